@@ -1,0 +1,53 @@
+# Common compile settings for every target of the project.
+add_library(erp_warnings INTERFACE)
+target_compile_options(erp_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2
+  $<$<BOOL:${ERP_WERROR}>:-Werror>)
+target_include_directories(erp_warnings INTERFACE ${CMAKE_SOURCE_DIR})
+
+# erp_library(<name> SOURCES ... [DEPS ...]) : static library of one folder.
+function(erp_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC erp_warnings ${ARG_DEPS})
+endfunction()
+
+# erp_test(<name> SOURCES ... [DEPS ...] [LABELS ...]) : one GoogleTest executable.
+function(erp_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE erp_warnings erp_testsupport ${ARG_DEPS}
+                        GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ERP_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ERP_SHARED_REF="${ERP_SHARED_REF}"
+    ERP_SCHEMA_SQL="${ERP_SCHEMA_SQL}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${ARG_LABELS}"
+                       ENVIRONMENT "ERP_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+endfunction()
+
+# Adds every child folder that holds a CMakeLists.txt, in name order, so that
+# new areas plug in without touching their parent.
+function(erp_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+function(erp_add_subdirs_except)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(NOT child IN_LIST ARGN AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

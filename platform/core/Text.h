@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// Text is UTF-8 inside the program. These convert at the edges.
+
+// ISO-8859-1 bytes to UTF-8.
+std::string latin1ToUtf8(std::string_view latin1);
+// UTF-8 to ISO-8859-1; a character outside Latin-1 (or a broken sequence) becomes '?'.
+std::string utf8ToLatin1(std::string_view utf8);
+// Windows-1252 bytes to UTF-8 (0x80-0x9F are the code page's letters and signs).
+std::string cp1252ToUtf8(std::string_view cp1252);
+// True when the bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+// A file that is UTF-8 (optionally with BOM) stays, anything else is read as Windows-1252.
+std::string decodeUtf8OrCp1252(std::string_view bytes);
+
+// Case mapping of ASCII and the Latin-1 letters (à..þ <-> À..Þ), the letters of Portuguese text.
+std::string upper(std::string_view utf8);
+std::string lower(std::string_view utf8);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+// Blanks and control characters (<= ' ') off both ends, like the platform's Trim.
+std::string trim(std::string_view s);
+std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
+
+// Number of characters (code points) of UTF-8 text.
+std::size_t length(std::string_view utf8);
+// First n characters (code points) of UTF-8 text.
+std::string leftChars(std::string_view utf8, std::size_t n);
+
+}  // namespace platform::text

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/DateTime.h"
+
+using namespace platform;
+
+TEST(DateTime, PascalDateTimeRoundTrip) {
+    EXPECT_DOUBLE_EQ(toPascalDateTime(makeTimestamp(1899, 12, 30)), 0.0);
+    EXPECT_DOUBLE_EQ(toPascalDateTime(makeTimestamp(1900, 1, 1, 12)), 2.5);
+    EXPECT_EQ(fromPascalDateTime(45000.25), makeTimestamp(2023, 3, 15, 6));
+    EXPECT_EQ(fromPascalDateTime(-1.25), makeTimestamp(1899, 12, 29, 6));
+}
+
+TEST(DateTime, FormatsAndParses) {
+    auto t = makeTimestamp(2026, 2, 3, 4, 5, 6);
+    EXPECT_EQ(formatDateTimeBR(t), "03/02/2026 04:05:06");
+    EXPECT_EQ(formatDateTimeISO(t), "2026-02-03T04:05:06");
+    EXPECT_EQ(parseDate("03/02/2026"), makeDate(2026, 2, 3));
+    EXPECT_EQ(parseDate("2026-02-03"), makeDate(2026, 2, 3));
+    EXPECT_EQ(parseTimestamp("2026-02-03T04:05:06"), t);
+    EXPECT_FALSE(parseDate("31/02/2026"));
+    EXPECT_FALSE(parseDate("garbage"));
+    EXPECT_EQ(dayOfWeek(makeDate(2026, 12, 27)), 1);  // a Sunday
+}

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Text.h"
+
+namespace text = platform::text;
+
+TEST(Text, Latin1RoundTripAndReplacement) {
+    std::string utf8 = "Ação é ÇÃO";
+    EXPECT_EQ(text::latin1ToUtf8(text::utf8ToLatin1(utf8)), utf8);
+    EXPECT_EQ(text::utf8ToLatin1("€ 5 \xF0\x9F\x98\x80"), "? 5 ?");
+    EXPECT_EQ(text::utf8ToLatin1("\xC3"), "?");  // broken sequence
+}
+
+TEST(Text, Cp1252OrUtf8Detection) {
+    EXPECT_EQ(text::decodeUtf8OrCp1252("local relat\xF3rios"), "local relatórios");
+    EXPECT_EQ(text::decodeUtf8OrCp1252("local relatórios"), "local relatórios");
+    EXPECT_EQ(text::decodeUtf8OrCp1252("\xEF\xBB\xBFx"), "x");
+    EXPECT_EQ(text::cp1252ToUtf8("\x80"), "€");
+}
+
+TEST(Text, CaseAndTrim) {
+    EXPECT_EQ(text::upper("ação ü"), "AÇÃO Ü");
+    EXPECT_EQ(text::lower("LOCAL RELATÓRIOS"), "local relatórios");
+    EXPECT_TRUE(text::equalsIgnoreCase("Configurador Fiscal", "CONFIGURADOR fiscal"));
+    EXPECT_EQ(text::trim("\t a b \r\n"), "a b");
+    EXPECT_EQ(text::length("ação"), 4u);
+    EXPECT_EQ(text::leftChars("ação", 2), "aç");
+}
