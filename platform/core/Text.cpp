@@ -157,4 +157,21 @@ std::string leftChars(std::string_view utf8, std::size_t n) {
     return std::string(utf8.substr(0, i));
 }
 
+std::u32string toCodePoints(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = nextCodePoint(utf8, i);
+        out += cp == 0xFFFFFFFF ? U'\uFFFD' : cp;
+    }
+    return out;
+}
+
+std::string fromCodePoints(std::u32string_view codePoints) {
+    std::string out;
+    out.reserve(codePoints.size());
+    for (char32_t cp : codePoints) appendUtf8(out, cp);
+    return out;
+}
+
 }  // namespace platform::text

@@ -32,4 +32,8 @@ std::size_t length(std::string_view utf8);
 // First n characters (code points) of UTF-8 text.
 std::string leftChars(std::string_view utf8, std::size_t n);
 
+// UTF-8 to code points and back; a broken sequence becomes U+FFFD.
+std::u32string toCodePoints(std::string_view utf8);
+std::string fromCodePoints(std::u32string_view codePoints);
+
 }  // namespace platform::text

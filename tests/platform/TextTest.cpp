@@ -26,3 +26,9 @@ TEST(Text, CaseAndTrim) {
     EXPECT_EQ(text::length("ação"), 4u);
     EXPECT_EQ(text::leftChars("ação", 2), "aç");
 }
+
+TEST(Text, CodePoints) {
+    EXPECT_EQ(text::toCodePoints("aç€\xF0\x9F\x98\x80"), (std::u32string{U'a', 0xE7, 0x20AC, 0x1F600}));
+    EXPECT_EQ(text::toCodePoints("a\xC3"), (std::u32string{U'a', 0xFFFD}));
+    EXPECT_EQ(text::fromCodePoints(text::toCodePoints("Ação € ok")), "Ação € ok");
+}
