@@ -1,0 +1,57 @@
+#include "platform/core/File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+FileContent readRegularFile(const std::filesystem::path& file) {
+    FileContent result;
+    // Non-blocking so that a FIFO in the file's place cannot hang the open; reads of a regular file
+    // do not care.
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (d.fd < 0) {
+        result.error = errno;
+        result.status = result.error == ENOENT || result.error == ENOTDIR ? FileContent::Status::Missing
+                                                                            : FileContent::Status::Failed;
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(d.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        result.status = FileContent::Status::Failed;
+        return result;
+    }
+    result.mode = info.st_mode & 07777;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
+        if (n > 0) {
+            result.bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result.error = errno;
+            result.status = FileContent::Status::Failed;
+            result.bytes.clear();
+            return result;
+        }
+    }
+    result.status = FileContent::Status::Read;
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/ini/IniFile.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "platform/core/File.h"
+#include "platform/core/Text.h"
+
+namespace platform::ini {
+
+namespace {
+
+std::string fold(std::string_view name) { return text::upper(name); }
+
+std::string unquote(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view v) {
+    bool negative = false;
+    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
+        negative = v.front() == '-';
+        v.remove_prefix(1);
+    }
+    int base = 10;
+    if (v.starts_with('$')) {
+        base = 16;
+        v.remove_prefix(1);
+    } else if (v.starts_with("0x") || v.starts_with("0X")) {
+        base = 16;
+        v.remove_prefix(2);
+    }
+    std::uint64_t magnitude = 0;
+    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), magnitude, base);
+    if (v.empty() || ec != std::errc() || ptr != v.data() + v.size()) return std::nullopt;
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+    if (!negative) return static_cast<std::int64_t>(magnitude);
+    if (magnitude == kMax + 1) return std::numeric_limits<std::int64_t>::min();
+    return -static_cast<std::int64_t>(magnitude);
+}
+
+}  // namespace
+
+IniFile IniFile::parse(std::string_view bytes) {
+    const std::string content = text::decodeUtf8OrCp1252(bytes);
+    IniFile ini;
+    Section* current = nullptr;
+    std::string_view rest = content;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string line = text::trim(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            const std::string name = text::trim(std::string_view(line).substr(1, close == std::string::npos ? close : close - 1));
+            std::string folded = fold(name);
+            current = nullptr;
+            for (auto& s : ini.sections_)
+                if (s.folded == folded) current = &s;
+            if (!current) current = &ini.sections_.emplace_back(Section{name, std::move(folded), {}});
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (!current || eq == std::string::npos) continue;
+        std::string key = text::trim(std::string_view(line).substr(0, eq));
+        if (key.empty()) continue;
+        std::string folded = fold(key);
+        bool repeated = false;
+        for (const auto& e : current->entries) repeated = repeated || e.folded == folded;
+        if (repeated) continue;
+        current->entries.push_back(
+            Entry{std::move(key), std::move(folded), unquote(text::trim(std::string_view(line).substr(eq + 1)))});
+    }
+    return ini;
+}
+
+IniFile IniFile::load(const std::filesystem::path& file) {
+    const FileContent content = readRegularFile(file);
+    return content.status == FileContent::Status::Read ? parse(content.bytes) : IniFile{};
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view section) const {
+    const std::string folded = fold(text::trim(section));
+    for (const auto& s : sections_)
+        if (s.folded == folded) return &s;
+    return nullptr;
+}
+
+const IniFile::Entry* IniFile::findEntry(std::string_view section, std::string_view key) const {
+    const Section* s = findSection(section);
+    if (!s) return nullptr;
+    const std::string folded = fold(text::trim(key));
+    for (const auto& e : s->entries)
+        if (e.folded == folded) return &e;
+    return nullptr;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    const Entry* e = findEntry(section, key);
+    return e ? e->value : std::string(defaultValue);
+}
+
+std::int64_t IniFile::readInteger(std::string_view section, std::string_view key, std::int64_t defaultValue) const {
+    const Entry* e = findEntry(section, key);
+    return e ? parseInteger(e->value).value_or(defaultValue) : defaultValue;
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    const Entry* e = findEntry(section, key);
+    if (!e) return defaultValue;
+    if (text::equalsIgnoreCase(e->value, "true")) return true;
+    if (text::equalsIgnoreCase(e->value, "false")) return false;
+    const auto n = parseInteger(e->value);
+    return n ? *n != 0 : defaultValue;
+}
+
+bool IniFile::hasSection(std::string_view section) const { return findSection(section) != nullptr; }
+
+bool IniFile::hasKey(std::string_view section, std::string_view key) const {
+    return findEntry(section, key) != nullptr;
+}
+
+std::vector<std::string> IniFile::sections() const {
+    std::vector<std::string> names;
+    for (const auto& s : sections_) names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const Section* s = findSection(section))
+        for (const auto& e : s->entries) names.push_back(e.key);
+    return names;
+}
+
+}  // namespace platform::ini
