@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/ini/IniFile.h"
+
+namespace platform::settings {
+
+// Settings of the service itself, one file beside the host executable for both libraries. It holds
+// secrets, so only the service user may read it:
+//
+//   [Service]
+//   ScramblerKey=<the 62-character key of the stored scrambled values>
+//   DefaultDatabasePassword=<password used when an installation's Config.ini gives none>
+//   InstallationRoot=<root of the installations when the host does not run from <root>/bin>
+inline constexpr std::string_view kSettingsFileName = "service.ini";
+inline constexpr std::string_view kSection = "Service";
+
+// Folder of the running executable (the host, also from inside a loaded library).
+std::filesystem::path executableFolder();
+
+class ServiceSettings {
+public:
+    // Nothing configured: asking for a secret fails.
+    ServiceSettings() = default;
+    // Given values, for tests and tools.
+    ServiceSettings(std::string scramblerKey, std::string defaultDatabasePassword,
+                    std::filesystem::path installationRoot = {});
+
+    // Reads the settings file. A missing file gives empty settings; a file that group or others may
+    // read or write is refused (platform::Exception), as is one that cannot be read.
+    static ServiceSettings load(const std::filesystem::path& file);
+    // The settings file beside the host: <executable folder>/service.ini.
+    static ServiceSettings loadBesideExecutable();
+
+    // Fail with platform::Exception when the setting is missing or empty; never part of a message.
+    const std::string& scramblerKey() const;
+    const std::string& defaultDatabasePassword() const;
+    // Empty when not set; a relative setting is taken from the settings file's folder.
+    const std::filesystem::path& installationRoot() const { return installationRoot_; }
+    // The whole file, for other sections (the host's own).
+    const ini::IniFile& file() const { return file_; }
+
+private:
+    std::string scramblerKey_;
+    std::string defaultDatabasePassword_;
+    std::filesystem::path installationRoot_;
+    ini::IniFile file_;
+};
+
+}  // namespace platform::settings

@@ -1,0 +1,20 @@
+#pragma once
+// The keyed text scrambler of the stored passwords and keys. Its own small library: the warehouse
+// service links it without the rest of the sales service.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quenzo {
+
+// pModo "E" scrambles pValor into upper-case hexadecimal pairs (a random seed pair first); "D"
+// unscrambles. Any other mode, and an empty value, give "". The key comes from the service settings
+// (platform::settings::ServiceSettings::scramblerKey). Only characters of codes 1 to 255 survive
+// the round trip. "D" on a text that is not made of hexadecimal pairs, or of only the seed, fails
+// with platform::Exception; so does an empty key or a key character above code 255.
+std::string Criptografar(std::string_view pModo, std::string_view pValor, std::string_view pChave);
+
+// Mode "E" with a given seed.
+std::string CriptografarComSemente(std::string_view pValor, std::string_view pChave, std::uint8_t pSemente);
+
+}  // namespace quenzo
