@@ -1,0 +1,242 @@
+#include "platform/db/Database.h"
+
+#include <algorithm>
+
+#include "platform/core/Text.h"
+#include "platform/db/FbApi.h"
+#include "platform/db/Query.h"
+
+namespace platform::db {
+
+using detail::Status;
+
+namespace {
+
+// An XPB builder disposed on every path.
+class Xpb {
+public:
+    explicit Xpb(unsigned kind) {
+        Status st;
+        builder_ = detail::util()->getXpbBuilder(&st, kind, nullptr, 0);
+        st.check();
+    }
+    ~Xpb() { builder_->dispose(); }
+    Xpb(const Xpb&) = delete;
+    Xpb& operator=(const Xpb&) = delete;
+
+    void tag(unsigned char t) { call([&](auto* s) { builder_->insertTag(s, t); }); }
+    void integer(unsigned char t, int v) { call([&](auto* s) { builder_->insertInt(s, t, v); }); }
+    void string(unsigned char t, const std::string& v) { call([&](auto* s) { builder_->insertString(s, t, v.c_str()); }); }
+    std::vector<unsigned char> bytes() {
+        Status st;
+        const unsigned char* buf = builder_->getBuffer(&st);
+        const unsigned len = builder_->getBufferLength(&st);
+        st.check();
+        return {buf, buf + len};
+    }
+
+private:
+    template <typename F>
+    void call(F f) {
+        Status st;
+        f(st.get());
+        st.check();
+    }
+    Firebird::IXpbBuilder* builder_ = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- Database
+
+Database::~Database() {
+    if (!attachment_) return;
+    Status st;
+    attachment_->detach(&st);
+    if (st.failed()) attachment_->release();
+    attachment_ = nullptr;
+}
+
+void Database::setParams(ConnectionParams params) {
+    if (connected()) throw Error("Conexão já está aberta");
+    params_ = std::move(params);
+}
+
+void Database::setCharsetMode() {
+    const std::string cs = platform::text::upper(params_.charset);
+    latin1_ = cs == "ISO8859_1" || cs == "LATIN1" || cs.empty() || cs == "NONE";
+}
+
+std::vector<unsigned char> Database::buildDpb(const CreateOptions* create) const {
+    Xpb dpb(Firebird::IXpbBuilder::DPB);
+    if (!params_.user.empty()) dpb.string(isc_dpb_user_name, params_.user);
+    if (!params_.password.empty()) dpb.string(isc_dpb_password, params_.password);
+    if (!params_.role.empty()) dpb.string(isc_dpb_sql_role_name, params_.role);
+    if (!params_.charset.empty()) dpb.string(isc_dpb_lc_ctype, params_.charset);
+    dpb.integer(isc_dpb_sql_dialect, params_.dialect);
+    if (create) {
+        dpb.integer(isc_dpb_page_size, create->pageSize);
+        dpb.integer(isc_dpb_force_write, create->forcedWrites ? 1 : 0);
+        if (!params_.charset.empty()) dpb.string(isc_dpb_set_db_charset, params_.charset);
+    }
+    return dpb.bytes();
+}
+
+void Database::open() {
+    if (connected()) return;
+    if (params_.database.empty()) throw Error("Banco de dados não informado");
+    setCharsetMode();
+    const auto dpb = buildDpb(nullptr);
+    Status st;
+    attachment_ = detail::provider()->attachDatabase(&st, params_.database.c_str(), static_cast<unsigned>(dpb.size()),
+                                                     dpb.data());
+    if (st.failed()) {
+        attachment_ = nullptr;
+        st.check();
+    }
+}
+
+void Database::create(const CreateOptions& options) {
+    if (connected()) throw Error("Conexão já está aberta");
+    if (params_.database.empty()) throw Error("Banco de dados não informado");
+    setCharsetMode();
+    const auto dpb = buildDpb(&options);
+    Status st;
+    attachment_ = detail::provider()->createDatabase(&st, params_.database.c_str(), static_cast<unsigned>(dpb.size()),
+                                                     dpb.data());
+    if (st.failed()) {
+        attachment_ = nullptr;
+        st.check();
+    }
+}
+
+void Database::close() {
+    if (!attachment_) return;
+    Status st;
+    attachment_->detach(&st);
+    st.check();  // still attached: the caller may end its transactions and retry
+    attachment_ = nullptr;
+}
+
+void Database::drop() {
+    Status st;
+    checkedHandle()->dropDatabase(&st);
+    st.check();
+    attachment_ = nullptr;
+}
+
+Firebird::IAttachment* Database::checkedHandle() const {
+    if (!attachment_) throw Error("Conexão com o banco de dados não está aberta");
+    return attachment_;
+}
+
+void Database::executeImmediate(const std::string& sql) {
+    Transaction tr(*this);
+    tr.start();
+    const std::string wire = detail::toWire(sql, latin1_);
+    Status st;
+    checkedHandle()->execute(&st, tr.handle(), static_cast<unsigned>(wire.size()), wire.c_str(),
+                             static_cast<unsigned>(params_.dialect), nullptr, nullptr, nullptr, nullptr);
+    st.check();
+    tr.commit();
+}
+
+// ------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& database, TransactionOptions options) : database_(database), options_(options) {}
+
+Transaction::~Transaction() {
+    closeQueries();
+    if (!transaction_) return;
+    Status st;
+    transaction_->rollback(&st);
+    if (st.failed()) transaction_->release();
+    transaction_ = nullptr;
+}
+
+std::vector<unsigned char> Transaction::buildTpb() const {
+    Xpb tpb(Firebird::IXpbBuilder::TPB);
+    tpb.tag(options_.readOnly ? isc_tpb_read : isc_tpb_write);
+    switch (options_.isolation) {
+        case Isolation::ReadCommitted:
+            tpb.tag(isc_tpb_read_committed);
+            tpb.tag(options_.recordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+            break;
+        case Isolation::Snapshot: tpb.tag(isc_tpb_concurrency); break;
+        case Isolation::SnapshotTableStability: tpb.tag(isc_tpb_consistency); break;
+    }
+    if (options_.wait) {
+        tpb.tag(isc_tpb_wait);
+        if (options_.lockTimeoutSeconds > 0) tpb.integer(isc_tpb_lock_timeout, options_.lockTimeoutSeconds);
+    } else {
+        tpb.tag(isc_tpb_nowait);
+    }
+    return tpb.bytes();
+}
+
+void Transaction::start() {
+    if (transaction_) throw Error("Transação já está ativa");
+    const auto tpb = buildTpb();
+    Status st;
+    transaction_ = database_.checkedHandle()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+    if (st.failed()) {
+        transaction_ = nullptr;
+        st.check();
+    }
+}
+
+Firebird::ITransaction* Transaction::checkedHandle() const {
+    if (!transaction_) throw Error("Transação não está ativa");
+    return transaction_;
+}
+
+void Transaction::commit() {
+    auto* t = checkedHandle();
+    closeQueries();
+    Status st;
+    t->commit(&st);
+    st.check();  // on failure the transaction stays active for the owner to roll back
+    transaction_ = nullptr;
+}
+
+void Transaction::commitRetaining() {
+    Status st;
+    checkedHandle()->commitRetaining(&st);
+    st.check();
+}
+
+void Transaction::rollback() {
+    auto* t = checkedHandle();
+    closeQueries();
+    Status st;
+    t->rollback(&st);
+    if (st.failed()) {
+        // The server may have lost the transaction already (broken connection):
+        // let the handle go so the owner is not stuck with it.
+        t->release();
+        transaction_ = nullptr;
+        st.check();
+    }
+    transaction_ = nullptr;
+}
+
+void Transaction::rollbackRetaining() {
+    Status st;
+    checkedHandle()->rollbackRetaining(&st);
+    st.check();
+}
+
+void Transaction::attach(Query* q) {
+    if (std::find(openQueries_.begin(), openQueries_.end(), q) == openQueries_.end()) openQueries_.push_back(q);
+}
+
+void Transaction::detach(Query* q) { std::erase(openQueries_, q); }
+
+void Transaction::closeQueries() {
+    // A cursor does not survive the end of its transaction: close them first.
+    auto queries = std::move(openQueries_);
+    openQueries_.clear();
+    for (Query* q : queries) q->transactionEnding();
+}
+
+}  // namespace platform::db

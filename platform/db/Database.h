@@ -1,0 +1,139 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+namespace platform::db {
+
+class Query;
+
+// How to reach a database. `database` is what the Firebird client takes: a
+// file path (embedded engine, no server), "host:path" or "host/port:path".
+struct ConnectionParams {
+    std::string database{};
+    std::string user = "SYSDBA";
+    std::string password{};
+    std::string charset = "ISO8859_1";  // text is converted to/from UTF-8 at this layer
+    int dialect = 3;
+    std::string role{};
+};
+
+// Options of a database file made by Database::create (tests, the document store).
+struct CreateOptions {
+    int pageSize = 8192;
+    bool forcedWrites = true;  // tests turn it off for speed
+};
+
+// One attachment. Not copyable or movable: transactions and queries keep a
+// reference to it, so it must outlive them. The destructor detaches quietly.
+//
+//   platform::db::Database db({.database = cfg.wLocalBancoDados, .password = cfg.wSenhaBancoDados});
+//   db.open();
+class Database {
+public:
+    Database() = default;
+    explicit Database(ConnectionParams params) : params_(std::move(params)) {}
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setParams(ConnectionParams params);
+    const ConnectionParams& params() const { return params_; }
+
+    // Attaches to an existing database. Throws Error with the client's message.
+    void open();
+    // Creates the database file (it must not exist) and stays attached to it.
+    void create(const CreateOptions& options = {});
+    // Detaches; throws when the server refuses (e.g. transactions still active).
+    void close();
+    // Removes the database file; the attachment is gone afterwards.
+    void drop();
+    bool connected() const { return attachment_ != nullptr; }
+
+    // Runs one statement without parameters in a transaction of its own and commits it (DDL, set-up).
+    void executeImmediate(const std::string& sql);
+
+    // True when text crosses this boundary as ISO8859_1 (converted from/to UTF-8).
+    bool latin1() const { return latin1_; }
+    // The client's interface; for this layer's own classes.
+    Firebird::IAttachment* handle() const { return attachment_; }
+    Firebird::IAttachment* checkedHandle() const;
+
+private:
+    std::vector<unsigned char> buildDpb(const CreateOptions* create) const;
+    void setCharsetMode();
+
+    ConnectionParams params_;
+    Firebird::IAttachment* attachment_ = nullptr;
+    bool latin1_ = true;
+};
+
+// Isolation levels the system uses. ReadCommitted is the platform default.
+enum class Isolation {
+    ReadCommitted,           // sees what others committed; with recordVersion reads the last committed version
+    Snapshot,                // concurrency: a stable view from the start
+    SnapshotTableStability,  // consistency: locks the tables it reads
+};
+
+struct TransactionOptions {
+    bool readOnly = false;
+    Isolation isolation = Isolation::ReadCommitted;
+    bool recordVersion = true;   // read committed only
+    bool wait = false;           // false: a lock conflict fails at once
+    int lockTimeoutSeconds = 0;  // with wait: 0 waits forever
+
+    // The default of every call: read-write, read committed, record version, no wait.
+    static TransactionOptions defaults() { return {}; }
+    static TransactionOptions readOnlyReadCommitted() { return {.readOnly = true}; }
+    static TransactionOptions snapshot() { return {.isolation = Isolation::Snapshot}; }
+    static TransactionOptions waiting(int timeoutSeconds = 0) {
+        return {.wait = true, .lockTimeoutSeconds = timeoutSeconds};
+    }
+};
+
+// A transaction on one Database. Created inactive: call start(). When it is
+// destroyed while active it rolls back (errors swallowed), so a failed call
+// leaves nothing half written. Commit/rollback without retaining end it (it
+// may be started again); the retaining forms keep it active and keep open
+// queries usable.
+class Transaction {
+public:
+    explicit Transaction(Database& database, TransactionOptions options = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void setOptions(TransactionOptions options) { options_ = options; }
+    const TransactionOptions& options() const { return options_; }
+
+    void start();
+    bool active() const { return transaction_ != nullptr; }
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    Database& database() const { return database_; }
+    Firebird::ITransaction* handle() const { return transaction_; }
+    // The handle, or Error "Transação não está ativa".
+    Firebird::ITransaction* checkedHandle() const;
+
+private:
+    friend class Query;
+    void attach(Query* q);
+    void detach(Query* q);
+    void closeQueries();
+    std::vector<unsigned char> buildTpb() const;
+
+    Database& database_;
+    TransactionOptions options_;
+    Firebird::ITransaction* transaction_ = nullptr;
+    std::vector<Query*> openQueries_;
+};
+
+}  // namespace platform::db

@@ -1,0 +1,44 @@
+#pragma once
+// Internal to platform/db: access to the client library's master interface
+// and the status handling shared by the layer's sources.
+#include <firebird/Interface.h>
+
+#include <string>
+
+#include "platform/db/Error.h"
+
+namespace platform::db::detail {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+Firebird::IProvider* provider();
+
+// A status object for one call sequence; throws Error when the call failed.
+class Status {
+public:
+    Status();
+    ~Status();
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
+    Firebird::CheckStatusWrapper* get() { return &wrapper_; }
+    bool failed() const;
+    // Throws the pending error, if any, and clears it.
+    void check();
+    void clear() { wrapper_.init(); }
+    Error error() const;
+
+private:
+    Firebird::IStatus* status_;
+    Firebird::CheckStatusWrapper wrapper_;
+};
+
+// Builds the Error of a failed call from its status vector.
+Error errorFromStatus(Firebird::IStatus* status);
+
+// Text at the boundary: the program speaks UTF-8, the connection ISO8859_1.
+std::string toWire(std::string_view utf8, bool latin1);
+std::string fromWire(std::string_view bytes, bool latin1);
+
+}  // namespace platform::db::detail

@@ -1,0 +1,742 @@
+#include "platform/db/Query.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/core/Text.h"
+#include "platform/db/FbApi.h"
+#include "platform/db/SqlText.h"
+
+namespace platform::db {
+
+using detail::Status;
+namespace chr = std::chrono;
+
+namespace {
+
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kMaxVarying = 32765;
+constexpr unsigned kSegment = 32767;
+
+// Firebird counts days from 1858-11-17 and time in units of 100 microseconds.
+const Date kFbEpoch = Date(chr::year(1858) / chr::November / 17);
+const Date kEmptyDate = Date(chr::year(1899) / chr::December / 30);
+
+ISC_DATE encodeDate(Date d) { return static_cast<ISC_DATE>((d - kFbEpoch).count()); }
+Date decodeDate(ISC_DATE v) { return kFbEpoch + chr::days(v); }
+ISC_TIME encodeTime(TimeOfDay t) { return static_cast<ISC_TIME>(t.count() / 100); }
+TimeOfDay decodeTime(ISC_TIME v) { return TimeOfDay(static_cast<std::int64_t>(v) * 100); }
+
+template <typename T>
+T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+void store(unsigned char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+std::int64_t pow10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// Integer of a scaled number, rounded half away from zero.
+std::int64_t rescaleRounded(std::int64_t v, int fromScale, int toScale) {
+    if (fromScale == toScale) return v;
+    if (fromScale > toScale) return v * pow10(fromScale - toScale);
+    const std::int64_t d = pow10(toScale - fromScale);
+    const std::int64_t q = v / d;
+    const std::int64_t r = v % d;
+    if (2 * (r < 0 ? -r : r) >= d) return v < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+std::string formatScaled(std::int64_t v, int scale) {
+    if (scale >= 0) return std::to_string(v * pow10(scale));
+    const std::int64_t p = pow10(-scale);
+    const bool neg = v < 0;
+    const std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    std::string frac = std::to_string(a % static_cast<std::uint64_t>(p));
+    frac.insert(0, static_cast<std::size_t>(-scale) - frac.size(), '0');
+    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    std::string out = (neg ? "-" : "") + std::to_string(a / static_cast<std::uint64_t>(p));
+    if (!frac.empty()) out += "." + frac;
+    return out;
+}
+
+std::string formatDouble(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+FieldType fieldType(unsigned sqlType, int subType) {
+    switch (sqlType) {
+        case SQL_SHORT: return FieldType::Smallint;
+        case SQL_LONG: return FieldType::Integer;
+        case SQL_INT64: return FieldType::Bigint;
+        case SQL_FLOAT: return FieldType::Float;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return FieldType::Double;
+        case SQL_TEXT: return FieldType::Char;
+        case SQL_VARYING: return FieldType::Varchar;
+        case SQL_TYPE_DATE: return FieldType::Date;
+        case SQL_TYPE_TIME: return FieldType::Time;
+        case SQL_TIMESTAMP: return FieldType::Timestamp;
+        case SQL_BLOB: return subType == 1 ? FieldType::TextBlob : FieldType::Blob;
+        case SQL_BOOLEAN: return FieldType::Boolean;
+        default: return FieldType::Unknown;
+    }
+}
+
+template <typename T>
+void releaseRef(T*& p) {
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+[[noreturn]] void conversionError(const std::string& value, const char* what) {
+    throw Error("'" + value + "' não é um valor " + what + " válido");
+}
+
+std::int64_t parseInt(const std::string& text) {
+    const std::string t = platform::text::trim(text);
+    std::int64_t v = 0;
+    const char* b = t.data();
+    const char* e = t.data() + t.size();
+    if (b != e && *b == '+') ++b;
+    auto r = std::from_chars(b, e, v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != e) conversionError(text, "inteiro");
+    return v;
+}
+
+double parseDouble(const std::string& text) {
+    std::string t = platform::text::trim(text);
+    std::replace(t.begin(), t.end(), ',', '.');
+    double v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) conversionError(text, "numérico");
+    return v;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ Query
+
+// Firebird 3 reports a row held by another transaction as "deadlock / update
+// conflicts with concurrent update / ..."; the servers the system was written
+// against put "lock conflict on no wait transaction" (isc_lock_conflict) in
+// front for a no-wait transaction, and callers test for that text. A no-wait
+// transaction here gets that form again, the server's lines kept below it.
+void Query::check(detail::Status& st) const {
+    if (!st.failed()) return;
+    Error e = st.error();
+    st.clear();
+    const bool rowConflict = e.hasCode(gds::deadlock) && (e.hasCode(gds::updateConflict) || e.hasCode(gds::readConflict));
+    if (rowConflict && !transaction_.options().wait && !e.hasCode(gds::lockConflict)) {
+        std::vector<std::intptr_t> codes = e.gdsCodes();
+        codes.insert(codes.begin(), gds::lockConflict);
+        throw Error("lock conflict on no wait transaction\n-" + std::string(e.what()), -901, std::move(codes),
+                    e.sqlState());
+    }
+    throw e;
+}
+
+Query::Query(Database& database, Transaction& transaction) : database_(database), transaction_(transaction) {}
+
+Query::~Query() {
+    close();
+    unprepare();
+}
+
+void Query::unprepare() {
+    releaseRef(in_);
+    releaseRef(describedIn_);
+    releaseRef(out_);
+    if (statement_) {
+        Status st;
+        statement_->free(&st);
+        if (st.failed()) statement_->release();
+        statement_ = nullptr;
+    }
+    inSignature_.clear();
+    fields_.clear();
+    fieldIndex_.clear();
+    hasCursor_ = false;
+}
+
+void Query::setSql(std::string_view sql) {
+    close();
+    if (sql != sql_) {
+        unprepare();
+        sql_ = std::string(sql);
+        params_.clear();
+        positions_.clear();
+        if (paramCheck_) {
+            const PositionalSql p = toPositional(sql_);
+            for (const std::string& name : p.names) {
+                auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& x) { return x.name() == name; });
+                if (it == params_.end()) {
+                    params_.emplace_back(name);
+                    positions_.push_back(params_.size() - 1);
+                } else {
+                    positions_.push_back(static_cast<std::size_t>(it - params_.begin()));
+                }
+            }
+        }
+    }
+    clearParams();
+}
+
+void Query::setParamCheck(bool on) {
+    if (on == paramCheck_) return;
+    paramCheck_ = on;
+    const std::string text = std::move(sql_);
+    sql_.clear();
+    setSql(text);
+}
+
+void Query::prepare() {
+    if (statement_) return;
+    if (sql_.empty()) throw Error("Comando SQL vazio");
+    std::string wire = detail::toWire(sql_, database_.latin1());
+    if (paramCheck_) wire = toPositional(wire).sql;
+
+    Status st;
+    statement_ = database_.checkedHandle()->prepare(&st, transaction_.checkedHandle(),
+                                                    static_cast<unsigned>(wire.size()), wire.c_str(),
+                                                    static_cast<unsigned>(database_.params().dialect),
+                                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed()) {
+        statement_ = nullptr;
+        st.check();
+    }
+    try {
+        hasCursor_ = (statement_->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+        describedIn_ = statement_->getInputMetadata(&st);
+        st.check();
+        const unsigned inCount = describedIn_->getCount(&st);
+        st.check();
+        if (!paramCheck_) {
+            params_.clear();
+            positions_.clear();
+            for (unsigned i = 0; i < inCount; ++i) {
+                params_.emplace_back(std::to_string(i + 1));
+                positions_.push_back(i);
+            }
+        } else if (inCount != positions_.size()) {
+            throw Error("Parâmetros do comando SQL não conferem com o texto: " + sql_);
+        }
+
+        out_ = statement_->getOutputMetadata(&st);
+        st.check();
+        const unsigned outCount = out_->getCount(&st);
+        outBuffer_.assign(out_->getMessageLength(&st), 0);
+        st.check();
+        fields_.clear();
+        fieldIndex_.clear();
+        for (unsigned i = 0; i < outCount; ++i) {
+            FieldInfo f;
+            const bool latin1 = database_.latin1();
+            f.name = platform::text::upper(detail::fromWire(out_->getAlias(&st, i), latin1));
+            f.column = detail::fromWire(out_->getField(&st, i), latin1);
+            f.relation = detail::fromWire(out_->getRelation(&st, i), latin1);
+            const unsigned type = out_->getType(&st, i);
+            f.subType = out_->getSubType(&st, i);
+            f.type = fieldType(type, f.subType);
+            f.scale = out_->getScale(&st, i);
+            f.length = out_->getLength(&st, i);
+            f.charSet = out_->getCharSet(&st, i);
+            f.nullable = out_->isNullable(&st, i);
+            st.check();
+            if (f.name.empty()) f.name = platform::text::upper(f.column);
+            std::string unique = f.name;
+            for (int n = 1; fieldIndex_.count(unique); ++n) unique = f.name + "_" + std::to_string(n);
+            f.name = unique;
+            fieldIndex_.emplace(f.name, fields_.size());
+            fields_.push_back(std::move(f));
+        }
+    } catch (...) {
+        unprepare();
+        throw;
+    }
+}
+
+// ---- parameters
+
+Param* Query::findParam(std::string_view name) {
+    const std::string key = platform::text::upper(name);
+    for (Param& p : params_)
+        if (p.name() == key) return &p;
+    return nullptr;
+}
+
+bool Query::hasParam(std::string_view name) const { return const_cast<Query*>(this)->findParam(name) != nullptr; }
+
+Param& Query::param(std::string_view name) {
+    if (Param* p = findParam(name)) return *p;
+    throw Error("Parâmetro '" + std::string(name) + "' não existe no comando SQL");
+}
+
+Param& Query::paramAt(std::size_t index) {
+    if (!paramCheck_ && !statement_) prepare();  // the "?" are counted by the server
+    if (index >= params_.size()) throw Error("Parâmetro " + std::to_string(index + 1) + " não existe no comando SQL");
+    return params_[index];
+}
+
+void Query::clearParams() {
+    for (Param& p : params_) p.setNull();
+}
+
+// Describes each "?" with the type of the value bound to it, so the server
+// converts to the column's type; rebuilt only when the types change.
+void Query::bindInput() {
+    Status st;
+    const std::size_t n = positions_.size();
+    if (n == 0) return;
+
+    std::vector<std::uint64_t> sig(n * 2);
+    struct Desc {
+        unsigned type, length, charSet;
+        int scale, subType;
+    };
+    std::vector<Desc> descs(n);
+    std::vector<std::string> wire(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned idx = static_cast<unsigned>(i);
+        Desc d{describedIn_->getType(&st, idx), describedIn_->getLength(&st, idx), describedIn_->getCharSet(&st, idx),
+               describedIn_->getScale(&st, idx), describedIn_->getSubType(&st, idx)};
+        st.check();
+        const bool textual = d.type == SQL_TEXT || d.type == SQL_VARYING;
+        const bool blob = d.type == SQL_BLOB;
+        const ParamValue& v = params_[positions_[i]].value();
+        auto textDesc = [&](std::size_t bytes, unsigned charSet) {
+            // Lengths are rounded up so that nearby texts share one description.
+            const unsigned len = static_cast<unsigned>(std::min<std::size_t>((bytes + 63) / 64 * 64, kMaxVarying));
+            d = Desc{SQL_VARYING, std::max(len, 1u), charSet, 0, 0};
+        };
+        if (std::holds_alternative<std::monostate>(v)) {
+            // keep the described type, sent as NULL
+        } else if (blob && std::holds_alternative<std::string>(v)) {
+            // stays a blob, written before the execution; a text blob takes the connection's text
+            wire[i] = d.subType == 1 ? detail::toWire(std::get<std::string>(v), database_.latin1())
+                                     : std::get<std::string>(v);
+        } else if (blob && std::holds_alternative<Bytes>(v)) {
+            wire[i] = std::get<Bytes>(v).data;
+        } else if (auto* i64 = std::get_if<std::int64_t>(&v)) {
+            (void)i64;
+            d = Desc{SQL_INT64, 8, 0, 0, 0};
+        } else if (std::holds_alternative<double>(v)) {
+            d = Desc{SQL_DOUBLE, 8, 0, 0, 0};
+        } else if (std::holds_alternative<Currency>(v)) {
+            d = Desc{SQL_INT64, 8, 0, -4, 0};
+        } else if (auto* s = std::get_if<std::string>(&v)) {
+            // Text keeps the described character set when the parameter is
+            // text (the connection's); elsewhere the server parses it.
+            wire[i] = detail::toWire(*s, database_.latin1());
+            textDesc(wire[i].size(), textual ? d.charSet : kCharsetNone);
+        } else if (auto* b = std::get_if<Bytes>(&v)) {
+            textDesc(b->data.size(), textual ? d.charSet : kCharsetOctets);
+        } else if (std::holds_alternative<Date>(v)) {
+            d = Desc{SQL_TYPE_DATE, 4, 0, 0, 0};
+        } else if (std::holds_alternative<Timestamp>(v)) {
+            d = Desc{SQL_TIMESTAMP, 8, 0, 0, 0};
+        } else if (std::holds_alternative<TimeOfDay>(v)) {
+            d = Desc{SQL_TYPE_TIME, 4, 0, 0, 0};
+        }
+        descs[i] = d;
+        sig[2 * i] = (std::uint64_t{d.type} << 32) | d.length;
+        sig[2 * i + 1] = (std::uint64_t{d.charSet} << 32) | (static_cast<std::uint64_t>(d.scale & 0xffff) << 16) |
+                         static_cast<std::uint64_t>(d.subType & 0xffff);
+    }
+
+    if (!in_ || sig != inSignature_) {
+        releaseRef(in_);
+        Firebird::IMetadataBuilder* builder = describedIn_->getBuilder(&st);
+        st.check();
+        for (std::size_t i = 0; i < n && !st.failed(); ++i) {
+            const unsigned idx = static_cast<unsigned>(i);
+            builder->setType(&st, idx, descs[i].type);
+            builder->setLength(&st, idx, descs[i].length);
+            builder->setScale(&st, idx, descs[i].scale);
+            builder->setSubType(&st, idx, descs[i].subType);
+            builder->setCharSet(&st, idx, descs[i].charSet);
+        }
+        if (!st.failed()) in_ = builder->getMetadata(&st);
+        builder->release();
+        if (st.failed()) {
+            in_ = nullptr;
+            st.check();
+        }
+        inSignature_ = std::move(sig);
+        inBuffer_.assign(in_->getMessageLength(&st), 0);
+        st.check();
+    }
+    for (std::size_t i = 0; i < n; ++i) writeParam(i, params_[positions_[i]].value(), wire[i]);
+}
+
+void Query::writeParam(std::size_t position, const ParamValue& v, const std::string& wire) {
+    Status st;
+    const unsigned idx = static_cast<unsigned>(position);
+    unsigned char* data = inBuffer_.data() + in_->getOffset(&st, idx);
+    unsigned char* nullFlag = inBuffer_.data() + in_->getNullOffset(&st, idx);
+    const unsigned type = in_->getType(&st, idx);
+    const unsigned length = in_->getLength(&st, idx);
+    st.check();
+
+    if (std::holds_alternative<std::monostate>(v)) {
+        store<std::int16_t>(nullFlag, -1);
+        return;
+    }
+    store<std::int16_t>(nullFlag, 0);
+
+    auto writeText = [&](const std::string& bytes) {
+        if (type == SQL_BLOB) {
+            ISC_QUAD id{};
+            Firebird::IBlob* blob = database_.checkedHandle()->createBlob(&st, transaction_.checkedHandle(), &id, 0,
+                                                                          nullptr);
+            st.check();
+            for (std::size_t off = 0; off < bytes.size() && !st.failed(); off += kSegment) {
+                const std::size_t len = std::min<std::size_t>(kSegment, bytes.size() - off);
+                blob->putSegment(&st, static_cast<unsigned>(len), bytes.data() + off);
+            }
+            if (!st.failed()) blob->close(&st);
+            if (st.failed()) {
+                blob->release();
+                st.check();
+            }
+            store(data, id);
+            return;
+        }
+        if (bytes.size() > length) throw Error("Texto longo demais para o parâmetro");
+        store<std::uint16_t>(data, static_cast<std::uint16_t>(bytes.size()));
+        std::memcpy(data + 2, bytes.data(), bytes.size());
+    };
+
+    if (auto* i64 = std::get_if<std::int64_t>(&v)) {
+        store(data, *i64);
+    } else if (auto* d = std::get_if<double>(&v)) {
+        store(data, *d);
+    } else if (auto* c = std::get_if<Currency>(&v)) {
+        store(data, c->raw());
+    } else if (std::holds_alternative<std::string>(v) || std::holds_alternative<Bytes>(v)) {
+        writeText(wire);
+    } else if (auto* dt = std::get_if<Date>(&v)) {
+        store(data, encodeDate(*dt));
+    } else if (auto* ts = std::get_if<Timestamp>(&v)) {
+        const Date day = platform::dateOf(*ts);
+        store(data, ISC_TIMESTAMP{encodeDate(day), encodeTime(platform::timeOf(*ts))});
+    } else if (auto* t = std::get_if<TimeOfDay>(&v)) {
+        store(data, encodeTime(*t));
+    }
+}
+
+// ---- running
+
+void Query::open() {
+    close();
+    prepare();
+    if (!hasCursor_) throw Error("O comando SQL não retorna registros: " + sql_);
+    bindInput();
+    Status st;
+    cursor_ = statement_->openCursor(&st, transaction_.checkedHandle(), positions_.empty() ? nullptr : in_,
+                                     positions_.empty() ? nullptr : inBuffer_.data(), out_, 0);
+    if (st.failed()) {
+        cursor_ = nullptr;
+        check(st);
+    }
+    transaction_.attach(this);
+    rowsAffected_ = 0;
+    fetch();
+}
+
+void Query::fetch() {
+    Status st;
+    const int r = cursor_->fetchNext(&st, outBuffer_.data());
+    if (st.failed()) {
+        hasRow_ = false;
+        try {
+            check(st);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+    hasRow_ = r == Firebird::IStatus::RESULT_OK;
+}
+
+void Query::next() {
+    if (cursor_ && hasRow_) {
+        fetch();
+    } else {
+        hasRow_ = false;
+        singleton_ = false;
+    }
+}
+
+void Query::close() {
+    if (cursor_) {
+        Status st;
+        cursor_->close(&st);
+        if (st.failed()) cursor_->release();
+        cursor_ = nullptr;
+        transaction_.detach(this);
+    }
+    singleton_ = false;
+    hasRow_ = false;
+}
+
+void Query::transactionEnding() { close(); }
+
+std::uint64_t Query::execute() {
+    close();
+    prepare();
+    if (hasCursor_) {
+        open();
+        return 0;
+    }
+    bindInput();
+    Status st;
+    const bool output = !fields_.empty();
+    statement_->execute(&st, transaction_.checkedHandle(), positions_.empty() ? nullptr : in_,
+                        positions_.empty() ? nullptr : inBuffer_.data(), output ? out_ : nullptr,
+                        output ? outBuffer_.data() : nullptr);
+    check(st);
+    rowsAffected_ = statement_->getAffectedRecords(&st);
+    if (st.failed()) rowsAffected_ = 0;
+    if (output) {
+        singleton_ = true;
+        hasRow_ = true;
+    }
+    return rowsAffected_;
+}
+
+RowRange Query::rows() {
+    if (!isOpen()) open();
+    return RowRange{this};
+}
+
+RowIterator& RowIterator::operator++() {
+    q_->next();
+    return *this;
+}
+
+bool RowIterator::operator==(std::default_sentinel_t) const { return !q_ || q_->eof(); }
+
+// ---- fields
+
+Field Query::field(std::string_view name) const {
+    if (auto f = findField(name)) return *f;
+    throw Error("Campo '" + std::string(name) + "' não encontrado");
+}
+
+std::optional<Field> Query::findField(std::string_view name) const {
+    auto it = fieldIndex_.find(platform::text::upper(name));
+    if (it == fieldIndex_.end()) return std::nullopt;
+    return Field(this, it->second);
+}
+
+Field Query::fieldAt(std::size_t index) const {
+    if (index >= fields_.size()) throw Error("Campo " + std::to_string(index) + " não encontrado");
+    return Field(this, index);
+}
+
+const unsigned char* Query::fieldData(std::size_t index) const {
+    if (!hasRow_) return nullptr;
+    Status st;
+    const unsigned idx = static_cast<unsigned>(index);
+    const unsigned nullOffset = out_->getNullOffset(&st, idx);
+    const unsigned offset = out_->getOffset(&st, idx);
+    st.check();
+    if (load<std::int16_t>(outBuffer_.data() + nullOffset) != 0) return nullptr;
+    return outBuffer_.data() + offset;
+}
+
+std::string Query::readBlob(std::size_t index) const {
+    const unsigned char* p = fieldData(index);
+    if (!p) return {};
+    ISC_QUAD id = load<ISC_QUAD>(p);
+    Status st;
+    Firebird::IBlob* blob = database_.checkedHandle()->openBlob(&st, transaction_.checkedHandle(), &id, 0, nullptr);
+    st.check();
+    std::string out;
+    std::vector<char> buf(kSegment);
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, static_cast<unsigned>(buf.size()), buf.data(), &got);
+        if (st.failed() || r == Firebird::IStatus::RESULT_NO_DATA) break;
+        out.append(buf.data(), got);
+    }
+    if (!st.failed()) blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        st.check();
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ Field
+
+const FieldInfo& Field::info() const { return q_->fields_[index_]; }
+
+bool Field::isNull() const { return q_->fieldData(index_) == nullptr; }
+
+std::int64_t Field::asInt64() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return 0;
+    const FieldInfo& f = info();
+    switch (f.type) {
+        case FieldType::Smallint: return rescaleRounded(load<std::int16_t>(p), f.scale, 0);
+        case FieldType::Integer: return rescaleRounded(load<std::int32_t>(p), f.scale, 0);
+        case FieldType::Bigint: return rescaleRounded(load<std::int64_t>(p), f.scale, 0);
+        case FieldType::Float: return std::llround(load<float>(p));
+        case FieldType::Double: return std::llround(load<double>(p));
+        case FieldType::Boolean: return *p ? 1 : 0;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::Timestamp: throw Error("Campo '" + f.name + "' não é numérico");
+        default: return parseInt(asString());
+    }
+}
+
+std::int32_t Field::asInt() const {
+    const std::int64_t v = asInt64();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw Error("Valor do campo '" + name() + "' fora da faixa de inteiro: " + std::to_string(v));
+    return static_cast<std::int32_t>(v);
+}
+
+double Field::asDouble() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return 0;
+    const FieldInfo& f = info();
+    auto scaled = [&](std::int64_t v) {
+        return f.scale < 0 ? static_cast<double>(static_cast<long double>(v) / static_cast<long double>(pow10(-f.scale)))
+                           : static_cast<double>(v * pow10(f.scale));
+    };
+    switch (f.type) {
+        case FieldType::Smallint: return scaled(load<std::int16_t>(p));
+        case FieldType::Integer: return scaled(load<std::int32_t>(p));
+        case FieldType::Bigint: return scaled(load<std::int64_t>(p));
+        case FieldType::Float: return load<float>(p);
+        case FieldType::Double: return load<double>(p);
+        case FieldType::Boolean: return *p ? 1 : 0;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::Timestamp: return platform::toPascalDateTime(asTimestamp());
+        default: return parseDouble(asString());
+    }
+}
+
+Currency Field::asCurrency() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return {};
+    const FieldInfo& f = info();
+    switch (f.type) {
+        case FieldType::Smallint: return Currency::fromRaw(rescaleRounded(load<std::int16_t>(p), f.scale, -4));
+        case FieldType::Integer: return Currency::fromRaw(rescaleRounded(load<std::int32_t>(p), f.scale, -4));
+        case FieldType::Bigint: return Currency::fromRaw(rescaleRounded(load<std::int64_t>(p), f.scale, -4));
+        case FieldType::Char:
+        case FieldType::Varchar:
+        case FieldType::TextBlob: {
+            std::string t = platform::text::trim(asString());
+            std::replace(t.begin(), t.end(), ',', '.');
+            try {
+                return Currency::parse(t);
+            } catch (const platform::Exception&) {
+                conversionError(t, "numérico");
+            }
+        }
+        default: return Currency::fromDouble(asDouble());
+    }
+}
+
+std::string Field::asString() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return {};
+    const FieldInfo& f = info();
+    const bool convert = q_->database_.latin1() && f.charSet != kCharsetOctets;
+    switch (f.type) {
+        case FieldType::Char: {
+            std::string_view raw(reinterpret_cast<const char*>(p), f.length);
+            if (f.charSet != kCharsetOctets) {
+                while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+            }
+            return convert ? detail::fromWire(raw, true) : std::string(raw);
+        }
+        case FieldType::Varchar: {
+            const std::uint16_t len = load<std::uint16_t>(p);
+            std::string_view raw(reinterpret_cast<const char*>(p + 2), len);
+            return convert ? detail::fromWire(raw, true) : std::string(raw);
+        }
+        case FieldType::TextBlob: return detail::fromWire(q_->readBlob(index_), q_->database_.latin1());
+        case FieldType::Blob: return q_->readBlob(index_);
+        case FieldType::Smallint: return formatScaled(load<std::int16_t>(p), f.scale);
+        case FieldType::Integer: return formatScaled(load<std::int32_t>(p), f.scale);
+        case FieldType::Bigint: return formatScaled(load<std::int64_t>(p), f.scale);
+        case FieldType::Float: return formatDouble(load<float>(p));
+        case FieldType::Double: return formatDouble(load<double>(p));
+        case FieldType::Date: return platform::formatDateBR(asDate());
+        case FieldType::Time: return platform::formatTime(asTime());
+        case FieldType::Timestamp: return platform::formatDateTimeBR(asTimestamp());
+        case FieldType::Boolean: return *p ? "True" : "False";
+        default: throw Error("Tipo do campo '" + f.name + "' não suportado");
+    }
+}
+
+std::string Field::asBytes() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return {};
+    const FieldInfo& f = info();
+    switch (f.type) {
+        case FieldType::Blob:
+        case FieldType::TextBlob: return q_->readBlob(index_);
+        case FieldType::Char: return std::string(reinterpret_cast<const char*>(p), f.length);
+        case FieldType::Varchar: return std::string(reinterpret_cast<const char*>(p + 2), load<std::uint16_t>(p));
+        default: return asString();
+    }
+}
+
+Date Field::asDate() const { return platform::dateOf(asTimestamp()); }
+
+Timestamp Field::asTimestamp() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return platform::Timestamp(kEmptyDate);
+    const FieldInfo& f = info();
+    switch (f.type) {
+        case FieldType::Date: return platform::Timestamp(decodeDate(load<ISC_DATE>(p)));
+        case FieldType::Timestamp: {
+            const auto ts = load<ISC_TIMESTAMP>(p);
+            return platform::combine(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        }
+        case FieldType::Time: return platform::combine(kEmptyDate, decodeTime(load<ISC_TIME>(p)));
+        case FieldType::Char:
+        case FieldType::Varchar: {
+            const std::string t = asString();
+            if (auto v = platform::parseTimestamp(platform::text::trim(t))) return *v;
+            conversionError(t, "de data");
+        }
+        default: return platform::fromPascalDateTime(asDouble());
+    }
+}
+
+TimeOfDay Field::asTime() const { return platform::timeOf(asTimestamp()); }
+
+bool Field::asBoolean() const {
+    const unsigned char* p = q_->fieldData(index_);
+    if (!p) return false;
+    if (info().type == FieldType::Boolean) return *p != 0;
+    return asInt64() != 0;
+}
+
+}  // namespace platform::db

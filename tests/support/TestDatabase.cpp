@@ -1,0 +1,94 @@
+#include "tests/support/TestDatabase.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+platform::db::ConnectionParams paramsFor(const fs::path& p) {
+    platform::db::ConnectionParams cp;
+    cp.database = p.string();  // no host: the embedded engine
+    cp.user = "SYSDBA";
+    return cp;
+}
+
+// Holds an exclusive lock on a file while the schema template is built, so
+// parallel suites build it once.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& p) : fd_(::open(p.c_str(), O_CREAT | O_RDWR, 0644)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + p.string());
+    }
+    ~FileLock() {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+fs::path schemaTemplate() {
+    const std::string schema = readFile(ERP_SCHEMA_SQL);
+    const fs::path root = testTmpRoot() / "schema-templates";
+    fs::create_directories(root);
+    const std::string key = std::to_string(std::hash<std::string>{}(schema));
+    const fs::path file = root / ("schema-" + key + ".fdb");
+    FileLock lock(root / ("schema-" + key + ".lock"));
+    if (fs::exists(file)) return file;
+
+    const fs::path building = root / ("schema-" + key + ".building.fdb");
+    fs::remove(building);
+    {
+        platform::db::Database db(paramsFor(building));
+        db.create({.pageSize = 8192, .forcedWrites = false});
+        platform::db::executeScript(db, schema);
+        db.close();
+    }
+    fs::rename(building, file);
+    return file;
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase(std::string_view fixtureSql) : dir_("db"), path_(dir_ / "test.fdb") {
+    fs::copy_file(schemaTemplate(), path_);
+    db_ = std::make_unique<platform::db::Database>(paramsFor(path_));
+    db_->open();
+    if (!fixtureSql.empty()) load(fixtureSql);
+}
+
+TestDatabase::~TestDatabase() { db_.reset(); }
+
+platform::db::ConnectionParams TestDatabase::params() const { return paramsFor(path_); }
+
+void TestDatabase::load(std::string_view sql) { platform::db::executeScript(*db_, sql); }
+
+EmptyDatabase::EmptyDatabase() : dir_("db"), path_(dir_ / "empty.fdb") {
+    db_ = std::make_unique<platform::db::Database>(paramsFor(path_));
+    db_->create({.pageSize = 8192, .forcedWrites = false});
+}
+
+platform::db::ConnectionParams EmptyDatabase::params() const { return paramsFor(path_); }
+
+}  // namespace testsupport
