@@ -1,7 +1,12 @@
 #pragma once
 // Internal to platform/db: access to the client library's master interface
 // and the status handling shared by the layer's sources.
+// The status wrapper of the header dereferences its status without a check;
+// GCC sees that once it inlines the wrapper into our code at -O2.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <firebird/Interface.h>
+#pragma GCC diagnostic pop
 
 #include <string>
 

@@ -144,8 +144,8 @@ void Query::check(detail::Status& st) const {
     st.clear();
     const bool rowConflict = e.hasCode(gds::deadlock) && (e.hasCode(gds::updateConflict) || e.hasCode(gds::readConflict));
     if (rowConflict && !transaction_.options().wait && !e.hasCode(gds::lockConflict)) {
-        std::vector<std::intptr_t> codes = e.gdsCodes();
-        codes.insert(codes.begin(), gds::lockConflict);
+        std::vector<std::intptr_t> codes(e.gdsCodes().size() + 1, gds::lockConflict);
+        std::copy(e.gdsCodes().begin(), e.gdsCodes().end(), codes.begin() + 1);
         throw Error("lock conflict on no wait transaction\n-" + std::string(e.what()), -901, std::move(codes),
                     e.sqlState());
     }
