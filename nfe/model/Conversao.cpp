@@ -1,0 +1,48 @@
+#include "nfe/model/Conversao.h"
+
+namespace nfe {
+
+namespace detail {
+
+bool CodigoIgual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+struct TUFCodigo {
+    std::string_view UF;
+    int Codigo;
+};
+
+constexpr std::array<TUFCodigo, 27> kUFs{{
+    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53},
+    {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15},
+    {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22}, {"RJ", 33}, {"RN", 24}, {"RS", 43},
+    {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
+}};
+
+}  // namespace
+
+int UFToCodigoUF(std::string_view uf) {
+    for (const auto& u : kUFs)
+        if (u.UF == uf) return u.Codigo;
+    return -1;
+}
+
+std::string CodigoUFToUF(int codigo) {
+    for (const auto& u : kUFs)
+        if (u.Codigo == codigo) return std::string(u.UF);
+    return {};
+}
+
+}  // namespace nfe
