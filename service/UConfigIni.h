@@ -1,0 +1,41 @@
+#pragma once
+// The installation's configuration, found from the integration address of each call.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/settings/ServiceSettings.h"
+
+namespace quenzo {
+
+// Section "Config" of <root>/htdocs/<address path>/Config.ini.
+struct TConfigIni {
+    std::string wLocalBancoDados;     // "local banco dados"
+    std::string wLocalNFes_;          // "local nfes"
+    std::string wUrlEMail;            // the integration address, lower-cased
+    std::string wSenhaBancoDados;     // "senha banco dados", unscrambled; else the default setting
+    std::string wTipoImpressora;      // "tipo_impressora"
+    std::string wLocalRelatorios;     // "local relatórios"
+    std::string wLocalRelatoriosAlt;  // "local relatórios alt"
+};
+
+// Root of the installations, ending with "/": the parent of the host's folder when that folder is
+// named "bin", else the InstallationRoot setting, else "" (paths relative to the current folder).
+std::string RaizInstalacoes(const std::filesystem::path& pPastaHost,
+                            const platform::settings::ServiceSettings& pConfiguracao);
+
+// The Config.ini an address names, worked out without touching the file system: lower-cased, less
+// its first seven characters and everything up to the first "/" left, under <root>htdocs/. An
+// address whose path has "." or ".." segments, a backslash or a control character, or that would
+// leave <root>htdocs, fails with "Caminho inválido " and that path.
+std::string CaminhoConfigIni(std::string_view pURL, std::string_view pRaiz);
+
+// Reads the installation's configuration. Fails with "Caminho inválido " + path when the file gives
+// no "local banco dados" (a missing file gives none), "Caminho nfes inválido " + path when it gives
+// no "local nfes".
+TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao,
+                        const std::filesystem::path& pPastaHost);
+// The same from the running host's folder.
+TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao);
+
+}  // namespace quenzo
