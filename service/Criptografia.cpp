@@ -85,30 +85,46 @@ std::string desembaralhar(std::string_view valor, std::string_view chave) {
     return platform::text::fromCodePoints(claro);
 }
 
-}  // namespace
-
-std::string CriptografarComSemente(std::string_view pValor, std::string_view pChave, std::uint8_t pSemente) {
-    if (pValor.empty()) return {};
-    const std::u16string k = chaveValida(pChave);
-    PassoChave passo(k);
-    unsigned s = pSemente;
+// The scrambled form of the units with one seed; *perde is set when a character would not come back:
+// after a byte 255, the sum for a character 255 wraps to 0 and unscrambles as 0.
+std::string embaralhar(const std::u16string& valor, const std::u16string& chave, unsigned semente, bool* perde) {
+    PassoChave passo(chave);
+    unsigned s = semente;
     std::string r;
     hex2(r, s);
-    for (char16_t c : unidades(pValor)) {
+    for (char16_t c : valor) {
+        if (s == 255 && c == 255) *perde = true;
         s = ((s + c) % 255) ^ passo.proximo();
         hex2(r, s);
     }
     return r;
 }
 
+}  // namespace
+
+std::string CriptografarComSemente(std::string_view pValor, std::string_view pChave, std::uint8_t pSemente) {
+    if (pValor.empty()) return {};
+    bool perde = false;
+    return embaralhar(unidades(pValor), chaveValida(pChave), pSemente, &perde);
+}
+
 std::string Criptografar(std::string_view pModo, std::string_view pValor, std::string_view pChave) {
     if (pValor.empty()) return {};
     if (pModo == "E") {
+        const std::u16string valor = unidades(pValor);
+        const std::u16string chave = chaveValida(pChave);
         // One generator per thread, seeded once: reseeding from the clock on every call gave equal
         // seeds to calls in the same tick.
         thread_local std::mt19937 gerador{std::random_device{}()};
-        return CriptografarComSemente(pValor, pChave,
-                                      static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(gerador)));
+        const unsigned sorteada = static_cast<unsigned>(std::uniform_int_distribution<int>(0, 255)(gerador));
+        // A seed whose form would lose a character 255 is passed over for the next one.
+        std::string r;
+        for (unsigned i = 0; i < 256; ++i) {
+            bool perde = false;
+            r = embaralhar(valor, chave, (sorteada + i) % 256, &perde);
+            if (!perde) break;
+        }
+        return r;
     }
     if (pModo == "D") return desembaralhar(pValor, pChave);
     return {};

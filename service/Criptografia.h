@@ -14,7 +14,8 @@ namespace quenzo {
 // with platform::Exception; so does an empty key or a key character above code 255.
 std::string Criptografar(std::string_view pModo, std::string_view pValor, std::string_view pChave);
 
-// Mode "E" with a given seed.
+// Mode "E" with a given seed, as it comes: a character 255 right after a byte 255 comes back as 0.
+// Criptografar picks a seed that avoids it.
 std::string CriptografarComSemente(std::string_view pValor, std::string_view pChave, std::uint8_t pSemente);
 
 }  // namespace quenzo

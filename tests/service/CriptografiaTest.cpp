@@ -50,6 +50,16 @@ TEST(Criptografar, EveryCodeFrom1To255RoundTrips) {
             << semente;
 }
 
+TEST(Criptografar, ASeedThatWouldLoseA255IsPassedOver) {
+    // Seed 255: (255 + 255) mod 255 is 0, and 0 unscrambles as code 0.
+    EXPECT_EQ(Criptografar("D", CriptografarComSemente(caractere(255), kChave, 255), kChave), std::string(1, '\0'));
+    const std::string muitos = caractere(255) + caractere(255) + "a" + caractere(255);
+    for (int i = 0; i < 512; ++i) {
+        EXPECT_EQ(Criptografar("D", Criptografar("E", caractere(255), kChave), kChave), caractere(255));
+        EXPECT_EQ(Criptografar("D", Criptografar("E", muitos, kChave), kChave), muitos);
+    }
+}
+
 TEST(Criptografar, TwoEncodingsOfOneValueDiffer) {
     EXPECT_NE(CriptografarComSemente("masterkey", kChave, 1), CriptografarComSemente("masterkey", kChave, 2));
     std::set<std::string> vistos;
