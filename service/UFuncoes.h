@@ -65,8 +65,9 @@ std::string RemoverAcentos(std::string_view texto);
 // The system's temporary folder (TMPDIR, else /tmp), ending with "/".
 std::string PastaTemp();
 
+// The first value when pCondicao is set, else the second, in the type both convert to.
 template <typename A, typename B>
-std::common_type_t<A, B> IfThenVariant(bool pCondicao, const A& pPrimeiro, const B& pSegundo) {
+std::common_type_t<std::decay_t<const A>, std::decay_t<const B>> IfThenVariant(bool pCondicao, const A& pPrimeiro, const B& pSegundo) {
     if (pCondicao) return pPrimeiro;
     return pSegundo;
 }

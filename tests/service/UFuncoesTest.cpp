@@ -181,4 +181,5 @@ TEST(UFuncoes, IfThenVariant) {
     EXPECT_EQ(IfThenVariant(true, 1, 2.5), 1.0);
     EXPECT_EQ(IfThenVariant(false, 1, 2.5), 2.5);
     EXPECT_EQ(IfThenVariant(false, std::string("a"), "b"), "b");
+    EXPECT_STREQ(IfThenVariant(true, "sim", "não"), "sim");
 }
