@@ -51,3 +51,20 @@ function(erp_add_subdirs_except)
     endif()
   endforeach()
 endfunction()
+
+# erp_extension(<name> SOURCES ... [DEPS ...]) : a service library (lib<name>.so) loaded by
+# the host. It exports the three extension entry points and nothing else, and lands in
+# ${CMAKE_BINARY_DIR}/bin beside the host.
+function(erp_extension name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE erp_warnings ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/http/extension.map)
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/platform/http/extension.map
+    -Wl,--no-undefined)
+endfunction()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs packages and builds. The service host is not there yet, so this only builds.
+# Installs packages, builds, and runs the service host on 127.0.0.1 with libquenzo.so and
+# libdrapel.so. PORT (default 8080) and ADDRESS override the listening address.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-echo "Built. The service host is not part of the build yet."
+build="${BUILD_DIR:-$root/build}"
+exec "$build/bin/erp-host" --address "${ADDRESS:-127.0.0.1}" --port "${PORT:-8080}"

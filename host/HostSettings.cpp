@@ -1,0 +1,68 @@
+#include "host/HostSettings.h"
+
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Exception.h"
+
+namespace host {
+
+std::filesystem::path defaultSettingsPath() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path() : exe.parent_path()) / "erp-host.json";
+}
+
+namespace {
+
+template <class T>
+T unsignedSetting(const nlohmann::json& json, const char* key, T current, T minimum) {
+    if (!json.contains(key)) return current;
+    const auto& value = json.at(key);
+    if (!value.is_number_unsigned() || value.get<uint64_t>() < minimum ||
+        value.get<uint64_t>() > std::numeric_limits<T>::max()) {
+        throw platform::Exception(std::string("Configuração \"") + key + "\" inválida: " + value.dump());
+    }
+    return static_cast<T>(value.get<uint64_t>());
+}
+
+}  // namespace
+
+HostSettings loadSettings(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw platform::Exception("Arquivo de configuração não encontrado: " + file.string());
+    std::stringstream content;
+    content << in.rdbuf();
+    const auto json = nlohmann::json::parse(content.str(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        throw platform::Exception("Arquivo de configuração inválido (JSON): " + file.string());
+    }
+    HostSettings settings;
+    if (json.contains("address")) {
+        if (!json["address"].is_string()) throw platform::Exception("Configuração \"address\" inválida");
+        settings.address = json["address"].get<std::string>();
+    }
+    settings.port = unsignedSetting<uint16_t>(json, "port", settings.port, 0);
+    settings.requestThreads = unsignedSetting<unsigned>(json, "requestThreads", settings.requestThreads, 1);
+    settings.maxBodyBytes = unsignedSetting<std::size_t>(json, "maxBodyBytes", settings.maxBodyBytes, 1);
+    settings.connectionTimeoutSeconds =
+        unsignedSetting<unsigned>(json, "connectionTimeoutSeconds", settings.connectionTimeoutSeconds, 1);
+    settings.stopTimeoutSeconds = unsignedSetting<unsigned>(json, "stopTimeoutSeconds", settings.stopTimeoutSeconds, 0);
+
+    const auto libraries = json.value("libraries", nlohmann::json::object());
+    if (!libraries.is_object()) throw platform::Exception("Configuração \"libraries\" inválida");
+    for (const auto& [segment, path] : libraries.items()) {
+        if (segment.empty() || segment.find('/') != std::string::npos || !path.is_string()) {
+            throw platform::Exception("Configuração \"libraries\" inválida em \"" + segment + "\"");
+        }
+        std::filesystem::path libraryFile = path.get<std::string>();
+        if (libraryFile.is_relative()) libraryFile = file.parent_path() / libraryFile;
+        settings.libraries.push_back({segment, libraryFile});
+    }
+    if (settings.libraries.empty()) throw platform::Exception("Nenhuma biblioteca configurada em " + file.string());
+    return settings;
+}
+
+}  // namespace host

@@ -1,0 +1,63 @@
+#pragma once
+// The contract between the host process and a service library (libquenzo.so,
+// libdrapel.so). Plain C so that host and library share no C++ ABI: the host
+// passes one control block per request and the library answers through the
+// block's write calls, all before HttpExtensionProc returns.
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ERP_EXTENSION_VERSION 1u
+
+// HttpExtensionProc results.
+#define ERP_EXTENSION_SUCCESS 1u
+#define ERP_EXTENSION_ERROR 4u
+
+typedef struct ErpExtensionHeader {
+    const char* name;   // as the client sent it; compare without regard to case
+    const char* value;
+} ErpExtensionHeader;
+
+typedef struct ErpExtensionVersion {
+    uint32_t version;           // filled by the library: ERP_EXTENSION_VERSION
+    char description[256];      // filled by the library, NUL-terminated
+} ErpExtensionVersion;
+
+typedef struct ErpExtensionControlBlock {
+    uint32_t size;              // sizeof(ErpExtensionControlBlock) of the host
+    uint32_t version;           // ERP_EXTENSION_VERSION of the host
+    void* connection;           // the host's own request handle, passed back in the calls below
+
+    const char* method;         // "GET", "POST", ...
+    const char* scriptName;     // URL path up to and including the library's segment ("/loja1/Quenzo.dll")
+    const char* pathInfo;       // rest of the path, starting with "/" ("/soap/IPravik"); "/" when nothing follows
+    const char* queryString;    // after "?", without it; "" when none
+    const char* clientAddress;  // peer IP address as text
+
+    const ErpExtensionHeader* headers;
+    size_t headerCount;
+
+    const char* body;           // whole request body (not NUL-terminated)
+    size_t bodyLength;
+
+    // Answer calls; each returns 0 on success. Status and headers go before the body.
+    int (*writeStatus)(void* connection, int status);
+    int (*writeHeader)(void* connection, const char* name, const char* value);
+    int (*writeBody)(void* connection, const void* data, size_t length);
+} ErpExtensionControlBlock;
+
+// Entry points every service library exports, and nothing else.
+typedef int (*ErpGetExtensionVersionFn)(ErpExtensionVersion* version);
+typedef uint32_t (*ErpHttpExtensionProcFn)(ErpExtensionControlBlock* block);
+typedef int (*ErpTerminateExtensionFn)(uint32_t flags);
+
+int GetExtensionVersion(ErpExtensionVersion* version);
+uint32_t HttpExtensionProc(ErpExtensionControlBlock* block);
+int TerminateExtension(uint32_t flags);
+
+#ifdef __cplusplus
+}
+#endif

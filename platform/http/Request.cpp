@@ -1,0 +1,84 @@
+#include "platform/http/Request.h"
+
+#include <cstring>
+#include <exception>
+
+#include "platform/core/Text.h"
+
+namespace platform::http {
+
+std::string Request::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (text::equalsIgnoreCase(key, name)) return value;
+    }
+    return {};
+}
+
+namespace {
+
+std::string orEmpty(const char* s) { return s ? std::string(s) : std::string(); }
+
+Request fromBlock(const ErpExtensionControlBlock& block) {
+    Request request;
+    request.method = orEmpty(block.method);
+    request.scriptName = orEmpty(block.scriptName);
+    request.pathInfo = orEmpty(block.pathInfo);
+    if (request.pathInfo.empty()) request.pathInfo = "/";
+    request.queryString = orEmpty(block.queryString);
+    request.clientAddress = orEmpty(block.clientAddress);
+    request.headers.reserve(block.headerCount);
+    for (size_t i = 0; i < block.headerCount && block.headers; ++i) {
+        request.headers.emplace_back(orEmpty(block.headers[i].name), orEmpty(block.headers[i].value));
+    }
+    if (block.body && block.bodyLength) request.body = std::string_view(block.body, block.bodyLength);
+    return request;
+}
+
+void writeBack(ErpExtensionControlBlock& block, const Response& response) {
+    block.writeStatus(block.connection, response.status);
+    if (!response.contentType.empty()) {
+        block.writeHeader(block.connection, "Content-Type", response.contentType.c_str());
+    }
+    for (const auto& [name, value] : response.headers) {
+        block.writeHeader(block.connection, name.c_str(), value.c_str());
+    }
+    if (!response.body.empty()) {
+        block.writeBody(block.connection, response.body.data(), response.body.size());
+    }
+}
+
+}  // namespace
+
+uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler) noexcept {
+    if (!block || block->version != ERP_EXTENSION_VERSION || block->size < sizeof(ErpExtensionControlBlock) ||
+        !block->writeStatus || !block->writeHeader || !block->writeBody) {
+        return ERP_EXTENSION_ERROR;
+    }
+    try {
+        Response response;
+        handler(fromBlock(*block), response);
+        writeBack(*block, response);
+        return ERP_EXTENSION_SUCCESS;
+    } catch (const std::exception& e) {
+        try {
+            Response failure;
+            failure.status = 500;
+            failure.contentType = "text/plain; charset=utf-8";
+            failure.body = e.what();
+            writeBack(*block, failure);
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return ERP_EXTENSION_ERROR;
+}
+
+int describeExtension(ErpExtensionVersion* version, const char* description) noexcept {
+    if (!version) return 0;
+    version->version = ERP_EXTENSION_VERSION;
+    std::strncpy(version->description, description ? description : "", sizeof(version->description) - 1);
+    version->description[sizeof(version->description) - 1] = '\0';
+    return 1;
+}
+
+}  // namespace platform::http

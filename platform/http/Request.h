@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/http/Extension.h"
+
+namespace platform::http {
+
+// One request as a service library sees it, copied out of the host's control block.
+struct Request {
+    std::string method;
+    std::string scriptName;   // "/loja1/Quenzo.dll"
+    std::string pathInfo;     // "/soap/IPravik"
+    std::string queryString;
+    std::string clientAddress;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string_view body;
+
+    // Value of the first header of that name (any letter case); "" when absent.
+    std::string header(std::string_view name) const;
+};
+
+struct Response {
+    int status = 200;
+    std::string contentType = "text/html; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+using Handler = std::function<void(const Request&, Response&)>;
+
+// Runs the handler for one control block and writes its answer back. Never throws:
+// an exception that leaves the handler becomes a 500 carrying its message.
+uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler) noexcept;
+
+// Fills the version block for GetExtensionVersion.
+int describeExtension(ErpExtensionVersion* version, const char* description) noexcept;
+
+}  // namespace platform::http
+
+// Defines the three entry points of a service library. `handler` is an expression giving
+// a platform::http::Handler; `terminate` a noexcept callable run by TerminateExtension.
+#define ERP_DEFINE_EXTENSION(description, handler, terminate)                                   \
+    extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(                  \
+        ErpExtensionVersion* version) {                                                          \
+        return ::platform::http::describeExtension(version, description);                       \
+    }                                                                                            \
+    extern "C" __attribute__((visibility("default"))) uint32_t HttpExtensionProc(               \
+        ErpExtensionControlBlock* block) {                                                       \
+        return ::platform::http::serveExtensionRequest(block, handler);                         \
+    }                                                                                            \
+    extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t flags) {  \
+        (void)flags;                                                                             \
+        terminate();                                                                             \
+        return 1;                                                                                \
+    }

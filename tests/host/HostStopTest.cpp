@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/HostProcess.h"
+#include "tests/support/HttpClient.h"
+
+using testsupport::HostProcess;
+
+TEST(HostStop, SigtermFinishesTheCallsInFlightThenTerminatesTheLibraries) {
+    testsupport::TempDir dir("stop");
+    const auto marker = dir / "terminated";
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}, {"quenzo", ERP_QUENZO_LIB}};
+    options.environment = {{"ERP_PROBE_TERMINATED", marker.string()}};
+    HostProcess host(ERP_HOST_EXE, options);
+
+    auto slow = std::async(std::launch::async, [&] {
+        testsupport::HttpClient client;
+        return client.get(host.url("/probe/sleep?ms=1200"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_EQ(host.stop(), 0) << host.output();
+    EXPECT_GE(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
+
+    const auto answer = slow.get();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "dormiu 1200");
+    std::ifstream in(marker);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), "terminated");
+    EXPECT_NE(host.output().find("erp-host: parado"), std::string::npos) << host.output();
+}
+
+TEST(HostStop, AnIdleHostStopsAtOnce) {
+    HostProcess::Options options;
+    options.libraries = {{"quenzo", ERP_QUENZO_LIB}};
+    HostProcess host(ERP_HOST_EXE, options);
+    testsupport::HttpClient client;  // keeps its connection open
+    EXPECT_EQ(client.get(host.url("/quenzo/")).status, 200);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(host.stop(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}

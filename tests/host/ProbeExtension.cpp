@@ -1,0 +1,67 @@
+// libprobe.so: a service library for the host's own tests. It publishes IEcho through
+// the web module, and on a few paths misbehaves on purpose:
+//   /sleep?ms=N  answers after N milliseconds (a call in flight)
+//   /throw       lets an exception leave HttpExtensionProc
+//   /silent      returns an error without writing anything
+//   /request     echoes what the control block carried
+// TerminateExtension writes "terminated" to the file named by ERP_PROBE_TERMINATED.
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/http/Request.h"
+#include "service/webmodule/UDataModule.h"
+#include "tests/soap/EchoService.h"
+
+namespace {
+
+const platform::soap::Registry& registry() {
+    static const platform::soap::Registry instance = [] {
+        platform::soap::Registry r;
+        echo::RegistrarIEcho(r);
+        return r;
+    }();
+    return instance;
+}
+
+void serve(const platform::http::Request& request, platform::http::Response& response) {
+    if (request.pathInfo == "/sleep") {
+        const auto at = request.queryString.find("ms=");
+        const int ms = at == std::string::npos ? 100 : std::atoi(request.queryString.c_str() + at + 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        response.contentType = "text/plain";
+        response.body = "dormiu " + std::to_string(ms);
+        return;
+    }
+    if (request.pathInfo == "/request") {
+        response.contentType = "text/plain";
+        response.body = request.method + "\n" + request.scriptName + "\n" + request.pathInfo + "\n" +
+                        request.queryString + "\n" + request.clientAddress + "\n" + request.header("x-probe") +
+                        "\n" + std::to_string(request.body.size());
+        response.headers.emplace_back("X-Probe", "sim");
+        response.headers.emplace_back("X-Injected", "a\r\nSet-Cookie: x=1");
+        return;
+    }
+    quenzo::TWebModule1(registry(), "Probe").Dispatch(request, response);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(ErpExtensionVersion* version) {
+    return platform::http::describeExtension(version, "Probe");
+}
+
+extern "C" __attribute__((visibility("default"))) uint32_t HttpExtensionProc(ErpExtensionControlBlock* block) {
+    const std::string path = block->pathInfo ? block->pathInfo : "";
+    if (path == "/throw") throw std::runtime_error("escapou");
+    if (path == "/silent") return ERP_EXTENSION_ERROR;
+    return platform::http::serveExtensionRequest(block, serve);
+}
+
+extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t) {
+    if (const char* file = std::getenv("ERP_PROBE_TERMINATED")) std::ofstream(file) << "terminated";
+    return 1;
+}
