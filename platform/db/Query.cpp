@@ -585,6 +585,43 @@ std::string Query::readBlob(std::size_t index) const {
     return out;
 }
 
+// ------------------------------------------------------------------ Param
+
+void Param::setField(const Field& f) {
+    if (f.isNull()) {
+        setNull();
+        return;
+    }
+    const FieldInfo& info = f.info();
+    switch (info.type) {
+        case FieldType::Smallint:
+        case FieldType::Integer:
+        case FieldType::Bigint:
+            if (info.scale == 0) {
+                setInt64(f.asInt64());
+            } else if (info.scale >= -4) {
+                setCurrency(f.asCurrency());
+            } else {
+                setDouble(f.asDouble());
+            }
+            break;
+        case FieldType::Float:
+        case FieldType::Double: setDouble(f.asDouble()); break;
+        case FieldType::Date: setDate(f.asDate()); break;
+        case FieldType::Time: setTime(f.asTime()); break;
+        case FieldType::Timestamp: setTimestamp(f.asTimestamp()); break;
+        case FieldType::Blob: setBytes(f.asBytes()); break;
+        case FieldType::Char:
+        case FieldType::Varchar:
+            if (info.charSet == kCharsetOctets) {
+                setBytes(f.asBytes());
+                break;
+            }
+            [[fallthrough]];
+        default: setString(f.asString()); break;
+    }
+}
+
 // ------------------------------------------------------------------ Field
 
 const FieldInfo& Field::info() const { return q_->fields_[index_]; }

@@ -23,6 +23,7 @@ class IResultSet;
 namespace platform::db {
 
 class Query;
+class Field;
 namespace detail {
 class Status;
 }
@@ -89,6 +90,8 @@ public:
     void setTime(TimeOfDay v) { value_ = v; }
     // Raw bytes: binary blobs, OCTETS columns.
     void setBytes(std::string_view raw) { value_ = Bytes{std::string(raw)}; }
+    // The field's value in its own type, NULL included (copying a row into a statement).
+    void setField(const Field& field);
 
     bool isNull() const { return std::holds_alternative<std::monostate>(value_); }
     const ParamValue& value() const { return value_; }
@@ -213,6 +216,7 @@ public:
     Query& set(std::string_view name, Date v) { param(name).setDate(v); return *this; }
     Query& set(std::string_view name, Timestamp v) { param(name).setTimestamp(v); return *this; }
     Query& set(std::string_view name, std::nullopt_t) { param(name).setNull(); return *this; }
+    Query& set(std::string_view name, const Field& v) { param(name).setField(v); return *this; }
     template <typename T>
     Query& set(std::string_view name, const std::optional<T>& v) {
         if (v) return set(name, *v);

@@ -245,6 +245,39 @@ TEST_F(DatabaseTest, BlobsRoundTrip) {
     EXPECT_TRUE(q.field("DADOS").isNull());
 }
 
+TEST_F(DatabaseTest, FieldsCopyIntoParametersWithTheirTypesAndNulls) {
+    Query ins(edb.db(), tr);
+    ins.setSql("INSERT INTO T (ID, NOME, FLAG, VALOR, PRECO, TAXA, QTD, GRANDE, DIA, MOMENTO, HORA, TEXTO, DADOS)"
+               " VALUES (1, 'José', 'T', 1.2345, 9.99, 0.1, 7, 12345678901, '2024-01-02', '2024-01-02 03:04:05.6789',"
+               " '03:04:05', 'ação', :DADOS)");
+    ins.param("DADOS").setBytes(std::string("\0\xff", 2));
+    ins.execute();
+    ins.setSql("INSERT INTO T (ID) VALUES (2)");
+    ins.execute();
+
+    const char* cols[] = {"NOME", "FLAG", "VALOR", "PRECO", "TAXA", "QTD", "GRANDE",
+                          "DIA", "MOMENTO", "HORA", "TEXTO", "DADOS"};
+    Query src(edb.db(), tr);
+    src.setSql("SELECT * FROM T WHERE ID IN (1, 2) ORDER BY ID");
+    Query copy(edb.db(), tr);
+    copy.setSql("INSERT INTO T (ID, NOME, FLAG, VALOR, PRECO, TAXA, QTD, GRANDE, DIA, MOMENTO, HORA, TEXTO, DADOS)"
+                " VALUES (:ID, :NOME, :FLAG, :VALOR, :PRECO, :TAXA, :QTD, :GRANDE, :DIA, :MOMENTO, :HORA, :TEXTO, :DADOS)");
+    for (Query& row : src.rows()) {
+        copy.set("ID", row.field("ID").asInt() + 10);
+        for (const char* c : cols) copy.set(c, row.field(c));
+        copy.execute();
+    }
+    EXPECT_EQ(count(tr, "ID = 12 AND NOME IS NULL AND DADOS IS NULL AND DIA IS NULL"), 1);
+
+    Query cmp(edb.db(), tr);
+    cmp.setSql("SELECT COUNT(*) AS N FROM T A JOIN T B ON B.ID = 11 WHERE A.ID = 1 AND A.NOME = B.NOME"
+               " AND A.FLAG = B.FLAG AND A.VALOR = B.VALOR AND A.PRECO = B.PRECO AND A.TAXA = B.TAXA"
+               " AND A.QTD = B.QTD AND A.GRANDE = B.GRANDE AND A.DIA = B.DIA AND A.MOMENTO = B.MOMENTO"
+               " AND A.HORA = B.HORA AND A.TEXTO = B.TEXTO AND A.DADOS = B.DADOS");
+    cmp.open();
+    EXPECT_EQ(cmp.field("N").asInt(), 1);
+}
+
 TEST_F(DatabaseTest, SameParameterNameInSeveralPlaces) {
     insert(1, "a");
     insert(2, "b");
