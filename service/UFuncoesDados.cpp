@@ -36,22 +36,27 @@ bool CampoVazio(const std::optional<platform::db::Field>& campo) { return !campo
 
 void LimparParametros(Query& dataSet) { dataSet.clearParams(); }
 
-std::int32_t CodSupervisor(std::int32_t pCodVendedor, Query& dataSet) {
+namespace {
+// One integer column of the salesperson's row found by the SQL; 0 without a row or for a code <= 0.
+std::int32_t campoVendedor(std::int32_t pCodVendedor, Query& dataSet, const char* sql, const char* campo) {
     if (pCodVendedor <= 0) return 0;
     Fechar fechar(dataSet);
-    dataSet.setSql("SELECT CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR");
+    dataSet.setSql(sql);
     dataSet.set("CODVENDEDOR", pCodVendedor);
     dataSet.open();
-    return dataSet.eof() ? 0 : dataSet.field("CODSUPERVISOR").asInt();
+    return dataSet.eof() ? 0 : dataSet.field(campo).asInt();
+}
+}  // namespace
+
+std::int32_t CodSupervisor(std::int32_t pCodVendedor, Query& dataSet) {
+    return campoVendedor(pCodVendedor, dataSet, "SELECT CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR",
+                         "CODSUPERVISOR");
 }
 
 std::int32_t CodGerente(std::int32_t pCodVendedor, Query& dataSet) {
-    if (pCodVendedor <= 0) return 0;
-    Fechar fechar(dataSet);
-    dataSet.setSql("SELECT CODGERENTE FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR AND TIPO = 'S'");
-    dataSet.set("CODVENDEDOR", pCodVendedor);
-    dataSet.open();
-    return dataSet.eof() ? 0 : dataSet.field("CODGERENTE").asInt();
+    return campoVendedor(pCodVendedor, dataSet,
+                         "SELECT CODGERENTE FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR AND TIPO = 'S'",
+                         "CODGERENTE");
 }
 
 bool ControlaLoteMedicamento(std::int32_t pCodProduto, std::int32_t pCodTipoEstoque, Query& dataSet) {

@@ -84,26 +84,22 @@ std::vector<unsigned char> Database::buildDpb(const CreateOptions* create) const
 
 void Database::open() {
     if (connected()) return;
-    if (params_.database.empty()) throw Error("Banco de dados não informado");
-    setCharsetMode();
-    const auto dpb = buildDpb(nullptr);
-    Status st;
-    attachment_ = detail::provider()->attachDatabase(&st, params_.database.c_str(), static_cast<unsigned>(dpb.size()),
-                                                     dpb.data());
-    if (st.failed()) {
-        attachment_ = nullptr;
-        st.check();
-    }
+    attach(nullptr);
 }
 
 void Database::create(const CreateOptions& options) {
     if (connected()) throw Error("Conexão já está aberta");
+    attach(&options);
+}
+
+void Database::attach(const CreateOptions* create) {
     if (params_.database.empty()) throw Error("Banco de dados não informado");
     setCharsetMode();
-    const auto dpb = buildDpb(&options);
+    const auto dpb = buildDpb(create);
+    const auto length = static_cast<unsigned>(dpb.size());
     Status st;
-    attachment_ = detail::provider()->createDatabase(&st, params_.database.c_str(), static_cast<unsigned>(dpb.size()),
-                                                     dpb.data());
+    attachment_ = create ? detail::provider()->createDatabase(&st, params_.database.c_str(), length, dpb.data())
+                         : detail::provider()->attachDatabase(&st, params_.database.c_str(), length, dpb.data());
     if (st.failed()) {
         attachment_ = nullptr;
         st.check();

@@ -66,6 +66,7 @@ public:
 
 private:
     std::vector<unsigned char> buildDpb(const CreateOptions* create) const;
+    void attach(const CreateOptions* create);
     void setCharsetMode();
 
     ConnectionParams params_;
