@@ -7,29 +7,29 @@ namespace drapel {
 // The published contract: operation order and parameter names are what the devices send.
 void RegistrarIDrapel(platform::soap::Registry& registry) {
     auto& i = registry.add("PravikIntf", "IDrapel");
-    i.add("Login", &TPravik::Login, {"pJSON"});
-    i.add("Status", &TPravik::Status, {"pJSON"});
-    i.add("DataCompilacao", &TPravik::DataCompilacao);
-    i.add("ProcessarConferindo", &TPravik::ProcessarConferindo, {"pJSONConfig", "pConferindo"});
-    i.add("VerificarConferencia", &TPravik::VerificarConferencia, {"pJSONConfig", "pJSONPedido"});
-    i.add("IniciarConferencia", &TPravik::IniciarConferencia, {"pJSONConfig", "pJSONPedido"});
-    i.add("ReiniciarConferencia", &TPravik::ReiniciarConferencia, {"pJSONConfig", "pJSONPedido"});
-    i.add("LocalizarNroConferencia", &TPravik::LocalizarNroConferencia, {"pJSONConfig", "pJSONPedido"});
-    i.add("EfetuarLeitura", &TPravik::EfetuarLeitura, {"pJSONConfig", "pJSONConferencia_Leitura"});
-    i.add("EfetuarLeituraProdutosInventario", &TPravik::EfetuarLeituraProdutosInventario, {"pJSONConfig", "pNroInventario", "pProdutos"});
-    i.add("ProcessarConferencia", &TPravik::ProcessarConferencia, {"pJSONConfig", "pJSONPedido"});
-    i.add("VerificarSituacaoConf", &TPravik::VerificarSituacaoConf, {"pJSONConfig", "pJSONPedido"});
-    i.add("LocalizarProdutos", &TPravik::LocalizarProdutos, {"pJSONConfig", "pLocalizar"});
-    i.add("LocalizarCodProduto", &TPravik::LocalizarCodProduto, {"pJSONConfig", "pCodProduto"});
-    i.add("EfetuarLeituraProdutoInventarioPorCodigo", &TPravik::EfetuarLeituraProdutoInventarioPorCodigo, {"pJSONConfig", "pNroInventario", "pCodProduto", "pQtde", "pNroLote"});
-    i.add("EfetuarLeituraProdutoInventarioPorCodBarras", &TPravik::EfetuarLeituraProdutoInventarioPorCodBarras, {"pJSONConfig", "pNroInventario", "pCodBarras", "pQtde", "pNroLote"});
-    i.add("EfetuarResetLeituraProdutoInventario", &TPravik::EfetuarResetLeituraProdutoInventario, {"pJSONConfig", "pNroInventario", "pCodProduto", "pNroLote"});
-    i.add("FinalizarLeituraInventario", &TPravik::FinalizarLeituraInventario, {"pJSONConfig", "pNroInventario"});
-    i.add("LocalizarInventarioAberto", &TPravik::LocalizarInventarioAberto, {"pJSONConfig", "pNroInventario"});
-    i.add("LocalizarVolumes", &TPravik::LocalizarVolumes, {"pJSONConfig", "pJSONPedido", "pTotVolumes"});
-    i.add("ProcessarLeitura", &TPravik::ProcessarLeitura, {"pJSONConfig", "pJSONConferencia_Leitura"});
-    i.add("LocalizarPed_Prods", &TPravik::LocalizarPed_Prods, {"pJSONConfig", "pJSONPedido", "pExibirStatus", "pResultadoConf", "pOrdem"});
-    i.add("BuscarConfiguracoesInventario", &TPravik::BuscarConfiguracoesInventario, {"pJSONConfig"});
+    i.add<&TPravik::Login>("Login", {"pJSON"});
+    i.add<&TPravik::Status>("Status", {"pJSON"});
+    i.add<&TPravik::DataCompilacao>("DataCompilacao");
+    i.add<&TPravik::ProcessarConferindo>("ProcessarConferindo", {"pJSONConfig", "pConferindo"});
+    i.add<&TPravik::VerificarConferencia>("VerificarConferencia", {"pJSONConfig", "pJSONPedido"});
+    i.add<&TPravik::IniciarConferencia>("IniciarConferencia", {"pJSONConfig", "pJSONPedido"});
+    i.add<&TPravik::ReiniciarConferencia>("ReiniciarConferencia", {"pJSONConfig", "pJSONPedido"});
+    i.add<&TPravik::LocalizarNroConferencia>("LocalizarNroConferencia", {"pJSONConfig", "pJSONPedido"});
+    i.add<&TPravik::EfetuarLeitura>("EfetuarLeitura", {"pJSONConfig", "pJSONConferencia_Leitura"});
+    i.add<&TPravik::EfetuarLeituraProdutosInventario>("EfetuarLeituraProdutosInventario", {"pJSONConfig", "pNroInventario", "pProdutos"});
+    i.add<&TPravik::ProcessarConferencia>("ProcessarConferencia", {"pJSONConfig", "pJSONPedido"});
+    i.add<&TPravik::VerificarSituacaoConf>("VerificarSituacaoConf", {"pJSONConfig", "pJSONPedido"});
+    i.add<&TPravik::LocalizarProdutos>("LocalizarProdutos", {"pJSONConfig", "pLocalizar"});
+    i.add<&TPravik::LocalizarCodProduto>("LocalizarCodProduto", {"pJSONConfig", "pCodProduto"});
+    i.add<&TPravik::EfetuarLeituraProdutoInventarioPorCodigo>("EfetuarLeituraProdutoInventarioPorCodigo", {"pJSONConfig", "pNroInventario", "pCodProduto", "pQtde", "pNroLote"});
+    i.add<&TPravik::EfetuarLeituraProdutoInventarioPorCodBarras>("EfetuarLeituraProdutoInventarioPorCodBarras", {"pJSONConfig", "pNroInventario", "pCodBarras", "pQtde", "pNroLote"});
+    i.add<&TPravik::EfetuarResetLeituraProdutoInventario>("EfetuarResetLeituraProdutoInventario", {"pJSONConfig", "pNroInventario", "pCodProduto", "pNroLote"});
+    i.add<&TPravik::FinalizarLeituraInventario>("FinalizarLeituraInventario", {"pJSONConfig", "pNroInventario"});
+    i.add<&TPravik::LocalizarInventarioAberto>("LocalizarInventarioAberto", {"pJSONConfig", "pNroInventario"});
+    i.add<&TPravik::LocalizarVolumes>("LocalizarVolumes", {"pJSONConfig", "pJSONPedido", "pTotVolumes"});
+    i.add<&TPravik::ProcessarLeitura>("ProcessarLeitura", {"pJSONConfig", "pJSONConferencia_Leitura"});
+    i.add<&TPravik::LocalizarPed_Prods>("LocalizarPed_Prods", {"pJSONConfig", "pJSONPedido", "pExibirStatus", "pResultadoConf", "pOrdem"});
+    i.add<&TPravik::BuscarConfiguracoesInventario>("BuscarConfiguracoesInventario", {"pJSONConfig"});
 }
 
 }  // namespace drapel

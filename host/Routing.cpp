@@ -26,9 +26,8 @@ std::optional<Route> route(std::string_view path, const std::vector<std::string>
         const std::string_view segment = path.substr(start, end - start);
         for (std::size_t i = 0; i < segments.size(); ++i) {
             if (names(segment, segments[i])) {
-                Route r{i, std::string(path.substr(0, end)), std::string(path.substr(end))};
-                if (r.pathInfo.empty()) r.pathInfo = "/";
-                return r;
+                std::string pathInfo = end < path.size() ? std::string(path.substr(end)) : std::string(1, '/');
+                return Route{i, std::string(path.substr(0, end)), std::move(pathInfo)};
             }
         }
         start = end;

@@ -44,37 +44,45 @@ public:
 
     void add(Operation operation);
 
-    // Registers a method of the implementation class `Impl`; a new `Impl` serves each call.
-    // The names are the parameters' element names, one per method parameter.
-    template <class Impl, class R, class... A, std::size_t N>
-    void add(std::string operationName, R (Impl::*method)(A...), const char* const (&names)[N]) {
-        static_assert(N == sizeof...(A), "one parameter name per method parameter");
-        addMethod<Impl, R, A...>(std::move(operationName), method, names);
+    // Registers a method of the implementation class; a new object of it serves each call.
+    // The names are the parameters' element names, one per method parameter:
+    //   i.add<&TPravik::ProcessarNota>("ProcessarNota", {"pUsuario", "pSenha", "pNroPedido", "pURL"});
+    template <auto Method, std::size_t N>
+    void add(std::string operationName, const char* const (&names)[N]) {
+        static_assert(N == MethodTraits<decltype(Method)>::arity, "one parameter name per method parameter");
+        addMethod<Method>(std::move(operationName), names, MethodTraits<decltype(Method)>{});
     }
-    template <class Impl, class R>
-    void add(std::string operationName, R (Impl::*method)()) {
-        addMethod<Impl, R>(std::move(operationName), method, nullptr);
+    template <auto Method>
+    void add(std::string operationName) {
+        static_assert(MethodTraits<decltype(Method)>::arity == 0, "parameter names are missing");
+        addMethod<Method>(std::move(operationName), nullptr, MethodTraits<decltype(Method)>{});
     }
 
 private:
+    template <class M>
+    struct MethodTraits;
     template <class Impl, class R, class... A>
-    void addMethod(std::string operationName, R (Impl::*method)(A...), const char* const* names) {
+    struct MethodTraits<R (Impl::*)(A...)> {
+        static constexpr std::size_t arity = sizeof...(A);
+    };
+
+    template <auto Method, class Impl, class R, class... A>
+    void addMethod(std::string operationName, const char* const* names, MethodTraits<R (Impl::*)(A...)>) {
         Operation operation;
         operation.name = std::move(operationName);
         operation.result = xsTypeOf<R>;
         constexpr XsType types[] = {xsTypeOf<A>..., XsType::String};
         for (std::size_t i = 0; i < sizeof...(A); ++i) operation.parameters.push_back({names[i], types[i]});
-        operation.handler = [method](const Arguments& args) -> Value {
+        operation.handler = [](const Arguments& args) -> Value {
             Impl implementation;
-            return call(implementation, method, args, std::index_sequence_for<A...>{});
+            return call<Method, Impl, R, A...>(implementation, args, std::index_sequence_for<A...>{});
         };
         add(std::move(operation));
     }
 
-    template <class Impl, class R, class... A, std::size_t... I>
-    static Value call(Impl& implementation, R (Impl::*method)(A...), const Arguments& args,
-                      std::index_sequence<I...>) {
-        return Value((implementation.*method)(std::get<std::remove_cvref_t<A>>(args.at(I))...));
+    template <auto Method, class Impl, class R, class... A, std::size_t... I>
+    static Value call(Impl& implementation, const Arguments& args, std::index_sequence<I...>) {
+        return Value((implementation.*Method)(std::get<std::remove_cvref_t<A>>(args.at(I))...));
     }
 
     std::string name_;

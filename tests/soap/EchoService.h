@@ -25,12 +25,12 @@ public:
 
 inline void RegistrarIEcho(platform::soap::Registry& registry) {
     auto& i = registry.add("EchoIntf", "IEcho");
-    i.add("Echo", &TEcho::Echo, {"pTexto", "pInteiro", "pCurto", "pReal", "pLogico"});
-    i.add("Dobro", &TEcho::Dobro, {"pValor"});
-    i.add("Negar", &TEcho::Negar, {"pValor"});
-    i.add("Curto", &TEcho::Curto, {"pValor"});
-    i.add("Falhar", &TEcho::Falhar, {"pMensagem"});
-    i.add("Vazio", &TEcho::Vazio);
+    i.add<&TEcho::Echo>("Echo", {"pTexto", "pInteiro", "pCurto", "pReal", "pLogico"});
+    i.add<&TEcho::Dobro>("Dobro", {"pValor"});
+    i.add<&TEcho::Negar>("Negar", {"pValor"});
+    i.add<&TEcho::Curto>("Curto", {"pValor"});
+    i.add<&TEcho::Falhar>("Falhar", {"pMensagem"});
+    i.add<&TEcho::Vazio>("Vazio");
 }
 
 }  // namespace echo

@@ -13,7 +13,7 @@ protected:
     InvokerTest() {
         echo::RegistrarIEcho(registry);
         auto& other = registry.add("OutraIntf", "IOutra");
-        other.add("Somente", &echo::TEcho::Vazio);
+        other.add<&echo::TEcho::Vazio>("Somente");
     }
 
     // The text of <return>, or "FAULT:" and the faultstring.
