@@ -1,0 +1,113 @@
+#include "nfe/model/DFeUtil.h"
+
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+#include <chrono>
+#include <random>
+
+#include "nfe/model/UtilFiscal.h"
+#include "platform/core/Text.h"
+
+namespace nfe {
+
+namespace {
+
+// Zero-padded on the left, or its first `largura` characters when longer.
+std::string Preencher(std::string s, std::size_t largura) {
+    if (s.size() < largura) s.insert(0, largura - s.size(), '0');
+    return s.substr(0, largura);
+}
+
+std::string Preencher(std::int64_t v, std::size_t largura) { return Preencher(std::to_string(v), largura); }
+
+int AnoCorrente() {
+    auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return static_cast<int>(std::chrono::year_month_day{hoje}.year());
+}
+
+// Modulus-11 digit with weights 1..n from the rightmost digit.
+int DigitoPesosCrescentes(std::string_view digitos) {
+    int soma = 0, peso = 1;
+    for (std::size_t i = digitos.size(); i-- > 0; ++peso) soma += (digitos[i] - '0') * peso;
+    int r = soma % 11;
+    return r < 2 ? 0 : 11 - r;
+}
+
+}  // namespace
+
+std::int64_t GerarCodigoNumerico(std::int64_t numero, int digitos) {
+    thread_local std::mt19937_64 gerador{std::random_device{}()};
+    std::int64_t limite = 1;
+    for (int i = 0; i < digitos; ++i) limite *= 10;
+    std::uniform_int_distribution<std::int64_t> dist(0, limite - 2);
+    for (;;) {
+        std::int64_t c = dist(gerador);
+        if (ValidarCodigoNumerico(c, numero, digitos)) return c;
+    }
+}
+
+std::string GerarChaveAcesso(int cUF, platform::Timestamp dataEmissao, std::string_view CNPJCPF, int serie,
+                             std::int64_t numero, int tpEmis, std::int64_t codigo, int modelo, int digitoSite) {
+    const int largura = digitoSite == -1 ? 8 : 7;
+    if (codigo == -1 || codigo == 0) codigo = GerarCodigoNumerico(numero, largura);
+    else if (codigo < -1) codigo = 0;
+
+    const auto data = platform::dateOf(dataEmissao);
+    const int ano = platform::yearOf(data) % 100;
+    const int mes = static_cast<int>(platform::monthOf(data));
+
+    std::string chave = Preencher(cUF, 2) + Preencher(ano * 100 + mes, 4) + Preencher(SomenteDigitos(CNPJCPF), 14) +
+                        Preencher(modelo, 2) + Preencher(serie, 3) + Preencher(numero, 9) + Preencher(tpEmis, 1);
+    if (digitoSite == -1) chave += Preencher(codigo, 8);
+    else chave += Preencher(digitoSite, 1) + Preencher(codigo, 7);
+    int digito = 0;
+    GerarDigitoChaveAcesso(digito, chave);
+    return chave + std::to_string(digito);
+}
+
+std::string CalcularHashCSRT(std::string_view CSRT, std::string_view chave) {
+    std::string bytes = platform::text::utf8ToLatin1(std::string(CSRT) + std::string(chave));
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    unsigned char base64[4 * ((SHA_DIGEST_LENGTH + 2) / 3) + 1];
+    int n = EVP_EncodeBlock(base64, digest, SHA_DIGEST_LENGTH);
+    return std::string(reinterpret_cast<const char*>(base64), static_cast<std::size_t>(n));
+}
+
+bool ValidarNumeroRE(std::string_view numero) { return ValidarNumeroRE(numero, AnoCorrente()); }
+
+bool ValidarNumeroRE(std::string_view numero, int anoAtual) {
+    if (numero.empty() || numero == "000000000000") return true;
+    if (numero.size() != 12 || !ValidarNumeros(numero)) return false;
+    const int yy = anoAtual % 100;
+    const int ano = (numero[0] - '0') * 10 + (numero[1] - '0');
+    const int sequencia = std::stoi(std::string(numero.substr(9, 3)));
+    return ano >= yy - 1 && ano <= yy + 1 && sequencia >= 1 && sequencia <= 999;
+}
+
+bool ValidarDrawback(std::string_view numero) { return ValidarDrawback(numero, AnoCorrente()); }
+
+bool ValidarDrawback(std::string_view numero, int anoAtual) {
+    std::string d = SomenteDigitos(numero);
+    if (d.size() == 11) d = d.substr(2);
+    if (d.size() != 9) return false;
+    const int yy = anoAtual % 100;
+    const int ano = (d[0] - '0') * 10 + (d[1] - '0');
+    if (ano < yy - 2 || ano > yy + 2) return false;
+    return DigitoModulo11(std::string_view(d).substr(0, 8)) == d[8] - '0';
+}
+
+bool ValidarRECOPI(std::string_view numero) {
+    std::string d = SomenteDigitos(numero);
+    if (d.size() != 20) return false;
+    return DigitoPesosCrescentes(std::string_view(d).substr(0, 18)) == d[18] - '0' &&
+           DigitoPesosCrescentes(std::string_view(d).substr(0, 19)) == d[19] - '0';
+}
+
+bool ValidarNVE(std::string_view nve) {
+    auto letra = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return nve.size() == 6 && letra(nve[0]) && letra(nve[1]) && ValidarNumeros(nve.substr(2));
+}
+
+}  // namespace nfe

@@ -1,0 +1,305 @@
+#include "nfe/model/TextoXML.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/core/Text.h"
+
+namespace nfe {
+
+namespace {
+
+constexpr char32_t kInvalido = 0xFFFFFFFF;
+
+char32_t ProximoCodigo(std::string_view s, std::size_t& i) {
+    auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int n = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) {
+        ++i;
+        return kInvalido;
+    }
+    char32_t cp = b0 & (0x7F >> n);
+    for (int k = 1; k < n; ++k) {
+        auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kInvalido;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMinimo[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimo[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kInvalido;
+    }
+    i += n;
+    return cp;
+}
+
+void AcrescentarUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Base letters of U+00C0..U+00FF ("" where there is none: the multiplication and division signs).
+constexpr std::array<std::string_view, 64> kLatin1 = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "o", "",  "o", "u", "u", "u", "u", "y", "th", "y",
+};
+
+// Base letters of U+0100..U+017F.
+constexpr std::array<std::string_view, 128> kLatinA = {
+    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
+    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
+    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
+    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
+    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
+    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
+    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
+    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",
+};
+
+// The base letters of an accented letter; "" when it is not one.
+std::string_view BaseLatina(char32_t cp) {
+    if (cp >= 0xC0 && cp <= 0xFF) return kLatin1[cp - 0xC0];
+    if (cp >= 0x100 && cp <= 0x17F) return kLatinA[cp - 0x100];
+    return {};
+}
+
+// ASCII forms of the signs of the Windows code page that the schemas' text type cannot hold.
+std::string_view FormaASCII(char32_t cp) {
+    switch (cp) {
+        case 0x20AC: return "EUR";
+        case 0x201A: return ",";
+        case 0x0192: return "f";
+        case 0x201E: case 0x201C: case 0x201D: return "\"";
+        case 0x2026: return "...";
+        case 0x2020: case 0x2021: return "+";
+        case 0x02C6: return "^";
+        case 0x2030: return "%";
+        case 0x2039: return "<";
+        case 0x203A: return ">";
+        case 0x2018: case 0x2019: return "'";
+        case 0x2022: case 0x2013: case 0x2014: return "-";
+        case 0x02DC: return "~";
+        case 0x2122: return "TM";
+        default: return {};
+    }
+}
+
+bool ControleProibido(char32_t cp) { return cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r'; }
+
+// Steps 1 and 2 of the text treatment.
+std::string LimparCaracteres(std::string_view texto, bool retirarAcentos) {
+    std::string out;
+    out.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        char32_t cp = ProximoCodigo(texto, i);
+        if (cp == kInvalido) {
+            out += '?';
+            continue;
+        }
+        if (ControleProibido(cp)) continue;
+        if (cp == '\n' || cp == '\r') {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        if (cp == '\t') {
+            out += ' ';
+            continue;
+        }
+        std::string_view base = BaseLatina(cp);
+        if (retirarAcentos) {
+            if (!base.empty()) out += base;
+            else out += cp >= 0x20 && cp < 0x7F ? static_cast<char>(cp) : ' ';
+            continue;
+        }
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) AcrescentarUtf8(out, cp);
+        else if (!base.empty()) out += base;
+        else if (std::string_view ascii = FormaASCII(cp); !ascii.empty()) out += ascii;
+        else out += '?';
+    }
+    return out;
+}
+
+// Length of the character or entity reference at s[i] == '&', 0 when there is none.
+std::size_t Referencia(std::string_view s, std::size_t i) {
+    std::size_t fim = s.find(';', i);
+    if (fim == std::string_view::npos || fim - i > 12) return 0;
+    std::string_view nome = s.substr(i + 1, fim - i - 1);
+    if (nome == "amp" || nome == "lt" || nome == "gt" || nome == "quot" || nome == "apos") return fim - i + 1;
+    if (nome.size() < 2 || nome[0] != '#') return 0;
+    bool hex = nome[1] == 'x';
+    std::string_view digitos = nome.substr(hex ? 2 : 1);
+    if (digitos.empty()) return 0;
+    for (char c : digitos) {
+        bool ok = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+        if (!ok) return 0;
+    }
+    return fim - i + 1;
+}
+
+// The code point of a numeric reference body ("#123", "#x1F"), kInvalido when it names no character.
+char32_t CodigoDaReferencia(std::string_view nome) {
+    bool hex = nome.size() > 1 && nome[1] == 'x';
+    std::string_view digitos = nome.substr(hex ? 2 : 1);
+    if (digitos.empty() || digitos.size() > 8) return kInvalido;
+    std::uint32_t v = 0;
+    for (char c : digitos) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return kInvalido;
+        v = v * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+    }
+    bool valido = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) || (v >= 0xE000 && v <= 0xFFFD) ||
+                  (v >= 0x10000 && v <= 0x10FFFF);
+    return valido ? static_cast<char32_t>(v) : kInvalido;
+}
+
+std::string Normalizar(std::string_view texto, bool atributos) {
+    std::string out;
+    out.reserve(texto.size() + 8);
+    char aspa = 0;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        char c = texto[i];
+        if (ControleProibido(static_cast<unsigned char>(c))) continue;
+        if (c == '&') {
+            if (Referencia(texto, i) == 0) out += "&amp;";
+            else out += c;
+            continue;
+        }
+        if (atributos) {
+            if (aspa == 0 && (c == '"' || c == '\'')) aspa = c;
+            else if (c == aspa) aspa = 0;
+            else if (aspa != 0 && c == '<') {
+                out += "&lt;";
+                continue;
+            } else if (aspa != 0 && c == '>') {
+                out += "&gt;";
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+void SubstituirTodos(std::string& s, std::string_view de, std::string_view para) {
+    if (de.empty()) return;
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    for (std::size_t p; (p = s.find(de, i)) != std::string::npos; i = p + de.size()) {
+        out.append(s, i, p - i);
+        out += para;
+    }
+    out.append(s, i, std::string::npos);
+    s = std::move(out);
+}
+
+}  // namespace
+
+std::string RemoverAcentosLatinos(std::string_view texto) {
+    std::string out;
+    out.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        std::size_t inicio = i;
+        char32_t cp = ProximoCodigo(texto, i);
+        std::string_view base = cp == kInvalido ? std::string_view{} : BaseLatina(cp);
+        if (!base.empty()) out += base;
+        else out.append(texto.substr(inicio, i - inicio));
+    }
+    return out;
+}
+
+std::string EscaparXML(std::string_view texto) {
+    std::string out;
+    out.reserve(texto.size() + 8);
+    for (char c : texto) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string TratarTextoCampo(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                             std::string_view quebraLinha, bool substituirQuebras) {
+    std::string s = EscaparXML(LimparCaracteres(texto, retirarAcentos));
+    if (retirarEspacos) {
+        std::string out;
+        out.reserve(s.size());
+        for (char c : s)
+            if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+        s = std::move(out);
+    }
+    if (substituirQuebras && !platform::text::trim(s).empty()) {
+        SubstituirTodos(s, "\r\n", "\n");
+        SubstituirTodos(s, "\r", "\n");
+        if (quebraLinha != "\n") SubstituirTodos(s, "\n", quebraLinha);
+    }
+    return platform::text::trim(s);
+}
+
+std::string EscaparAtributos(std::string_view texto) { return Normalizar(texto, true); }
+std::string EscaparConteudoBruto(std::string_view texto) { return Normalizar(texto, false); }
+
+std::string DecodificarTextoXML(std::string_view texto) {
+    if (auto inicio = texto.find("<![CDATA["); inicio != std::string_view::npos) {
+        std::string s(texto);
+        s.erase(inicio, 9);
+        if (auto fim = s.find("]]>"); fim != std::string::npos) s.erase(fim, 3);
+        return platform::text::trim(s);
+    }
+    std::string out;
+    out.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] != '&') {
+            out += texto[i];
+            continue;
+        }
+        std::size_t n = Referencia(texto, i);
+        if (n == 0) {
+            out += '&';
+            continue;
+        }
+        std::string_view nome = texto.substr(i + 1, n - 2);
+        char32_t cp = nome == "amp" ? U'&' : nome == "lt" ? U'<' : nome == "gt" ? U'>' : nome == "quot" ? U'"'
+                    : nome == "apos" ? U'\'' : CodigoDaReferencia(nome);
+        if (cp == kInvalido) {
+            out.append(texto.substr(i, n));
+        } else {
+            AcrescentarUtf8(out, cp);
+        }
+        i += n - 1;
+    }
+    return platform::text::trim(out);
+}
+
+}  // namespace nfe
