@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/settings/ServiceSettings.h"
 
 namespace drapel {
 
@@ -8,6 +11,10 @@ namespace drapel {
 // each SOAP call; every answer is a JSON text.
 class TPravik {
 public:
+    // The service settings file beside the host is read when an operation first needs it.
+    TPravik() = default;
+    explicit TPravik(platform::settings::ServiceSettings pServico) : qwServico(std::move(pServico)) {}
+
     std::string Login(const std::string& pJSON);
     std::string Status(const std::string& pJSON);
     std::string DataCompilacao();
@@ -31,6 +38,11 @@ public:
     std::string ProcessarLeitura(const std::string& pJSONConfig, const std::string& pJSONConferencia_Leitura);
     std::string LocalizarPed_Prods(const std::string& pJSONConfig, const std::string& pJSONPedido, bool pExibirStatus, bool pResultadoConf, const std::string& pOrdem);
     std::string BuscarConfiguracoesInventario(const std::string& pJSONConfig);
+
+private:
+    const platform::settings::ServiceSettings& Servico();
+
+    std::optional<platform::settings::ServiceSettings> qwServico;
 };
 
 }  // namespace drapel

@@ -82,6 +82,7 @@ CREATE TABLE VENDEDORES (
 CREATE TABLE PRODUTOS (
     CODPRODUTO           INTEGER NOT NULL,
     DESCRICAO            VARCHAR(120),
+    PRODUTO              VARCHAR(120),  -- description the warehouse devices search and show
     CONTROLA_LOTE        CHAR(1),      -- "M": medicine lots; null reads "N"
     CONTROLA_RESERVADO   CHAR(1),      -- "T": orders reserve stock
     CONSTRAINT PK_PRODUTOS PRIMARY KEY (CODPRODUTO)
@@ -115,4 +116,30 @@ CREATE TABLE PED_PRODS (
     CODPRODUTO       INTEGER NOT NULL,
     QTDE             NUMERIC(15,4),
     CONSTRAINT PK_PED_PRODS PRIMARY KEY (NROPEDIDO, NROITEM)
+);
+
+-- ===================================================================
+-- Users and their modules (the warehouse service's login and permissions)
+-- ===================================================================
+
+CREATE TABLE USUARIOS (
+    CODUSUARIO       SMALLINT NOT NULL,
+    LOGIN            VARCHAR(30),
+    NOME             VARCHAR(60),
+    SENHA            VARCHAR(100),     -- scrambled (the text scrambler, mode "E")
+    CONSTRAINT PK_USUARIOS PRIMARY KEY (CODUSUARIO)
+);
+
+-- A permission is a module name with a type ("S" access, "I" insert, ...).
+CREATE TABLE MODULOS (
+    CODMODULO        INTEGER NOT NULL,
+    MODULO           VARCHAR(60),
+    TIPO             CHAR(1),
+    CONSTRAINT PK_MODULOS PRIMARY KEY (CODMODULO)
+);
+
+CREATE TABLE USUMODULOS (
+    CODUSUARIO       SMALLINT NOT NULL,
+    CODMODULO        INTEGER NOT NULL,
+    CONSTRAINT PK_USUMODULOS PRIMARY KEY (CODUSUARIO, CODMODULO)
 );

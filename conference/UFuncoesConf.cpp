@@ -1,0 +1,133 @@
+#include "conference/UFuncoesConf.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/ini/IniFile.h"
+#include "service/Criptografia.h"
+#include "service/UConfigIni.h"
+
+namespace drapel {
+
+using platform::db::Database;
+using platform::db::Query;
+using platform::db::Transaction;
+
+TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico,
+                        const std::filesystem::path& pPastaHost) {
+    std::string caminho;
+    try {
+        caminho = quenzo::CaminhoConfigIni(pUrlIntegracao, quenzo::RaizInstalacoes(pPastaHost, pServico));
+    } catch (const platform::Exception&) {
+        throw ZeltoException(2);  // an address that is no installation folder has no Config.ini
+    }
+    const platform::FileContent arquivo = platform::readRegularFile(caminho);
+    if (arquivo.status != platform::FileContent::Status::Read) throw ZeltoException(2);
+    const auto ini = platform::ini::IniFile::parse(arquivo.bytes);
+
+    TConfigIni config;
+    config.wLocalBancoDados = ini.readString("Config", "local banco dados");
+    const std::string senha = ini.readString("Config", "senha banco dados");
+    config.wSenhaBancoDados = senha.empty() ? pServico.defaultDatabasePassword()
+                                            : quenzo::Criptografar("D", senha, pServico.scramblerKey());
+    if (config.wLocalBancoDados.empty()) throw ZeltoException(3);
+    return config;
+}
+
+TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico) {
+    return LerConfigIni(pUrlIntegracao, pServico, platform::settings::executableFolder());
+}
+
+std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const ServiceSettings& pServico) {
+    TConfigIni config = LerConfigIni(pUrlIntegracao, pServico);
+    auto db = std::make_unique<Database>(platform::db::ConnectionParams{
+        .database = config.wLocalBancoDados,
+        .user = "SYSDBA",
+        .password = config.wSenhaBancoDados,
+        .charset = "ISO8859_1",
+        .dialect = 3,
+    });
+    try {
+        db->open();
+    } catch (const std::exception&) {
+        throw ZeltoException(3);
+    }
+    return db;
+}
+
+std::unique_ptr<Transaction> CriarTransacao(Database& pDataBase) {
+    auto tr = std::make_unique<Transaction>(pDataBase, platform::db::TransactionOptions::defaults());
+    tr->start();
+    return tr;
+}
+
+std::unique_ptr<Query> CriarDataSet(Database& pDataBase, Transaction& pTransaction) {
+    return std::make_unique<Query>(pDataBase, pTransaction);
+}
+
+std::string Md5Hex(std::string_view pTexto) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(pTexto.data(), pTexto.size(), digest, &len, EVP_md5(), nullptr) != 1)
+        throw platform::Exception("Falha ao calcular o MD5");
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned int i = 0; i < len; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_view pTipo, Query& pDataSet) {
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT FIRST 1 M.CODMODULO FROM USUARIOS U "
+        "JOIN USUMODULOS UM ON UM.CODUSUARIO = U.CODUSUARIO "
+        "JOIN MODULOS M ON M.CODMODULO = UM.CODMODULO "
+        "WHERE U.CODUSUARIO = :CODUSUARIO AND M.MODULO = :MODULO AND M.TIPO = :TIPO");
+    pDataSet.set("CODUSUARIO", pCodUsuario).set("MODULO", pModulo).set("TIPO", pTipo);
+    pDataSet.open();
+    const bool possui = !pDataSet.eof();
+    pDataSet.close();
+    return possui;
+}
+
+int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, Query& pDataSet,
+                     const ServiceSettings& pServico) {
+    pDataSet.close();
+    pDataSet.setSql("SELECT CODUSUARIO, SENHA FROM USUARIOS WHERE LOGIN = :LOGIN");
+    pDataSet.set("LOGIN", pLogin);
+    pDataSet.open();
+    if (pDataSet.eof()) throw ZeltoException(4);
+    const int32_t codUsuario = pDataSet.field("CODUSUARIO").asInt();
+    const std::string senha = quenzo::Criptografar("D", pDataSet.field("SENHA").asString(), pServico.scramblerKey());
+    pDataSet.close();
+    // The digest of the stored password (UTF-8 bytes), compared in constant time, letter case counting.
+    const std::string digest = Md5Hex(senha);
+    if (pSenha.size() != digest.size() || CRYPTO_memcmp(pSenha.data(), digest.data(), digest.size()) != 0)
+        throw ZeltoException(5);
+    if (!PossuiPermissao(codUsuario, "CONFERENCIAS", "S", pDataSet)) throw ZeltoException(10);
+    return codUsuario;
+}
+
+TConexaoConf::TConexaoConf(std::string_view pUrlIntegracao, const ServiceSettings& pServico)
+    : qwServico(pServico),
+      qwDataBase(ConectarBanco(pUrlIntegracao, pServico)),
+      qwTransaction(CriarTransacao(*qwDataBase)),
+      qwDataSet(CriarDataSet(*qwDataBase, *qwTransaction)) {}
+
+TConexaoConf::~TConexaoConf() {
+    // Data set first, then the transaction (rolls back when still active), then the connection.
+    qwDataSet.reset();
+    qwTransaction.reset();
+    qwDataBase.reset();
+}
+
+int32_t TConexaoConf::ValidarLogin(const ConfigVO& pConfig) {
+    return drapel::ValidarLogin(pConfig.usuario, pConfig.senha, *qwDataSet, qwServico);
+}
+
+}  // namespace drapel

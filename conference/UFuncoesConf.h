@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "conference/UJSONClasses.h"
+#include "conference/UTratamentoErros.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/settings/ServiceSettings.h"
+
+// The frame every warehouse operation runs in: configuration, connection, login, permission.
+namespace drapel {
+
+using platform::settings::ServiceSettings;
+
+// Config.ini of the installation the address names (the sales service's search): ZeltoException 2
+// when there is none, also for an address refused as a path; 3 without a database location. The
+// scrambled password is decoded with the service's key; none gives the default password setting.
+TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico,
+                        const std::filesystem::path& pPastaHost);
+TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
+
+// Open connection to the installation's database; ZeltoException 2 or 3.
+std::unique_ptr<platform::db::Database> ConectarBanco(std::string_view pUrlIntegracao,
+                                                      const ServiceSettings& pServico);
+
+// Started transaction: read-write, read committed with record versions, no wait.
+std::unique_ptr<platform::db::Transaction> CriarTransacao(platform::db::Database& pDataBase);
+
+// Data set (statement) bound to both.
+std::unique_ptr<platform::db::Query> CriarDataSet(platform::db::Database& pDataBase,
+                                                  platform::db::Transaction& pTransaction);
+
+// CODUSUARIO of the login whose stored password has the given MD5 digest (exact letter case);
+// ZeltoException 4 (no such login), 5 (other digest) or 10 (no ("CONFERENCIAS", "S")).
+int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, platform::db::Query& pDataSet,
+                     const ServiceSettings& pServico);
+
+// True when the user holds the module with that type (USUMODULOS joined to MODULOS).
+bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_view pTipo,
+                     platform::db::Query& pDataSet);
+
+// MD5 of the bytes as 32 upper-case hexadecimal digits.
+std::string Md5Hex(std::string_view pTexto);
+
+// One call's connection, transaction and data set (frame steps 2 to 4). Whatever happens, the
+// transaction is rolled back unless committed and the connection closed when it goes away.
+class TConexaoConf {
+public:
+    TConexaoConf(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
+    ~TConexaoConf();
+    TConexaoConf(const TConexaoConf&) = delete;
+    TConexaoConf& operator=(const TConexaoConf&) = delete;
+
+    // Frame step 5 with the configuration's login; the user code.
+    int32_t ValidarLogin(const ConfigVO& pConfig);
+
+    platform::db::Database& DataBase() { return *qwDataBase; }
+    platform::db::Transaction& Transaction() { return *qwTransaction; }
+    platform::db::Query& DataSet() { return *qwDataSet; }
+
+private:
+    const ServiceSettings& qwServico;
+    std::unique_ptr<platform::db::Database> qwDataBase;
+    std::unique_ptr<platform::db::Transaction> qwTransaction;
+    std::unique_ptr<platform::db::Query> qwDataSet;
+};
+
+// Runs an operation whose coded failures are answered as {"cod","msg"}; any other
+// failure leaves as a fault.
+template <class F>
+std::string RespostaCodificada(F&& pOperacao) {
+    try {
+        return pOperacao();
+    } catch (const ZeltoException& e) {
+        return RetornoJSON(e);
+    }
+}
+
+}  // namespace drapel

@@ -1,0 +1,90 @@
+#include "tests/conference/InstalacaoTeste.h"
+
+#include <fstream>
+
+#include "conference/UJSONClasses.h"
+#include "platform/db/Db.h"
+#include "service/Criptografia.h"
+
+namespace testsupport {
+
+namespace {
+
+// 62 characters, one of them outside 7-bit ASCII, like the real key.
+constexpr const char* kChave = "Teste-Chave_do_Servico.Armazem#2024:Conferencia!Leitura/Lotesç";
+
+}  // namespace
+
+InstalacaoTeste::InstalacaoTeste()
+    : raiz("inst"), pastaHost(raiz.path() / "servidor"), servico(kChave, "senhapadr", raiz.path()) {}
+
+InstalacaoTeste::~InstalacaoTeste() = default;
+
+void InstalacaoTeste::EscreverConfig(std::string_view pasta, std::string_view conteudo) {
+    const auto dir = raiz.path() / "htdocs" / std::string(pasta);
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir / "Config.ini", std::ios::binary);
+    if (conteudo.find('[') == std::string_view::npos) out << "[Config]\n";
+    out << conteudo;
+}
+
+void InstalacaoTeste::CriarBanco() {
+    banco_ = std::make_unique<TestDatabase>(
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (1, 'CONFERENCIAS', 'S');"
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (2, 'CONFERENCIAS', 'I');"
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (3, 'ALT_CONF_PED', 'S');"
+        "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 1);"
+        "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 2);"
+        "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (3, 2);"
+        "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 1);");
+    platform::db::Transaction tr(banco_->db());
+    tr.start();
+    platform::db::Query q(banco_->db(), tr);
+    q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, NOME, SENHA) VALUES (:COD, :LOGIN, :NOME, :SENHA)");
+    const struct {
+        int32_t cod;
+        const char* login;
+        const char* nome;
+        const char* senha;
+    } usuarios[] = {{1, "ANA", "Ana Souza", "segredo"},
+                    {2, "BETO", "Beto", "beto"},
+                    {3, "CAIO", "Caio", "caio"},
+                    {4, "DORA", "Dora Conceição", "ação"}};
+    for (const auto& u : usuarios) {
+        q.set("COD", u.cod).set("LOGIN", u.login).set("NOME", u.nome);
+        q.set("SENHA", quenzo::Criptografar("E", u.senha, servico.scramblerKey()));
+        q.execute();
+    }
+    tr.commit();
+    EscreverConfig("teste", "local banco dados=" + banco_->path().string() + "\n");
+}
+
+std::string InstalacaoTeste::Url(std::string_view pasta) {
+    return "http://127.0.0.1:8080/" + std::string(pasta) + "/";
+}
+
+std::string InstalacaoTeste::ConfigJSON(std::string_view usuario, std::string_view senhaClara,
+                                        std::string_view pasta) {
+    drapel::ConfigVO c;
+    c.urlIntegracao = Url(pasta);
+    c.usuario = usuario;
+    c.senha = drapel::Md5Hex(senhaClara);
+    return drapel::MarshalJSON(c);
+}
+
+std::unique_ptr<drapel::TConexaoConf> InstalacaoTeste::Conectar(std::string_view pasta) {
+    return std::make_unique<drapel::TConexaoConf>(Url(pasta), servico);
+}
+
+int InstalacaoTeste::OutrasConexoes() {
+    platform::db::Transaction tr(banco_->db());
+    tr.start();
+    platform::db::Query q(banco_->db(), tr);
+    q.setSql(
+        "SELECT COUNT(*) AS N FROM MON$ATTACHMENTS "
+        "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+    q.open();
+    return q.field("N").asInt();
+}
+
+}  // namespace testsupport

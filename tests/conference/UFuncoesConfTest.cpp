@@ -1,0 +1,167 @@
+#include "conference/UFuncoesConf.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Text.h"
+#include "platform/db/Db.h"
+#include "service/Criptografia.h"
+#include "tests/conference/InstalacaoTeste.h"
+
+namespace drapel {
+namespace {
+
+using testsupport::InstalacaoTeste;
+
+class FrameTest : public ::testing::Test {
+protected:
+    InstalacaoTeste inst;
+};
+
+TEST_F(FrameTest, LerConfigIniFindsTheInstallationFolderAndDecodesThePassword) {
+    inst.EscreverConfig("loja1", "local banco dados=/dados/loja1.fdb\nsenha banco dados=" +
+                                     quenzo::Criptografar("E", "segredo1", inst.servico.scramblerKey()) + "\n");
+    for (const char* url : {"http://127.0.0.1:8080/loja1/", "http://127.0.0.1:8080/LOJA1", "HTTP://servidor/Loja1/"}) {
+        TConfigIni c = LerConfigIni(url, inst.servico, inst.pastaHost);
+        EXPECT_EQ(c.wLocalBancoDados, "/dados/loja1.fdb") << url;
+        EXPECT_EQ(c.wSenhaBancoDados, "segredo1") << url;
+    }
+}
+
+TEST_F(FrameTest, LerConfigIniWithoutPasswordTakesTheDefaultSetting) {
+    inst.EscreverConfig("loja2", "[config]\nLOCAL BANCO DADOS=/dados/loja2.fdb\n");
+    EXPECT_EQ(LerConfigIni("http://h/loja2/", inst.servico, inst.pastaHost).wSenhaBancoDados,
+              inst.servico.defaultDatabasePassword());
+}
+
+TEST_F(FrameTest, LerConfigIniCodedFailures) {
+    inst.EscreverConfig("vazio", "local banco dados=\n");
+    inst.EscreverConfig("outrasecao", "[Outra]\nlocal banco dados=/x.fdb\n");
+    std::filesystem::create_directories(inst.raiz.path() / "htdocs" / "pasta" / "Config.ini");  // a folder
+    struct Caso {
+        const char* url;
+        int32_t cod;
+    };
+    const Caso casos[] = {
+        {"http://h/naoexiste/", 2},
+        {"http://h/pasta/", 2},
+        {"http://h/../loja1/", 2},
+        {"http://h/a/../../etc/", 2},
+        {"http://h/a\\b/", 2},
+        {"", 2},
+        {"http://h/vazio/", 3},
+        {"http://h/outrasecao/", 3},
+    };
+    for (const auto& c : casos) {
+        try {
+            LerConfigIni(c.url, inst.servico, inst.pastaHost);
+            ADD_FAILURE() << c.url << " read a configuration";
+        } catch (const ZeltoException& e) {
+            EXPECT_EQ(e.GetCod(), c.cod) << c.url;
+        }
+    }
+}
+
+TEST_F(FrameTest, UndecodablePasswordIsAnUncodedFailure) {
+    inst.EscreverConfig("ruim", "local banco dados=/x.fdb\nsenha banco dados=ZZ\n");
+    try {
+        LerConfigIni("http://h/ruim/", inst.servico, inst.pastaHost);
+        ADD_FAILURE();
+    } catch (const ZeltoException&) {
+        ADD_FAILURE() << "coded";
+    } catch (const platform::Exception&) {
+    }
+}
+
+TEST_F(FrameTest, ConnectionFailureIsCode3) {
+    inst.EscreverConfig("semarquivo", "local banco dados=" + (inst.raiz.path() / "nao.fdb").string() + "\n");
+    try {
+        inst.Conectar("semarquivo");
+        ADD_FAILURE();
+    } catch (const ZeltoException& e) {
+        EXPECT_EQ(e.GetCod(), 3);
+    }
+}
+
+TEST(Md5Hex, UpperCaseHexOfTheBytes) {
+    EXPECT_EQ(Md5Hex(""), "D41D8CD98F00B204E9800998ECF8427E");
+    EXPECT_EQ(Md5Hex("123"), "202CB962AC59075B964B07152D234B70");
+    EXPECT_EQ(Md5Hex("ação"), "CE762A2C8073E0B6AD5D9BC99283AF67");
+}
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override { inst.CriarBanco(); }
+    InstalacaoTeste inst;
+};
+
+int32_t codigoDoLogin(InstalacaoTeste& inst, std::string_view login, std::string_view senha) {
+    auto conexao = inst.Conectar();
+    try {
+        return ValidarLogin(login, senha, conexao->DataSet(), inst.servico);
+    } catch (const ZeltoException& e) {
+        return -e.GetCod();
+    }
+}
+
+TEST_F(LoginTest, ValidarLoginAnswersTheUserCodeOrTheFailureCode) {
+    struct Caso {
+        std::string login;
+        std::string senha;
+        int32_t esperado;  // user code, or minus the failure code
+    };
+    const Caso casos[] = {
+        {"ANA", Md5Hex("segredo"), 1},
+        {"ANA", "202cb962ac59075b964b07152d234b70", -5},
+        {"ANA", platform::text::lower(Md5Hex("segredo")), -5},  // letter case counts
+        {"ANA", Md5Hex("segredo") + " ", -5},
+        {"ANA", "", -5},
+        {"ana", Md5Hex("segredo"), -4},
+        {"NINGUEM", Md5Hex("segredo"), -4},
+        {"' OR 1=1 --", Md5Hex("segredo"), -4},
+        {"", "", -4},
+        {"BETO", Md5Hex("beto"), -10},  // no permission at all
+        {"CAIO", Md5Hex("caio"), -10},  // only ("CONFERENCIAS", "I")
+        {"DORA", Md5Hex("ação"), 4},    // accented password, digest of its UTF-8 bytes
+    };
+    for (const auto& c : casos) EXPECT_EQ(codigoDoLogin(inst, c.login, c.senha), c.esperado) << c.login;
+}
+
+TEST_F(LoginTest, PossuiPermissaoMatchesModuleAndType) {
+    auto conexao = inst.Conectar();
+    auto& ds = conexao->DataSet();
+    EXPECT_TRUE(PossuiPermissao(1, "CONFERENCIAS", "S", ds));
+    EXPECT_TRUE(PossuiPermissao(1, "CONFERENCIAS", "I", ds));
+    EXPECT_FALSE(PossuiPermissao(1, "ALT_CONF_PED", "S", ds));
+    EXPECT_FALSE(PossuiPermissao(1, "conferencias", "S", ds));
+    EXPECT_FALSE(PossuiPermissao(1, "CONFERENCIAS", "s", ds));
+    EXPECT_FALSE(PossuiPermissao(1, "CONFERENCIAS' OR '1'='1", "S", ds));
+    EXPECT_TRUE(PossuiPermissao(3, "CONFERENCIAS", "I", ds));
+    EXPECT_FALSE(PossuiPermissao(3, "CONFERENCIAS", "S", ds));
+    EXPECT_FALSE(PossuiPermissao(99, "CONFERENCIAS", "S", ds));
+}
+
+ConfigVO configDe(std::string usuario, std::string senha) {
+    ConfigVO c;
+    c.usuario = std::move(usuario);
+    c.senha = std::move(senha);
+    return c;
+}
+
+TEST_F(LoginTest, NothingStaysOpenAfterACallSucceededOrFailed) {
+    {
+        auto conexao = inst.Conectar();
+        conexao->ValidarLogin(configDe("ANA", Md5Hex("segredo")));
+        EXPECT_EQ(inst.OutrasConexoes(), 1);
+    }
+    EXPECT_EQ(inst.OutrasConexoes(), 0);
+    {
+        auto conexao = inst.Conectar();
+        EXPECT_THROW(conexao->ValidarLogin(configDe("ANA", "x")), ZeltoException);
+    }
+    EXPECT_EQ(inst.OutrasConexoes(), 0);
+}
+
+}  // namespace
+}  // namespace drapel
