@@ -6,14 +6,11 @@
 #include <sstream>
 
 #include "platform/core/Exception.h"
+#include "platform/settings/ServiceSettings.h"
 
 namespace host {
 
-std::filesystem::path defaultSettingsPath() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::current_path() : exe.parent_path()) / "erp-host.json";
-}
+std::filesystem::path defaultSettingsPath() { return platform::settings::executableFolder() / "erp-host.json"; }
 
 namespace {
 

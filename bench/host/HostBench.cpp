@@ -28,9 +28,14 @@ const std::string kFaultCall =
     "0123456789abcdef0123456789abcdef</pSenha><pNroPedido xsi:type=\"xsd:int\">4711</pNroPedido>"
     "<pURL xsi:type=\"xsd:string\">loja1</pURL></NS1:ProcessarNota></soapenv:Body></soapenv:Envelope>";
 
-void load(benchmark::State& state, bool soapCall) {
-    const std::string url = host->url(soapCall ? "/loja1/Quenzo.dll/soap/IPravik" : "/loja1/Quenzo.dll/");
-    const long expected = soapCall ? 500 : 200;
+enum class Call { GetPage, PostPage, FaultingSoapCall };
+
+void load(benchmark::State& state, Call kind) {
+    const bool soap = kind == Call::FaultingSoapCall;
+    const std::string url = host->url(soap ? "/loja1/Quenzo.dll/soap/IPravik" : "/loja1/Quenzo.dll/");
+    const long expected = soap ? 500 : 200;
+    const std::vector<std::string> headers = {"Content-Type: text/xml; charset=utf-8",
+                                              "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNota\""};
     std::vector<std::vector<double>> latencies(kClients);
     std::atomic<int> wrong{0};
     double seconds = 0;
@@ -44,10 +49,7 @@ void load(benchmark::State& state, bool soapCall) {
                 mine.reserve(kRequestsPerClient);
                 for (int i = 0; i < kRequestsPerClient; ++i) {
                     const auto t0 = std::chrono::steady_clock::now();
-                    const auto r = soapCall ? client.post(url, kFaultCall,
-                                                          {"Content-Type: text/xml; charset=utf-8",
-                                                           "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNota\""})
-                                            : client.get(url);
+                    const auto r = kind == Call::GetPage ? client.get(url) : client.post(url, kFaultCall, headers);
                     mine.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
                                        .count());
                     if (r.status != expected) ++wrong;
@@ -71,8 +73,14 @@ void load(benchmark::State& state, bool soapCall) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(load, GET_service_page_baseline, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, SOAP_ProcessarNota_fault, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// GET "/" is the host's own floor; POST of the same envelope to "/" adds reading a body; the
+// SOAP call adds decoding, dispatch and the fault.
+BENCHMARK_CAPTURE(load, GET_service_page_baseline, Call::GetPage)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, POST_envelope_to_service_page, Call::PostPage)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, SOAP_ProcessarNota_fault, Call::FaultingSoapCall)
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

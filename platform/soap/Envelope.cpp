@@ -91,22 +91,34 @@ const xmlNode* resolveReference(const xmlNode* element, const xmlNode* body) {
     return element;
 }
 
+// One parser context per thread, reset for every parse: creating and freeing a context takes
+// libxml2's global dictionary lock several times, which serialises the request threads.
+xmlParserCtxt& threadContext() {
+    thread_local std::unique_ptr<xmlParserCtxt, ContextDeleter> context;
+    if (!context) {
+        context.reset(xmlNewParserCtxt());
+        if (!context) throw Exception("Envelope SOAP inválido: sem memória para o analisador XML");
+        context->sax->internalSubset = refuseSubset;
+        context->sax->externalSubset = refuseSubset;
+        context->sax->resolveEntity = refuseEntity;
+        context->sax->serror = quietErrors;
+    }
+    return *context;
+}
+
 std::unique_ptr<xmlDoc, DocumentDeleter> parse(std::string_view body) {
-    std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw Exception("Envelope SOAP inválido: sem memória para o analisador XML");
+    xmlParserCtxt* ctxt = &threadContext();
     ParseGuard guard;
     ctxt->_private = &guard;
-    ctxt->sax->internalSubset = refuseSubset;
-    ctxt->sax->externalSubset = refuseSubset;
-    ctxt->sax->resolveEntity = refuseEntity;
-    ctxt->sax->serror = quietErrors;
     // No entity substitution, no DTD loading, no network; the default depth and size limits stay.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NODICT;
     std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        xmlCtxtReadMemory(ctxt.get(), body.data(), static_cast<int>(body.size()), nullptr, nullptr, options));
+        xmlCtxtReadMemory(ctxt, body.data(), static_cast<int>(body.size()), nullptr, nullptr, options));
+    ctxt->_private = nullptr;
     if (guard.sawDtd || (doc && (doc->intSubset || doc->extSubset))) invalid("DTD não é permitido");
     if (!doc || !ctxt->wellFormed) {
-        const xmlError* error = xmlCtxtGetLastError(ctxt.get());
+        const xmlError* error = xmlCtxtGetLastError(ctxt);
         std::string why = "XML malformado";
         if (error && error->message) {
             why += " (linha " + std::to_string(error->line) + "): " + text::trim(error->message);

@@ -199,6 +199,20 @@ TEST_F(HostHttpTest, BadRequestsGetAFaultOrA4xxAndSayWhy) {
     }
 }
 
+// A body sent in chunks, without a declared length, is cut off once it passes the limit.
+TEST_F(HostHttpTest, ChunkedBodyOverTheLimitIsRefused) {
+    const std::string big = envelope("<ProcessarNota><pURL>" + std::string(4 * kMaxBody, 'x') + "</pURL></ProcessarNota>");
+    try {
+        const auto r = client.post(url("/quenzo/soap/IPravik"), big, {"Transfer-Encoding: chunked"});
+        EXPECT_EQ(r.status, 413);
+    } catch (const std::runtime_error&) {
+        // the connection was dropped
+    }
+    const std::string small = envelope("<ProcessarNota/>");
+    const auto r = client.post(url("/quenzo/soap/IPravik"), small, {"Transfer-Encoding: chunked"});
+    EXPECT_EQ(faultOf(r), "Método ProcessarNota descontinuado");
+}
+
 TEST_F(HostHttpTest, TheControlBlockCarriesTheRequest) {
     const auto r = client.request("PUT", url("/loja/Probe.DLL/request?a=1&b=%C3%A7"), "12345", {"X-Probe: valor"});
     EXPECT_EQ(r.status, 200);

@@ -112,6 +112,16 @@ TEST(Envelope, RefusesDocumentTypesWithoutReadingOrExpandingThem) {
     }
 }
 
+TEST(Envelope, AFailedParseLeavesNothingBehindForTheNext) {
+    const std::string good = envelope("<Op><p>1</p></Op>");
+    const std::string bad[] = {"<!DOCTYPE x [<!ENTITY a \"b\">]>" + good.substr(38), "<x>", good.substr(0, 120), ""};
+    for (const auto& text : bad) {
+        EXPECT_FALSE(failureOf(text).empty()) << text;
+        const auto call = decodeEnvelope(good);
+        EXPECT_EQ(call.element("p")->second, "1") << "after " << text;
+    }
+}
+
 TEST(Envelope, RefusesNestingBeyondTheParserDepthLimit) {
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "<a>";
