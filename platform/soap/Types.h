@@ -28,29 +28,19 @@ std::string formatValue(const Value& value);
 
 // C++ parameter and result types of an operation method and their XsType.
 template <class T>
-struct XsTypeOf;
-template <>
-struct XsTypeOf<std::string> {
-    static constexpr XsType value = XsType::String;
-};
-template <>
-struct XsTypeOf<int32_t> {
-    static constexpr XsType value = XsType::Int;
-};
-template <>
-struct XsTypeOf<int16_t> {
-    static constexpr XsType value = XsType::Short;
-};
-template <>
-struct XsTypeOf<double> {
-    static constexpr XsType value = XsType::Double;
-};
-template <>
-struct XsTypeOf<bool> {
-    static constexpr XsType value = XsType::Boolean;
-};
+consteval XsType xsTypeFor() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, std::string>) return XsType::String;
+    else if constexpr (std::is_same_v<U, int32_t>) return XsType::Int;
+    else if constexpr (std::is_same_v<U, int16_t>) return XsType::Short;
+    else if constexpr (std::is_same_v<U, double>) return XsType::Double;
+    else {
+        static_assert(std::is_same_v<U, bool>, "operation types are std::string, int32_t, int16_t, double, bool");
+        return XsType::Boolean;
+    }
+}
 
 template <class T>
-inline constexpr XsType xsTypeOf = XsTypeOf<std::remove_cvref_t<T>>::value;
+inline constexpr XsType xsTypeOf = xsTypeFor<T>();
 
 }  // namespace platform::soap

@@ -37,6 +37,15 @@ std::string BaseUrl(const Request& request) {
     return "http://" + host + request.scriptName;
 }
 
+TWebApplication::TWebApplication(std::string title, std::initializer_list<Registration> registrations)
+    : qwTitle(std::move(title)) {
+    for (const Registration registration : registrations) registration(qwRegistry);
+}
+
+void TWebApplication::Serve(const Request& request, Response& response) const {
+    TWebModule1(qwRegistry, qwTitle).Dispatch(request, response);
+}
+
 TWebModule1::TWebModule1(const platform::soap::Registry& registry, std::string title)
     : qwRegistry(registry), qwTitle(std::move(title)) {}
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,38 @@ private:
     std::string qwTitle;
 };
 
+// What a service library's main block sets up at load: its registry, filled by the
+// interfaces' registration routines, and a fresh TWebModule1 for every request.
+class TWebApplication {
+public:
+    using Registration = void (*)(platform::soap::Registry&);
+    TWebApplication(std::string title, std::initializer_list<Registration> registrations);
+
+    void Serve(const platform::http::Request& request, platform::http::Response& response) const;
+
+private:
+    std::string qwTitle;
+    platform::soap::Registry qwRegistry;
+};
+
 // Base URL the request came in on, up to the library's segment ("http://host:8080/loja1/Quenzo.dll").
 std::string BaseUrl(const platform::http::Request& request);
 
 }  // namespace quenzo
+
+// Defines a service library: `title` names it, the registration routines publish its
+// interfaces when the library is loaded (and nothing else happens then), and the three
+// extension entry points hand every request to a TWebModule1.
+#define ERP_DEFINE_SERVICE_LIBRARY(title, ...)                                                     \
+    namespace {                                                                                    \
+    const ::quenzo::TWebApplication& erpApplication() {                                            \
+        static const ::quenzo::TWebApplication application(title, {__VA_ARGS__});                  \
+        return application;                                                                        \
+    }                                                                                              \
+    [[maybe_unused]] const bool erpRegisteredAtLoad = (erpApplication(), true);                    \
+    void erpServe(const ::platform::http::Request& request, ::platform::http::Response& response) { \
+        erpApplication().Serve(request, response);                                                 \
+    }                                                                                              \
+    void erpTerminate() noexcept {}                                                                \
+    }                                                                                              \
+    ERP_DEFINE_EXTENSION(title, erpServe, erpTerminate)

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/soap/Envelope.h"
+#include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"
 
@@ -61,13 +62,8 @@ protected:
 
 HostProcess* HostHttpTest::host_ = nullptr;
 
-std::string envelope(const std::string& inner, const std::string& header = "") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\""
-           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
-           " xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\">" +
-           header + "<soapenv:Body>" + inner + "</soapenv:Body></soapenv:Envelope>";
-}
+using soaptest::envelope;
+using soaptest::envelopeElement;
 
 }  // namespace
 
@@ -120,7 +116,7 @@ TEST_F(HostHttpTest, AcceptsTheEnvelopeShapesClientsSend) {
         {"parameters in another order", "/quenzo/soap/IPravik",
          envelope("<ProcessarNota>" + reordered + "</ProcessarNota>"), "\"urn:PravikIntf-IPravik#ProcessarNota\""},
         {"no interface in the path", "/quenzo/soap",
-         envelope("<ProcessarNota>" + bare + "</ProcessarNota>", "<soapenv:Header/>"), ""},
+         envelope("<ProcessarNota>" + bare + "</ProcessarNota>", ""), ""},
         {"SOAP encoding references", "/quenzo/soap/IPravik",
          envelope("<ProcessarNota><pUsuario href=\"#id0\"/></ProcessarNota><multiRef id=\"id0\">u</multiRef>"), ""},
     };
@@ -175,10 +171,10 @@ TEST_F(HostHttpTest, BadRequestsGetAFaultOrA4xxAndSayWhy) {
         {"over the size limit", "POST", "/quenzo/soap/IPravik", oversize, "", 413, "excede o limite"},
         {"external entity", "POST", "/quenzo/soap/IPravik",
          "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY s SYSTEM \"" + secret + "\">]>" +
-             envelope("<ProcessarNota><pUsuario>&s;</pUsuario></ProcessarNota>").substr(39),
+             envelopeElement("<ProcessarNota><pUsuario>&s;</pUsuario></ProcessarNota>"),
          "", 500, "DTD não é permitido"},
         {"external DTD", "POST", "/quenzo/soap/IPravik",
-         "<!DOCTYPE d SYSTEM \"" + secret + "\">" + envelope("<ProcessarNota/>").substr(39), "", 500,
+         "<!DOCTYPE d SYSTEM \"" + secret + "\">" + envelopeElement("<ProcessarNota/>"), "", 500,
          "DTD não é permitido"},
         {"wrong-typed parameter", "POST", "/quenzo/soap/IPravik",
          envelope("<ProcessarNota><pNroPedido>dez</pNroPedido></ProcessarNota>"), "", 500,

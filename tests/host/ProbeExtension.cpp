@@ -18,12 +18,8 @@
 
 namespace {
 
-const platform::soap::Registry& registry() {
-    static const platform::soap::Registry instance = [] {
-        platform::soap::Registry r;
-        echo::RegistrarIEcho(r);
-        return r;
-    }();
+const quenzo::TWebApplication& application() {
+    static const quenzo::TWebApplication instance("Probe", {echo::RegistrarIEcho});
     return instance;
 }
 
@@ -45,7 +41,7 @@ void serve(const platform::http::Request& request, platform::http::Response& res
         response.headers.emplace_back("X-Injected", "a\r\nSet-Cookie: x=1");
         return;
     }
-    quenzo::TWebModule1(registry(), "Probe").Dispatch(request, response);
+    application().Serve(request, response);
 }
 
 }  // namespace

@@ -6,19 +6,14 @@
 
 #include "platform/core/Exception.h"
 #include "platform/soap/Envelope.h"
+#include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform::soap;
+using soaptest::envelope;
+using soaptest::envelopeElement;
 
 namespace {
-
-std::string envelope(const std::string& body, const std::string& extraNs = "") {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\""
-           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
-           " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"" +
-           extraNs + "><soapenv:Header/><soapenv:Body>" + body + "</soapenv:Body></soapenv:Envelope>";
-}
 
 std::string failureOf(const std::string& body) {
     try {
@@ -99,11 +94,11 @@ TEST(Envelope, RefusesDocumentTypesWithoutReadingOrExpandingThem) {
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
     const std::string cases[] = {
         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY s SYSTEM \"" + file + "\">]>" +
-            envelope("<Op><p>&s;</p></Op>").substr(38),
-        "<!DOCTYPE e:Envelope SYSTEM \"" + file + "\">" + envelope("<Op/>").substr(38),
-        "<!DOCTYPE e:Envelope SYSTEM \"http://127.0.0.1:9/x.dtd\">" + envelope("<Op/>").substr(38),
-        laughs + envelope("<Op><p>&d;&d;&d;</p></Op>").substr(38),
-        "<!DOCTYPE x [<!ENTITY % p SYSTEM \"" + file + "\"> %p;]>" + envelope("<Op/>").substr(38),
+            envelopeElement("<Op><p>&s;</p></Op>"),
+        "<!DOCTYPE e:Envelope SYSTEM \"" + file + "\">" + envelopeElement("<Op/>"),
+        "<!DOCTYPE e:Envelope SYSTEM \"http://127.0.0.1:9/x.dtd\">" + envelopeElement("<Op/>"),
+        laughs + envelopeElement("<Op><p>&d;&d;&d;</p></Op>"),
+        "<!DOCTYPE x [<!ENTITY % p SYSTEM \"" + file + "\"> %p;]>" + envelopeElement("<Op/>"),
     };
     for (const auto& body : cases) {
         const std::string failure = failureOf(body);
@@ -114,7 +109,7 @@ TEST(Envelope, RefusesDocumentTypesWithoutReadingOrExpandingThem) {
 
 TEST(Envelope, AFailedParseLeavesNothingBehindForTheNext) {
     const std::string good = envelope("<Op><p>1</p></Op>");
-    const std::string bad[] = {"<!DOCTYPE x [<!ENTITY a \"b\">]>" + good.substr(38), "<x>", good.substr(0, 120), ""};
+    const std::string bad[] = {"<!DOCTYPE x [<!ENTITY a \"b\">]>" + envelopeElement("<Op><p>1</p></Op>"), "<x>", good.substr(0, 120), ""};
     for (const auto& text : bad) {
         EXPECT_FALSE(failureOf(text).empty()) << text;
         const auto call = decodeEnvelope(good);

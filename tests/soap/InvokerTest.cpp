@@ -3,6 +3,7 @@
 #include "platform/soap/Envelope.h"
 #include "platform/soap/Invoker.h"
 #include "tests/soap/EchoService.h"
+#include "tests/soap/SoapEnvelopes.h"
 
 using namespace platform::soap;
 
@@ -29,12 +30,7 @@ protected:
         return decoded.element("return")->second.value_or("");
     }
 
-    static std::string envelope(const std::string& inner) {
-        return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\""
-               " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
-               "<s:Body>" +
-               inner + "</s:Body></s:Envelope>";
-    }
+    static std::string envelope(const std::string& inner) { return soaptest::envelopeElement(inner, ""); }
 
     Registry registry;
 };
