@@ -1,6 +1,7 @@
 #include "service/UDadosDocumentos.h"
 
 #include "platform/db/Db.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
 
@@ -218,6 +219,53 @@ TEST_F(DadosDocumentos, ConcurrentSavesGetTheirOwnNumbers) {
     TDadosDocumentos docs;
     docs.CriarBanco(principal);
     EXPECT_EQ(docs.AbrirXML("307"), "<n>307</n>");
+}
+
+// Whether CriarBanco fails with the given database code.
+::testing::AssertionResult falhaCom(TDadosDocumentos& docs, const ConnectionParams& p, std::intptr_t codigo) {
+    try {
+        docs.CriarBanco(p);
+    } catch (const platform::db::Error& e) {
+        if (e.hasCode(codigo)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "other error: " << e.what();
+    }
+    return ::testing::AssertionFailure() << "CriarBanco did not fail";
+}
+
+// Through a server: the engine checks the password and reports a missing file.
+TEST(DadosDocumentosServidor, WrongPasswordIsReportedAndCreatesNothing) {
+    if (!testsupport::FirebirdServer::available()) GTEST_SKIP() << testsupport::FirebirdServer::missing();
+    testsupport::FirebirdServer servidor;
+    testsupport::TempDir dir("docsrv");
+    ConnectionParams principal = servidor.params(dir / "LOJA.fdb");
+    principal.password = "errada";
+
+    TDadosDocumentos docs;
+    EXPECT_TRUE(falhaCom(docs, principal, platform::db::gds::login));
+    EXPECT_FALSE(fs::exists(dir / "LOJA_DOC.fdb"));
+    EXPECT_EQ(docs.AbrirXML(kChave), "");
+
+    // With the right password the server finds no store file and it is made there.
+    principal.password = servidor.sysdbaPassword();
+    docs.CriarBanco(principal);
+    ASSERT_TRUE(fs::exists(dir / "LOJA_DOC.fdb"));
+    docs.SalvarXML("<nfe>São</nfe>", kChave, "NFe", "E", "Nfe", 5);
+    TDadosDocumentos outro;
+    outro.CriarBanco(principal);
+    EXPECT_EQ(outro.AbrirXML(kChave), "<nfe>São</nfe>");
+    EXPECT_EQ(outro.ProximoNumero(), 2);
+}
+
+TEST(DadosDocumentosServidor, StoppedServerIsReportedAndCreatesNothing) {
+    testsupport::TempDir dir("docsrv");
+    ConnectionParams principal{.database = "127.0.0.1/" + std::to_string(testsupport::freeLoopbackPort()) + ":" +
+                                           (dir / "LOJA.fdb").string(),
+                               .user = "SYSDBA",
+                               .password = "x"};
+    TDadosDocumentos docs;
+    EXPECT_TRUE(falhaCom(docs, principal, platform::db::gds::networkError));
+    EXPECT_FALSE(fs::exists(dir / "LOJA_DOC.fdb"));
+    EXPECT_EQ(docs.AbrirXML(kChave), "");
 }
 
 }  // namespace

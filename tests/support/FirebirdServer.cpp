@@ -1,0 +1,184 @@
+#include "tests/support/FirebirdServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Debian's firebird3.0-server layout.
+const fs::path kServerBinary = "/usr/sbin/firebird";
+const fs::path kSecurityDatabase = "/var/lib/firebird/3.0/system/security3.fdb";
+const fs::path kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
+constexpr const char* kMachineLock = "/tmp/erp-test-firebird-server.lock";
+
+// ISC_PASSWORD="..." of the package's password file; empty when unreadable.
+std::string packagePassword() {
+    std::ifstream in(kPasswordFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("ISC_PASSWORD=", 0) != 0) continue;
+        std::string v = line.substr(13);
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    return {};
+}
+
+class Socket {
+public:
+    Socket() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (fd_ < 0) throw std::runtime_error("socket failed");
+    }
+    ~Socket() { ::close(fd_); }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+sockaddr_in loopback(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+bool accepts(int port) {
+    Socket s;
+    sockaddr_in a = loopback(port);
+    return ::connect(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+}  // namespace
+
+int freeLoopbackPort() {
+    Socket s;
+    sockaddr_in a = loopback(0);
+    socklen_t len = sizeof a;
+    if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s.fd(), reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error("no free port");
+    return ntohs(a.sin_port);
+}
+
+bool FirebirdServer::available() { return missing().empty(); }
+
+std::string FirebirdServer::missing() {
+    if (!fs::exists(kServerBinary)) return kServerBinary.string() + " (package firebird3.0-server) not installed";
+    std::ifstream sec(kSecurityDatabase, std::ios::binary);
+    if (!sec) return kSecurityDatabase.string() + " not readable";
+    if (packagePassword().empty()) return kPasswordFile.string() + " not readable";
+    return {};
+}
+
+FirebirdServer::FirebirdServer() : dir_("fbserver"), password_(packagePassword()) {
+    if (!available()) throw std::runtime_error("Firebird server unavailable: " + missing());
+    // Servers share the package's security database; one test server at a time
+    // on the machine, so no two of them ever write it unco-ordinated.
+    lock_ = ::open(kMachineLock, O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) throw std::runtime_error(std::string("cannot lock ") + kMachineLock);
+    fs::create_directories(dir_ / "lock");
+    // A few tries: another process may take the port between the probe and the start.
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (start()) return;
+    ::close(lock_);
+    throw std::runtime_error("Firebird server did not start; see " + (dir_ / "server.log").string());
+}
+
+FirebirdServer::~FirebirdServer() {
+    stop();
+    ::close(lock_);  // releases the machine lock
+}
+
+bool FirebirdServer::start() {
+    port_ = freeLoopbackPort();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0) env.emplace_back(*e);
+    env.push_back("FIREBIRD_LOCK=" + (dir_ / "lock").string());
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string binary = kServerBinary.string();
+    std::string portOption = "-p";
+    std::string port = std::to_string(port_);
+    char* argv[] = {binary.data(), portOption.data(), port.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = (dir_ / "server.log").string();
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        pid_ = -1;
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        if (accepts(port_)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    stop();
+    return false;
+}
+
+void FirebirdServer::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    pid_ = -1;
+}
+
+std::string FirebirdServer::databaseName(const fs::path& file) const {
+    return "127.0.0.1/" + std::to_string(port_) + ":" + file.string();
+}
+
+platform::db::ConnectionParams FirebirdServer::params(const fs::path& file) const {
+    platform::db::ConnectionParams p;
+    p.database = databaseName(file);
+    p.user = "SYSDBA";
+    p.password = password_;
+    return p;
+}
+
+}  // namespace testsupport
