@@ -52,9 +52,7 @@ const platform::settings::ServiceSettings& TPravik::Servico() {
 
 std::string TPravik::Login(const std::string& pJSON) {
     return RespostaCodificada([&] {
-        const auto config = UnmarshalJSON<ConfigVO>(pJSON);
-        TConexaoConf conexao(config.urlIntegracao, Servico());
-        conexao.ValidarLogin(config);
+        TSessaoConf sessao(pJSON, Servico());
         return RetornoJSON(2, "Usuário Autenticado com sucesso");
     });
 }
@@ -114,10 +112,8 @@ std::string TPravik::VerificarSituacaoConf(const std::string&, const std::string
 
 std::string TPravik::LocalizarProdutos(const std::string& pJSONConfig, const std::string& pLocalizar) {
     // No coded answer here: every failure, login codes included, leaves as a fault.
-    const auto config = UnmarshalJSON<ConfigVO>(pJSONConfig);
-    TConexaoConf conexao(config.urlIntegracao, Servico());
-    conexao.ValidarLogin(config);
-    auto& ds = conexao.DataSet();
+    TSessaoConf sessao(pJSONConfig, Servico());
+    auto& ds = sessao.DataSet();
     // CONTAINING: case-insensitive containment, and "%" or "_" from the device are plain characters.
     ds.setSql(
         "SELECT FIRST 100 CODPRODUTO, PRODUTO FROM PRODUTOS "
@@ -131,10 +127,8 @@ std::string TPravik::LocalizarProdutos(const std::string& pJSONConfig, const std
 
 std::string TPravik::LocalizarCodProduto(const std::string& pJSONConfig, const std::string& pCodProduto) {
     return RespostaCodificada([&] {
-        const auto config = UnmarshalJSON<ConfigVO>(pJSONConfig);
-        TConexaoConf conexao(config.urlIntegracao, Servico());
-        conexao.ValidarLogin(config);
-        auto& ds = conexao.DataSet();
+        TSessaoConf sessao(pJSONConfig, Servico());
+        auto& ds = sessao.DataSet();
         ds.setSql("SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
         ds.set("CODPRODUTO", pCodProduto);
         ds.open();

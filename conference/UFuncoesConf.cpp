@@ -130,4 +130,10 @@ int32_t TConexaoConf::ValidarLogin(const ConfigVO& pConfig) {
     return drapel::ValidarLogin(pConfig.usuario, pConfig.senha, *qwDataSet, qwServico);
 }
 
+TSessaoConf::TSessaoConf(std::string_view pJSONConfig, const ServiceSettings& pServico)
+    : TSessaoConf(UnmarshalJSON<ConfigVO>(pJSONConfig), pServico) {}
+
+TSessaoConf::TSessaoConf(ConfigVO pConfig, const ServiceSettings& pServico)
+    : TConexaoConf(pConfig.urlIntegracao, pServico), qwConfig(std::move(pConfig)), qwCodUsuario(ValidarLogin(qwConfig)) {}
+
 }  // namespace drapel

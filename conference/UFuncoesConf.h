@@ -69,6 +69,22 @@ private:
     std::unique_ptr<platform::db::Query> qwDataSet;
 };
 
+// Frame steps 1 to 5 of an operation that logs in: the configuration decoded (11 or a fault),
+// the call's connection, and the user code of the validated login.
+class TSessaoConf : public TConexaoConf {
+public:
+    TSessaoConf(std::string_view pJSONConfig, const ServiceSettings& pServico);
+
+    const ConfigVO& Config() const { return qwConfig; }
+    int32_t CodUsuario() const { return qwCodUsuario; }
+
+private:
+    TSessaoConf(ConfigVO pConfig, const ServiceSettings& pServico);
+
+    ConfigVO qwConfig;
+    int32_t qwCodUsuario;
+};
+
 // Runs an operation whose coded failures are answered as {"cod","msg"}; any other
 // failure leaves as a fault.
 template <class F>

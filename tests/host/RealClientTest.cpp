@@ -1,57 +1,17 @@
 // PHP SoapClient and python3-zeep, the Debian packages, against the running host.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <sstream>
-
 #include "tests/host/ServiceContracts.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/SoapClients.h"
 
 using testsupport::HostProcess;
 
 namespace {
 
-std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testsupport::SoapClient;
 
-struct Output {
-    int status = -1;
-    std::string out;
-};
-
-Output runCommand(const std::string& command) {
-    Output result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.out.append(buffer, n);
-    result.status = pclose(pipe);
-    return result;
-}
-
-struct Client {
-    const char* name;
-    std::string command;  // interpreter and script
-    std::string probe;    // exits 0 when the client is installed
-};
-
-void PrintTo(const Client& client, std::ostream* os) { *os << client.name; }
-
-std::vector<Client> clients() {
-    const std::string dir = std::string(ERP_SOURCE_DIR) + "/tests/host/clients/";
-    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    return {
-        {"php-soap", "php " + shellQuote(dir + "soap_client.php"),
-         "php -r 'exit(class_exists(\"SoapClient\") ? 0 : 1);' >/dev/null 2>&1"},
-        {"python3-zeep", python + " " + shellQuote(dir + "soap_client.py"), python + " -c 'import zeep' >/dev/null 2>&1"},
-    };
-}
-
-class RealClientTest : public ::testing::TestWithParam<Client> {
+class RealClientTest : public ::testing::TestWithParam<SoapClient> {
 protected:
     static void SetUpTestSuite() {
         HostProcess::Options options;
@@ -63,25 +23,17 @@ protected:
         host_ = nullptr;
     }
     void SetUp() override {
-        if (std::system(GetParam().probe.c_str()) != 0) GTEST_SKIP() << GetParam().name << " is not installed";
+        if (!testsupport::installed(GetParam())) GTEST_SKIP() << GetParam().name << " is not installed";
     }
 
     // Runs the client on a WSDL with calls given as (operation, JSON arguments) pairs; gives
     // the operation lines and the call lines.
     std::pair<std::vector<std::string>, std::vector<std::string>> use(
         const std::string& wsdlPath, const std::vector<std::pair<std::string, std::string>>& calls = {}) {
-        std::string command = GetParam().command + " " + shellQuote(host_->url(wsdlPath));
-        for (const auto& [op, args] : calls) command += " " + shellQuote(op) + " " + shellQuote(args);
-        const Output r = runCommand(command);
-        EXPECT_EQ(r.status, 0) << r.out;
-        std::vector<std::string> ops, results;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("OP ", 0) == 0) ops.push_back(line.substr(3));
-            else if (line.rfind("CALL ", 0) == 0) results.push_back(line.substr(5));
-            else ADD_FAILURE() << "client said: " << line;
-        }
-        return {ops, results};
+        const auto run = testsupport::runSoapClient(GetParam(), host_->url(wsdlPath), calls);
+        EXPECT_EQ(run.status, 0) << run.output;
+        for (const auto& line : run.other) ADD_FAILURE() << "client said: " << line;
+        return {run.operations, run.calls};
     }
 
     static HostProcess* host_;
@@ -130,7 +82,7 @@ TEST_P(RealClientTest, EveryWireTypeTravelsBothWays) {
     EXPECT_EQ(calls[5], "FAULT SOAP-ENV:Server|Pedido não localizado");
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, RealClientTest, ::testing::ValuesIn(clients()),
-                         [](const ::testing::TestParamInfo<Client>& param) {
+INSTANTIATE_TEST_SUITE_P(Clients, RealClientTest, ::testing::ValuesIn(testsupport::realSoapClients()),
+                         [](const ::testing::TestParamInfo<SoapClient>& param) {
                              return param.param.name == std::string("php-soap") ? "Php" : "Zeep";
                          });
