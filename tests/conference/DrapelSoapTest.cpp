@@ -16,6 +16,7 @@
 #include "platform/soap/Envelope.h"
 #include "platform/soap/XmlText.h"
 #include "tests/conference/InstalacaoTeste.h"
+#include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/SoapClients.h"
@@ -221,10 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Clients, DrapelSoapTest, ::testing::ValuesIn(testsuppor
                          });
 
 std::string loginEnvelope(const std::string& configJson) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-           "<soapenv:Body><ns:Login xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" +
-           platform::soap::escapeXml(configJson) + "</pJSON></ns:Login></soapenv:Body></soapenv:Envelope>";
+    return soaptest::envelope("<ns:Login xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" +
+                              platform::soap::escapeXml(configJson) + "</pJSON></ns:Login>");
 }
 
 // 25 devices at once; each must get its own answer.
