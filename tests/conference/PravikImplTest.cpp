@@ -43,6 +43,31 @@ TEST_F(PravikImplTest, CodedAnswersAndFaultsAsEachOperationSays) {
     EXPECT_THROW(pravik.LocalizarProdutos("{", ""), ZeltoException);
 }
 
+TEST_F(PravikImplTest, OversizedTextsGiveAnAnswerOrAFault) {
+    TPravik pravik(inst.servico);
+    const std::string grande(1 << 20, 'A');
+    const std::string ana = InstalacaoTeste::ConfigJSON("ANA", "segredo");
+    const auto tenta = [](auto&& chamada) {
+        try {
+            return chamada();
+        } catch (const platform::Exception& e) {
+            return std::string("fault ") + e.what();
+        }
+    };
+    const std::string respostas[] = {
+        tenta([&] { return pravik.Login(InstalacaoTeste::ConfigJSON(grande, "x")); }),
+        tenta([&] { return pravik.LocalizarProdutos(ana, grande); }),
+        tenta([&] { return pravik.LocalizarCodProduto(ana, grande); }),
+        tenta([&] { return pravik.Status(InstalacaoTeste::ConfigJSON("ANA", "x", grande)); }),
+    };
+    // Longer than any column: the database layer refuses the value, and the call faults.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(respostas[i].rfind("fault ", 0), 0u) << respostas[i].substr(0, 200);
+    EXPECT_EQ(respostas[3],
+              R"({"cod":"2","msg":"Local do banco de dados no arquivo config.ini não configurado corretamente"})");
+    // The database is still there and answers.
+    EXPECT_EQ(pravik.Login(ana), R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})");
+}
+
 TEST(PravikImpl, DataCompilacaoIsTheTimeOfTheFileHoldingTheCode) {
     const std::string r = TPravik().DataCompilacao();
     EXPECT_TRUE(std::regex_match(r, std::regex(R"(\{"cod":"1","msg":"\d\d/\d\d/\d{4} \d\d:\d\d:\d\d"\})"))) << r;
