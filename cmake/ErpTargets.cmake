@@ -25,8 +25,14 @@ function(erp_test name)
     ERP_SCHEMA_SQL="${ERP_SCHEMA_SQL}")
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${ARG_LABELS}"
                        ENVIRONMENT "ERP_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+  # Labels are set after discovery: a list value passed through discovery splits apart.
+  if(ARG_LABELS)
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels_file}"
+      "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${ARG_LABELS}\")\nendforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endif()
 endfunction()
 
 # Adds every child folder that holds a CMakeLists.txt, in name order, so that
