@@ -120,6 +120,7 @@ CREATE TABLE PED_PRODS (
 
 -- ===================================================================
 -- Users and their modules (the warehouse service's login and permissions)
+-- ============================================================
 -- ===================================================================
 
 CREATE TABLE USUARIOS (
@@ -143,3 +144,424 @@ CREATE TABLE USUMODULOS (
     CODMODULO        INTEGER NOT NULL,
     CONSTRAINT PK_USUMODULOS PRIMARY KEY (CODUSUARIO, CODMODULO)
 );
+=======
+-- Sales, receivables, cash book, sale checks and manifests
+-- (numbering, settlement, minimum-sale and blocking checks, sale
+-- cancellation, manifest queries, customer and seller lookups)
+-- ===================================================================
+
+ALTER TABLE EMPRESAS
+    ADD FAIXACODIGO            INTEGER,      -- numbering block of the company (old integration version)
+    ADD CONTROLA_INFRACOMMERCE CHAR(1);      -- "T": takes part in the Infracommerce integration
+
+ALTER TABLE VENDEDORES
+    ADD CODGRUPOVEND     INTEGER;            -- seller group
+
+ALTER TABLE USUARIOS
+    ADD CODCAIXA         SMALLINT;           -- the desktop user's cash register
+
+ALTER TABLE PRODUTOS
+    ADD CODFAMILIA       INTEGER,
+    ADD CODGRUPO         INTEGER,
+    ADD CODSUBGRUPO      INTEGER,
+    ADD CODMARCA         INTEGER;
+
+ALTER TABLE PEDIDOS
+    ADD SITUACAO         INTEGER,            -- 1/7 open, 2 partly billed, 3 billed, 4 cancelled
+    ADD DATAFINALIZACAO  DATE,
+    ADD PADRAO_PEDIDO    CHAR(1),            -- "R": ready delivery
+    ADD SITCONFERENCIA   CHAR(1),            -- "N": not conferred
+    ADD CODCLIENTE       INTEGER,
+    ADD CODVENDEDOR      INTEGER,
+    ADD DATAPEDIDO       DATE;
+
+ALTER TABLE PED_PRODS
+    ADD UN               VARCHAR(6),
+    ADD CORTESIA         CHAR(1),            -- "T": courtesy item, not billed
+    ADD QTDELIDA         NUMERIC(15,4),      -- quantity read by the check-out conference
+    ADD CONFERIDO        CHAR(1);
+
+CREATE TABLE CLIENTES (
+    CODCLIENTE       INTEGER NOT NULL,
+    NOME             VARCHAR(60),
+    CREDITOCLIENTE   NUMERIC(15,4),          -- credit limit
+    FRETEPORCONTA    SMALLINT,               -- freight mode of the client's documents; null: none
+    CODREDE          INTEGER,
+    CODSEGMENTO      INTEGER,
+    CODCIDADE        INTEGER,
+    CONSTRAINT PK_CLIENTES PRIMARY KEY (CODCLIENTE)
+);
+
+-- Sellers of a client ("V" seller, "A" assistant, "R" representative by VENDEDORES.TIPO).
+CREATE TABLE CLI_VENDEDORES (
+    CODCLIENTE       INTEGER NOT NULL,
+    CODVENDEDOR      INTEGER NOT NULL,
+    CONSTRAINT PK_CLI_VENDEDORES PRIMARY KEY (CODCLIENTE, CODVENDEDOR)
+);
+
+CREATE TABLE TRANSPORTADORAS (
+    CODTRANSP        SMALLINT NOT NULL,
+    NOME             VARCHAR(60),
+    FRETEPORCONTA    SMALLINT,               -- negative or null: not set
+    CONSTRAINT PK_TRANSPORTADORAS PRIMARY KEY (CODTRANSP)
+);
+
+CREATE TABLE BANCOS (
+    CODBANCO         SMALLINT NOT NULL,
+    NROBANCO         SMALLINT,               -- the bank's number in the national system (1, 237, 341, ...)
+    NOME             VARCHAR(60),
+    CONSTRAINT PK_BANCOS PRIMARY KEY (CODBANCO)
+);
+
+-- Fiscal classifications with the approximate-tax shares of the IBPT table (percentages).
+CREATE TABLE CLASSFISCAL (
+    CODCLASSFISCAL   INTEGER NOT NULL,
+    COD_NCM          VARCHAR(10),
+    PERCNAC          NUMERIC(9,4),           -- federal share, national goods
+    PERCIMP          NUMERIC(9,4),           -- federal share, imported goods
+    PERCEST          NUMERIC(9,4),
+    PERCMUN          NUMERIC(9,4),
+    CONSTRAINT PK_CLASSFISCAL PRIMARY KEY (CODCLASSFISCAL)
+);
+
+-- Order kind of a nature of operation, per company.
+CREATE TABLE PEDIDOS_NATUREZA (
+    CODNATOPER       VARCHAR(10) NOT NULL,
+    CODEMPRESA       SMALLINT NOT NULL,
+    TIPOPEDIDO       CHAR(1),
+    CONSTRAINT PK_PEDIDOS_NATUREZA PRIMARY KEY (CODNATOPER, CODEMPRESA)
+);
+
+CREATE TABLE VENDAS (
+    NROVENDA         INTEGER NOT NULL,
+    CODEMPRESA       SMALLINT,
+    CODCLIENTE       INTEGER,
+    CODVENDEDOR      INTEGER,
+    CODNATOPER       VARCHAR(10),            -- "5.904 ..." : the first five characters name the nature
+    NRODOCUMENTO     INTEGER,                -- invoice number; of a loading document, the manifest number
+    NROSERIE         INTEGER,
+    NRORECARGA       INTEGER,                -- reload: the manifest it reloads
+    NROMANIFESTO     INTEGER,                -- manifest the sale was sold against
+    SITUACAO         CHAR(1),                -- "C" cancelled, "G" denied, "I" issued
+    CHAVEACESSO      VARCHAR(44),
+    VALPRODS         NUMERIC(15,4),
+    DATAEMISSAO      DATE,
+    CONSTRAINT PK_VENDAS PRIMARY KEY (NROVENDA)
+);
+
+CREATE TABLE VENDAS_PRODS (
+    NROVENDA         INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    QTDE             NUMERIC(15,4),
+    UN               VARCHAR(6),
+    VALTOTAL         NUMERIC(15,4),
+    SITTRIB          VARCHAR(4),             -- origin digit and CST/CSOSN
+    CODCLASSFISCAL   INTEGER,
+    VALIMPOSTO_APROX NUMERIC(15,4),
+    ALIQUOTA_APROX   NUMERIC(9,4),
+    NROMOVIMENT      INTEGER,
+    CONSTRAINT PK_VENDAS_PRODS PRIMARY KEY (NROVENDA, NROITEM)
+);
+
+CREATE TABLE PED_SERVS (
+    NROPEDIDO        INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    CONSTRAINT PK_PED_SERVS PRIMARY KEY (NROPEDIDO, NROITEM)
+);
+
+-- Services of a sale, with the order item they came from.
+CREATE TABLE VENDAS_SERVS (
+    NROVENDA         INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    NROPEDIDO        INTEGER,
+    NROITEM_PED      INTEGER,
+    CONSTRAINT PK_VENDAS_SERVS PRIMARY KEY (NROVENDA, NROITEM)
+);
+
+-- Order items billed into sales.
+CREATE TABLE PED_PRODS_VENDS (
+    NROPEDIDO        INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    NROVENDA         INTEGER NOT NULL,
+    NROITEM_VEN      INTEGER,
+    QTDE             NUMERIC(15,4)
+);
+
+CREATE TABLE ORDENSSERVICO (
+    NROORDEM         INTEGER NOT NULL,
+    SITUACAO         CHAR(1),                -- "A" open, "F" finished
+    NROVENDA         INTEGER,
+    NROITEM          INTEGER,
+    CONSTRAINT PK_ORDENSSERVICO PRIMARY KEY (NROORDEM)
+);
+
+CREATE TABLE ORCAMENTOS (
+    NROORCAMENTO     INTEGER NOT NULL,
+    CONSTRAINT PK_ORCAMENTOS PRIMARY KEY (NROORCAMENTO)
+);
+
+-- Distribution manifests and their orders.
+CREATE TABLE ROMANEIO_DST (
+    NROROMANEIO      INTEGER NOT NULL,
+    CONSTRAINT PK_ROMANEIO_DST PRIMARY KEY (NROROMANEIO)
+);
+
+CREATE TABLE ROMANEIO_PED_DST (
+    NROROMANEIO      INTEGER NOT NULL,
+    NROPEDIDO        INTEGER NOT NULL,
+    CONSTRAINT PK_ROMANEIO_PED_DST PRIMARY KEY (NROROMANEIO, NROPEDIDO)
+);
+
+-- Lot movements of orders and exchanges.
+CREATE TABLE LOTES_MOV (
+    NROMOV           INTEGER NOT NULL,
+    NROPEDIDO        INTEGER,
+    NROTROCA         INTEGER,
+    CONSTRAINT PK_LOTES_MOV PRIMARY KEY (NROMOV)
+);
+
+-- Goods taken back in exchange on an order.
+CREATE TABLE TROCAS (
+    NROTROCA         INTEGER NOT NULL,
+    NROPEDIDO        INTEGER,
+    CODPRODUTO       INTEGER,
+    QTDE             NUMERIC(15,4),
+    CONSTRAINT PK_TROCAS PRIMARY KEY (NROTROCA)
+);
+
+-- Order cuts ("P": pending) and the orders they hold.
+CREATE TABLE CORTEPED (
+    NROCORTE         INTEGER NOT NULL,
+    SITUACAO         CHAR(1),
+    CONSTRAINT PK_CORTEPED PRIMARY KEY (NROCORTE)
+);
+
+CREATE TABLE CORTEPED_CORTE (
+    NROCORTE         INTEGER NOT NULL,
+    NROPEDIDO        INTEGER NOT NULL,
+    CONSTRAINT PK_CORTEPED_CORTE PRIMARY KEY (NROCORTE, NROPEDIDO)
+);
+
+-- Minimum-sale ('MI') and multiple-sale ('MU') rules.
+CREATE TABLE VENDAMULTIPLA (
+    CODREGRA         INTEGER NOT NULL,
+    TIPO             CHAR(2),
+    CODEMPRESA       SMALLINT,               -- null or 0: every company
+    PADRAO_PEDIDO    CHAR(1),                -- 'A': every order model
+    CODGRUPOVEND     INTEGER,
+    CODVENDEDOR      INTEGER,
+    TIPOPEDIDO       CHAR(1),
+    CODPRODUTO       VARCHAR(20),            -- what the rule covers: a product, or a group, subgroup or family
+    CODGRUPO         INTEGER,
+    CODSUBGRUPO      INTEGER,
+    CODFAMILIA       INTEGER,
+    UNDIG            VARCHAR(6),             -- empty: any unit
+    ITEM             CHAR(1),                -- "V" sold, "T" exchanged, "A" both
+    QTDE             NUMERIC(15,4),
+    CONSTRAINT PK_VENDAMULTIPLA PRIMARY KEY (CODREGRA)
+);
+
+-- Product blocks: to whom a block applies and what it covers (0, null or empty: any / not set).
+CREATE TABLE BLOQPRODS (
+    CODBLOQUEIO      INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CONSTRAINT PK_BLOQPRODS PRIMARY KEY (CODBLOQUEIO)
+);
+
+CREATE TABLE BLOQPRODS_PARA (
+    CODBLOQUEIO      INTEGER NOT NULL,
+    CODGRUPOVEND     INTEGER,
+    CODVENDEDOR      INTEGER,
+    TIPOPED          CHAR(1),
+    MODELOPED        CHAR(1),
+    CODCLIENTE       INTEGER,
+    CODREDE          INTEGER,
+    CODSEGMENTO      INTEGER,
+    CODCIDADE        INTEGER
+);
+
+CREATE TABLE BLOQPRODS_CONFIG (
+    CODBLOQUEIO      INTEGER NOT NULL,
+    CODFAMILIA       INTEGER,
+    CODGRUPO         INTEGER,
+    CODSUBGRUPO      INTEGER,
+    CODPRODUTO       INTEGER,
+    CODMARCA         INTEGER
+);
+
+CREATE TABLE PORTADORES (
+    CODPORTADOR      SMALLINT NOT NULL,
+    DESCRICAO        VARCHAR(40),
+    BAIXACONTA       CHAR(1),                -- "T": a split to this carrier settles at billing
+    DESCONTAR_LIMITE_CREDITO CHAR(1),        -- "T": open amounts count against the credit limit; null "F"
+    CONSTRAINT PK_PORTADORES PRIMARY KEY (CODPORTADOR)
+);
+
+CREATE TABLE CAIXAS (
+    CODCAIXA         SMALLINT NOT NULL,
+    DESCRICAO        VARCHAR(40),
+    CODEMPRESA       SMALLINT,               -- set on some row: registers are per company
+    PADRAO           CHAR(1),                -- "T": default register
+    CONSTRAINT PK_CAIXAS PRIMARY KEY (CODCAIXA)
+);
+
+CREATE TABLE PLANOCONTAS (
+    CODPLANOCONTA    INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    TIPO             CHAR(1),                -- "P": its entries are split
+    CONSTRAINT PK_PLANOCONTAS PRIMARY KEY (CODPLANOCONTA)
+);
+
+CREATE TABLE CONTASRECEBER (
+    NROLANCTO        INTEGER NOT NULL,
+    NROVENDA         INTEGER,
+    NROPARC          SMALLINT,
+    CODCLIENTE       INTEGER,
+    CODEMPRESA       SMALLINT,
+    CODPORTADOR      SMALLINT,
+    CODCAIXA         SMALLINT,
+    CODPLANOCONTA    INTEGER,
+    CODCENTCUSTO     INTEGER,
+    NROSERIE         VARCHAR(5),
+    VALOR            NUMERIC(15,4),
+    VALORPAGO        NUMERIC(15,4),
+    VALORDESCONTO    NUMERIC(15,4),
+    VALORJUROS       NUMERIC(15,4),
+    VALORMULTA       NUMERIC(15,4),
+    VALOUTROSACRESC  NUMERIC(15,4),
+    VALDESPESAS      NUMERIC(15,4),
+    DATAVENCTO       DATE,
+    DATAPAGTO        DATE,
+    DATACREDITO      DATE,
+    SITUACAO         CHAR(1),                -- "P" paid, "C" cancelled, "S" replaced
+    OBS              VARCHAR(2000),
+    CONSTRAINT PK_CONTASRECEBER PRIMARY KEY (NROLANCTO)
+);
+
+-- Abatements of a receivable.
+CREATE TABLE CONTASRECEBER_ABAT (
+    NRO              INTEGER NOT NULL,
+    NROLANCTO        INTEGER NOT NULL,
+    DATAABAT         TIMESTAMP,
+    VALDESCONTOABAT  NUMERIC(15,4),
+    VALCREDITO       NUMERIC(15,4),
+    ORIGEM           VARCHAR(5),
+    NROORIGEM        INTEGER,
+    MOTIVO           VARCHAR(200),
+    CONSTRAINT PK_CONTASRECEBER_ABAT PRIMARY KEY (NRO)
+);
+
+CREATE TABLE CHEQUES_REC (
+    NROCHEQUE        INTEGER NOT NULL,
+    CODCLIENTE       INTEGER,
+    VALOR            NUMERIC(15,4),
+    SITUACAO         CHAR(1),                -- "A": open
+    DATAVENCTO       DATE,
+    CONSTRAINT PK_CHEQUES_REC PRIMARY KEY (NROCHEQUE)
+);
+
+-- Payment of an order split among carriers (NROPARC 0 or null: paid at billing).
+CREATE TABLE PED_DESDOBRAMENTO (
+    NROPEDIDO        INTEGER NOT NULL,
+    NROPARC          SMALLINT,
+    CODPORTADOR      SMALLINT,
+    VALOR            NUMERIC(15,4)
+);
+
+-- Cash book.
+CREATE TABLE LANCAMENTOS (
+    NROLANCTO            INTEGER NOT NULL,
+    NROLANCTO_PK         INTEGER,
+    DATA                 DATE,
+    VALOR                NUMERIC(15,4),
+    TIPO                 CHAR(1),            -- "E" entry, "S" exit
+    HISTORICO            VARCHAR(250),
+    CODCAIXA             SMALLINT,
+    ORIGEM               VARCHAR(5),
+    NROORIGEM            INTEGER,
+    AUTOMATICO           CHAR(1),
+    CODPORTADOR          SMALLINT,
+    CODEMPRESA           SMALLINT,
+    CODPLANOCONTA        INTEGER,
+    NROLOTE              INTEGER,
+    CODUSUARIO           VARCHAR(30),
+    TIPODIARIO           CHAR(1),            -- "L" entry, "A" opening of a lot
+    VALORCAPITAL         NUMERIC(15,4),
+    VALORDESCONTO        NUMERIC(15,4),
+    VALORJUROS           NUMERIC(15,4),
+    RESIDENCIAL          CHAR(1),
+    COMERCIAL            CHAR(1),
+    BOXGARAGEM           CHAR(1),
+    DEPOSITO             CHAR(1),
+    NRODOCUMENTO         VARCHAR(20),
+    NROACERTO            INTEGER,
+    NROCOBRANCA          INTEGER,
+    NROLOTELANCTO        INTEGER,
+    DESCLOTELANCTO       VARCHAR(60),
+    CODCENTCUSTO         INTEGER,
+    CODCOND              INTEGER,            -- condominium installations
+    NROREMESSA           INTEGER,
+    VALORMULTA           NUMERIC(15,4),
+    VALORDESPESAS_BAIXA  NUMERIC(15,4),
+    DATACREDITO          DATE,
+    COMPT                DATE,
+    NROSERIE             VARCHAR(5),
+    CODFUNCIONARIO       INTEGER,
+    INTEGRAR_SPED        CHAR(1),
+    CONSTRAINT PK_LANCAMENTOS PRIMARY KEY (NROLANCTO)
+);
+
+-- Split of a cash-book entry over plan accounts.
+CREATE TABLE DESDOBRAMENTOS (
+    NRODESDOBR       INTEGER NOT NULL,
+    NROLANCTO        INTEGER NOT NULL,
+    CODPLANOCONTA    INTEGER,
+    CODCENTCUSTO     INTEGER,
+    VALOR            NUMERIC(15,4),
+    CONSTRAINT PK_DESDOBRAMENTOS PRIMARY KEY (NRODESDOBR)
+);
+
+CREATE TABLE LANCAMENTOS_COMP (
+    NROLANCTO        INTEGER NOT NULL,
+    CODPLANOCONTA    INTEGER,
+    CODCENTCUSTO     INTEGER,
+    DATA             DATE,
+    VALOR            NUMERIC(15,4),
+    NROORIGEM        INTEGER,
+    ORIGEM           VARCHAR(5),
+    CONSTRAINT PK_LANCAMENTOS_COMP PRIMARY KEY (NROLANCTO)
+);
+
+CREATE SEQUENCE GEN_VENDAS_NROVENDA;
+CREATE SEQUENCE GEN_PEDIDOS_NROPEDIDO;
+CREATE SEQUENCE GEN_LANCAMENTOS_NROLANCTO;
+CREATE SEQUENCE GEN_DESDOBRAMENTOS_NRODESDOBR;
+CREATE SEQUENCE GEN_LANCAMENTOS_COMP_NROLANCTO;
+CREATE SEQUENCE GEN_CONTASRECEBER_ABAT;
+
+-- The last code handed out per numbered column and range. Code numbering
+-- reads the highest stored code and this row together and moves the row on
+-- in a short transaction of its own, so that two calls never get the same
+-- code even before either has inserted its row.
+CREATE TABLE NUMERACAO_CODIGOS (
+    TABELA           VARCHAR(31) NOT NULL,
+    CAMPO            VARCHAR(31) NOT NULL,
+    FAIXA_INI        BIGINT NOT NULL,        -- start of the range (exclusive)
+    ULTIMO           BIGINT NOT NULL,
+    CONSTRAINT PK_NUMERACAO_CODIGOS PRIMARY KEY (TABELA, CAMPO, FAIXA_INI)
+);
+
+-- Working days of a salesperson in a period: the days on which the seller
+-- took at least one order.
+SET TERM ^ ;
+CREATE PROCEDURE CALCULA_DIAS_TRABALHADOS (DATAINI DATE, DATAFIM DATE, CODVENDEDOR INTEGER)
+RETURNS (DIASTRAB INTEGER)
+AS
+BEGIN
+    SELECT COUNT(DISTINCT P.DATAPEDIDO) FROM PEDIDOS P
+     WHERE P.CODVENDEDOR = :CODVENDEDOR AND P.DATAPEDIDO BETWEEN :DATAINI AND :DATAFIM
+      INTO :DIASTRAB;
+    SUSPEND;
+END^
+SET TERM ; ^
