@@ -120,7 +120,6 @@ CREATE TABLE PED_PRODS (
 
 -- ===================================================================
 -- Users and their modules (the warehouse service's login and permissions)
--- ============================================================
 -- ===================================================================
 
 CREATE TABLE USUARIOS (
@@ -144,7 +143,8 @@ CREATE TABLE USUMODULOS (
     CODMODULO        INTEGER NOT NULL,
     CONSTRAINT PK_USUMODULOS PRIMARY KEY (CODUSUARIO, CODMODULO)
 );
-=======
+
+-- ===================================================================
 -- Sales, receivables, cash book, sale checks and manifests
 -- (numbering, settlement, minimum-sale and blocking checks, sale
 -- cancellation, manifest queries, customer and seller lookups)

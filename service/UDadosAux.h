@@ -6,17 +6,80 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/DateTime.h"
 #include "platform/db/Db.h"
 
 namespace quenzo {
 
 class TDadosDocumentos;  // XML document store, built with its own unit
+
+// ---- Records of the data-access routines (numbering, settlement and cash book, sale checks,
+// ---- cancellation, manifests, customer and seller lookups)
+// Settlement request of one receivable.
+struct TBaixarCRec {
+    std::int32_t NroLancto = 0;
+    std::optional<platform::Date> DataPagto;  // none: today
+    double ValorPago = 0;
+    std::string Obs;
+    double ValorDesconto = 0;
+    double ValorJuros = 0;
+    std::int32_t CodPlanoConta = 0;
+    std::int32_t CodCentCusto = 0;
+    std::optional<platform::Date> DataCredito;  // none: the payment date
+};
+
+// One cash-book entry (InsereLancamento, LanctoCaixa). A date that is none stands for the
+// system's zero date; numbers and texts left at their defaults are written as the rules say.
+struct TLancamento {
+    std::optional<platform::Date> Data;  // none: today
+    std::optional<platform::Date> DataCredito;
+    double Valor = 0;
+    double ValorCapital = 0;
+    double ValorDesconto = 0;
+    double ValorJuros = 0;
+    double ValorMulta = 0;
+    double ValorDespesa = 0;
+    std::string Tipo;  // "E" entry, "S" exit
+    std::string Historico;
+    std::int32_t CodCaixa = 0;
+    std::int32_t CodPortador = 0;
+    std::int32_t CodEmpresa = 0;
+    std::int32_t CodPlanoConta = 0;
+    std::int32_t CodCentCusto = 0;
+    std::string Origem;
+    std::int32_t NroOrigem = 0;
+    std::string NroDocumento;
+    std::string Automatico;
+    std::int32_t NroAcerto = 0;
+    std::int32_t NroCobranca = 0;
+    std::int32_t NroLoteLancto = 0;
+    std::string DescLote;
+    bool LancaDesdobr = false;  // InsereLancamento only; LanctoCaixa decides by its rule
+    std::int32_t CodCond = 0;
+    std::string Residencial;
+    std::string Comercial;
+    std::string BoxGaragem;
+    std::string Deposito;
+    std::int32_t NroRemessaCheq = 0;
+    std::optional<platform::Date> DataCompt;
+    std::string NroSerie;
+    std::int32_t CodFuncionario = 0;
+    std::string IntegrarSPED;
+};
+
+enum class TTipoVendaMinimaMultipla { tvmMinima, tvmMultipla };
+
+// Orders of a cancelled or returned sale: ask (the server answers yes), cancel them, or release them.
+enum class TDevolCancPedido { deSolicitarCanc, deCancelar, deNaoCancelar };
+// ---- end of the records of the data-access routines
+
 
 // Module names that are on for the installation. Names are matched exactly but
 // without regard to letter case; a sorted list is searched by halves.
@@ -94,6 +157,99 @@ public:
     // HOOK: the store's unit creates it in the constructor (see UDadosAux.cpp); until then it stays
     // empty. The deleter is a function pointer so that this header needs only the declaration.
     std::unique_ptr<TDadosDocumentos, void (*)(TDadosDocumentos*)> DadosDocumentos{nullptr, nullptr};
+
+    // ==== Data-access routines: approximate-tax text, code numbering, receivable settlement and
+    // ==== cash book, minimum-sale and blocking checks, sale cancellation and order state, manifest
+    // ==== queries, customer, seller and outside-service lookups. Defined in UDadosAuxTributos.cpp,
+    // ==== UDadosAuxNumeracao.cpp, UDadosAuxFinanceiro.cpp, UDadosAuxVendas.cpp, UDadosAuxPedidos.cpp,
+    // ==== UDadosAuxManifestos.cpp and UDadosAuxClientes.cpp (library quenzo_dados_rotinas).
+
+    // "Trib aprox R$: ..." text of a sale to a final consumer; refuses an item without approximate
+    // rates when the sale carries approximate taxes. pQry is replaced and left closed.
+    std::string MsgTributosConsFinal(std::int32_t pNroVenda, platform::db::Query& pQry);
+
+    // Next code of a numbered column (generators, highest value + 1, or the integration ranges).
+    // Only the columns of the fixed list in UDadosAuxNumeracao.cpp are numbered. Two calls never
+    // get the same code: the last code given per range is kept in NUMERACAO_CODIGOS and moved on
+    // in a short transaction of its own.
+    std::int32_t ProxCod(std::string_view pTabela, std::string_view pCampo,
+                         platform::db::Transaction* pTrans = nullptr, bool pGenerator = false);
+    // Size of one numbering block of the column by its database type.
+    std::int32_t FaixaValores(std::string_view pTabela, std::string_view pCampo);
+
+    // Cash registers.
+    std::int16_t CaixaPadrao(std::int32_t pCodEmpresa);
+    bool CaixaPorEmpresa();
+    std::int16_t CaixaUsuario();
+    // History text of a receivable's cash entry; pTabela is positioned on the receivable.
+    std::string HistoricoCRec(const platform::db::Query& pTabela, std::int16_t pCodPortador);
+    // Inserts one LANCAMENTOS row (and its split when asked); returns its NROLANCTO.
+    std::int32_t InsereLancamento(platform::db::Transaction* pTrans, const TLancamento& pLancamento);
+    // The posting layer over InsereLancamento: interest, split and employee by the installation's rules.
+    std::int32_t LanctoCaixa(platform::db::Transaction* pTrans, const TLancamento& pLancamento);
+    // Cash entries of the receivable on which pTabela is positioned (carrier splits of its orders,
+    // else one entry of its paid value). Fails with "pTabela = null" without a data set.
+    void PagtoCRec(platform::db::Transaction* pTrans, platform::db::Query* pTabela);
+    // Settles one receivable and posts its payment. pQry, a data set of the caller on pTrans (or on
+    // the instance's transaction), is left open on the settled receivable.
+    void BaixarCRec(platform::db::Transaction* pTrans, platform::db::Query& pQry, const TBaixarCRec& pDados);
+    bool LanctoComp(platform::db::Transaction* pTrans, platform::Date pData, double pValor,
+                    std::int32_t pCodPlanoConta, std::int32_t pCodCentCusto, std::int32_t pNroOrigem,
+                    std::string_view pOrigem);
+
+    // Minimum-sale and multiple-sale rules over the document's items (dataSet: CODPRODUTO, QTDE, UN
+    // and NROPEDIDO or NROVENDA); empty when they hold, else the message of the last violation.
+    std::string ValidaVendaMinimaMultipla(platform::db::Query& dataSet, platform::db::Transaction& Trans,
+                                          std::string_view padraoPedido, std::int32_t codGrupoVendedor,
+                                          std::int32_t codVendedor, std::string_view tipoPedido,
+                                          std::string_view Origem, std::int32_t NroOrigem,
+                                          TTipoVendaMinimaMultipla tipo, std::int32_t CodEmpresa);
+    // Product blocks that apply to the document; empty when no item is blocked, else the message.
+    std::string VerificaBloqueioProdutos(const platform::db::Query& pTabelaPedido, platform::db::Query& pTabelaProds,
+                                         bool pItem, bool pVenda);
+
+    // Undoes the order links of a cancelled or returned sale and works out each order's state.
+    // A statement object that is none is the instance's fQryAux; none of these commits.
+    void Cancelar_Devolver_Venda(std::int32_t pNroVenda, std::string_view sJustif, platform::db::Query* pQry,
+                                 TDevolCancPedido pSolicitarCancPed);
+    void ExcluirPedidoRom(bool pExc, bool pCancelarPed, std::string_view wJustif, platform::db::Query* pQry,
+                          std::int32_t pNroVenda, std::int32_t pCodEmpresa);
+    void AtualizaPedidos(std::int32_t pNroPedido, platform::db::Query* fQry, bool pCancelarPedido);
+    // The orders the sale billed, separated by ", ".
+    std::string PedsFaturados(std::int32_t pNroVenda, bool pMostrarEmpresa);
+    void ReiniciaConfPed_Prods(std::int32_t pNroPedido, platform::db::Query* pFIBQuery,
+                               std::string_view pListaPedidos, bool pResetProdutos);
+    // True when no pending cut holds the order.
+    bool validaCortePedidoEmAberto(std::int32_t pNroPedido);
+
+    // Open-state of a manifest. The texts hold "$NROMANIFESTO$" and "$CODEMPRESA$" for the caller
+    // to replace; CodVendedor must be digits (or empty), else platform::Exception.
+    std::string SQLManifAberto(std::int32_t pNroVendaRetAtual, bool ConsideraSerie90, std::string_view CodVendedor,
+                               std::string_view NroSerie, bool pConsiderarTrocas);
+    std::string SQLManifAberto2(std::string_view CodVendedor, std::string_view NroSerie);
+    // True when the product lies in at least one open manifest.
+    bool SQLManifAbertoProduto(std::string_view pCodProduto);
+
+    // Credit still available to the customer.
+    double CreditoDispCli(std::int32_t pCodCliente, double pValCreditoCli, bool pAnaliseFinan);
+    std::int32_t DiasTrabalhados(std::int32_t pCodVendedor, platform::Date pDataIni, platform::Date pDataFim);
+    // Freight mode of the customer, else of the carrier when set; otherwise the value stays.
+    void FretePorConta(std::optional<std::int32_t>& TabelaFretePorConta, std::int32_t pCodCliente,
+                       std::int16_t pCodtransp);
+    // The customer's only seller of type "V" (on ATabela's database and transaction), else 0.
+    std::int32_t BuscarCodVendMultiCliente(std::int32_t ACodCliente, const platform::db::Query& ATabela);
+    // The customer's seller ("V"/"R") and assistant ("A"): 0 none, -1 more than one.
+    void BuscarCodVendMultiCliente(std::int32_t ACodCliente, std::int32_t& OCodVendedor,
+                                   std::int32_t& OCodAssistente);
+    // The bank's number when boleto work supports it, else 0.
+    std::int16_t BancoHomologado(std::int16_t pCodBanco);
+    bool UsaInfracommerce();
+    // POSTs URLData (application/json) to URL; true when the exchange took place and the server
+    // answered 2xx, the reply body then in Data.
+    bool HttpPostURL(const std::string& URL, const std::string& URLData, std::string& Data);
+    // Fails when the fiscal configurator is in use.
+    void SairSeConfigFiscal();
+    // ==== end of the data-access routines
 
 private:
     std::set<std::string> perfis_;  // upper-cased names of the profiles that list qwEmpresa

@@ -61,12 +61,15 @@ bool TDadosAux::CaixaPorEmpresa() {
 }
 
 std::int16_t TDadosAux::CaixaUsuario() {
-    QryCai.setSql("SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'USUARIOS'");
+    // Not every database has the desktop users' table (or its register column): the statement
+    // is prepared only when both are there.
+    QryCai.setSql(
+        "SELECT COUNT(*) AS N FROM RDB$RELATION_FIELDS"
+        " WHERE RDB$RELATION_NAME = 'USUARIOS' AND RDB$FIELD_NAME = 'CODCAIXA'");
     QryCai.open();
     const bool existe = QryCai.field("N").asInt() > 0;
     QryCai.close();
     if (!existe) return 0;
-    // The table is not part of every database: the statement is prepared only when it exists.
     QryCai.setSql("SELECT CODCAIXA FROM USUARIOS WHERE CODUSUARIO = :CODUSUARIO");
     QryCai.set("CODUSUARIO", std::int32_t{qwCodUsuario});
     QryCai.open();
