@@ -37,6 +37,8 @@ CREATE TABLE EMPRESAS (
     CRYPT_LIB        SMALLINT,
     HTTP_LIB         SMALLINT,
     XML_SIGN_LIB     SMALLINT,
+    CNPJ             VARCHAR(18),      -- display form 00.000.000/0000-00
+    SITUACAO         CHAR(1),          -- "A": active
     CONSTRAINT PK_EMPRESAS PRIMARY KEY (CODEMPRESA)
 );
 
@@ -62,6 +64,13 @@ CREATE TABLE PERFIS_INSTALACAO (
     CONSTRAINT PK_PERFIS_INSTALACAO PRIMARY KEY (PERFIL, NROEMPRESA)
 );
 
+-- Busy slots: one row per slot number, created on first use; a call holds a
+-- slot while its transaction holds the row lock.
+CREATE TABLE CONTROLEIMPRESSAO (
+    NRO              INTEGER NOT NULL,
+    CONSTRAINT PK_CONTROLEIMPRESSAO PRIMARY KEY (NRO)
+);
+
 -- ===================================================================
 -- Salespeople
 -- ===================================================================
@@ -72,8 +81,18 @@ CREATE TABLE VENDEDORES (
     TIPO             CHAR(1),          -- "S": supervisor
     CODSUPERVISOR    INTEGER,
     CODGERENTE       INTEGER,
+    IMEI             VARCHAR(50),      -- main device; its MD5 is the password of the calls
+    SERIAL           VARCHAR(50),
     CONSTRAINT PK_VENDEDORES PRIMARY KEY (CODVENDEDOR)
 );
+
+-- Further devices of a salesperson.
+CREATE TABLE VEND_IMEI (
+    CODVENDEDOR      INTEGER NOT NULL,
+    IMEI             VARCHAR(50),
+    SERIAL           VARCHAR(50)
+);
+CREATE INDEX IDX_VEND_IMEI_VENDEDOR ON VEND_IMEI (CODVENDEDOR);
 
 -- ===================================================================
 -- Products and stock

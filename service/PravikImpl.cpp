@@ -1,90 +1,184 @@
 #include "service/PravikImpl.h"
 
+#include <utility>
+
 #include "platform/core/Exception.h"
 #include "platform/soap/Registry.h"
+#include "service/UValidacoes.h"
 
 namespace quenzo {
 
 using platform::soap::OperacaoNaoDisponivel;
+
+TPravik::TPravik(platform::settings::ServiceSettings pConfiguracao, std::filesystem::path pPastaHost)
+    : qwConfiguracao(std::move(pConfiguracao)), qwPastaHost(std::move(pPastaHost)) {}
+
+const platform::settings::ServiceSettings& TPravik::Configuracao() {
+    if (!qwConfiguracao) {
+        qwConfiguracao = platform::settings::ServiceSettings::loadBesideExecutable();
+        qwPastaHost = platform::settings::executableFolder();
+    }
+    return *qwConfiguracao;
+}
+
+void TPravik::AbrirConexao(const std::string& pURL) {
+    const auto& configuracao = Configuracao();
+    qwConexao.Abrir(pURL, configuracao, qwPastaHost);
+}
+
+void TPravik::ValidarUsuario(const std::string& pUsuario, const std::string& pSenha) {
+    quenzo::ValidarUsuario(DataBase(), Transaction(), pUsuario, pSenha);
+}
+
+int32_t TPravik::ValidarEmpresa(const std::string& pCNPJEmpresa) {
+    return quenzo::ValidarEmpresa(DataBase(), Transaction(), pCNPJEmpresa);
+}
+
+int32_t TPravik::TravarProcesso(const TFaixaProcesso& pFaixa) {
+    return quenzo::TravarProcesso(DataBase(), Transaction(), pFaixa, EsperaProcessoOcupado(Configuracao()));
+}
 
 // Withdrawn: fails before reading any configuration or opening any connection.
 int32_t TPravik::ProcessarNota(const std::string&, const std::string&, int32_t, const std::string&) {
     throw platform::Exception("Método ProcessarNota descontinuado");
 }
 
-std::string TPravik::ProcessaBoleto(const std::string&, const std::string&, int32_t, const std::string&) {
+// The operations below are not built yet: they run the call frame (configuration, connection,
+// caller check) and then say so.
+
+std::string TPravik::ProcessaBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                    const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("ProcessaBoleto");
 }
 
-int32_t TPravik::CancelarNFE(const std::string&, const std::string&, int32_t, const std::string&) {
+int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                             const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("CancelarNFE");
 }
 
-int32_t TPravik::EnviarEmailNFE(const std::string&, const std::string&, int32_t, const std::string&) {
+int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("EnviarEmailNFE");
 }
 
-int32_t TPravik::ProcessarNotaV2(const std::string&, const std::string&, int32_t, const std::string&) {
+int32_t TPravik::ProcessarNotaV2(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                 const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("ProcessarNotaV2");
 }
 
-std::string TPravik::ProcessarNFE(const std::string&, const std::string&, int32_t, const std::string&) {
+std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                  const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("ProcessarNFE");
 }
 
-int32_t TPravik::RelChecagem(const std::string&, const std::string&, const std::string&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+int32_t TPravik::RelChecagem(const std::string& pUsuario, const std::string& pSenha, const std::string& pURL,
+                             int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("RelChecagem");
 }
 
-int32_t TPravik::GerarPDFNFE(const std::string&, const std::string&, int32_t, const std::string&) {
+int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                             const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("GerarPDFNFE");
 }
 
-std::string TPravik::GerarPDFBoleto(const std::string&, const std::string&, int32_t, const std::string&) {
+std::string TPravik::GerarPDFBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                    const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("GerarPDFBoleto");
 }
 
-std::string TPravik::GerarJPGBoleto(const std::string&, const std::string&, int32_t, const std::string&) {
+std::string TPravik::GerarJPGBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                    const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("GerarJPGBoleto");
 }
 
-std::string TPravik::GerarPDFImpressao(const std::string&, const std::string&, int32_t, int32_t, const std::string&, const std::string&) {
+std::string TPravik::GerarPDFImpressao(const std::string& pUsuario, const std::string& pSenha, int32_t, int32_t,
+                                       const std::string&, const std::string& pUrl) {
+    AbrirConexao(pUrl);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("GerarPDFImpressao");
 }
 
-std::string TPravik::GerarImpressosNotaFiscal(const std::string&, const std::string&, int32_t, int32_t, const std::string&) {
+std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                              int32_t, const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("GerarImpressosNotaFiscal");
 }
 
-int32_t TPravik::EnvEmailPedido2(const std::string&, const std::string&, const std::string&, const std::string&) {
+int32_t TPravik::EnvEmailPedido2(const std::string& pUsuario, const std::string& pSenha, const std::string&,
+                                 const std::string& pUrl) {
+    AbrirConexao(pUrl);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("EnvEmailPedido2");
 }
 
-std::string TPravik::BuscaSefaz(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&, bool) {
+std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& pSenha, const std::string&,
+                                const std::string&, const std::string& pURL, bool) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("BuscaSefaz");
 }
 
-std::string TPravik::ProcessaBoletoConta(const std::string&, const std::string&, int32_t, const std::string&) {
+std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std::string& pSenha, int32_t,
+                                         const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("ProcessaBoletoConta");
 }
 
-std::string TPravik::ValidarCliente(const std::string&, const std::string&, const std::string&, const std::string&) {
+std::string TPravik::ValidarCliente(const std::string& pUsuario, const std::string& pSenha, const std::string&,
+                                    const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("ValidarCliente");
 }
 
-std::string TPravik::BuscarComissaoProduto(const std::string&, const std::string&, const std::string&, const std::string&, int32_t, int32_t, double, double) {
+std::string TPravik::BuscarComissaoProduto(const std::string& pUsuario, const std::string& pSenha,
+                                           const std::string& pURL, const std::string&, int32_t, int32_t, double,
+                                           double) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("BuscarComissaoProduto");
 }
 
-std::string TPravik::CalcularComissaoMultipla(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&, int16_t) {
+std::string TPravik::CalcularComissaoMultipla(const std::string& pUsuario, const std::string& pSenha,
+                                              const std::string& pURL, const std::string&, const std::string&,
+                                              int16_t) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("CalcularComissaoMultipla");
 }
 
-bool TPravik::BaixarContaReceber(const std::string&, const std::string&, const std::string&, int32_t, int32_t) {
+// Called by other systems on behalf of a company: the company's CNPJ is the credential.
+bool TPravik::BaixarContaReceber(const std::string& pCNPJEmpresa, const std::string& pURL, const std::string&,
+                                 int32_t, int32_t) {
+    AbrirConexao(pURL);
+    ValidarEmpresa(pCNPJEmpresa);
     OperacaoNaoDisponivel("BaixarContaReceber");
 }
 
-std::string TPravik::AtualizaLimiteCreditoCli(const std::string&, const std::string&, const std::string&, int32_t, int32_t) {
+std::string TPravik::AtualizaLimiteCreditoCli(const std::string& pUsuario, const std::string& pSenha,
+                                              const std::string& pURL, int32_t, int32_t) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("AtualizaLimiteCreditoCli");
 }
 

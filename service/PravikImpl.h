@@ -1,13 +1,27 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/settings/ServiceSettings.h"
+#include "service/UConexao.h"
+#include "service/UControleImpressao.h"
 
 namespace quenzo {
 
 // The sales service: one method per operation of IPravik. A new object serves each
-// SOAP call and is freed after it; nothing in it outlives the call.
+// SOAP call and is freed after it; nothing in it outlives the call. An operation opens the call's
+// configuration, connection and transaction with AbrirConexao, checks the caller, takes its busy
+// slot where it has one, and works on DataBase() / Transaction(); whatever it leaves open is rolled
+// back and closed when the object goes away, also when it fails.
 class TPravik {
 public:
+    // Service settings from service.ini beside the host, read when an operation opens its connection.
+    TPravik() = default;
+    // Given settings and host folder (the installation root follows from it), for tests and tools.
+    TPravik(platform::settings::ServiceSettings pConfiguracao, std::filesystem::path pPastaHost);
+
     int32_t ProcessarNota(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
                           const std::string& pURL);
     std::string ProcessaBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
@@ -51,6 +65,25 @@ public:
                             const std::string& pChaveAcesso, int32_t pNroDocumento, int32_t pNroSerie);
     std::string AtualizaLimiteCreditoCli(const std::string& pUsuario, const std::string& pSenha,
                                          const std::string& pURL, int32_t pCodCliente, int32_t pCodEmpresa);
+
+private:
+    // Config.ini of the integration address, the connection and the started transaction.
+    void AbrirConexao(const std::string& pURL);
+    // The device's salesperson code and the MD5 of a registered IMEI or serial.
+    void ValidarUsuario(const std::string& pUsuario, const std::string& pSenha);
+    // The active company with that CNPJ: its CODEMPRESA.
+    int32_t ValidarEmpresa(const std::string& pCNPJEmpresa);
+    // A busy slot of the range, held until the transaction ends; the slot's number.
+    int32_t TravarProcesso(const TFaixaProcesso& pFaixa);
+
+    platform::db::Database& DataBase() const { return qwConexao.DataBase(); }
+    platform::db::Transaction& Transaction() const { return qwConexao.Transaction(); }
+    const TConfigIni& ConfigIni() const { return qwConexao.ConfigIni(); }
+    const platform::settings::ServiceSettings& Configuracao();
+
+    std::optional<platform::settings::ServiceSettings> qwConfiguracao;
+    std::filesystem::path qwPastaHost;
+    TConexao qwConexao;
 };
 
 }  // namespace quenzo

@@ -48,6 +48,8 @@ private:
     int fd_;
 };
 
+}  // namespace
+
 fs::path schemaTemplate() {
     const std::string schema = readFile(ERP_SCHEMA_SQL);
     const fs::path root = testTmpRoot() / "schema-templates";
@@ -68,8 +70,6 @@ fs::path schemaTemplate() {
     fs::rename(building, file);
     return file;
 }
-
-}  // namespace
 
 TestDatabase::TestDatabase(std::string_view fixtureSql) : dir_("db"), path_(dir_ / "test.fdb") {
     fs::copy_file(schemaTemplate(), path_);

@@ -39,6 +39,9 @@ private:
     std::unique_ptr<platform::db::Database> db_;
 };
 
+// The database file built from db/schema.sql, with no rows; copy it, never open it in place.
+std::filesystem::path schemaTemplate();
+
 // An empty embedded database (no schema), for tests of the database layer itself.
 class EmptyDatabase {
 public:

@@ -1,0 +1,114 @@
+#include "service/UValidacoes.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <limits>
+
+#include "platform/core/Exception.h"
+#include "platform/db/Query.h"
+#include "service/UFuncoes.h"
+
+namespace quenzo {
+
+namespace {
+
+int valorHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool iguaisTempoConstante(std::string_view a, std::string_view b) {
+    // The length of a digest is no secret; its contents are compared without an early exit.
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Every identifier registered for the salesperson, without repeats.
+constexpr std::string_view kIdentificadores =
+    "SELECT IMEI AS IDENTIFICADOR FROM VENDEDORES"
+    " WHERE CODVENDEDOR = :CODVENDEDOR AND IMEI IS NOT NULL AND IMEI <> ''"
+    " UNION SELECT IMEI FROM VEND_IMEI"
+    " WHERE CODVENDEDOR = :CODVENDEDOR AND IMEI IS NOT NULL AND IMEI <> ''"
+    " UNION SELECT SERIAL FROM VEND_IMEI"
+    " WHERE CODVENDEDOR = :CODVENDEDOR AND SERIAL IS NOT NULL AND SERIAL <> ''"
+    " UNION SELECT SERIAL FROM VENDEDORES"
+    " WHERE CODVENDEDOR = :CODVENDEDOR AND SERIAL IS NOT NULL AND SERIAL <> ''";
+
+}  // namespace
+
+std::optional<std::int32_t> StrToIntPlataforma(std::string_view texto) {
+    std::size_t i = 0;
+    while (i < texto.size() && (texto[i] == ' ' || texto[i] == '\t')) ++i;
+    bool negativo = false;
+    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) negativo = texto[i++] == '-';
+    int base = 10;
+    if (i < texto.size() && texto[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < texto.size() && texto[i] == '0' && (texto[i + 1] == 'x' || texto[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == texto.size()) return std::nullopt;
+    std::int64_t valor = 0;
+    for (; i < texto.size(); ++i) {
+        const int d = valorHex(texto[i]);
+        if (d < 0 || d >= base) return std::nullopt;
+        valor = valor * base + d;
+        if (valor > std::int64_t{std::numeric_limits<std::uint32_t>::max()}) return std::nullopt;
+    }
+    if (negativo) valor = -valor;
+    // A hexadecimal number fills the 32 bits as they come ($FFFFFFFF is -1).
+    if (base == 16 && valor > std::numeric_limits<std::int32_t>::max() && !negativo)
+        valor -= std::int64_t{1} << 32;
+    if (valor < std::numeric_limits<std::int32_t>::min() || valor > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(valor);
+}
+
+std::string MD5Hex(std::string_view texto) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(texto.data(), texto.size(), md, &n, EVP_md5(), nullptr) != 1)
+        throw platform::Exception("Falha ao calcular o MD5");
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string r;
+    r.reserve(2 * n);
+    for (unsigned int i = 0; i < n; ++i) {
+        r += kHex[md[i] >> 4];
+        r += kHex[md[i] & 0x0F];
+    }
+    return r;
+}
+
+void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
+                    std::string_view pUsuario, std::string_view pSenha) {
+    const auto codVendedor = StrToIntPlataforma(pUsuario);
+    if (!codVendedor) throw platform::Exception("Usuário Inválido");
+
+    platform::db::Query q(pDataBase, pTransaction);
+    q.setSql(kIdentificadores);
+    q.set("CODVENDEDOR", *codVendedor);
+    for (platform::db::Query& linha : q.rows())
+        if (iguaisTempoConstante(MD5Hex(linha.field("IDENTIFICADOR").asString()), pSenha)) return;
+    throw platform::Exception("Usuário sem permissão de acesso");
+}
+
+std::int32_t ValidarEmpresa(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
+                            std::string_view pCNPJEmpresa) {
+    const std::string numeros = SomenteNumerosVirgula(pCNPJEmpresa);
+    if (numeros.empty()) throw platform::Exception("CNPJ não informado");
+    const std::string cnpj = MascaraCPFCNPJ(numeros, "J", true);
+
+    platform::db::Query q(pDataBase, pTransaction);
+    q.setSql("SELECT CODEMPRESA FROM EMPRESAS WHERE SITUACAO = 'A' AND CNPJ = :CNPJ");
+    q.set("CNPJ", cnpj);
+    q.open();
+    if (q.eof()) throw platform::Exception("CNPJ sem permissão de acesso");
+    return q.field("CODEMPRESA").asInt();
+}
+
+}  // namespace quenzo
