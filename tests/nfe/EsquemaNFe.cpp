@@ -3,7 +3,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlregexp.h>
+#include <libxml/xmlschemas.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -49,7 +52,58 @@ struct Declaracao {
     std::vector<std::shared_ptr<Nivel>> niveis;
 };
 
+void Coletar(void* ctx, const char* formato, ...) {
+    char buf[1024];
+    va_list args;
+    va_start(args, formato);
+    std::vsnprintf(buf, sizeof buf, formato, args);
+    va_end(args);
+    *static_cast<std::string*>(ctx) += buf;
+}
+
+xmlDoc* Analisar(const std::string& xml, std::string& erros) {
+    xmlSetGenericErrorFunc(&erros, Coletar);
+    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "teste.xml", "UTF-8", XML_PARSE_NONET);
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    return doc;
+}
+
 }  // namespace
+
+std::string ErroDeAnalise(const std::string& xml) {
+    std::string erros;
+    std::unique_ptr<xmlDoc, DocDeleter> doc(Analisar(xml, erros));
+    if (!doc) return erros.empty() ? "malformado" : erros;
+    return {};
+}
+
+std::string ValidarTiposBasicos(const std::string& xml) {
+    const std::string esquema =
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://www.portalfiscal.inf.br/nfe\""
+        " targetNamespace=\"http://www.portalfiscal.inf.br/nfe\" elementFormDefault=\"qualified\">"
+        "<xs:include schemaLocation=\"" + (PastaEsquemas() / "tiposBasico_v4.00.xsd").string() + "\"/>"
+        "<xs:element name=\"teste\"><xs:complexType><xs:choice minOccurs=\"0\" maxOccurs=\"unbounded\">"
+        "<xs:element name=\"dec\" type=\"TDec_1302\"/><xs:element name=\"texto\" type=\"TString\"/>"
+        "<xs:element name=\"dataHora\" type=\"TDateTimeUTC\"/>"
+        "</xs:choice></xs:complexType></xs:element></xs:schema>";
+    std::string erros;
+    xmlSchemaParserCtxt* pctx = xmlSchemaNewMemParserCtxt(esquema.data(), static_cast<int>(esquema.size()));
+    xmlSchema* schema = xmlSchemaParse(pctx);
+    xmlSchemaFreeParserCtxt(pctx);
+    if (!schema) return "esquema ilegível";
+    std::unique_ptr<xmlDoc, DocDeleter> doc(Analisar(xml, erros));
+    if (!doc) {
+        xmlSchemaFree(schema);
+        return erros.empty() ? "malformado" : erros;
+    }
+    xmlSchemaValidCtxt* vctx = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidErrors(vctx, Coletar, Coletar, &erros);
+    int r = xmlSchemaValidateDoc(vctx, doc.get());
+    xmlSchemaFreeValidCtxt(vctx);
+    xmlSchemaFree(schema);
+    if (r == 0) return {};
+    return erros.empty() ? "inválido" : erros;
+}
 
 struct TEsquemaFacetas::Impl {
     std::vector<std::unique_ptr<xmlDoc, DocDeleter>> docs;

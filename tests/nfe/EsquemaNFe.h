@@ -11,6 +11,14 @@ namespace nfetest {
 
 std::filesystem::path PastaEsquemas();  // tests/ref/nfe-schemas/PL_009_V4
 
+// "" when the text is well-formed XML for libxml2 (no network, no DTD), else its message.
+std::string ErroDeAnalise(const std::string& xml);
+
+// Validates a document <teste xmlns="http://www.portalfiscal.inf.br/nfe"> whose children are
+// <dec> (TDec_1302), <texto> (TString) and <dataHora> (TDateTimeUTC), the official basic
+// types of layout 4.00. "" when valid, else libxml2's messages.
+std::string ValidarTiposBasicos(const std::string& xml);
+
 class TEsquemaFacetas {
 public:
     explicit TEsquemaFacetas(const std::vector<std::string>& arquivos);  // names inside PastaEsquemas()
