@@ -1,9 +1,11 @@
 #include "service/PravikImpl.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/soap/Registry.h"
+#include "service/UDadosAux.h"
 #include "service/UValidacoes.h"
 
 namespace quenzo {
@@ -167,12 +169,44 @@ std::string TPravik::CalcularComissaoMultipla(const std::string& pUsuario, const
     OperacaoNaoDisponivel("CalcularComissaoMultipla");
 }
 
-// Called by other systems on behalf of a company: the company's CNPJ is the credential.
-bool TPravik::BaixarContaReceber(const std::string& pCNPJEmpresa, const std::string& pURL, const std::string&,
-                                 int32_t, int32_t) {
+// Called by other systems on behalf of a company: the company's CNPJ is the credential. Settles, in
+// full and as of today, every open receivable of the company's sales that match the key and/or the
+// document and series; all of them or none.
+bool TPravik::BaixarContaReceber(const std::string& pCNPJEmpresa, const std::string& pURL,
+                                 const std::string& pChaveAcesso, int32_t pNroDocumento, int32_t pNroSerie) {
+    if (pChaveAcesso.empty() && !(pNroDocumento > 0 && pNroSerie > 0))
+        throw platform::Exception("Informe uma chave de acesso ou numero documento e série");
     AbrirConexao(pURL);
-    ValidarEmpresa(pCNPJEmpresa);
-    OperacaoNaoDisponivel("BaixarContaReceber");
+    const int32_t empresa = ValidarEmpresa(pCNPJEmpresa);
+    TravarProcesso(faixas::BaixarContaReceber);
+    TDadosAux dados(DataBase(), Transaction());
+
+    platform::db::Query contas(DataBase(), Transaction());
+    std::string sql =
+        "SELECT CR.NROLANCTO, CR.VALOR FROM CONTASRECEBER CR JOIN VENDAS V ON V.NROVENDA = CR.NROVENDA"
+        " WHERE COALESCE(CR.SITUACAO, '') <> 'P' AND V.CODEMPRESA = :CODEMPRESA";
+    if (!pChaveAcesso.empty()) sql += " AND V.CHAVEACESSO = :CHAVEACESSO";
+    if (pNroDocumento > 0) sql += " AND V.NRODOCUMENTO = :NRODOCUMENTO";
+    if (pNroSerie > 0) sql += " AND V.NROSERIE = :NROSERIE";
+    contas.setSql(sql + " ORDER BY CR.NROLANCTO");
+    contas.set("CODEMPRESA", empresa);
+    if (!pChaveAcesso.empty()) contas.set("CHAVEACESSO", pChaveAcesso);
+    if (pNroDocumento > 0) contas.set("NRODOCUMENTO", pNroDocumento);
+    if (pNroSerie > 0) contas.set("NROSERIE", pNroSerie);
+    std::vector<TBaixarCRec> baixas;
+    for (platform::db::Query& r : contas.rows()) {
+        TBaixarCRec d;  // paid and credited today, nothing else
+        d.NroLancto = r.field("NROLANCTO").asInt();
+        d.ValorPago = r.field("VALOR").asDouble();
+        baixas.push_back(d);
+    }
+    contas.close();
+
+    platform::db::Query baixada(DataBase(), Transaction());
+    for (const TBaixarCRec& d : baixas) dados.BaixarCRec(&Transaction(), baixada, d);
+    baixada.close();
+    Transaction().commitRetaining();
+    return true;
 }
 
 std::string TPravik::AtualizaLimiteCreditoCli(const std::string& pUsuario, const std::string& pSenha,
