@@ -33,6 +33,22 @@ constexpr std::array<TUFCodigo, 27> kUFs{{
 
 }  // namespace
 
+int CasasDecimais(TpcnTipoCampo tipo) {
+    using enum TpcnTipoCampo;
+    switch (tipo) {
+        case tcDe1: return 1;
+        case tcDe2: return 2;
+        case tcDe3: return 3;
+        case tcDe4: return 4;
+        case tcDe5: return 5;
+        case tcDe6: return 6;
+        case tcDe7: return 7;
+        case tcDe8: return 8;
+        case tcDe10: return 10;
+        default: return 0;
+    }
+}
+
 int UFToCodigoUF(std::string_view uf) {
     for (const auto& u : kUFs)
         if (u.UF == uf) return u.Codigo;

@@ -105,6 +105,9 @@ enum class TpcnTipoCampo : std::uint8_t {
     tcDe1, tcDatBol
 };
 
+// Decimal places of the decimal kinds tcDe1..tcDe10; 0 for the other kinds.
+int CasasDecimais(TpcnTipoCampo tipo);
+
 // Enumerations without codes: settings of the writer, the reader and the DANFE.
 enum class TpcnFormatoGravacao : std::uint8_t { fgXML, fgTXT };
 enum class TpcnTagAssinatura : std::uint8_t { taSempre, taNunca, taSomenteSeAssinada, taSomenteParaNaoAssinada };

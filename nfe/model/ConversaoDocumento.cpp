@@ -4,13 +4,11 @@
 
 namespace nfe {
 
+using detail::Codigos;
+using detail::Par;
 using detail::PorOrdinal;
-template <class E>
-using Par = TCodigoValor<E>;
 
 namespace {
-
-using Codigos = std::string_view;
 
 constexpr auto kIndPag = PorOrdinal<TpcnIndicadorPagamento>(std::to_array<Codigos>({"0", "1", "2", ""}));
 constexpr auto kTpImp = PorOrdinal<TpcnTipoImpressao>(std::to_array<Codigos>({"0", "1", "2", "3", "4", "5"}));

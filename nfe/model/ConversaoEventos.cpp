@@ -6,15 +6,15 @@
 
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/TabelaCodigos.h"
+#include "nfe/model/TextoXML.h"
 #include "platform/core/Exception.h"
 
 namespace nfe {
 
+using detail::Codigos;
 using detail::PorOrdinal;
 
 namespace {
-
-using Codigos = std::string_view;
 
 constexpr auto kCodigosEvento = std::to_array<Codigos>({
     "-99999", "110110", "110111", "210200", "210210", "210220", "210240", "110112", "110113", "110114",
@@ -57,13 +57,6 @@ constexpr auto kSchemasDFe = PorOrdinal<TSchemaDFe>(std::to_array<Codigos>({
     "schprocCTeOS", "schprocEventoCTe", "schresMDFe", "schprocMDFe", "schprocEventoMDFe", "schresBPe",
     "schprocBPe", "schprocEventoBPe", "schprocGTVe",
 }));
-
-std::string MaiusculasASCII(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
 
 class TRegistroEventos {
 public:

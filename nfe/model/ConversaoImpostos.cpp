@@ -4,9 +4,9 @@
 
 namespace nfe {
 
+using detail::Codigos;
+using detail::Par;
 using detail::PorOrdinal;
-template <class E>
-using Par = TCodigoValor<E>;
 
 namespace {
 

@@ -6,13 +6,11 @@
 
 namespace nfe {
 
+using detail::Codigos;
+using detail::Par;
 using detail::PorOrdinal;
-template <class E>
-using Par = TCodigoValor<E>;
 
 namespace {
-
-using Codigos = std::string_view;
 
 constexpr auto kFinNFe = PorOrdinal<TpcnFinalidadeNFe>(std::to_array<Codigos>({"1", "2", "3", "4"}));
 constexpr auto kModelo = PorOrdinal<TpcnModeloDF>(std::to_array<Codigos>({"55", "65"}));

@@ -44,13 +44,6 @@ bool SubstituirPrimeiro(std::string& s, std::string_view de, std::string_view pa
     return true;
 }
 
-std::string MaiusculasASCII(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
-
 void ZerosAte(std::string& s, int min) {
     auto n = platform::text::length(s);
     if (min > 0 && n < static_cast<std::size_t>(min)) s.insert(0, static_cast<std::size_t>(min) - n, '0');
@@ -72,22 +65,6 @@ bool TagIgnorada(std::string_view tag, std::string_view lista) {
 std::string FormatarDecimal(double numero, int casas, char separador) {
     std::string mascara = casas > 0 ? "0." + std::string(static_cast<std::size_t>(casas), '0') : "0";
     return platform::formatFloat(mascara, numero, separador);
-}
-
-int Casas(TpcnTipoCampo tipo) {
-    using enum TpcnTipoCampo;
-    switch (tipo) {
-        case tcDe1: return 1;
-        case tcDe2: return 2;
-        case tcDe3: return 3;
-        case tcDe4: return 4;
-        case tcDe5: return 5;
-        case tcDe6: return 6;
-        case tcDe7: return 7;
-        case tcDe8: return 8;
-        case tcDe10: return 10;
-        default: return -1;
-    }
 }
 
 std::string Dois(unsigned v) {
@@ -230,7 +207,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
         case tcDe7:
         case tcDe8:
         case tcDe10: {
-            const int casas = Casas(Tipo);
+            const int casas = CasasDecimais(Tipo);
             if (!Opcoes.SuprimirDecimais) {
                 ++mn;
                 ++mx;
@@ -344,24 +321,24 @@ void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::st
         wAlerta(std::string(ID1) + "-" + std::string(ID2), "CNPJ-CPF", "CNPJ/CPF", kMsgInvalido);
 }
 
-void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio) {
+void TGerador::wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view numero, int cPais,
+                               bool obrigatorio, std::int16_t tamanho, std::string_view descricao,
+                               bool (*valido)(std::string_view)) {
     if (cPais != 1058) {
-        wCampo(TpcnTipoCampo::tcStr, ID, "CNPJ", 0, 0, 1, "");
+        wCampo(TpcnTipoCampo::tcStr, ID, TAG, 0, 0, 1, "");
         return;
     }
-    std::string digitos = SomenteDigitos(trim(CNPJ));
-    wCampo(TpcnTipoCampo::tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, digitos, "CNPJ(MF)");
-    if (!CNPJValido(digitos)) wAlerta(ID, "CNPJ", "CNPJ(MF)", kMsgInvalido);
+    std::string digitos = SomenteDigitos(trim(numero));
+    wCampo(TpcnTipoCampo::tcEsp, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, digitos, descricao);
+    if (!valido(digitos)) wAlerta(ID, TAG, descricao, kMsgInvalido);
+}
+
+void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio) {
+    wCampoDocumento(ID, "CNPJ", CNPJ, cPais, obrigatorio, 14, "CNPJ(MF)", &CNPJValido);
 }
 
 void TGerador::wCampoCPF(std::string_view ID, std::string_view CPF, int cPais, bool obrigatorio) {
-    if (cPais != 1058) {
-        wCampo(TpcnTipoCampo::tcStr, ID, "CPF", 0, 0, 1, "");
-        return;
-    }
-    std::string digitos = SomenteDigitos(trim(CPF));
-    wCampo(TpcnTipoCampo::tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, digitos, "CPF");
-    if (!CPFValido(digitos)) wAlerta(ID, "CPF", "CPF", kMsgInvalido);
+    wCampoDocumento(ID, "CPF", CPF, cPais, obrigatorio, 11, "CPF", &CPFValido);
 }
 
 // TXT ---------------------------------------------------------------------------------------

@@ -108,6 +108,8 @@ public:
 
 private:
     std::string Identacao() const;
+    void wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view numero, int cPais, bool obrigatorio,
+                         std::int16_t tamanho, std::string_view descricao, bool (*valido)(std::string_view));
     std::string FTagNivel;
     int FNivelIdentacao = 0;
 };

@@ -40,12 +40,6 @@ std::string_view Copy(std::string_view s, long index, long count) {
     return s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
 }
 
-std::string MaiusculasASCII(std::string_view s) {
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), MaiusculaASCII);
-    return r;
-}
-
 [[noreturn]] void ErroInteiro(std::string_view texto) {
     throw platform::Exception("'" + std::string(texto) + "' não é um valor inteiro válido");
 }
@@ -75,21 +69,6 @@ std::chrono::seconds Hora(int h, int n, int s) {
     if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59)
         throw platform::Exception("Argumento inválido para codificar hora");
     return std::chrono::hours{h} + std::chrono::minutes{n} + std::chrono::seconds{s};
-}
-
-int CasasImplicitas(TpcnTipoCampo tipo) {
-    using enum TpcnTipoCampo;
-    switch (tipo) {
-        case tcDe2: return 2;
-        case tcDe3: return 3;
-        case tcDe4: return 4;
-        case tcDe5: return 5;
-        case tcDe6: return 6;
-        case tcDe7: return 7;
-        case tcDe8: return 8;
-        case tcDe10: return 10;
-        default: return 0;
-    }
 }
 
 double Decimal(std::string texto, bool inteiroComCasas, int casas) {
@@ -220,7 +199,7 @@ Variant TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_vi
         valor = trim(Copy(g, static_cast<long>(comeco), static_cast<long>(fechamento) - static_cast<long>(comeco)));
     }
 
-    const int casas = CasasImplicitas(Tipo);
+    const int casas = Tipo == tcDe1 ? 0 : CasasDecimais(Tipo);  // tcDe1 is not readable
     if (valor.empty() && Tipo != tcStr && Tipo != tcEsp && casas == 0) return Variant(0);
 
     const std::string_view v = valor;

@@ -10,6 +10,9 @@ namespace nfe::detail {
 
 template <class E, std::size_t N>
 using Tabela = std::array<TCodigoValor<E>, N>;
+template <class E>
+using Par = TCodigoValor<E>;
+using Codigos = std::string_view;
 
 // A table whose i-th position pairs codigos[i] with the ordinal i.
 template <class E, std::size_t N>

@@ -9,54 +9,10 @@ namespace nfe {
 
 namespace {
 
-constexpr char32_t kInvalido = 0xFFFFFFFF;
+constexpr char32_t kInvalido = platform::text::kBrokenUtf8;
 
-char32_t ProximoCodigo(std::string_view s, std::size_t& i) {
-    auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int n = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) {
-        ++i;
-        return kInvalido;
-    }
-    char32_t cp = b0 & (0x7F >> n);
-    for (int k = 1; k < n; ++k) {
-        auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kInvalido;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinimo[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimo[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return kInvalido;
-    }
-    i += n;
-    return cp;
-}
-
-void AcrescentarUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+char32_t ProximoCodigo(std::string_view s, std::size_t& i) { return platform::text::decodeUtf8At(s, i); }
+void AcrescentarUtf8(std::string& out, char32_t cp) { platform::text::appendCodePoint(out, cp); }
 
 // Base letters of U+00C0..U+00FF ("" where there is none: the multiplication and division signs).
 constexpr std::array<std::string_view, 64> kLatin1 = {
@@ -219,6 +175,13 @@ void SubstituirTodos(std::string& s, std::string_view de, std::string_view para)
 }
 
 }  // namespace
+
+std::string MaiusculasASCII(std::string_view texto) {
+    std::string r(texto);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
 
 std::string RemoverAcentosLatinos(std::string_view texto) {
     std::string out;

@@ -6,6 +6,9 @@
 
 namespace nfe {
 
+// ASCII letters to capitals; every other byte stays (tags and codes are compared so).
+std::string MaiusculasASCII(std::string_view texto);
+
 // Accented Latin letters (Latin-1 and Latin Extended-A) to their base letters ("ã" -> "a",
 // "Ç" -> "C", "Æ" -> "AE", "ß" -> "ss"); every other character stays.
 std::string RemoverAcentosLatinos(std::string_view texto);

@@ -145,6 +145,9 @@ std::string trimRight(std::string_view s) {
 
 std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
+char32_t decodeUtf8At(std::string_view utf8, std::size_t& i) { return nextCodePoint(utf8, i); }
+void appendCodePoint(std::string& out, char32_t cp) { appendUtf8(out, cp); }
+
 std::size_t length(std::string_view utf8) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size(); ++n) nextCodePoint(utf8, i);

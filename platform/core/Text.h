@@ -27,6 +27,13 @@ std::string trim(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
+// One code point of UTF-8 text at byte i, advancing i past it; kBrokenUtf8 for a broken
+// sequence (i then advances by one byte).
+inline constexpr char32_t kBrokenUtf8 = 0xFFFFFFFF;
+char32_t decodeUtf8At(std::string_view utf8, std::size_t& i);
+// Appends the UTF-8 bytes of a code point.
+void appendCodePoint(std::string& out, char32_t cp);
+
 // Number of characters (code points) of UTF-8 text.
 std::size_t length(std::string_view utf8);
 // First n characters (code points) of UTF-8 text.
