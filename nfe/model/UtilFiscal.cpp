@@ -265,7 +265,8 @@ bool ValidarCodigoMunicipio(int codigo) {
 }
 
 int ValidarCodigoPais(int codigo) {
-    std::string d = IntToStrZeros(codigo < 0 ? -codigo : codigo, 4);
+    const std::int64_t positivo = codigo < 0 ? -static_cast<std::int64_t>(codigo) : codigo;
+    std::string d = IntToStrZeros(positivo, 4);
     int ultimos = NumeroOuZero(d, 0, 4);
     if (std::find(kPaises.begin(), kPaises.end(), ultimos) != kPaises.end()) return 1;
     int soma = (d[0] - '0') * 4 + (d[1] - '0') * 3 + (d[2] - '0') * 2;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "EsquemaNFe.h"
 #include "nfe/model/Gerador.h"
@@ -344,6 +345,26 @@ TEST(Gerador, TXTPlaceholders) {
     semLayout.wCampo(tcInt, "B02", "cUF", 2, 2, 1, 35);
     semLayout.gtAjustarRegistros("x");
     EXPECT_EQ(semLayout.ArquivoFormatoTXT, "");
+}
+
+TEST(Gerador, BadValuesNeverThrowAndTheOutputStaysWellFormed) {
+    const Variant valores[] = {
+        Variant(), "", "abc", std::string("\xff\xfe<&"), "-", "1e999", "31/02/2020", "2020-13-45T99:99:99",
+        1e308, -1e308, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        std::numeric_limits<std::int64_t>::min(), true, makeTimestamp(9999, 12, 31, 23, 59, 59), makeTimestamp(1, 1, 1),
+        platform::Currency::fromRaw(std::numeric_limits<std::int64_t>::max()),
+    };
+    TGerador g;
+    g.wGrupo("r");
+    for (int tipo = 0; tipo <= static_cast<int>(tcDatBol); ++tipo)
+        for (const auto& v : valores)
+            for (int ocorrencias : {0, 1})
+                EXPECT_NO_THROW(g.wCampo(static_cast<TpcnTipoCampo>(tipo), "X", "v", 1, 10,
+                                         static_cast<std::int16_t>(ocorrencias), v));
+    EXPECT_NO_THROW(g.wCampoCNPJCPF("A", "B", std::string("\xff" "123456789012345678")));
+    g.wGrupo("/r");
+    EXPECT_EQ(nfetest::ErroDeAnalise(g.ArquivoFormatoXML), "");
+    EXPECT_FALSE(g.ListaDeAlertas.empty());
 }
 
 TEST(Gerador, ValuesValidateAgainstTheOfficialBasicTypes) {

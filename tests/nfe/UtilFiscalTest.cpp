@@ -2,6 +2,7 @@
 // country and service-list codes, the format checks of the fiscal-document routines.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "nfe/model/DFeUtil.h"
@@ -251,6 +252,38 @@ TEST(UtilFiscal, TextHelpers) {
     EXPECT_EQ(PosEx("b", "abcb", 3), 4u);
     EXPECT_EQ(PosEx("x", "abcb"), 0u);
     EXPECT_EQ(IIfVariant(true, 1, 2.5), 1.0);
+}
+
+TEST(UtilFiscal, ChecksAnswerFalseForAnyInput) {
+    const std::string textos[] = {"", " ", "abc", std::string("\xff\xfe"), std::string(5000, '9'), "-1", "12.34.56", "ÇÃO"};
+    for (const auto& t : textos) {
+        EXPECT_NO_THROW({
+            ValidarChaveAcesso(t);
+            ExtrairCNPJCPFChaveAcesso(t);
+            ExtrairSerieChaveAcesso(t);
+            ExtrairCodigoChaveAcesso(t);
+            CNPJValido(t);
+            CPFValido(t);
+            ValidarIE(t, "SP");
+            ValidarIE(t, t);
+            ValidarGTIN(t);
+            ValidarPrefixoGTIN(t);
+            ValidarNumeroRE(t);
+            ValidarDrawback(t);
+            ValidarRECOPI(t);
+            ValidarNVE(t);
+            ObterCodigoMunicipio(t, t);
+        }) << t;
+    }
+    for (int n : {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 99, 9999999, 10000000}) {
+        EXPECT_NO_THROW({
+            ValidarCodigoMunicipio(n);
+            ValidarCodigoPais(n);
+            ValidarItemListaServico(n);
+            CodigoParaUF(n);
+        }) << n;
+    }
+    EXPECT_EQ(ValidarCodigoPais(std::numeric_limits<int>::min()), -1);
 }
 
 TEST(DFeUtil, AccessKeyReproducesRealKeys) {
