@@ -178,23 +178,14 @@ struct TDest : TCopiavel<TDest> {
     }
 };
 
-// Pick-up and delivery places (no country by default).
-struct TLocal : TCopiavel<TLocal> {
+// Pick-up and delivery places: an address (with no country by default) and who is there.
+struct TLocal : TEndereco {
     std::string CNPJCPF;
     std::string xNome;
-    std::string xLgr;
-    std::string nro;
-    std::string xCpl;
-    std::string xBairro;
-    int32_t cMun = 0;
-    std::string xMun;
-    std::string UF;
-    int32_t CEP = 0;
-    int32_t cPais = 0;
-    std::string xPais;
-    std::string fone;
     std::string Email;
     std::string IE;
+
+    void Assign(const TLocal& Source) { *this = Source; }  // the whole place, not only its address
 };
 using TRetirada = TLocal;
 using TEntrega = TLocal;

@@ -235,6 +235,8 @@ std::unique_ptr<TNFe> DocumentoCompleto() {
     nfe->Dest.EnderDest.cPais = 1600;
     nfe->Dest.EnderDest.xPais = "CHINA";
     nfe->Retirada.xLgr = "RUA A";
+    nfe->Retirada.CNPJCPF = "11222333000181";
+    nfe->Entrega.IE = "ISENTO";
     nfe->autXML.New().CNPJCPF = "98765432000110";
 
     auto& item = nfe->Det.New();
@@ -300,6 +302,8 @@ void EsperarIgualAoCompleto(const TNFe& c) {
     EXPECT_EQ(c.Emit.EnderEmit.cPais, 1058);
     EXPECT_EQ(c.Dest.EnderDest.xPais, "CHINA");
     EXPECT_EQ(c.Retirada.xLgr, "RUA A");
+    EXPECT_EQ(c.Retirada.CNPJCPF, "11222333000181");
+    EXPECT_EQ(c.Entrega.IE, "ISENTO");
     ASSERT_EQ(c.autXML.Count(), 1);
     EXPECT_EQ(c.autXML[0].CNPJCPF, "98765432000110");
 
@@ -411,6 +415,12 @@ TEST(NFeCopia, ItemCopyIsDeepAndListPropertiesCopyIntoTheOwnedList) {
     ASSERT_EQ(outro.rastro.Count(), 2);
     item->Prod.rastro.Clear();
     EXPECT_EQ(outro.rastro[1].nLote, "L2");
+
+    // A place copies whole, not only its address part.
+    TEntrega entrega;
+    entrega.Assign(DocumentoCompleto()->Retirada);
+    EXPECT_EQ(entrega.CNPJCPF, "11222333000181");
+    EXPECT_EQ(entrega.xLgr, "RUA A");
 
     TDetCollection lista;
     lista.New();

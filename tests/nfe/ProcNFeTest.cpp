@@ -71,6 +71,17 @@ protected:
         return p;
     }
 
+    // And the protocol fields of an authorisation.
+    TProcNFe ConstrutorComCampos() {
+        TProcNFe p = Construtor();
+        p.verAplic = "RS20180925";
+        p.dhRecbto = platform::makeTimestamp(2018, 9, 25, 15, 20, 0);
+        p.nProt = "143180000000001";
+        p.cStat = 100;
+        p.xMotivo = "Autorizado o uso da NF-e";
+        return p;
+    }
+
     static std::string Alertas(const TProcNFe& p) {
         std::string s;
         for (const auto& a : p.Gerador.ListaDeAlertas) s += a + "\n";
@@ -125,14 +136,11 @@ TEST_F(ProcNFe, FromTextsWithoutAnNFeElementOrWithOnlyOneTextGivesAnAlert) {
 }
 
 TEST_F(ProcNFe, FromFieldsBuildsAValidProtocolWithTheOffsetOfTheAuthorisingState) {
-    TProcNFe p = Construtor();
+    TProcNFe p = ConstrutorComCampos();
     p.FusoHorario.SetModoDeteccao(TTimeZoneModoDeteccao::tzPCN);
     p.tpAmb = TpcnTipoAmbiente::taHomologacao;
     p.verAplic = "AM20180925";  // the authoriser's letters lead the version
-    p.dhRecbto = platform::makeTimestamp(2018, 9, 25, 15, 20, 0);
-    p.nProt = "143180000000001";
     p.digVal = kDigest;
-    p.cStat = 100;
     p.xMotivo = "Autorizado o uso da NF-e & ok";
     ASSERT_TRUE(p.GerarXML()) << Alertas(p);
     EXPECT_EQ(p.chNFe, kChave);  // taken from the invoice file
@@ -177,13 +185,9 @@ TEST_F(ProcNFe, FromFieldsTheProtocolIdAndTheOptionalElements) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        TProcNFe p = Construtor();
-        p.verAplic = "RS20180925";
+        TProcNFe p = ConstrutorComCampos();
         p.FusoHorario.SetModoDeteccao(TTimeZoneModoDeteccao::tzManual);
         p.FusoHorario.SetTimeZoneStr("-03:00");
-        p.dhRecbto = platform::makeTimestamp(2018, 9, 25, 15, 20, 0);
-        p.cStat = 100;
-        p.xMotivo = "Autorizado o uso da NF-e";
         p.nProt = c.nProt;
         p.digVal = c.digVal;
         p.cMsg = c.cMsg;
@@ -203,13 +207,9 @@ TEST_F(ProcNFe, FromFieldsTheProtocolIdAndTheOptionalElements) {
 }
 
 TEST_F(ProcNFe, FromFieldsOfLayoutTwoTheReceiptHasNoOffset) {
-    TProcNFe p = Construtor();
+    TProcNFe p = ConstrutorComCampos();
     p.Versao = "2.00";
-    p.verAplic = "RS20100101";
     p.dhRecbto = platform::makeTimestamp(2010, 1, 31, 13, 5, 0);
-    p.nProt = "1";
-    p.cStat = 100;
-    p.xMotivo = "Autorizado";
     ASSERT_TRUE(p.GerarXML()) << Alertas(p);
     EXPECT_NE(p.XML_prot.find("<dhRecbto>2010-01-31T13:05:00</dhRecbto>"), std::string::npos) << p.XML_prot;
 }
@@ -227,12 +227,7 @@ TEST_F(ProcNFe, FromFieldsAnEmptyRequiredElementGivesAnAlertAndNoDocument) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        TProcNFe p = Construtor();
-        p.verAplic = "RS20180925";
-        p.dhRecbto = platform::makeTimestamp(2018, 9, 25, 15, 20, 0);
-        p.nProt = "143180000000001";
-        p.cStat = 100;
-        p.xMotivo = "Autorizado o uso da NF-e";
+        TProcNFe p = ConstrutorComCampos();
         c.estragar(p);
         EXPECT_FALSE(p.GerarXML());
         ASSERT_EQ(p.Gerador.ListaDeAlertas.size(), 1u) << Alertas(p);
