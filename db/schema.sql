@@ -584,3 +584,439 @@ BEGIN
     SUSPEND;
 END^
 SET TERM ; ^
+
+-- ===================================================================
+-- Tax rules and price lists: ICMS, ICMS-ST and IPI lookups, the
+-- price-list engine. Percentages NUMERIC(15,4); unit prices
+-- NUMERIC(18,6) (installations with five-decimal prices). Match columns
+-- of the rule tables: null, empty or 0 match anything.
+-- ===================================================================
+
+ALTER TABLE EMPRESAS
+    ADD CODCIDADE          INTEGER,          -- the company's city: its state is the origin state
+    ADD OBRIGARIPI         CHAR(1),          -- "T": every item looks its IPI up
+    ADD PERCACRESC_PRECOPF NUMERIC(15,4);    -- surcharge on prices to natural persons (after the group's)
+
+ALTER TABLE PRODUTOS
+    ADD UN                 VARCHAR(6),       -- the product's own unit
+    ADD CODCLASSFISCAL     INTEGER,
+    ADD CEST               VARCHAR(9),
+    ADD PERCIPI            NUMERIC(15,4),
+    ADD PRECOVENDA         NUMERIC(18,6),    -- base price
+    ADD PRECOMINIMO        NUMERIC(18,6),    -- 0: the base price is the minimum
+    ADD PRECOMAXIMO        NUMERIC(18,6);    -- 0: no maximum
+
+CREATE INDEX IX_PRODUTOS_CLASSFISCAL ON PRODUTOS (CODCLASSFISCAL);
+
+ALTER TABLE PEDIDOS
+    ADD DATA               DATE;             -- the client's last price goes by it
+
+ALTER TABLE PED_PRODS
+    ADD PRECO              NUMERIC(18,6);
+
+CREATE INDEX IX_PED_PRODS_PRODUTO ON PED_PRODS (CODPRODUTO);
+
+ALTER TABLE CLIENTES
+    ADD PESSOA             CHAR(1),          -- "F" natural person, "J" company, "E" foreign
+    ADD CONTRIBUINTE       CHAR(1),          -- ICMS taxpayer class
+    ADD CONSUM_FINAL       CHAR(1),          -- "T": final consumer
+    ADD OPC_TRIBUTARIA     SMALLINT,         -- tax option; 1 and 4: Simples Nacional
+    ADD CODREGIAO          INTEGER;          -- null or 0: the city's region
+
+ALTER TABLE CLASSFISCAL
+    ADD CEST               VARCHAR(9),
+    ADD CODIPI             INTEGER,          -- IPI of exits
+    ADD CODIPI_ENT         INTEGER,          -- IPI of entries
+    ADD PERCIPI            NUMERIC(15,4),
+    ADD ENQ_IPI            VARCHAR(3);       -- IPI legal framework code
+
+ALTER TABLE VENDAS_PRODS
+    ADD VALICMSCREDSN      NUMERIC(15,4);    -- Simples Nacional ICMS credit of the item
+
+-- ICMS rates of each state (the fall-back of every ICMS lookup).
+CREATE TABLE ESTADOS (
+    UF               CHAR(2) NOT NULL,
+    NOME             VARCHAR(40),
+    PERCICMS         NUMERIC(15,4),
+    PERCICMS_ST      NUMERIC(15,4),
+    PERCFCP          NUMERIC(15,4),
+    PERCICMS_INTER   NUMERIC(15,4),
+    PERCICMS_INTRA   NUMERIC(15,4),
+    CONSTRAINT PK_ESTADOS PRIMARY KEY (UF)
+);
+
+CREATE TABLE CIDADES (
+    CODCIDADE        INTEGER NOT NULL,
+    NOME             VARCHAR(60),
+    UF               CHAR(2),
+    CODREGIAO        INTEGER,
+    CONSTRAINT PK_CIDADES PRIMARY KEY (CODCIDADE)
+);
+
+CREATE TABLE FORNECEDORES (
+    CODFORNEC        INTEGER NOT NULL,
+    NOME             VARCHAR(60),
+    CODCIDADE        INTEGER,
+    CONSTRAINT PK_FORNECEDORES PRIMARY KEY (CODFORNEC)
+);
+
+-- IPI situations and rates.
+CREATE TABLE IPI (
+    CODIPI           INTEGER NOT NULL,
+    CSTIPI           VARCHAR(2),
+    PERCIPI          NUMERIC(15,4),
+    CONSTRAINT PK_IPI PRIMARY KEY (CODIPI)
+);
+
+-- IPI of a classification per company and note type ("E" entry, "S" exit).
+CREATE TABLE CLASSFISCAL_IPI (
+    CODCLASSFISCAL   INTEGER NOT NULL,
+    CODEMPRESA       SMALLINT NOT NULL,
+    TIPO             CHAR(1) NOT NULL,
+    CSTIPI           VARCHAR(2),
+    PERCIPI          NUMERIC(15,4),
+    ENQ_IPI          VARCHAR(3),
+    EXTIPI           VARCHAR(3),             -- TIPI exception code
+    CONSTRAINT PK_CLASSFISCAL_IPI PRIMARY KEY (CODCLASSFISCAL, CODEMPRESA, TIPO)
+);
+
+-- Tax situation codes (origin digit and CST/CSOSN).
+CREATE TABLE SIT_TRIB (
+    CODSIT_TRIB      VARCHAR(5) NOT NULL,
+    DESCRICAO        VARCHAR(100),
+    CALCSUBST        CHAR(1),                -- "T": the situation calculates ICMS-ST
+    CONSTRAINT PK_SIT_TRIB PRIMARY KEY (CODSIT_TRIB)
+);
+
+CREATE TABLE TIPOOPERACAO (
+    CODTIPO          INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    COD_BENEF_FISCAL VARCHAR(10),
+    N_ENV_CBENEF     CHAR(1),                -- not "F": the invoice says "SEM CBENEF"
+    CONSTRAINT PK_TIPOOPERACAO PRIMARY KEY (CODTIPO)
+);
+
+CREATE TABLE NATOPERACAO (
+    CODNATOPER       VARCHAR(10) NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CODTIPO          INTEGER,                -- operation type
+    PERCICMS         NUMERIC(15,4),
+    SITTRIB          VARCHAR(5),
+    CODNATOPER_ST    VARCHAR(10),            -- the nature used under ICMS-ST
+    CALCULAIPI       CHAR(1),
+    CODIPI           INTEGER,
+    ENQ_IPI          VARCHAR(3),
+    CONSTRAINT PK_NATOPERACAO PRIMARY KEY (CODNATOPER)
+);
+
+-- ICMS rules of one product (PROD_ICMS) and of a fiscal classification (CF_ICMS).
+CREATE TABLE PROD_ICMS (
+    CODPRODUTO              INTEGER NOT NULL,
+    UF                      CHAR(2),         -- destination state
+    UF_ORIGEM               CHAR(2),         -- the company's state
+    CODEMPRESA              SMALLINT,
+    CODREDE                 INTEGER,
+    CONTRIBUINTE            CHAR(1),
+    CONSUM_FINAL            CHAR(1),
+    OPC_TRIBUTARIA          SMALLINT,
+    SITTRIB                 VARCHAR(5),
+    PERCICMS                NUMERIC(15,4),
+    PERCREDUCAO             NUMERIC(15,4),
+    PERCREDUCAO_ST          NUMERIC(15,4),
+    PERCICMS_ST             NUMERIC(15,4),
+    PERCREDALIQUOTA         NUMERIC(15,4),
+    PERCDIFERIMENTO         NUMERIC(15,4),
+    PERCFCP                 NUMERIC(15,4),
+    PERCICMS_INTER          NUMERIC(15,4),
+    PERCICMS_INTRA          NUMERIC(15,4),
+    PERCREDEFET             NUMERIC(15,4),
+    PERCICMSEFET            NUMERIC(15,4),
+    COD_BENEF_FISCAL        VARCHAR(10),
+    PERCICMSCRED            NUMERIC(15,4),
+    N_ENV_CBENEF            CHAR(1),
+    MOT_DES_ICMS            INTEGER,         -- ICMS desoneration reason
+    SOMAR_PERCICMS_BASEICMS CHAR(1)
+);
+CREATE INDEX IX_PROD_ICMS_PRODUTO ON PROD_ICMS (CODPRODUTO);
+
+CREATE TABLE CF_ICMS (
+    CODCLASSFISCAL          INTEGER NOT NULL,
+    UF                      CHAR(2),
+    UF_ORIGEM               CHAR(2),
+    CODEMPRESA              SMALLINT,
+    CODREDE                 INTEGER,
+    CONTRIBUINTE            CHAR(1),
+    CONSUM_FINAL            CHAR(1),
+    OPC_TRIBUTARIA          SMALLINT,
+    SITTRIB                 VARCHAR(5),
+    PERCICMS                NUMERIC(15,4),
+    PERCREDUCAO             NUMERIC(15,4),
+    PERCREDUCAO_ST          NUMERIC(15,4),
+    PERCICMS_ST             NUMERIC(15,4),
+    PERCREDALIQUOTA         NUMERIC(15,4),
+    PERCDIFERIMENTO         NUMERIC(15,4),
+    PERCFCP                 NUMERIC(15,4),
+    PERCICMS_INTER          NUMERIC(15,4),
+    PERCICMS_INTRA          NUMERIC(15,4),
+    PERCREDEFET             NUMERIC(15,4),
+    PERCICMSEFET            NUMERIC(15,4),
+    COD_BENEF_FISCAL        VARCHAR(10),
+    PERCICMSCRED            NUMERIC(15,4),
+    N_ENV_CBENEF            CHAR(1),
+    MOT_DES_ICMS            INTEGER,
+    CODMENSAGEM             INTEGER,
+    CODINCISO               SMALLINT,
+    SOMAR_PERCICMS_BASEICMS CHAR(1)
+);
+CREATE INDEX IX_CF_ICMS_CLASSFISCAL ON CF_ICMS (CODCLASSFISCAL);
+
+-- Fiscal operation configuration: the columns the ICMS and CEST lookups read.
+CREATE TABLE CONFIG_OPERACOES (
+    CODCONFIG              INTEGER NOT NULL,
+    DESCRICAO              VARCHAR(100),
+    UF_DEST                CHAR(2),
+    CODEMPRESA             SMALLINT,
+    CODREDE                INTEGER,
+    CONTRIBUINTE           CHAR(1),
+    CONSUM_FINAL           CHAR(1),
+    OPCAO_TRIBUTARIA       SMALLINT,
+    MOV_CODNATOPER         VARCHAR(10),
+    CEST                   VARCHAR(9),
+    ICMS_PERCICMS          NUMERIC(15,4),
+    ICMS_PERCREDUCAO       NUMERIC(15,4),
+    ICMS_PERCREDUCAOST     NUMERIC(15,4),
+    ICMS_PERCICMSST        NUMERIC(15,4),
+    ICMS_PERCMVA           NUMERIC(15,4),
+    ICMS_PERCDIFERIMENTO   NUMERIC(15,4),
+    ICMS_CODBENEFICIO      VARCHAR(10),
+    ICMS_PERCCREDITOICMS   NUMERIC(15,4),
+    OUTROS_PERCFCP         NUMERIC(15,4),
+    CONSTRAINT PK_CONFIG_OPERACOES PRIMARY KEY (CODCONFIG)
+);
+
+CREATE TABLE CONFIG_OPERACOES_PRODS (
+    CODCONFIG        INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    CONSTRAINT PK_CONFIG_OPERACOES_PRODS PRIMARY KEY (CODCONFIG, CODPRODUTO)
+);
+CREATE INDEX IX_CONFIG_OPERACOES_PRODS_PROD ON CONFIG_OPERACOES_PRODS (CODPRODUTO);
+
+-- ICMS-ST rules: of one product, else of a classification.
+CREATE TABLE CF_SUBST (
+    CODPRODUTO         INTEGER,
+    CODCLASSFISCAL     INTEGER,
+    UF                 CHAR(2),
+    UF_ORIGEM          CHAR(2),
+    CODREDE            INTEGER,
+    CODEMPRESA         SMALLINT,
+    COMSUBSTITUICAO    CHAR(1),              -- "T": ICMS-ST applies
+    PERC               NUMERIC(15,4),        -- margin (MVA)
+    PERC_ST_COM        NUMERIC(15,4),
+    PERC_ST_COM_IMPORT NUMERIC(15,4),
+    PERCREDUCAO_ST     NUMERIC(15,4),
+    PERC_ST_ORIG       NUMERIC(15,4),
+    CODINCISO          SMALLINT,             -- special case (inciso) of the calculators
+    PERCREDUCAO_BASE   NUMERIC(15,4)
+);
+CREATE INDEX IX_CF_SUBST_PRODUTO ON CF_SUBST (CODPRODUTO);
+CREATE INDEX IX_CF_SUBST_CLASSFISCAL ON CF_SUBST (CODCLASSFISCAL);
+
+-- ICMS-ST that purchases bear (entry cost).
+CREATE TABLE CF_ST_CALC (
+    CODCLASSFISCAL      INTEGER NOT NULL,
+    CODFORNEC           INTEGER NOT NULL,
+    CODNATOPER          VARCHAR(10),
+    CODTIPO             INTEGER,
+    CALCULAR_ST_ENTRADA CHAR(1),
+    PERCREDUCAO_ST      NUMERIC(15,4),
+    PERC_ST             NUMERIC(15,4),
+    PERCICMS_ST         NUMERIC(15,4),
+    PERCREDUCAO         NUMERIC(15,4),
+    PERCICMS            NUMERIC(15,4)
+);
+
+-- Stock movements (the latest average cost).
+CREATE TABLE MOVESTOQUE (
+    NROMOV           INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    DATA             DATE,
+    CUSTOMEDIO       NUMERIC(18,6),
+    CONSTRAINT PK_MOVESTOQUE PRIMARY KEY (NROMOV)
+);
+CREATE INDEX IX_MOVESTOQUE_PRODUTO ON MOVESTOQUE (CODPRODUTO, DATA);
+
+CREATE TABLE GRUPOS (
+    CODGRUPO           INTEGER NOT NULL,
+    DESCRICAO          VARCHAR(60),
+    PERCACRESC_PRECOPF NUMERIC(15,4),        -- surcharge on prices to natural persons
+    PRECOUNICO         CHAR(1),              -- "T": the group's price list is controlled by group
+    CONSTRAINT PK_GRUPOS PRIMARY KEY (CODGRUPO)
+);
+
+-- Suppliers of a product.
+CREATE TABLE PROD_FORNECS (
+    CODPRODUTO       INTEGER NOT NULL,
+    CODFORNEC        INTEGER NOT NULL,
+    CONSTRAINT PK_PROD_FORNECS PRIMARY KEY (CODPRODUTO, CODFORNEC)
+);
+
+-- Unit conversions of a product: FATOR units of the product's own unit per
+-- unit; PRECO, when above 0, a price factor of that unit.
+CREATE TABLE PRODUTOS_UNCONV (
+    CODPRODUTO       INTEGER NOT NULL,
+    UN               VARCHAR(6) NOT NULL,
+    FATOR            NUMERIC(15,4),
+    PRECO            NUMERIC(15,4),
+    CONSTRAINT PK_PRODUTOS_UNCONV PRIMARY KEY (CODPRODUTO, UN)
+);
+
+-- The unit a client buys a product in.
+CREATE TABLE CLIENTES_PROD_UN (
+    CODCLIENTE       INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    UN               VARCHAR(6),
+    CONSTRAINT PK_CLIENTES_PROD_UN PRIMARY KEY (CODCLIENTE, CODPRODUTO)
+);
+
+CREATE TABLE CPAGTO (
+    CODCPAGTO        INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    PERCDESCONTO     NUMERIC(15,4),
+    PERCACRESC       NUMERIC(15,4),
+    CONSTRAINT PK_CPAGTO PRIMARY KEY (CODCPAGTO)
+);
+
+-- Price lists. Percentage lists: TIPO "A" adds PERCENTUAL to the base price,
+-- any other type takes it off. Product lists hold a price per product.
+CREATE TABLE LISTAPRECOS (
+    CODLISTA          SMALLINT NOT NULL,
+    DESCRICAO         VARCHAR(60),
+    TIPO              CHAR(1),
+    PERCENTUAL        NUMERIC(15,4),
+    SITUACAO          CHAR(1),               -- "A" active, "I" inactive
+    DATAINICIAL       DATE,
+    DATAFINAL         DATE,
+    PERMITEDESCCPAGTO CHAR(1),               -- "T": payment-condition discount applies
+    NAOEXIBIRDESCONTO CHAR(1),
+    TIPO_LIST         CHAR(1),               -- seller type of the list, "T" for every type
+    PADRAO            CHAR(1),               -- "T": the default list
+    CONSTRAINT PK_LISTAPRECOS PRIMARY KEY (CODLISTA)
+);
+
+-- Who a list is for; every column null, empty or 0 means any.
+CREATE TABLE LISTAPRECOS_CLI (
+    CODLISTA         SMALLINT NOT NULL,
+    CODCLIENTE       INTEGER,
+    CODVENDEDOR      INTEGER,
+    CODEMPRESA       SMALLINT,
+    PESSOA           CHAR(1),
+    CONTRIBUINTE     CHAR(1),
+    CONSUM_FINAL     CHAR(1),
+    OPC_TRIBUTARIA   SMALLINT,
+    UF               CHAR(2),
+    CODREDE          INTEGER,
+    CODREGIAO        INTEGER,
+    CODSEGMENTO      INTEGER,
+    CODCIDADE        INTEGER
+);
+CREATE INDEX IX_LISTAPRECOS_CLI_LISTA ON LISTAPRECOS_CLI (CODLISTA);
+
+CREATE TABLE LISTAPRECOS_VEND (
+    CODLISTA         SMALLINT NOT NULL,
+    CODVENDEDOR      INTEGER NOT NULL,
+    CONSTRAINT PK_LISTAPRECOS_VEND PRIMARY KEY (CODLISTA, CODVENDEDOR)
+);
+
+CREATE TABLE PROD_LISTAPRECOS (
+    CODLISTA           SMALLINT NOT NULL,
+    CODPRODUTO         INTEGER NOT NULL,
+    UN                 VARCHAR(6),           -- empty: the product's own unit
+    PRECO              NUMERIC(18,6),
+    TIPOPRECO          SMALLINT,             -- 2: authorised-discount price
+    PERCDESC_APLICAVEL NUMERIC(15,4),
+    PRECO_AUTORIZADO   NUMERIC(18,6),
+    PERCDESC_MAX       NUMERIC(15,4),
+    PERCACRESC_MAX     NUMERIC(15,4),
+    TIPO               CHAR(1)               -- distributors: "O" any seller, else the seller type
+);
+CREATE INDEX IX_PROD_LISTAPRECOS_PRODUTO ON PROD_LISTAPRECOS (CODPRODUTO, CODLISTA);
+
+-- Client prices per list.
+CREATE TABLE CLI_LISTAPRECOS (
+    CODCLIENTE       INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    CODLISTA         SMALLINT NOT NULL,
+    PRECO            NUMERIC(18,6),
+    CONSTRAINT PK_CLI_LISTAPRECOS PRIMARY KEY (CODCLIENTE, CODPRODUTO, CODLISTA)
+);
+
+-- Groups whose products are priced by list.
+CREATE TABLE GRUP_LISTAPRECOS (
+    CODGRUPO         INTEGER NOT NULL,
+    CODLISTA         SMALLINT NOT NULL,
+    CONSTRAINT PK_GRUP_LISTAPRECOS PRIMARY KEY (CODGRUPO, CODLISTA)
+);
+
+CREATE TABLE PROMOCOES (
+    NROPROMOCAO       INTEGER NOT NULL,
+    DESCRICAO         VARCHAR(60),
+    DATAINICIAL       DATE,
+    DATAFINAL         DATE,
+    CODEMPRESA        SMALLINT,              -- null or 0: every company
+    PERMITEDESCCPAGTO CHAR(1),
+    NAOEXIBIRDESCONTO CHAR(1),
+    CONSTRAINT PK_PROMOCOES PRIMARY KEY (NROPROMOCAO)
+);
+
+CREATE TABLE PROMOCOES_PRODS (
+    NROPROMOCAO      INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    UN               VARCHAR(6),             -- empty: any unit
+    QTDE             NUMERIC(15,4),          -- minimum ordered quantity; 0: any
+    QTDEPROMO        NUMERIC(15,4),          -- quantity promotions (not priced here)
+    VALORPROMOCAO    NUMERIC(18,6),
+    PRECOMINIMO      NUMERIC(18,6),
+    PRECOMAXIMO      NUMERIC(18,6)
+);
+CREATE INDEX IX_PROMOCOES_PRODS_PRODUTO ON PROMOCOES_PRODS (CODPRODUTO);
+
+-- Who a promotion is for; every column null or 0 means any.
+CREATE TABLE PROMOCOES_CLI (
+    NROPROMOCAO      INTEGER NOT NULL,
+    CODCLIENTE       INTEGER,
+    CODREDE          INTEGER,
+    CODSEGMENTO      INTEGER,
+    CODVENDEDOR      INTEGER,
+    CODGRUPOVEND     INTEGER
+);
+CREATE INDEX IX_PROMOCOES_CLI_PROMOCAO ON PROMOCOES_CLI (NROPROMOCAO);
+
+CREATE TABLE PROMOCOES_VEND (
+    NROPROMOCAO      INTEGER NOT NULL,
+    CODVENDEDOR      INTEGER NOT NULL,
+    CONSTRAINT PK_PROMOCOES_VEND PRIMARY KEY (NROPROMOCAO, CODVENDEDOR)
+);
+
+-- Discount table; every match column null or 0 means any.
+CREATE TABLE TAB_DESCONTOS (
+    CODDESCONTO       INTEGER NOT NULL,
+    PERCDESC          NUMERIC(15,4),
+    APLICADESCONTO    CHAR(1),               -- "T": the price takes the discount; else only the minimum
+    CODCLIENTE        INTEGER,
+    CODFORNEC         INTEGER,
+    CODVENDEDOR       INTEGER,
+    CODGRUPO          INTEGER,
+    CODSUBGRUPO       INTEGER,
+    CODPRODUTO        INTEGER,
+    CODREGIAO         INTEGER,
+    CODREDE           INTEGER,
+    CODEMPRESA        SMALLINT,
+    CODCPAGTO         INTEGER,
+    DTINICIO          DATE,
+    DTFIM             DATE,
+    QTINI             NUMERIC(15,4),         -- 0: any quantity
+    QTFIM             NUMERIC(15,4),
+    PRIORITARIA       CHAR(1),
+    NAOEXIBIRDESCONTO CHAR(1),
+    CONSTRAINT PK_TAB_DESCONTOS PRIMARY KEY (CODDESCONTO)
+);

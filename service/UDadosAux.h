@@ -15,6 +15,9 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/db/Db.h"
+#include "service/UConsultasPreparadas.h"
+#include "service/UDadosAuxImpostos.h"
+#include "service/UDadosAuxPrecos.h"
 
 namespace quenzo {
 
@@ -130,6 +133,92 @@ public:
     std::int16_t qwCodEmpresa(bool qwSelect = true);
     std::int32_t getCodigoEmpresa();
 
+    // ===== Tax-rule lookups and the price-list engine (UDadosAuxImpostos.cpp, UDadosAuxPrecos.cpp) =====
+    // Product codes arrive as text: empty is no product, a text that is not a number fails with a
+    // clear message. Every value is bound; no method commits.
+    using TPercentualICMS = quenzo::TPercentualICMS;
+
+    // -- ICMS rates
+    // The ICMS rule query of one product for a destination, company state, client attributes and
+    // company (with "Configurador Fiscal" on, the fiscal-configuration form); the first row applies.
+    TConsultaSQL SQLICMSProd(std::string_view pUF, std::string_view pCodProduto, std::string_view pUFEmpresa,
+                             std::string_view pContribuinte, std::int32_t pCodRede, std::int32_t pCodEmpresa,
+                             std::string_view pConsum_Final, std::int32_t pOpc_Tributaria);
+    TConsultaSQL SQLICMSProdConfigFiscal2(std::string_view pUF, std::string_view pCodProduto,
+                                          std::string_view pUFEmpresa, std::string_view pContribuinte,
+                                          std::int32_t pCodRede, std::int32_t pCodEmpresa,
+                                          std::string_view pConsum_Final, std::int32_t pOpc_Tributaria);
+    TPercentualICMS ICMSProd(std::string_view pCodProd, std::string_view pUF, TTipoCampos pTipo,
+                             std::string_view pUFEmpresa, std::string_view pContribuinte, std::int32_t pCodRede,
+                             std::int32_t pCodEmpresa, std::string_view pConsum_Final, std::int32_t pOpc_Tributaria);
+    // The product's rule for the client, else the nature's rate, else the client's state's rate.
+    TPercentualICMS ICMSCliente(std::int32_t pCodCliente, std::string_view pCodNatOper, TTipoCampos pTipo,
+                                std::string_view pCodProd, std::string_view pSitTrib = {}, std::int32_t pEmpresa = 0,
+                                bool pICMSPartilha = false);
+    // Factor a reduction percentage applies to a base.
+    double CalcPercRed(double pPercRed) const;
+    // pTabela on the document (CODCLIENTE, CODEMPRESA), pTbProds on the item (CODPRODUTO, SITTRIB,
+    // CODNATOPER); pTbAux is the caller's work data set.
+    TClassFiscal Cod_Benef_Fiscal(const platform::db::Query& pTabela, const platform::db::Query& pTbProds,
+                                  platform::db::Query& pTbAux);
+    TClassFiscal Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t pCodEmpresa, std::string_view pCodProduto,
+                                  std::string_view pSitTrib, std::string_view pCodNatOper,
+                                  platform::db::Query& pTbAux);
+    // The item's CEST (the caller writes it to its field).
+    std::string BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCodClassFiscal, std::int32_t wCodConfig);
+    // Registers a tax situation code of more than 2 characters when SIT_TRIB lacks it.
+    void CadastraSitTrib(std::string_view ASitTrib, platform::db::Query& AFIBQuery);
+    // Sum of the sale's Simples Nacional ICMS credit.
+    double ValorCreditoICMS(std::int32_t pNroVenda, platform::db::Query& pAux);
+
+    // -- ICMS-ST
+    // Rule from CF_SUBST. pCodigo is a client, or a supplier with pFornec; pUF replaces the partner's
+    // state; pCalcRelatorio asks for the ST reduction in every case; pCodConfig has no effect.
+    TSubstituicao CalculaSubst(std::int32_t pCodigo, std::int16_t pCodClassFiscal, std::string_view pCodProd,
+                               std::string_view pCodNatOper, bool pFornec, std::string_view pUF, bool pCalcRelatorio,
+                               std::int32_t pCodEmpresa, std::int32_t pCodConfig = 0);
+    // Rule from the fiscal configuration (pOpcaoTributaria: the client's tax option).
+    TSubstituicao CalculaSubst(const TSubstConfigOper& pConfigOper, std::int32_t pOpcaoTributaria,
+                               bool pCalcRelatorio);
+    // The same from the calculators' records: company and client data and the fiscal rule
+    // (pDadosEmpresa, pCodProd and pFornec have no effect).
+    template <class TDadosEmpresa, class TDadosCliente, class TConfigOper>
+    TSubstituicao CalculaSubst(const TDadosEmpresa& /*pDadosEmpresa*/, const TDadosCliente& pDadosCliente,
+                               const TConfigOper& pConfigOper, std::string_view /*pCodProd*/, bool /*pFornec*/,
+                               bool pCalcRelatorio) {
+        return CalculaSubst(TSubstConfigOper{pConfigOper.ICMS_PERCREDUCAOST, pConfigOper.ICMS_PERCSUBSTORIGINAL,
+                                             pConfigOper.ICMS_PERCMVA, pConfigOper.ICMS_PERCICMS,
+                                             pConfigOper.ICMS_PERCICMSST,
+                                             static_cast<std::int16_t>(pConfigOper.ICMS_CODINCISO)},
+                            pDadosCliente.OPCAOTRIBUTARIA, pCalcRelatorio);
+    }
+    // An item's ST base and value from the CF_SUBST rule.
+    TSubstCalculo CalcularSubstituicao(std::string_view pCodProduto, double pQtde, double pPreco, double pPercIPI,
+                                       std::int32_t pCodCliente, std::int32_t pCodEmpresa);
+    // The special cases: "name<TAB>code" entries separated by CR.
+    static std::string ListaIncisosST();
+
+    // -- Price lists
+    TPrecoVenda PrecoProdLista2(const TPrecoProdListaParams& Params);
+    double PrecoProdLista(const TPrecoProdListaParams& Params);
+    // The client's price list, 0 for none.
+    std::int32_t CodListaCliente(std::int32_t CodCliente, std::int32_t pCodVendedor, std::int32_t CodEmpresa);
+    // pTbPedProds on an order item (CODPRODUTO, UN_ITEM, QTDE, PRECO).
+    TClientesProdsUn Clientes_Prods_Un(std::int32_t pCodCliente, const platform::db::Query& pTbPedProds);
+    TClientesProdsUn Clientes_Prods_Un(std::int32_t pCodCliente, std::string_view pCodProduto,
+                                       std::string_view pUnItem, double pQtde, double pPreco);
+    // A price of the product's unit restated in pUnSel; "[AVISO] ..." failures for missing conversions.
+    double ConverterPreco(std::string_view pCodProduto, double pPreco, std::string_view pUnSel);
+    bool NaoExibeDesconto(std::int32_t wNroPromo, std::int32_t wCodLista, std::int32_t wCodDesconto);
+    bool ControlaListaPorGrupo(std::int32_t wCodGrupo);
+    // Lists enter and leave their validity period (list 1 never changes), on pTransacao.
+    void AtualizarVigenciaListaPrecos(platform::db::Transaction& pTransacao);
+
+    // The date promotions, discounts and list periods are valid on: the one set, else the server's.
+    platform::Date Hoje() const;
+    void SetHoje(platform::Date pData) { qwHoje = pData; }
+    // ===== end of tax-rule lookups and price-list engine =====
+
     // Connection and transaction of the call: borrowed, the creator commits or rolls back.
     platform::db::Database& DataBase;
     platform::db::Transaction& Transaction;
@@ -141,6 +230,8 @@ public:
     platform::db::Query QryAux;           // general work data set (left open on CONFIG by the constructor)
     platform::db::Query TbAux;            // second work data set
     platform::db::Query fQryAux;          // general work statement (updates and deletes)
+    // Statements of the tax and price lookups, prepared once per instance.
+    TConsultasPreparadas Consultas{DataBase, Transaction};
 
     bool qwPerfilVarel = false;   // profile "PerfilVarel"
     bool qwPerfilCorvan = false;  // profile "PerfilCorvan"
@@ -252,7 +343,18 @@ public:
     // ==== end of the data-access routines
 
 private:
+    mutable std::optional<platform::Date> qwHoje;  // tax and price lookups
     std::set<std::string> perfis_;  // upper-cased names of the profiles that list qwEmpresa
 };
+
+// ICMS-ST base and value of q units at price u: IPI rate ipi, own reduction r and ICMS rate icms,
+// margin mva, ST rate icmsst, additional amount a, ST reduction rst (0: the own reduction). Not
+// rounded; the value may be negative.
+TSubstCalculo CalcularValorST(TDadosAux& pDadosAux, double q, double u, double ipi, double r, double icms, double mva,
+                              double icmsst, double a, double rst);
+// ICMS-ST that a purchase bears by the CF_ST_CALC rule of the supplier, classification and nature
+// (or its operation type); never below 0. pQryAux is the caller's work data set.
+double ValorICMSSTEntrada(std::int32_t pCodFornec, std::int32_t pCodClassFiscal, std::string_view pCodNatOper,
+                          double pBaseICMS, double pBaseST, platform::db::Query& pQryAux, TDadosAux& pDadosAux);
 
 }  // namespace quenzo

@@ -1,0 +1,122 @@
+#pragma once
+// Records of the tax-rule lookups of TDadosAux (ICMS, ICMS-ST, IPI) and the
+// IPI lookup class TIPI.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Currency.h"
+#include "platform/db/Db.h"
+
+namespace quenzo {
+
+// Which percentage an ICMS lookup returns in PercICMS.
+enum class TTipoCampos : std::uint8_t {
+    tICMS,
+    tReducao,
+    tReducao_ST,
+    TICMS_ST,
+    TDiferimento,
+    TPercFCP,
+    TPercICMS_Inter,
+    TPercICMS_Intra,
+    TPercRedEfet,
+    TPercICMSEfet,
+};
+
+// ICMS rates, in percent, 4 decimals.
+struct TPercentualICMS {
+    platform::Currency PercICMS;
+    platform::Currency PercICMSCred;
+    // The credit rate when one is set, else the rate.
+    platform::Currency PercICMSCredito() const { return PercICMSCred > platform::Currency() ? PercICMSCred : PercICMS; }
+};
+
+// Fiscal-benefit code (cBenef) and ICMS desoneration reason of an item.
+struct TClassFiscal {
+    std::string Cod_Benef_Fiscal;
+    std::int32_t Mot_Des_ICMS = 0;
+};
+
+// ICMS-ST rule of an item.
+struct TSubstituicao {
+    double Perc = 0;              // margin (MVA, percent) to apply
+    double Perc_Com = 0;          // commercial margin
+    double Perc_Com_Import = 0;   // commercial margin of imported goods
+    std::string ComSubstituicao;  // "T" when ICMS-ST applies, else "F"
+    double PercReducao_ST = 0;    // ST base reduction
+    double PercReducao_Base = 0;  // base reduction
+    double Perc_ST_Orig = 0;      // original margin
+    std::int16_t CodInciso = 0;   // special case, see ListaIncisosST
+};
+
+// An item's ICMS-ST value and base.
+struct TSubstCalculo {
+    double VALICMSSUBST = 0;
+    double BASEICMSSUBST = 0;
+};
+
+// The figures of a fiscal-configuration rule that the ICMS-ST rule takes.
+struct TSubstConfigOper {
+    double ICMS_PERCREDUCAOST = 0;
+    double ICMS_PERCSUBSTORIGINAL = 0;
+    double ICMS_PERCMVA = 0;
+    double ICMS_PERCICMS = 0;
+    double ICMS_PERCICMSST = 0;
+    std::int16_t ICMS_CODINCISO = 0;
+};
+
+// A query text with its parameters, for a caller that runs it on a data set
+// of its own (the values are bound, never written into the text).
+struct TConsultaSQL {
+    std::string Texto;
+    std::vector<std::pair<std::string, platform::db::ParamValue>> Parametros;
+
+    // Sets the text on the data set and binds the parameters; the caller opens it.
+    void Aplicar(platform::db::Query& pQuery) const;
+};
+
+// A product code given as text: empty is no product; a text that is not a
+// whole number fails with a message naming it.
+std::optional<std::int32_t> CodigoProduto(std::string_view pCodProduto);
+
+// IPI of an item.
+struct TValoresIPI {
+    std::string CST;
+    platform::Currency Perc;  // percent
+    std::string Enq;          // legal framework code (enquadramento)
+    std::string ExtIPI;       // TIPI exception code
+};
+
+// IPI lookup of an item: situation, rate, framework and exception code from the
+// nature of operation, the classification, the company's per-classification
+// table and the product. The keys are set through the chained setters.
+class TIPI {
+public:
+    TIPI(platform::db::Database& ADbConnection, platform::db::Transaction& ATransaction);
+
+    TIPI& SetEmpresa(std::int32_t Value) { FCodEmpresa = Value; return *this; }
+    TIPI& SetProduto(std::string Value) { FProduto = std::move(Value); return *this; }
+    TIPI& SetClasssFiscal(std::int32_t Value) { FClassFiscal = Value; return *this; }
+    TIPI& SetNatOper(std::string Value) { FNatOper = std::move(Value); return *this; }
+    TIPI& SetTipoNota(std::string Value) { FTipoNota = std::move(Value); return *this; }
+    TIPI& SetIsBuscarEnq(bool Value) { FIsBuscarEnq = Value; return *this; }
+
+    TIPI& BuscarIpi(TValoresIPI& OValores);
+
+private:
+    platform::db::Database& FDBCnx;
+    platform::db::Transaction& FTransaction;
+    std::int32_t FCodEmpresa = 0;
+    platform::db::Query FQuery;
+    std::int32_t FClassFiscal = 0;
+    bool FIsBuscarEnq = false;
+    std::string FNatOper;
+    std::string FTipoNota;  // "E": entry note
+    std::string FProduto;
+};
+
+}  // namespace quenzo
