@@ -10,6 +10,10 @@
 #include "platform/db/Db.h"
 #include "service/UConsultasPreparadas.h"
 
+// Text parameters compared with a column are written CAST(:NAME AS VARCHAR(255)):
+// bound to a narrower column's type, a longer text (a unit or state code from
+// outside) would fail with a string truncation where it should match nothing.
+
 namespace quenzo::regras {
 
 // The client's attributes the rule tables match on; every value empty or 0

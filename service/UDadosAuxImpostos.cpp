@@ -97,10 +97,10 @@ constexpr double kCem = 100.0;
 
 // A match column that is null, empty or 0 matches anything.
 constexpr const char* kCondicoesICMS =
-    " AND (coalesce(R.UF, '') = :UF OR coalesce(R.UF, '') = '')"
-    " AND (coalesce(R.UF_ORIGEM, '') = :UF_ORIGEM OR coalesce(R.UF_ORIGEM, '') = '')"
-    " AND (coalesce(R.CONTRIBUINTE, '') = :CONTRIBUINTE OR coalesce(R.CONTRIBUINTE, '') = '')"
-    " AND (coalesce(R.CONSUM_FINAL, '') = :CONSUM_FINAL OR coalesce(R.CONSUM_FINAL, '') = '')"
+    " AND (coalesce(R.UF, '') = CAST(:UF AS VARCHAR(255)) OR coalesce(R.UF, '') = '')"
+    " AND (coalesce(R.UF_ORIGEM, '') = CAST(:UF_ORIGEM AS VARCHAR(255)) OR coalesce(R.UF_ORIGEM, '') = '')"
+    " AND (coalesce(R.CONTRIBUINTE, '') = CAST(:CONTRIBUINTE AS VARCHAR(255)) OR coalesce(R.CONTRIBUINTE, '') = '')"
+    " AND (coalesce(R.CONSUM_FINAL, '') = CAST(:CONSUM_FINAL AS VARCHAR(255)) OR coalesce(R.CONSUM_FINAL, '') = '')"
     " AND (coalesce(R.OPC_TRIBUTARIA, 0) = :OPC_TRIBUTARIA OR coalesce(R.OPC_TRIBUTARIA, 0) = 0)"
     " AND (coalesce(R.CODREDE, 0) = :CODREDE OR coalesce(R.CODREDE, 0) = 0)"
     " AND (coalesce(R.CODEMPRESA, 0) = :CODEMPRESA OR coalesce(R.CODEMPRESA, 0) = 0)";
@@ -128,7 +128,7 @@ std::string TextoRegraICMS(bool pBeneficio) {
                      : " FROM CF_ICMS R JOIN PRODUTOS P ON P.CODCLASSFISCAL = R.CODCLASSFISCAL"
                        " WHERE P.CODPRODUTO = :CODPRODUTO";
         s += kCondicoesICMS;
-        if (pBeneficio) s += " AND (coalesce(R.SITTRIB, '') = :SITTRIB OR coalesce(R.SITTRIB, '') = '')";
+        if (pBeneficio) s += " AND (coalesce(R.SITTRIB, '') = CAST(:SITTRIB AS VARCHAR(255)) OR coalesce(R.SITTRIB, '') = '')";
     }
     s += " ORDER BY 1, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC, 8 DESC";
     return s;
@@ -261,14 +261,14 @@ TDadosAux::TPercentualICMS TDadosAux::ICMSCliente(std::int32_t pCodCliente, std:
         if (!pCodNatOper.empty() && pTipo == TTipoCampos::tICMS && !pICMSPartilha) {
             auto q = Consultas.Obter(ModuloDisponivel("Configurador Fiscal")
                                          ? "SELECT FIRST 1 ICMS_PERCICMS AS PERCICMS FROM CONFIG_OPERACOES "
-                                           "WHERE MOV_CODNATOPER = :CODNATOPER ORDER BY CODCONFIG"
-                                         : "SELECT PERCICMS FROM NATOPERACAO WHERE CODNATOPER = :CODNATOPER");
+                                           "WHERE MOV_CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) ORDER BY CODCONFIG"
+                                         : "SELECT PERCICMS FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
             q->set("CODNATOPER", pCodNatOper).open();
             r.PercICMS = Percentual(q->field("PERCICMS"));
         }
         if (r.PercICMS <= Currency()) {
             auto q = Consultas.Obter(
-                "SELECT PERCICMS, PERCICMS_ST, PERCFCP, PERCICMS_INTER, PERCICMS_INTRA FROM ESTADOS WHERE UF = :UF");
+                "SELECT PERCICMS, PERCICMS_ST, PERCFCP, PERCICMS_INTER, PERCICMS_INTRA FROM ESTADOS WHERE UF = CAST(:UF AS VARCHAR(255))");
             q->set("UF", cliente.UF).open();
             switch (pTipo) {
                 case TTipoCampos::tICMS: r.PercICMS = Percentual(q->field("PERCICMS")); break;
@@ -326,7 +326,7 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
     if (text::trim(r.Cod_Benef_Fiscal).empty()) {
         pTbAux.setSql(
             "SELECT T.COD_BENEF_FISCAL, coalesce(T.N_ENV_CBENEF, 'F') AS N_ENV_CBENEF "
-            "FROM NATOPERACAO N LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = :CODNATOPER");
+            "FROM NATOPERACAO N LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
         pTbAux.set("CODNATOPER", pCodNatOper).open();
         if (!pTbAux.eof())
             r.Cod_Benef_Fiscal = pTbAux.field("N_ENV_CBENEF").asString() != "F"
@@ -415,8 +415,8 @@ TSubstituicao TDadosAux::CalculaSubst(std::int32_t pCodigo, std::int16_t pCodCla
             "SELECT FIRST 1 S.COMSUBSTITUICAO, S.PERC, S.PERC_ST_COM, S.PERC_ST_COM_IMPORT, S.PERCREDUCAO_ST, "
             "S.PERC_ST_ORIG, S.CODINCISO, S.PERCREDUCAO_BASE FROM CF_SUBST S "
             "WHERE (S.CODPRODUTO = :CODPRODUTO OR (coalesce(S.CODPRODUTO, 0) = 0 AND S.CODCLASSFISCAL = :CODCLASSFISCAL)) "
-            "AND (coalesce(S.UF, '') = '' OR S.UF = :UF) "
-            "AND (coalesce(S.UF_ORIGEM, '') = '' OR S.UF_ORIGEM = :UF_ORIGEM) "
+            "AND (coalesce(S.UF, '') = '' OR S.UF = CAST(:UF AS VARCHAR(255))) "
+            "AND (coalesce(S.UF_ORIGEM, '') = '' OR S.UF_ORIGEM = CAST(:UF_ORIGEM AS VARCHAR(255))) "
             "AND (coalesce(S.CODREDE, 0) = 0 OR S.CODREDE = :CODREDE) "
             "AND (coalesce(S.CODEMPRESA, 0) = 0 OR S.CODEMPRESA = :CODEMPRESA) "
             "ORDER BY coalesce(S.CODPRODUTO, 0) DESC, coalesce(S.UF, '') DESC, coalesce(S.CODREDE, 0) DESC, "
@@ -466,7 +466,7 @@ TSubstituicao TDadosAux::CalculaSubst(std::int32_t pCodigo, std::int16_t pCodCla
         consumFinal == "T") {
         auto q = Consultas.Obter(
             "SELECT ST.CALCSUBST FROM NATOPERACAO N JOIN NATOPERACAO NS ON NS.CODNATOPER = N.CODNATOPER_ST "
-            "JOIN SIT_TRIB ST ON ST.CODSIT_TRIB = NS.SITTRIB WHERE N.CODNATOPER = :CODNATOPER");
+            "JOIN SIT_TRIB ST ON ST.CODSIT_TRIB = NS.SITTRIB WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
         q->set("CODNATOPER", pCodNatOper).open();
         if (q->field("CALCSUBST").asString() == "T") {
             if (EmpresaSelecionada("PerfilStInterestadualConsumidorFinal"))
@@ -571,7 +571,7 @@ TSubstCalculo CalcularValorST(TDadosAux& pDadosAux, double q, double u, double i
 double ValorICMSSTEntrada(std::int32_t pCodFornec, std::int32_t pCodClassFiscal, std::string_view pCodNatOper,
                           double pBaseICMS, double pBaseST, Query& pQryAux, TDadosAux& pDadosAux) {
     const regras::TFecharAoSair fechar(pQryAux);
-    pQryAux.setSql("SELECT CODTIPO FROM NATOPERACAO WHERE CODNATOPER = :CODNATOPER");
+    pQryAux.setSql("SELECT CODTIPO FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
     pQryAux.set("CODNATOPER", pCodNatOper).open();
     const std::optional<std::int64_t> tipo = pQryAux.field("CODTIPO").optInt64();
     pQryAux.close();
@@ -579,7 +579,7 @@ double ValorICMSSTEntrada(std::int32_t pCodFornec, std::int32_t pCodClassFiscal,
     pQryAux.setSql(
         "SELECT FIRST 1 PERCREDUCAO_ST, PERC_ST, PERCICMS_ST, PERCREDUCAO, PERCICMS FROM CF_ST_CALC "
         "WHERE CODCLASSFISCAL = :CODCLASSFISCAL AND CODFORNEC = :CODFORNEC "
-        "AND (CODNATOPER = :CODNATOPER OR CODTIPO = :CODTIPO) AND CALCULAR_ST_ENTRADA = 'T'");
+        "AND (CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) OR CODTIPO = :CODTIPO) AND CALCULAR_ST_ENTRADA = 'T'");
     pQryAux.set("CODCLASSFISCAL", pCodClassFiscal).set("CODFORNEC", pCodFornec).set("CODNATOPER", pCodNatOper);
     pQryAux.set("CODTIPO", tipo);
     pQryAux.open();
@@ -614,7 +614,7 @@ TIPI& TIPI::BuscarIpi(TValoresIPI& OValores) {
     abrir("SELECT OBRIGARIPI FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA").set("CODEMPRESA", FCodEmpresa).open();
     bool buscar = FQuery.field("OBRIGARIPI").asString() == "T";
     FQuery.close();
-    abrir("SELECT CALCULAIPI, CODIPI FROM NATOPERACAO WHERE CODNATOPER = :CODNATOPER")
+    abrir("SELECT CALCULAIPI, CODIPI FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))")
         .set("CODNATOPER", FNatOper)
         .open();
     buscar = buscar || FQuery.field("CALCULAIPI").asString() == "T";
@@ -638,7 +638,7 @@ TIPI& TIPI::BuscarIpi(TValoresIPI& OValores) {
     if (!CSTFinal(OValores.CST)) {
         if (OValores.CST.empty() || OValores.Perc <= zero) {
             abrir("SELECT CSTIPI, PERCIPI, EXTIPI FROM CLASSFISCAL_IPI "
-                  "WHERE CODCLASSFISCAL = :CODCLASSFISCAL AND CODEMPRESA = :CODEMPRESA AND TIPO = :TIPO")
+                  "WHERE CODCLASSFISCAL = :CODCLASSFISCAL AND CODEMPRESA = :CODEMPRESA AND TIPO = CAST(:TIPO AS VARCHAR(255))")
                 .set("CODCLASSFISCAL", FClassFiscal)
                 .set("CODEMPRESA", FCodEmpresa)
                 .set("TIPO", FTipoNota)
@@ -678,7 +678,7 @@ TIPI& TIPI::BuscarIpi(TValoresIPI& OValores) {
             OValores.Enq = FQuery.field("ENQ_IPI").asString();
         } else {
             FQuery.close();
-            abrir("SELECT ENQ_IPI FROM NATOPERACAO WHERE CODNATOPER = :CODNATOPER").set("CODNATOPER", FNatOper).open();
+            abrir("SELECT ENQ_IPI FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))").set("CODNATOPER", FNatOper).open();
             OValores.Enq = FQuery.field("ENQ_IPI").asString();
         }
         FQuery.close();

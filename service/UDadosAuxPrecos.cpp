@@ -54,8 +54,9 @@ struct TColunaAtribuicao {
 
 std::string CondicaoAtribuicao(const char* alias, const TColunaAtribuicao& c) {
     const std::string col = std::string(alias) + "." + c.Coluna;
-    return std::string(" AND (coalesce(") + col + (c.Texto ? ", '') = ''" : ", 0) = 0") + " OR " + col + " = :" +
-           c.Coluna + ")";
+    const std::string param = c.Texto ? std::string("CAST(:") + c.Coluna + " AS VARCHAR(255))" : std::string(":") + c.Coluna;
+    return std::string(" AND (coalesce(") + col + (c.Texto ? ", '') = ''" : ", 0) = 0") + " OR " + col + " = " + param +
+           ")";
 }
 
 std::string OrdemAtribuicao(const char* alias, const TColunaAtribuicao& c) {
@@ -203,7 +204,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
                     "AND (coalesce(PC.CODGRUPOVEND, 0) = 0 OR PC.CODGRUPOVEND = :CODGRUPOVEND) "
                     "AND (coalesce(PV.CODVENDEDOR, 0) = 0 OR PV.CODVENDEDOR = :CODVENDEDOR) "
                     "AND (coalesce(PP.QTDE, 0) = 0 OR PP.QTDE <= :QTDE) "
-                    "AND (coalesce(PP.UN, '') = '' OR PP.UN = :UN) "
+                    "AND (coalesce(PP.UN, '') = '' OR PP.UN = CAST(:UN AS VARCHAR(255))) "
                     "AND (coalesce(P.CODEMPRESA, 0) = 0 OR P.CODEMPRESA = :CODEMPRESA) "
                     "ORDER BY coalesce(P.CODEMPRESA, 0) DESC, coalesce(PP.UN, '') DESC, coalesce(PP.QTDE, 0) DESC, "
                     "coalesce(PC.CODCLIENTE, 0) DESC, coalesce(PC.CODREDE, 0) DESC, coalesce(PC.CODSEGMENTO, 0) DESC, "
@@ -261,13 +262,13 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
                     "JOIN PROD_LISTAPRECOS P ON P.CODLISTA = L.CODLISTA ";
                 if (atribuicoes) sql += "JOIN LISTAPRECOS_CLI LC ON LC.CODLISTA = L.CODLISTA ";
                 sql += "WHERE P.CODPRODUTO = :CODPRODUTO AND coalesce(L.SITUACAO, '') <> 'I' "
-                       "AND (coalesce(P.UN, '') = '' OR P.UN = :UN_PEDIDO)";
+                       "AND (coalesce(P.UN, '') = '' OR P.UN = CAST(:UN_PEDIDO AS VARCHAR(255)))";
                 if (Params.CodLista > 0) sql += " AND L.CODLISTA = :CODLISTA";
                 if (porEmpresa) sql += CondicaoAtribuicao("LC", kEmpresa);
                 if (porVendedor) sql += CondicaoAtribuicao("LC", kVendedor);
                 if (porCliente)
                     for (const auto& c : kCliente) sql += CondicaoAtribuicao("LC", c);
-                if (qwSysDistrib) sql += " AND (P.TIPO = 'O' OR P.TIPO = :TIPOVENDEDOR)";
+                if (qwSysDistrib) sql += " AND (P.TIPO = 'O' OR P.TIPO = CAST(:TIPOVENDEDOR AS VARCHAR(255)))";
                 if (atribuicoes) {
                     sql += " ORDER BY ";
                     for (const auto& c : kCliente) sql += OrdemAtribuicao("LC", c) + ", ";
@@ -490,7 +491,7 @@ std::int32_t TDadosAux::CodListaCliente(std::int32_t CodCliente, std::int32_t pC
             tipo = q->field("TIPO").asString();
         }
         auto q = Consultas.Obter(
-            "SELECT FIRST 1 CODLISTA FROM LISTAPRECOS WHERE TIPO_LIST = 'T' OR TIPO_LIST = :TIPO "
+            "SELECT FIRST 1 CODLISTA FROM LISTAPRECOS WHERE TIPO_LIST = 'T' OR TIPO_LIST = CAST(:TIPO AS VARCHAR(255)) "
             "ORDER BY TIPO_LIST DESC, CODLISTA");
         q->set("TIPO", tipo).open();
         if (!q->eof()) candidata = q->field("CODLISTA").asInt();
@@ -549,8 +550,8 @@ TClientesProdsUn TDadosAux::Clientes_Prods_Un(std::int32_t pCodCliente, std::str
         // every conversion row of the client's unit paired with every row of the order's unit
         auto q = Consultas.Obter(
             "SELECT coalesce(U2.FATOR, 1) AS FATOR_PEDIDO, coalesce(U1.FATOR, 1) AS FATOR_CLIENTE "
-            "FROM PRODUTOS_UNCONV U1 JOIN PRODUTOS_UNCONV U2 ON U2.CODPRODUTO = U1.CODPRODUTO AND U2.UN = :UN_ITEM "
-            "WHERE U1.CODPRODUTO = :CODPRODUTO AND U1.UN = :UN_CLIENTE");
+            "FROM PRODUTOS_UNCONV U1 JOIN PRODUTOS_UNCONV U2 ON U2.CODPRODUTO = U1.CODPRODUTO AND U2.UN = CAST(:UN_ITEM AS VARCHAR(255)) "
+            "WHERE U1.CODPRODUTO = :CODPRODUTO AND U1.UN = CAST(:UN_CLIENTE AS VARCHAR(255))");
         regras::SetProduto(*q, "CODPRODUTO", codProduto);
         q->set("UN_ITEM", pUnItem).set("UN_CLIENTE", unCliente);
         for (Query& row : q->rows()) {
@@ -572,7 +573,7 @@ double TDadosAux::ConverterPreco(std::string_view pCodProduto, double pPreco, st
         "SELECT P.UN, U1.UN AS UN1, U1.FATOR AS FATOR1, U2.UN AS UN2, U2.FATOR AS FATOR2, U2.PRECO AS FATORPRECO "
         "FROM PRODUTOS P "
         "LEFT JOIN PRODUTOS_UNCONV U1 ON U1.CODPRODUTO = P.CODPRODUTO AND U1.UN = P.UN "
-        "LEFT JOIN PRODUTOS_UNCONV U2 ON U2.CODPRODUTO = P.CODPRODUTO AND U2.UN = :UNSEL "
+        "LEFT JOIN PRODUTOS_UNCONV U2 ON U2.CODPRODUTO = P.CODPRODUTO AND U2.UN = CAST(:UNSEL AS VARCHAR(255)) "
         "WHERE P.CODPRODUTO = :CODPRODUTO");
     regras::SetProduto(*q, "CODPRODUTO", CodigoProduto(pCodProduto));
     q->set("UNSEL", pUnSel).open();
