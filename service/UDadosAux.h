@@ -344,6 +344,8 @@ public:
 
 private:
     mutable std::optional<platform::Date> qwHoje;  // tax and price lookups
+    std::optional<TOpcoesPrecos> qwOpcoesPrecos;
+    const TOpcoesPrecos& OpcoesPrecos();
     std::set<std::string> perfis_;  // upper-cased names of the profiles that list qwEmpresa
 };
 

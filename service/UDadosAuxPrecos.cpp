@@ -2,6 +2,7 @@
 // average cost, last price, client prices, promotions, product or percentage
 // lists and the base price, then surcharge, discount table, rounding, unit
 // conversion and payment condition.
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +39,25 @@ TPrecoProdListaParams& TPrecoProdListaParams::SetCodEmpresa(std::string_view Val
     return *this;
 }
 
+const TOpcoesPrecos& TDadosAux::OpcoesPrecos() {
+    if (!qwOpcoesPrecos) {
+        TOpcoesPrecos o;
+        o.PrecoMinimo = ModuloDisponivel("Produtos - Preço Mínimo");
+        o.CincoCasas = ModuloDisponivel("Valores - Cinco casas Decimais");
+        o.CustoMedio = ModuloDisponivel("Preço de Venda = Custo Médio");
+        o.Promocoes = ModuloDisponivel("Promoções");
+        o.ListaVariavel = ModuloDisponivel("Lista Preços Variável");
+        o.DescontoAutorizado = ModuloDisponivel("Lista de Preço - Desconto autorizado");
+        o.DescontoMinMax = ModuloDisponivel("Lista de Preço - Desconto mínimo e máximo");
+        o.ConverterUN = ModuloDisponivel("Pedidos - Converter UN");
+        o.PerfilUltimoPrecoCliente = EmpresaSelecionada("PerfilUltimoPrecoCliente");
+        o.PerfilPrecoEspecialCliente = EmpresaSelecionada("PerfilPrecoEspecialCliente");
+        o.PerfilPrecoNaoAbaixoMinimo = EmpresaSelecionada("PerfilPrecoNaoAbaixoMinimo");
+        qwOpcoesPrecos = o;
+    }
+    return *qwOpcoesPrecos;
+}
+
 platform::Date TDadosAux::Hoje() const {
     if (!qwHoje) qwHoje = platform::dateOf(TFusoHorario().Now());
     return *qwHoje;
@@ -53,14 +73,57 @@ struct TColunaAtribuicao {
 };
 
 std::string CondicaoAtribuicao(const char* alias, const TColunaAtribuicao& c) {
+    // spelt out (not coalesce) so that an index on the column can serve it
     const std::string col = std::string(alias) + "." + c.Coluna;
-    const std::string param = c.Texto ? std::string("CAST(:") + c.Coluna + " AS VARCHAR(255))" : std::string(":") + c.Coluna;
-    return std::string(" AND (coalesce(") + col + (c.Texto ? ", '') = ''" : ", 0) = 0") + " OR " + col + " = " + param +
-           ")";
+    const std::string param =
+        c.Texto ? std::string("CAST(:") + c.Coluna + " AS VARCHAR(255))" : std::string(":") + c.Coluna;
+    return " AND (" + col + " IS NULL OR " + col + (c.Texto ? " = ''" : " = 0") + " OR " + col + " = " + param + ")";
 }
 
 std::string OrdemAtribuicao(const char* alias, const TColunaAtribuicao& c) {
     return std::string("coalesce(") + alias + "." + c.Coluna + (c.Texto ? ", '') DESC" : ", 0) DESC");
+}
+
+// The product-list query for what the caller gave (list, company, seller,
+// client) and the installation's kind; the 32 forms are built once.
+const std::string& TextoListaProduto(bool lista, bool empresa, bool vendedor, bool cliente, bool distribuidor) {
+    static const std::array<std::string, 32> textos = [] {
+        static constexpr TColunaAtribuicao kCliente[] = {
+            {"CODCLIENTE", false},     {"CODREDE", false},      {"CODSEGMENTO", false}, {"CODCIDADE", false},
+            {"CODREGIAO", false},      {"UF", true},            {"OPC_TRIBUTARIA", false},
+            {"CONTRIBUINTE", true},    {"CONSUM_FINAL", true},  {"PESSOA", true}};
+        static constexpr TColunaAtribuicao kVendedor{"CODVENDEDOR", false};
+        static constexpr TColunaAtribuicao kEmpresa{"CODEMPRESA", false};
+        std::array<std::string, 32> t;
+        for (unsigned forma = 0; forma < t.size(); ++forma) {
+            const bool comLista = forma & 1, comEmpresa = forma & 2, comVendedor = forma & 4, comCliente = forma & 8,
+                       distrib = forma & 16;
+            const bool atribuicoes = comCliente || comVendedor || comEmpresa;
+            std::string& sql = t[forma];
+            sql = "SELECT FIRST 1 P.PRECO, P.UN, P.CODLISTA, P.TIPOPRECO, P.PERCDESC_APLICAVEL, P.PRECO_AUTORIZADO, "
+                  "P.PERCDESC_MAX, P.PERCACRESC_MAX FROM LISTAPRECOS L "
+                  "JOIN PROD_LISTAPRECOS P ON P.CODLISTA = L.CODLISTA ";
+            if (atribuicoes) sql += "JOIN LISTAPRECOS_CLI LC ON LC.CODLISTA = L.CODLISTA ";
+            sql += "WHERE P.CODPRODUTO = :CODPRODUTO AND coalesce(L.SITUACAO, '') <> 'I' "
+                   "AND (coalesce(P.UN, '') = '' OR P.UN = CAST(:UN_PEDIDO AS VARCHAR(255)))";
+            if (comLista) sql += " AND L.CODLISTA = :CODLISTA";
+            if (comEmpresa) sql += CondicaoAtribuicao("LC", kEmpresa);
+            if (comVendedor) sql += CondicaoAtribuicao("LC", kVendedor);
+            if (comCliente)
+                for (const auto& c : kCliente) sql += CondicaoAtribuicao("LC", c);
+            if (distrib) sql += " AND (P.TIPO = 'O' OR P.TIPO = CAST(:TIPOVENDEDOR AS VARCHAR(255)))";
+            if (atribuicoes) {
+                sql += " ORDER BY ";
+                for (const auto& c : kCliente) sql += OrdemAtribuicao("LC", c) + ", ";
+                sql += OrdemAtribuicao("LC", kVendedor) + ", " + OrdemAtribuicao("LC", kEmpresa);
+            } else {
+                sql += " ORDER BY coalesce(P.UN, '')";
+            }
+        }
+        return t;
+    }();
+    return textos[(lista ? 1u : 0u) | (empresa ? 2u : 0u) | (vendedor ? 4u : 0u) | (cliente ? 8u : 0u) |
+                  (distribuidor ? 16u : 0u)];
 }
 
 void SetAtribuicoesCliente(Query& q, const regras::TClienteRegras& cli, std::int32_t codCliente) {
@@ -101,8 +164,9 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
     bool troca = true;  // the price and the minimum may exchange places at the end
     const std::optional<std::int32_t> codProduto = CodigoProduto(Params.CodProduto);
     const TOpcionaisPrecoProdListaParams& op = Params.FOpcionais;
-    const bool minimoLigado = ModuloDisponivel("Produtos - Preço Mínimo");
-    const bool cincoCasas = ModuloDisponivel("Valores - Cinco casas Decimais");
+    const TOpcoesPrecos& opcoes = OpcoesPrecos();
+    const bool minimoLigado = opcoes.PrecoMinimo;
+    const bool cincoCasas = opcoes.CincoCasas;
 
     TProdutoPreco produto;
     {
@@ -136,7 +200,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
 
     // ---- search: each return ends it
     [&] {
-        if (ModuloDisponivel("Preço de Venda = Custo Médio")) {
+        if (opcoes.CustoMedio) {
             auto q = Consultas.Obter(
                 "SELECT FIRST 1 CUSTOMEDIO FROM MOVESTOQUE WHERE CODPRODUTO = :CODPRODUTO "
                 "ORDER BY DATA DESC, NROMOV DESC");
@@ -145,8 +209,8 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
             r.Preco = q->field("CUSTOMEDIO").asDouble();
             return;
         }
-        const bool especial = EmpresaSelecionada("PerfilPrecoEspecialCliente");
-        if (EmpresaSelecionada("PerfilUltimoPrecoCliente") && Params.CodCliente > 0) {
+        const bool especial = opcoes.PerfilPrecoEspecialCliente;
+        if (opcoes.PerfilUltimoPrecoCliente && Params.CodCliente > 0) {
             auto q = Consultas.Obter(
                 "SELECT FIRST 1 PP.PRECO FROM PEDIDOS P JOIN PED_PRODS PP ON PP.NROPEDIDO = P.NROPEDIDO "
                 "WHERE P.CODCLIENTE = :CODCLIENTE AND PP.CODPRODUTO = :CODPRODUTO "
@@ -173,7 +237,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
                 if (!minimoLigado) return;
             }
         }
-        if (ModuloDisponivel("Promoções") && op.Promocao) {
+        if (opcoes.Promocoes && op.Promocao) {
             bool achou = false;
             {
                 auto q = Consultas.Obter(
@@ -242,41 +306,14 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
         if (r.PrecoMinimo <= 0) r.PrecoMinimo = base;
         if (r.Preco > 0) return;
 
-        if (ModuloDisponivel("Lista Preços Variável")) {
+        if (opcoes.ListaVariavel) {
             const bool porCliente = Params.CodCliente > 0;
             const bool porVendedor = Params.CodVendedor > 0;
             const bool porEmpresa = Params.CodEmpresa > 0;
             bool achou = false;
             if (porCliente || porVendedor || Params.CodLista > 0) {
-                static constexpr TColunaAtribuicao kCliente[] = {
-                    {"CODCLIENTE", false}, {"CODREDE", false},        {"CODSEGMENTO", false},
-                    {"CODCIDADE", false},  {"CODREGIAO", false},      {"UF", true},
-                    {"OPC_TRIBUTARIA", false}, {"CONTRIBUINTE", true}, {"CONSUM_FINAL", true},
-                    {"PESSOA", true}};
-                static constexpr TColunaAtribuicao kVendedor{"CODVENDEDOR", false};
-                static constexpr TColunaAtribuicao kEmpresa{"CODEMPRESA", false};
-                const bool atribuicoes = porCliente || porVendedor || porEmpresa;
-                std::string sql =
-                    "SELECT FIRST 1 P.PRECO, P.UN, P.CODLISTA, P.TIPOPRECO, P.PERCDESC_APLICAVEL, P.PRECO_AUTORIZADO, "
-                    "P.PERCDESC_MAX, P.PERCACRESC_MAX FROM LISTAPRECOS L "
-                    "JOIN PROD_LISTAPRECOS P ON P.CODLISTA = L.CODLISTA ";
-                if (atribuicoes) sql += "JOIN LISTAPRECOS_CLI LC ON LC.CODLISTA = L.CODLISTA ";
-                sql += "WHERE P.CODPRODUTO = :CODPRODUTO AND coalesce(L.SITUACAO, '') <> 'I' "
-                       "AND (coalesce(P.UN, '') = '' OR P.UN = CAST(:UN_PEDIDO AS VARCHAR(255)))";
-                if (Params.CodLista > 0) sql += " AND L.CODLISTA = :CODLISTA";
-                if (porEmpresa) sql += CondicaoAtribuicao("LC", kEmpresa);
-                if (porVendedor) sql += CondicaoAtribuicao("LC", kVendedor);
-                if (porCliente)
-                    for (const auto& c : kCliente) sql += CondicaoAtribuicao("LC", c);
-                if (qwSysDistrib) sql += " AND (P.TIPO = 'O' OR P.TIPO = CAST(:TIPOVENDEDOR AS VARCHAR(255)))";
-                if (atribuicoes) {
-                    sql += " ORDER BY ";
-                    for (const auto& c : kCliente) sql += OrdemAtribuicao("LC", c) + ", ";
-                    sql += OrdemAtribuicao("LC", kVendedor) + ", " + OrdemAtribuicao("LC", kEmpresa);
-                } else {
-                    sql += " ORDER BY coalesce(P.UN, '')";
-                }
-                auto q = Consultas.Obter(sql);
+                auto q = Consultas.Obter(
+                    TextoListaProduto(Params.CodLista > 0, porEmpresa, porVendedor, porCliente, qwSysDistrib));
                 regras::SetProduto(*q, "CODPRODUTO", codProduto);
                 q->set("UN_PEDIDO", Params.UN);
                 if (Params.CodLista > 0) q->set("CODLISTA", std::int32_t{Params.CodLista});
@@ -293,13 +330,13 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
                     r.Preco = q->field("PRECO").asDouble();
                     r.UNSel = q->field("UN").asString();
                     r.TipoLista = q->field("TIPOPRECO").asInt();
-                    if (ModuloDisponivel("Lista de Preço - Desconto autorizado") && r.TipoLista == 2) {
+                    if (opcoes.DescontoAutorizado && r.TipoLista == 2) {
                         r.PrecoAutorizado = q->field("PRECO_AUTORIZADO").asDouble();
                         r.PrecoMinimo = r.PrecoAutorizado * (1 - q->field("PERCDESC_APLICAVEL").asDouble() / 100);
                         troca = false;
                     }
                     r.CodLista = static_cast<std::int16_t>(q->field("CODLISTA").asInt());
-                    if (ModuloDisponivel("Lista de Preço - Desconto mínimo e máximo")) {
+                    if (opcoes.DescontoMinMax) {
                         r.PrecoMinimo = (1 - q->field("PERCDESC_MAX").asDouble() / 100) * r.Preco;
                         r.PrecoMaximo = (1 + q->field("PERCACRESC_MAX").asDouble() / 100) * r.Preco;
                         troca = false;
@@ -393,7 +430,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
             "AND (coalesce(TD.CODVENDEDOR, 0) = 0 OR TD.CODVENDEDOR = :CODVENDEDOR) "
             "AND (coalesce(TD.CODGRUPO, 0) = 0 OR TD.CODGRUPO = :CODGRUPO) "
             "AND (coalesce(TD.CODSUBGRUPO, 0) = 0 OR (TD.CODSUBGRUPO = :CODSUBGRUPO AND TD.CODGRUPO = :CODGRUPO)) "
-            "AND (coalesce(TD.CODPRODUTO, 0) = 0 OR TD.CODPRODUTO = :CODPRODUTO) "
+            "AND (TD.CODPRODUTO IS NULL OR TD.CODPRODUTO = 0 OR TD.CODPRODUTO = :CODPRODUTO) "
             "AND (coalesce(TD.CODREGIAO, 0) = 0 OR TD.CODREGIAO = :CODREGIAO) "
             "AND (coalesce(TD.CODREDE, 0) = 0 OR TD.CODREDE = :CODREDE) "
             "AND (coalesce(TD.CODEMPRESA, 0) = 0 OR TD.CODEMPRESA = :CODEMPRESA) "
@@ -430,7 +467,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
     r.PrecoMinimo = Arredondado(cincoCasas, r.PrecoMinimo);
     r.PrecoMaximo = Arredondado(cincoCasas, r.PrecoMaximo);
 
-    if (!Params.UN.empty() && ModuloDisponivel("Pedidos - Converter UN")) {
+    if (!Params.UN.empty() && opcoes.ConverterUN) {
         if (r.UNSel.empty()) r.Preco = ConverterPreco(Params.CodProduto, r.Preco, Params.UN);
         if (r.ConverterPMinimo) {
             r.PrecoMinimo = ConverterPreco(Params.CodProduto, r.PrecoMinimo, Params.UN);
@@ -459,7 +496,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
 
     r.Inverter = troca;
     if (troca && minimoLigado) std::swap(r.Preco, r.PrecoMinimo);
-    if (EmpresaSelecionada("PerfilPrecoNaoAbaixoMinimo") && r.PrecoMinimo > r.Preco) r.Preco = r.PrecoMinimo;
+    if (opcoes.PerfilPrecoNaoAbaixoMinimo && r.PrecoMinimo > r.Preco) r.Preco = r.PrecoMinimo;
 
     if (r.Preco_S_Desc == 0) r.Preco_S_Desc = r.Preco;
     if (r.CodLista < 1) r.CodLista = 1;
@@ -592,7 +629,7 @@ double TDadosAux::ConverterPreco(std::string_view pCodProduto, double pPreco, st
     double preco = pPreco / fator1 * fator2;
     const double fatorPreco = q->field("FATORPRECO").asDouble();
     if (fatorPreco > 0) preco *= fatorPreco;
-    return Arredondado(ModuloDisponivel("Valores - Cinco casas Decimais"), preco);
+    return Arredondado(OpcoesPrecos().CincoCasas, preco);
 }
 
 bool TDadosAux::NaoExibeDesconto(std::int32_t wNroPromo, std::int32_t wCodLista, std::int32_t wCodDesconto) {

@@ -67,6 +67,22 @@ struct TClientesProdsUn {
     double QTDE = 0;
 };
 
+// The installation options and profiles the price engine reads, taken once
+// per data-access object (they do not change during a call).
+struct TOpcoesPrecos {
+    bool PrecoMinimo = false;          // "Produtos - Preço Mínimo"
+    bool CincoCasas = false;           // "Valores - Cinco casas Decimais"
+    bool CustoMedio = false;           // "Preço de Venda = Custo Médio"
+    bool Promocoes = false;            // "Promoções"
+    bool ListaVariavel = false;        // "Lista Preços Variável"
+    bool DescontoAutorizado = false;   // "Lista de Preço - Desconto autorizado"
+    bool DescontoMinMax = false;       // "Lista de Preço - Desconto mínimo e máximo"
+    bool ConverterUN = false;          // "Pedidos - Converter UN"
+    bool PerfilUltimoPrecoCliente = false;
+    bool PerfilPrecoEspecialCliente = false;
+    bool PerfilPrecoNaoAbaixoMinimo = false;
+};
+
 // A whole number in a text; anything else fails with the message "'x' não é um valor inteiro válido".
 std::int32_t TextoParaInteiro(std::string_view pTexto);
 
