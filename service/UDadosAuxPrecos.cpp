@@ -355,6 +355,13 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
         std::string tipo;
         double percentual = 0;
         bool achou = false;
+        auto lerLista = [&](const Query& q) {
+            if (q.eof()) return;
+            achou = true;
+            tipo = q.field("TIPO").asString();
+            percentual = q.field("PERCENTUAL").asDouble();
+            r.CodLista = static_cast<std::int16_t>(q.field("CODLISTA").asInt());
+        };
         {
             auto q = Consultas.Obter(
                 codProduto
@@ -373,22 +380,12 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
                 .set("CODLISTA", std::int32_t{Params.CodLista});
             if (codProduto) q->set("CODPRODUTO", *codProduto);
             q->open();
-            if (!q->eof()) {
-                achou = true;
-                tipo = q->field("TIPO").asString();
-                percentual = q->field("PERCENTUAL").asDouble();
-                r.CodLista = static_cast<std::int16_t>(q->field("CODLISTA").asInt());
-            }
+            lerLista(*q);
         }
         if (!achou) {
             auto q = Consultas.Obter("SELECT CODLISTA, TIPO, PERCENTUAL FROM LISTAPRECOS WHERE CODLISTA = :CODLISTA");
             q->set("CODLISTA", std::int32_t{Params.CodLista}).open();
-            if (!q->eof()) {
-                achou = true;
-                tipo = q->field("TIPO").asString();
-                percentual = q->field("PERCENTUAL").asDouble();
-                r.CodLista = static_cast<std::int16_t>(q->field("CODLISTA").asInt());
-            }
+            lerLista(*q);
         }
         if (!achou) {
             r.Preco = base;
