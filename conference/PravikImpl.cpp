@@ -98,10 +98,6 @@ std::string TPravik::EfetuarLeitura(const std::string&, const std::string&) {
     OperacaoNaoDisponivel("EfetuarLeitura");
 }
 
-std::string TPravik::EfetuarLeituraProdutosInventario(const std::string&, const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("EfetuarLeituraProdutosInventario");
-}
-
 std::string TPravik::ProcessarConferencia(const std::string&, const std::string&) {
     OperacaoNaoDisponivel("ProcessarConferencia");
 }
@@ -137,26 +133,6 @@ std::string TPravik::LocalizarCodProduto(const std::string& pJSONConfig, const s
     });
 }
 
-std::string TPravik::EfetuarLeituraProdutoInventarioPorCodigo(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("EfetuarLeituraProdutoInventarioPorCodigo");
-}
-
-std::string TPravik::EfetuarLeituraProdutoInventarioPorCodBarras(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("EfetuarLeituraProdutoInventarioPorCodBarras");
-}
-
-std::string TPravik::EfetuarResetLeituraProdutoInventario(const std::string&, const std::string&, const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("EfetuarResetLeituraProdutoInventario");
-}
-
-std::string TPravik::FinalizarLeituraInventario(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("FinalizarLeituraInventario");
-}
-
-std::string TPravik::LocalizarInventarioAberto(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("LocalizarInventarioAberto");
-}
-
 std::string TPravik::LocalizarVolumes(const std::string&, const std::string&, int32_t) {
     OperacaoNaoDisponivel("LocalizarVolumes");
 }
@@ -167,10 +143,6 @@ std::string TPravik::ProcessarLeitura(const std::string&, const std::string&) {
 
 std::string TPravik::LocalizarPed_Prods(const std::string&, const std::string&, bool, bool, const std::string&) {
     OperacaoNaoDisponivel("LocalizarPed_Prods");
-}
-
-std::string TPravik::BuscarConfiguracoesInventario(const std::string&) {
-    OperacaoNaoDisponivel("BuscarConfiguracoesInventario");
 }
 
 }  // namespace drapel

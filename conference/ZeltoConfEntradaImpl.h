@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/settings/ServiceSettings.h"
 
 namespace drapel {
 
@@ -8,6 +11,10 @@ namespace drapel {
 // object serves each SOAP call; every answer is a JSON text.
 class TZeltoConfEntrada {
 public:
+    // The service settings file beside the host is read when an operation first needs it.
+    TZeltoConfEntrada() = default;
+    explicit TZeltoConfEntrada(platform::settings::ServiceSettings pServico) : qwServico(std::move(pServico)) {}
+
     std::string IniciarConferencia_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencia_Entr);
     std::string LocalizarConferencia_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada);
     std::string EfetuarLeitura_Entr(const std::string& pJSONConfig, const std::string& pJSONConfer_Entr_Leitura);
@@ -15,6 +22,11 @@ public:
     std::string LocalizarConfer_Entr_Prods(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada, bool pResultadoConf);
     std::string ProcessarConferencia_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada);
     std::string VerificarSituacaoConf_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entr);
+
+private:
+    const platform::settings::ServiceSettings& Servico();
+
+    std::optional<platform::settings::ServiceSettings> qwServico;
 };
 
 }  // namespace drapel

@@ -1022,3 +1022,122 @@ CREATE TABLE TAB_DESCONTOS (
     CONSTRAINT PK_TAB_DESCONTOS PRIMARY KEY (CODDESCONTO)
 );
 CREATE INDEX IX_TAB_DESCONTOS_PRODUTO ON TAB_DESCONTOS (CODPRODUTO);
+-- Warehouse: bar codes, product lots and stock at a date
+-- ===================================================================
+
+ALTER TABLE CONFIG
+    ADD INVENTARIO_FINALIZAR      CHAR(1),   -- "T": finishing an inventory count also closes it
+    ADD INVENTARIO_EXIBIR_ESTOQUE CHAR(1);   -- whether the counting devices show the stock
+
+ALTER TABLE PRODUTOS
+    ADD CODBARRASFAB     VARCHAR(60);        -- manufacturer's bar code
+CREATE INDEX IX_PRODUTOS_CODBARRASFAB ON PRODUTOS (CODBARRASFAB);
+
+-- The bar code of a unit (a box of 12 has its own).
+ALTER TABLE PRODUTOS_UNCONV
+    ADD CODBARRAS        VARCHAR(60);
+CREATE INDEX IX_PRODUTOS_UNCONV_CODBARRAS ON PRODUTOS_UNCONV (CODBARRAS);
+
+-- Product lots (medicines, perishables).
+CREATE TABLE LOTES (
+    NROLOTE          INTEGER NOT NULL,
+    LOTE             VARCHAR(30),            -- the lot's name as printed
+    CONSTRAINT PK_LOTES PRIMARY KEY (NROLOTE)
+);
+
+-- Stock at a date is the entries ("E") minus the other types up to that date, movements of
+-- origin "C" left out (IX_MOVESTOQUE_PRODUTO serves it).
+ALTER TABLE MOVESTOQUE
+    ADD TIPO             CHAR(1),            -- "E" entry; any other value an exit
+    ADD QTDE             NUMERIC(15,4),
+    ADD ORIGEM           CHAR(1),            -- "C": not a stock movement
+    ADD CODTIPOEST       INTEGER,            -- stock type; null: the general stock (0)
+    ADD NROLOTE          INTEGER;            -- product lot; null or 0: none
+
+-- ===================================================================
+-- Inventory counting (warehouse service)
+-- ===================================================================
+
+-- An inventory count prepared in the back office.
+CREATE TABLE INVENTARIO_EST (
+    NROINVENTARIO    INTEGER NOT NULL,
+    SITUACAO         CHAR(1),                -- "F" finished; any other value: open
+    DATA_BASE        DATE,                   -- the stock is taken at this date
+    CODTIPOEST       INTEGER,                -- stock type counted; null or 0: the general stock
+    DATAFINALIZACAO  DATE,
+    CONSTRAINT PK_INVENTARIO_EST PRIMARY KEY (NROINVENTARIO)
+);
+
+-- One row per product and product lot to count; finishing writes the results.
+CREATE TABLE INVENTARIO_EST_PRODS (
+    NROINVENTARIO    INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    NROLOTE          INTEGER,                -- null or 0: no lot
+    QTDE_INV         NUMERIC(15,4),          -- counted quantity
+    ESTOQUEATUAL     NUMERIC(15,4),          -- stock of the row
+    ESTOQUEFINALIZADO NUMERIC(15,4),         -- stock when finished
+    DIFERENCA        NUMERIC(15,4)           -- counted minus stock
+);
+CREATE INDEX IX_INVENTARIO_EST_PRODS ON INVENTARIO_EST_PRODS (NROINVENTARIO, CODPRODUTO);
+
+-- Counting lines sent by the devices.
+CREATE TABLE INVENTARIO_EST_LEITURAS (
+    NROINVENTARIO    INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    NROLOTE          INTEGER,                -- 0: no lot
+    CODBARRAS_LIDO   VARCHAR(60),            -- empty for a reading by product code
+    QTDE_LIDA        NUMERIC(15,4),          -- as read, in UN_LIDA
+    UN_LIDA          VARCHAR(6),
+    QTDE_CONV        NUMERIC(15,4)           -- in the product's unit
+);
+CREATE INDEX IX_INVENTARIO_EST_LEITURAS ON INVENTARIO_EST_LEITURAS (NROINVENTARIO, CODPRODUTO);
+
+-- ===================================================================
+-- Inbound-goods conference (warehouse service)
+-- ===================================================================
+
+-- One per received supplier invoice, made by the back office with the invoice's items.
+CREATE TABLE CONFERENCIA_ENTRADA (
+    NROCONF          INTEGER NOT NULL,
+    CHAVEACESSO      VARCHAR(44),            -- access key of the supplier's NF-e
+    CODFORNEC        INTEGER,
+    NRODOCUMENTO     VARCHAR(20),            -- invoice number
+    NROLOTECONF      INTEGER,                -- current lot; null or 0 before the start
+    CODUSUARIO       SMALLINT,               -- user who started it
+    SITUACAO         CHAR(1),                -- "N" started, "P" processed with differences, "C" conferred
+    CONSTRAINT PK_CONFERENCIA_ENTRADA PRIMARY KEY (NROCONF)
+);
+CREATE INDEX IX_CONFERENCIA_ENTRADA_CHAVE ON CONFERENCIA_ENTRADA (CHAVEACESSO);
+
+CREATE TABLE CONFERENCIA_ENTRADA_PRODS (
+    NROCONF          INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    UN               VARCHAR(6),             -- the item's unit
+    QTDE             NUMERIC(15,4),
+    QTDELIDA         NUMERIC(15,4),
+    CONFERIDO        CHAR(1),                -- "T" when the read quantity equals QTDE
+    CONSTRAINT PK_CONFERENCIA_ENTRADA_PRODS PRIMARY KEY (NROCONF, NROITEM)
+);
+
+-- Readings; the device names one by (NROCONF, NROLOTE, IDLEITURA). STATUS: 0 stored, 1 processed,
+-- any other value the code of the failure that processing stored.
+CREATE TABLE CONFER_ENTR_LEITURA (
+    NRO              INTEGER NOT NULL,
+    NROCONF          INTEGER,
+    NROLOTE          INTEGER,
+    CODBARRAS        VARCHAR(60),
+    CODPRODUTO       INTEGER,                -- product typed; null for a reading by bar code
+    QTDE             NUMERIC(15,4),          -- by bar code already in the item's unit
+    CODUSUARIO       SMALLINT,
+    IDLEITURA        INTEGER,
+    STATUS           INTEGER,
+    RESULTADOCONF    VARCHAR(100),
+    CODPRODUTO_RESULTADO INTEGER,
+    QTDE_RESULTADO   NUMERIC(15,4),
+    CONSTRAINT PK_CONFER_ENTR_LEITURA PRIMARY KEY (NRO)
+);
+CREATE INDEX IX_CONFER_ENTR_LEITURA ON CONFER_ENTR_LEITURA (NROCONF, NROLOTE, IDLEITURA);
+
+CREATE GENERATOR GEN_CONFERENCIAS_ENTR_NROLOTE;
+CREATE GENERATOR GEN_CONFER_ENTR_LEITURA;

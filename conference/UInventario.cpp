@@ -1,0 +1,153 @@
+#include "conference/UInventario.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "conference/ULeituras.h"
+#include "conference/UTratamentoErros.h"
+#include "platform/core/Currency.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+
+namespace drapel {
+
+using platform::Currency;
+using platform::db::Query;
+
+namespace {
+
+// Blanks around the number are allowed, as are a leading "+" and, for quantities, an exponent.
+std::string_view SemBrancosESinal(std::string_view pTexto, std::string& pCopia) {
+    pCopia = platform::text::trim(pTexto);
+    std::string_view t = pCopia;
+    if (t.size() > 1 && t.front() == '+' && t[1] != '-') t.remove_prefix(1);
+    return t;
+}
+
+}  // namespace
+
+int32_t StrToInt(std::string_view pTexto) {
+    std::string copia;
+    const std::string_view t = SemBrancosESinal(pTexto, copia);
+    int32_t valor = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), valor);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+        throw platform::Exception("'" + std::string(pTexto) + "' não é um valor inteiro válido");
+    return valor;
+}
+
+int32_t StrToIntDef(std::string_view pTexto, int32_t pPadrao) {
+    try {
+        return StrToInt(pTexto);
+    } catch (const platform::Exception&) {
+        return pPadrao;
+    }
+}
+
+double StrToFloat(std::string_view pTexto) {
+    std::string copia;
+    const std::string_view t = SemBrancosESinal(pTexto, copia);
+    double valor = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), valor, std::chars_format::general);
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(valor))
+        throw platform::Exception("'" + std::string(pTexto) + "' não é um valor de ponto flutuante válido");
+    return valor;
+}
+
+std::optional<TInventario> LerInventario(int32_t pNroInventario, Query& pDataSet) {
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT FIRST 1 SITUACAO, DATA_BASE, CODTIPOEST FROM INVENTARIO_EST WHERE NROINVENTARIO = :NROINVENTARIO");
+    pDataSet.set("NROINVENTARIO", pNroInventario);
+    pDataSet.open();
+    std::optional<TInventario> inv;
+    if (!pDataSet.eof()) {
+        inv.emplace();
+        inv->situacao = pDataSet.field("SITUACAO").asString();
+        if (!pDataSet.field("DATA_BASE").isNull()) inv->dataBase = pDataSet.field("DATA_BASE").asDate();
+        inv->codTipoEst = pDataSet.field("CODTIPOEST").asInt();
+    }
+    pDataSet.close();
+    return inv;
+}
+
+void ValidarInventarioAberto(int32_t pNroInventario, Query& pDataSet) {
+    const auto inv = LerInventario(pNroInventario, pDataSet);
+    if (!inv) throw ZeltoException(64);
+    if (inv->situacao == "F") throw ZeltoException(65);
+}
+
+std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, Query& pDataSet) {
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT I.CODPRODUTO, P.PRODUTO, I.NROLOTE, I.ESTOQUEATUAL, L.LOTE, "
+        " (SELECT SUM(C.QTDE_CONV) FROM INVENTARIO_EST_LEITURAS C"
+        "  WHERE C.NROINVENTARIO = I.NROINVENTARIO AND C.CODPRODUTO = I.CODPRODUTO"
+        "  AND COALESCE(C.NROLOTE, 0) = COALESCE(I.NROLOTE, 0)) AS QTDE_CONV "
+        "FROM INVENTARIO_EST_PRODS I "
+        "LEFT JOIN PRODUTOS P ON P.CODPRODUTO = I.CODPRODUTO "
+        "LEFT JOIN LOTES L ON L.NROLOTE = I.NROLOTE "
+        "WHERE I.NROINVENTARIO = :NROINVENTARIO");
+    pDataSet.set("NROINVENTARIO", pNroInventario);
+    std::vector<InventarioProdVO> lista;
+    for (auto& linha : pDataSet.rows()) {
+        InventarioProdVO p;
+        p.codproduto = linha.field("CODPRODUTO").asString();
+        p.produto = linha.field("PRODUTO").asString();
+        p.qtde_conv = linha.field("QTDE_CONV").asCurrency().toDouble();
+        p.qtde_estoque = linha.field("ESTOQUEATUAL").asCurrency().toDouble();
+        p.nrolote = linha.field("NROLOTE").asInt();
+        p.lote = linha.field("LOTE").asString();
+        lista.push_back(std::move(p));
+    }
+    pDataSet.close();
+    return lista;
+}
+
+double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCodTipoEst,
+                     std::optional<platform::Date> pDataBase, Query& pDataSet) {
+    const auto cod = CodigoProduto(pCodProduto);
+    if (!cod || !pDataBase) return 0;
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END) AS ESTOQUE FROM MOVESTOQUE "
+        "WHERE CODPRODUTO = :CODPRODUTO AND DATA <= :DATABASE AND COALESCE(ORIGEM, '') <> 'C' "
+        "AND COALESCE(CODTIPOEST, 0) = :CODTIPOEST AND (:NROLOTE <= 0 OR COALESCE(NROLOTE, 0) = :NROLOTE)");
+    pDataSet.set("CODPRODUTO", *cod).set("DATABASE", *pDataBase).set("CODTIPOEST", pCodTipoEst);
+    pDataSet.set("NROLOTE", pNroLote);
+    pDataSet.open();
+    const double estoque = pDataSet.field("ESTOQUE").asCurrency().toDouble();
+    pDataSet.close();
+    return estoque;
+}
+
+double QtdeLidaInventario(int32_t pNroInventario, std::string_view pCodProduto, Query& pDataSet, int32_t pNroLote) {
+    const auto cod = CodigoProduto(pCodProduto);
+    if (!cod) return 0;
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT SUM(QTDE_CONV) AS QTDE FROM INVENTARIO_EST_LEITURAS "
+        "WHERE NROINVENTARIO = :NROINVENTARIO AND CODPRODUTO = :CODPRODUTO "
+        "AND (:NROLOTE <= 0 OR NROLOTE = :NROLOTE)");
+    pDataSet.set("NROINVENTARIO", pNroInventario).set("CODPRODUTO", *cod).set("NROLOTE", pNroLote);
+    pDataSet.open();
+    const double qtde = pDataSet.field("QTDE").asCurrency().toDouble();
+    pDataSet.close();
+    return qtde;
+}
+
+void GravarLeituraInventario(int32_t pNroInventario, const InventarioProdVO& pProduto, Query& pDataSet) {
+    pDataSet.close();
+    pDataSet.setSql(
+        "INSERT INTO INVENTARIO_EST_LEITURAS "
+        "(NROINVENTARIO, CODPRODUTO, NROLOTE, CODBARRAS_LIDO, QTDE_LIDA, UN_LIDA, QTDE_CONV) VALUES "
+        "(:NROINVENTARIO, :CODPRODUTO, :NROLOTE, :CODBARRAS_LIDO, :QTDE_LIDA, :UN_LIDA, :QTDE_CONV)");
+    pDataSet.set("NROINVENTARIO", pNroInventario).set("CODPRODUTO", pProduto.codproduto);
+    pDataSet.set("NROLOTE", pProduto.nrolote).set("CODBARRAS_LIDO", pProduto.codbarras_lido);
+    pDataSet.set("QTDE_LIDA", QtdeArmazenada(pProduto.qtde_lida)).set("UN_LIDA", pProduto.un_lida);
+    pDataSet.set("QTDE_CONV", QtdeArmazenada(pProduto.qtde_conv));
+    pDataSet.execute();
+    pDataSet.transaction().commitRetaining();
+}
+
+}  // namespace drapel

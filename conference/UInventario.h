@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conference/UJSONClasses.h"
+#include "platform/core/DateTime.h"
+#include "platform/db/Query.h"
+
+// Inventory counting: the rows of an inventory, its counting lines and the stock at its base date.
+namespace drapel {
+
+// A whole number sent as text (inventory and lot numbers); a plain exception (a fault) otherwise.
+int32_t StrToInt(std::string_view pTexto);
+// The whole number, or pPadrao when the text is none.
+int32_t StrToIntDef(std::string_view pTexto, int32_t pPadrao);
+// A quantity sent as text, "." as the decimal separator; a plain exception (a fault) otherwise.
+double StrToFloat(std::string_view pTexto);
+
+// Header of an inventory.
+struct TInventario {
+    std::string situacao;               // "F": finished
+    std::optional<platform::Date> dataBase;
+    int32_t codTipoEst = 0;             // 0: the general stock
+};
+
+// The inventory's header; empty when there is none.
+std::optional<TInventario> LerInventario(int32_t pNroInventario, platform::db::Query& pDataSet);
+
+// Readings may only go to an inventory that exists (64) and is open (65).
+void ValidarInventarioAberto(int32_t pNroInventario, platform::db::Query& pDataSet);
+
+// One InventarioProdVO per row of the inventory: its stock, its lot and what was counted on it.
+std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, platform::db::Query& pDataSet);
+
+// Entries minus exits of the product up to the base date in the stock type, movements of origin
+// "C" left out; of that lot only when the lot is greater than 0. No base date: 0.
+double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCodTipoEst,
+                     std::optional<platform::Date> pDataBase, platform::db::Query& pDataSet);
+
+// Counted quantity of the product in the inventory: of that lot when it is greater than 0, of all
+// the product's lines otherwise.
+double QtdeLidaInventario(int32_t pNroInventario, std::string_view pCodProduto, platform::db::Query& pDataSet,
+                          int32_t pNroLote);
+
+// Inserts the counting line and commits it at once (the call's transaction goes on).
+void GravarLeituraInventario(int32_t pNroInventario, const InventarioProdVO& pProduto, platform::db::Query& pDataSet);
+
+}  // namespace drapel

@@ -1,0 +1,126 @@
+#include "conference/ULeituras.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "conference/UTratamentoErros.h"
+#include "platform/core/Currency.h"
+#include "platform/core/Exception.h"
+
+namespace drapel {
+
+using platform::db::Query;
+
+std::optional<int32_t> CodigoProduto(std::string_view pCodProduto) {
+    int32_t cod = 0;
+    const auto* fim = pCodProduto.data() + pCodProduto.size();
+    const auto r = std::from_chars(pCodProduto.data(), fim, cod);
+    if (pCodProduto.empty() || r.ec != std::errc() || r.ptr != fim) return std::nullopt;
+    return cod;
+}
+
+bool ProdutoExiste(std::string_view pCodProduto, Query& pDataSet) {
+    const auto cod = CodigoProduto(pCodProduto);
+    if (!cod) return false;
+    pDataSet.close();
+    pDataSet.setSql("SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
+    pDataSet.set("CODPRODUTO", *cod);
+    pDataSet.open();
+    const bool existe = !pDataSet.eof();
+    pDataSet.close();
+    return existe;
+}
+
+void ValidarCodigosLeitura(std::string_view pCodBarras, std::string_view pCodProduto) {
+    if (pCodBarras.empty() && pCodProduto.empty()) throw ZeltoException(19);
+    if (!pCodBarras.empty() && !pCodProduto.empty()) throw ZeltoException(30);
+}
+
+std::string ProdutoDoCodBarras(std::string_view pCodBarras, Query& pDataSet) {
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT FIRST 1 CODPRODUTO FROM ("
+        " SELECT P.CODPRODUTO FROM PRODUTOS P WHERE P.CODBARRASFAB = :CODBARRAS"
+        " UNION"
+        " SELECT P.CODPRODUTO FROM PRODUTOS_UNCONV U JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO"
+        " WHERE U.CODBARRAS = :CODBARRAS) "
+        "ORDER BY CODPRODUTO");
+    pDataSet.set("CODBARRAS", pCodBarras);
+    pDataSet.open();
+    std::string cod = pDataSet.eof() ? std::string() : pDataSet.field("CODPRODUTO").asString();
+    pDataSet.close();
+    return cod;
+}
+
+std::optional<double> FatorDoCodBarras(std::string_view pCodProduto, std::string_view pCodBarras, Query& pDataSet) {
+    const auto cod = CodigoProduto(pCodProduto);
+    if (!cod) return std::nullopt;
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT FIRST 1 FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :CODPRODUTO AND CODBARRAS = :CODBARRAS");
+    pDataSet.set("CODPRODUTO", *cod).set("CODBARRAS", pCodBarras);
+    pDataSet.open();
+    std::optional<double> fator;
+    if (!pDataSet.eof()) fator = pDataSet.field("FATOR").isNull() ? 1.0 : pDataSet.field("FATOR").asDouble();
+    pDataSet.close();
+    return fator;
+}
+
+int32_t FalhaFatorCodBarras(std::string_view pCodBarras, Query& pDataSet) {
+    if (pCodBarras.empty()) return 0;
+    pDataSet.close();
+    pDataSet.setSql(
+        "SELECT U.FATOR, PU.FATOR AS FATORPADRAO, PU.CODPRODUTO AS TEMPADRAO "
+        "FROM PRODUTOS_UNCONV U "
+        "LEFT JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO "
+        "LEFT JOIN PRODUTOS_UNCONV PU ON PU.CODPRODUTO = P.CODPRODUTO AND PU.UN = P.UN "
+        "WHERE U.CODBARRAS = :CODBARRAS");
+    pDataSet.set("CODBARRAS", pCodBarras);
+    int linhas = 0;
+    bool fatorZero = false;
+    bool semPadrao = false;
+    for (auto& linha : pDataSet.rows()) {
+        if (++linhas > 1) break;
+        fatorZero = linha.field("FATOR").asDouble() == 0;  // null reads 0
+        semPadrao = linha.field("TEMPADRAO").isNull() || linha.field("FATORPADRAO").asDouble() == 0;
+    }
+    pDataSet.close();
+    if (linhas == 0) return 25;
+    if (linhas > 1) return 26;
+    if (fatorZero) return 27;
+    if (semPadrao) return 41;
+    return 0;
+}
+
+platform::Currency QtdeArmazenada(double pQtde) {
+    // NUMERIC(15,4): eleven whole digits.
+    if (!std::isfinite(pQtde) || std::fabs(pQtde) >= 1e11)
+        throw platform::Exception("Quantidade fora do intervalo aceito: " + std::to_string(pQtde));
+    return platform::Currency::fromDouble(pQtde);
+}
+
+std::string FormatarQtde(double pQtde) {
+    // Through the 4-decimal form the quantities are stored in, then to 2 decimals.
+    const int64_t dezmil = QtdeArmazenada(pQtde).raw();
+    const int64_t centesimos = (std::llabs(dezmil) + 50) / 100;
+    if (centesimos == 0) return "0";
+    std::string texto = (dezmil < 0 ? "-" : "") + std::to_string(centesimos / 100);
+    if (const int64_t frac = centesimos % 100; frac != 0) {
+        texto += '.';
+        texto += static_cast<char>('0' + frac / 10);
+        if (frac % 10 != 0) texto += static_cast<char>('0' + frac % 10);
+    }
+    return texto;
+}
+
+std::string TextoObs(const std::vector<std::pair<std::string, double>>& pSomasPorUnidade) {
+    std::string obs;
+    for (const auto& [un, qtde] : pSomasPorUnidade) {
+        if (!obs.empty()) obs += " / ";
+        obs += FormatarQtde(qtde) + un;
+    }
+    return obs;
+}
+
+}  // namespace drapel

@@ -1,0 +1,372 @@
+// Inventory counting, called in process against an embedded database.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "conference/PravikImpl.h"
+#include "conference/UInventario.h"
+#include "conference/UTratamentoErros.h"
+#include "platform/db/Db.h"
+#include "tests/conference/ArmazemTeste.h"
+
+namespace drapel {
+namespace {
+
+using testsupport::InstalacaoTeste;
+using testsupport::Linha;
+using testsupport::Linhas;
+
+class InventarioTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::PrepararArmazem(inst); }
+
+    platform::db::Database& db() { return inst.banco().db(); }
+    void Executar(std::string_view sql) { inst.banco().load(sql); }
+    std::vector<std::string> LinhasLidas(int inventario = 1) {
+        return Linhas(db(), "SELECT CODPRODUTO, NROLOTE, CODBARRAS_LIDO, QTDE_LIDA, UN_LIDA, QTDE_CONV "
+                            "FROM INVENTARIO_EST_LEITURAS WHERE NROINVENTARIO = " +
+                                std::to_string(inventario) + " ORDER BY CODPRODUTO, NROLOTE, QTDE_LIDA");
+    }
+    // A call that may fault: its answer, or "FAULT <message>".
+    template <class F>
+    static std::string Tentar(F&& f) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            return std::string("FAULT ") + e.what();
+        }
+    }
+
+    InstalacaoTeste inst;
+    const std::string ana = InstalacaoTeste::ConfigJSON("ANA", "segredo");
+    TPravik pravik{inst.servico};
+};
+
+nlohmann::json Campos(const std::string& resposta) {
+    const auto j = nlohmann::json::parse(resposta);
+    EXPECT_EQ(j["type"], "UJSONClasses.InventarioProdVO") << resposta;
+    return j["fields"];
+}
+
+TEST_F(InventarioTest, EstoqueNaDataSumsEntriesMinusExitsUpToTheBaseDate) {
+    platform::db::Transaction tr(db());
+    tr.start();
+    platform::db::Query ds(db(), tr);
+    const auto dia = [](unsigned m, unsigned d) { return platform::makeDate(2024, m, d); };
+    const struct {
+        const char* produto;
+        int32_t lote, tipoEst;
+        std::optional<platform::Date> base;
+        double estoque;
+    } casos[] = {
+        {"60", 0, 2, dia(3, 31), 11},   // the base date itself counts; "C" and later movements do not
+        {"60", 0, 2, dia(3, 9), 15},    // before the exit of the 10th and the one of the 31st
+        {"60", 0, 2, dia(2, 1), 0},     // no movement yet
+        {"60", 1, 2, dia(3, 31), 4},    // one lot
+        {"60", 2, 2, dia(3, 31), 2},
+        {"60", 3, 2, dia(3, 31), 0},
+        {"60", -1, 2, dia(3, 31), 11},  // no lot: all of them
+        {"60", 0, 0, dia(3, 31), 57},   // null stock type is the general stock
+        {"60", 0, 2, std::nullopt, 0},
+        {"10", 0, 0, dia(3, 31), 10},
+        {"10", 0, 0, dia(4, 1), 40},
+        {"99", 0, 0, dia(3, 31), 0},
+        {"X", 0, 0, dia(3, 31), 0},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(EstoqueNaData(c.produto, c.lote, c.tipoEst, c.base, ds), c.estoque)
+            << c.produto << " lot " << c.lote << " type " << c.tipoEst;
+}
+
+TEST_F(InventarioTest, ReadingByCodeChoosesTheRowOfTheLot) {
+    const struct {
+        const char* produto;
+        const char* lote;
+        const char* resposta;  // the code of a refusal, or the lot booked
+    } casos[] = {
+        {"20", "0", R"({"cod":"66","msg":"Leitura de produto de Inventário sem lote informado"})"},
+        {"20", "", R"({"cod":"66","msg":"Leitura de produto de Inventário sem lote informado"})"},
+        {"20", "1", "1"},
+        {"20", "2", "2"},
+        {"20", "7", "2"},   // no row of that lot: the last row
+        {"10", "5", "0"},   // one row: booked on it whatever the lot says
+        {"10", "0", "0"},
+        {"9999", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
+        {"ABC", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
+        {"60", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},  // not in this inventory
+    };
+    for (const auto& c : casos) {
+        Executar("DELETE FROM INVENTARIO_EST_LEITURAS;");
+        const std::string r = pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", c.produto, "2", c.lote);
+        if (c.resposta[0] == '{') {
+            EXPECT_EQ(r, c.resposta) << c.produto << "/" << c.lote;
+            EXPECT_TRUE(LinhasLidas().empty()) << c.produto << "/" << c.lote;
+            continue;
+        }
+        const auto f = Campos(r);
+        EXPECT_EQ(f["codproduto"], c.produto);
+        EXPECT_EQ(f["nrolote"].get<int>(), std::stoi(c.resposta)) << c.produto << "/" << c.lote;
+        EXPECT_EQ(f["lote"], std::string(c.resposta) == "0" ? "" : "L00" + std::string(c.resposta));
+        EXPECT_EQ(f["qtde_lida"], 2);
+        EXPECT_EQ(f["qtde_conv"], 2);
+        EXPECT_EQ(f["un_lida"], "UN");
+        EXPECT_EQ(f["codbarras_lido"], "");
+        EXPECT_EQ(LinhasLidas(), std::vector<std::string>{std::string(c.produto) + "|" + c.resposta + "||2|UN|2"});
+    }
+}
+
+TEST_F(InventarioTest, ReadingsAddUpOnTheirRow) {
+    const auto conv = [&](const char* produto, const char* qtde, const char* lote) {
+        return Campos(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", produto, qtde, lote))["qtde_conv"];
+    };
+    EXPECT_EQ(conv("10", "5", "0"), 5);
+    EXPECT_EQ(conv("10", "3", "0"), 8);
+    EXPECT_EQ(conv("10", " 0.25 ", "0"), 8.25);
+    EXPECT_EQ(conv("20", "4", "1"), 4);
+    EXPECT_EQ(conv("20", "1.5", "2"), 1.5);  // the other lot's lines are not added
+    EXPECT_EQ(conv("10", "-1", "0"), 7.25);  // a correction
+    const auto f = Campos(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "1", "0"));
+    EXPECT_EQ(f["qtde_estoque"], 10);
+    EXPECT_EQ(f["produto"], "ARROZ 5KG");
+}
+
+TEST_F(InventarioTest, ReadingByBarCode) {
+    const struct {
+        const char* codbarras;
+        const char* qtde;
+        const char* lote;
+        const char* resposta;  // the answer of a refusal, or "product|lot|unit|conv"
+    } casos[] = {
+        {"17891000100100", "2", "0", "10|0|CX|24"},   // a box of 12
+        {"7891000100103", "3", "0", "10|0|UN|3"},     // the manufacturer's bar code, default unit
+        {"7892000000001", "1", "2", "20|2|UN|1"},
+        {"7892000000001", "1", "0", R"({"cod":"66","msg":"20|Leitura de produto de Inventário sem lote informado"})"},
+        {"789_000", "1", "0", "31|0|UN|1"},           // "_" is no wildcard: not MILHO
+        {"789%", "1", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
+        {"7893___", "1", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
+        {"xyz9", "1", "0", "40|0|UN|1"},              // compared upper-cased
+        {"7895000", "4", "0", "50|0|UN|0"},           // default unit without a factor row counts 0
+        {"0000", "1", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
+    };
+    for (const auto& c : casos) {
+        Executar("DELETE FROM INVENTARIO_EST_LEITURAS;");
+        const std::string r = pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "1", c.codbarras, c.qtde, c.lote);
+        if (c.resposta[0] == '{') {
+            EXPECT_EQ(r, c.resposta) << c.codbarras;
+            EXPECT_TRUE(LinhasLidas().empty()) << c.codbarras;
+            continue;
+        }
+        const auto f = Campos(r);
+        const std::string visto = f["codproduto"].get<std::string>() + "|" + std::to_string(f["nrolote"].get<int>()) +
+                                  "|" + f["un_lida"].get<std::string>() + "|" + f["qtde_conv"].dump();
+        EXPECT_EQ(visto, c.resposta) << c.codbarras;
+        EXPECT_EQ(f["codbarras_lido"], c.codbarras);
+        EXPECT_EQ(f["qtde_lida"].dump(), c.qtde);
+    }
+}
+
+TEST_F(InventarioTest, BoxReadTwiceCountsTwentyFour) {
+    pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "1", "17891000100100", "1", "");
+    const auto f = Campos(pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "1", "17891000100100", "1", ""));
+    EXPECT_EQ(f["qtde_lida"], 1);
+    EXPECT_EQ(f["qtde_conv"], 24);
+    EXPECT_EQ(LinhasLidas(), (std::vector<std::string>{"10|0|17891000100100|1|CX|12",
+                                                       "10|0|17891000100100|1|CX|12"}));
+    EXPECT_EQ(Linha(db(), "SELECT SUM(QTDE_LIDA), SUM(QTDE_CONV) FROM INVENTARIO_EST_LEITURAS"), "2|24");
+}
+
+TEST_F(InventarioTest, ReadingsOfAClosedOrMissingInventoryAreRefused) {
+    const std::string fechado = R"({"cod":"65","msg":"O Inventário está fechado"})";
+    const std::string inexistente = R"({"cod":"64","msg":"O Inventário não existe"})";
+    EXPECT_EQ(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "2", "10", "1", "0"), fechado);
+    EXPECT_EQ(pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "2", "17891000100100", "1", "0"), fechado);
+    EXPECT_EQ(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "99", "10", "1", "0"), inexistente);
+    EXPECT_EQ(pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "99", "17891000100100", "1", "0"), inexistente);
+    EXPECT_TRUE(LinhasLidas(2).empty());
+}
+
+TEST_F(InventarioTest, BadNumbersAndObjectsFaultAndStoreNothing) {
+    const std::string pedido = MarshalJSON(PedidosVO{});
+    const struct {
+        std::function<std::string()> chamada;
+        const char* falha;
+    } casos[] = {
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "abc", "0"); },
+         "FAULT 'abc' não é um valor de ponto flutuante válido"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "1,5", "0"); },
+         "FAULT '1,5' não é um valor de ponto flutuante válido"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "nan", "0"); },
+         "FAULT 'nan' não é um valor de ponto flutuante válido"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "1e300", "0"); },
+         "FAULT Quantidade fora do intervalo aceito"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "1", "17891000100100", "", "0"); },
+         "FAULT '' não é um valor de ponto flutuante válido"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "um", "10", "1", "0"); },
+         "FAULT 'um' não é um valor inteiro válido"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "99999999999", "10", "1", "0"); },
+         "FAULT '99999999999' não é um valor inteiro válido"},
+        {[&] { return pravik.LocalizarInventarioAberto(ana, "1.0"); }, "FAULT '1.0' não é um valor inteiro válido"},
+        {[&] { return pravik.EfetuarLeituraProdutoInventarioPorCodigo(pedido, "1", "10", "1", "0"); },
+         "FAULT Objeto JSON de classe inesperada"},
+        {[&] { return pravik.EfetuarLeituraProdutosInventario(ana, "1", "{\"a\":1}"); },
+         "FAULT Lista JSON de produtos esperada"},
+        {[&] { return pravik.EfetuarLeituraProdutosInventario(ana, "1", "[" + pedido + "]"); },
+         "FAULT Objeto JSON de classe inesperada"},
+        {[&] { return pravik.EfetuarLeituraProdutosInventario(ana, "1", "[1,"); }, "FAULT JSON inválido"},
+        {[&] { return pravik.EfetuarLeituraProdutosInventario(InstalacaoTeste::ConfigJSON("ANA", "x"), "1", "[]"); },
+         "FAULT 5-Usuário e senha não localizados"},
+    };
+    for (const auto& c : casos) {
+        const std::string r = Tentar(c.chamada);
+        EXPECT_EQ(r.rfind(c.falha, 0), 0u) << r;
+    }
+    EXPECT_TRUE(LinhasLidas().empty());
+}
+
+TEST_F(InventarioTest, LocalizarInventarioAbertoListsEveryRowWithItsCount) {
+    for (const char* q : {"2", "3", "0.5"}) pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", q, "0");
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "20", "7", "2");
+    const auto j = nlohmann::json::parse(pravik.LocalizarInventarioAberto(ana, "1"));
+    ASSERT_EQ(j["type"], "Classes.TList");
+    std::map<std::string, std::string> visto;
+    for (const auto& item : j["fields"]["FList"]) {
+        const auto& f = item["fields"];
+        visto[f["codproduto"].get<std::string>() + "/" + std::to_string(f["nrolote"].get<int>())] =
+            f["produto"].get<std::string>() + "|" + f["lote"].get<std::string>() + "|" + f["qtde_estoque"].dump() +
+            "|" + f["qtde_conv"].dump();
+    }
+    EXPECT_EQ(visto, (std::map<std::string, std::string>{
+                         {"10/0", "ARROZ 5KG||10|5.5"},  // stock counted once over three lines
+                         {"20/1", "FEIJAO|L001|4|0"},
+                         {"20/2", "FEIJAO|L002|2|7"},
+                         {"30/0", "MILHO||0|0"},
+                         {"31/0", "AVEIA||1|0"},
+                         {"40/0", "SAL||0|0"},
+                         {"50/0", "ACUCAR||0|0"},
+                     }));
+    EXPECT_EQ(j["fields"]["FCount"], 7);
+    EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, "2"), R"({"cod":"65","msg":"O Inventário está fechado"})");
+    EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, "99"), R"({"cod":"64","msg":"O Inventário não existe"})");
+    EXPECT_EQ(pravik.LocalizarInventarioAberto(InstalacaoTeste::ConfigJSON("BETO", "beto"), "1"),
+              R"({"cod":"10","msg":"Usuário não possui permissão de acesso a conferências"})");
+}
+
+TEST_F(InventarioTest, ResetDeletesTheProductsLinesOfOneOrEveryLot) {
+    const auto ler = [&] {
+        pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "20", "1", "1");
+        pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "20", "2", "2");
+        pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "3", "0");
+    };
+    const std::string ok = R"({"cod":"1","msg":"OK"})";
+    const struct {
+        const char* produto;
+        const char* lote;
+        std::vector<std::string> restam;
+    } casos[] = {
+        {"20", "", {"10|0||3|UN|3"}},
+        {"20", "0", {"10|0||3|UN|3"}},
+        {"20", "x", {"10|0||3|UN|3"}},
+        {"20", "1", {"10|0||3|UN|3", "20|2||2|UN|2"}},
+        {"10", "", {"20|1||1|UN|1", "20|2||2|UN|2"}},
+        {"abc", "", {"10|0||3|UN|3", "20|1||1|UN|1", "20|2||2|UN|2"}},
+    };
+    for (const auto& c : casos) {
+        Executar("DELETE FROM INVENTARIO_EST_LEITURAS;");
+        ler();
+        EXPECT_EQ(pravik.EfetuarResetLeituraProdutoInventario(ana, "1", c.produto, c.lote), ok);
+        EXPECT_EQ(LinhasLidas(), c.restam) << c.produto << "/" << c.lote;
+    }
+    // Every failure answers code 0 with its own text.
+    EXPECT_EQ(pravik.EfetuarResetLeituraProdutoInventario(InstalacaoTeste::ConfigJSON("ANA", "x"), "1", "10", ""),
+              R"({"cod":"0","msg":"5-Usuário e senha não localizados"})");
+    EXPECT_EQ(pravik.EfetuarResetLeituraProdutoInventario(ana, "x", "10", ""),
+              R"({"cod":"0","msg":"'x' não é um valor inteiro válido"})");
+    EXPECT_EQ(LinhasLidas().size(), 3u);
+}
+
+TEST_F(InventarioTest, FinishingWritesCountStockAndDifference) {
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "5", "0");
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "3", "0");
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "20", "4", "1");
+    const std::string ok = R"({"cod":"1","msg":"OK"})";
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "1"), ok);
+    EXPECT_EQ(Linhas(db(), "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA, ESTOQUEATUAL, ESTOQUEFINALIZADO "
+                           "FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1 ORDER BY CODPRODUTO, NROLOTE"),
+              (std::vector<std::string>{
+                  "10|null|8|-2|10|10",
+                  "20|1|4|0|4|4",
+                  "20|2|0|-2|2|2",
+                  "30|null|0|0|0|0",
+                  "31|0|0|0|0|0",  // its stock of 1 was not in the movements
+                  "40|null|0|0|0|0",
+                  "50|null|0|0|0|0",
+              }));
+    // INVENTARIO_FINALIZAR "F": still open; more readings and a second finishing recompute.
+    EXPECT_EQ(Linha(db(), "SELECT SITUACAO, DATAFINALIZACAO FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"), "A|null");
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "2", "0");
+    Executar("UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T';");
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "1"), ok);
+    EXPECT_EQ(Linha(db(), "SELECT QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1 AND CODPRODUTO = 10"),
+              "10|0");
+    EXPECT_EQ(Linha(db(), "SELECT SITUACAO, DATAFINALIZACAO = CURRENT_DATE FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"),
+              "F|True");
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "1"), R"({"cod":"67","msg":"Inventário já foi finalizado"})");
+    EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, "1"), R"({"cod":"65","msg":"O Inventário está fechado"})");
+    EXPECT_EQ(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "1", "0"),
+              R"({"cod":"65","msg":"O Inventário está fechado"})");
+}
+
+TEST_F(InventarioTest, FinishingKeepsEachRowToItsOwnLot) {
+    // A product counted without lot and in lot 1: the row without lot must not overwrite lot 1's.
+    Executar("INSERT INTO INVENTARIO_EST_PRODS (NROINVENTARIO, CODPRODUTO, NROLOTE) VALUES (3, 60, 1);");
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "3", "60", "3", "1");
+    pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "3", "60", "9", "5");  // no row of lot 5: the last row
+    Executar("UPDATE INVENTARIO_EST_LEITURAS SET NROLOTE = 0 WHERE QTDE_LIDA = 9;");
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "3"), R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(Linhas(db(), "SELECT NROLOTE, QTDE_INV, DIFERENCA, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS "
+                           "WHERE NROINVENTARIO = 3 ORDER BY NROLOTE NULLS FIRST"),
+              (std::vector<std::string>{"null|9|-2|11", "1|3|-1|4"}));
+}
+
+TEST_F(InventarioTest, FinishingFailures) {
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "2"), R"({"cod":"67","msg":"Inventário já foi finalizado"})");
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "99"), R"({"cod":"64","msg":"O Inventário não existe"})");
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "dois"),
+              R"({"cod":"0","msg":"'dois' não é um valor inteiro válido"})");
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(InstalacaoTeste::ConfigJSON("ANA", "x"), "1"),
+              R"({"cod":"5","msg":"Usuário e senha não localizados"})");
+    EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM INVENTARIO_EST_PRODS WHERE QTDE_INV IS NOT NULL"), "0");
+}
+
+TEST_F(InventarioTest, SettingsAndTheListOperation) {
+    EXPECT_EQ(pravik.BuscarConfiguracoesInventario(ana), R"({"inv_finalizar":"F","inv_exib_estoque":"T"})");
+    Executar("UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T', INVENTARIO_EXIBIR_ESTOQUE = NULL;");
+    EXPECT_EQ(pravik.BuscarConfiguracoesInventario(ana), R"({"inv_finalizar":"T","inv_exib_estoque":""})");
+    EXPECT_EQ(pravik.BuscarConfiguracoesInventario(InstalacaoTeste::ConfigJSON("BETO", "beto")),
+              R"({"cod":"10","msg":"Usuário não possui permissão de acesso a conferências"})");
+
+    InventarioProdVO p;
+    p.codproduto = "10";
+    p.qtde_lida = 2;
+    const std::string item = MarshalJSON(p);
+    EXPECT_EQ(pravik.EfetuarLeituraProdutosInventario(ana, "1", "[ " + item + " ,\n" + item + " ]"), "");
+    EXPECT_EQ(pravik.EfetuarLeituraProdutosInventario(ana, "1", "[]"), "");
+    EXPECT_TRUE(LinhasLidas().empty());
+}
+
+TEST(InventarioNumeros, TextsAsTheDevicesSendThem) {
+    EXPECT_EQ(StrToInt("12"), 12);
+    EXPECT_EQ(StrToInt(" -3 "), -3);
+    EXPECT_EQ(StrToInt("+7"), 7);
+    for (const char* ruim : {"", " ", "1 2", "0x10", "1.0", "+-1", "2147483648"})
+        EXPECT_THROW(StrToInt(ruim), platform::Exception) << ruim;
+    EXPECT_EQ(StrToIntDef("x", 0), 0);
+    EXPECT_EQ(StrToFloat("2.5"), 2.5);
+    EXPECT_EQ(StrToFloat("1e2"), 100);
+    EXPECT_EQ(StrToFloat("-0.125"), -0.125);
+    for (const char* ruim : {"", "2,5", "inf", "nan", "1.2.3", "abc", "0x1p3"})
+        EXPECT_THROW(StrToFloat(ruim), platform::Exception) << ruim;
+}
+
+}  // namespace
+}  // namespace drapel
