@@ -1,10 +1,8 @@
 #include "conference/UFuncoesConf.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/crypto/Md5.h"
 #include "platform/ini/IniFile.h"
 #include "service/Criptografia.h"
 #include "service/UConfigIni.h"
@@ -67,20 +65,6 @@ std::unique_ptr<Query> CriarDataSet(Database& pDataBase, Transaction& pTransacti
     return std::make_unique<Query>(pDataBase, pTransaction);
 }
 
-std::string Md5Hex(std::string_view pTexto) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(pTexto.data(), pTexto.size(), digest, &len, EVP_md5(), nullptr) != 1)
-        throw platform::Exception("Falha ao calcular o MD5");
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned int i = 0; i < len; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xF];
-    }
-    return hex;
-}
-
 bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_view pTipo, Query& pDataSet) {
     pDataSet.close();
     pDataSet.setSql(
@@ -106,9 +90,7 @@ int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, Query& pD
     const std::string senha = quenzo::Criptografar("D", pDataSet.field("SENHA").asString(), pServico.scramblerKey());
     pDataSet.close();
     // The digest of the stored password (UTF-8 bytes), compared in constant time, letter case counting.
-    const std::string digest = Md5Hex(senha);
-    if (pSenha.size() != digest.size() || CRYPTO_memcmp(pSenha.data(), digest.data(), digest.size()) != 0)
-        throw ZeltoException(5);
+    if (!platform::crypto::equalConstantTime(platform::crypto::md5Hex(senha), pSenha)) throw ZeltoException(5);
     if (!PossuiPermissao(codUsuario, "CONFERENCIAS", "S", pDataSet)) throw ZeltoException(10);
     return codUsuario;
 }

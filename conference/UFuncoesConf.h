@@ -43,9 +43,6 @@ int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, platform:
 bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_view pTipo,
                      platform::db::Query& pDataSet);
 
-// MD5 of the bytes as 32 upper-case hexadecimal digits.
-std::string Md5Hex(std::string_view pTexto);
-
 // One call's connection, transaction and data set (frame steps 2 to 4). Whatever happens, the
 // transaction is rolled back unless committed and the connection closed when it goes away.
 class TConexaoConf {

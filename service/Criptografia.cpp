@@ -4,6 +4,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Hex.h"
 
 namespace quenzo {
 
@@ -47,24 +48,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void hex2(std::string& out, unsigned v) {
-    out += kHex[(v >> 4) & 0xF];
-    out += kHex[v & 0xF];
-}
-
-int valorHex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 unsigned par(std::string_view texto, std::size_t i) {
     // The text may be a stored secret: it stays out of the message.
-    const int alto = i + 1 < texto.size() ? valorHex(texto[i]) : -1;
-    const int baixo = alto >= 0 ? valorHex(texto[i + 1]) : -1;
+    const int alto = i + 1 < texto.size() ? platform::crypto::hexDigitValue(texto[i]) : -1;
+    const int baixo = alto >= 0 ? platform::crypto::hexDigitValue(texto[i + 1]) : -1;
     if (baixo < 0) throw platform::Exception("Texto criptografado inválido");
     return static_cast<unsigned>(alto * 16 + baixo);
 }
@@ -91,11 +78,11 @@ std::string embaralhar(const std::u16string& valor, const std::u16string& chave,
     PassoChave passo(chave);
     unsigned s = semente;
     std::string r;
-    hex2(r, s);
+    platform::crypto::appendHex(r, static_cast<unsigned char>(s));
     for (char16_t c : valor) {
         if (s == 255 && c == 255) *perde = true;
         s = ((s + c) % 255) ^ passo.proximo();
-        hex2(r, s);
+        platform::crypto::appendHex(r, static_cast<unsigned char>(s));
     }
     return r;
 }

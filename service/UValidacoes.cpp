@@ -1,30 +1,17 @@
 #include "service/UValidacoes.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <limits>
 
 #include "platform/core/Exception.h"
+#include "platform/crypto/Hex.h"
+#include "platform/crypto/Md5.h"
 #include "platform/db/Query.h"
 #include "service/UFuncoes.h"
 
 namespace quenzo {
 
 namespace {
-
-int valorHex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool iguaisTempoConstante(std::string_view a, std::string_view b) {
-    // The length of a digest is no secret; its contents are compared without an early exit.
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // Every identifier registered for the salesperson, without repeats.
 constexpr std::string_view kIdentificadores =
@@ -55,7 +42,7 @@ std::optional<std::int32_t> StrToIntPlataforma(std::string_view texto) {
     if (i == texto.size()) return std::nullopt;
     std::int64_t valor = 0;
     for (; i < texto.size(); ++i) {
-        const int d = valorHex(texto[i]);
+        const int d = platform::crypto::hexDigitValue(texto[i]);
         if (d < 0 || d >= base) return std::nullopt;
         valor = valor * base + d;
         if (valor > std::int64_t{std::numeric_limits<std::uint32_t>::max()}) return std::nullopt;
@@ -69,21 +56,6 @@ std::optional<std::int32_t> StrToIntPlataforma(std::string_view texto) {
     return static_cast<std::int32_t>(valor);
 }
 
-std::string MD5Hex(std::string_view texto) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    if (EVP_Digest(texto.data(), texto.size(), md, &n, EVP_md5(), nullptr) != 1)
-        throw platform::Exception("Falha ao calcular o MD5");
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string r;
-    r.reserve(2 * n);
-    for (unsigned int i = 0; i < n; ++i) {
-        r += kHex[md[i] >> 4];
-        r += kHex[md[i] & 0x0F];
-    }
-    return r;
-}
-
 void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
                     std::string_view pUsuario, std::string_view pSenha) {
     const auto codVendedor = StrToIntPlataforma(pUsuario);
@@ -93,7 +65,8 @@ void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction
     q.setSql(kIdentificadores);
     q.set("CODVENDEDOR", *codVendedor);
     for (platform::db::Query& linha : q.rows())
-        if (iguaisTempoConstante(MD5Hex(linha.field("IDENTIFICADOR").asString()), pSenha)) return;
+        if (platform::crypto::equalConstantTime(platform::crypto::md5Hex(linha.field("IDENTIFICADOR").asString()), pSenha))
+            return;
     throw platform::Exception("Usuário sem permissão de acesso");
 }
 

@@ -14,9 +14,6 @@ namespace quenzo {
 // number after "$" or "0x"; nothing after the number; 32-bit range. Empty when the text is not one.
 std::optional<std::int32_t> StrToIntPlataforma(std::string_view texto);
 
-// MD5 of the text's bytes as 32 upper-case hexadecimal digits.
-std::string MD5Hex(std::string_view texto);
-
 // pUsuario is the salesperson's code, pSenha the MD5 (upper-case hex) of an IMEI or serial
 // registered for that salesperson in VENDEDORES or VEND_IMEI. Fails with "Usuário Inválido" when
 // pUsuario is no integer, with "Usuário sem permissão de acesso" when no identifier matches.

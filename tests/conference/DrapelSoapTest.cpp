@@ -12,6 +12,7 @@
 #include "conference/UFuncoesConf.h"
 #include "conference/UJSONClasses.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
 #include "platform/soap/Envelope.h"
 #include "platform/soap/XmlText.h"
@@ -137,7 +138,7 @@ TEST_P(DrapelSoapTest, LoginAndStatusAnswerCodedJson) {
              drapel::ConfigVO c;
              c.urlIntegracao = InstalacaoTeste::Url();
              c.usuario = "ANA";
-             c.senha = platform::text::lower(drapel::Md5Hex("segredo"));
+             c.senha = platform::text::lower(platform::crypto::md5Hex("segredo"));
              return drapel::MarshalJSON(c);
          }()})},
         {"Login", argumentos({config("BETO", "beto")})},

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "conference/UJSONClasses.h"
+#include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
 #include "service/Criptografia.h"
 
@@ -68,7 +69,7 @@ std::string InstalacaoTeste::ConfigJSON(std::string_view usuario, std::string_vi
     drapel::ConfigVO c;
     c.urlIntegracao = Url(pasta);
     c.usuario = usuario;
-    c.senha = drapel::Md5Hex(senhaClara);
+    c.senha = platform::crypto::md5Hex(senhaClara);
     return drapel::MarshalJSON(c);
 }
 

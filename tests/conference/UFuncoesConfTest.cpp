@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Text.h"
+#include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
 #include "service/Criptografia.h"
 #include "tests/conference/InstalacaoTeste.h"
@@ -84,12 +85,6 @@ TEST_F(FrameTest, ConnectionFailureIsCode3) {
     }
 }
 
-TEST(Md5Hex, UpperCaseHexOfTheBytes) {
-    EXPECT_EQ(Md5Hex(""), "D41D8CD98F00B204E9800998ECF8427E");
-    EXPECT_EQ(Md5Hex("123"), "202CB962AC59075B964B07152D234B70");
-    EXPECT_EQ(Md5Hex("ação"), "CE762A2C8073E0B6AD5D9BC99283AF67");
-}
-
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override { inst.CriarBanco(); }
@@ -112,18 +107,18 @@ TEST_F(LoginTest, ValidarLoginAnswersTheUserCodeOrTheFailureCode) {
         int32_t esperado;  // user code, or minus the failure code
     };
     const Caso casos[] = {
-        {"ANA", Md5Hex("segredo"), 1},
+        {"ANA", platform::crypto::md5Hex("segredo"), 1},
         {"ANA", "202cb962ac59075b964b07152d234b70", -5},
-        {"ANA", platform::text::lower(Md5Hex("segredo")), -5},  // letter case counts
-        {"ANA", Md5Hex("segredo") + " ", -5},
+        {"ANA", platform::text::lower(platform::crypto::md5Hex("segredo")), -5},  // letter case counts
+        {"ANA", platform::crypto::md5Hex("segredo") + " ", -5},
         {"ANA", "", -5},
-        {"ana", Md5Hex("segredo"), -4},
-        {"NINGUEM", Md5Hex("segredo"), -4},
-        {"' OR 1=1 --", Md5Hex("segredo"), -4},
+        {"ana", platform::crypto::md5Hex("segredo"), -4},
+        {"NINGUEM", platform::crypto::md5Hex("segredo"), -4},
+        {"' OR 1=1 --", platform::crypto::md5Hex("segredo"), -4},
         {"", "", -4},
-        {"BETO", Md5Hex("beto"), -10},  // no permission at all
-        {"CAIO", Md5Hex("caio"), -10},  // only ("CONFERENCIAS", "I")
-        {"DORA", Md5Hex("ação"), 4},    // accented password, digest of its UTF-8 bytes
+        {"BETO", platform::crypto::md5Hex("beto"), -10},  // no permission at all
+        {"CAIO", platform::crypto::md5Hex("caio"), -10},  // only ("CONFERENCIAS", "I")
+        {"DORA", platform::crypto::md5Hex("ação"), 4},    // accented password, digest of its UTF-8 bytes
     };
     for (const auto& c : casos) EXPECT_EQ(codigoDoLogin(inst, c.login, c.senha), c.esperado) << c.login;
 }
@@ -152,7 +147,7 @@ ConfigVO configDe(std::string usuario, std::string senha) {
 TEST_F(LoginTest, NothingStaysOpenAfterACallSucceededOrFailed) {
     {
         auto conexao = inst.Conectar();
-        conexao->ValidarLogin(configDe("ANA", Md5Hex("segredo")));
+        conexao->ValidarLogin(configDe("ANA", platform::crypto::md5Hex("segredo")));
         EXPECT_EQ(inst.OutrasConexoes(), 1);
     }
     EXPECT_EQ(inst.OutrasConexoes(), 0);

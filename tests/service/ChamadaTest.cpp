@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Exception.h"
+#include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
 #include "service/UConexao.h"
 #include "service/UControleImpressao.h"
@@ -174,12 +175,6 @@ TEST(Validacoes, PlatformIntegerConversion) {
     for (const auto& c : casos) EXPECT_EQ(StrToIntPlataforma(c.texto), c.valor) << "'" << c.texto << "'";
 }
 
-TEST(Validacoes, MD5HexIsUpperCase) {
-    EXPECT_EQ(MD5Hex(""), "D41D8CD98F00B204E9800998ECF8427E");
-    EXPECT_EQ(MD5Hex("123"), "202CB962AC59075B964B07152D234B70");
-    EXPECT_EQ(MD5Hex("The quick brown fox jumps over the lazy dog"), "9E107D9D372BB6826BD81D3542A419D6");
-}
-
 class ValidarUsuarioTest : public ::testing::Test {
 protected:
     testsupport::TestDatabase tdb{
@@ -203,23 +198,23 @@ TEST_F(ValidarUsuarioTest, AcceptsTheDigestOfARegisteredIdentifier) {
     } casos[] = {
         {"1", "202CB962AC59075B964B07152D234B70", ""},
         {"1", "202cb962ac59075b964b07152d234b70", "Usuário sem permissão de acesso"},  // case counts
-        {"1", MD5Hex("1234"), "Usuário sem permissão de acesso"},
+        {"1", platform::crypto::md5Hex("1234"), "Usuário sem permissão de acesso"},
         {"1", "", "Usuário sem permissão de acesso"},
         {"1", "202CB962AC59075B964B07152D234B7", "Usuário sem permissão de acesso"},
         {" 1", "202CB962AC59075B964B07152D234B70", ""},
         {"$1", "202CB962AC59075B964B07152D234B70", ""},
-        {"2", MD5Hex("SER-2"), ""},                   // VENDEDORES.SERIAL
-        {"3", MD5Hex("ABC"), ""},                     // VEND_IMEI.SERIAL
-        {"3", MD5Hex("356938035643809"), ""},         // VEND_IMEI.IMEI
-        {"3", MD5Hex(""), "Usuário sem permissão de acesso"},
-        {"4", MD5Hex(""), "Usuário sem permissão de acesso"},  // no identifiers at all
-        {"5", MD5Hex(""), "Usuário sem permissão de acesso"},  // empty ones are not registered
-        {"6", MD5Hex("SÓ-EM-VEND-IMEI"), ""},
-        {"2", MD5Hex("123"), "Usuário sem permissão de acesso"},  // another salesperson's device
-        {"99", MD5Hex("123"), "Usuário sem permissão de acesso"},
-        {"12a", MD5Hex("123"), "Usuário Inválido"},
-        {"", MD5Hex("123"), "Usuário Inválido"},
-        {"1 OR 1=1", MD5Hex("123"), "Usuário Inválido"},
+        {"2", platform::crypto::md5Hex("SER-2"), ""},                   // VENDEDORES.SERIAL
+        {"3", platform::crypto::md5Hex("ABC"), ""},                     // VEND_IMEI.SERIAL
+        {"3", platform::crypto::md5Hex("356938035643809"), ""},         // VEND_IMEI.IMEI
+        {"3", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},
+        {"4", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},  // no identifiers at all
+        {"5", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},  // empty ones are not registered
+        {"6", platform::crypto::md5Hex("SÓ-EM-VEND-IMEI"), ""},
+        {"2", platform::crypto::md5Hex("123"), "Usuário sem permissão de acesso"},  // another salesperson's device
+        {"99", platform::crypto::md5Hex("123"), "Usuário sem permissão de acesso"},
+        {"12a", platform::crypto::md5Hex("123"), "Usuário Inválido"},
+        {"", platform::crypto::md5Hex("123"), "Usuário Inválido"},
+        {"1 OR 1=1", platform::crypto::md5Hex("123"), "Usuário Inválido"},
     };
     for (const auto& c : casos) {
         const std::string m = falha([&] { ValidarUsuario(tdb.db(), tr, c.usuario, c.senha); });

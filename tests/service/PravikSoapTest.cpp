@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
 #include "platform/soap/Envelope.h"
 #include "service/Criptografia.h"
-#include "service/UValidacoes.h"
 #include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/DbMonitor.h"
 #include "tests/support/FirebirdServer.h"
@@ -113,10 +113,10 @@ TEST_F(PravikSoap, TheCallerIsTheMD5OfARegisteredDevice) {
     } casos[] = {
         {"1", "202CB962AC59075B964B07152D234B70", ""},  // IMEI 123
         {"1", "202cb962ac59075b964b07152d234b70", "Usuário sem permissão de acesso"},
-        {"1", quenzo::MD5Hex("124"), "Usuário sem permissão de acesso"},
-        {"1", quenzo::MD5Hex("R58M123ABC"), "Usuário sem permissão de acesso"},  // salesperson 2's device
-        {"2", quenzo::MD5Hex("R58M123ABC"), ""},                                 // VEND_IMEI.SERIAL
-        {"3", quenzo::MD5Hex("123"), "Usuário sem permissão de acesso"},
+        {"1", platform::crypto::md5Hex("124"), "Usuário sem permissão de acesso"},
+        {"1", platform::crypto::md5Hex("R58M123ABC"), "Usuário sem permissão de acesso"},  // salesperson 2's device
+        {"2", platform::crypto::md5Hex("R58M123ABC"), ""},                                 // VEND_IMEI.SERIAL
+        {"3", platform::crypto::md5Hex("123"), "Usuário sem permissão de acesso"},
         {"12a", "202CB962AC59075B964B07152D234B70", "Usuário Inválido"},
     };
     for (const auto& c : casos) {
@@ -136,7 +136,7 @@ TEST_F(PravikSoap, EveryOperationChecksItsCaller) {
     for (const char* op : operacoes) {
         const std::string nomeUrl = std::string(op) == "GerarPDFImpressao" || std::string(op) == "EnvEmailPedido2"
                                         ? "pUrl" : "pURL";
-        EXPECT_EQ(chamar(op, {{"pUsuario", "1"}, {"pSenha", quenzo::MD5Hex("999")}, {nomeUrl, url}}),
+        EXPECT_EQ(chamar(op, {{"pUsuario", "1"}, {"pSenha", platform::crypto::md5Hex("999")}, {nomeUrl, url}}),
                   "Usuário sem permissão de acesso") << op;
         EXPECT_EQ(chamar(op, {{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}}), "Usuário Inválido") << op;
     }

@@ -1,0 +1,14 @@
+#pragma once
+// MD5 digests as the devices send them, and the compare for credentials.
+#include <string>
+#include <string_view>
+
+namespace platform::crypto {
+
+// MD5 of the bytes as 32 upper-case hexadecimal digits.
+std::string md5Hex(std::string_view bytes);
+
+// Equal texts, the contents compared without an early exit (the length is no secret).
+bool equalConstantTime(std::string_view a, std::string_view b);
+
+}  // namespace platform::crypto
