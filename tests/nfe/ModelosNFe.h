@@ -1,0 +1,76 @@
+#pragma once
+// Model documents for the NF-e writer tests, the fixed fragments that complete them for the
+// schema while groups are still unwritten, and an XPath reader of the written text.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nfe/model/NFeModel.h"
+#include "nfe/model/NFeW.h"
+
+namespace nfetest {
+
+// Valid identifiers of the model documents.
+inline constexpr const char* kCNPJEmitente = "11222333000181";
+inline constexpr const char* kCNPJDestinatario = "45997418000153";
+inline constexpr const char* kCPFDestinatario = "11144477735";
+inline constexpr const char* kGTIN = "7891000315507";
+
+// A complete layout 4.00 document of one item, without alerts: issuer in SP (regular regime),
+// recipient with CNPJ in SP, production environment, issued 2024-03-15 10:20:30. Model 65 gives
+// an NFC-e without recipient.
+void PreencherNFe(nfe::TNFe& nfe, int modelo = 55);
+// Appends an item (nItem = its position from 1) with a valid GTIN, NCM and CFOP.
+nfe::TDetCollectionItem& AdicionarItem(nfe::TNFe& nfe);
+// Fixed signature values, so the default option writes the block.
+void Assinar(nfe::TNFe& nfe);
+
+// Completes a written 4.00 NFe (or nfeProc) with fixed fragments for the groups the writer
+// does not write yet (ICMS, PIS and COFINS of each item; total, transp and pag), each only
+// where its element is missing.
+std::string CompletarGruposPendentes(const std::string& xml, bool simplesNacional = false);
+
+// Reads a written text with XPath; the prefix "n" is the NF-e namespace, "ds" the signature's.
+class TConsultaXml {
+public:
+    explicit TConsultaXml(const std::string& xml);
+    ~TConsultaXml();
+    TConsultaXml(const TConsultaXml&) = delete;
+    TConsultaXml& operator=(const TConsultaXml&) = delete;
+
+    bool Valido() const;
+    std::vector<std::string> Textos(const std::string& xpath) const;
+    // The text of the only node matched; "<k nós>" when k != 1.
+    std::string Texto(const std::string& xpath) const;
+    int Conta(const std::string& xpath) const;
+    // Names of the child elements of the only node matched, in order.
+    std::vector<std::string> Filhos(const std::string& xpath) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A model document (PreencherNFe) and its writer; Gerar() writes and keeps the text, the
+// alerts and a reader of the text.
+class EscritorNFe : public ::testing::Test {
+protected:
+    explicit EscritorNFe(int modelo = 55) { PreencherNFe(nfe, modelo); }
+
+    bool Gerar();
+    // Alert lines holding the text.
+    int Alertas(std::string_view trecho) const;
+    std::string TodosAlertas() const;
+
+    std::unique_ptr<nfe::TNFe> documento = std::make_unique<nfe::TNFe>();
+    nfe::TNFe& nfe = *documento;
+    nfe::TNFeW w{nfe};
+    std::string xml;
+    std::vector<std::string> alertas;
+    std::unique_ptr<TConsultaXml> x;
+};
+
+}  // namespace nfetest
