@@ -1,0 +1,467 @@
+// Inventory counting and inbound-goods conference over SOAP: erp-host with libdrapel.so, called by
+// PHP SoapClient, python3-zeep and raw concurrent envelopes, on a Firebird server that the test
+// reads too. Each test works on its own copy of the fixture database, in its own installation folder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <latch>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "conference/UJSONClasses.h"
+#include "platform/db/Db.h"
+#include "platform/soap/Envelope.h"
+#include "platform/soap/XmlText.h"
+#include "service/Criptografia.h"
+#include "tests/conference/ArmazemTeste.h"
+#include "tests/soap/SoapEnvelopes.h"
+#include "tests/support/FirebirdServer.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/HttpClient.h"
+#include "tests/support/SoapClients.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::ConfEntradaJSON;
+using testsupport::InstalacaoTeste;
+using testsupport::kChave1;
+using testsupport::LeituraEntrJSON;
+using testsupport::Linha;
+using testsupport::Linhas;
+
+// The fixture database built once, a Firebird server and the host.
+class ArmazemServico {
+public:
+    ArmazemServico() {
+        const fs::path bin = inst.raiz.path() / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(ERP_HOST_EXE, bin / "erp-host");
+        fs::permissions(bin / "erp-host", fs::perms::owner_all);
+        {
+            std::ofstream ini(bin / "service.ini");
+            ini << "[Service]\nScramblerKey=" << inst.servico.scramblerKey()
+                << "\nDefaultDatabasePassword=" << inst.servico.defaultDatabasePassword() << "\n";
+        }
+        fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
+        testsupport::PrepararArmazem(inst);
+        inst.banco().db().close();
+        modelo = inst.raiz.path() / "modelo.fdb";
+        fs::copy_file(inst.banco().path(), modelo);
+
+        servidor = std::make_unique<testsupport::FirebirdServer>();
+        testsupport::HostProcess::Options options;
+        options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
+        host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
+    }
+
+    // A fresh copy of the fixture behind a new installation folder; the folder's name.
+    std::string NovaInstalacao() {
+        const std::string pasta = "loja" + std::to_string(++instalacoes);
+        const fs::path arquivo = inst.raiz.path() / (pasta + ".fdb");
+        fs::copy_file(modelo, arquivo);
+        inst.EscreverConfig(pasta, "local banco dados=" + servidor->databaseName(arquivo) + "\nsenha banco dados=" +
+                                       quenzo::Criptografar("E", servidor->sysdbaPassword(),
+                                                            inst.servico.scramblerKey()) +
+                                       "\n");
+        return pasta;
+    }
+    std::unique_ptr<platform::db::Database> Abrir(const std::string& pasta) {
+        auto db = std::make_unique<platform::db::Database>(servidor->params(inst.raiz.path() / (pasta + ".fdb")));
+        db->open();
+        return db;
+    }
+
+    InstalacaoTeste inst;
+    fs::path modelo;
+    int instalacoes = 0;
+    std::unique_ptr<testsupport::FirebirdServer> servidor;
+    std::unique_ptr<testsupport::HostProcess> host;
+};
+
+ArmazemServico* servico = nullptr;
+
+class ArmazemEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (testsupport::FirebirdServer::available()) servico = new ArmazemServico;
+    }
+    void TearDown() override {
+        delete servico;
+        servico = nullptr;
+    }
+};
+
+[[maybe_unused]] const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new ArmazemEnvironment);
+
+// The client's call line as the answer text: the JSON text of a result, "FAULT <code>|<text>" else.
+std::string resposta(const std::string& call) {
+    if (call.rfind("RESULT ", 0) != 0) return call;
+    const auto valor = json::parse(call.substr(7));
+    return valor.is_null() ? std::string() : valor.get<std::string>();  // zeep gives None for ""
+
+}
+
+using Chamadas = std::vector<std::pair<std::string, std::string>>;
+std::string args(std::initializer_list<json> valores) { return json(valores).dump(); }
+std::string Cod(int32_t cod) { return drapel::RetornoJSON(cod, drapel::MensagemDoCodigo(cod)); }
+
+class ArmazemSoapTest : public ::testing::TestWithParam<testsupport::SoapClient> {
+protected:
+    void SetUp() override {
+        if (!servico) GTEST_SKIP() << testsupport::FirebirdServer::missing();
+        if (!testsupport::installed(GetParam())) GTEST_SKIP() << GetParam().name << " is not installed";
+        pasta = servico->NovaInstalacao();
+        db = servico->Abrir(pasta);
+        ana = InstalacaoTeste::ConfigJSON("ANA", "segredo", pasta);
+        eva = InstalacaoTeste::ConfigJSON("EVA", "eva", pasta);
+    }
+
+    std::vector<std::string> chamar(const std::string& interface, const Chamadas& chamadas) {
+        const auto run = testsupport::runSoapClient(
+            GetParam(), servico->host->url("/" + pasta + "/Drapel.dll/wsdl/" + interface), chamadas);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(run.other.empty()) << run.output;
+        EXPECT_EQ(run.calls.size(), chamadas.size()) << run.output;
+        std::vector<std::string> r;
+        for (const auto& c : run.calls) r.push_back(resposta(c));
+        r.resize(chamadas.size());
+        return r;
+    }
+    std::vector<std::string> drapel(const Chamadas& c) { return chamar("IDrapel", c); }
+    std::vector<std::string> entrada(const Chamadas& c) { return chamar("IZeltoConfEntrada", c); }
+    void Executar(std::string_view sql) { platform::db::executeScript(*db, sql); }
+
+    std::string pasta, ana, eva;
+    std::unique_ptr<platform::db::Database> db;
+};
+
+json Campos(const std::string& r) {
+    const auto j = json::parse(r, nullptr, false);
+    if (j.is_discarded() || !j.contains("fields")) {
+        ADD_FAILURE() << r;
+        return json::object();
+    }
+    return j["fields"];
+}
+
+TEST_P(ArmazemSoapTest, InventoryCountFromReadingToFinishing) {
+    const std::string caixa = "17891000100100";
+    auto r = drapel({
+        {"BuscarConfiguracoesInventario", args({ana})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "20", "1", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodBarras", args({ana, "1", "7892000000001", "1", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "10", "5", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "10", "3", "0"})},
+        {"FinalizarLeituraInventario", args({ana, "1"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "10", "x", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "um", "10", "1", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodBarras", args({ana, "1", "789%", "1", "0"})},
+        {"EfetuarLeituraProdutosInventario", args({ana, "1", "[]"})},
+    });
+    EXPECT_EQ(r[0], R"({"inv_finalizar":"F","inv_exib_estoque":"T"})");
+    EXPECT_EQ(r[1], Cod(66));
+    EXPECT_EQ(r[2], R"({"cod":"66","msg":"20|Leitura de produto de Inventário sem lote informado"})");
+    EXPECT_EQ(Campos(r[3])["qtde_conv"], 5);
+    EXPECT_EQ(Campos(r[4])["qtde_conv"], 8);
+    EXPECT_EQ(r[5], R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(r[6], "FAULT SOAP-ENV:Server|'x' não é um valor de ponto flutuante válido");
+    EXPECT_EQ(r[7], "FAULT SOAP-ENV:Server|'um' não é um valor inteiro válido");
+    EXPECT_EQ(r[8], Cod(37));
+    EXPECT_EQ(r[9], "");
+    // Counted 8 against 10 in stock at the base date; the inventory stays open.
+    EXPECT_EQ(Linha(*db, "SELECT QTDE_INV, DIFERENCA, ESTOQUEATUAL, ESTOQUEFINALIZADO FROM INVENTARIO_EST_PRODS "
+                         "WHERE NROINVENTARIO = 1 AND CODPRODUTO = 10"),
+              "8|-2|10|10");
+    EXPECT_EQ(Linha(*db, "SELECT SITUACAO FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"), "A");
+    EXPECT_EQ(Linha(*db, "SELECT COUNT(*) FROM INVENTARIO_EST_LEITURAS"), "2");
+
+    r = drapel({
+        {"EfetuarResetLeituraProdutoInventario", args({ana, "1", "10", ""})},
+        {"EfetuarLeituraProdutoInventarioPorCodBarras", args({ana, "1", caixa, "1", ""})},
+        {"EfetuarLeituraProdutoInventarioPorCodBarras", args({ana, "1", caixa, "1", ""})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "20", "4", "1"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "20", "2", "2"})},
+    });
+    EXPECT_EQ(r[0], R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(Campos(r[1])["qtde_conv"], 12);
+    const auto caixa2 = Campos(r[2]);
+    EXPECT_EQ(caixa2["qtde_lida"], 1);
+    EXPECT_EQ(caixa2["qtde_conv"], 24);
+    EXPECT_EQ(caixa2["un_lida"], "CX");
+    EXPECT_EQ(Campos(r[4])["lote"], "L002");
+    EXPECT_EQ(Linha(*db, "SELECT SUM(QTDE_LIDA), SUM(QTDE_CONV), COUNT(*) FROM INVENTARIO_EST_LEITURAS WHERE CODPRODUTO = 10"),
+              "2|24|2");
+
+    Executar("UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T';");
+    r = drapel({
+        {"EfetuarResetLeituraProdutoInventario", args({ana, "1", "20", ""})},
+        {"BuscarConfiguracoesInventario", args({ana})},
+        {"FinalizarLeituraInventario", args({ana, "1"})},
+        {"LocalizarInventarioAberto", args({ana, "1"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "10", "1", "0"})},
+        {"FinalizarLeituraInventario", args({ana, "1"})},
+        {"LocalizarInventarioAberto", args({ana, "3"})},
+    });
+    EXPECT_EQ(r[0], R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(Linha(*db, "SELECT COUNT(*) FROM INVENTARIO_EST_LEITURAS WHERE CODPRODUTO = 20"), "0");  // both lots
+    EXPECT_EQ(r[1], R"({"inv_finalizar":"T","inv_exib_estoque":"T"})");
+    EXPECT_EQ(r[2], R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(r[3], Cod(65));
+    EXPECT_EQ(r[4], Cod(65));
+    EXPECT_EQ(r[5], Cod(67));
+    const auto lista = json::parse(r[6]);
+    ASSERT_EQ(lista["fields"]["FCount"], 1) << r[6];
+    EXPECT_EQ(lista["fields"]["FList"][0]["fields"]["codproduto"], "60");
+    EXPECT_EQ(Linha(*db, "SELECT SITUACAO, DATAFINALIZACAO = CURRENT_DATE FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"),
+              "F|True");
+    EXPECT_EQ(Linhas(*db, "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS "
+                          "WHERE NROINVENTARIO = 1 AND CODPRODUTO IN (10, 20) ORDER BY CODPRODUTO, NROLOTE"),
+              (std::vector<std::string>{"10|null|24|14", "20|1|0|-4", "20|2|0|-2"}));
+    EXPECT_EQ(Linha(*db, "SELECT COUNT(*) FROM INVENTARIO_EST_LEITURAS"), "2");  // nothing after the close
+}
+
+TEST_P(ArmazemSoapTest, FinishingTakesTheStockOfTheInventorysTypeAndDate) {
+    const auto r = drapel({
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "3", "60", "9", ""})},
+        {"FinalizarLeituraInventario", args({ana, "3"})},
+        {"LocalizarInventarioAberto", args({ana, "3"})},
+    });
+    EXPECT_EQ(Campos(r[0])["qtde_conv"], 9);
+    EXPECT_EQ(r[1], R"({"cod":"1","msg":"OK"})");
+    // Entries minus exits of stock type 2 up to 2024-03-31, the movement of origin "C" left out.
+    EXPECT_EQ(Linha(*db, "SELECT QTDE_INV, DIFERENCA, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 3"),
+              "9|-2|11");
+    EXPECT_EQ(Campos(r[2])["FList"][0]["fields"]["qtde_estoque"], 11);
+}
+
+TEST_P(ArmazemSoapTest, InboundConferenceFromStartToRestart) {
+    auto r = entrada({
+        {"IniciarConferencia_Entr", args({ana, ConfEntradaJSON("99999999999999999999999999999999999999999999")})},
+        {"LocalizarConferencia_Entr", args({ana, ConfEntradaJSON("99999999999999999999999999999999999999999999")})},
+        {"IniciarConferencia_Entr", args({ana, ConfEntradaJSON(kChave1)})},
+        {"LocalizarConferencia_Entr", args({ana, ConfEntradaJSON(kChave1)})},
+        {"LocalizarConferencia_Entr", args({eva, ConfEntradaJSON(kChave1)})},
+    });
+    EXPECT_EQ(r[0], Cod(58));
+    EXPECT_EQ(r[1], "FAULT SOAP-ENV:Server|58-Nº Conferência inválido");
+    EXPECT_EQ(r[2], R"({"cod":"1","msg":"Sucesso"})");
+    const auto conf = Campos(r[3]);
+    EXPECT_EQ(conf["nroconf"], 1);
+    EXPECT_EQ(conf["fornecedor"], "DISTRIBUIDORA \"ALFA\" LTDA");
+    EXPECT_EQ(r[4], "FAULT SOAP-ENV:Server|63-Usuário da conferência de entrada difere do usuário logado");
+    const int32_t lote = conf["nroloteconf"];
+    const std::string obj = ConfEntradaJSON(kChave1, 1, lote);
+    const auto leitura = [&](int32_t id, const char* cb, const char* cp, double q) {
+        return LeituraEntrJSON(1, lote, id, cb, cp, q);
+    };
+    const auto par = [&](int32_t id, const char* cb, const char* cp, double q) {
+        return Chamadas{{"EfetuarLeitura_Entr", args({ana, leitura(id, cb, cp, q)})},
+                        {"ProcessarLeitura_Entr", args({ana, leitura(id, cb, cp, q)})}};
+    };
+    Chamadas chamadas = par(1, "17891000100100", "", 2);  // two boxes of 12 into a unit item of 24
+    chamadas.push_back({"EfetuarLeitura_Entr", args({ana, leitura(1, "17891000100100", "", 2)})});
+    for (auto c : par(2, "", "20", 10)) chamadas.push_back(c);
+    chamadas.push_back({"ProcessarConferencia_Entr", args({ana, obj})});
+    chamadas.push_back({"VerificarSituacaoConf_Entr", args({ana, obj})});
+    chamadas.push_back({"VerificarSituacaoConf_Entr", args({eva, obj})});
+    r = entrada(chamadas);
+    const std::string sucesso = R"({"cod":"1","msg":"Sucesso"})";
+    EXPECT_EQ(r[0], R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})");
+    EXPECT_EQ(r[1], sucesso);
+    EXPECT_EQ(r[2], R"({"cod":"1","msg":"Leitura já gravada"})");
+    EXPECT_EQ(r[4], sucesso);
+    EXPECT_EQ(r[5], R"({"cod":"1","msg":"Conferência processada com sucesso"})");
+    EXPECT_EQ(r[6], R"({"cod":"1","msg":"C"})");
+    EXPECT_EQ(r[7], Cod(63));
+    EXPECT_EQ(Linha(*db, "SELECT QTDE, STATUS, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA WHERE IDLEITURA = 1"), "24|1|24");
+    EXPECT_EQ(Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
+              (std::vector<std::string>{"T|24", "T|10"}));
+
+    chamadas = par(3, "", "70", 1);  // not on the invoice
+    chamadas.push_back({"ProcessarConferencia_Entr", args({ana, obj})});
+    chamadas.push_back({"VerificarSituacaoConf_Entr", args({ana, obj})});
+    for (auto c : par(4, "", "70", -1)) chamadas.push_back(c);
+    for (auto c : par(5, "", "20", -2)) chamadas.push_back(c);
+    chamadas.push_back({"ProcessarConferencia_Entr", args({ana, obj})});
+    chamadas.push_back({"LocalizarConfer_Entr_Prods", args({ana, obj, false})});
+    chamadas.push_back({"LocalizarConfer_Entr_Prods", args({ana, obj, true})});
+    r = entrada(chamadas);
+    EXPECT_EQ(r[3], R"({"cod":"1","msg":"P"})");
+    EXPECT_EQ(r[8], R"({"cod":"1","msg":"Conferência processada com sucesso"})");
+    const auto linhas = [](const std::string& lista) {
+        std::vector<std::string> v;
+        const auto campos = Campos(lista);
+        for (const auto& i : campos["FList"]) {
+            const auto& f = i["fields"];
+            v.push_back(f["codproduto"].get<std::string>() + "|" + f["qtde"].dump() + "|" + f["qtdelida"].dump() + "|" +
+                        f["conferido"].get<std::string>() + "|" + f["obs"].get<std::string>());
+        }
+        return v;
+    };
+    // FEIJAO read 10 then -2: 8 counted, and the summary shows only what came after the -2.
+    EXPECT_EQ(linhas(r[9]), (std::vector<std::string>{"20|10|8|F|", "10|24|24|T|2CX"}));
+    EXPECT_EQ(linhas(r[10]), (std::vector<std::string>{"20|10|8|F|", "10|24|24|T|2CX"}));
+
+    // A restart starts a new lot: the old readings are neither listed nor counted.
+    r = entrada({
+        {"IniciarConferencia_Entr", args({ana, obj})},
+        {"LocalizarConferencia_Entr", args({ana, ConfEntradaJSON(kChave1)})},
+    });
+    EXPECT_EQ(r[0], R"({"cod":"1","msg":"Sucesso"})");
+    const int32_t novo = Campos(r[1])["nroloteconf"];
+    EXPECT_GT(novo, lote);
+    const std::string objNovo = ConfEntradaJSON(kChave1, 1, novo);
+    r = entrada({
+        {"LocalizarConfer_Entr_Prods", args({ana, objNovo, false})},
+        {"ProcessarConferencia_Entr", args({ana, objNovo})},
+        {"VerificarSituacaoConf_Entr", args({ana, objNovo})},
+        {"EfetuarLeitura_Entr", args({ana, leitura(6, "", "10", 1)})},
+    });
+    EXPECT_EQ(linhas(r[0]), (std::vector<std::string>{"10|24|0|T|", "20|10|0|F|"}));
+    EXPECT_EQ(r[2], R"({"cod":"1","msg":"P"})");
+    EXPECT_EQ(r[3], Cod(60));  // the old lot
+    EXPECT_EQ(Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
+              (std::vector<std::string>{"F|0", "F|0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ArmazemSoapTest, ::testing::ValuesIn(testsupport::realSoapClients()),
+                         [](const ::testing::TestParamInfo<testsupport::SoapClient>& p) {
+                             return p.param.name == "php-soap" ? std::string("Php") : std::string("Zeep");
+                         });
+
+// Raw envelopes, for many devices at once.
+struct Parametro {
+    const char* nome;
+    std::string valor;
+};
+
+std::string Envelope(const std::string& ns, const std::string& op, const std::vector<Parametro>& ps) {
+    std::string corpo = "<ns:" + op + " xmlns:ns=\"" + ns + "\">";
+    for (const auto& p : ps)
+        corpo += std::string("<") + p.nome + ">" + platform::soap::escapeXml(p.valor) + "</" + p.nome + ">";
+    return soaptest::envelope(corpo + "</ns:" + op + ">");
+}
+
+// The answer text, or "FAULT <text>".
+std::string Chamar(testsupport::HttpClient& client, const std::string& pasta, const std::string& interface,
+                   const std::string& op, const std::vector<Parametro>& ps) {
+    const std::string ns = interface == "IDrapel" ? "urn:PravikIntf-IDrapel" : "urn:ZeltoConfEntradaIntf-IZeltoConfEntrada";
+    const auto r = client.post(servico->host->url("/" + pasta + "/drapel.dll/soap/" + interface), Envelope(ns, op, ps),
+                               {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + ns + "#" + op + "\""});
+    if (r.status != 200) {
+        const auto inicio = r.body.find("<faultstring>"), fim = r.body.find("</faultstring>");
+        return "FAULT " + (inicio == std::string::npos ? r.body : r.body.substr(inicio + 13, fim - inicio - 13));
+    }
+    const auto call = platform::soap::decodeEnvelope(r.body);
+    return call.elements.empty() || !call.elements[0].second ? "" : *call.elements[0].second;
+}
+
+class ArmazemConcorrencia : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!servico) GTEST_SKIP() << testsupport::FirebirdServer::missing();
+        pasta = servico->NovaInstalacao();
+        db = servico->Abrir(pasta);
+        ana = InstalacaoTeste::ConfigJSON("ANA", "segredo", pasta);
+    }
+    std::string pasta, ana;
+    std::unique_ptr<platform::db::Database> db;
+};
+
+TEST_F(ArmazemConcorrencia, TenDevicesCountingAtOnceLoseNoReading) {
+    constexpr int kDispositivos = 10, kLeituras = 8;
+    std::latch largada(kDispositivos);
+    std::atomic<int> erradas{0};
+    std::vector<std::thread> threads;
+    for (int d = 0; d < kDispositivos; ++d)
+        threads.emplace_back([&, d] {
+            testsupport::HttpClient client;
+            largada.arrive_and_wait();
+            for (int i = 0; i < kLeituras; ++i) {
+                // Half of them by the box's bar code, half by code, all on one row.
+                const bool caixa = (d + i) % 2 == 0;
+                const std::string r =
+                    caixa ? Chamar(client, pasta, "IDrapel", "EfetuarLeituraProdutoInventarioPorCodBarras",
+                                   {{"pJSONConfig", ana}, {"pNroInventario", "1"}, {"pCodBarras", "17891000100100"},
+                                    {"pQtde", "1"}, {"pNroLote", "0"}})
+                          : Chamar(client, pasta, "IDrapel", "EfetuarLeituraProdutoInventarioPorCodigo",
+                                   {{"pJSONConfig", ana}, {"pNroInventario", "1"}, {"pCodProduto", "10"},
+                                    {"pQtde", "1"}, {"pNroLote", "0"}});
+                if (r.find("\"UJSONClasses.InventarioProdVO\"") == std::string::npos) ++erradas;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(erradas.load(), 0);
+    // 40 boxes of 12 and 40 units.
+    EXPECT_EQ(Linha(*db, "SELECT COUNT(*), SUM(QTDE_CONV) FROM INVENTARIO_EST_LEITURAS"), "80|520");
+    testsupport::HttpClient client;
+    const auto lista = json::parse(Chamar(client, pasta, "IDrapel", "LocalizarInventarioAberto",
+                                          {{"pJSONConfig", ana}, {"pNroInventario", "1"}}));
+    for (const auto& i : lista["fields"]["FList"])
+        if (i["fields"]["codproduto"] == "10") {
+            EXPECT_EQ(i["fields"]["qtde_conv"], 520);
+        }
+}
+
+TEST_F(ArmazemConcorrencia, InboundReadingsFromManyDevicesAndALockedReading) {
+    testsupport::HttpClient client;
+    ASSERT_EQ(Chamar(client, pasta, "IZeltoConfEntrada", "IniciarConferencia_Entr",
+                     {{"pJSONConfig", ana}, {"pJSONConferencia_Entr", ConfEntradaJSON(kChave1)}}),
+              R"({"cod":"1","msg":"Sucesso"})");
+    const int32_t lote = std::stoi(Linha(*db, "SELECT NROLOTECONF FROM CONFERENCIA_ENTRADA WHERE NROCONF = 1"));
+
+    // Ten devices, each its own reading numbers: every reading stored and processed once.
+    constexpr int kDispositivos = 10, kLeituras = 5;
+    std::latch largada(kDispositivos);
+    std::atomic<int> erradas{0};
+    std::vector<std::thread> threads;
+    for (int d = 0; d < kDispositivos; ++d)
+        threads.emplace_back([&, d] {
+            testsupport::HttpClient c;
+            largada.arrive_and_wait();
+            for (int i = 0; i < kLeituras; ++i) {
+                const std::string r = LeituraEntrJSON(1, lote, d * 100 + i + 1, "", d % 2 ? "10" : "20", 1);
+                if (Chamar(c, pasta, "IZeltoConfEntrada", "EfetuarLeitura_Entr",
+                           {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}}) !=
+                    R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})")
+                    ++erradas;
+                if (Chamar(c, pasta, "IZeltoConfEntrada", "ProcessarLeitura_Entr",
+                           {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}}) != R"({"cod":"1","msg":"Sucesso"})")
+                    ++erradas;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(erradas.load(), 0);
+    EXPECT_EQ(Linhas(*db, "SELECT CODPRODUTO_RESULTADO, COUNT(*), SUM(QTDE) FROM CONFER_ENTR_LEITURA "
+                          "WHERE STATUS = 1 GROUP BY 1 ORDER BY 1"),
+              (std::vector<std::string>{"10|25|25", "20|25|25"}));
+
+    // A reading held by another transaction: the call fails at once and writes nothing; sent again
+    // afterwards it gets the stored outcome.
+    const std::string r = LeituraEntrJSON(1, lote, 1, "", "20", 1);
+    platform::db::Transaction outra(*db);
+    outra.start();
+    platform::db::Query q(*db, outra);
+    q.setSql("SELECT NRO FROM CONFER_ENTR_LEITURA WHERE IDLEITURA = 1 WITH LOCK");
+    q.open();
+    ASSERT_FALSE(q.eof());
+    for (const char* op : {"EfetuarLeitura_Entr", "ProcessarLeitura_Entr"}) {
+        const std::string falha = Chamar(client, pasta, "IZeltoConfEntrada", op,
+                                         {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}});
+        EXPECT_EQ(falha.rfind("FAULT lock conflict on no wait transaction", 0), 0u) << falha;
+    }
+    outra.rollback();
+    EXPECT_EQ(Chamar(client, pasta, "IZeltoConfEntrada", "EfetuarLeitura_Entr",
+                     {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}}),
+              R"({"cod":"1","msg":"Leitura já gravada"})");
+    EXPECT_EQ(Chamar(client, pasta, "IZeltoConfEntrada", "ProcessarLeitura_Entr",
+                     {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}}),
+              R"({"cod":"1","msg":"Sucesso"})");
+    EXPECT_EQ(Linha(*db, "SELECT COUNT(*) FROM CONFER_ENTR_LEITURA"), "50");
+}
+
+}  // namespace
