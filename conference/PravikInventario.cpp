@@ -5,7 +5,7 @@
 #include "conference/UFuncoesConf.h"
 #include "conference/UInventario.h"
 #include "conference/UJSONClasses.h"
-#include "conference/ULeituras.h"
+#include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"

@@ -1,6 +1,6 @@
 #include "conference/UConfEntrada.h"
 
-#include "conference/ULeituras.h"
+#include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
 #include "platform/core/Exception.h"
 

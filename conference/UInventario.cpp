@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "conference/ULeituras.h"
+#include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"

@@ -8,7 +8,7 @@
 #include "conference/UConfEntrada.h"
 #include "conference/UFuncoesConf.h"
 #include "conference/UJSONClasses.h"
-#include "conference/ULeituras.h"
+#include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
 #include "platform/core/Currency.h"
 

@@ -1,4 +1,4 @@
-#include "conference/ULeituras.h"
+#include "conference/URegrasLeitura.h"
 
 #include <charconv>
 #include <cmath>
