@@ -1,10 +1,14 @@
 #include "ModelosNFe.h"
 
+#include "nfe/model/DFeUtil.h"
+#include "nfe/model/UtilFiscal.h"
+
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
 #include <array>
+#include <chrono>
 #include <string_view>
 
 namespace nfetest {
@@ -135,6 +139,83 @@ void Assinar(TNFe& nfe) {
     nfe.signature.DigestValue = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
     nfe.signature.SignatureValue = "QUJDRA==";
     nfe.signature.X509Certificate = "TUlJQw==";
+}
+
+void PreencherReferencias(TNFe& nfe) {
+    TNFrefCollection& r = nfe.Ide.NFref;
+    r.New().refNFe = ChaveValida(55, 500);
+    r.New().refNFeSig = "35240145997418000153550010000005011000000005";
+    TRefNF& nf = r.New().RefNF;
+    nf.cUF = 35;
+    nf.AAMM = "2401";
+    nf.CNPJ = kCNPJDestinatario;
+    nf.modelo = 1;
+    nf.serie = 2;
+    nf.nNF = 10;
+    TRefNFP& nfp = r.New().RefNFP;
+    nfp.cUF = 35;
+    nfp.AAMM = "2312";
+    nfp.CNPJCPF = kCPFDestinatario;
+    nfp.IE = "ISENTO";
+    nfp.modelo = "04";
+    nfp.nNF = 77;
+    r.New().refCTe = ChaveValida(57, 900);
+    TRefECF& ecf = r.New().RefECF;
+    ecf.modelo = TpcnECFModRef::ECFModRef2D;
+    ecf.nECF = "1";
+    ecf.nCOO = "123";
+}
+
+void PreencherVeiculo(TveicProd& v) {
+    v.tpOP = TpcnTipoOperacao::toVendaConcessionaria;
+    v.chassi = "9BWZZZ377VT004251";
+    v.cCor = "01";
+    v.xCor = "PRATA";
+    v.pot = "100";
+    v.Cilin = "1600";
+    v.pesoL = "1000.0000";
+    v.pesoB = "1200.0000";
+    v.nSerie = "123456789";
+    v.tpComb = "16";
+    v.nMotor = "MOTOR123";
+    v.CMT = "1.5000";
+    v.dist = "2500";
+    v.anoMod = 2024;
+    v.anoFab = 2023;
+    v.tpPint = "M";
+    v.tpVeic = 6;
+    v.espVeic = 1;
+    v.VIN = "N";
+    v.condVeic = TpcnCondicaoVeiculo::cvAcabado;
+    v.cMod = "123456";
+    v.cCorDENATRAN = "10";
+    v.lota = 5;
+    v.tpRest = 0;
+}
+
+namespace {
+std::string AnoCorrente() {
+    const std::chrono::year_month_day hoje{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return IntToStrZeros(static_cast<int>(hoje.year()) % 100, 2);
+}
+}  // namespace
+
+std::string ChaveValida(int modelo, int numero) {
+    return GerarChaveAcesso(35, platform::makeTimestamp(2024, 1, 10), kCNPJDestinatario, 1, numero, 1, 12345678, modelo,
+                            -1);
+}
+
+std::string DrawbackValido() {
+    const std::string d = AnoCorrente() + "123456";
+    return d + std::to_string(DigitoModulo11(d));
+}
+
+std::string NumeroREValido() { return AnoCorrente() + "0000000001"; }
+
+std::string RecopiValido() {
+    for (int i = 0; i < 100; ++i)
+        if (std::string n = "201404100000000001" + IntToStrZeros(i, 2); ValidarRECOPI(n)) return n;
+    return {};
 }
 
 std::string CompletarGruposPendentes(const std::string& texto, bool simplesNacional) {

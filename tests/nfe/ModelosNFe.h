@@ -27,6 +27,18 @@ void PreencherNFe(nfe::TNFe& nfe, int modelo = 55);
 nfe::TDetCollectionItem& AdicionarItem(nfe::TNFe& nfe);
 // Fixed signature values, so the default option writes the block.
 void Assinar(nfe::TNFe& nfe);
+// Six references, one of each kind (refNFe, refNFeSig, refNF, refNFP, refCTe, refECF).
+void PreencherReferencias(nfe::TNFe& nfe);
+// A new vehicle with every field filled.
+void PreencherVeiculo(nfe::TveicProd& v);
+
+// Valid numbers for the checks: an access key of that model and number (issued by
+// kCNPJDestinatario in January 2024), a drawback act and an export registration of this year, a
+// RECOPI number.
+std::string ChaveValida(int modelo, int numero);
+std::string DrawbackValido();
+std::string NumeroREValido();
+std::string RecopiValido();
 
 // Completes a written 4.00 NFe (or nfeProc) with fixed fragments for the groups the writer
 // does not write yet (ICMS, PIS and COFINS of each item; total, transp and pag), each only

@@ -1,16 +1,13 @@
 // NF-e writer against the official schema: model documents of every kind the writer covers are
 // written without alerts and, completed with fixed fragments for the groups not written yet,
-// validate against nfe_v4.00.xsd (procNFe_v4.00.xsd for the authorised form).
+// validate against nfe_v4.00.xsd (the authorised form nfeProc is checked in NFeWTest.cpp).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include "ModelosNFe.h"
 #include "ValidadorXSD.h"
-#include "nfe/model/DFeUtil.h"
 #include "nfe/model/NFeW.h"
-#include "nfe/model/UtilFiscal.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -20,26 +17,6 @@ using platform::makeTimestamp;
 namespace {
 
 Currency C(double v) { return Currency::fromDouble(v); }
-
-std::string Chave(int modelo, int numero) {
-    return GerarChaveAcesso(35, makeTimestamp(2024, 1, 10), kCNPJDestinatario, 1, numero, 1, 12345678, modelo, -1);
-}
-
-int AnoCorrente2() {
-    const std::chrono::year_month_day hoje{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    return static_cast<int>(hoje.year()) % 100;
-}
-
-std::string Drawback() {
-    std::string d = IntToStrZeros(AnoCorrente2(), 2) + "654321";
-    return d + std::to_string(DigitoModulo11(d));
-}
-
-std::string Recopi() {
-    for (int i = 0; i < 100; ++i)
-        if (std::string n = "201404100000000002" + IntToStrZeros(i, 2); ValidarRECOPI(n)) return n;
-    return {};
-}
 
 void Estrangeiro(TNFe& nfe) {
     nfe.Ide.idDest = TpcnDestinoOperacao::doExterior;
@@ -52,31 +29,6 @@ void Estrangeiro(TNFe& nfe) {
     d.indIEDest = TpcnindIEDest::inNaoContribuinte;
     d.IE.clear();
     nfe.Det[0].Prod.CFOP = "7102";
-}
-
-void Referencias(TNFe& nfe) {
-    TNFrefCollection& r = nfe.Ide.NFref;
-    r.New().refNFe = Chave(55, 500);
-    r.New().refNFeSig = "35240145997418000153550010000005011000000005";
-    TRefNF& nf = r.New().RefNF;
-    nf.cUF = 35;
-    nf.AAMM = "2401";
-    nf.CNPJ = kCNPJDestinatario;
-    nf.modelo = 1;
-    nf.serie = 1;
-    nf.nNF = 10;
-    TRefNFP& nfp = r.New().RefNFP;
-    nfp.cUF = 35;
-    nfp.AAMM = "2312";
-    nfp.CNPJCPF = kCPFDestinatario;
-    nfp.IE = "ISENTO";
-    nfp.modelo = "04";
-    nfp.nNF = 77;
-    r.New().refCTe = Chave(57, 900);
-    TRefECF& ecf = r.New().RefECF;
-    ecf.modelo = TpcnECFModRef::ECFModRef2D;
-    ecf.nECF = "1";
-    ecf.nCOO = "123";
 }
 
 void Lugares(TNFe& nfe) {
@@ -139,7 +91,7 @@ void Importacao(TNFe& nfe) {
     adi.nSeqAdi = 1;
     adi.cFabricante = "FAB01";
     adi.vDescDI = C(1);
-    adi.nDraw = Drawback();
+    adi.nDraw = DrawbackValido();
     TRastroCollectionItem& r = p.rastro.New();
     r.nLote = "L01";
     r.qLote = C(2);
@@ -151,42 +103,14 @@ void Importacao(TNFe& nfe) {
 void Exportacao(TNFe& nfe) {
     TProd& p = nfe.Det[0].Prod;
     p.CFOP = "7101";
-    p.detExport.New().nDraw = Drawback();
+    p.detExport.New().nDraw = DrawbackValido();
     TdetExportCollectionItem& e = p.detExport.New();
-    e.nRE = IntToStrZeros(AnoCorrente2(), 2) + "0000000001";
-    e.chNFe = Chave(55, 700);
+    e.nRE = NumeroREValido();
+    e.chNFe = ChaveValida(55, 700);
     e.qExport = C(2);
     p.xPed = "PEDIDO-1";
     p.nItemPed = "1";
     p.nFCI = "B01F70AF-10BF-4B1F-848C-65FF57F616FE";
-}
-
-void Veiculo(TNFe& nfe) {
-    TveicProd& v = nfe.Det[0].Prod.veicProd;
-    v.tpOP = TpcnTipoOperacao::toFaturamentoDireto;
-    v.chassi = "9BWZZZ377VT004251";
-    v.cCor = "01";
-    v.xCor = "PRATA";
-    v.pot = "100";
-    v.Cilin = "1600";
-    v.pesoL = "1000.0000";
-    v.pesoB = "1200.0000";
-    v.nSerie = "123456789";
-    v.tpComb = "16";
-    v.nMotor = "MOTOR123";
-    v.CMT = "1.5000";
-    v.dist = "2500";
-    v.anoMod = 2024;
-    v.anoFab = 2023;
-    v.tpPint = "M";
-    v.tpVeic = 6;
-    v.espVeic = 1;
-    v.VIN = "N";
-    v.condVeic = TpcnCondicaoVeiculo::cvAcabado;
-    v.cMod = "123456";
-    v.cCorDENATRAN = "10";
-    v.lota = 5;
-    v.tpRest = 0;
 }
 
 void Medicamento(TNFe& nfe) {
@@ -297,15 +221,15 @@ const TModelo kModelos[] = {
          n.Ide.indFinal = TpcnConsumidorFinal::cfConsumidorFinal;
          n.Ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
      }},
-    {"NFeReferencias", 55, Referencias},
+    {"NFeReferencias", 55, PreencherReferencias},
     {"NFeLugaresEAutorizados", 55, Lugares},
     {"NFeImportacao", 55, Importacao},
     {"NFeExportacao", 55, Exportacao},
-    {"NFeVeiculo", 55, Veiculo},
+    {"NFeVeiculo", 55, [](TNFe& n) { PreencherVeiculo(n.Det[0].Prod.veicProd); }},
     {"NFeMedicamentos", 55, Medicamento},
     {"NFeArmas", 55, Armas},
     {"NFeCombustivel", 55, Combustivel},
-    {"NFeRECOPI", 55, [](TNFe& n) { n.Det[0].Prod.nRECOPI = Recopi(); }},
+    {"NFeRECOPI", 55, [](TNFe& n) { n.Det[0].Prod.nRECOPI = RecopiValido(); }},
     {"NFe990Itens", 55,
      [](TNFe& n) {
          while (n.Det.Count() < 990) AdicionarItem(n);
@@ -328,27 +252,5 @@ const TModelo kModelos[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modelos, NFeWEsquema, ::testing::ValuesIn(kModelos),
                          [](const auto& caso) { return std::string(caso.param.nome); });
-
-TEST(NFeWEsquemaProc, AuthorisedDocumentIsValid) {
-    auto documento = std::make_unique<TNFe>();
-    TNFe& nfe = *documento;
-    PreencherNFe(nfe);
-    Assinar(nfe);
-    TNFeW w(nfe);
-    ASSERT_TRUE(w.GerarXml());
-    TProcNFe& p = nfe.procNFe;
-    p.tpAmb = TpcnTipoAmbiente::taProducao;
-    p.verAplic = "SP_NFE_PL009_V4";
-    p.chNFe = nfe.infNFe.ID.substr(3);
-    p.dhRecbto = makeTimestamp(2024, 3, 15, 10, 25, 0);
-    p.nProt = "135240000000001";
-    p.digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
-    p.cStat = 100;
-    p.xMotivo = "Autorizado o uso da NF-e";
-    p.cMsg = 1;
-    p.xMsg = "Mensagem da SEFAZ";
-    ASSERT_TRUE(w.GerarXml());
-    EXPECT_EQ(TValidadorXSD("procNFe_v4.00.xsd").Erros(CompletarGruposPendentes(w.Gerador.ArquivoFormatoXML)), "");
-}
 
 }  // namespace

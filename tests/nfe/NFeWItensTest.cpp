@@ -2,13 +2,10 @@
 // products (vehicle, medicines, arms, fuel).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 #include "ModelosNFe.h"
-#include "nfe/model/DFeUtil.h"
 #include "nfe/model/NFeW.h"
-#include "nfe/model/UtilFiscal.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -19,27 +16,6 @@ using Nomes = std::vector<std::string>;
 namespace {
 
 Currency C(double v) { return Currency::fromDouble(v); }
-
-int AnoAtual() {
-    return static_cast<int>(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())}
-                                .year());
-}
-
-std::string DoisDigitosAno(int delta = 0) { return IntToStrZeros((AnoAtual() + delta) % 100, 2); }
-
-// A drawback act of this year: year, six digits, modulus-11 digit.
-std::string DrawbackValido() {
-    std::string d = DoisDigitosAno() + "123456";
-    return d + std::to_string(DigitoModulo11(d));
-}
-
-std::string RecopiValido() {
-    for (int i = 0; i < 100; ++i) {
-        std::string n = "201404100000000001" + IntToStrZeros(i, 2);
-        if (ValidarRECOPI(n)) return n;
-    }
-    return {};
-}
 
 constexpr const char* kAvisoLimite = "Número de ocorrências maior que o máximo permitido - Máximo ";
 
@@ -199,8 +175,8 @@ TEST_F(NFeWItens, ExportDetails) {
     TdetExportCollectionItem& so = prod.detExport.New();
     so.nDraw = DrawbackValido();
     TdetExportCollectionItem& ind = prod.detExport.New();
-    ind.nRE = DoisDigitosAno() + "0000000" + "001";
-    ind.chNFe = GerarChaveAcesso(35, makeTimestamp(2024, 1, 10), kCNPJDestinatario, 1, 9, 1, 12345678, 55, -1);
+    ind.nRE = NumeroREValido();
+    ind.chNFe = ChaveValida(55, 9);
     ind.qExport = C(2);
     ASSERT_TRUE(Gerar()) << TodosAlertas();
     EXPECT_EQ(x->Filhos("//n:detExport[1]"), Nomes{"nDraw"});
@@ -388,33 +364,6 @@ TEST_F(NFeWItens, TagForcingByEnvironmentAndFinalConsumer) {
 // Specific products ----------------------------------------------------------------------------
 
 class NFeWProdutos : public NFeWItens {};
-
-void PreencherVeiculo(TveicProd& v) {
-    v.tpOP = TpcnTipoOperacao::toVendaConcessionaria;
-    v.chassi = "9BWZZZ377VT004251";
-    v.cCor = "01";
-    v.xCor = "PRATA";
-    v.pot = "100";
-    v.Cilin = "1600";
-    v.pesoL = "1000";
-    v.pesoB = "1200";
-    v.nSerie = "123";
-    v.tpComb = "16";
-    v.nMotor = "MOTOR123";
-    v.CMT = "1.5";
-    v.dist = "2500";
-    v.anoMod = 2024;
-    v.anoFab = 2023;
-    v.tpPint = "M";
-    v.tpVeic = 6;
-    v.espVeic = 1;
-    v.VIN = "N";
-    v.condVeic = TpcnCondicaoVeiculo::cvAcabado;
-    v.cMod = "123456";
-    v.cCorDENATRAN = "10";
-    v.lota = 5;
-    v.tpRest = 0;
-}
 
 TEST_F(NFeWProdutos, Vehicle) {
     PreencherVeiculo(prod.veicProd);

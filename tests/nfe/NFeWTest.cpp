@@ -4,7 +4,6 @@
 
 #include "ModelosNFe.h"
 #include "ValidadorXSD.h"
-#include "nfe/model/DFeUtil.h"
 #include "nfe/model/NFeW.h"
 #include "nfe/model/UtilFiscal.h"
 
@@ -17,10 +16,6 @@ using Nomes = std::vector<std::string>;
 namespace {
 
 constexpr const char* kAvisoLimite = "Número de ocorrências maior que o máximo permitido - Máximo ";
-
-std::string ChaveValida(int modelo, int numero) {
-    return GerarChaveAcesso(35, makeTimestamp(2024, 1, 10), kCNPJEmitente, 1, numero, 1, 12345678, modelo, -1);
-}
 
 TRefNF RefNF(const char* aamm, int modelo) {
     TRefNF nf;
@@ -124,6 +119,7 @@ TEST_F(NFeWFrame, NfeProcOnlyWithAProtocolNumber) {
     Gerar();
     EXPECT_EQ(x->Texto("//n:infProt/n:cMsg"), "200");
     EXPECT_EQ(x->Texto("//n:infProt/n:xMsg"), "Uso & <consulta>");
+    EXPECT_EQ(TValidadorXSD("procNFe_v4.00.xsd").Erros(CompletarGruposPendentes(xml)), "");
 
     nfe.infNFe.SetVersao(2.0);  // no offset before 3.10
     Gerar();
@@ -164,6 +160,19 @@ TEST_F(NFeWNFCe, QrCodeOfTheCurrentFormIsWrittenUnchangedAndAnyOtherInsideCData)
     nfe.infNFeSupl.qrCode.clear();
     Gerar();
     EXPECT_EQ(x->Conta("//n:infNFeSupl"), 0);
+}
+
+TEST_F(NFeWNFCe, IndentedOutputKeepsTheQrCodeAndTheSignature) {
+    nfe.infNFeSupl.qrCode = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?chNFe=35240311222333000181650010000010011"
+                            "123456789&nVersao=100&tpAmb=2&cHashQRCode=0123456789ABCDEF0123456789ABCDEF01234567";
+    nfe.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
+    Assinar(nfe);
+    w.Gerador.Opcoes.IdentarXML = true;
+    ASSERT_TRUE(Gerar()) << TodosAlertas();
+    EXPECT_NE(xml.find("\r\n   <infNFe "), std::string::npos);
+    EXPECT_EQ(x->Texto("//n:infNFeSupl/n:qrCode"), nfe.infNFeSupl.qrCode);
+    EXPECT_EQ(x->Conta("/n:NFe/ds:Signature"), 1);
+    EXPECT_EQ(x->Filhos("/n:NFe"), (Nomes{"infNFe", "infNFeSupl", "Signature"}));
 }
 
 TEST_F(NFeWNFCe, RecipientGroupOnlyWhenIdentified) {
@@ -231,6 +240,27 @@ TEST_F(NFeWFrame, GroupsOfInfNFeInLayoutOrder) {
     Gerar();
     EXPECT_EQ(x->Filhos("/n:NFe/n:infNFe"),
               (Nomes{"ide", "emit", "avulsa", "dest", "retirada", "entrega", "autXML", "det"}));
+}
+
+TEST(NFeWEntradaRuim, AnEmptyDocumentIsWrittenWithAlertsAndNoException) {
+    for (double versao : {0.0, 3.1, 4.0}) {
+        SCOPED_TRACE(versao);
+        auto documento = std::make_unique<TNFe>();
+        TNFe& nfe = *documento;
+        if (versao > 0) nfe.infNFe.SetVersao(versao);
+        nfe.Emit.xNome = "Açúcar & Cia <Ltda> \"Matriz\"";
+        nfe.Det.New().Prod.xProd = "Item\x01 com controle\r\nem duas linhas";
+        TNFeW w(nfe);
+        bool ok = true;
+        ASSERT_NO_THROW(ok = w.GerarXml());
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(w.Gerador.ListaDeAlertas.empty());
+        const TConsultaXml x(w.Gerador.ArquivoFormatoXML);
+        ASSERT_TRUE(x.Valido()) << w.Gerador.ArquivoFormatoXML;
+        EXPECT_EQ(x.Texto("//n:emit/n:xNome"), "Acucar & Cia <Ltda> \"Matriz\"");
+        EXPECT_EQ(x.Texto("//n:prod/n:xProd"), "Item com controle;em duas linhas");
+        EXPECT_EQ(x.Conta("//n:det"), 1);
+    }
 }
 
 // Identification -----------------------------------------------------------------------------
@@ -321,24 +351,7 @@ TEST_F(NFeWIde, InvalidStateAndMunicipalityCodesGiveAlerts) {
 class NFeWReferencias : public EscritorNFe {};
 
 TEST_F(NFeWReferencias, EachKindOfReferenceInItsOwnGroup) {
-    TNFrefCollection& refs = nfe.Ide.NFref;
-    refs.New().refNFe = ChaveValida(55, 500);
-    refs.New().refNFeSig = "35240111222333000181550010000005011000000000";
-    TRefNF& nf = refs.New().RefNF;
-    nf = RefNF("2401", 1);
-    TRefNFP& nfp = refs.New().RefNFP;
-    nfp.cUF = 35;
-    nfp.AAMM = "2312";
-    nfp.CNPJCPF = kCPFDestinatario;
-    nfp.IE = "ISENTO";
-    nfp.modelo = "04";
-    nfp.nNF = 77;
-    refs.New().refCTe = ChaveValida(57, 900);
-    TRefECF& ecf = refs.New().RefECF;
-    ecf.modelo = TpcnECFModRef::ECFModRef2D;
-    ecf.nECF = "1";
-    ecf.nCOO = "123";
-
+    PreencherReferencias(nfe);
     ASSERT_TRUE(Gerar()) << TodosAlertas();
     EXPECT_EQ(x->Conta("//n:NFref"), 6);
     EXPECT_EQ(x->Texto("//n:NFref[1]/n:refNFe"), ChaveValida(55, 500));
