@@ -2,9 +2,11 @@
 // an operation at once:
 //   <bin>/service.ini            generated scrambler key and default database password (mode 600)
 //   <root>/dados/demo.fdb        embedded Firebird database from db/schema.sql, a salesperson with a
-//                                registered device (IMEI "123") and an active company
+//                                registered device (IMEI "123"), an active company, a warehouse user
+//                                with the conference permissions and products with bar codes
 //   <root>/htdocs/demo/Config.ini  the installation of the address http://<host>:<port>/demo/
-// Whatever exists already is left as it is. Run from <root>/bin, beside erp-host.
+// Whatever exists already is left as it is; the warehouse rows a database of an earlier run lacks
+// are added to it. Run from <root>/bin, beside erp-host.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/db/Db.h"
 #include "platform/settings/ServiceSettings.h"
@@ -60,6 +64,130 @@ constexpr const char* kDadosDemo =
     "INSERT INTO VEND_IMEI (CODVENDEDOR, SERIAL) VALUES (1, 'DEMO-SERIAL-0001');"
     "INSERT INTO CONFIG (NROEMPRESA, CODEMPRESA_EMP) VALUES (1, 1);";
 
+// The warehouse user of the demo (README.md). A demonstration value, not a service secret: the
+// stored password is scrambled with the installation's generated key like any other.
+constexpr const char* kLoginArmazem = "CONFERENTE";
+constexpr const char* kSenhaArmazem = "armazem";
+
+// Everything the warehouse devices do: log in, start and change order conferences, inbound goods.
+constexpr std::pair<const char*, const char*> kPermissoesArmazem[] = {
+    {"CONFERENCIAS", "S"}, {"CONFERENCIAS", "I"}, {"ALT_CONF_PED", "S"}, {"CONFERENCIA_ENTRADA", "I"}};
+
+// Bar codes of the restricted-circulation range (prefix 20): no real product has them. The unit
+// carries the EAN-13, the case of the unit the GTIN-14 made from it.
+struct ProdutoDemo {
+    int32_t codProduto;
+    const char* descricao;
+    const char* un;
+    const char* codBarras;
+    const char* unCaixa;
+    int32_t fatorCaixa;
+    const char* codBarrasCaixa;
+};
+constexpr ProdutoDemo kProdutosDemo[] = {
+    {1, "ARROZ BRANCO TIPO 1 5KG", "PC", "2000000000015", "FD", 6, "12000000000012"},
+    {2, "FEIJÃO CARIOCA 1KG", "PC", "2000000000022", "FD", 10, "12000000000029"},
+    {3, "ÓLEO DE SOJA 900ML", "UN", "2000000000039", "CX", 20, "12000000000036"},
+    {4, "CAFÉ TORRADO E MOÍDO 500G", "PC", "2000000000046", "CX", 10, "12000000000043"},
+    {5, "AÇÚCAR CRISTAL 1KG", "PC", "2000000000053", "FD", 10, "12000000000050"},
+    {6, "DETERGENTE LÍQUIDO 500ML", "UN", "2000000000060", "CX", 24, "12000000000067"},
+};
+
+// The column N of the query's first row; 0 when there is no row.
+int32_t valorN(platform::db::Query& q) {
+    q.open();
+    const int32_t n = q.eof() ? 0 : q.field("N").asInt();
+    q.close();
+    return n;
+}
+
+int32_t proximoCodigo(platform::db::Query& q, std::string_view tabela, std::string_view coluna) {
+    q.setSql("SELECT COALESCE(MAX(" + std::string(coluna) + "), 0) + 1 AS N FROM " + std::string(tabela));
+    return valorN(q);
+}
+
+bool temColuna(platform::db::Query& q, std::string_view tabela, std::string_view coluna) {
+    q.setSql("SELECT 1 AS N FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :COLUNA");
+    q.set("TABELA", tabela).set("COLUNA", coluna);
+    return valorN(q) != 0;
+}
+
+// Adds, row by row, what is missing of the warehouse user, its permissions and the products: a
+// database made by an earlier run gets them once, and rows already there are left as they are.
+struct Completado {
+    int linhas = 0;           // rows added
+    bool codBarras = true;    // false: the database predates the bar-code columns, products went in without
+};
+
+Completado completarArmazem(platform::db::Database& db, const ServiceSettings& configuracao) {
+    platform::db::Transaction tr(db);
+    tr.start();
+    platform::db::Query q(db, tr);
+    Completado r;
+
+    q.setSql("SELECT CODUSUARIO AS N FROM USUARIOS WHERE LOGIN = :LOGIN");
+    q.set("LOGIN", kLoginArmazem);
+    int32_t codUsuario = valorN(q);
+    if (codUsuario == 0) {
+        codUsuario = proximoCodigo(q, "USUARIOS", "CODUSUARIO");
+        q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, NOME, SENHA) VALUES (:COD, :LOGIN, :NOME, :SENHA)");
+        q.set("COD", codUsuario).set("LOGIN", kLoginArmazem).set("NOME", "Conferente Demonstração");
+        q.set("SENHA", quenzo::Criptografar("E", kSenhaArmazem, configuracao.scramblerKey()));
+        r.linhas += static_cast<int>(q.execute());
+    }
+
+    for (const auto& [modulo, tipo] : kPermissoesArmazem) {
+        q.setSql("SELECT CODMODULO AS N FROM MODULOS WHERE MODULO = :MODULO AND TIPO = :TIPO");
+        q.set("MODULO", modulo).set("TIPO", tipo);
+        int32_t codModulo = valorN(q);
+        if (codModulo == 0) {
+            codModulo = proximoCodigo(q, "MODULOS", "CODMODULO");
+            q.setSql("INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (:COD, :MODULO, :TIPO)");
+            q.set("COD", codModulo).set("MODULO", modulo).set("TIPO", tipo);
+            r.linhas += static_cast<int>(q.execute());
+        }
+        q.setSql("SELECT 1 AS N FROM USUMODULOS WHERE CODUSUARIO = :USUARIO AND CODMODULO = :MODULO");
+        q.set("USUARIO", codUsuario).set("MODULO", codModulo);
+        if (valorN(q) == 0) {
+            q.setSql("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (:USUARIO, :MODULO)");
+            q.set("USUARIO", codUsuario).set("MODULO", codModulo);
+            r.linhas += static_cast<int>(q.execute());
+        }
+    }
+
+    const bool codBarras = temColuna(q, "PRODUTOS", "UN") && temColuna(q, "PRODUTOS", "CODBARRASFAB") &&
+                           temColuna(q, "PRODUTOS_UNCONV", "CODBARRAS");
+    r.codBarras = codBarras;
+    for (const ProdutoDemo& p : kProdutosDemo) {
+        q.setSql("SELECT 1 AS N FROM PRODUTOS WHERE CODPRODUTO = :COD");
+        q.set("COD", p.codProduto);
+        if (valorN(q) == 0) {
+            q.setSql(codBarras ? "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, PRODUTO, UN, CODBARRASFAB) "
+                                 "VALUES (:COD, :DESCRICAO, :DESCRICAO, :UN, :CODBARRAS)"
+                               : "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, PRODUTO) "
+                                 "VALUES (:COD, :DESCRICAO, :DESCRICAO)");
+            q.set("COD", p.codProduto).set("DESCRICAO", p.descricao);
+            if (codBarras) q.set("UN", p.un).set("CODBARRAS", p.codBarras);
+            r.linhas += static_cast<int>(q.execute());
+        }
+        if (!codBarras) continue;
+        // The product's own unit has factor 1; a reading of the case counts fatorCaixa units.
+        const std::tuple<const char*, int32_t, const char*> unidades[] = {{p.un, 1, p.codBarras},
+                                                                          {p.unCaixa, p.fatorCaixa, p.codBarrasCaixa}};
+        for (const auto& [un, fator, barras] : unidades) {
+            q.setSql("SELECT 1 AS N FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :COD AND UN = :UN");
+            q.set("COD", p.codProduto).set("UN", un);
+            if (valorN(q) != 0) continue;
+            q.setSql("INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) "
+                     "VALUES (:COD, :UN, :FATOR, :CODBARRAS)");
+            q.set("COD", p.codProduto).set("UN", un).set("FATOR", fator).set("CODBARRAS", barras);
+            r.linhas += static_cast<int>(q.execute());
+        }
+    }
+    tr.commit();
+    return r;
+}
+
 void criarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
     fs::create_directories(arquivo.parent_path());
     const fs::path criando = arquivo.string() + ".criando";
@@ -69,9 +197,24 @@ void criarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
         db.create();
         platform::db::executeScript(db, lerArquivo(ERP_SCHEMA_SQL));
         platform::db::executeScript(db, kDadosDemo);
+        completarArmazem(db, configuracao);
         db.close();
     }
     fs::rename(criando, arquivo);
+}
+
+// A database of an earlier run: the warehouse rows it lacks.
+void atualizarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
+    platform::db::Database db({.database = arquivo.string(), .password = configuracao.defaultDatabasePassword()});
+    db.open();
+    const Completado c = completarArmazem(db, configuracao);
+    if (c.linhas > 0)
+        std::cout << "acrescentadas a " << arquivo.string() << " " << c.linhas << " linhas do armazém (usuário "
+                  << kLoginArmazem << ")\n";
+    if (!c.codBarras)
+        std::cout << arquivo.string()
+                  << " é anterior aos códigos de barras: apague-o para criá-lo de novo com eles\n";
+    db.close();
 }
 
 }  // namespace
@@ -93,7 +236,10 @@ int main() {
         const fs::path banco = fs::path(raiz) / "dados" / "demo.fdb";
         if (!fs::exists(banco)) {
             criarBanco(banco, configuracao);
-            std::cout << "criado " << banco.string() << " (vendedor 1, IMEI 123)\n";
+            std::cout << "criado " << banco.string() << " (vendedor 1, IMEI 123; usuário do armazém " << kLoginArmazem
+                      << ")\n";
+        } else {
+            atualizarBanco(banco, configuracao);
         }
         const fs::path config = quenzo::CaminhoConfigIni("http://127.0.0.1/demo/", raiz);
         if (!fs::exists(config)) {
