@@ -8,6 +8,7 @@
 #include "ModelosNFe.h"
 #include "ValidadorXSD.h"
 #include "nfe/model/NFeW.h"
+#include "platform/core/File.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -252,5 +253,94 @@ const TModelo kModelos[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modelos, NFeWEsquema, ::testing::ValuesIn(kModelos),
                          [](const auto& caso) { return std::string(caso.param.nome); });
+
+// The NF-e sample written by another program, held in the model: the key comes out the same, and
+// the groups of this writer carry the same elements with the same values. The unit values differ
+// only in form (the sample writes "50" for 50.0000000000).
+TEST(NFeWAmostra, SameKeyAndElementsAsTheSampleOfAnotherProgram) {
+    const auto amostra = platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfe-55-layout4.xml");
+    ASSERT_EQ(amostra.status, platform::FileContent::Status::Read);
+    const TConsultaXml esperado(amostra.bytes);
+    ASSERT_TRUE(esperado.Valido());
+
+    auto documento = std::make_unique<TNFe>();
+    TNFe& nfe = *documento;
+    nfe.infNFe.SetVersao(4.0);
+    TIde& ide = nfe.Ide;
+    ide.cUF = 43;
+    ide.cNF = 1030;
+    ide.natOp = "Venda de producao do estabelecimento";
+    ide.modelo = 55;
+    ide.serie = 1;
+    ide.nNF = 26;
+    ide.dEmi = makeTimestamp(2018, 9, 25);
+    ide.dSaiEnt = makeTimestamp(2018, 9, 25, 15, 14, 0);
+    ide.tpNF = TpcnTipoNFe::tnSaida;
+    ide.idDest = TpcnDestinoOperacao::doInterestadual;
+    ide.cMunFG = 4307609;
+    ide.tpImp = TpcnTipoImpressao::tiRetrato;
+    ide.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    ide.indPres = TpcnPresencaComprador::pcPresencial;
+    ide.verProc = "fernando";
+    TEmit& emit = nfe.Emit;
+    emit.CNPJCPF = "06929383000163";
+    emit.xNome = "UMA RAZAO SOCIAL DE TESTE QUALQUER";
+    emit.EnderEmit.xLgr = "Rua dos Testes";
+    emit.EnderEmit.nro = "1020";
+    emit.EnderEmit.xCpl = "0";
+    emit.EnderEmit.xBairro = "Centro";
+    emit.EnderEmit.cMun = 4319901;
+    emit.EnderEmit.xMun = "SAPIRANGA";
+    emit.EnderEmit.UF = "RS";
+    emit.EnderEmit.CEP = 93800000;
+    emit.EnderEmit.fone = "5190909090";
+    emit.IE = "0018000762";
+    emit.CRT = TpcnCRT::crtSimplesNacional;
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = "58716523000119";
+    dest.xNome = "CLIENTE";
+    dest.EnderDest.xLgr = "Av. Teste";
+    dest.EnderDest.nro = "2040";
+    dest.EnderDest.xBairro = "Centro";
+    dest.EnderDest.cMun = 3550308;
+    dest.EnderDest.xMun = "SAO PAULO";
+    dest.EnderDest.UF = "SP";
+    dest.EnderDest.CEP = 4207040;
+    dest.EnderDest.fone = "5190909090";
+    dest.indIEDest = TpcnindIEDest::inContribuinte;
+    dest.IE = "112006603110";
+    TDetCollectionItem& det = nfe.Det.New();
+    TProd& p = det.Prod;
+    p.nItem = 1;
+    p.cProd = "11007";
+    p.xProd = "UM PRODUTO TESTE QUALQUER";
+    p.NCM = "64011000";
+    p.CEST = "1234567";
+    p.CFOP = "6101";
+    p.uCom = p.uTrib = "UN";
+    p.qCom = p.qTrib = C(10);
+    p.vUnCom = p.vUnTrib = 50;
+    p.vProd = C(500);
+    p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
+
+    TNFeW w(nfe);
+    ASSERT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.front();
+    EXPECT_EQ(nfe.infNFe.ID, esperado.Texto("/n:NFe/n:infNFe/@Id"));
+    EXPECT_EQ(w.ObterNomeArquivo(), "43180906929383000163550010000000261000010301-nfe.xml");
+    const TConsultaXml escrito(w.Gerador.ArquivoFormatoXML);
+
+    for (const char* grupo : {"n:ide", "n:emit", "n:emit/n:enderEmit", "n:dest", "n:dest/n:enderDest", "n:det/n:prod"}) {
+        SCOPED_TRACE(grupo);
+        const std::string caminho = std::string("/n:NFe/n:infNFe/") + grupo;
+        const auto filhos = esperado.Filhos(caminho);
+        ASSERT_EQ(escrito.Filhos(caminho), filhos);
+        for (const auto& f : filhos) {
+            if (f == "enderEmit" || f == "enderDest") continue;
+            const std::string valor = escrito.Texto(caminho + "/n:" + f), outro = esperado.Texto(caminho + "/n:" + f);
+            if (f == "vUnCom" || f == "vUnTrib") EXPECT_DOUBLE_EQ(std::stod(valor), std::stod(outro)) << f;
+            else EXPECT_EQ(valor, outro) << f;
+        }
+    }
+}
 
 }  // namespace
