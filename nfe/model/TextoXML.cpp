@@ -139,6 +139,15 @@ std::string Normalizar(std::string_view texto, bool atributos) {
     char aspa = 0;
     for (std::size_t i = 0; i < texto.size(); ++i) {
         char c = texto[i];
+        // A CDATA section of ready-made content (the old QR-code form) is already literal text.
+        if (!atributos && c == '<' && texto.compare(i, 9, "<![CDATA[") == 0) {
+            std::size_t fim = texto.find("]]>", i + 9);
+            std::size_t ate = fim == std::string_view::npos ? texto.size() : fim + 3;
+            for (std::size_t k = i; k < ate; ++k)
+                if (!ControleProibido(static_cast<unsigned char>(texto[k]))) out += texto[k];
+            i = ate - 1;
+            continue;
+        }
         if (ControleProibido(static_cast<unsigned char>(c))) continue;
         if (c == '&') {
             if (Referencia(texto, i) == 0) out += "&amp;";

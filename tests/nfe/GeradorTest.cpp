@@ -185,6 +185,10 @@ TEST(Gerador, TextTreatment) {
     g.wCampo(tcStr, "X", "a", 0, 99, 1, "<b>1</b>", "", false);
     g.wCampo(tcStr, "X", "b", 0, 99, 1, "x & y &amp; &#233;\x02", "", false);
     EXPECT_EQ(g.ArquivoFormatoXML, "<a><b>1</b></a><b>x &amp; y &amp; &#233;</b>");
+    // A CDATA section is literal already: its ampersands stay as they are.
+    TGerador q;
+    q.wCampo(tcStr, "X", "qrCode", 0, 600, 1, "<![CDATA[https://x/?chNFe=1&nVersao=100&cHashQRCode=A]]>", "", false);
+    EXPECT_EQ(q.ArquivoFormatoXML, "<qrCode><![CDATA[https://x/?chNFe=1&nVersao=100&cHashQRCode=A]]></qrCode>");
 }
 
 TEST(Gerador, AttributesAreEscaped) {
