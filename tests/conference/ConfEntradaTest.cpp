@@ -337,3 +337,36 @@ TEST_F(ConfEntradaTest, AReadingLockedByAnotherCallFailsAtOnce) {
 
 }  // namespace
 }  // namespace drapel
+
+namespace drapel {
+namespace {
+
+TEST_F(ConfEntradaTest, AnotherValueObjectFaultsInEveryOperationAndChangesNothing) {
+    const int32_t lote = Iniciar();
+    const std::string pedido = MarshalJSON(PedidosVO{});
+    const std::string leitura = LeituraEntrJSON(1, lote, 1, "", "10", 1);
+    const std::string obj = ConfEntradaJSON(kChave1, 1, lote);
+    const std::function<std::string()> chamadas[] = {
+        [&] { return conf.IniciarConferencia_Entr(ana, pedido); },
+        [&] { return conf.IniciarConferencia_Entr(ana, leitura); },
+        [&] { return conf.LocalizarConferencia_Entr(ana, pedido); },
+        [&] { return conf.EfetuarLeitura_Entr(ana, obj); },
+        [&] { return conf.ProcessarLeitura_Entr(ana, pedido); },
+        [&] { return conf.LocalizarConfer_Entr_Prods(ana, leitura, false); },
+        [&] { return conf.ProcessarConferencia_Entr(ana, pedido); },
+        [&] { return conf.VerificarSituacaoConf_Entr(ana, leitura); },
+        [&] { return conf.EfetuarLeitura_Entr(obj, leitura); },  // the configuration slot
+        [&] { return conf.EfetuarLeitura_Entr(ana, R"({"type":"UJSONClasses.Confer_Entr_LeituraVO","id":1,"fields":{"qtde":"2"}})"); },
+    };
+    for (std::size_t i = 0; i < std::size(chamadas); ++i)
+        EXPECT_EQ(Falha(chamadas[i]).rfind("answer", 0), std::string::npos) << i;
+    // A text that is no JSON object at all is code 11 where coded answers are given.
+    EXPECT_EQ(conf.EfetuarLeitura_Entr(ana, "[1"), Cod(11));
+    EXPECT_EQ(conf.IniciarConferencia_Entr("{", obj), Cod(11));
+    EXPECT_TRUE(Leituras().empty());
+    EXPECT_EQ(Linha(db(), "SELECT NROLOTECONF, SITUACAO FROM CONFERENCIA_ENTRADA WHERE NROCONF = 1"),
+              std::to_string(lote) + "|N");
+}
+
+}  // namespace
+}  // namespace drapel
