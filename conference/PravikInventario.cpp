@@ -96,8 +96,7 @@ std::string RespostaCodigoZero(F&& pOperacao, bool pCodadosComCodigo) {
 std::string TPravik::LocalizarInventarioAberto(const std::string& pJSONConfig, const std::string& pNroInventario) {
     return RespostaCodificada([&] {
         TSessaoConf sessao(pJSONConfig, Servico());
-        const int32_t nro = StrToInt(pNroInventario);
-        ValidarInventarioAberto(nro, sessao.DataSet());
+        const int32_t nro = ValidarInventarioAberto(pNroInventario, sessao.DataSet());
         return MarshalLista(ListarProdutosInventario(nro, sessao.DataSet()));
     });
 }
@@ -109,9 +108,8 @@ std::string TPravik::EfetuarLeituraProdutoInventarioPorCodigo(const std::string&
     return RespostaCodificada([&] {
         TSessaoConf sessao(pJSONConfig, Servico());
         auto& ds = sessao.DataSet();
-        const int32_t nro = StrToInt(pNroInventario);
         // A closed inventory is never counted again: refuse its readings instead of storing them.
-        ValidarInventarioAberto(nro, ds);
+        const int32_t nro = ValidarInventarioAberto(pNroInventario, ds);
         const auto cod = CodigoProduto(pCodProduto);
         if (!cod) throw ZeltoException(37);
         ds.setSql(
@@ -141,8 +139,7 @@ std::string TPravik::EfetuarLeituraProdutoInventarioPorCodBarras(const std::stri
     return RespostaCodificada([&] {
         TSessaoConf sessao(pJSONConfig, Servico());
         auto& ds = sessao.DataSet();
-        const int32_t nro = StrToInt(pNroInventario);
-        ValidarInventarioAberto(nro, ds);
+        const int32_t nro = ValidarInventarioAberto(pNroInventario, ds);
         // The bar code is compared as text: "%" and "_" from a device stand only for themselves.
         ds.setSql(
             "SELECT C.CODPRODUTO, P.PRODUTO, C.UN, C.FATOR, I.NROLOTE, I.ESTOQUEATUAL, L.LOTE FROM ("

@@ -71,10 +71,12 @@ std::optional<TInventario> LerInventario(int32_t pNroInventario, Query& pDataSet
     return inv;
 }
 
-void ValidarInventarioAberto(int32_t pNroInventario, Query& pDataSet) {
-    const auto inv = LerInventario(pNroInventario, pDataSet);
+int32_t ValidarInventarioAberto(std::string_view pNroInventario, Query& pDataSet) {
+    const int32_t nro = StrToInt(pNroInventario);
+    const auto inv = LerInventario(nro, pDataSet);
     if (!inv) throw ZeltoException(64);
     if (inv->situacao == "F") throw ZeltoException(65);
+    return nro;
 }
 
 std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, Query& pDataSet) {

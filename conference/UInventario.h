@@ -29,8 +29,9 @@ struct TInventario {
 // The inventory's header; empty when there is none.
 std::optional<TInventario> LerInventario(int32_t pNroInventario, platform::db::Query& pDataSet);
 
-// Readings may only go to an inventory that exists (64) and is open (65).
-void ValidarInventarioAberto(int32_t pNroInventario, platform::db::Query& pDataSet);
+// The number of an inventory that exists (else 64) and is open (else 65): the only ones that are
+// listed and take readings. A text that is no number faults.
+int32_t ValidarInventarioAberto(std::string_view pNroInventario, platform::db::Query& pDataSet);
 
 // One InventarioProdVO per row of the inventory: its stock, its lot and what was counted on it.
 std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, platform::db::Query& pDataSet);

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 
 #include "platform/db/Db.h"
@@ -59,22 +58,13 @@ INSERT INTO CONFERENCIA_ENTRADA_PRODS (NROCONF, NROITEM, CODPRODUTO, UN, QTDE) V
 
 struct Servico {
     Servico() {
-        const fs::path bin = inst.raiz.path() / "bin";
-        fs::create_directories(bin);
-        fs::copy_file(ERP_HOST_EXE, bin / "erp-host");
-        fs::permissions(bin / "erp-host", fs::perms::owner_all);
-        {
-            std::ofstream ini(bin / "service.ini");
-            ini << "[Service]\nScramblerKey=" << inst.servico.scramblerKey()
-                << "\nDefaultDatabasePassword=" << inst.servico.defaultDatabasePassword() << "\n";
-        }
-        fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
+        const fs::path executavel = inst.InstalarHost(ERP_HOST_EXE);
         inst.CriarBanco();
         inst.banco().load(kDados);
         inst.banco().db().close();  // the embedded engine: one process at a time
         testsupport::HostProcess::Options options;
         options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
-        host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
+        host = std::make_unique<testsupport::HostProcess>(executavel, options);
     }
 
     testsupport::InstalacaoTeste inst;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
 #include <latch>
 #include <thread>
 
@@ -37,16 +36,7 @@ using testsupport::Linhas;
 class ArmazemServico {
 public:
     ArmazemServico() {
-        const fs::path bin = inst.raiz.path() / "bin";
-        fs::create_directories(bin);
-        fs::copy_file(ERP_HOST_EXE, bin / "erp-host");
-        fs::permissions(bin / "erp-host", fs::perms::owner_all);
-        {
-            std::ofstream ini(bin / "service.ini");
-            ini << "[Service]\nScramblerKey=" << inst.servico.scramblerKey()
-                << "\nDefaultDatabasePassword=" << inst.servico.defaultDatabasePassword() << "\n";
-        }
-        fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
+        const fs::path executavel = inst.InstalarHost(ERP_HOST_EXE);
         testsupport::PrepararArmazem(inst);
         inst.banco().db().close();
         modelo = inst.raiz.path() / "modelo.fdb";
@@ -55,7 +45,7 @@ public:
         servidor = std::make_unique<testsupport::FirebirdServer>();
         testsupport::HostProcess::Options options;
         options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
-        host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
+        host = std::make_unique<testsupport::HostProcess>(executavel, options);
     }
 
     // A fresh copy of the fixture behind a new installation folder; the folder's name.

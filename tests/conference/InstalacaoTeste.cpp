@@ -77,6 +77,21 @@ std::unique_ptr<drapel::TConexaoConf> InstalacaoTeste::Conectar(std::string_view
     return std::make_unique<drapel::TConexaoConf>(Url(pasta), servico);
 }
 
+std::filesystem::path InstalacaoTeste::InstalarHost(const std::filesystem::path& executavel) {
+    namespace fs = std::filesystem;
+    const fs::path bin = raiz.path() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(executavel, bin / "erp-host");
+    fs::permissions(bin / "erp-host", fs::perms::owner_all);
+    {
+        std::ofstream ini(bin / "service.ini");
+        ini << "[Service]\nScramblerKey=" << servico.scramblerKey()
+            << "\nDefaultDatabasePassword=" << servico.defaultDatabasePassword() << "\n";
+    }
+    fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
+    return bin / "erp-host";
+}
+
 int InstalacaoTeste::OutrasConexoes() {
     platform::db::Transaction tr(banco_->db());
     tr.start();

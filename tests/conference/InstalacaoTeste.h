@@ -32,6 +32,9 @@ public:
                                   std::string_view pasta = "teste");
 
     std::unique_ptr<drapel::TConexaoConf> Conectar(std::string_view pasta = "teste");
+    // A copy of the host in <root>/bin with this installation's service.ini beside it (readable by
+    // the owner only), so the host finds the root as the parent of its "bin"; the copy's path.
+    std::filesystem::path InstalarHost(const std::filesystem::path& executavel);
     // Attachments to the database other than the fixture's own.
     int OutrasConexoes();
 
