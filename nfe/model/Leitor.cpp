@@ -199,6 +199,13 @@ Variant TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_vi
         valor = trim(Copy(g, static_cast<long>(comeco), static_cast<long>(fechamento) - static_cast<long>(comeco)));
     }
 
+    return ConverterCampo(Tipo, tag, valor, FloatIsIntString);
+}
+
+std::int32_t TextoParaInteiro(std::string_view texto) { return Inteiro(texto); }
+
+Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::string& valor, bool FloatIsIntString) {
+    using enum TpcnTipoCampo;
     const int casas = Tipo == tcDe1 ? 0 : CasasDecimais(Tipo);  // tcDe1 is not readable
     if (valor.empty() && Tipo != tcStr && Tipo != tcEsp && casas == 0) return Variant(0);
 
@@ -249,7 +256,7 @@ Variant TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_vi
         case tcNumStr:
         case tcDe1: break;
     }
-    throw platform::Exception("Tag <" + tag + "> com conteúdo inválido. " + valor);
+    throw platform::Exception("Tag <" + MaiusculasASCII(trim(TAG)) + "> com conteúdo inválido. " + valor);
 }
 
 std::string TLeitor::rCampoCNPJCPF(std::string_view TAGparada) {

@@ -58,6 +58,14 @@ private:
     std::uint64_t versao_ = NovaVersao();
 };
 
+// The value of a field's text (as found, already cut out of its element) by kind, the way
+// rCampo converts it; TAG names the field in the error of an unreadable kind.
+Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::string& valor, bool FloatIsIntString = false);
+
+// The platform's integer conversion: digits with an optional "-"; anything else (an empty
+// text too) throws platform::Exception "'<text>' não é um valor inteiro válido".
+std::int32_t TextoParaInteiro(std::string_view texto);
+
 class TLeitor {
 public:
     TTextoLeitor Arquivo;  // the whole XML text
