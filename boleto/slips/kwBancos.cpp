@@ -1,0 +1,72 @@
+#include "boleto/slips/kwBancos.h"
+
+#include "boleto/slips/kwBancosNotacao.h"
+#include "platform/core/Exception.h"
+
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+namespace boleto {
+
+std::string TkwRegraBanco::GetNomeBanco() const { throw EOperacaoBancoAusente{}; }
+std::string TkwRegraBanco::CalcularDigitoNossoNumero(const TkwTitulo&) const { throw EOperacaoBancoAusente{}; }
+std::string TkwRegraBanco::GetCampoLivreCodigoBarra(const TkwTitulo&) const { throw EOperacaoBancoAusente{}; }
+void TkwRegraBanco::FormatarBoleto(TkwTitulo&, std::string&, std::string&, std::string&, std::string&) const {
+    throw EOperacaoBancoAusente{};
+}
+
+namespace {
+
+// Read by every request thread; filled once, on first use, with the classes of the rule units.
+class TRegistroBancos {
+public:
+    TRegistroBancos() {
+        regras::TClassesBanco classes;
+        regras::RegistrarBancosModelos(classes);
+        regras::RegistrarBancosProprios(classes);
+        for (auto& classe : classes) Registrar(std::move(classe));
+    }
+    void Registrar(std::unique_ptr<TkwRegraBanco> classe) {
+        std::unique_lock trava(qwTrava);
+        std::string nome = classe->NomeClasse();
+        qwClasses.try_emplace(std::move(nome), std::move(classe));
+    }
+    const TkwRegraBanco* Obter(std::string_view nome) const {
+        std::shared_lock trava(qwTrava);
+        auto it = qwClasses.find(nome);
+        return it == qwClasses.end() ? nullptr : it->second.get();
+    }
+
+private:
+    mutable std::shared_mutex qwTrava;
+    std::map<std::string, std::unique_ptr<TkwRegraBanco>, std::less<>> qwClasses;
+};
+
+TRegistroBancos& Registro() {
+    static TRegistroBancos registro;
+    return registro;
+}
+
+}  // namespace
+
+std::string FormatarCodigoBanco(std::string_view pCodigo) { return regras::Z(pCodigo, 3); }
+
+void FalhaBanco(std::string_view pMensagem, std::string_view pCodigo) {
+    std::string mensagem(pMensagem);
+    if (auto pos = mensagem.find("%s"); pos != std::string::npos) mensagem.replace(pos, 2, pCodigo);
+    throw platform::Exception(mensagem);
+}
+
+const TkwRegraBanco* ObterClasseBanco(std::string_view pCodigo) {
+    const std::string codigo = FormatarCodigoBanco(pCodigo);
+    // Santander took over these two banks' slips.
+    if (codigo == "008" || codigo == "033") return Registro().Obter("TkwBanco353");
+    return Registro().Obter("TkwBanco" + codigo);
+}
+
+void RegistrarClasseBanco(std::unique_ptr<TkwRegraBanco> pClasse) {
+    if (pClasse) Registro().Registrar(std::move(pClasse));
+}
+
+}  // namespace boleto

@@ -1,0 +1,343 @@
+// Banks whose rules follow one of four shared templates, and banks with short rules of their own.
+#include "boleto/slips/kwBancosNotacao.h"
+
+#include "platform/core/Exception.h"
+
+namespace boleto::regras {
+
+namespace {
+
+using enum TEspecieDocumento;
+
+const std::string& Ag(const TkwTitulo& t) { return t.Cedente.ContaBancaria.CodigoAgencia; }
+const std::string& Conta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.NumeroConta; }
+const std::string& DigConta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.DigitoConta; }
+const std::string& Ced(const TkwTitulo& t) { return t.Cedente.CodigoCedente; }
+const std::string& DigCed(const TkwTitulo& t) { return t.Cedente.DigitoCodigoCedente; }
+
+// Template A: Citibank, Unibanco, BMC, BicBanco.
+class TkwModeloA : public TkwBancoNomeado {
+public:
+    using TkwBancoNomeado::TkwBancoNomeado;
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 14), 9); }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return "5" + Z(Ced(t) + DigCed(t), 7) + "00" + Z(t.NossoNumero, 15);
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Ag(t) + "/" + Ced(t);
+        nosso = Z(t.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = R(t.Carteira, 3, ' ');
+        especie.clear();
+    }
+};
+
+// Template B: BCN and Banespa.
+class TkwModeloB : public TkwBancoNomeado {
+public:
+    using TkwBancoNomeado::TkwBancoNomeado;
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 7), 9); }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ag(t), 3) + Z(Ced(t), 7) + Z(t.NossoNumero, 13) + "1" + "7";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 3) + "/" + Z(Ced(t), 6) + "-" + DigCed(t);
+        nosso = Z(t.NossoNumero, 7) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = R(t.Carteira, 3, ' ');
+        especie.clear();
+    }
+};
+
+// Template C: the display with dots of Sudameris, Banco Cidade and Nossa Caixa.
+class TkwModeloC : public TkwBancoNomeado {
+public:
+    using TkwBancoNomeado::TkwBancoNomeado;
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 4) + "." + Z(Ced(t), 11) + "." + DigCed(t);
+        nosso = Z(t.NossoNumero, 10) + "." + CalcularDigitoNossoNumero(t);
+        carteira = R(t.Carteira, 2, ' ');
+        especie = Especie(t.EspecieDocumento);
+    }
+
+protected:
+    virtual std::string Especie(TEspecieDocumento e) const = 0;
+};
+
+class TkwBanco347 final : public TkwModeloC {
+public:
+    TkwBanco347() : TkwModeloC("TkwBanco347", "SUDAMERIS") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return M11(Z(t.Carteira, 2) + Z(t.NossoNumero, 6), 9);
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ag(t), 3) + Z(Ced(t), 8) + Z(t.NossoNumero, 9) + "00000";
+    }
+
+protected:
+    std::string Especie(TEspecieDocumento e) const override {
+        return EspecieNaTabela(e, {{edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"},
+                                   {edDuplicataServico, "08"}, {edDuplicataServicoIndicacao, "08"},
+                                   {edNotaSeguro, "03"}, {edRecibo, "05"}});
+    }
+};
+
+class TkwBanco244 final : public TkwModeloC {
+public:
+    TkwBanco244() : TkwModeloC("TkwBanco244", "Banco Cidade") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 6), 7); }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        const std::string inicio = Z(Ag(t), 3) + Z(Ced(t), 6) + Z(DigCed(t), 1) + Z(t.Carteira, 2);
+        // Carteira 80 carries the beneficiary's own number in place of the nosso número.
+        if (Z(t.Carteira, 2) == "80") return inicio + Z(t.SeuNumero, 13);
+        return inicio + Z(t.NossoNumero, 9) + Z(CalcularDigitoNossoNumero(t), 1) + "000";
+    }
+
+protected:
+    std::string Especie(TEspecieDocumento e) const override {
+        return EspecieNaTabela(e, {{edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"},
+                                   {edDuplicataRural, "01"}, {edDuplicataServico, "01"},
+                                   {edDuplicataServicoIndicacao, "01"}, {edNotaPromissoria, "02"},
+                                   {edNotaPromissoriaRural, "02"}, {edNotaSeguro, "03"}, {edRecibo, "05"}});
+    }
+};
+
+class TkwBanco151 final : public TkwModeloC {
+public:
+    TkwBanco151() : TkwModeloC("TkwBanco151", "Nossa Caixa") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        static constexpr std::string_view kPesos = "31973197319731319731973";
+        const std::string s = Z(Ag(t), 4) + Z(Conta(t), 9) + Z(DigConta(t), 1) + Z(t.NossoNumero, 9);
+        int soma = 0;
+        for (std::size_t i = 0; i < s.size() && i < kPesos.size(); ++i) soma += ValorDigito(s, i) * (kPesos[i] - '0');
+        return soma % 10 == 0 ? "0" : std::to_string(10 - soma % 10);
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo&) const override {
+        throw platform::Exception("Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
+    }
+
+protected:
+    std::string Especie(TEspecieDocumento e) const override {
+        return EspecieNaTabela(
+            e, {{edAluguel, "AL"}, {edApoliceSeguro, "AP"}, {edContribuicaoConfederativa, "CC"},
+                {edDuplicataMercantil, "DM"}, {edDuplicataRural, "DR"}, {edDuplicataServico, "DS"},
+                {edFatura, "FT"}, {edLetraCambio, "LC"}, {edNotaDebito, "ND"}, {edNotaPromissoria, "NP"},
+                {edNotaPromissoriaRural, "NPR"}, {edNotaSeguro, "NS"}, {edRecibo, "RC"},
+                {edTriplicataMercantil, "TM"}, {edTriplicataServico, "TS"}});
+    }
+};
+
+// Nosso número of Bradesco's rules: 11 characters.
+std::string N11(const TkwTitulo& t) {
+    return t.NossoNumero.size() < 12 ? Z(t.NossoNumero, 11) : R(t.NossoNumero, 11, '0');
+}
+
+// Template D: Bradesco and Cresol.
+class TkwModeloD : public TkwBancoNomeado {
+public:
+    using TkwBancoNomeado::TkwBancoNomeado;
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return DigitoModulo11P(Z(t.Carteira, 2) + N11(t));
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ag(t), 4) + Z(t.Carteira, 2) + N11(t) + Z(Conta(t), 7) + "0";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 4) + "-" + t.Cedente.ContaBancaria.DigitoAgencia + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
+        const std::string prefixo =
+            t.Cedente.ContaBancaria.Banco.CodigoRemessa == "756" ? std::string() : Z(t.Carteira, 2) + "/";
+        nosso = prefixo + N11(t) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = Z(t.Carteira, 2);
+        especie = "DM";
+    }
+};
+
+class TkwBanco085 final : public TkwBancoNomeado {
+public:
+    TkwBanco085() : TkwBancoNomeado("TkwBanco085", "AILOS") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return DigitoModulo11P(Z(t.Carteira, 2) + Z(t.NossoNumero, 17));
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        const std::string& nn = t.NossoNumero;
+        const std::string ultimos = nn.size() > 9 ? nn.substr(nn.size() - 9) : nn;
+        return Z(t.Convenio, 6) + Z(Conta(t) + DigConta(t), 8) + Z(ultimos, 9) + Z(t.Carteira, 2);
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 4) + "-" + t.Cedente.ContaBancaria.DigitoAgencia + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
+        nosso = Z(t.NossoNumero, 17);
+        carteira = Z(t.Carteira, 3);
+        especie = "DM";
+    }
+};
+
+class TkwBanco479 final : public TkwBancoNomeado {
+public:
+    TkwBanco479() : TkwBancoNomeado("TkwBanco479", "Bank Boston") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 8), 9); }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ced(t), 9) + Z(t.NossoNumero, 15) + "9";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Ag(t) + "/" + Ced(t) + "-" + DigCed(t);
+        nosso = Z(t.NossoNumero, 14) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = R(t.Carteira, 3, ' ');
+        especie.clear();
+    }
+};
+
+class TkwBanco422 final : public TkwBancoNomeado {
+public:
+    TkwBanco422() : TkwBancoNomeado("TkwBanco422", "Banco Safra") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return M11(Z(Copy(t.NossoNumero, 1, 8), 8), 9);
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return "7" + Z(Ag(t), 4) + Z(Ced(t) + DigCed(t), 10) + Z(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + "2";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = R(Ag(t), 5, '0') + "/" + Ced(t);
+        nosso = Z(t.NossoNumero + CalcularDigitoNossoNumero(t), 9);
+        carteira = Z(t.Carteira, 1);
+        especie = "DM";
+    }
+};
+
+class TkwBanco399 final : public TkwBancoNomeado {
+public:
+    TkwBanco399() : TkwBancoNomeado("TkwBanco399", "HSBC") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return M11(Z(t.Convenio, 5) + Z(t.NossoNumero, 5), 7);
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        const std::string n =
+            t.CalculaNossoNumero ? Z(t.Convenio, 5) + Z(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t) : t.NossoNumero;
+        return n + Z(Ag(t), 4) + Z(Ced(t) + DigCed(t), 7) + "00" + "1";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Ag(t) + "/" + Ced(t) + "-" + DigCed(t);
+        nosso = t.CalculaNossoNumero
+                    ? Z(t.Convenio, 5) + Z(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
+                    : t.NossoNumero;
+        carteira = "CSB";
+        especie = "PD";
+    }
+};
+
+class TkwBanco389 final : public TkwBancoNomeado {
+public:
+    TkwBanco389() : TkwBancoNomeado("TkwBanco389", "Banco Mercantil Brasil") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return M11(Z(Ag(t), 4) + Z(t.NossoNumero, 10), 9);
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ag(t), 4) + Z(t.NossoNumero, 10) + R(CalcularDigitoNossoNumero(t), 1, ' ') + Z(Ced(t), 9) + "2";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 4) + " / " + Z(Ced(t), 9);
+        nosso = Z(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t);
+        carteira = R(t.Carteira, 3, ' ');
+        especie.clear();
+    }
+};
+
+class TkwBanco356 final : public TkwBancoNomeado {
+public:
+    TkwBanco356() : TkwBancoNomeado("TkwBanco356", "BANCO REAL") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo&) const override { return {}; }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ag(t), 4) + Z(Ced(t), 7) + Digitao(t) + Z(t.NossoNumero, 13);
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 4) + "/" + Z(Ced(t), 7) + "/" + Digitao(t);
+        nosso = t.NossoNumero;
+        carteira = Z(t.Carteira, 2);
+        especie = "DM";
+    }
+
+private:
+    // The collection digit over nosso número, agency and beneficiary code.
+    static std::string Digitao(const TkwTitulo& t) { return M10(Z(t.NossoNumero, 7) + Z(Ag(t), 4) + Z(Ced(t), 7)); }
+};
+
+class TkwBanco275 final : public TkwBancoNomeado {
+public:
+    TkwBanco275() : TkwBancoNomeado("TkwBanco275", "Banco Real S.A.") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
+        return M10(Z(t.NossoNumero, 15) + Z(Ag(t), 4) + Z(Conta(t), 7));
+    }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return Z(Ag(t), 4) + Z(Conta(t), 7) + Z(DigConta(t), 1) + Z(t.NossoNumero, 13);
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 4) + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
+        nosso = Z(t.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = Z(t.Carteira, 1);
+        especie.clear();
+    }
+};
+
+class TkwBanco038 final : public TkwBancoNomeado {
+public:
+    TkwBanco038() : TkwBancoNomeado("TkwBanco038", "BANESTADO") {}
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 11), 9); }
+    std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        return "1" + Z(Ag(t), 3) + Z(Conta(t), 6) + Z(DigConta(t), 1) + Z(t.NossoNumero, 11) +
+               Z(CalcularDigitoNossoNumero(t), 1) + "00";
+    }
+    void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
+                        std::string& especie) const override {
+        agencia = Z(Ag(t), 3) + "/" + Z(Conta(t), 6) + "-" + DigConta(t);
+        nosso = Z(t.NossoNumero, 11) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = R(t.Carteira, 3, ' ');
+        especie.clear();
+    }
+};
+
+}  // namespace
+
+std::string EspecieNaTabela(TEspecieDocumento pEspecie, std::initializer_list<TEspecieTexto> pTabela) {
+    for (const TEspecieTexto& linha : pTabela)
+        if (linha.Especie == pEspecie) return linha.Texto;
+    return {};
+}
+
+std::string DigitoModulo11P(std::string_view s) {
+    const int r = M11r(s, 7);
+    if (r == 1) return "P";
+    if (r == 0) return "0";
+    return std::to_string(11 - r);
+}
+
+void RegistrarBancosModelos(TClassesBanco& pClasses) {
+    pClasses.push_back(std::make_unique<TkwBanco085>());
+    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco745", "CITIBANK"));
+    pClasses.push_back(std::make_unique<TkwBanco479>());
+    pClasses.push_back(std::make_unique<TkwBanco422>());
+    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco409", "UNIBANCO"));
+    pClasses.push_back(std::make_unique<TkwBanco399>());
+    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco394", "BMC"));
+    pClasses.push_back(std::make_unique<TkwBanco389>());
+    pClasses.push_back(std::make_unique<TkwBanco356>());
+    pClasses.push_back(std::make_unique<TkwBanco347>());
+    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco320", "BICBANCO"));
+    pClasses.push_back(std::make_unique<TkwModeloB>("TkwBanco291", "BCN"));
+    pClasses.push_back(std::make_unique<TkwBanco275>());
+    pClasses.push_back(std::make_unique<TkwBanco244>());
+    pClasses.push_back(std::make_unique<TkwModeloD>("TkwBanco237", "BRADESCO"));
+    pClasses.push_back(std::make_unique<TkwBanco151>());
+    pClasses.push_back(std::make_unique<TkwModeloD>("TkwBanco133", "CRESOL"));
+    pClasses.push_back(std::make_unique<TkwBanco038>());
+    pClasses.push_back(std::make_unique<TkwModeloB>("TkwBanco033", "BANESPA"));  // registered, never chosen
+}
+
+}  // namespace boleto::regras

@@ -1,0 +1,55 @@
+#pragma once
+// Shorthands of the bank rules (internal to the rule units).
+#include "boleto/slips/kwBancos.h"
+#include "boleto/slips/kwCobranca.h"
+#include "boleto/slips/kwCobrancaRotinas.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boleto::regras {
+
+// Filled on the left with "0", keeping the last n characters (upper-cased and trimmed first).
+inline std::string Z(std::string_view x, int n) { return FormatarCampo(x, n, false, '0'); }
+// Filled on the right with c ("0" or a blank), keeping the first n characters.
+inline std::string R(std::string_view x, int n, char c) { return FormatarCampo(x, n, true, c); }
+inline std::string M10(std::string_view s) { return CalcularModulo10(s); }
+inline std::string M11(std::string_view s, int b) { return CalcularModulo11(s, b, false); }
+inline int M11r(std::string_view s, int b) { return std::stoi(CalcularModulo11(s, b, true)); }
+inline std::string M11X(std::string_view s) { return CalcularModulo11X(s); }
+// n characters of s from the 1-based position i; shorter when s ends first.
+inline std::string Copy(std::string_view s, std::size_t i, std::size_t n) {
+    return i >= 1 && i - 1 < s.size() ? std::string(s.substr(i - 1, n)) : std::string();
+}
+
+// A rule class with its printed name.
+class TkwBancoNomeado : public TkwRegraBanco {
+public:
+    TkwBancoNomeado(std::string pNomeClasse, std::string pNomeBanco)
+        : TkwRegraBanco(std::move(pNomeClasse)), qwNomeBanco(std::move(pNomeBanco)) {}
+    std::string GetNomeBanco() const override { return qwNomeBanco; }
+
+private:
+    std::string qwNomeBanco;
+};
+
+// Text of a document kind by a bank's table; kinds not in it give an empty text.
+struct TEspecieTexto {
+    TEspecieDocumento Especie;
+    const char* Texto;
+};
+std::string EspecieNaTabela(TEspecieDocumento pEspecie, std::initializer_list<TEspecieTexto> pTabela);
+
+// Bradesco's form of a modulo-11 digit over weights 2..7: remainder 1 is "P", 0 is "0".
+std::string DigitoModulo11P(std::string_view s);
+// Banrisul's and Banestes's two-digit control number.
+std::string CalcularDuploDigito(std::string_view s);
+
+// The classes of each rule unit, in the unit's order.
+using TClassesBanco = std::vector<std::unique_ptr<TkwRegraBanco>>;
+void RegistrarBancosModelos(TClassesBanco& pClasses);
+void RegistrarBancosProprios(TClassesBanco& pClasses);
+
+}  // namespace boleto::regras

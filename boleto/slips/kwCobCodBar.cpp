@@ -1,0 +1,76 @@
+#include "boleto/slips/kwCobCodBar.h"
+
+#include "boleto/slips/kwCobrancaRotinas.h"
+
+#include <array>
+#include <cstdint>
+
+namespace boleto {
+
+namespace {
+
+constexpr int kAltura = 50;
+constexpr std::uint32_t kPreto = 0x000000;
+constexpr std::uint32_t kBranco = 0xFFFFFF;
+
+// Part of s from the 1-based position i, n characters at most; empty past the end.
+std::string Trecho(const std::string& s, std::size_t i, std::size_t n) {
+    return i - 1 < s.size() ? s.substr(i - 1, n) : std::string();
+}
+
+// A field of the line with its modulo-10 digit, a dot after the first five characters.
+std::string CampoLinha(const std::string& valor) {
+    const std::string campo = valor + CalcularModulo10(valor);
+    return Trecho(campo, 1, 5) + "." + Trecho(campo, 6, campo.size());
+}
+
+}  // namespace
+
+std::string TkwCobCodBar::LinhaDigitavel() const {
+    if (!LinhaDig_Integracao.empty()) return LinhaDig_Integracao;
+    return CampoLinha(Trecho(Codigo, 1, 4) + Trecho(Codigo, 20, 5)) + " " + CampoLinha(Trecho(Codigo, 25, 10)) + " " +
+           CampoLinha(Trecho(Codigo, 35, 10)) + " " + Trecho(Codigo, 5, 1) + " " + Trecho(Codigo, 6, 14);
+}
+
+std::string TkwCobCodBar::GetBarras() const {
+    static constexpr std::array<const char*, 10> kDigitos = {"00110", "10001", "01001", "11000", "00101",
+                                                             "10100", "01100", "00011", "10010", "01010"};
+    std::string digitos = Codigo;
+    for (char c : digitos)
+        if (c < '0' || c > '9') return "Erro";
+    if (digitos.size() % 2 != 0) digitos.insert(0, 1, '0');
+
+    std::string r = "0000";
+    for (std::size_t i = 0; i < digitos.size(); i += 2) {
+        const char* barras = kDigitos[static_cast<std::size_t>(digitos[i] - '0')];
+        const char* espacos = kDigitos[static_cast<std::size_t>(digitos[i + 1] - '0')];
+        for (int k = 0; k < 5; ++k) {
+            r += barras[k];
+            r += espacos[k];
+        }
+    }
+    return r + "100";
+}
+
+quenzo::TBitmap TkwCobCodBar::Imagem() const {
+    const std::string barras = GetBarras();
+    quenzo::TBitmap imagem;
+    imagem.Height = kAltura;
+    if (barras == "Erro") return imagem;  // the text is drawn at the left of an image with no width
+
+    for (char c : barras) imagem.Width += c == '1' ? 3 : 1;
+    imagem.Pixels.resize(static_cast<std::size_t>(imagem.Width) * kAltura);
+    int x = 0;
+    for (std::size_t k = 0; k < barras.size(); ++k) {
+        const int largura = barras[k] == '1' ? 3 : 1;
+        const std::uint32_t cor = k % 2 == 0 ? kPreto : kBranco;
+        for (int y = 0; y < kAltura; ++y)
+            for (int dx = 0; dx < largura; ++dx)
+                imagem.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(imagem.Width) +
+                              static_cast<std::size_t>(x + dx)] = cor;
+        x += largura;
+    }
+    return imagem;
+}
+
+}  // namespace boleto

@@ -1,0 +1,28 @@
+#pragma once
+// The 44-digit bar code of a boleto, its 47-digit digitable line and the interleaved 2-of-5 bars.
+#include "service/UPix.h"
+
+#include <string>
+
+namespace boleto {
+
+// Positions of Codigo (1-based): 1-3 bank, 4 currency "9", 5 general check digit, 6-9 due-date
+// factor, 10-19 amount in cents, 20-44 the bank's free field.
+class TkwCobCodBar {
+public:
+    std::string Codigo;
+    // A line given by the bank's registration: when set, LinhaDigitavel gives it unchanged.
+    std::string LinhaDig_Integracao;
+
+    // "AAAAA.AAAAA BBBBB.BBBBBB CCCCC.CCCCCC D EEEEEEEEEEEEEE": the three fields with their
+    // modulo-10 digits, the general digit, factor and amount.
+    std::string LinhaDigitavel() const;
+    // "0" narrow, "1" wide, start "0000" and stop "100"; an odd count of digits gets a leading 0;
+    // "Erro" when Codigo holds anything but digits.
+    std::string GetBarras() const;
+    // The bars in black and white, 50 pixels high, 1 pixel per narrow and 3 per wide element
+    // (405 pixels wide for 44 digits). The pattern "Erro" gives an image 0 pixels wide.
+    quenzo::TBitmap Imagem() const;
+};
+
+}  // namespace boleto

@@ -1,0 +1,185 @@
+#include "boleto/slips/kwCobranca.h"
+
+#include "boleto/slips/kwBancos.h"
+#include "boleto/slips/kwCobrancaRotinas.h"
+#include "platform/core/Exception.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace boleto {
+
+namespace {
+
+constexpr std::string_view kBoletosIndisponiveis = "Os boletos para o banco %s não estão disponíveis";
+
+// Amount of the bar code: whole cents (half away from zero), ten digits, "-" in front when negative.
+std::string ValorCodigoBarra(platform::Currency valor) {
+    const std::int64_t unidades = valor.raw();
+    const std::int64_t centavos = (std::llabs(unidades) + 50) / 100;
+    std::string digitos = std::to_string(centavos);
+    if (digitos.size() < 10) digitos.insert(0, 10 - digitos.size(), '0');
+    return unidades < 0 && centavos != 0 ? "-" + digitos : digitos;
+}
+
+[[noreturn]] void IndiceForaDaLista(int indice) {
+    throw platform::Exception("List index out of bounds (" + std::to_string(indice) + ")");
+}
+
+}  // namespace
+
+void TkwBanco::SetCodigo(std::string_view pCodigo) {
+    std::string codigo = FormatarCampo(pCodigo, 3, false, '0');
+    if (codigo == "000") codigo.clear();
+    qwCodigo = std::move(codigo);
+}
+
+std::string TkwBanco::Digito() const {
+    return qwCodigo.empty() ? std::string() : CalcularModulo11(qwCodigo, 9, false);
+}
+
+std::string TkwBanco::Nome() const {
+    return ChamarRegraBanco(qwCodigo, "O banco %s não está disponível", "O nome do banco %s não está disponível",
+                            [](const TkwRegraBanco& regra) { return regra.GetNomeBanco(); });
+}
+
+std::string TkwTitulo::DigitoNossoNumero() const {
+    return ChamarRegraBanco(Cedente.ContaBancaria.Banco.Codigo(), kBoletosIndisponiveis,
+                            "O cálculo do dígito do nosso número para o banco %s não está disponível",
+                            [this](const TkwRegraBanco& regra) { return regra.CalcularDigitoNossoNumero(*this); });
+}
+
+TkwCobCodBar TkwTitulo::CodigoBarra() const {
+    TkwCobCodBar codigoBarra;
+    if (!LinhaDig_Integracao.empty() && !CodBarras_Integracao.empty()) {
+        codigoBarra.Codigo = CodBarras_Integracao;
+        codigoBarra.LinhaDig_Integracao = LinhaDig_Integracao;
+        return codigoBarra;
+    }
+    const TkwBanco& banco = Cedente.ContaBancaria.Banco;
+    const std::string codigoBanco = FormatarCampo(banco.Codigo(), 3, false, '0');
+    const std::string fator = FormatarCampo(CalcularFatorVencimento(DataVencimento), 4, false, '0');
+    // Sicoob's bar code carries the face amount alone.
+    const platform::Currency valor =
+        codigoBanco == "756" ? ValorDocumento : ValorDocumento + ValorOutrosAcrescimos - ValorAbatimento;
+    const std::string campoLivre = ChamarRegraBanco(
+        codigoBanco, kBoletosIndisponiveis,
+        "A geração de código de barras para títulos do banco %s não está disponível",
+        [this](const TkwRegraBanco& regra) { return regra.GetCampoLivreCodigoBarra(*this); });
+
+    const std::string c = codigoBanco + "9" + fator + ValorCodigoBarra(valor) + campoLivre;
+    std::string dv = CalcularModulo11(c, 9, false);
+    if (dv == "0") dv = "1";
+    codigoBarra.Codigo = c.substr(0, 4) + dv + c.substr(std::min<std::size_t>(4, c.size()));
+    return codigoBarra;
+}
+
+void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
+    if (&ATitulo == this) return;
+    OcorrenciaOriginal = ATitulo.OcorrenciaOriginal;
+    DescricaoOcorrenciaOriginal = ATitulo.DescricaoOcorrenciaOriginal;
+    TipoOcorrencia = ATitulo.TipoOcorrencia;
+    MotivoRejeicaoComando = ATitulo.MotivoRejeicaoComando;
+    DescricaoMotivoRejeicaoComando = ATitulo.DescricaoMotivoRejeicaoComando;
+    Cedente.Assign(ATitulo.Cedente);
+    Sacado.Assign(ATitulo.Sacado);
+    LocalPagamento = ATitulo.LocalPagamento;
+    SeuNumero = ATitulo.SeuNumero;
+    NossoNumero = ATitulo.NossoNumero;
+    NumeroDocumento = ATitulo.NumeroDocumento;
+    ParcelaNossonumero = ATitulo.ParcelaNossonumero;
+    Carteira = ATitulo.Carteira;
+    UsoBanco = ATitulo.UsoBanco;
+    AceiteDocumento = ATitulo.AceiteDocumento;
+    TipoJuros = ATitulo.TipoJuros;
+    EspecieDocumento = ATitulo.EspecieDocumento;
+    DataProcessamento = ATitulo.DataProcessamento;
+    DataDocumento = ATitulo.DataDocumento;
+    DataVencimento = ATitulo.DataVencimento;
+    DataOcorrencia = ATitulo.DataOcorrencia;
+    DataCredito = ATitulo.DataCredito;
+    DataAbatimento = ATitulo.DataAbatimento;
+    DataDesconto = ATitulo.DataDesconto;
+    DataMoraJuros = ATitulo.DataMoraJuros;
+    DataProtesto = ATitulo.DataProtesto;
+    DataBaixa = ATitulo.DataBaixa;
+    ValorDocumento = ATitulo.ValorDocumento;
+    ValorDespesaCobranca = ATitulo.ValorDespesaCobranca;
+    ValorAbatimento = ATitulo.ValorAbatimento;
+    ValorOutrosAcrescimos = ATitulo.ValorOutrosAcrescimos;
+    ExibirCedenteInstr = ATitulo.ExibirCedenteInstr;
+    ValorDesconto = ATitulo.ValorDesconto;
+    ValorMoraJuros = ATitulo.ValorMoraJuros;
+    PercMultaAtraso = ATitulo.PercMultaAtraso;
+    ValorIOF = ATitulo.ValorIOF;
+    ValorOutrasDespesas = ATitulo.ValorOutrasDespesas;
+    ValorOutrosCreditos = ATitulo.ValorOutrosCreditos;
+    Instrucoes = ATitulo.Instrucoes;
+    EmissaoBoleto = ATitulo.EmissaoBoleto;
+    CodCliente = ATitulo.CodCliente;
+    Convenio = ATitulo.Convenio;
+    Compl_Conv = ATitulo.Compl_Conv;
+    Convenio_Lider = ATitulo.Convenio_Lider;
+    CalculaNossoNumero = ATitulo.CalculaNossoNumero;
+    SetOperacao(ATitulo.Operacao());
+    ValorPago = ATitulo.ValorPago;
+    Instrucao1 = ATitulo.Instrucao1;
+    Instrucao2 = ATitulo.Instrucao2;
+    TipoLayout = ATitulo.TipoLayout;
+    Impressora = ATitulo.Impressora;
+    SacadorAvalista.Assign(ATitulo.SacadorAvalista);
+    BoletoFastReport = ATitulo.BoletoFastReport;
+    DetalheBoleto = ATitulo.DetalheBoleto;
+    DetalheBoleto_2 = ATitulo.DetalheBoleto_2;
+    DetalheBoleto_3 = ATitulo.DetalheBoleto_3;
+    DetalheBoleto_4 = ATitulo.DetalheBoleto_4;
+    ImagemLogo = ATitulo.ImagemLogo;
+    ProtestarEm = ATitulo.ProtestarEm;
+    ChaveAcesso = ATitulo.ChaveAcesso;
+    CodAgFinan = ATitulo.CodAgFinan;
+    NossoNumero_Integracao = ATitulo.NossoNumero_Integracao;
+    LinhaDig_Integracao = ATitulo.LinhaDig_Integracao;
+    CodBarras_Integracao = ATitulo.CodBarras_Integracao;
+    TipoProtesto = ATitulo.TipoProtesto;
+    DataNegativacao = ATitulo.DataNegativacao;
+    PercDescontoDupl = ATitulo.PercDescontoDupl;
+    ValorDescontoDupl = ATitulo.ValorDescontoDupl;
+    Unicred = ATitulo.Unicred;
+}
+
+int TkwTituloList::Add(const TkwTitulo& ATitulo) {
+    auto copia = std::make_unique<TkwTitulo>();
+    copia->Assign(ATitulo);
+    qwItens.push_back(std::move(copia));
+    return Count() - 1;
+}
+
+void TkwTituloList::Insert(int Index, std::unique_ptr<TkwTitulo> ATitulo) {
+    if (!ATitulo) throw platform::Exception("Um boleto vazio não pode entrar na lista");
+    if (Index < 0 || Index > Count()) IndiceForaDaLista(Index);
+    qwItens.insert(qwItens.begin() + Index, std::move(ATitulo));
+}
+
+TkwTitulo& TkwTituloList::GetItem(int Index) {
+    if (Index < 0 || Index >= Count()) IndiceForaDaLista(Index);
+    return *qwItens[static_cast<std::size_t>(Index)];
+}
+
+const TkwTitulo& TkwTituloList::GetItem(int Index) const {
+    if (Index < 0 || Index >= Count()) IndiceForaDaLista(Index);
+    return *qwItens[static_cast<std::size_t>(Index)];
+}
+
+int TkwTituloList::IndexOf(const TkwTitulo* ATitulo) const {
+    for (int i = 0; i < Count(); ++i)
+        if (qwItens[static_cast<std::size_t>(i)].get() == ATitulo) return i;
+    return -1;
+}
+
+int TkwTituloList::Remove(const TkwTitulo* ATitulo) {
+    const int indice = IndexOf(ATitulo);
+    if (indice >= 0) qwItens.erase(qwItens.begin() + indice);
+    return indice;
+}
+
+}  // namespace boleto

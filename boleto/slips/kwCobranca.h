@@ -1,0 +1,307 @@
+#pragma once
+// The boleto slip TkwTitulo, its parties and the owning list of slips.
+#include "boleto/slips/kwCobCodBar.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Text.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace boleto {
+
+// Day 0 of the platform's dates: a slip date that was never set.
+inline constexpr platform::Date kDataVazia{std::chrono::year{1899} / 12 / 30};
+inline bool DataDefinida(platform::Date d) { return d != kDataVazia; }
+
+enum class TTipoInscricao : std::uint8_t { tiPessoaFisica, tiPessoaJuridica, tiOutro, tiNenhum };
+enum class TAceiteDocumento : std::uint8_t { adSim, adNao };
+// tiValorJuros: interest is an amount per day; tiPercentualJuros: a monthly percentage.
+enum class TTipoJuros : std::uint8_t { tiValorJuros, tiPercentualJuros };
+enum class TEmissaoBoleto : std::uint8_t { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
+// The two Caixa layouts.
+enum class TTipoLayout : std::uint8_t { tlSICOB, tlSIGCB };
+enum class TTipoProtesto : std::uint8_t { tpNaoProtestar, tpProtestar, tpNegativar };
+enum class TLayoutArquivo : std::uint8_t { laCNAB240, laCNAB400, laOutro, laSIGCB };
+
+enum class TEspecieDocumento : std::uint8_t {
+    edAluguel, edApoliceSeguro, edCheque, edContrato, edContribuicaoConfederativa, edCosseguros,
+    edDividaAtivaEstado, edDividaAtivaMunicipio, edDividaAtivaUniao, edDuplicataMercantil,
+    edDuplicataMercantialIndicacao, edDuplicataRural, edDuplicataServico, edDuplicataServicoIndicacao,
+    edFatura, edLetraCambio, edMensalidadeEscolar, edNotaCreditoComercial, edNotaCreditoExportacao,
+    edNotaCreditoIndustrial, edNotaCreditoRural, edNotaDebito, edNotaPromissoria, edNotaPromissoriaRural,
+    edNotaSeguro, edOutros, edParcelaConsorcio, edRecibo, edTriplicataMercantil, edTriplicataServico,
+    edWarrant
+};
+
+// 14 remittance instructions, then 65 return events.
+enum class TTipoOcorrencia : std::uint8_t {
+    toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta, toRemessaConcederAbatimento,
+    toRemessaCancelarAbatimento, toRemessaConcederDesconto, toRemessaCancelarDesconto,
+    toRemessaAlterarVencimento, toRemessaProtestar, toRemessaCancelarInstrucaoProtesto,
+    toRemessaDispensarJuros, toRemessaAlterarNomeEnderecoSacado, toRemessaAlterarNumeroControle,
+    toRemessaOutrasOcorrencias,
+    toRetornoRegistroConfirmado, toRetornoRegistroRecusado, toRetornoComandoRecusado, toRetornoLiquidado,
+    toRetornoLiquidadoEmCartorio, toRetornoLiquidadoParcialmente, toRetornoLiquidadoSaldoRestante,
+    toRetornoLiquidadoSemRegistro, toRetornoLiquidadoPorConta, toRetornoBaixaSolicitada, toRetornoBaixado,
+    toRetornoBaixadoPorDevolucao, toRetornoBaixadoFrancoPagamento, toRetornoBaixaPorProtesto,
+    toRetornoRecebimentoInstrucaoBaixar, toRetornoBaixaOuLiquidacaoEstornada, toRetornoTituloEmSer,
+    toRetornoRecebimentoInstrucaoConcederAbatimento, toRetornoAbatimentoConcedido,
+    toRetornoRecebimentoInstrucaoCancelarAbatimento, toRetornoAbatimentoCancelado,
+    toRetornoRecebimentoInstrucaoConcederDesconto, toRetornoDescontoConcedido,
+    toRetornoRecebimentoInstrucaoCancelarDesconto, toRetornoDescontoCancelado,
+    toRetornoRecebimentoInstrucaoAlterarDados, toRetornoDadosAlterados,
+    toRetornoRecebimentoInstrucaoAlterarVencimento, toRetornoVencimentoAlterado,
+    toRetornoAlteracaoDadosNovaEntrada, toRetornoAlteracaoDadosBaixa, toRetornoRecebimentoInstrucaoProtestar,
+    toRetornoProtestado, toRetornoRecebimentoInstrucaoSustarProtesto, toRetornoProtestoSustado,
+    toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, toRetornoDebitoEmConta,
+    toRetornoRecebimentoInstrucaoAlterarNomeSacado, toRetornoNomeSacadoAlterado,
+    toRetornoRecebimentoInstrucaoAlterarEnderecoSacado, toRetornoEnderecoSacadoAlterado,
+    toRetornoEncaminhadoACartorio, toRetornoRetiradoDeCartorio, toRetornoRecebimentoInstrucaoDispensarJuros,
+    toRetornoJurosDispensados, toRetornoManutencaoTituloVencido,
+    toRetornoRecebimentoInstrucaoAlterarTipoCobranca, toRetornoTipoCobrancaAlterado,
+    toRetornoDespesasProtesto, toRetornoDespesasSustacaoProtesto, toRetornoDebitoCustasAntecipadas,
+    toRetornoCustasCartorioDistribuidor, toRetornoCustasEdital, toRetornoProtestoOuSustacaoEstornado,
+    toRetornoDebitoTarifas, toRetornoAcertoDepositaria, toRetornoOutrasOcorrencias,
+    toRetornoOcorrenciasPagador, toRetornoDesagendamentoDebitoAutomatico, toRetornoEstornoPagamento,
+    toRetornoSustadoJudicial, toRetornoAcertoDadosRateioCredito, toRetornoCancelamentoDadosRateio,
+    toRetornoConfirmRecebPedNegat, toRetornoConfirmExclNegat
+};
+
+// Text of fixed capacity: a longer value keeps its first N characters.
+template <std::size_t N>
+class TTextoCurto {
+public:
+    TTextoCurto() = default;
+    TTextoCurto(std::string_view valor) : qwValor(platform::text::leftChars(valor, N)) {}  // NOLINT: implicit
+    TTextoCurto& operator=(std::string_view valor) {
+        qwValor = platform::text::leftChars(valor, N);
+        return *this;
+    }
+    operator const std::string&() const { return qwValor; }  // NOLINT: implicit
+    const std::string& str() const { return qwValor; }
+    bool operator==(const TTextoCurto&) const = default;
+
+private:
+    std::string qwValor;
+};
+
+// Postal address.
+struct TkwEndereco {
+    std::string Rua;
+    std::string Numero;
+    std::string Complemento;
+    std::string Bairro;
+    std::string Cidade;
+    TTextoCurto<2> Estado;  // UF
+    TTextoCurto<9> CEP;
+    std::string EMail;
+
+    void Assign(const TkwEndereco& AEndereco) { *this = AEndereco; }
+};
+
+// Bank reference of an account.
+class TkwBanco {
+public:
+    // Three-digit code ("1" and "0001" give "001"), or empty for 0 or an empty text.
+    const std::string& Codigo() const { return qwCodigo; }
+    void SetCodigo(std::string_view pCodigo);
+    // Modulo-11 digit of the code (11 - remainder); empty without a code.
+    std::string Digito() const;
+    // The bank rule's name; fails when the bank has no rule.
+    std::string Nome() const;
+    // Bank code written into remittance files, as given.
+    std::string CodigoRemessa;
+
+    void Assign(const TkwBanco& ABanco) { *this = ABanco; }
+
+private:
+    std::string qwCodigo;
+};
+
+struct TkwContaBancaria {
+    TkwBanco Banco;
+    std::string CodigoAgencia;
+    std::string DigitoAgencia;
+    std::string NumeroConta;
+    std::string DigitoConta;
+    std::string NomeCliente;
+
+    void Assign(const TkwContaBancaria& AContaBancaria) { *this = AContaBancaria; }
+};
+
+// Person or company.
+struct TkwPessoa {
+    TTipoInscricao TipoInscricao = TTipoInscricao::tiPessoaFisica;
+    std::string NumeroCPFCGC;  // CPF or CNPJ as stored, punctuated or not
+    std::string Nome;
+    TkwEndereco Endereco;
+    TkwContaBancaria ContaBancaria;
+
+    void Assign(const TkwPessoa& APessoa) { *this = APessoa; }
+};
+
+// Beneficiary: the person plus its code at the bank.
+struct TkwCedente : TkwPessoa {
+    std::string CodigoCedente;
+    std::string DigitoCodigoCedente;
+
+    void Assign(const TkwCedente& ACedente) { *this = ACedente; }
+};
+
+// One boleto slip: what is printed on it or written into a remittance file. Its derived values
+// (nosso-número digit, bar code) come from the rule of the beneficiary's bank.
+class TkwTitulo {
+public:
+    TkwTitulo() = default;
+    virtual ~TkwTitulo() = default;
+    // Slips are copied only through Assign, which leaves some of the target's values alone.
+    TkwTitulo(const TkwTitulo&) = delete;
+    TkwTitulo& operator=(const TkwTitulo&) = delete;
+
+    TTipoOcorrencia TipoOcorrencia = TTipoOcorrencia::toRemessaRegistrar;
+    std::string OcorrenciaOriginal;             // the bank's own occurrence code (return files)
+    std::string DescricaoOcorrenciaOriginal;
+    std::string MotivoRejeicaoComando;
+    std::string DescricaoMotivoRejeicaoComando;
+    std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+    TkwCedente Cedente;
+    TkwPessoa Sacado;
+    TkwPessoa SacadorAvalista;
+    std::string SeuNumero;
+    std::int32_t ParcelaNossonumero = 0;
+    std::string NossoNumero;  // normally without its check digit
+    std::string NumeroDocumento;
+    std::string Carteira;
+    TAceiteDocumento AceiteDocumento = TAceiteDocumento::adNao;
+    TTipoJuros TipoJuros = TTipoJuros::tiValorJuros;
+    TEspecieDocumento EspecieDocumento = TEspecieDocumento::edRecibo;
+    platform::Date DataProcessamento = kDataVazia;
+    platform::Date DataDocumento = kDataVazia;
+    platform::Date DataVencimento = kDataVazia;
+    platform::Date DataOcorrencia = kDataVazia;
+    platform::Date DataCredito = kDataVazia;
+    platform::Date DataAbatimento = kDataVazia;
+    platform::Date DataDesconto = kDataVazia;
+    platform::Date DataMoraJuros = kDataVazia;
+    platform::Date DataProtesto = kDataVazia;
+    platform::Date DataBaixa = kDataVazia;
+    platform::Currency ValorDocumento;
+    platform::Currency ValorDespesaCobranca;
+    platform::Currency ValorAbatimento;
+    platform::Currency ValorOutrosAcrescimos;
+    bool ExibirCedenteInstr = false;
+    platform::Currency ValorDesconto;
+    platform::Currency ValorMoraJuros;  // per day, or monthly percentage (TipoJuros)
+    platform::Currency PercMultaAtraso;
+    platform::Currency ValorIOF;
+    platform::Currency ValorOutrasDespesas;
+    platform::Currency ValorOutrosCreditos;
+    platform::Currency ValorPago;
+    std::vector<std::string> Instrucoes;
+    TEmissaoBoleto EmissaoBoleto = TEmissaoBoleto::ebClienteEmite;
+    std::int32_t CodCliente = 0;
+    std::string Convenio;
+    std::string Compl_Conv;
+    std::string Convenio_Lider;
+    std::vector<std::string> DetalheBoleto;
+    std::vector<std::string> DetalheBoleto_2;
+    std::vector<std::string> DetalheBoleto_3;
+    std::vector<std::string> DetalheBoleto_4;
+    std::vector<std::uint8_t> ImagemLogo;  // the beneficiary's logo, as the bytes of its image file
+    std::string NomeRemetente;
+    std::string ChaveAcesso;
+    std::int32_t CodAgFinan = 0;
+    std::string EnderecoRemetente;
+    std::string NumeroRemetente;
+    std::string BairroRemetente;
+    std::string CidadeRemetente;
+    std::string CEPRemetente;
+    std::string UFRemetente;
+    std::string EmailRemetente;
+    std::string FoneRemetente;
+    std::string NomeCondominio;
+    bool ImprimeFrenteVerso = false;
+    bool Recibo = false;
+    std::int32_t Instrucao1 = 0;
+    std::int32_t Instrucao2 = 0;
+    TTipoLayout TipoLayout = TTipoLayout::tlSICOB;
+    std::string Impressora;
+    std::string PastaRaizDoSistema;  // ends with a path separator
+    std::string Bloco;
+    std::string Unidade;
+    std::string UsoBanco;
+    // As returned by a bank registration.
+    std::string NossoNumero_Integracao;
+    std::string LinhaDig_Integracao;
+    std::string CodBarras_Integracao;
+    TTipoProtesto TipoProtesto = TTipoProtesto::tpNaoProtestar;
+    platform::Date DataNegativacao = kDataVazia;
+    platform::Currency ValorDescontoDupl;
+    platform::Currency PercDescontoDupl;
+    bool Unicred = false;
+    TLayoutArquivo LayoutArquivo = TLayoutArquivo::laCNAB240;
+    std::string TxId;       // PIX transaction id
+    std::string PixQRCode;  // PIX copy-and-paste text
+
+    // Nosso número as the bank rules prepared it for output.
+    std::string NossoNumero_Calc;
+    // True when the system allocated the nosso número and it carries no check digit.
+    bool CalculaNossoNumero = false;
+    bool BoletoFastReport = false;
+    // "U": protest days are working days; "N": negative listing instead; else calendar days.
+    std::string ProtestarEm;
+
+    // Operation code; 0 is stored as 1.
+    std::uint8_t Operacao() const { return qwOperacao; }
+    void SetOperacao(std::uint8_t pOperacao) { qwOperacao = pOperacao == 0 ? 1 : pOperacao; }
+
+    // Check digit of the nosso número by the bank's rule.
+    std::string DigitoNossoNumero() const;
+    // Bar code and digitable line, built anew on every call (or the registration's values).
+    TkwCobCodBar CodigoBarra() const;
+
+    // Copies another slip; NossoNumero_Calc, the sender block, NomeCondominio, ImprimeFrenteVerso,
+    // Recibo, PastaRaizDoSistema, Bloco, Unidade, LayoutArquivo, TxId and PixQRCode stay.
+    void Assign(const TkwTitulo& ATitulo);
+
+private:
+    std::uint8_t qwOperacao = 0;
+};
+
+// Owning list of slips.
+class TkwTituloList {
+public:
+    // Appends a copy (Assign) of the slip and gives its index; the caller keeps its own slip.
+    int Add(const TkwTitulo& ATitulo);
+    // Puts the slip itself at Index; the list owns it from then on.
+    void Insert(int Index, std::unique_ptr<TkwTitulo> ATitulo);
+    TkwTitulo& GetItem(int Index);
+    const TkwTitulo& GetItem(int Index) const;
+    TkwTitulo& operator[](int Index) { return GetItem(Index); }
+    const TkwTitulo& operator[](int Index) const { return GetItem(Index); }
+    // Index of that very object, or -1.
+    int IndexOf(const TkwTitulo* ATitulo) const;
+    // Takes that very object out, frees it and gives its former index (-1 when absent).
+    int Remove(const TkwTitulo* ATitulo);
+    // First index from AStartAt whose item is exactly T (AExact) or derives from it; -1 when none.
+    template <typename T>
+    int FindInstanceOf(bool AExact, int AStartAt = 0) const {
+        for (int i = AStartAt < 0 ? 0 : AStartAt; i < Count(); ++i) {
+            const TkwTitulo& item = *qwItens[static_cast<std::size_t>(i)];
+            if (AExact ? typeid(item) == typeid(T) : dynamic_cast<const T*>(&item) != nullptr) return i;
+        }
+        return -1;
+    }
+    int Count() const { return static_cast<int>(qwItens.size()); }
+    void Clear() { qwItens.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TkwTitulo>> qwItens;
+};
+
+}  // namespace boleto

@@ -1,0 +1,173 @@
+#include "boleto/slips/kwCobrancaRotinas.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+#include "service/UFuncoes.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace boleto {
+
+namespace {
+
+using platform::text::decodeUtf8At;
+
+// Day number of 1997-10-07, the base of the due-date factor.
+constexpr std::int64_t kBaseFator = 35710;
+
+// Weighted sum of the digits from the right, weights from the callback by position (0 = last).
+template <typename Peso>
+std::int64_t SomaPonderada(std::string_view valor, Peso peso) {
+    std::int64_t soma = 0;
+    std::size_t k = 0;
+    for (std::size_t i = valor.size(); i-- > 0; ++k) soma += static_cast<std::int64_t>(ValorDigito(valor, i)) * peso(k);
+    return soma;
+}
+
+bool Permitido(char32_t c) {
+    if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+    static constexpr std::u32string_view kSinais = U"`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>";
+    return kSinais.find(c) != std::u32string_view::npos;
+}
+
+char Substituto(char32_t c) {
+    if (c >= 192 && c <= 196) return 'A';
+    if (c == 199) return 'C';
+    if (c >= 200 && c <= 203) return 'E';
+    if (c >= 204 && c <= 207) return 'I';
+    if (c == 209) return 'N';
+    if (c >= 210 && c <= 214) return 'O';
+    if (c >= 217 && c <= 220) return 'U';
+    return ' ';
+}
+
+}  // namespace
+
+int ValorDigito(std::string_view Texto, std::size_t Posicao) {
+    const char c = Texto[Posicao];
+    if (c >= '0' && c <= '9') return c - '0';
+    // Read the whole character the byte belongs to.
+    std::size_t inicio = Posicao;
+    while (inicio > 0 && (static_cast<unsigned char>(Texto[inicio]) & 0xC0) == 0x80) --inicio;
+    std::size_t fim = inicio;
+    const char32_t cp = decodeUtf8At(Texto, fim);
+    std::string caractere;
+    if (cp == platform::text::kBrokenUtf8) caractere = "?";
+    else platform::text::appendCodePoint(caractere, cp);
+    throw platform::Exception("'" + caractere + "' não é um valor inteiro válido");
+}
+
+std::string CalcularFatorVencimento(platform::Timestamp Data) {
+    // Day count of the platform's date type, truncated toward zero.
+    const double dias = platform::toPascalDateTime(Data);
+    std::int64_t n = static_cast<std::int64_t>(dias - static_cast<double>(kBaseFator));
+    while (n > 9999) n -= 9000;
+    return std::to_string(n);
+}
+
+std::string ExtrairAlfanumericos(std::string_view Texto) {
+    std::string r;
+    for (char c : Texto)
+        if (c >= '0' && c <= 'Z') r += c;
+    return r;
+}
+
+std::string ExtrairDigitos(std::string_view Texto) { return quenzo::SomenteNumeros(Texto); }
+
+std::string CalcularModulo10(std::string_view Valor) {
+    std::int64_t total = 0;
+    std::size_t k = 0;
+    for (std::size_t i = Valor.size(); i-- > 0; ++k) {
+        const int produto = ValorDigito(Valor, i) * (k % 2 == 0 ? 2 : 1);
+        total += produto / 10 + produto % 10;
+    }
+    const std::int64_t d = 10 - total % 10;
+    return std::to_string(d == 10 ? 0 : d);
+}
+
+std::string CalcularModulo11(std::string_view Valor, std::int32_t Base, bool Resto) {
+    const std::int64_t ciclo = Base < 3 ? 1 : Base - 1;  // weights 2 .. Base
+    const std::int64_t r = SomaPonderada(Valor, [ciclo](std::size_t k) {
+                               return 2 + static_cast<std::int64_t>(k) % ciclo;
+                           }) % 11;
+    if (Resto) return std::to_string(r);
+    return r < 2 ? "0" : std::to_string(11 - r);
+}
+
+std::string CalcularModulo11X(std::string_view Valor) {
+    const std::int64_t r =
+        SomaPonderada(Valor, [](std::size_t k) { return 9 - static_cast<std::int64_t>(k % 8); }) % 11;
+    return r == 10 ? "X" : std::to_string(r);
+}
+
+std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento) {
+    const bool preenchimentoValido = (Preenchimento >= '0' && Preenchimento <= '9') ||
+                                     (Preenchimento >= 'a' && Preenchimento <= 'z') ||
+                                     (Preenchimento >= 'A' && Preenchimento <= 'Z');
+    const char fill = preenchimentoValido ? Preenchimento : ' ';
+
+    const std::string aparado = platform::text::trim(platform::text::upper(Texto));
+    std::string s;
+    s.reserve(aparado.size());
+    for (std::size_t i = 0; i < aparado.size();) {
+        const char32_t c = decodeUtf8At(aparado, i);
+        s += Permitido(c) ? static_cast<char>(c) : Substituto(c);
+    }
+
+    const std::size_t tamanho = Tamanho > 0 ? static_cast<std::size_t>(Tamanho) : 0;
+    const std::size_t k = tamanho > s.size() ? tamanho - s.size() : 0;
+    std::string r;
+    if (ADireita) r = s.substr(0, tamanho) + std::string(k, fill);
+    else r = std::string(k, fill) + s.substr(s.size() - std::min(tamanho, s.size()));
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+std::string AplicarMascara(std::string_view Mascara, std::string_view Valor) {
+    // The mask's first section; the third gives the character of a missing position.
+    const std::size_t fimMascara = Mascara.find(';');
+    std::string_view mascara = Mascara.substr(0, fimMascara);
+    char branco = ' ';
+    if (fimMascara != std::string_view::npos) {
+        const std::size_t segunda = Mascara.find(';', fimMascara + 1);
+        if (segunda != std::string_view::npos && segunda + 1 < Mascara.size()) branco = Mascara[segunda + 1];
+    }
+    const bool daDireita = !mascara.empty() && mascara.front() == '!';
+    if (daDireita) mascara.remove_prefix(1);
+
+    // Positions: a placeholder takes one character of the value, a literal is copied.
+    struct Posicao {
+        bool literal;
+        char c;
+    };
+    std::vector<Posicao> posicoes;
+    for (std::size_t i = 0; i < mascara.size(); ++i) {
+        const char c = mascara[i];
+        if (c == '\\' && i + 1 < mascara.size()) posicoes.push_back({true, mascara[++i]});
+        else if (c == '>' || c == '<') continue;
+        else if (std::string_view("09#LlAaCc").find(c) != std::string_view::npos) posicoes.push_back({false, c});
+        else posicoes.push_back({true, c});
+    }
+    const auto lugares = static_cast<std::size_t>(
+        std::count_if(posicoes.begin(), posicoes.end(), [](const Posicao& p) { return !p.literal; }));
+
+    // Value characters aligned to the placeholders from the chosen end.
+    std::string valor(Valor);
+    if (valor.size() > lugares) valor = daDireita ? valor.substr(valor.size() - lugares) : valor.substr(0, lugares);
+    const std::size_t faltam = lugares - valor.size();
+    std::string alinhado = daDireita ? std::string(faltam, branco) + valor : valor + std::string(faltam, branco);
+
+    std::string r;
+    std::size_t j = 0;
+    for (const Posicao& p : posicoes) r += p.literal ? p.c : alinhado[j++];
+    return r;
+}
+
+std::string FormatarCPFCNPJ(std::string_view Numero, std::string_view Tipo, bool Completo) {
+    return quenzo::MascaraCPFCNPJ(Numero, Tipo, Completo);
+}
+
+}  // namespace boleto

@@ -1,0 +1,248 @@
+#define ZX_USE_UTF8 1
+#include "boleto/slips/kwCobranca.h"
+
+#include "tests/boleto/FalhaTeste.h"
+#include "tests/support/TempDir.h"
+
+#include <ZXing/ReadBarcode.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace boleto;
+using boletoteste::Falha;
+using platform::Currency;
+using platform::makeDate;
+
+// Bar codes and digitable lines printed on the banks' published sample slips.
+struct CodigoPublicado {
+    const char* banco;
+    const char* codigo;
+    const char* linha;
+};
+constexpr CodigoPublicado kPublicados[] = {
+    {"Banco do Brasil", "00193373700000001000500940144816060680935031",
+     "00190.50095 40144.816069 06809.350314 3 37370000000100"},
+    {"Santander", "03394561400000178329632964000000000012520102",
+     "03399.63290 64000.000006 00125.201020 4 56140000017832"},
+    {"Caixa", "10493726700000010002006561000100040992226984",
+     "10492.00650 61000.100042 09922.269841 3 72670000001000"},
+};
+
+TEST(TkwCobCodBar, DigitableLinesOfPublishedSlips) {
+    for (const auto& p : kPublicados) {
+        TkwCobCodBar c;
+        c.Codigo = p.codigo;
+        EXPECT_EQ(c.LinhaDigitavel(), p.linha) << p.banco;
+        EXPECT_EQ(c.LinhaDigitavel().size(), 54u);
+    }
+}
+
+TEST(TkwCobCodBar, GivenLineIsReturnedUnchanged) {
+    TkwCobCodBar c;
+    c.Codigo = kPublicados[0].codigo;
+    c.LinhaDig_Integracao = "linha do banco";
+    EXPECT_EQ(c.LinhaDigitavel(), "linha do banco");
+}
+
+TEST(TkwCobCodBar, LineOfANonDigitCodeFailsWithTheConversionError) {
+    TkwCobCodBar c;
+    c.Codigo = "0019337370000000100050094014481606068093503X";
+    EXPECT_EQ(Falha([&] { (void)c.LinhaDigitavel(); }), "'X' não é um valor inteiro válido");
+}
+
+TEST(TkwCobCodBar, InterleavedTwoOfFivePattern) {
+    TkwCobCodBar c;
+    c.Codigo = "";
+    EXPECT_EQ(c.GetBarras(), "0000100");
+    // 1 = 10001 (bars), 2 = 01001 (spaces): interleaved 1001000011.
+    c.Codigo = "12";
+    EXPECT_EQ(c.GetBarras(), "0000" "1001000011" "100");
+    // An odd count takes a leading 0 (00110) paired with the 1.
+    c.Codigo = "1";
+    EXPECT_EQ(c.GetBarras(), "0000" "0100101001" "100");
+    c.Codigo = "12a4";
+    EXPECT_EQ(c.GetBarras(), "Erro");
+    c.Codigo = kPublicados[0].codigo;
+    EXPECT_EQ(c.GetBarras().size(), 4u + 44u * 5u + 3u);
+}
+
+TEST(TkwCobCodBar, ImageSizeAndColours) {
+    TkwCobCodBar c;
+    c.Codigo = kPublicados[0].codigo;
+    const quenzo::TBitmap imagem = c.Imagem();
+    EXPECT_EQ(imagem.Width, 405);
+    EXPECT_EQ(imagem.Height, 50);
+    // Start: four narrow elements, bar, space, bar, space.
+    EXPECT_TRUE(imagem.Escuro(0, 0));
+    EXPECT_FALSE(imagem.Escuro(1, 25));
+    EXPECT_TRUE(imagem.Escuro(2, 49));
+    EXPECT_FALSE(imagem.Escuro(3, 0));
+    // Stop: a wide bar, a narrow space, a narrow bar.
+    EXPECT_TRUE(imagem.Escuro(400, 10));
+    EXPECT_FALSE(imagem.Escuro(403, 10));
+    EXPECT_TRUE(imagem.Escuro(404, 10));
+
+    c.Codigo = "Erro!";
+    const quenzo::TBitmap erro = c.Imagem();
+    EXPECT_EQ(erro.Width, 0);
+    EXPECT_EQ(erro.Height, 50);
+}
+
+struct Superficie {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
+// Reads the PNG back and decodes it as ITF, each pixel made 3x3 on a white margin.
+std::string DecodificarITF(const std::filesystem::path& arquivo) {
+    std::unique_ptr<cairo_surface_t, Superficie> s(cairo_image_surface_create_from_png(arquivo.c_str()));
+    EXPECT_EQ(cairo_surface_status(s.get()), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(s.get());
+    const int h = cairo_image_surface_get_height(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    const unsigned char* dados = cairo_image_surface_get_data(s.get());
+    const int escala = 3, margem = 40;
+    const int W = w * escala + 2 * margem, H = h * escala + 2 * margem;
+    std::vector<std::uint8_t> lum(static_cast<std::size_t>(W) * H, 255);
+    for (int y = 0; y < h * escala; ++y)
+        for (int x = 0; x < w * escala; ++x) {
+            std::uint32_t px;
+            std::memcpy(&px, dados + (y / escala) * stride + (x / escala) * 4, 4);
+            lum[static_cast<std::size_t>(y + margem) * W + x + margem] = static_cast<std::uint8_t>(px & 0xFF);
+        }
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::ITF);
+    const ZXing::Result r = ZXing::ReadBarcode(ZXing::ImageView(lum.data(), W, H, ZXing::ImageFormat::Lum), hints);
+    EXPECT_TRUE(r.isValid()) << arquivo;
+    return r.text();
+}
+
+TEST(TkwCobCodBar, ImageDecodesAsInterleavedTwoOfFive) {
+    testsupport::TempDir pasta("codbar");
+    int n = 0;
+    for (const auto& p : kPublicados) {
+        TkwCobCodBar c;
+        c.Codigo = p.codigo;
+        const auto arquivo = pasta / ("codigo" + std::to_string(++n) + ".png");
+        quenzo::SalvarBitmapPNG(c.Imagem(), arquivo);
+        EXPECT_EQ(DecodificarITF(arquivo), p.codigo) << p.banco;
+    }
+}
+
+// Banco do Brasil's sample slip: agency 1606, account 06809350, carteira 31, nosso número
+// 05009401448, 1.00 due on 2007-12-31.
+void SlipBancoDoBrasil(TkwTitulo& t) {
+    t.Cedente.ContaBancaria.Banco.SetCodigo("1");
+    t.Cedente.ContaBancaria.CodigoAgencia = "1606";
+    t.Cedente.CodigoCedente = "06809350";
+    t.Carteira = "31";
+    t.NossoNumero = "05009401448";
+    t.CalculaNossoNumero = true;
+    t.DataVencimento = makeDate(2007, 12, 31);
+    t.ValorDocumento = Currency::parse("1");
+}
+
+TEST(CodigoBarra, BancoDoBrasilSampleSlip) {
+    TkwTitulo t;
+    SlipBancoDoBrasil(t);
+    const TkwCobCodBar c = t.CodigoBarra();
+    EXPECT_EQ(c.Codigo, kPublicados[0].codigo);
+    EXPECT_EQ(c.LinhaDigitavel(), kPublicados[0].linha);
+}
+
+TEST(CodigoBarra, CaixaSampleSlip) {
+    // Beneficiary 200656 (digit 1), nosso número 14000000099222698, 10.00 due on 2017-08-30.
+    TkwTitulo t;
+    t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+    t.TipoLayout = TTipoLayout::tlSIGCB;
+    t.Cedente.CodigoCedente = "200656";
+    t.Carteira = "1";
+    t.NossoNumero = "99222698";
+    t.CalculaNossoNumero = true;
+    t.DataVencimento = makeDate(2017, 8, 30);
+    t.ValorDocumento = Currency::parse("10");
+    const TkwCobCodBar c = t.CodigoBarra();
+    EXPECT_EQ(c.Codigo, kPublicados[2].codigo);
+    EXPECT_EQ(c.LinhaDigitavel(), kPublicados[2].linha);
+}
+
+TEST(CodigoBarra, GeneralDigitZeroPrintsAsOne) {
+    // Carteira 07 gives the remainder 0, carteira 02 the remainder 1: both print 1.
+    for (const char* carteira : {"07", "02"}) {
+        TkwTitulo t;
+        SlipBancoDoBrasil(t);
+        t.Carteira = carteira;
+        const std::string codigo = t.CodigoBarra().Codigo;
+        ASSERT_EQ(codigo.size(), 44u);
+        EXPECT_EQ(codigo.substr(4, 1), "1") << carteira;
+        EXPECT_EQ(codigo.substr(42), carteira);
+    }
+}
+
+TEST(CodigoBarra, FactorOfTheDueDateAcrossTheRestart) {
+    TkwTitulo t;
+    SlipBancoDoBrasil(t);
+    t.DataVencimento = makeDate(2025, 2, 21);
+    EXPECT_EQ(t.CodigoBarra().Codigo.substr(5, 4), "9999");
+    t.DataVencimento = makeDate(2025, 2, 22);
+    EXPECT_EQ(t.CodigoBarra().Codigo.substr(5, 4), "1000");
+    t.DataVencimento = makeDate(2026, 6, 1);
+    EXPECT_EQ(t.CodigoBarra().Codigo.substr(5, 4), "1464");
+}
+
+TEST(CodigoBarra, AmountWithAdditionsAndRebateExceptSicoob) {
+    struct Caso {
+        const char* banco;
+        const char* valor;
+    } casos[] = {{"001", "0000011050"}, {"756", "0000010000"}};
+    for (const auto& c : casos) {
+        TkwTitulo t;
+        SlipBancoDoBrasil(t);
+        t.Cedente.ContaBancaria.Banco.SetCodigo(c.banco);
+        t.ValorDocumento = Currency::parse("100");
+        t.ValorOutrosAcrescimos = Currency::parse("12.5");
+        t.ValorAbatimento = Currency::parse("2");
+        EXPECT_EQ(t.CodigoBarra().Codigo.substr(9, 10), c.valor) << c.banco;
+    }
+}
+
+TEST(CodigoBarra, AmountRoundsToWholeCents) {
+    TkwTitulo t;
+    SlipBancoDoBrasil(t);
+    t.ValorDocumento = Currency::parse("1234.5650");
+    EXPECT_EQ(t.CodigoBarra().Codigo.substr(9, 10), "0000123457");
+    t.ValorDocumento = Currency::parse("1234.5649");
+    EXPECT_EQ(t.CodigoBarra().Codigo.substr(9, 10), "0000123456");
+}
+
+TEST(CodigoBarra, RegistrationValuesAreUsedOnlyWhenBothAreGiven) {
+    TkwTitulo t;
+    SlipBancoDoBrasil(t);
+    t.CodBarras_Integracao = "codigo do banco";
+    EXPECT_EQ(t.CodigoBarra().Codigo, kPublicados[0].codigo);
+    t.LinhaDig_Integracao = "linha do banco";
+    const TkwCobCodBar c = t.CodigoBarra();
+    EXPECT_EQ(c.Codigo, "codigo do banco");
+    EXPECT_EQ(c.LinhaDigitavel(), "linha do banco");
+    // Even without a bank rule.
+    t.Cedente.ContaBancaria.Banco.SetCodigo("999");
+    EXPECT_EQ(t.CodigoBarra().Codigo, "codigo do banco");
+}
+
+TEST(CodigoBarra, BanksWithoutBarCode) {
+    TkwTitulo t;
+    SlipBancoDoBrasil(t);
+    t.Cedente.ContaBancaria.Banco.SetCodigo("9999");
+    EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }), "Os boletos para o banco 999 não estão disponíveis");
+    t.Cedente.ContaBancaria.Banco.SetCodigo("151");
+    EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }),
+              "Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
+}
+
+}  // namespace

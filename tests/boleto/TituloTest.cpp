@@ -1,0 +1,212 @@
+#include "boleto/slips/kwCobranca.h"
+
+#include "tests/boleto/FalhaTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace boleto;
+using boletoteste::Falha;
+
+TEST(TkwTitulo, DefaultsAtCreation) {
+    TkwTitulo t;
+    EXPECT_EQ(t.LocalPagamento, "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
+    EXPECT_EQ(t.EspecieDocumento, TEspecieDocumento::edRecibo);
+    EXPECT_EQ(t.AceiteDocumento, TAceiteDocumento::adNao);
+    EXPECT_EQ(t.TipoJuros, TTipoJuros::tiValorJuros);
+    EXPECT_EQ(t.EmissaoBoleto, TEmissaoBoleto::ebClienteEmite);
+    EXPECT_EQ(t.TipoLayout, TTipoLayout::tlSICOB);
+    EXPECT_EQ(t.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(t.Operacao(), 0);
+    EXPECT_FALSE(DataDefinida(t.DataVencimento));
+    EXPECT_EQ(t.ValorDocumento, platform::Currency());
+    EXPECT_EQ(static_cast<int>(TEspecieDocumento::edWarrant), 30);
+    EXPECT_EQ(static_cast<int>(TTipoOcorrencia::toRetornoConfirmExclNegat), 78);
+    EXPECT_EQ(static_cast<int>(TTipoOcorrencia::toRetornoRegistroConfirmado), 14);
+}
+
+TEST(TkwTitulo, OperationZeroIsStoredAsOne) {
+    TkwTitulo t;
+    t.SetOperacao(0);
+    EXPECT_EQ(t.Operacao(), 1);
+    t.SetOperacao(7);
+    EXPECT_EQ(t.Operacao(), 7);
+}
+
+TEST(TkwEndereco, StateAndPostalCodeAreCutToTheirCapacity) {
+    TkwEndereco e;
+    e.CEP = "01310-100-9999";
+    e.Estado = "SPX";
+    EXPECT_EQ(e.CEP.str(), "01310-100");
+    EXPECT_EQ(e.Estado.str(), "SP");
+    e.Estado = "ÉÁ?";
+    EXPECT_EQ(e.Estado.str(), "ÉÁ");  // characters, not bytes
+}
+
+TEST(TkwBanco, CodeWriterFormatsToThreeDigits) {
+    struct Caso {
+        const char* escrito;
+        const char* codigo;
+        const char* digito;
+    } casos[] = {
+        {"0", "", ""}, {"", "", ""}, {"000", "", ""}, {"1", "001", "9"}, {"0001", "001", "9"},
+        {"12345", "345", ""}, {" 237 ", "237", "2"}, {"abc", "ABC", ""},
+    };
+    for (const auto& c : casos) {
+        TkwBanco b;
+        b.SetCodigo("999");
+        b.SetCodigo(c.escrito);
+        EXPECT_EQ(b.Codigo(), c.codigo) << c.escrito;
+        if (*c.digito) {
+            EXPECT_EQ(b.Digito(), c.digito) << c.escrito;
+        }
+        if (b.Codigo().empty()) {
+            EXPECT_EQ(b.Digito(), "") << c.escrito;
+        }
+    }
+}
+
+// The digits the banks print beside their codes.
+TEST(TkwBanco, DigitOfTheCodeAsTheBanksPublishIt) {
+    struct Caso {
+        const char* codigo;
+        const char* digito;
+    } casos[] = {
+        {"001", "9"}, {"021", "3"}, {"033", "7"}, {"041", "8"}, {"091", "4"}, {"104", "0"},
+        {"136", "8"}, {"237", "2"}, {"341", "7"}, {"399", "9"}, {"422", "7"}, {"756", "0"},
+    };
+    for (const auto& c : casos) {
+        TkwBanco b;
+        b.SetCodigo(c.codigo);
+        EXPECT_EQ(b.Digito(), c.digito) << c.codigo;
+    }
+}
+
+TEST(TkwBanco, NameComesFromTheBankRule) {
+    TkwBanco b;
+    b.SetCodigo("8");
+    EXPECT_EQ(b.Nome(), "Banco Santander");
+    b.SetCodigo("341");
+    EXPECT_EQ(b.Nome(), "Banco Itaú S.A.");
+    b.SetCodigo("999");
+    EXPECT_EQ(Falha([&] { (void)b.Nome(); }), "O banco 999 não está disponível");
+    b.SetCodigo("");
+    EXPECT_EQ(Falha([&] { (void)b.Nome(); }), "O banco 000 não está disponível");
+}
+
+void Preencher(TkwTitulo& t, const std::string& marca) {
+    t.OcorrenciaOriginal = marca + "oc";
+    t.TipoOcorrencia = TTipoOcorrencia::toRetornoLiquidado;
+    t.Cedente.Nome = marca + "cedente";
+    t.Cedente.CodigoCedente = marca + "cod";
+    t.Cedente.ContaBancaria.Banco.SetCodigo("237");
+    t.Cedente.ContaBancaria.Banco.CodigoRemessa = "756";
+    t.Cedente.Endereco.CEP = "01310100";
+    t.Sacado.Nome = marca + "sacado";
+    t.SacadorAvalista.Nome = marca + "avalista";
+    t.NossoNumero = marca + "nn";
+    t.DataVencimento = platform::makeDate(2025, 3, 10);
+    t.DataNegativacao = platform::makeDate(2025, 4, 10);
+    t.ValorDocumento = platform::Currency::parse("123.45");
+    t.Instrucoes = {marca + "linha 1", marca + "linha 2"};
+    t.DetalheBoleto_4 = {marca + "detalhe"};
+    t.ImagemLogo = {1, 2, 3};
+    t.CalculaNossoNumero = true;
+    t.SetOperacao(5);
+    t.BoletoFastReport = true;
+    t.ProtestarEm = "U";
+    t.LinhaDig_Integracao = marca + "linha";
+    t.Unicred = true;
+    // Not copied by Assign.
+    t.NossoNumero_Calc = marca + "calc";
+    t.NomeRemetente = marca + "remetente";
+    t.FoneRemetente = marca + "fone";
+    t.NomeCondominio = marca + "condominio";
+    t.ImprimeFrenteVerso = true;
+    t.Recibo = true;
+    t.PastaRaizDoSistema = marca + "/raiz/";
+    t.Bloco = marca + "bloco";
+    t.Unidade = marca + "unidade";
+    t.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    t.TxId = marca + "txid";
+    t.PixQRCode = marca + "pix";
+}
+
+TEST(TkwTitulo, AssignCopiesTheSlipButNotTheOutputAndSenderValues) {
+    TkwTitulo origem;
+    Preencher(origem, "a-");
+    TkwTitulo destino;
+    Preencher(destino, "b-");
+    destino.LayoutArquivo = TLayoutArquivo::laOutro;
+    destino.Unicred = false;
+    destino.Assign(origem);
+
+    EXPECT_EQ(destino.OcorrenciaOriginal, "a-oc");
+    EXPECT_EQ(destino.Cedente.Nome, "a-cedente");
+    EXPECT_EQ(destino.Cedente.CodigoCedente, "a-cod");
+    EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.Codigo(), "237");
+    EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.CodigoRemessa, "756");
+    EXPECT_EQ(destino.Cedente.Endereco.CEP.str(), "01310100");
+    EXPECT_EQ(destino.Sacado.Nome, "a-sacado");
+    EXPECT_EQ(destino.SacadorAvalista.Nome, "a-avalista");
+    EXPECT_EQ(destino.NossoNumero, "a-nn");
+    EXPECT_EQ(destino.DataNegativacao, platform::makeDate(2025, 4, 10));
+    EXPECT_EQ(destino.ValorDocumento, platform::Currency::parse("123.45"));
+    EXPECT_EQ(destino.Instrucoes, (std::vector<std::string>{"a-linha 1", "a-linha 2"}));
+    EXPECT_EQ(destino.DetalheBoleto_4, std::vector<std::string>{"a-detalhe"});
+    EXPECT_EQ(destino.Operacao(), 5);
+    EXPECT_EQ(destino.ProtestarEm, "U");
+    EXPECT_EQ(destino.LinhaDig_Integracao, "a-linha");
+    EXPECT_TRUE(destino.Unicred);
+
+    EXPECT_EQ(destino.NossoNumero_Calc, "b-calc");
+    EXPECT_EQ(destino.NomeRemetente, "b-remetente");
+    EXPECT_EQ(destino.FoneRemetente, "b-fone");
+    EXPECT_EQ(destino.NomeCondominio, "b-condominio");
+    EXPECT_EQ(destino.PastaRaizDoSistema, "b-/raiz/");
+    EXPECT_EQ(destino.Bloco, "b-bloco");
+    EXPECT_EQ(destino.Unidade, "b-unidade");
+    EXPECT_EQ(destino.LayoutArquivo, TLayoutArquivo::laOutro);
+    EXPECT_EQ(destino.TxId, "b-txid");
+    EXPECT_EQ(destino.PixQRCode, "b-pix");
+}
+
+TEST(TkwTituloList, AddKeepsACopyInsertTheObjectItself) {
+    TkwTituloList lista;
+    TkwTitulo original;
+    original.NossoNumero = "1";
+    EXPECT_EQ(lista.Add(original), 0);
+    EXPECT_EQ(lista.IndexOf(&original), -1);
+    EXPECT_EQ(lista.IndexOf(&lista[0]), 0);
+    EXPECT_EQ(lista[0].NossoNumero, "1");
+
+    auto proprio = std::make_unique<TkwTitulo>();
+    TkwTitulo* endereco = proprio.get();
+    lista.Insert(0, std::move(proprio));
+    EXPECT_EQ(lista.IndexOf(endereco), 0);
+    EXPECT_EQ(lista.Count(), 2);
+
+    EXPECT_EQ(lista.Remove(endereco), 0);
+    EXPECT_EQ(lista.Count(), 1);
+    EXPECT_EQ(lista.Remove(&original), -1);
+    EXPECT_EQ(Falha([&] { lista.GetItem(1); }), "List index out of bounds (1)");
+    EXPECT_EQ(Falha([&] { lista.Insert(3, std::make_unique<TkwTitulo>()); }), "List index out of bounds (3)");
+}
+
+struct TTituloCondominio : TkwTitulo {};
+
+TEST(TkwTituloList, FindInstanceOfExactOrDerived) {
+    TkwTituloList lista;
+    lista.Add(TkwTitulo());
+    lista.Insert(1, std::make_unique<TTituloCondominio>());
+    EXPECT_EQ(lista.FindInstanceOf<TTituloCondominio>(true), 1);
+    EXPECT_EQ(lista.FindInstanceOf<TkwTitulo>(true), 0);
+    EXPECT_EQ(lista.FindInstanceOf<TkwTitulo>(false, 1), 1);
+    EXPECT_EQ(lista.FindInstanceOf<TkwTitulo>(true, 1), -1);
+}
+
+}  // namespace
