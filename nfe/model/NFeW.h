@@ -16,7 +16,9 @@
 // The group writers are named after the element they write (GerarIde, GerarEmit, GerarDet...).
 // This file declares all of them; identification, parties, items and products are in
 // NFeWIde.cpp, NFeWPartes.cpp, NFeWItens.cpp and NFeWProdutos.cpp, the tax groups in
-// NFeWImpostos.cpp, totals, payment, transport and the closing groups in NFeWFechamento.cpp.
+// NFeWICMS.cpp and NFeWImpostos.cpp, totals, billing and payment in NFeWTotais.cpp, transport
+// and the closing groups in NFeWFechamento.cpp. Beyond the layout's own checks, these groups
+// alert where the 4.00 schema would refuse what they write (NFeWCampos.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -124,7 +126,7 @@ protected:
     void GerarICMSInter(int i);
     void GerarICMSCons(int i);
 
-    // Item taxes (NFeWImpostos.cpp).
+    // Item taxes (ICMS in NFeWICMS.cpp, the others in NFeWImpostos.cpp).
     void GerarICMS(int i);
     void GerarIPI(int i);
     void GerarII(int i);
@@ -137,8 +139,8 @@ protected:
     void GerarImpostoDevol(int i);
     void GerarObsItem(int i);
 
-    // Totals, billing, payment, transport, additional information and closing groups
-    // (NFeWFechamento.cpp).
+    // Totals, billing and payment (NFeWTotais.cpp); transport, additional information and the
+    // closing groups (NFeWFechamento.cpp).
     void GerarTotal();
     void GerarCobr();
     void GerarPag();
@@ -149,6 +151,27 @@ protected:
     void GerarCompra();
     void GerarCana();
     void GerarInfRespTec();
+    // Their parts (NFeWTotais.cpp, NFeWFechamento.cpp).
+    void GerarICMSTot();
+    void GerarISSQNtot();
+    void GerarRetTrib();
+    void GerarFat();
+    void GerarDup();
+    void GerarTransporta();
+    void GerarRetTransp();
+    void GerarVeicTransp();
+    void GerarReboque();
+    void GerarVeiculo(const TVeiculo& v, std::string_view grupo, std::string_view idGrupo, std::string_view idPlaca,
+                      std::string_view idUF, std::string_view idRNTC);
+    void GerarVol();
+    void GerarLacres(int volume);
+    void GerarObsCont();
+    void GerarObsFisco();
+    void GerarObservacao(const TObsCampo& obs, std::string_view tag, const std::string& xCampo,
+                         std::string_view idGrupo, std::string_view idCampo, std::string_view idTexto);
+    void GerarProcRef();
+    void GerarForDia();
+    void GerarDeduc();
 
     // One alert of a list longer than its limit (all its items are written).
     void AlertaLimite(std::string_view ID, std::string_view TAG, std::string_view Descricao, int quantidade, int limite);

@@ -21,39 +21,6 @@ Currency C(double v) { return Currency::fromDouble(v); }
 
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 
-constexpr const char* kFragmentoICMS =
-    "<ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>10.00</vBC><pICMS>18.0000</pICMS>"
-    "<vICMS>1.80</vICMS></ICMS00></ICMS>";
-constexpr const char* kFragmentoICMSSN = "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>";
-constexpr const char* kFragmentoPIS = "<PIS><PISNT><CST>07</CST></PISNT></PIS>";
-constexpr const char* kFragmentoCOFINS = "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>";
-constexpr const char* kFragmentoTotal =
-    "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
-    "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>10.00</vProd>"
-    "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
-    "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>10.00</vNF>"
-    "</ICMSTot></total>";
-constexpr const char* kFragmentoTransp = "<transp><modFrete>9</modFrete></transp>";
-constexpr const char* kFragmentoPag = "<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag></pag>";
-
-// Inserts `fragmento` before the first of `antes` found in [inicio, fim) of xml; returns its size.
-std::size_t InserirAntes(std::string& xml, std::size_t inicio, std::size_t fim, std::string_view fragmento,
-                         std::initializer_list<std::string_view> antes) {
-    for (std::string_view marca : antes) {
-        const std::size_t p = xml.find(marca, inicio);
-        if (p != std::string::npos && p < fim) {
-            xml.insert(p, fragmento);
-            return fragmento.size();
-        }
-    }
-    return 0;
-}
-
-bool Contem(const std::string& xml, std::size_t inicio, std::size_t fim, std::string_view marca) {
-    const std::size_t p = xml.find(marca, inicio);
-    return p != std::string::npos && p < fim;
-}
-
 }  // namespace
 
 void PreencherNFe(TNFe& nfe, int modelo) {
@@ -111,6 +78,11 @@ void PreencherNFe(TNFe& nfe, int modelo) {
         dest.Email = "compras@cliente.com.br";
     }
     AdicionarItem(nfe);
+    nfe.Total.ICMSTot.vProd = nfe.Total.ICMSTot.vNF = C(10);
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    TpagCollectionItem& pag = nfe.pag.New();
+    pag.tPag = TpcnFormaPagamento::fpDinheiro;
+    pag.vPag = C(10);
 }
 
 TDetCollectionItem& AdicionarItem(TNFe& nfe) {
@@ -132,7 +104,85 @@ TDetCollectionItem& AdicionarItem(TNFe& nfe) {
     p.vUnTrib = 5;
     p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
     det.Imposto.vTotTrib = C(1.5);
+    det.Imposto.ICMS.CSOSN = TpcnCSOSNIcms::csosn102;  // for an issuer in the Simples Nacional
     return det;
+}
+
+void PreencherAmostraNFe55(TNFe& nfe) {
+    nfe.infNFe.SetVersao(4.0);
+    TIde& ide = nfe.Ide;
+    ide.cUF = 43;
+    ide.cNF = 1030;
+    ide.natOp = "Venda de producao do estabelecimento";
+    ide.modelo = 55;
+    ide.serie = 1;
+    ide.nNF = 26;
+    ide.dEmi = platform::makeTimestamp(2018, 9, 25);
+    ide.dSaiEnt = platform::makeTimestamp(2018, 9, 25, 15, 14, 0);
+    ide.tpNF = TpcnTipoNFe::tnSaida;
+    ide.idDest = TpcnDestinoOperacao::doInterestadual;
+    ide.cMunFG = 4307609;
+    ide.tpImp = TpcnTipoImpressao::tiRetrato;
+    ide.tpAmb = TpcnTipoAmbiente::taHomologacao;
+    ide.indPres = TpcnPresencaComprador::pcPresencial;
+    ide.verProc = "fernando";
+    TEmit& emit = nfe.Emit;
+    emit.CNPJCPF = "06929383000163";
+    emit.xNome = "UMA RAZAO SOCIAL DE TESTE QUALQUER";
+    emit.EnderEmit.xLgr = "Rua dos Testes";
+    emit.EnderEmit.nro = "1020";
+    emit.EnderEmit.xCpl = "0";
+    emit.EnderEmit.xBairro = "Centro";
+    emit.EnderEmit.cMun = 4319901;
+    emit.EnderEmit.xMun = "SAPIRANGA";
+    emit.EnderEmit.UF = "RS";
+    emit.EnderEmit.CEP = 93800000;
+    emit.EnderEmit.fone = "5190909090";
+    emit.IE = "0018000762";
+    emit.CRT = TpcnCRT::crtSimplesNacional;
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = "58716523000119";
+    dest.xNome = "CLIENTE";
+    dest.EnderDest.xLgr = "Av. Teste";
+    dest.EnderDest.nro = "2040";
+    dest.EnderDest.xBairro = "Centro";
+    dest.EnderDest.cMun = 3550308;
+    dest.EnderDest.xMun = "SAO PAULO";
+    dest.EnderDest.UF = "SP";
+    dest.EnderDest.CEP = 4207040;
+    dest.EnderDest.fone = "5190909090";
+    dest.indIEDest = TpcnindIEDest::inContribuinte;
+    dest.IE = "112006603110";
+    TDetCollectionItem& det = nfe.Det.New();
+    TProd& p = det.Prod;
+    p.nItem = 1;
+    p.cProd = "11007";
+    p.xProd = "UM PRODUTO TESTE QUALQUER";
+    p.NCM = "64011000";
+    p.CEST = "1234567";
+    p.CFOP = "6101";
+    p.uCom = p.uTrib = "UN";
+    p.qCom = p.qTrib = C(10);
+    p.vUnCom = p.vUnTrib = 50;
+    p.vProd = C(500);
+    p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
+    TICMS& icms = det.Imposto.ICMS;
+    icms.orig = TpcnOrigemMercadoria::oeNacional;
+    icms.CSOSN = TpcnCSOSNIcms::csosn202;
+    icms.modBCST = TpcnDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
+    det.Imposto.PIS.CST = TpcnCstPis::pis49;
+    det.Imposto.COFINS.CST = TpcnCstCofins::cof49;
+    nfe.Total.ICMSTot.vProd = nfe.Total.ICMSTot.vNF = C(500);
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    nfe.Cobr.Fat.nFat = "173";
+    nfe.Cobr.Fat.vOrig = nfe.Cobr.Fat.vLiq = C(1);
+    TDupCollectionItem& dup = nfe.Cobr.Dup.New();
+    dup.nDup = "001";
+    dup.dVenc = platform::makeTimestamp(2018, 12, 31);
+    dup.vDup = C(1);
+    TpagCollectionItem& pag = nfe.pag.New();
+    pag.tPag = TpcnFormaPagamento::fpDinheiro;
+    pag.vPag = C(500);
 }
 
 void Assinar(TNFe& nfe) {
@@ -216,42 +266,6 @@ std::string RecopiValido() {
     for (int i = 0; i < 100; ++i)
         if (std::string n = "201404100000000001" + IntToStrZeros(i, 2); ValidarRECOPI(n)) return n;
     return {};
-}
-
-std::string CompletarGruposPendentes(const std::string& texto, bool simplesNacional) {
-    std::string xml = texto;
-    for (std::size_t p = xml.find("<imposto>"); p != std::string::npos; p = xml.find("<imposto>", p + 1)) {
-        std::size_t fim = xml.find("</imposto>", p);
-        if (fim == std::string::npos) break;
-        if (!Contem(xml, p, fim, "<ICMS>") && !Contem(xml, p, fim, "<ISSQN>")) {
-            std::size_t depois = p + std::string_view("<imposto>").size();
-            if (const std::size_t v = xml.find("</vTotTrib>", p); v != std::string::npos && v < fim)
-                depois = v + std::string_view("</vTotTrib>").size();
-            const std::string_view icms = simplesNacional ? kFragmentoICMSSN : kFragmentoICMS;
-            xml.insert(depois, icms);
-            fim += icms.size();
-        }
-        if (!Contem(xml, p, fim, "<PIS>")) fim += InserirAntes(xml, p, fim + 1, kFragmentoPIS, {"<PISST>", "<COFINS>", "</imposto>"});
-        if (!Contem(xml, p, fim, "<COFINS>")) InserirAntes(xml, p, fim + 1, kFragmentoCOFINS, {"<COFINSST>", "<ICMSUFDest>", "</imposto>"});
-    }
-    const std::size_t inf = xml.find("<infNFe ");
-    const std::size_t fimInf = xml.find("</infNFe>");
-    if (inf == std::string::npos || fimInf == std::string::npos) return xml;
-    const std::size_t aposItens = xml.rfind("</det>", fimInf);
-    const std::size_t inicio = aposItens == std::string::npos ? inf : aposItens;
-    const std::size_t fim = xml.find("</infNFe>");
-    if (!Contem(xml, inicio, fim, "<total>"))
-        InserirAntes(xml, inicio, fim + 1, kFragmentoTotal,
-                     {"<transp>", "<cobr>", "<pag>", "<infIntermed>", "<infAdic>", "<exporta>", "<compra>", "<cana>",
-                      "<infRespTec>", "</infNFe>"});
-    if (!Contem(xml, inicio, xml.find("</infNFe>"), "<transp>"))
-        InserirAntes(xml, inicio, xml.find("</infNFe>") + 1, kFragmentoTransp,
-                     {"<cobr>", "<pag>", "<infIntermed>", "<infAdic>", "<exporta>", "<compra>", "<cana>",
-                      "<infRespTec>", "</infNFe>"});
-    if (!Contem(xml, inicio, xml.find("</infNFe>"), "<pag>"))
-        InserirAntes(xml, inicio, xml.find("</infNFe>") + 1, kFragmentoPag,
-                     {"<infIntermed>", "<infAdic>", "<exporta>", "<compra>", "<cana>", "<infRespTec>", "</infNFe>"});
-    return xml;
 }
 
 struct TConsultaXml::Impl {

@@ -1,6 +1,5 @@
 #pragma once
-// Model documents for the NF-e writer tests, the fixed fragments that complete them for the
-// schema while groups are still unwritten, and an XPath reader of the written text.
+// Model documents for the NF-e writer tests and an XPath reader of the written text.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,11 +19,16 @@ inline constexpr const char* kCPFDestinatario = "11144477735";
 inline constexpr const char* kGTIN = "7891000315507";
 
 // A complete layout 4.00 document of one item, without alerts: issuer in SP (regular regime),
-// recipient with CNPJ in SP, production environment, issued 2024-03-15 10:20:30. Model 65 gives
-// an NFC-e without recipient.
+// recipient with CNPJ in SP, production environment, issued 2024-03-15 10:20:30, no freight, one
+// cash payment. Model 65 gives an NFC-e without recipient.
 void PreencherNFe(nfe::TNFe& nfe, int modelo = 55);
-// Appends an item (nItem = its position from 1) with a valid GTIN, NCM and CFOP.
+// Appends an item (nItem = its position from 1) with a valid GTIN, NCM and CFOP, ICMS CST 00 with
+// zero values (CSOSN 102 under the Simples Nacional), PIS and COFINS CST 01 with zero values.
 nfe::TDetCollectionItem& AdicionarItem(nfe::TNFe& nfe);
+// The document of tests/ref/nfe-samples/nfe-55-layout4.xml (written by another program), held in
+// the model: layout 4.00, issuer in the Simples Nacional, one item with CSOSN 202, PIS and COFINS
+// CST 49, billing with one instalment, one cash payment.
+void PreencherAmostraNFe55(nfe::TNFe& nfe);
 // Fixed signature values, so the default option writes the block.
 void Assinar(nfe::TNFe& nfe);
 // Six references, one of each kind (refNFe, refNFeSig, refNF, refNFP, refCTe, refECF).
@@ -39,11 +43,6 @@ std::string ChaveValida(int modelo, int numero);
 std::string DrawbackValido();
 std::string NumeroREValido();
 std::string RecopiValido();
-
-// Completes a written 4.00 NFe (or nfeProc) with fixed fragments for the groups the writer
-// does not write yet (ICMS, PIS and COFINS of each item; total, transp and pag), each only
-// where its element is missing.
-std::string CompletarGruposPendentes(const std::string& xml, bool simplesNacional = false);
 
 // Reads a written text with XPath; the prefix "n" is the NF-e namespace, "ds" the signature's.
 class TConsultaXml {

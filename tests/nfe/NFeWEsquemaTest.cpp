@@ -1,6 +1,7 @@
 // NF-e writer against the official schema: model documents of every kind the writer covers are
-// written without alerts and, completed with fixed fragments for the groups not written yet,
-// validate against nfe_v4.00.xsd (the authorised form nfeProc is checked in NFeWTest.cpp).
+// written without alerts and validate against nfe_v4.00.xsd (the authorised form nfeProc is
+// checked in NFeWTest.cpp; the tax, total, payment, transport and closing groups in
+// NFeWConformidadeTest.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -169,7 +170,6 @@ struct TModelo {
     const char* nome;
     int modelo;
     std::function<void(TNFe&)> ajustar;
-    bool simples = false;
 };
 
 void PrintTo(const TModelo& m, std::ostream* os) { *os << m.nome; }
@@ -194,13 +194,13 @@ TEST_P(NFeWEsquema, WrittenWithoutAlertsAndValid) {
     std::string alertas;
     for (const auto& a : w.Gerador.ListaDeAlertas) alertas += a + "\n";
     EXPECT_TRUE(ok) << alertas;
-    const std::string xml = CompletarGruposPendentes(w.Gerador.ArquivoFormatoXML, m.simples);
+    const std::string& xml = w.Gerador.ArquivoFormatoXML;
     EXPECT_EQ(Esquema().Erros(xml), "") << xml.substr(0, 6000);
 }
 
 const TModelo kModelos[] = {
     {"NFe", 55, nullptr},
-    {"NFeSimplesNacional", 55, [](TNFe& n) { n.Emit.CRT = TpcnCRT::crtSimplesNacional; }, true},
+    {"NFeSimplesNacional", 55, [](TNFe& n) { n.Emit.CRT = TpcnCRT::crtSimplesNacional; }},
     {"NFeHomologacao", 55, [](TNFe& n) { n.Ide.tpAmb = TpcnTipoAmbiente::taHomologacao; }},
     {"NFeEmissorCPF", 55,
      [](TNFe& n) {
@@ -265,64 +265,7 @@ TEST(NFeWAmostra, SameKeyAndElementsAsTheSampleOfAnotherProgram) {
 
     auto documento = std::make_unique<TNFe>();
     TNFe& nfe = *documento;
-    nfe.infNFe.SetVersao(4.0);
-    TIde& ide = nfe.Ide;
-    ide.cUF = 43;
-    ide.cNF = 1030;
-    ide.natOp = "Venda de producao do estabelecimento";
-    ide.modelo = 55;
-    ide.serie = 1;
-    ide.nNF = 26;
-    ide.dEmi = makeTimestamp(2018, 9, 25);
-    ide.dSaiEnt = makeTimestamp(2018, 9, 25, 15, 14, 0);
-    ide.tpNF = TpcnTipoNFe::tnSaida;
-    ide.idDest = TpcnDestinoOperacao::doInterestadual;
-    ide.cMunFG = 4307609;
-    ide.tpImp = TpcnTipoImpressao::tiRetrato;
-    ide.tpAmb = TpcnTipoAmbiente::taHomologacao;
-    ide.indPres = TpcnPresencaComprador::pcPresencial;
-    ide.verProc = "fernando";
-    TEmit& emit = nfe.Emit;
-    emit.CNPJCPF = "06929383000163";
-    emit.xNome = "UMA RAZAO SOCIAL DE TESTE QUALQUER";
-    emit.EnderEmit.xLgr = "Rua dos Testes";
-    emit.EnderEmit.nro = "1020";
-    emit.EnderEmit.xCpl = "0";
-    emit.EnderEmit.xBairro = "Centro";
-    emit.EnderEmit.cMun = 4319901;
-    emit.EnderEmit.xMun = "SAPIRANGA";
-    emit.EnderEmit.UF = "RS";
-    emit.EnderEmit.CEP = 93800000;
-    emit.EnderEmit.fone = "5190909090";
-    emit.IE = "0018000762";
-    emit.CRT = TpcnCRT::crtSimplesNacional;
-    TDest& dest = nfe.Dest;
-    dest.CNPJCPF = "58716523000119";
-    dest.xNome = "CLIENTE";
-    dest.EnderDest.xLgr = "Av. Teste";
-    dest.EnderDest.nro = "2040";
-    dest.EnderDest.xBairro = "Centro";
-    dest.EnderDest.cMun = 3550308;
-    dest.EnderDest.xMun = "SAO PAULO";
-    dest.EnderDest.UF = "SP";
-    dest.EnderDest.CEP = 4207040;
-    dest.EnderDest.fone = "5190909090";
-    dest.indIEDest = TpcnindIEDest::inContribuinte;
-    dest.IE = "112006603110";
-    TDetCollectionItem& det = nfe.Det.New();
-    TProd& p = det.Prod;
-    p.nItem = 1;
-    p.cProd = "11007";
-    p.xProd = "UM PRODUTO TESTE QUALQUER";
-    p.NCM = "64011000";
-    p.CEST = "1234567";
-    p.CFOP = "6101";
-    p.uCom = p.uTrib = "UN";
-    p.qCom = p.qTrib = C(10);
-    p.vUnCom = p.vUnTrib = 50;
-    p.vProd = C(500);
-    p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
-
+    PreencherAmostraNFe55(nfe);
     TNFeW w(nfe);
     ASSERT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.front();
     EXPECT_EQ(nfe.infNFe.ID, esperado.Texto("/n:NFe/n:infNFe/@Id"));

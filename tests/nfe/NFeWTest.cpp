@@ -112,14 +112,14 @@ TEST_F(NFeWFrame, NfeProcOnlyWithAProtocolNumber) {
     EXPECT_EQ(x->Texto("//n:infProt/n:dhRecbto"), "2024-03-15T10:25:00-03:00");
     EXPECT_EQ(x->Texto("//n:infProt/n:cStat"), "100");
     EXPECT_EQ(x->Conta("//n:infProt/n:cMsg | //n:infProt/n:xMsg"), 0);
-    EXPECT_EQ(TValidadorXSD("procNFe_v4.00.xsd").Erros(CompletarGruposPendentes(xml)), "");
+    EXPECT_EQ(TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
 
     p.cMsg = 200;
     p.xMsg = "Uso & <consulta>";  // escaped, so the document stays well-formed
     Gerar();
     EXPECT_EQ(x->Texto("//n:infProt/n:cMsg"), "200");
     EXPECT_EQ(x->Texto("//n:infProt/n:xMsg"), "Uso & <consulta>");
-    EXPECT_EQ(TValidadorXSD("procNFe_v4.00.xsd").Erros(CompletarGruposPendentes(xml)), "");
+    EXPECT_EQ(TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
 
     nfe.infNFe.SetVersao(2.0);  // no offset before 3.10
     Gerar();
@@ -239,7 +239,7 @@ TEST_F(NFeWFrame, GroupsOfInfNFeInLayoutOrder) {
     nfe.autXML.New().CNPJCPF = kCPFDestinatario;
     Gerar();
     EXPECT_EQ(x->Filhos("/n:NFe/n:infNFe"),
-              (Nomes{"ide", "emit", "avulsa", "dest", "retirada", "entrega", "autXML", "det"}));
+              (Nomes{"ide", "emit", "avulsa", "dest", "retirada", "entrega", "autXML", "det", "total", "transp", "pag"}));
 }
 
 TEST(NFeWEntradaRuim, AnEmptyDocumentIsWrittenWithAlertsAndNoException) {
