@@ -265,6 +265,12 @@ public:
     // Bar code and digitable line, built anew on every call (or the registration's values).
     TkwCobCodBar CodigoBarra() const;
 
+    // The preparation of every output (display texts, NossoNumero_Calc, instruction lines).
+    void Preparar();
+    // The printed fields of the slip as one compact JSON object, for the mobile application to draw.
+    // Runs the preparation first. Failures of both carry the prefix of the outputs.
+    std::string Webservice();
+
     // Copies another slip; NossoNumero_Calc, the sender block, NomeCondominio, ImprimeFrenteVerso,
     // Recibo, PastaRaizDoSistema, Bloco, Unidade, LayoutArquivo, TxId and PixQRCode stay.
     void Assign(const TkwTitulo& ATitulo);
