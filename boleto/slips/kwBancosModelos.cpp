@@ -9,12 +9,6 @@ namespace {
 
 using enum TEspecieDocumento;
 
-const std::string& Ag(const TkwTitulo& t) { return t.Cedente.ContaBancaria.CodigoAgencia; }
-const std::string& Conta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.NumeroConta; }
-const std::string& DigConta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.DigitoConta; }
-const std::string& Ced(const TkwTitulo& t) { return t.Cedente.CodigoCedente; }
-const std::string& DigCed(const TkwTitulo& t) { return t.Cedente.DigitoCodigoCedente; }
-
 // Template A: Citibank, Unibanco, BMC, BicBanco.
 class TkwModeloA : public TkwBancoNomeado {
 public:
@@ -145,7 +139,7 @@ public:
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "-" + t.Cedente.ContaBancaria.DigitoAgencia + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
+        agencia = AgenciaConta(t);
         const std::string prefixo =
             t.Cedente.ContaBancaria.Banco.CodigoRemessa == "756" ? std::string() : Z(t.Carteira, 2) + "/";
         nosso = prefixo + N11(t) + "-" + CalcularDigitoNossoNumero(t);
@@ -167,7 +161,7 @@ public:
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "-" + t.Cedente.ContaBancaria.DigitoAgencia + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
+        agencia = AgenciaConta(t);
         nosso = Z(t.NossoNumero, 17);
         carteira = Z(t.Carteira, 3);
         especie = "DM";

@@ -11,13 +11,6 @@ namespace {
 
 using enum TEspecieDocumento;
 
-const std::string& Ag(const TkwTitulo& t) { return t.Cedente.ContaBancaria.CodigoAgencia; }
-const std::string& DigAg(const TkwTitulo& t) { return t.Cedente.ContaBancaria.DigitoAgencia; }
-const std::string& Conta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.NumeroConta; }
-const std::string& DigConta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.DigitoConta; }
-const std::string& Ced(const TkwTitulo& t) { return t.Cedente.CodigoCedente; }
-const std::string& DigCed(const TkwTitulo& t) { return t.Cedente.DigitoCodigoCedente; }
-
 std::size_t Tamanho(std::string_view s) { return platform::text::length(s); }
 std::string SemUltimo(const std::string& s) { return s.empty() ? s : s.substr(0, s.size() - 1); }
 std::string Ultimo(const std::string& s) { return s.empty() ? s : s.substr(s.size() - 1); }
@@ -96,7 +89,7 @@ public:
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "-" + DigAg(t) + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
+        agencia = AgenciaConta(t);
         nosso = (Tamanho(t.NossoNumero) <= 10 ? Z(t.NossoNumero, 10) : Copy(t.NossoNumero, 1, 10)) + "-" +
                 CalcularDigitoNossoNumero(t);
         carteira = Z(t.Carteira, 3);
