@@ -3,10 +3,12 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <system_error>
 
 #include "nfe/model/Leitor.h"
 #include "nfe/model/TextoXML.h"
@@ -17,8 +19,23 @@ namespace nfe {
 
 namespace {
 
-std::string_view Nome(const xmlNode* no) {
-    return no->name ? std::string_view(reinterpret_cast<const char*>(no->name)) : std::string_view();
+const char* Nome(const xmlNode* no) { return no->name ? reinterpret_cast<const char*>(no->name) : ""; }
+
+// The element's name is `nome` (exactly, or without regard to ASCII case).
+bool NomeIgual(const xmlNode* no, std::string_view nome) {
+    const char* n = Nome(no);
+    for (char c : nome)
+        if (*n++ != c) return false;
+    return *n == '\0';
+}
+
+char MaiusculaASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool NomeIgualSemCaixa(const xmlNode* no, std::string_view nome) {
+    const char* n = Nome(no);
+    for (char c : nome)
+        if (*n == '\0' || MaiusculaASCII(*n++) != MaiusculaASCII(c)) return false;
+    return *n == '\0';
 }
 
 // The descendants of `raiz` in document order (elements only; the walk does not enter the
@@ -65,20 +82,37 @@ struct LiberarContexto {
 }  // namespace
 
 TElementoXML TElementoXML::Grupo(std::string_view nome) const {
-    return TElementoXML(Procurar(FNo, [&](const xmlNode* no) { return Nome(no) == nome; }));
+    if (FIndice) {
+        const auto it = FIndice->find(nome);
+        return TElementoXML(it == FIndice->end() ? nullptr : it->second.front().no);
+    }
+    return TElementoXML(Procurar(FNo, [&](const xmlNode* no) { return NomeIgual(no, nome); }));
 }
 
 std::vector<TElementoXML> TElementoXML::Grupos(std::string_view nome) const {
     std::vector<TElementoXML> grupos;
+    if (FIndice) {
+        if (const auto it = FIndice->find(nome); it != FIndice->end())
+            for (const TPosicaoXML& p : it->second) grupos.emplace_back(p.no);
+        return grupos;
+    }
     Procurar(FNo, [&](const xmlNode* no) {
-        if (Nome(no) == nome) grupos.emplace_back(no);
+        if (NomeIgual(no, nome)) grupos.emplace_back(no);
         return false;
     });
     return grupos;
 }
 
 TElementoXML TElementoXML::Elemento(std::string_view tag) const {
-    return TElementoXML(Procurar(FNo, [&](const xmlNode* no) { return detail::CodigoIgual(Nome(no), tag); }));
+    if (FIndice) {
+        // The first in document order among the names that differ from the tag only in case.
+        const TPosicaoXML* primeiro = nullptr;
+        for (const auto& [nome, posicoes] : *FIndice)
+            if (detail::CodigoIgual(nome, tag) && (!primeiro || posicoes.front().ordem < primeiro->ordem))
+                primeiro = &posicoes.front();
+        return TElementoXML(primeiro ? primeiro->no : nullptr);
+    }
+    return TElementoXML(Procurar(FNo, [&](const xmlNode* no) { return NomeIgualSemCaixa(no, tag); }));
 }
 
 std::string TElementoXML::Texto() const {
@@ -119,15 +153,32 @@ std::int32_t TElementoXML::Int(std::string_view tag) const { return Campo(TpcnTi
 
 platform::Currency TElementoXML::Dec(std::string_view tag) const {
     const double valor = Dbl(tag);
-    const long double escala = static_cast<long double>(valor) * platform::Currency::kScale;
-    // A binary double sits a hair off its decimal text: snap that noise, so a written half is a half.
-    const long double ajustado = std::nearbyint(std::round(escala * 1e6L) / 1e6L);
-    if (!(std::fabs(ajustado) < 9.2e18L))
+    if (std::fabs(valor) < 1e-6) return {};  // far below the last place (and no endless fixed text)
+    // Rounded on the number's shortest decimal text, so a half written in the document is a half.
+    std::array<char, 64> texto{};
+    const auto [fim, erro] = std::fabs(valor) < 9.2e14 ? std::to_chars(texto.data(), texto.data() + texto.size(), valor,
+                                                                         std::chars_format::fixed)
+                                                        : std::to_chars_result{nullptr, std::errc::value_too_large};
+    if (erro != std::errc{})
         throw platform::Exception("Tag <" + MaiusculasASCII(tag) + "> com conteúdo inválido. " + Str(tag));
-    return platform::Currency::fromRaw(static_cast<std::int64_t>(ajustado));
+    const char* c = texto.data();
+    const bool negativo = *c == '-';
+    if (negativo) ++c;
+    std::int64_t unidades = 0;
+    for (; c < fim && *c != '.'; ++c) unidades = unidades * 10 + (*c - '0');
+    if (c < fim) ++c;
+    for (int casa = 0; casa < 4; ++casa) unidades = unidades * 10 + (c < fim ? *c++ - '0' : 0);
+    if (c < fim) {
+        const bool depoisDaMetade = std::any_of(c + 1, static_cast<const char*>(fim), [](char d) { return d != '0'; });
+        if (*c > '5' || (*c == '5' && (depoisDaMetade || unidades % 2 != 0))) ++unidades;
+    }
+    return platform::Currency::fromRaw(negativo ? -unidades : unidades);
 }
 
-double TElementoXML::Dbl(std::string_view tag) const { return Campo(TpcnTipoCampo::tcDe10, tag).AsDouble(); }
+double TElementoXML::Dbl(std::string_view tag) const {
+    const double valor = Campo(TpcnTipoCampo::tcDe10, tag).AsDouble();
+    return std::isfinite(valor) ? valor : 0.0;  // "nan" and "inf" are no numbers of a document
+}
 
 platform::Timestamp TElementoXML::Data(std::string_view tag) const {
     return Campo(TpcnTipoCampo::tcDat, tag).AsDateTime();
@@ -175,11 +226,20 @@ TDocumentoXML::TDocumentoXML(std::string_view texto) {
             mensagem += " (linha " + std::to_string(erro->line) + "): " + platform::text::trim(erro->message);
         throw platform::Exception(mensagem);
     }
+
+    // One walk: the document-wide lookups (groups of level 1, the signature) then cost nothing.
+    std::size_t ordem = 0;
+    Procurar(reinterpret_cast<const xmlNode*>(FDoc.get()), [&](const xmlNode* no) {
+        FIndice[Nome(no)].push_back({ordem++, no});
+        return false;
+    });
 }
 
 TDocumentoXML::~TDocumentoXML() = default;
 
-TElementoXML TDocumentoXML::Documento() const { return TElementoXML(reinterpret_cast<const xmlNode*>(FDoc.get())); }
+TElementoXML TDocumentoXML::Documento() const {
+    return TElementoXML(reinterpret_cast<const xmlNode*>(FDoc.get()), &FIndice);
+}
 
 std::string TextoNumero(double valor) {
     std::array<char, 64> buf{};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "nfe/model/Conversao.h"
@@ -23,10 +24,18 @@ struct _xmlDoc;
 
 namespace nfe {
 
+// Where each element name stands in a whole document: the elements in document order, each
+// with its position.
+struct TPosicaoXML {
+    std::size_t ordem;
+    const _xmlNode* no;
+};
+using TIndiceXML = std::unordered_map<std::string_view, std::vector<TPosicaoXML>>;
+
 class TElementoXML {
 public:
     TElementoXML() = default;
-    explicit TElementoXML(const _xmlNode* no) : FNo(no) {}
+    explicit TElementoXML(const _xmlNode* no, const TIndiceXML* indice = nullptr) : FNo(no), FIndice(indice) {}
 
     explicit operator bool() const { return FNo != nullptr; }
 
@@ -72,6 +81,7 @@ public:
 
 private:
     const _xmlNode* FNo = nullptr;
+    const TIndiceXML* FIndice = nullptr;  // the document's lookups go through its index
 };
 
 // The document parsed from its text: well-formed XML (UTF-8 whatever the declaration says),
@@ -92,6 +102,7 @@ private:
         void operator()(_xmlDoc* d) const;
     };
     std::unique_ptr<_xmlDoc, Liberar> FDoc;
+    TIndiceXML FIndice;
 };
 
 // The shortest decimal text of a number ("1" for 1.0, "2.5" for 2.5).

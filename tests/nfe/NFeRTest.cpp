@@ -447,8 +447,9 @@ TEST_F(NFeRItens, DecimalsRoundedToFourPlacesInCurrencyPropertiesOnly) {
         const char* esperado;
     } casos[] = {
         {"1.23456", "1.2346"}, {"2.00005", "2.0000"}, {"2.00015", "2.0002"},  // halves to the even
-        {"-0.00005", "0.0000"}, {"1.234,5", "1234.5"},                        // "," as the separator
-        {"abc", "0"},          {"", "0"},
+        {"-0.00005", "0.0000"}, {"-0.00015", "-0.0002"}, {"1.234,5", "1234.5"},  // "," as the separator
+        {"123456789012.3456", "123456789012.3456"}, {"1E-9", "0"},
+        {"abc", "0"},          {"", "0"},        {"nan", "0"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.qCom);
