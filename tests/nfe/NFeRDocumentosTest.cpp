@@ -3,11 +3,16 @@
 // through libxml2 XPath, and the round trips through the writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "CamposLidos.h"
 #include "DocumentosLeitura.h"
@@ -15,6 +20,7 @@
 #include "ValidadorXSD.h"
 #include "nfe/model/NFeR.h"
 #include "nfe/model/NFeW.h"
+#include "platform/core/Text.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -241,5 +247,104 @@ TEST(NFeRIdaEVoltaDocumento, TheCompleteDocumentReadWrittenAndReadAgain) {
     auto lido = Lido(DocumentoCompleto());
     ConferirIdaEVolta(*lido);
 }
+
+// Written back ----------------------------------------------------------------------------------
+
+// Every leaf element and attribute of a document (namespace declarations aside) with its text:
+// "/NFe/infNFe[1]/det[2]/prod[1]/cEAN[1]" -> "" and "/NFe/infNFe[1]/@versao" -> "4.00".
+std::vector<std::pair<std::string, std::string>> Folhas(const std::string& xml) {
+    std::vector<std::pair<std::string, std::string>> folhas;
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET), &xmlFreeDoc);
+    if (!doc) return folhas;
+    const auto texto = [](const xmlNode* n) {
+        xmlChar* c = xmlNodeGetContent(n);
+        std::string t = c ? platform::text::trim(reinterpret_cast<const char*>(c)) : "";
+        xmlFree(c);
+        return t;
+    };
+    const std::function<void(const xmlNode*, const std::string&)> visitar = [&](const xmlNode* no, const std::string& caminho) {
+        for (const xmlAttr* a = no->properties; a; a = a->next)
+            folhas.emplace_back(caminho + "/@" + reinterpret_cast<const char*>(a->name), texto(reinterpret_cast<const xmlNode*>(a)));
+        bool folha = true;
+        std::map<std::string, int> vistos;
+        for (const xmlNode* f = no->children; f; f = f->next) {
+            if (f->type != XML_ELEMENT_NODE) continue;
+            folha = false;
+            const std::string nome = reinterpret_cast<const char*>(f->name);
+            visitar(f, caminho + "/" + nome + "[" + std::to_string(++vistos[nome]) + "]");
+        }
+        if (folha) folhas.emplace_back(caminho, texto(no));
+    };
+    const xmlNode* raiz = xmlDocGetRootElement(doc.get());
+    visitar(raiz, std::string("/") + reinterpret_cast<const char*>(raiz->name) + "[1]");
+    return folhas;
+}
+
+// The same value: equal texts, equal numbers, or equal date-times whatever their offsets.
+bool MesmoValor(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    char* fa = nullptr;
+    char* fb = nullptr;
+    const double na = std::strtod(a.c_str(), &fa), nb = std::strtod(b.c_str(), &fb);
+    if (!a.empty() && !b.empty() && *fa == '\0' && *fb == '\0') return na == nb;
+    const bool dataHora = a.size() >= 19 && b.size() >= 19 && a[10] == 'T' && b[10] == 'T';
+    return dataHora && a.substr(0, 19) == b.substr(0, 19);
+}
+
+// What our writer writes otherwise on purpose: the fields it derives itself.
+struct TReescrita {
+    const char* arquivo;
+    const char* caminho;
+    const char* motivo;
+};
+const TReescrita kReescritas[] = {
+    // The key is computed from the fields: the file's own check digit is wrong (8, not 9).
+    {"nfce-65-qrcode.xml", "/NFe[1]/infNFe[1]/@Id", "chave"},
+    {"nfce-65-qrcode.xml", "/NFe[1]/infNFe[1]/ide[1]/cDV[1]", "chave"},
+    {"nfce-65-qrcode.xml", "/NFe[1]/Signature[1]/SignedInfo[1]/Reference[1]/@URI", "chave"},
+    // An NFC-e of the test environment gets the fixed description on its first item.
+    {"nfce-65-qrcode.xml", "/NFe[1]/infNFe[1]/det[1]/prod[1]/xProd[1]", "homologacao"},
+    // From 4.00 a blank GTIN is written "SEM GTIN".
+    {"nfce-65-qrcode.xml", "/NFe[1]/infNFe[1]/det[2]/prod[1]/cEAN[1]", "gtin"},
+    {"nfce-65-qrcode.xml", "/NFe[1]/infNFe[1]/det[2]/prod[1]/cEANTrib[1]", "gtin"},
+};
+
+bool Reescrito(const char* arquivo, const std::string& caminho) {
+    return std::any_of(std::begin(kReescritas), std::end(kReescritas), [&](const TReescrita& r) {
+        return std::string_view(r.arquivo) == arquivo && caminho == r.caminho;
+    });
+}
+
+class NFeREscritaDeVolta : public ::testing::TestWithParam<TAmostra> {};
+
+// Read, written by our writer, compared leaf by leaf: nothing the file holds is lost.
+TEST_P(NFeREscritaDeVolta, EveryLeafOfTheFileComesBack) {
+    const std::string xml = LerArquivo(Amostra(GetParam().arquivo));
+    auto nfe = Lido(xml);
+    bool ok = false;
+    const std::string escrito = Escrever(*nfe, &ok);
+    std::map<std::string, std::string> novas;
+    for (auto& [caminho, valor] : Folhas(escrito)) novas.emplace(caminho, valor);
+
+    std::string perdidas;
+    int comparadas = 0;
+    for (const auto& [caminho, valor] : Folhas(xml)) {
+        ++comparadas;
+        const auto it = novas.find(caminho);
+        if (Reescrito(GetParam().arquivo, caminho)) continue;
+        // An optional amount of zero is left out by the writer: the model still holds the zero.
+        if (it == novas.end() && MesmoValor(valor, "0")) continue;
+        if (it == novas.end())
+            perdidas += caminho + " = <" + valor + ">: ausente\n";
+        else if (!MesmoValor(valor, it->second))
+            perdidas += caminho + " = <" + valor + ">: escrito <" + it->second + ">\n";
+    }
+    EXPECT_EQ(perdidas, "");
+    EXPECT_GE(comparadas, GetParam().minimoConferido);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amostras, NFeREscritaDeVolta, ::testing::ValuesIn(kAmostras),
+                         [](const auto& caso) { return caso.param.modelo == 55 ? std::string("NFe") : std::string("NFCe"); });
 
 }  // namespace
