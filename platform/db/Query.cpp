@@ -7,12 +7,20 @@
 #include <limits>
 
 #include "platform/core/Text.h"
+#include "platform/db/Convert.h"
 #include "platform/db/FbApi.h"
 #include "platform/db/SqlText.h"
 
 namespace platform::db {
 
 using detail::Status;
+using detail::conversionError;
+using detail::formatDouble;
+using detail::formatScaled;
+using detail::parseDouble;
+using detail::parseInt;
+using detail::pow10;
+using detail::rescaleRounded;
 namespace chr = std::chrono;
 
 namespace {
@@ -42,42 +50,6 @@ void store(unsigned char* p, T v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-std::int64_t pow10(int n) {
-    std::int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
-// Integer of a scaled number, rounded half away from zero.
-std::int64_t rescaleRounded(std::int64_t v, int fromScale, int toScale) {
-    if (fromScale == toScale) return v;
-    if (fromScale > toScale) return v * pow10(fromScale - toScale);
-    const std::int64_t d = pow10(toScale - fromScale);
-    const std::int64_t q = v / d;
-    const std::int64_t r = v % d;
-    if (2 * (r < 0 ? -r : r) >= d) return v < 0 ? q - 1 : q + 1;
-    return q;
-}
-
-std::string formatScaled(std::int64_t v, int scale) {
-    if (scale >= 0) return std::to_string(v * pow10(scale));
-    const std::int64_t p = pow10(-scale);
-    const bool neg = v < 0;
-    const std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    std::string frac = std::to_string(a % static_cast<std::uint64_t>(p));
-    frac.insert(0, static_cast<std::size_t>(-scale) - frac.size(), '0');
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    std::string out = (neg ? "-" : "") + std::to_string(a / static_cast<std::uint64_t>(p));
-    if (!frac.empty()) out += "." + frac;
-    return out;
-}
-
-std::string formatDouble(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 FieldType fieldType(unsigned sqlType, int subType) {
     switch (sqlType) {
         case SQL_SHORT: return FieldType::Smallint;
@@ -103,30 +75,6 @@ void releaseRef(T*& p) {
         p->release();
         p = nullptr;
     }
-}
-
-[[noreturn]] void conversionError(const std::string& value, const char* what) {
-    throw Error("'" + value + "' não é um valor " + what + " válido");
-}
-
-std::int64_t parseInt(const std::string& text) {
-    const std::string t = platform::text::trim(text);
-    std::int64_t v = 0;
-    const char* b = t.data();
-    const char* e = t.data() + t.size();
-    if (b != e && *b == '+') ++b;
-    auto r = std::from_chars(b, e, v);
-    if (t.empty() || r.ec != std::errc() || r.ptr != e) conversionError(text, "inteiro");
-    return v;
-}
-
-double parseDouble(const std::string& text) {
-    std::string t = platform::text::trim(text);
-    std::replace(t.begin(), t.end(), ',', '.');
-    double v = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) conversionError(text, "numérico");
-    return v;
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct FieldInfo {
 // Raw bytes for binary blobs and OCTETS columns (no text conversion).
 struct Bytes {
     std::string data;
+    bool operator==(const Bytes&) const = default;
 };
 
 // A parameter value. Integers travel as 64-bit, Currency as NUMERIC(18,4);
