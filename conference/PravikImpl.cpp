@@ -14,11 +14,8 @@
 #include "conference/UTratamentoErros.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
-#include "platform/soap/Registry.h"
 
 namespace drapel {
-
-using platform::soap::OperacaoNaoDisponivel;
 
 namespace {
 
@@ -74,38 +71,6 @@ std::string TPravik::DataCompilacao() {
     return RetornoJSON(1, DataHoraLocal(std::chrono::file_clock::to_sys(quando)));
 }
 
-std::string TPravik::ProcessarConferindo(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("ProcessarConferindo");
-}
-
-std::string TPravik::VerificarConferencia(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("VerificarConferencia");
-}
-
-std::string TPravik::IniciarConferencia(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("IniciarConferencia");
-}
-
-std::string TPravik::ReiniciarConferencia(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("ReiniciarConferencia");
-}
-
-std::string TPravik::LocalizarNroConferencia(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("LocalizarNroConferencia");
-}
-
-std::string TPravik::EfetuarLeitura(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("EfetuarLeitura");
-}
-
-std::string TPravik::ProcessarConferencia(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("ProcessarConferencia");
-}
-
-std::string TPravik::VerificarSituacaoConf(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("VerificarSituacaoConf");
-}
-
 std::string TPravik::LocalizarProdutos(const std::string& pJSONConfig, const std::string& pLocalizar) {
     // No coded answer here: every failure, login codes included, leaves as a fault.
     TSessaoConf sessao(pJSONConfig, Servico());
@@ -131,18 +96,6 @@ std::string TPravik::LocalizarCodProduto(const std::string& pJSONConfig, const s
         if (ds.eof()) throw ZeltoException(37);
         return RetornoJSON(1, "Produto localizado");
     });
-}
-
-std::string TPravik::LocalizarVolumes(const std::string&, const std::string&, int32_t) {
-    OperacaoNaoDisponivel("LocalizarVolumes");
-}
-
-std::string TPravik::ProcessarLeitura(const std::string&, const std::string&) {
-    OperacaoNaoDisponivel("ProcessarLeitura");
-}
-
-std::string TPravik::LocalizarPed_Prods(const std::string&, const std::string&, bool, bool, const std::string&) {
-    OperacaoNaoDisponivel("LocalizarPed_Prods");
 }
 
 }  // namespace drapel

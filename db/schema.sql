@@ -1141,3 +1141,74 @@ CREATE INDEX IX_CONFER_ENTR_LEITURA ON CONFER_ENTR_LEITURA (NROCONF, NROLOTE, ID
 
 CREATE GENERATOR GEN_CONFERENCIAS_ENTR_NROLOTE;
 CREATE GENERATOR GEN_CONFER_ENTR_LEITURA;
+
+-- ===================================================================
+-- Order conference (warehouse service): conference lots and their
+-- readings, the order columns they set, volume labels
+-- ===================================================================
+
+ALTER TABLE PEDIDOS
+    ADD NROLOTECARGA     INTEGER,            -- load lot
+    ADD NROLOTECONF      INTEGER,            -- conference lot; null or 0: none
+    ADD OBS              VARCHAR(1000),
+    ADD QTDE_VOLUMES     INTEGER;            -- volumes counted for the labels
+CREATE INDEX IX_PEDIDOS_NROLOTECONF ON PEDIDOS (NROLOTECONF);
+CREATE INDEX IX_PEDIDOS_NROLOTECARGA ON PEDIDOS (NROLOTECARGA);
+
+ALTER TABLE PED_PRODS
+    ADD DESCRICAO        VARCHAR(120);       -- the item's own description
+
+-- Exchange items are conferred like order items, quantities in the product's unit.
+ALTER TABLE TROCAS
+    ADD QTDELIDA         NUMERIC(15,4),
+    ADD CONFERIDO        CHAR(1);
+CREATE INDEX IX_TROCAS_NROPEDIDO ON TROCAS (NROPEDIDO);
+
+-- The label's address.
+ALTER TABLE CLIENTES
+    ADD ENDERECO         VARCHAR(80),
+    ADD NUMERO           VARCHAR(10),        -- text in the installations ("S/N" happens)
+    ADD COMPLEMENTO      VARCHAR(60),
+    ADD FONE1            VARCHAR(20),
+    ADD CODBAIRRO        INTEGER;
+
+CREATE TABLE BAIRROS (
+    CODBAIRRO        INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CONSTRAINT PK_BAIRROS PRIMARY KEY (CODBAIRRO)
+);
+
+ALTER TABLE CIDADES
+    ADD CIDADE           VARCHAR(60);        -- the name the labels print
+
+-- One row per conference lot.
+CREATE TABLE CONFERENCIAS (
+    NROLOTE          INTEGER NOT NULL,
+    DATA             DATE,
+    HORA             TIME,
+    SITUACAO         CHAR(1),                -- "A" open, "F" finished, "C" cancelled by a restart
+    CODUSUARIO       SMALLINT,               -- who started it
+    CONFERINDO       CHAR(1),                -- set by the device while the lot is being conferred
+    NROCORTE         INTEGER,                -- the order cut linked to the lot
+    CONSTRAINT PK_CONFERENCIAS PRIMARY KEY (NROLOTE)
+);
+CREATE GENERATOR GEN_CONFERENCIAS_NROLOTE;
+
+-- Readings of a conference lot. (NROLOTE, IDLEITURA) names a reading towards the device; it is
+-- not unique: two first sends at once can both store, and processing then refuses the pair.
+CREATE TABLE CONFERENCIASLEITURA (
+    NROLEITURA           INTEGER NOT NULL,
+    NROLOTE              INTEGER,
+    CODBARRAS            VARCHAR(60),        -- empty for a reading by code
+    CODPRODUTO           INTEGER,            -- null for a reading by bar code
+    QTDE                 NUMERIC(15,4),      -- as read, in the unit of the bar code or the product
+    CODUSUARIO           SMALLINT,
+    IDLEITURA            INTEGER,            -- the device's number for the reading
+    STATUS               INTEGER,            -- 0 stored, 1 processed, else the failure's code (98 restart)
+    RESULTADOCONF        VARCHAR(120),       -- message of STATUS
+    CODPRODUTO_RESULTADO INTEGER,            -- the product the reading counts for
+    QTDE_RESULTADO       NUMERIC(15,4),      -- in the product's default unit
+    CONSTRAINT PK_CONFERENCIASLEITURA PRIMARY KEY (NROLEITURA)
+);
+CREATE INDEX IX_CONFERENCIASLEITURA_LOTE ON CONFERENCIASLEITURA (NROLOTE, IDLEITURA);
+CREATE GENERATOR GEN_CONFERENCIAS_LEITURA;

@@ -2,7 +2,6 @@
 // PHP SoapClient, python3-zeep and raw concurrent envelopes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <latch>
 #include <regex>
 #include <thread>
@@ -14,44 +13,23 @@
 #include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
-#include "platform/soap/Envelope.h"
-#include "platform/soap/XmlText.h"
 #include "tests/conference/InstalacaoTeste.h"
-#include "tests/soap/SoapEnvelopes.h"
-#include "tests/support/HostProcess.h"
-#include "tests/support/HttpClient.h"
-#include "tests/support/SoapClients.h"
+#include "tests/conference/ServicoDrapel.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::Argumentos;
 using testsupport::InstalacaoTeste;
 
-// The installation root holds bin/erp-host with its service.ini, htdocs/<folder>/Config.ini and
-// the database; the host finds the root as the parent of its "bin" folder.
 class DrapelServico {
 public:
     DrapelServico() {
-        const fs::path bin = inst.raiz.path() / "bin";
-        fs::create_directories(bin);
-        fs::copy_file(ERP_HOST_EXE, bin / "erp-host");
-        fs::permissions(bin / "erp-host", fs::perms::owner_all);
-        {
-            std::ofstream ini(bin / "service.ini");
-            ini << "[Service]\nScramblerKey=" << inst.servico.scramblerKey()
-                << "\nDefaultDatabasePassword=" << inst.servico.defaultDatabasePassword() << "\n";
-        }
-        fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
-
         inst.CriarBanco();
         CriarProdutos();
         inst.EscreverConfig("vazio", "local banco dados=\n");
         // The embedded engine opens a database for one process at a time.
         inst.banco().db().close();
-
-        testsupport::HostProcess::Options options;
-        options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
-        host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
+        host = std::make_unique<testsupport::HostDrapel>(inst);
     }
 
     void CriarProdutos() {
@@ -74,10 +52,10 @@ public:
         tr.commit();
     }
 
-    std::string Url(const std::string& path) const { return host->url(path); }
+    std::string Url(const std::string& path) const { return host->Url(path); }
 
     InstalacaoTeste inst;
-    std::unique_ptr<testsupport::HostProcess> host;
+    std::unique_ptr<testsupport::HostDrapel> host;
 };
 
 DrapelServico* servico = nullptr;
@@ -97,14 +75,6 @@ std::string config(const std::string& usuario, const std::string& senha, const s
     return InstalacaoTeste::ConfigJSON(usuario, senha, pasta);
 }
 
-// The client's call line as the answer text: the JSON text of a result, "FAULT <code>|<text>" else.
-std::string resposta(const std::string& call) {
-    if (call.rfind("RESULT ", 0) == 0) return nlohmann::json::parse(call.substr(7)).get<std::string>();
-    return call;
-}
-
-std::string argumentos(std::initializer_list<nlohmann::json> valores) { return nlohmann::json(valores).dump(); }
-
 class DrapelSoapTest : public ::testing::TestWithParam<testsupport::SoapClient> {
 protected:
     void SetUp() override {
@@ -112,20 +82,14 @@ protected:
     }
 
     std::vector<std::string> chamar(const std::vector<std::pair<std::string, std::string>>& chamadas) {
-        const auto run = testsupport::runSoapClient(GetParam(), servico->Url("/loja1/Drapel.dll/wsdl/IDrapel"), chamadas);
-        EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_TRUE(run.other.empty()) << run.output;
-        EXPECT_EQ(run.calls.size(), chamadas.size()) << run.output;
-        std::vector<std::string> r;
-        for (const auto& c : run.calls) r.push_back(resposta(c));
-        return r;
+        return testsupport::ChamarCliente(GetParam(), servico->host->Wsdl(), chamadas);
     }
 };
 
 TEST_P(DrapelSoapTest, LoginAndStatusAnswerCodedJson) {
     const auto r = chamar({
-        {"Login", argumentos({config("ANA", "segredo")})},
-        {"Login", argumentos({[] {  // members in another order, with one more
+        {"Login", Argumentos({config("ANA", "segredo")})},
+        {"Login", Argumentos({[] {  // members in another order, with one more
              const auto c = nlohmann::ordered_json::parse(config("ANA", "segredo"));
              nlohmann::ordered_json o;
              o["extra"] = 1;
@@ -134,22 +98,22 @@ TEST_P(DrapelSoapTest, LoginAndStatusAnswerCodedJson) {
              o["type"] = c["type"];
              return o.dump();
          }()})},
-        {"Login", argumentos({[] {
+        {"Login", Argumentos({[] {
              drapel::ConfigVO c;
              c.urlIntegracao = InstalacaoTeste::Url();
              c.usuario = "ANA";
              c.senha = platform::text::lower(platform::crypto::md5Hex("segredo"));
              return drapel::MarshalJSON(c);
          }()})},
-        {"Login", argumentos({config("BETO", "beto")})},
-        {"Login", argumentos({config("NINGUEM", "x")})},
-        {"Login", argumentos({config("ANA", "segredo", "naoexiste")})},
-        {"Login", argumentos({config("ANA", "segredo", "vazio")})},
-        {"Login", argumentos({R"({"type":"UJSONClasses.ConfigVO","id":1,"fields":{"usuario":"ANA")"})},
-        {"Login", argumentos({R"({"type":"UJSONClasses.PedidosVO","id":1,"fields":{}})"})},
-        {"Status", argumentos({config("NINGUEM", "errada")})},
-        {"Status", argumentos({config("ANA", "segredo", "naoexiste")})},
-        {"Status", argumentos({config("ANA", "segredo", "vazio")})},
+        {"Login", Argumentos({config("BETO", "beto")})},
+        {"Login", Argumentos({config("NINGUEM", "x")})},
+        {"Login", Argumentos({config("ANA", "segredo", "naoexiste")})},
+        {"Login", Argumentos({config("ANA", "segredo", "vazio")})},
+        {"Login", Argumentos({R"({"type":"UJSONClasses.ConfigVO","id":1,"fields":{"usuario":"ANA")"})},
+        {"Login", Argumentos({R"({"type":"UJSONClasses.PedidosVO","id":1,"fields":{}})"})},
+        {"Status", Argumentos({config("NINGUEM", "errada")})},
+        {"Status", Argumentos({config("ANA", "segredo", "naoexiste")})},
+        {"Status", Argumentos({config("ANA", "segredo", "vazio")})},
     });
     ASSERT_EQ(r.size(), 12u);
     EXPECT_EQ(r[0], R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})");
@@ -187,16 +151,16 @@ std::vector<std::string> descricoes(const std::string& lista) {
 TEST_P(DrapelSoapTest, ProductSearch) {
     const std::string ana = config("ANA", "segredo");
     const auto r = chamar({
-        {"LocalizarProdutos", argumentos({ana, ""})},
-        {"LocalizarProdutos", argumentos({ana, "%"})},
-        {"LocalizarProdutos", argumentos({ana, "_"})},
-        {"LocalizarProdutos", argumentos({ana, "caixa 1"})},
-        {"LocalizarProdutos", argumentos({ana, "32\" led \\ ação"})},
-        {"LocalizarProdutos", argumentos({ana, "nada disso"})},
-        {"LocalizarProdutos", argumentos({config("ANA", "errada"), ""})},
-        {"LocalizarCodProduto", argumentos({ana, "7"})},
-        {"LocalizarCodProduto", argumentos({ana, "9999"})},
-        {"LocalizarCodProduto", argumentos({config("BETO", "beto"), "7"})},
+        {"LocalizarProdutos", Argumentos({ana, ""})},
+        {"LocalizarProdutos", Argumentos({ana, "%"})},
+        {"LocalizarProdutos", Argumentos({ana, "_"})},
+        {"LocalizarProdutos", Argumentos({ana, "caixa 1"})},
+        {"LocalizarProdutos", Argumentos({ana, "32\" led \\ ação"})},
+        {"LocalizarProdutos", Argumentos({ana, "nada disso"})},
+        {"LocalizarProdutos", Argumentos({config("ANA", "errada"), ""})},
+        {"LocalizarCodProduto", Argumentos({ana, "7"})},
+        {"LocalizarCodProduto", Argumentos({ana, "9999"})},
+        {"LocalizarCodProduto", Argumentos({config("BETO", "beto"), "7"})},
     });
     ASSERT_EQ(r.size(), 10u);
     const auto primeiros = descricoes(r[0]);
@@ -222,11 +186,6 @@ INSTANTIATE_TEST_SUITE_P(Clients, DrapelSoapTest, ::testing::ValuesIn(testsuppor
                              return p.param.name == "php-soap" ? std::string("Php") : std::string("Zeep");
                          });
 
-std::string loginEnvelope(const std::string& configJson) {
-    return soaptest::envelope("<ns:Login xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" +
-                              platform::soap::escapeXml(configJson) + "</pJSON></ns:Login>");
-}
-
 // 25 devices at once; each must get its own answer.
 std::vector<std::string> loginsSimultaneos(const std::vector<std::string>& configs) {
     std::vector<std::string> respostas(configs.size());
@@ -235,17 +194,9 @@ std::vector<std::string> loginsSimultaneos(const std::vector<std::string>& confi
     for (std::size_t i = 0; i < configs.size(); ++i)
         threads.emplace_back([&, i] {
             testsupport::HttpClient client;
-            const std::string body = loginEnvelope(configs[i]);
             largada.arrive_and_wait();
-            const auto r = client.post(servico->Url("/teste/drapel.dll/soap/IDrapel"), body,
-                                       {"Content-Type: text/xml; charset=utf-8",
-                                        "SOAPAction: \"urn:PravikIntf-IDrapel#Login\""});
-            try {
-                const auto call = platform::soap::decodeEnvelope(r.body);
-                respostas[i] = call.elements.empty() || !call.elements[0].second ? "" : *call.elements[0].second;
-            } catch (const std::exception& e) {
-                respostas[i] = std::to_string(r.status) + " " + e.what() + " " + r.body;
-            }
+            respostas[i] = testsupport::ChamarEnvelope(client, servico->Url("/teste/drapel.dll/soap/IDrapel"), "Login",
+                                                       {{"pJSON", configs[i]}});
         });
     for (auto& t : threads) t.join();
     return respostas;

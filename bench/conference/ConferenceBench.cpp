@@ -1,0 +1,189 @@
+// Readings of an order conference through erp-host with libdrapel.so, 25 devices at once over
+// loopback: EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items, beside
+// the Status call (configuration and connection only) of the same run. Each call opens its own
+// connection to the embedded database, as in production. A pair that meets a row another device
+// holds is sent again, as a device does; the pair's latency includes those resends.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "conference/UJSONClasses.h"
+#include "platform/db/Db.h"
+#include "tests/conference/InstalacaoTeste.h"
+#include "tests/conference/ServicoDrapel.h"
+
+namespace {
+
+constexpr int kClients = 25;
+constexpr int kOrders = 50;
+constexpr int kItems = 100;
+constexpr int kLot = 1;
+constexpr int kLoadLot = 77;
+constexpr int kPairsPerClient = 80;
+constexpr int kStatusPerClient = 200;
+
+testsupport::InstalacaoTeste* inst = nullptr;
+std::unique_ptr<testsupport::HostDrapel> host;
+std::string config;
+
+void LayOutLot() {
+    auto& db = inst->banco().db();
+    platform::db::Transaction tr(db);
+    tr.start();
+    platform::db::Query q(db, tr);
+    q.setSql("INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (:COD, :NOME, 'UN')");
+    platform::db::Query u(db, tr);
+    u.setSql("INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (:COD, 'UN', 1, :CB)");
+    for (int p = 1; p <= kItems; ++p) {
+        q.set("COD", p).set("NOME", "PRODUTO " + std::to_string(p));
+        q.execute();
+        u.set("COD", p).set("CB", std::to_string(7890000000000LL + p));
+        u.execute();
+    }
+    q.setSql("INSERT INTO CONFERENCIAS (NROLOTE, SITUACAO, CODUSUARIO, CONFERINDO) VALUES (:LOTE, 'A', 1, 'T')");
+    q.set("LOTE", kLot);
+    q.execute();
+    q.setSql(
+        "INSERT INTO PEDIDOS (NROPEDIDO, SITUACAO, NROLOTECARGA, NROLOTECONF, SITCONFERENCIA) "
+        "VALUES (:NRO, 1, :CARGA, :LOTE, 'N')");
+    u.setSql("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, UN) VALUES (:NRO, :ITEM, :COD, 1000, 'UN')");
+    for (int o = 1; o <= kOrders; ++o) {
+        q.set("NRO", o).set("CARGA", kLoadLot).set("LOTE", kLot);
+        q.execute();
+        for (int i = 1; i <= kItems; ++i) {
+            u.set("NRO", o).set("ITEM", i).set("COD", i);
+            u.execute();
+        }
+    }
+    tr.commit();
+}
+
+std::string Reading(int id, int product) {
+    drapel::Conferencias_LeituraVO r;
+    r.nrolote = kLot;
+    r.nropedido = kLoadLot;
+    r.tipo = 3;
+    r.idleitura = id;
+    // Half by code, half by the unit's bar code.
+    if (id % 2) r.codproduto = std::to_string(product);
+    else r.codbarras = std::to_string(7890000000000LL + product);
+    r.qtde = 1;
+    return drapel::MarshalJSON(r);
+}
+
+struct Figures {
+    std::vector<double> latencies;
+    int conflicts = 0;
+    int wrong = 0;
+};
+
+void Report(benchmark::State& state, std::vector<Figures>& perClient, double seconds, const char* rateName) {
+    std::vector<double> all;
+    int conflicts = 0, wrong = 0;
+    for (auto& f : perClient) {
+        all.insert(all.end(), f.latencies.begin(), f.latencies.end());
+        conflicts += f.conflicts;
+        wrong += f.wrong;
+    }
+    std::sort(all.begin(), all.end());
+    const auto at = [&](double p) { return all.empty() ? 0 : all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))]; };
+    state.counters["clients"] = kClients;
+    state.counters[rateName] = static_cast<double>(all.size()) / seconds;
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["lock_resends"] = conflicts;
+    state.counters["wrong"] = wrong;
+}
+
+template <class Body>
+double RunClients(std::vector<Figures>& perClient, Body body) {
+    std::vector<std::thread> clients;
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < kClients; ++c) clients.emplace_back([&, c] { body(c, perClient[static_cast<std::size_t>(c)]); });
+    for (auto& t : clients) t.join();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Millis(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+const std::string kStored = R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})";
+const std::string kCounted = R"({"cod":"1","msg":"Sucesso"})";
+
+void StatusBaseline(benchmark::State& state) {
+    const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
+    std::vector<Figures> perClient(kClients);
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = RunClients(perClient, [&](int, Figures& f) {
+            testsupport::HttpClient http;
+            for (int i = 0; i < kStatusPerClient; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                const auto r = testsupport::ChamarEnvelope(http, url, "Status", {{"pJSON", config}});
+                f.latencies.push_back(Millis(t0));
+                if (r != R"({"cod":"1","msg":"Servidor Ativo"})") ++f.wrong;
+            }
+        });
+        state.SetIterationTime(seconds);
+    }
+    Report(state, perClient, seconds, "calls_per_s");
+}
+
+void ReadingPairs(benchmark::State& state) {
+    const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
+    std::vector<Figures> perClient(kClients);
+    double seconds = 0;
+    std::atomic<int> nextId{1};
+    for (auto _ : state) {
+        seconds = RunClients(perClient, [&](int c, Figures& f) {
+            testsupport::HttpClient http;
+            const auto send = [&](const char* op, const std::string& reading, const std::string& expected) {
+                for (int attempt = 0; attempt < 1000; ++attempt) {
+                    const auto r = testsupport::ChamarEnvelope(http, url, op,
+                                                               {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
+                    if (r == expected) return;
+                    if (r.rfind("FAULT lock conflict", 0) != 0) break;
+                    ++f.conflicts;
+                }
+                ++f.wrong;
+            };
+            for (int i = 0; i < kPairsPerClient; ++i) {
+                const int id = nextId++;
+                const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
+                const auto t0 = std::chrono::steady_clock::now();
+                send("EfetuarLeitura", reading, kStored);
+                send("ProcessarLeitura", reading, kCounted);
+                f.latencies.push_back(Millis(t0));
+            }
+        });
+        state.SetIterationTime(seconds);
+    }
+    Report(state, perClient, seconds, "pairs_per_s");
+}
+
+}  // namespace
+
+BENCHMARK(StatusBaseline)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadingPairs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    testsupport::InstalacaoTeste installation;
+    inst = &installation;
+    installation.CriarBanco();
+    LayOutLot();
+    // The embedded engine opens a database for one process at a time: the host's.
+    installation.banco().db().close();
+    config = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo");
+    host = std::make_unique<testsupport::HostDrapel>(installation);
+    benchmark::RunSpecifiedBenchmarks();
+    host.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,399 @@
+#include "conference/ULeituras.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "conference/URegrasLeitura.h"
+#include "conference/UTratamentoErros.h"
+
+namespace drapel {
+
+using platform::Currency;
+using platform::db::Query;
+
+namespace {
+
+// Products whose manufacturer's bar code or one of whose unit bar codes is the bar code. The
+// device's text is compared as a longer text than the columns, so a long read matches nothing
+// instead of failing the statement.
+constexpr std::size_t kMaxCodBarras = 255;
+
+std::vector<int32_t> ProdutosDoCodBarras(Query& ds, const std::string& codBarras) {
+    if (codBarras.size() > kMaxCodBarras) return {};
+    ds.close();
+    ds.setSql(
+        "SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
+        "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255)) ORDER BY 1");
+    ds.set("CB", codBarras);
+    std::vector<int32_t> produtos;
+    for (auto& r : ds.rows()) produtos.push_back(r.field("CODPRODUTO").asInt());
+    ds.close();
+    return produtos;
+}
+
+// Orders of the lot holding the product in an order item or an exchange item, with their state.
+std::map<int32_t, std::string> PedidosComProduto(Query& ds, int32_t lote, int32_t codProduto) {
+    ds.close();
+    ds.setSql(
+        "SELECT P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND ("
+        "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :COD) OR "
+        "EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD))");
+    ds.set("LOTE", lote).set("COD", codProduto);
+    std::map<int32_t, std::string> pedidos;
+    for (auto& r : ds.rows()) pedidos[r.field("NROPEDIDO").asInt()] = r.field("SITCONFERENCIA").asString();
+    ds.close();
+    return pedidos;
+}
+
+bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRomaneio || tipo == kTipoLoteCarga; }
+
+// The lot's rows of the product, order items (by order and item) before exchange items (by
+// exchange), each locked against other readings until this call commits and read as it is now.
+std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
+    Query& ds = s.DataSet();
+    std::vector<TLinhaLeitura> linhas;
+    ds.close();
+    ds.setSql(
+        "SELECT I.NROPEDIDO, I.NROITEM, FI.FATOR AS FATORITEM, FP.FATOR AS FATORPROD "
+        "FROM PEDIDOS P "
+        "JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
+        "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
+        "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = I.CODPRODUTO AND FP.UN = PR.UN "
+        "WHERE P.NROLOTECONF = :LOTE AND I.CODPRODUTO = :COD ORDER BY I.NROPEDIDO, I.NROITEM");
+    ds.set("LOTE", lote).set("COD", codProduto);
+    for (auto& r : ds.rows()) {
+        TLinhaLeitura l;
+        l.nro = r.field("NROPEDIDO").asInt();
+        l.nroitem = r.field("NROITEM").asInt();
+        l.fatorItem = r.field("FATORITEM").asDouble();  // missing: 0, no conversion
+        l.fatorProd = r.field("FATORPROD").asDouble();
+        linhas.push_back(l);
+    }
+    ds.close();
+    ds.setSql(
+        "SELECT T.NROTROCA FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
+        "WHERE P.NROLOTECONF = :LOTE AND T.CODPRODUTO = :COD ORDER BY T.NROTROCA");
+    ds.set("LOTE", lote).set("COD", codProduto);
+    for (auto& r : ds.rows()) {
+        TLinhaLeitura l;
+        l.troca = true;
+        l.nro = r.field("NROTROCA").asInt();
+        linhas.push_back(l);
+    }
+    ds.close();
+
+    Query item(s.DataBase(), s.Transaction());
+    item.setSql("SELECT QTDE, QTDELIDA, CONFERIDO FROM PED_PRODS WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM WITH LOCK");
+    Query troca(s.DataBase(), s.Transaction());
+    troca.setSql("SELECT QTDE, QTDELIDA, CONFERIDO FROM TROCAS WHERE NROTROCA = :NRO AND CODPRODUTO = :COD WITH LOCK");
+    std::vector<TLinhaLeitura> travadas;
+    for (auto& l : linhas) {
+        Query& q = l.troca ? troca : item;
+        q.set("NRO", l.nro);
+        if (l.troca) q.set("COD", codProduto);
+        else q.set("ITEM", l.nroitem);
+        q.open();
+        if (!q.eof()) {  // gone since: nothing to fill
+            l.qtde = q.field("QTDE").asCurrency();
+            l.qtdelida = q.field("QTDELIDA").asCurrency();
+            l.conferido = q.field("CONFERIDO").asString();
+            travadas.push_back(l);
+        }
+        q.close();
+    }
+    return travadas;
+}
+
+void GravarLinhas(TSessaoConf& s, int32_t codProduto, const std::vector<TLinhaLeitura>& linhas,
+                  const std::vector<Currency>& lidas) {
+    Query item(s.DataBase(), s.Transaction());
+    item.setSql("UPDATE PED_PRODS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM");
+    Query troca(s.DataBase(), s.Transaction());
+    troca.setSql("UPDATE TROCAS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROTROCA = :NRO AND CODPRODUTO = :COD");
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const auto& l = linhas[i];
+        const std::string conferido = l.qtde == lidas[i] ? "T" : "F";
+        if (lidas[i] == l.qtdelida && conferido == l.conferido) continue;  // nothing changes
+        Query& q = l.troca ? troca : item;
+        q.set("LIDA", lidas[i]).set("CONF", conferido).set("NRO", l.nro);
+        if (l.troca) q.set("COD", codProduto);
+        else q.set("ITEM", l.nroitem);
+        q.execute();
+    }
+}
+
+// The lot's readings counted for the list's text: per product and unit, the processed readings
+// after its last negative reading.
+std::map<int32_t, std::string> ObsDasLeituras(Query& ds, int32_t lote) {
+    ds.close();
+    ds.setSql(
+        "SELECT L.NROLEITURA, L.CODPRODUTO_RESULTADO, L.QTDE, L.STATUS, L.CODBARRAS, "
+        "PR.UN AS UNPRODUTO, U.UN AS UNBARRAS "
+        "FROM CONFERENCIASLEITURA L "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = L.CODPRODUTO_RESULTADO "
+        "LEFT JOIN PRODUTOS_UNCONV U ON U.CODPRODUTO = L.CODPRODUTO_RESULTADO AND U.CODBARRAS = L.CODBARRAS "
+        "AND L.CODBARRAS <> '' "
+        "WHERE L.NROLOTE = :LOTE");
+    ds.set("LOTE", lote);
+    struct Leitura {
+        int32_t nro;
+        double qtde;
+        bool processada;
+        std::string un;
+    };
+    std::map<int32_t, std::vector<Leitura>> porProduto;
+    for (auto& r : ds.rows()) {
+        const bool porCodigo = r.field("CODBARRAS").asString().empty();
+        porProduto[r.field("CODPRODUTO_RESULTADO").asInt()].push_back(
+            {r.field("NROLEITURA").asInt(), r.field("QTDE").asDouble(), r.field("STATUS").asInt() == 1,
+             r.field(porCodigo ? "UNPRODUTO" : "UNBARRAS").asString()});
+    }
+    ds.close();
+    std::map<int32_t, std::string> obs;
+    for (const auto& [produto, leituras] : porProduto) {
+        int32_t ultimaNegativa = 0;
+        for (const auto& l : leituras)
+            if (l.qtde < 0) ultimaNegativa = std::max(ultimaNegativa, l.nro);
+        std::map<std::string, double> porUnidade;
+        for (const auto& l : leituras)
+            if (l.processada && l.nro > ultimaNegativa) porUnidade[l.un] += l.qtde;
+        obs[produto] = TextoObs({porUnidade.begin(), porUnidade.end()});
+    }
+    return obs;
+}
+
+}  // namespace
+
+double ConverterQtde(double pQtde, double pFatorDivide, double pFatorMultiplica) {
+    if (pFatorDivide > 0 && pFatorMultiplica > 0) return pQtde / pFatorDivide * pFatorMultiplica;
+    return pQtde;
+}
+
+std::vector<Currency> DistribuirLeitura(double pQtde, const std::vector<TLinhaLeitura>& pLinhas) {
+    std::vector<Currency> lidas;
+    double restante = pQtde;
+    for (std::size_t i = 0; i < pLinhas.size(); ++i) {
+        const auto& l = pLinhas[i];
+        if (restante <= 0) {
+            lidas.push_back(Currency());
+            continue;
+        }
+        const double c = ConverterQtde(restante, l.fatorItem, l.fatorProd);  // in the row's unit
+        double poe = c;
+        if (i + 1 == pLinhas.size()) {
+            restante = 0;
+        } else {
+            const double aberto = (l.qtde - l.qtdelida).toDouble();
+            if (aberto < c) {
+                poe = aberto;
+                restante -= ConverterQtde(poe, l.fatorProd, l.fatorItem);
+                // Stored quantities have four decimals: what is left below that is nothing.
+                if (std::llround(restante * 10000.0) == 0) restante = 0;
+            } else {
+                restante = 0;
+            }
+        }
+        lidas.push_back(l.qtdelida + Currency::fromDouble(poe));
+    }
+    return lidas;
+}
+
+std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
+    Query& ds = s.DataSet();
+    ExigirPermissao(s, "CONFERENCIAS", "I", 17);
+    ValidarCodigosLeitura(r.codbarras, r.codproduto);
+    const bool porCodigo = !r.codproduto.empty();
+    const int32_t lote = r.nrolote;
+
+    std::vector<int32_t> candidatos;
+    const int32_t codigo = porCodigo ? CodigoProduto(r.codproduto).value_or(0) : 0;  // 0: by bar code
+    if (porCodigo) {
+        if (CodigoProduto(r.codproduto)) candidatos.push_back(codigo);
+    } else {
+        candidatos = ProdutosDoCodBarras(ds, r.codbarras);
+    }
+    std::map<int32_t, std::string> pedidos;
+    int32_t produtoNoLote = 0;
+    for (int32_t cod : candidatos) {
+        auto deste = PedidosComProduto(ds, lote, cod);
+        if (!deste.empty() && produtoNoLote == 0) produtoNoLote = cod;
+        pedidos.merge(deste);
+    }
+    if (pedidos.empty()) throw ZeltoException(28);
+
+    // What the reading itself carries is refused before anything is written.
+    if (!TipoValido(r.tipo)) throw ZeltoException(12);
+    if (r.qtde == 0) throw ZeltoException(20);
+    if (r.idleitura == 0) throw ZeltoException(21);
+    const Currency qtde = QtdeArmazenada(r.qtde);
+
+    // A reading of a product of a conferred order reopens the order and its lot, for good.
+    for (const auto& [nro, situacao] : pedidos) {
+        if (situacao != "C" && situacao != "P") continue;
+        ds.setSql("UPDATE PEDIDOS SET SITCONFERENCIA = 'N' WHERE NROPEDIDO = :NRO");
+        ds.set("NRO", nro);
+        ds.execute();
+        ds.setSql("UPDATE CONFERENCIAS SET SITUACAO = 'A' WHERE NROLOTE = :LOTE");
+        ds.set("LOTE", lote);
+        ds.execute();
+        s.Transaction().commit();
+        s.Transaction().start();
+    }
+
+    ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
+
+    ds.setSql(
+        "SELECT NROLOTE, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA FROM CONFERENCIASLEITURA "
+        "WHERE NROLOTE = :LOTE AND IDLEITURA = :ID ORDER BY NROLEITURA WITH LOCK");
+    ds.set("LOTE", lote).set("ID", r.idleitura);
+    ds.open();
+    if (!ds.eof()) {
+        const bool igual = ds.field("NROLOTE").asInt() == lote && ds.field("CODBARRAS").asString() == r.codbarras &&
+                           ds.field("CODPRODUTO").asInt() == codigo &&
+                           ds.field("QTDE").asCurrency() == qtde && ds.field("CODUSUARIO").asInt() == s.CodUsuario() &&
+                           ds.field("IDLEITURA").asInt() == r.idleitura;
+        ds.close();
+        if (!igual) throw ZeltoException(22);
+        return RetornoJSON(1, "Leitura já gravada");
+    }
+    ds.close();
+
+    int32_t resultado = produtoNoLote;
+    if (porCodigo) {
+        ds.setSql("SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :COD");
+        ds.set("COD", codigo);
+        ds.open();
+        if (ds.eof()) throw ZeltoException(23);
+        ds.close();
+        resultado = codigo;
+    }
+
+    ds.setSql(
+        "INSERT INTO CONFERENCIASLEITURA (NROLEITURA, NROLOTE, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, "
+        "IDLEITURA, STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO) "
+        "VALUES (NEXT VALUE FOR GEN_CONFERENCIAS_LEITURA, :LOTE, :CB, :COD, :QTDE, :USUARIO, :ID, 0, '', :RESULTADO)");
+    ds.set("LOTE", lote).set("CB", r.codbarras).set("QTDE", qtde).set("USUARIO", s.CodUsuario());
+    ds.set("ID", r.idleitura);
+    if (porCodigo) ds.set("COD", resultado);  // by bar code: null
+    if (resultado != 0) ds.set("RESULTADO", resultado);
+    ds.execute();
+    s.Transaction().commit();
+    return RetornoJSON(1, "Leitura cadastrada com sucesso");
+}
+
+std::string ProcessarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
+    Query& ds = s.DataSet();
+    const int32_t lote = r.nrolote;
+    ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
+
+    // Every row of the pair, locked: one is the reading, more are a pair stored twice.
+    ds.setSql(
+        "SELECT NROLEITURA, STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, CODBARRAS, CODPRODUTO, QTDE "
+        "FROM CONFERENCIASLEITURA WHERE NROLOTE = :LOTE AND IDLEITURA = :ID WITH LOCK");
+    ds.set("LOTE", lote).set("ID", r.idleitura);
+    ds.open();
+    if (ds.eof()) throw ZeltoException(24);
+    TLeituraGravada leitura{ds.field("NROLEITURA").asInt(), lote, ds.field("CODPRODUTO_RESULTADO").asInt()};
+    const int32_t status = ds.field("STATUS").asInt();
+    const std::string resultadoConf = ds.field("RESULTADOCONF").asString();
+    const std::string codBarras = ds.field("CODBARRAS").asString();
+    const int32_t codProduto = ds.field("CODPRODUTO").asInt();
+    const Currency qtde = ds.field("QTDE").asCurrency();
+    ds.next();
+    const bool duplicada = !ds.eof();
+    ds.close();
+    if (duplicada) throw ZeltoException(43);
+    if (leitura.nroleitura == 0) throw ZeltoException(24);
+
+    // The reading is processed as stored; a resend must carry the same reading.
+    const bool codigoIgual = r.codproduto.empty() ? codProduto == 0 : CodigoProduto(r.codproduto) == codProduto;
+    if (r.codbarras != codBarras || !codigoIgual || QtdeArmazenada(r.qtde) != qtde) throw ZeltoException(22);
+
+    if (status > 0) return RetornoJSON(status, resultadoConf);
+
+    double resultado = qtde.toDouble();
+    if (!codBarras.empty()) {
+        if (const int32_t falha = FalhaFatorCodBarras(codBarras, ds)) GravarResultadoLeitura(falha, leitura, 0, s);
+        // Factors of the product the reading counts for: of its unit with the bar code and of its
+        // default unit, each 1 when missing.
+        ds.setSql(
+            "SELECT (SELECT FIRST 1 FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = P.CODPRODUTO AND CODBARRAS = :CB) AS F1, "
+            "(SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = P.CODPRODUTO AND UN = P.UN) AS F2 "
+            "FROM PRODUTOS P WHERE P.CODPRODUTO = :COD");
+        ds.set("COD", leitura.codprodutoResultado).set("CB", codBarras);
+        ds.open();
+        const double f1 = ds.field("F1").isNull() ? 1.0 : ds.field("F1").asDouble();
+        const double f2 = ds.field("F2").isNull() ? 1.0 : ds.field("F2").asDouble();
+        ds.close();
+        resultado = f1 > 0 && f2 > 0 ? f1 * qtde.toDouble() / f2 : 1;
+    }
+    GravarResultadoLeitura(1, leitura, resultado, s);
+}
+
+void GravarResultadoLeitura(int32_t pCod, const TLeituraGravada& pLeitura, double pQtde, TSessaoConf& s) {
+    Query& ds = s.DataSet();
+    int32_t cod = pCod;
+    double qtde = pQtde;
+    std::vector<TLinhaLeitura> linhas;
+    if (cod == 1) {
+        if (pLeitura.codprodutoResultado != 0)
+            linhas = LinhasDaLeitura(s, pLeitura.nrolote, pLeitura.codprodutoResultado);
+        if (linhas.empty()) {
+            cod = 28;
+            qtde = 0;
+        }
+    }
+    ds.setSql(
+        "UPDATE CONFERENCIASLEITURA SET STATUS = :STATUS, RESULTADOCONF = :MSG, QTDE_RESULTADO = :QTDE "
+        "WHERE NROLEITURA = :NRO");
+    ds.set("STATUS", cod).set("MSG", MensagemDoCodigo(cod)).set("QTDE", qtde).set("NRO", pLeitura.nroleitura);
+    ds.execute();
+    if (cod == 1) GravarLinhas(s, pLeitura.codprodutoResultado, linhas, DistribuirLeitura(qtde, linhas));
+    s.Transaction().commit();
+    throw ZeltoException(cod);
+}
+
+std::string LocalizarPed_Prods(TSessaoConf& s, const PedidosVO& p, bool pExibirStatus, bool pResultadoConf,
+                               const std::string& pOrdem) {
+    Query& ds = s.DataSet();
+    ValidarPedido(ds, p.nro, p.tipo, false, false, s.CodUsuario(), p.nroloteconf);
+    const int32_t lote = p.nroloteconf;
+
+    struct Linha {
+        int32_t cod;
+        Ped_ProdsVO vo;
+    };
+    std::map<std::pair<int32_t, std::string>, Linha> linhas;
+    for (const auto& i : ItensDoLote(ds, lote)) {
+        if (QtdesIguais(i.qtde, 0) && QtdesIguais(i.qtdelida, 0)) continue;
+        auto& l = linhas[{i.codproduto, i.descricao}];
+        l.cod = i.codproduto;
+        l.vo.codproduto = std::to_string(i.codproduto);
+        l.vo.descricao = i.descricao;
+        l.vo.qtde += i.qtde;
+        l.vo.qtdelida += i.qtdelida;
+    }
+    const auto obs = ObsDasLeituras(ds, lote);
+    std::vector<Linha> lista;
+    for (auto& [chave, l] : linhas) {
+        l.vo.conferido.assign(1, QtdesIguais(l.vo.qtde, l.vo.qtdelida) ? 'T' : 'F');
+        if (auto it = obs.find(l.cod); it != obs.end()) l.vo.obs = it->second;
+        lista.push_back(std::move(l));
+    }
+    const bool porStatus = pExibirStatus && pResultadoConf;
+    const bool porCodigo = pOrdem == "C";
+    std::stable_sort(lista.begin(), lista.end(), [&](const Linha& a, const Linha& b) {
+        if (porStatus && a.vo.conferido != b.vo.conferido) return a.vo.conferido < b.vo.conferido;  // "F" first
+        if (porCodigo) return std::tie(a.cod, a.vo.descricao) < std::tie(b.cod, b.vo.descricao);
+        return std::tie(a.vo.descricao, a.cod) < std::tie(b.vo.descricao, b.cod);
+    });
+    std::vector<Ped_ProdsVO> vos;
+    for (auto& l : lista) vos.push_back(std::move(l.vo));
+    return MarshalLista(vos);
+}
+
+}  // namespace drapel

@@ -1,0 +1,1004 @@
+// Order conference over SOAP: erp-host with libdrapel.so on a database of a Firebird server of the
+// test's own, so that the test lays out lots and reads back what the calls wrote while the host
+// serves. Called by PHP SoapClient and python3-zeep, and by raw envelopes from many threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <latch>
+#include <map>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "conference/UJSONClasses.h"
+#include "conference/UTratamentoErros.h"
+#include "platform/crypto/Md5.h"
+#include "platform/db/Db.h"
+#include "service/Criptografia.h"
+#include "tests/conference/InstalacaoTeste.h"
+#include "tests/conference/ServicoDrapel.h"
+#include "tests/support/FirebirdServer.h"
+
+namespace {
+
+using drapel::Conferencias_LeituraVO;
+using drapel::ConfigVO;
+using drapel::PedidosVO;
+using platform::db::Query;
+using platform::db::Transaction;
+using testsupport::Argumentos;
+using testsupport::InstalacaoTeste;
+
+// Products of every test. 1001 comes in units and boxes of 12 and has a manufacturer's bar code
+// of no unit (processing refuses it: 25); 1003 has one bar code on two units (26); the box of 1004
+// has factor 0 (27); 1005 has no conversion of its default unit (41); 1006 is in no order.
+constexpr const char* kCadastros = R"(
+INSERT INTO CONFIG (NROEMPRESA) VALUES (42);
+INSERT INTO EMPRESAS (CODEMPRESA, NOME) VALUES (1, 'Distribuidora Exemplo');
+INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (7, 'Vendedor Sete');
+INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'Centro');
+INSERT INTO CIDADES (CODCIDADE, CIDADE, UF) VALUES (1, 'São Paulo', 'SP');
+INSERT INTO CLIENTES (CODCLIENTE, NOME, ENDERECO, NUMERO, COMPLEMENTO, FONE1, CODBAIRRO, CODCIDADE)
+  VALUES (1, 'Mercado "Bom Preço"', 'Rua das Flores', '123', 'Loja 2', '(11) 3333-4444', 1, 1);
+INSERT INTO CLIENTES (CODCLIENTE, NOME, NUMERO) VALUES (2, 'Bar do Zé', 'S/N');
+INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN, CODBARRASFAB) VALUES (1001, 'PARAFUSO', 'UN', '7891000000019');
+INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (1002, 'ARRUELA', 'UN');
+INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (1003, 'PORCA', 'UN');
+INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (1004, 'BUCHA', 'UN');
+INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (1005, 'REBITE', 'UN');
+INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (1006, 'PREGO', 'UN');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1001, 'UN', 1, '7891000000101');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1001, 'CX', 12, '7891000000118');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1002, 'UN', 1, '7891000000200');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1003, 'UN', 1, '7891000000309');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1003, 'PC', 1, '7891000000309');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1004, 'UN', 1, '7891000000408');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1004, 'CX', 0, '7891000000415');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1005, 'CX', 6, '7891000000507');
+INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1006, 'UN', 1, '7891000000606');
+INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 3);
+INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (5, 1);
+INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (5, 2);
+INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (5, 3);
+)";
+
+constexpr const char* kCxParafuso = "7891000000118";
+constexpr const char* kUnParafuso = "7891000000101";
+
+// The Firebird server, the installation over its database and the host. Users of InstalacaoTeste
+// (ANA holds every conference permission here; DORA may only log in) and EDU, a second conferente.
+class Ambiente {
+public:
+    Ambiente() {
+        inst.CriarBanco();
+        inst.banco().db().close();
+        db = std::make_unique<platform::db::Database>(servidor.params(inst.banco().path()));
+        db->open();
+        platform::db::executeScript(*db, kCadastros);
+        {
+            Transaction tr(*db);
+            tr.start();
+            Query q(*db, tr);
+            q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, NOME, SENHA) VALUES (5, 'EDU', 'Edu Lima', :SENHA)");
+            q.set("SENHA", quenzo::Criptografar("E", "edu", inst.servico.scramblerKey()));
+            q.execute();
+            tr.commit();
+        }
+        inst.EscreverConfig("teste", "local banco dados=" + servidor.databaseName(inst.banco().path()) +
+                                         "\nsenha banco dados=" +
+                                         quenzo::Criptografar("E", servidor.sysdbaPassword(), inst.servico.scramblerKey()) +
+                                         "\n");
+        host = std::make_unique<testsupport::HostDrapel>(inst);
+    }
+
+    testsupport::FirebirdServer servidor;
+    InstalacaoTeste inst;
+    std::unique_ptr<platform::db::Database> db;
+    std::unique_ptr<testsupport::HostDrapel> host;
+};
+
+Ambiente* ambiente = nullptr;
+
+class AmbienteConferencia : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (testsupport::FirebirdServer::available()) ambiente = new Ambiente;
+    }
+    void TearDown() override {
+        delete ambiente;
+        ambiente = nullptr;
+    }
+};
+
+[[maybe_unused]] const auto* const registro = ::testing::AddGlobalTestEnvironment(new AmbienteConferencia);
+
+// ---- the database as the test sees it
+
+void Sql(const std::string& sql) { platform::db::executeScript(*ambiente->db, sql); }
+
+// First column of the first row (numbers as text with "." decimals, NULL as "null").
+std::string Valor(const std::string& select) {
+    Transaction tr(*ambiente->db);
+    tr.start();
+    Query q(*ambiente->db, tr);
+    q.setSql(select);
+    q.open();
+    if (q.eof()) return "no row";
+    return q.fieldAt(0).isNull() ? "null" : q.fieldAt(0).asString();
+}
+
+// Every row of the select, columns joined by "|", rows by ";".
+std::string Linhas(const std::string& select) {
+    Transaction tr(*ambiente->db);
+    tr.start();
+    Query q(*ambiente->db, tr);
+    q.setSql(select);
+    std::string out;
+    for (auto& r : q.rows()) {
+        if (!out.empty()) out += ";";
+        for (std::size_t i = 0; i < r.fieldCount(); ++i)
+            out += (i ? "|" : "") + (r.fieldAt(i).isNull() ? std::string("null") : r.fieldAt(i).asString());
+    }
+    return out;
+}
+
+int proximoNumero = 500000;
+
+struct Item {
+    int produto;
+    double qtde;
+    std::string un = "UN";
+};
+
+struct OpcoesPedido {
+    int situacao = 1;
+    std::string padrao = "";
+    int manifesto = 0;
+    int carga = 0;
+    int cliente = 1;
+    std::string obs = "";
+};
+
+int NovoPedido(const std::vector<Item>& itens, const OpcoesPedido& o = {}) {
+    const int nro = ++proximoNumero;
+    Transaction tr(*ambiente->db);
+    tr.start();
+    Query q(*ambiente->db, tr);
+    q.setSql(
+        "INSERT INTO PEDIDOS (NROPEDIDO, CODEMPRESA, SITUACAO, PADRAO_PEDIDO, NROMANIFESTO, NROLOTECARGA, "
+        "CODCLIENTE, CODVENDEDOR, DATA, OBS, QTDE_VOLUMES) "
+        "VALUES (:NRO, 1, :SIT, :PADRAO, :MANIF, :CARGA, :CLI, 7, '2024-03-05', :OBS, 7)");
+    q.set("NRO", nro).set("SIT", o.situacao).set("PADRAO", o.padrao).set("MANIF", o.manifesto);
+    q.set("CARGA", o.carga).set("CLI", o.cliente).set("OBS", o.obs);
+    q.execute();
+    q.setSql(
+        "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, UN, DESCRICAO) "
+        "VALUES (:NRO, :ITEM, :PROD, :QTDE, :UN, (SELECT PRODUTO FROM PRODUTOS WHERE CODPRODUTO = :PROD))");
+    int n = 0;
+    for (const auto& i : itens) {
+        q.set("NRO", nro).set("ITEM", ++n).set("PROD", i.produto).set("QTDE", i.qtde).set("UN", i.un);
+        q.execute();
+    }
+    tr.commit();
+    return nro;
+}
+
+// A conference lot as the desktop would leave it, with the orders on it.
+int NovoLote(int usuario, const std::vector<int>& pedidos, const std::string& situacao = "A",
+             const std::string& sitPedidos = "N", const std::string& situacaoCorte = "") {
+    const int lote = ++proximoNumero;
+    std::string corte = "NULL";
+    if (!situacaoCorte.empty()) {
+        corte = std::to_string(lote);
+        Sql("INSERT INTO CORTEPED (NROCORTE, SITUACAO) VALUES (" + corte + ", '" + situacaoCorte + "');");
+    }
+    Sql("INSERT INTO CONFERENCIAS (NROLOTE, SITUACAO, CODUSUARIO, CONFERINDO, NROCORTE) VALUES (" +
+        std::to_string(lote) + ", '" + situacao + "', " + std::to_string(usuario) + ", 'T', " + corte + ");");
+    for (int p : pedidos)
+        Sql("UPDATE PEDIDOS SET NROLOTECONF = " + std::to_string(lote) + ", SITCONFERENCIA = '" + sitPedidos +
+            "' WHERE NROPEDIDO = " + std::to_string(p) + ";");
+    return lote;
+}
+
+int NovoRomaneio(const std::vector<int>& pedidos) {
+    const int nro = ++proximoNumero;
+    for (int p : pedidos)
+        Sql("INSERT INTO ROMANEIO_PED_DST (NROROMANEIO, NROPEDIDO) VALUES (" + std::to_string(nro) + ", " +
+            std::to_string(p) + ");");
+    return nro;
+}
+
+std::string N(int n) { return std::to_string(n); }
+
+// "QTDELIDA|CONFERIDO" of the order's items in item order, ";" between items.
+std::string Lidas(int pedido) {
+    return Linhas("SELECT QTDELIDA, CONFERIDO FROM PED_PRODS WHERE NROPEDIDO = " + N(pedido) + " ORDER BY NROITEM");
+}
+
+// ---- what the device sends
+
+std::string Config(const std::string& usuario, const std::string& senha, int nrolote = 0) {
+    ConfigVO c;
+    c.urlIntegracao = InstalacaoTeste::Url();
+    c.usuario = usuario;
+    c.senha = platform::crypto::md5Hex(senha);
+    c.nrolote = nrolote;
+    return drapel::MarshalJSON(c);
+}
+
+const std::string& Ana() {
+    static const std::string c = Config("ANA", "segredo");
+    return c;
+}
+
+std::string Pedido(int nro, int tipo, int lote = 0) {
+    PedidosVO p;
+    p.nro = nro;
+    p.tipo = tipo;
+    p.nroloteconf = lote;
+    return drapel::MarshalJSON(p);
+}
+
+struct Leitura {
+    int lote;
+    int nro;
+    int tipo;
+    int id;
+    std::string codproduto;
+    std::string codbarras;
+    double qtde;
+
+    std::string json() const {
+        Conferencias_LeituraVO r;
+        r.nrolote = lote;
+        r.nropedido = nro;
+        r.tipo = tipo;
+        r.idleitura = id;
+        r.codproduto = codproduto;
+        r.codbarras = codbarras;
+        r.qtde = qtde;
+        return drapel::MarshalJSON(r);
+    }
+};
+
+std::string Resp(int cod, const std::string& msg) {
+    nlohmann::ordered_json j;
+    j["cod"] = std::to_string(cod);
+    j["msg"] = msg;
+    return j.dump();
+}
+std::string Resp(int cod) { return Resp(cod, drapel::MensagemDoCodigo(cod)); }
+std::string Falha(int cod) { return "FAULT SOAP-ENV:Server|" + N(cod) + "-" + drapel::MensagemDoCodigo(cod); }
+
+const std::string kCadastrada = Resp(1, "Leitura cadastrada com sucesso");
+const std::string kSucesso = Resp(1, "Sucesso");
+
+using Chamadas = std::vector<std::pair<std::string, std::string>>;
+
+void Ler(Chamadas& c, const Leitura& l, const std::string& config = Ana()) {
+    c.push_back({"EfetuarLeitura", Argumentos({config, l.json()})});
+    c.push_back({"ProcessarLeitura", Argumentos({config, l.json()})});
+}
+
+class ConferenciaSoapTest : public ::testing::TestWithParam<testsupport::SoapClient> {
+protected:
+    void SetUp() override {
+        if (!ambiente) GTEST_SKIP() << testsupport::FirebirdServer::missing();
+        if (!testsupport::installed(GetParam())) GTEST_SKIP() << GetParam().name << " is not installed";
+    }
+
+    std::vector<std::string> chamar(const Chamadas& chamadas) {
+        return testsupport::ChamarCliente(GetParam(), ambiente->host->Wsdl(), chamadas);
+    }
+
+    // Starts the selection's conference as ANA and gives its lot.
+    int iniciar(int nro, int tipo) {
+        const auto r = chamar({{"IniciarConferencia", Argumentos({Ana(), Pedido(nro, tipo)})},
+                               {"LocalizarNroConferencia", Argumentos({Ana(), Pedido(nro, tipo)})}});
+        EXPECT_EQ(r[0], Resp(1, "Conferência iniciada com sucesso"));
+        const auto j = nlohmann::json::parse(r[1]);
+        EXPECT_EQ(j["cod"], "1") << r[1];
+        return std::stoi(j["msg"].get<std::string>());
+    }
+};
+
+TEST_P(ConferenciaSoapTest, ValidarPedidoGivesEachRuleItsCode) {
+    const std::vector<Item> itens = {{1001, 5}};
+    const int livre = NovoPedido(itens);
+    const int iniciado = NovoPedido(itens);
+    const int loteIniciado = NovoLote(1, {iniciado});
+    const int doEdu = NovoPedido(itens);
+    NovoLote(5, {doEdu});
+    const int conferido = NovoPedido(itens);
+    const int loteConferido = NovoLote(1, {conferido}, "F", "C");
+    const int comCorte = NovoPedido(itens);
+    const int loteCorte = NovoLote(1, {comCorte}, "A", "N", "P");
+    const int situacao3 = NovoPedido(itens, {.situacao = 3});
+    const int emRomaneio = NovoPedido(itens, {.situacao = 2});
+    const int prontaEntrega = NovoPedido(itens, {.padrao = "R"});
+    const int noManifesto = NovoPedido(itens, {.manifesto = 5});
+
+    // Lists whose first order is fine and whose second breaks the rule: every order is judged.
+    struct Lista {
+        int romaneio;
+        int carga;
+        int lote;
+    };
+    const auto lista = [&](const std::function<int(int)>& segundo) {
+        const int carga = ++proximoNumero;
+        const int a = NovoPedido(itens, {.carga = carga});
+        const int b = NovoPedido(itens, {.carga = carga});
+        const int lote = segundo(b);
+        (void)a;
+        return Lista{NovoRomaneio({a, b}), carga, lote};
+    };
+    const Lista listaLivre = lista([](int) { return 0; });
+    const Lista listaFinalizada = lista([](int b) { return NovoLote(1, {b}, "F", "C"); });
+    const Lista listaCorte = lista([](int b) { return NovoLote(1, {b}, "A", "N", "P"); });
+    const Lista listaIniciada = lista([](int b) { return NovoLote(1, {b}); });
+
+    const std::string dora = Config("DORA", "ação");
+    const std::string edu = Config("EDU", "edu");
+    const std::string naoIniciada = Resp(1, "Conferência não iniciada");
+    struct Caso {
+        const char* nome;
+        const char* operacao;
+        std::string config;
+        std::string pedido;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"order 0", "VerificarConferencia", Ana(), Pedido(0, 1), Resp(42)},
+        {"no such order", "VerificarConferencia", Ana(), Pedido(99999999, 1), Resp(12)},
+        {"other lot", "LocalizarNroConferencia", Ana(), Pedido(iniciado, 1, loteIniciado + 1000), Resp(18)},
+        {"not started", "LocalizarNroConferencia", Ana(), Pedido(livre, 1), Resp(15)},
+        {"conferred", "ProcessarConferencia", Ana(), Pedido(conferido, 1, loteConferido), Resp(35)},
+        {"pending cut", "ProcessarConferencia", Ana(), Pedido(comCorte, 1, loteCorte), Resp(53)},
+        {"started", "VerificarConferencia", Ana(), Pedido(iniciado, 1), Resp(13)},
+        {"started again", "IniciarConferencia", Ana(), Pedido(iniciado, 1), Resp(13)},
+        {"another user's lot", "LocalizarNroConferencia", Ana(), Pedido(doEdu, 1), Resp(16)},
+        {"state 3", "VerificarConferencia", Ana(), Pedido(situacao3, 1), Resp(39)},
+        {"in romaneio", "VerificarConferencia", Ana(), Pedido(emRomaneio, 1), naoIniciada},
+        {"ready delivery", "VerificarConferencia", Ana(), Pedido(prontaEntrega, 1), Resp(40)},
+        {"on a manifest", "VerificarConferencia", Ana(), Pedido(noManifesto, 1), Resp(40)},
+        {"free order", "VerificarConferencia", Ana(), Pedido(livre, 1), naoIniciada},
+        {"romaneio 0", "VerificarConferencia", Ana(), Pedido(0, 2), Resp(46)},
+        {"no such romaneio", "VerificarConferencia", Ana(), Pedido(99999999, 2), Resp(48)},
+        {"romaneio conferred", "VerificarConferencia", Ana(), Pedido(listaFinalizada.romaneio, 2), Resp(51)},
+        {"romaneio pending cut", "VerificarConferencia", Ana(), Pedido(listaCorte.romaneio, 2), Resp(53)},
+        {"romaneio started", "VerificarConferencia", Ana(), Pedido(listaIniciada.romaneio, 2), Resp(13)},
+        {"romaneio other lot", "LocalizarNroConferencia", Ana(), Pedido(listaIniciada.romaneio, 2, listaIniciada.lote + 1), Resp(18)},
+        {"romaneio partly in the lot", "LocalizarNroConferencia", Ana(), Pedido(listaIniciada.romaneio, 2, listaIniciada.lote), Resp(18)},
+        {"free romaneio", "VerificarConferencia", Ana(), Pedido(listaLivre.romaneio, 2), naoIniciada},
+        {"load lot 0", "VerificarConferencia", Ana(), Pedido(0, 3), Resp(47)},
+        {"no such load lot", "VerificarConferencia", Ana(), Pedido(99999999, 3), Resp(49)},
+        {"load lot conferred", "VerificarConferencia", Ana(), Pedido(listaFinalizada.carga, 3), Resp(50)},
+        {"load lot pending cut", "VerificarConferencia", Ana(), Pedido(listaCorte.carga, 3), Resp(53)},
+        {"load lot started", "IniciarConferencia", Ana(), Pedido(listaIniciada.carga, 3), Resp(13)},
+        {"load lot partly in the lot", "VerificarSituacaoConf", Ana(), Pedido(listaIniciada.carga, 3, listaIniciada.lote), Resp(18)},
+        {"free load lot", "VerificarConferencia", Ana(), Pedido(listaLivre.carga, 3), naoIniciada},
+        {"tipo 4", "VerificarConferencia", Ana(), Pedido(livre, 4), Resp(12)},
+        {"tipo 0", "IniciarConferencia", Ana(), Pedido(livre, 0), Resp(12)},
+        {"no ALT_CONF_PED", "VerificarConferencia", dora, Pedido(livre, 1), Resp(34)},
+        {"no CONFERENCIAS I", "IniciarConferencia", dora, Pedido(livre, 1), Resp(17)},
+        {"no access", "VerificarConferencia", Config("BETO", "beto"), Pedido(livre, 1), Resp(10)},
+        {"PedidosVO malformed", "VerificarConferencia", Ana(), "{\"type\":", Resp(11)},
+    };
+    Chamadas chamadas;
+    for (const auto& c : casos) chamadas.push_back({c.operacao, Argumentos({c.config, c.pedido})});
+    const auto estado = [] {
+        return Linhas("SELECT NROPEDIDO, NROLOTECONF, SITCONFERENCIA FROM PEDIDOS ORDER BY NROPEDIDO") + "/" +
+               Linhas("SELECT NROLOTE, SITUACAO FROM CONFERENCIAS ORDER BY NROLOTE");
+    };
+    const std::string antes = estado();
+    const auto r = chamar(chamadas);
+    for (std::size_t i = 0; i < std::size(casos); ++i) EXPECT_EQ(r[i], casos[i].esperado) << casos[i].nome;
+    EXPECT_EQ(estado(), antes);
+}
+
+TEST_P(ConferenciaSoapTest, StartFindRestartAndStartClean) {
+    const int pedido = NovoPedido({{1001, 10}, {1002, 4}});
+    const int lote = iniciar(pedido, 1);
+    ASSERT_GT(lote, 0);
+    EXPECT_EQ(Linhas("SELECT SITUACAO, CODUSUARIO, CONFERINDO, NROCORTE, DATA IS NOT NULL, HORA IS NOT NULL "
+                     "FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)),
+              "A|1|T|null|True|True");
+    EXPECT_EQ(Linhas("SELECT NROLOTECONF, SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), N(lote) + "|N");
+
+    Chamadas c;
+    Ler(c, {lote, pedido, 1, 1, "1001", "", 4});
+    c.push_back({"ReiniciarConferencia", Argumentos({Ana(), Pedido(pedido, 1, lote)})});
+    c.push_back({"LocalizarNroConferencia", Argumentos({Ana(), Pedido(pedido, 1)})});
+    c.push_back({"ReiniciarConferencia", Argumentos({Config("DORA", "ação"), Pedido(pedido, 1)})});
+    auto r = chamar(c);
+    EXPECT_EQ(r[0], kCadastrada);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(r[2], Resp(1, "Conferência reiniciada com sucesso"));
+    EXPECT_EQ(r[3], Resp(15));
+    EXPECT_EQ(r[4], Resp(34));
+    EXPECT_EQ(Linhas("SELECT STATUS, RESULTADOCONF FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)),
+              "98|Leitura cancelada");
+    EXPECT_EQ(Linhas("SELECT SITUACAO, CONFERINDO FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)), "C|F");
+    EXPECT_EQ(Linhas("SELECT NROLOTECONF, SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), "null|N");
+    EXPECT_EQ(Lidas(pedido), "null|F;null|F");
+
+    const int novo = iniciar(pedido, 1);
+    EXPECT_NE(novo, lote);
+    r = chamar({{"LocalizarPed_Prods", Argumentos({Ana(), Pedido(pedido, 1, novo), false, false, "C"})}});
+    const auto lista = nlohmann::json::parse(r[0]);
+    ASSERT_EQ(lista["fields"]["FCount"], 2) << r[0];
+    for (const auto& item : lista["fields"]["FList"]) {
+        EXPECT_EQ(item["fields"]["qtdelida"], 0);
+        EXPECT_EQ(item["fields"]["conferido"], "F");
+        EXPECT_EQ(item["fields"]["obs"], "");  // the cancelled lot's readings are not this lot's
+    }
+}
+
+TEST_P(ConferenciaSoapTest, RomaneioStartsAndRestartsAsOneLot) {
+    const int a = NovoPedido({{1001, 1}}, {.situacao = 2});
+    const int b = NovoPedido({{1002, 1}}, {.situacao = 2});
+    const int outro = NovoPedido({{1002, 1}});
+    const int romaneio = NovoRomaneio({a, b});
+    const int lote = iniciar(romaneio, 2);
+    EXPECT_EQ(Linhas("SELECT NROLOTECONF, SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO IN (" + N(a) + ", " + N(b) +
+                     ", " + N(outro) + ") ORDER BY NROPEDIDO"),
+              N(lote) + "|N;" + N(lote) + "|N;null|null");
+    Chamadas c;
+    Ler(c, {lote, romaneio, 2, 1, "1002", "", 1});
+    c.push_back({"ReiniciarConferencia", Argumentos({Ana(), Pedido(romaneio, 2, lote)})});
+    c.push_back({"LocalizarNroConferencia", Argumentos({Ana(), Pedido(romaneio, 2)})});
+    const auto r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(r[2], Resp(1, "Conferência reiniciada com sucesso"));
+    EXPECT_EQ(r[3], Resp(1, "0"));
+    EXPECT_EQ(Lidas(b), "null|F");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM PEDIDOS WHERE NROLOTECONF = " + N(lote)), "0");
+}
+
+// Lot with orders A (10 units) and B (5 units) of one product, read 12, then 3, then -1.
+TEST_P(ConferenciaSoapTest, ReadingsFillTheOrdersInTurnAndANegativeReadingResets) {
+    const int carga = ++proximoNumero;
+    const int a = NovoPedido({{1002, 10}}, {.carga = carga});
+    const int b = NovoPedido({{1002, 5}}, {.carga = carga});
+    const int lote = iniciar(carga, 3);
+
+    Chamadas c;
+    Ler(c, {lote, carga, 3, 1, "1002", "", 12});
+    auto r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(Lidas(a), "10|T");
+    EXPECT_EQ(Lidas(b), "2|F");
+
+    c.clear();
+    Ler(c, {lote, carga, 3, 2, "", "7891000000200", 3});  // by the unit's bar code
+    r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(Lidas(a), "10|T");
+    EXPECT_EQ(Lidas(b), "5|T");
+
+    c.clear();
+    Ler(c, {lote, carga, 3, 3, "1002", "", -1});
+    c.push_back({"LocalizarPed_Prods", Argumentos({Ana(), Pedido(carga, 3, lote), true, true, "D"})});
+    r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(Lidas(a), "0|F");
+    EXPECT_EQ(Lidas(b), "0|F");
+    EXPECT_EQ(Linhas("SELECT IDLEITURA, STATUS, CODPRODUTO, CODPRODUTO_RESULTADO, QTDE_RESULTADO "
+                     "FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) + " ORDER BY IDLEITURA"),
+              "1|1|1002|1002|12;2|1|null|1002|3;3|1|1002|1002|-1");
+    EXPECT_EQ(r[2], R"({"type":"Classes.TList","id":1,"fields":{"FList":[{"type":"UJSONClasses.Ped_ProdsVO","id":2,)"
+                    R"("fields":{"codproduto":"1002","descricao":"ARRUELA","qtde":15,"conferido":"F","qtdelida":0,)"
+                    R"("obs":""}}],"FCount":1,"FCapacity":1}})");
+}
+
+TEST_P(ConferenciaSoapTest, BoxesCountInTheProductsUnit) {
+    // 2 boxes of 12 read as 24 units match, and the lot ends finished with its order conferred.
+    const int caixas = NovoPedido({{1001, 2, "CX"}});
+    const int lote = iniciar(caixas, 1);
+    Chamadas c;
+    Ler(c, {lote, caixas, 1, 1, "1001", "", 24});
+    c.push_back({"ProcessarConferencia", Argumentos({Ana(), Pedido(caixas, 1, lote)})});
+    c.push_back({"VerificarSituacaoConf", Argumentos({Ana(), Pedido(caixas, 1, lote)})});
+    auto r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(r[2], Resp(1, "Conferência processada com sucesso"));
+    EXPECT_EQ(r[3], Resp(1, "F"));
+    EXPECT_EQ(Lidas(caixas), "2|T");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)), "F");
+    EXPECT_EQ(Valor("SELECT SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO = " + N(caixas)), "C");
+
+    // The box's bar code with quantity 1 is 12 units: one box on the item.
+    const int outro = NovoPedido({{1001, 2, "CX"}});
+    const int lote2 = iniciar(outro, 1);
+    c.clear();
+    Ler(c, {lote2, outro, 1, 1, "", kCxParafuso, 1});
+    c.push_back({"LocalizarPed_Prods", Argumentos({Ana(), Pedido(outro, 1, lote2), false, false, "C"})});
+    r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(Valor("SELECT QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote2)), "12");
+    EXPECT_EQ(Lidas(outro), "1|F");
+    const auto linha = nlohmann::json::parse(r[2])["fields"]["FList"][0]["fields"];
+    EXPECT_EQ(linha["qtde"], 24);
+    EXPECT_EQ(linha["qtdelida"], 12);
+    EXPECT_EQ(linha["obs"], "1CX");
+}
+
+TEST_P(ConferenciaSoapTest, ObservationSumsTheReadingsByUnit) {
+    const int pedido = NovoPedido({{1001, 30}});
+    const int lote = iniciar(pedido, 1);
+    Chamadas c;
+    Ler(c, {lote, pedido, 1, 1, "", kCxParafuso, 2});
+    Ler(c, {lote, pedido, 1, 2, "1001", "", 5});
+    c.push_back({"LocalizarPed_Prods", Argumentos({Ana(), Pedido(pedido, 1, lote), false, false, "C"})});
+    const auto r = chamar(c);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(r[3], kSucesso);
+    const auto linha = nlohmann::json::parse(r[4])["fields"]["FList"][0]["fields"];
+    EXPECT_EQ(linha["obs"], "2CX / 5UN");
+    EXPECT_EQ(linha["qtdelida"], 29);
+    EXPECT_EQ(linha["conferido"], "F");
+}
+
+TEST_P(ConferenciaSoapTest, EfetuarLeituraStoresOnceAndRefusesWhatTheLotLacks) {
+    const int pedido = NovoPedido({{1001, 10}});
+    const int lote = iniciar(pedido, 1);
+    const Leitura leitura{lote, pedido, 1, 1, "1001", "", 3};
+    Leitura outra = leitura;
+    outra.qtde = 4;
+    const auto r = chamar({
+        {"EfetuarLeitura", Argumentos({Ana(), leitura.json()})},
+        {"EfetuarLeitura", Argumentos({Ana(), leitura.json()})},
+        {"EfetuarLeitura", Argumentos({Ana(), outra.json()})},
+        {"EfetuarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, 2, "1006", "", 1}.json()})},
+        {"EfetuarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, 3, "", "7891000000606", 1}.json()})},
+        {"EfetuarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, 4, "abc", "", 1}.json()})},
+        {"EfetuarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, 5, "", std::string(60, '7'), 1}.json()})},
+        {"EfetuarLeitura", Argumentos({Config("DORA", "ação"), Leitura{lote, pedido, 1, 6, "1001", "", 1}.json()})},
+    });
+    EXPECT_EQ(r[0], kCadastrada);
+    EXPECT_EQ(r[1], Resp(1, "Leitura já gravada"));
+    EXPECT_EQ(r[2], Resp(22));
+    EXPECT_EQ(r[3], Resp(28));
+    EXPECT_EQ(r[4], Resp(28));
+    EXPECT_EQ(r[5], Resp(28));
+    EXPECT_EQ(r[6], Resp(28));
+    EXPECT_EQ(r[7], Resp(17));
+    EXPECT_EQ(Linhas("SELECT IDLEITURA, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, STATUS, RESULTADOCONF, "
+                     "CODPRODUTO_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)),
+              "1||1001|3|1|0||1001");
+}
+
+TEST_P(ConferenciaSoapTest, AReadingReopensAConferredOrderEvenWhenRefused) {
+    const int pedido = NovoPedido({{1001, 2}});
+    const int lote = iniciar(pedido, 1);
+    Chamadas c;
+    Ler(c, {lote, pedido, 1, 1, "1001", "", 2});
+    c.push_back({"ProcessarConferencia", Argumentos({Ana(), Pedido(pedido, 1, lote)})});
+    c.push_back({"EfetuarLeitura", Argumentos({Config("EDU", "edu"), Leitura{lote, pedido, 1, 2, "1001", "", 1}.json()})});
+    const auto r = chamar(c);
+    EXPECT_EQ(r[2], Resp(1, "Conferência processada com sucesso"));
+    EXPECT_EQ(r[3], Resp(16));
+    EXPECT_EQ(Valor("SELECT SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), "N");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)), "A");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "1");
+}
+
+TEST_P(ConferenciaSoapTest, ProcessarConferenciaSetsTheOrdersFromTheirProducts) {
+    const int carga = ++proximoNumero;
+    const int o1 = NovoPedido({{1001, 4}, {1002, 2}}, {.carga = carga});
+    const int o2 = NovoPedido({{1001, 3}, {1002, 5}}, {.carga = carga});
+    const int o3 = NovoPedido({{1004, 1}, {1006, 0}}, {.carga = carga});
+    Sql("INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE) VALUES (" + N(o3) + ", " + N(o3) + ", 1002, 2);");
+    const int lote = iniciar(carga, 3);
+    const std::string pedido = Pedido(carga, 3, lote);
+    const auto processar = [&](Chamadas c) {
+        c.push_back({"ProcessarConferencia", Argumentos({Ana(), pedido})});
+        c.push_back({"VerificarSituacaoConf", Argumentos({Ana(), pedido})});
+        auto r = chamar(c);
+        EXPECT_EQ(r[r.size() - 2], Resp(1, "Conferência processada com sucesso"));
+        return r.back();
+    };
+    const auto estados = [&] {
+        return Linhas("SELECT SITCONFERENCIA FROM PEDIDOS WHERE NROLOTECARGA = " + N(carga) + " ORDER BY NROPEDIDO") +
+               "/" + Valor("SELECT SITUACAO FROM CONFERENCIAS WHERE NROLOTE = " + N(lote));
+    };
+
+    // Nothing read: the lot stays open and the orders as they are.
+    EXPECT_EQ(processar({}), Resp(1, "A"));
+    EXPECT_EQ(estados(), "N;N;N/A");
+
+    // o1 complete, o2 with one product complete and one not read at all: "N", not "P".
+    Chamadas c;
+    Ler(c, {lote, carga, 3, 1, "1001", "", 7});
+    Ler(c, {lote, carga, 3, 2, "1002", "", 2});
+    EXPECT_EQ(processar(c), Resp(1, "P"));
+    EXPECT_EQ(estados(), "C;N;N/A");
+    EXPECT_EQ(Linhas("SELECT CODPRODUTO, QTDELIDA, CONFERIDO FROM PED_PRODS WHERE NROPEDIDO = " + N(o3) +
+                     " ORDER BY NROITEM"),
+              "1004|null|null;1006|null|T");  // nothing to read, nothing read: conferred
+
+    // One product of o2 partly read.
+    c.clear();
+    Ler(c, {lote, carga, 3, 3, "1002", "", 1});
+    EXPECT_EQ(processar(c), Resp(1, "P"));
+    EXPECT_EQ(estados(), "C;P;N/A");
+
+    // The rest: o2's product 1002 and the exchange item, and o3's item.
+    c.clear();
+    Ler(c, {lote, carga, 3, 4, "1002", "", 6});
+    Ler(c, {lote, carga, 3, 5, "1004", "", 1});
+    EXPECT_EQ(processar(c), Resp(1, "F"));
+    EXPECT_EQ(estados(), "C;C;C/F");
+    EXPECT_EQ(Linhas("SELECT QTDELIDA, CONFERIDO FROM TROCAS WHERE NROPEDIDO = " + N(o3)), "2|T");
+    EXPECT_EQ(Lidas(o1), "4|T;2|T");
+    EXPECT_EQ(Lidas(o2), "3|T;5|T");
+    const auto r = chamar({{"ProcessarConferencia", Argumentos({Ana(), pedido})}});
+    EXPECT_EQ(r[0], Resp(50));
+}
+
+// A processing that fails on the bar code stores its code and leaves what was counted.
+TEST_P(ConferenciaSoapTest, FailedProcessingKeepsTheCountedQuantities) {
+    const int pedido = NovoPedido({{1001, 30}, {1003, 4}, {1004, 5}, {1005, 12}});
+    const int lote = iniciar(pedido, 1);
+    struct Caso {
+        std::string produto;
+        std::string codBarras;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"1001", "7891000000019", 25},  // the manufacturer's bar code is no unit's
+        {"1003", "7891000000309", 26},
+        {"1004", "7891000000415", 27},
+        {"1005", "7891000000507", 41},
+    };
+    Chamadas c;
+    int id = 0;
+    for (const auto& caso : casos) {
+        Ler(c, {lote, pedido, 1, ++id, caso.produto, "", 3});
+        Ler(c, {lote, pedido, 1, ++id, "", caso.codBarras, 1});
+        c.push_back({"ProcessarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, id, "", caso.codBarras, 1}.json()})});
+    }
+    const auto r = chamar(c);
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(r[i * 5 + 1], kSucesso) << casos[i].codBarras;
+        EXPECT_EQ(r[i * 5 + 2], kCadastrada) << casos[i].codBarras;
+        EXPECT_EQ(r[i * 5 + 3], Resp(casos[i].codigo)) << casos[i].codBarras;
+        EXPECT_EQ(r[i * 5 + 4], Resp(casos[i].codigo)) << "resent " << casos[i].codBarras;
+    }
+    EXPECT_EQ(Lidas(pedido), "3|F;3|F;3|F;3|F");
+    EXPECT_EQ(Linhas("SELECT STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, QTDE_RESULTADO FROM CONFERENCIASLEITURA "
+                     "WHERE NROLOTE = " + N(lote) + " AND CODBARRAS <> '' ORDER BY IDLEITURA"),
+              "25|" + drapel::MensagemDoCodigo(25) + "|1001|0;26|" + drapel::MensagemDoCodigo(26) + "|1003|0;27|" +
+                  drapel::MensagemDoCodigo(27) + "|1004|0;41|" + drapel::MensagemDoCodigo(41) + "|1005|0");
+
+    // The reset a negative reading means still holds.
+    c.clear();
+    Ler(c, {lote, pedido, 1, ++id, "1001", "", -1});
+    EXPECT_EQ(chamar(c)[1], kSucesso);
+    EXPECT_EQ(Lidas(pedido), "0|F;3|F;3|F;3|F");
+}
+
+TEST_P(ConferenciaSoapTest, ProcessarLeituraProcessesTheStoredReading) {
+    const int pedido = NovoPedido({{1001, 10}, {1002, 10}});
+    const int lote = iniciar(pedido, 1);
+    const Leitura leitura{lote, pedido, 1, 1, "1001", "", 5};
+    Leitura maior = leitura, outroProduto = leitura, porBarras = leitura;
+    maior.qtde = 7;
+    outroProduto.codproduto = "1002";
+    porBarras.codproduto = "";
+    porBarras.codbarras = kUnParafuso;
+    const auto r = chamar({
+        {"EfetuarLeitura", Argumentos({Ana(), leitura.json()})},
+        {"ProcessarLeitura", Argumentos({Ana(), maior.json()})},
+        {"ProcessarLeitura", Argumentos({Ana(), outroProduto.json()})},
+        {"ProcessarLeitura", Argumentos({Ana(), porBarras.json()})},
+        {"ProcessarLeitura", Argumentos({Ana(), leitura.json()})},
+        {"ProcessarLeitura", Argumentos({Ana(), leitura.json()})},
+        {"ProcessarLeitura", Argumentos({Ana(), maior.json()})},
+    });
+    EXPECT_EQ(r[1], Resp(22));
+    EXPECT_EQ(r[2], Resp(22));
+    EXPECT_EQ(r[3], Resp(22));
+    EXPECT_EQ(r[4], kSucesso);
+    EXPECT_EQ(r[5], kSucesso);  // resent: the stored outcome, counted once
+    EXPECT_EQ(r[6], Resp(22));
+    EXPECT_EQ(Lidas(pedido), "5|F;null|null");
+    EXPECT_EQ(Linhas("SELECT STATUS, QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "1|5");
+}
+
+TEST_P(ConferenciaSoapTest, BadReadingsGetTheirCodeAndChangeNoRow) {
+    // A conferred order and finished lot: a reading that got past its checks would reopen them.
+    const int pedido = NovoPedido({{1001, 10}});
+    const int lote = NovoLote(1, {pedido}, "F", "C");
+    const int aberto = NovoPedido({{1001, 10}});
+    const int loteAberto = NovoLote(1, {aberto});
+    for (int nro : {-2 * loteAberto, -2 * loteAberto - 1})
+        Sql("INSERT INTO CONFERENCIASLEITURA (NROLEITURA, NROLOTE, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, STATUS) "
+            "VALUES (" + N(nro) + ", " + N(loteAberto) + ", 1001, 1, 1, 7, 0);");
+    const auto instantaneo = [&] {
+        return Linhas("SELECT NROPEDIDO, NROLOTECONF, SITCONFERENCIA FROM PEDIDOS ORDER BY NROPEDIDO") + "/" +
+               Linhas("SELECT NROLOTE, SITUACAO FROM CONFERENCIAS ORDER BY NROLOTE") + "/" +
+               Linhas("SELECT * FROM CONFERENCIASLEITURA ORDER BY NROLEITURA") + "/" +
+               Linhas("SELECT NROPEDIDO, QTDELIDA, CONFERIDO FROM PED_PRODS ORDER BY NROPEDIDO, NROITEM");
+    };
+    const std::string antes = instantaneo();
+    const auto ler = [&](int id, std::string cod, std::string barras, double qtde, int tipo = 1) {
+        return Leitura{lote, pedido, tipo, id, std::move(cod), std::move(barras), qtde}.json();
+    };
+    struct Caso {
+        const char* nome;
+        const char* operacao;
+        std::string leitura;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"neither code", "EfetuarLeitura", ler(1, "", "", 1), Resp(19)},
+        {"both codes", "EfetuarLeitura", ler(1, "1001", kCxParafuso, 1), Resp(30)},
+        {"quantity 0", "EfetuarLeitura", ler(1, "1001", "", 0), Resp(20)},
+        {"reading id 0", "EfetuarLeitura", ler(0, "1001", "", 1), Resp(21)},
+        {"tipo 9", "EfetuarLeitura", ler(1, "1001", "", 1, 9), Resp(12)},
+        {"malformed", "EfetuarLeitura", "{\"type\":\"UJSONClasses.Conferencias_LeituraVO\",", Resp(11)},
+        {"another value object", "EfetuarLeitura", Pedido(pedido, 1, lote), "FAULT"},
+        {"text for a number", "EfetuarLeitura",
+         R"({"type":"UJSONClasses.Conferencias_LeituraVO","id":1,"fields":{"qtde":"1"}})", "FAULT"},
+        {"duplicate ids", "ProcessarLeitura", Leitura{loteAberto, aberto, 1, 7, "1001", "", 1}.json(), Resp(43)},
+        {"unknown id", "ProcessarLeitura", Leitura{loteAberto, aberto, 1, 8, "1001", "", 1}.json(), Resp(24)},
+        {"tipo 9 processed", "ProcessarLeitura", Leitura{loteAberto, aberto, 9, 7, "1001", "", 1}.json(), Resp(12)},
+        {"conferred order", "ProcessarLeitura", ler(1, "1001", "", 1), Resp(35)},
+    };
+    Chamadas chamadas;
+    for (const auto& c : casos) chamadas.push_back({c.operacao, Argumentos({Ana(), c.leitura})});
+    const auto r = chamar(chamadas);
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        if (casos[i].esperado == "FAULT")
+            EXPECT_EQ(r[i].rfind("FAULT SOAP-ENV:Server|", 0), 0u) << casos[i].nome << ": " << r[i];
+        else
+            EXPECT_EQ(r[i], casos[i].esperado) << casos[i].nome;
+    }
+    EXPECT_EQ(instantaneo(), antes);
+}
+
+TEST_P(ConferenciaSoapTest, LocalizarPed_ProdsOrdersTheLines) {
+    const int pedido = NovoPedido({{1002, 2}, {1001, 5}, {1004, 3}, {1006, 0}});
+    const int lote = iniciar(pedido, 1);
+    Chamadas c;
+    Ler(c, {lote, pedido, 1, 1, "1002", "", 2});
+    Ler(c, {lote, pedido, 1, 2, "1004", "", 1.5});
+    const auto lista = [&](bool exibirStatus, bool resultadoConf, const char* ordem) {
+        c.push_back({"LocalizarPed_Prods", Argumentos({Ana(), Pedido(pedido, 1, lote), exibirStatus, resultadoConf, ordem})});
+    };
+    lista(true, true, "C");
+    lista(true, false, "D");
+    lista(false, true, "C");
+    c.push_back({"LocalizarPed_Prods", Argumentos({Config("EDU", "edu"), Pedido(pedido, 1, lote), false, false, "C"})});
+    const auto r = chamar(c);
+    const auto linhas = [](const std::string& texto) {
+        std::string out;
+        const auto json = nlohmann::json::parse(texto);
+        for (const auto& l : json["fields"]["FList"]) {
+            const auto& f = l["fields"];
+            out += f["codproduto"].get<std::string>() + " " + f["descricao"].get<std::string>() + " " +
+                   f["qtde"].dump() + " " + f["qtdelida"].dump() + " " + f["conferido"].get<std::string>() + " " +
+                   f["obs"].get<std::string>() + ";";
+        }
+        return out;
+    };
+    EXPECT_EQ(linhas(r[4]), "1001 PARAFUSO 5 0 F ;1004 BUCHA 3 1.5 F 1.5UN;1002 ARRUELA 2 2 T 2UN;");
+    EXPECT_EQ(linhas(r[5]), "1002 ARRUELA 2 2 T 2UN;1004 BUCHA 3 1.5 F 1.5UN;1001 PARAFUSO 5 0 F ;");
+    EXPECT_EQ(linhas(r[6]), "1001 PARAFUSO 5 0 F ;1002 ARRUELA 2 2 T 2UN;1004 BUCHA 3 1.5 F 1.5UN;");
+    EXPECT_EQ(r[7], Falha(16));
+}
+
+TEST_P(ConferenciaSoapTest, LocalizarVolumesGivesOneLabelPerVolume) {
+    // 130 characters once the line breaks are blanks and the double blanks halved.
+    const std::string obs = "Entregar no periodo da manha,\r\nfalar com o gerente.  Nao deixar na portaria" +
+                            std::string(" ") + std::string(56, 'x') + "\r";
+    const int pedido = NovoPedido({{1001, 1}}, {.obs = obs});
+    NovoLote(1, {pedido});
+    const int semLote = NovoPedido({{1001, 1}}, {.cliente = 2});
+    const auto r = chamar({
+        {"LocalizarVolumes", Argumentos({Ana(), Pedido(pedido, 1), 0})},
+        {"LocalizarVolumes", Argumentos({Ana(), Pedido(pedido, 1), 10000})},
+        {"LocalizarVolumes", Argumentos({Ana(), Pedido(99999999, 1), 1})},
+    });
+    EXPECT_EQ(r[0], Falha(44));
+    EXPECT_EQ(r[1], Falha(44));
+    EXPECT_EQ(r[2], Falha(12));
+    EXPECT_EQ(Valor("SELECT QTDE_VOLUMES FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), "7");
+
+    const auto r2 = chamar({
+        {"LocalizarVolumes", Argumentos({Ana(), Pedido(pedido, 3), 3})},
+        {"LocalizarVolumes", Argumentos({Ana(), Pedido(semLote, 1), 1})},
+    });
+    EXPECT_EQ(Valor("SELECT QTDE_VOLUMES FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), "3");
+    const auto lista = nlohmann::ordered_json::parse(r2[0]);
+    ASSERT_EQ(lista["fields"]["FCount"], 3) << r2[0];
+    const std::string obs1 = "Entregar no periodo da manha, falar com o gerente. Nao deixar";
+    const std::string obs2 = " na portaria " + std::string(48, 'x');
+    for (int i = 0; i < 3; ++i) {
+        const auto& v = lista["fields"]["FList"][i];
+        EXPECT_EQ(v["type"], "UJSONClasses.VolumesVO");
+        EXPECT_EQ(v["id"], i + 2);
+        nlohmann::ordered_json esperado = {
+            {"nroempresa", 42}, {"codempresa", 1}, {"empresa", "Distribuidora Exemplo"}, {"nropedido", pedido},
+            {"data", "05/03/2024"}, {"codcliente", 1}, {"cliente", "Mercado \"Bom Preço\""},
+            {"endereco", "Rua das Flores"}, {"numero", 123}, {"complemento", "Loja 2"}, {"bairro", "Centro"},
+            {"cidade", "São Paulo"}, {"uf", "SP"}, {"fone1", "(11) 3333-4444"}, {"codVendedor", 7},
+            {"vendedor", "Vendedor Sete"}, {"conferente", "Ana Souza"}, {"numerovol", i + 1}, {"totvolumes", 3},
+            {"obs1", obs1}, {"obs2", obs2}};
+        EXPECT_EQ(v["fields"], esperado) << v.dump();
+    }
+    const auto semConferencia = nlohmann::json::parse(r2[1])["fields"]["FList"][0]["fields"];
+    EXPECT_EQ(semConferencia["conferente"], "");
+    EXPECT_EQ(semConferencia["numero"], 0);  // "S/N"
+    EXPECT_EQ(semConferencia["bairro"], "");
+}
+
+TEST_P(ConferenciaSoapTest, ProcessarConferindoStoresTheDevicesFlag) {
+    const int pedido = NovoPedido({{1001, 1}});
+    const int lote = NovoLote(1, {pedido});
+    const auto r = chamar({
+        {"ProcessarConferindo", Argumentos({Config("DORA", "ação", 0), "T"})},
+        {"ProcessarConferindo", Argumentos({Config("ANA", "segredo", lote), ""})},
+        {"ProcessarConferindo", Argumentos({Config("DORA", "ação", lote), "F"})},
+        {"ProcessarConferindo", Argumentos({Config("ANA", "errada", lote), "F"})},
+        {"ProcessarConferindo", Argumentos({Config("ANA", "segredo", lote), "F"})},
+    });
+    EXPECT_EQ(r[0], Resp(1, "Não há conferencia sendo conferida"));
+    EXPECT_EQ(r[1], Falha(52));
+    EXPECT_EQ(r[2], Falha(34));
+    EXPECT_EQ(r[3], Falha(5));
+    EXPECT_EQ(r[4], Resp(1, "Alteração do status conferido do usuario realizado com sucesso"));
+    EXPECT_EQ(Valor("SELECT CONFERINDO FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)), "F");
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, ConferenciaSoapTest, ::testing::ValuesIn(testsupport::realSoapClients()),
+                         [](const ::testing::TestParamInfo<testsupport::SoapClient>& p) {
+                             return p.param.name == "php-soap" ? std::string("Php") : std::string("Zeep");
+                         });
+
+// ---- many devices at once, raw envelopes
+
+class ConferenciaConcorrente : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ambiente) GTEST_SKIP() << testsupport::FirebirdServer::missing();
+    }
+
+    std::string chamar(testsupport::HttpClient& http, const std::string& operacao, const std::string& json) {
+        return testsupport::ChamarEnvelope(http, ambiente->host->Url("/teste/drapel.dll/soap/IDrapel"), operacao,
+                                           {{"pJSONConfig", Ana()}, {"pJSONConferencia_Leitura", json}});
+    }
+};
+
+bool ConflitoDeTrava(const std::string& resposta) {
+    return resposta.rfind("FAULT lock conflict on no wait transaction", 0) == 0;
+}
+
+// Ten devices read the same lot at once, each its own readings. A call that meets a row another
+// call holds fails at once and is sent again, as a device does; in the end every reading counted
+// exactly once.
+TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
+    const int carga = ++proximoNumero;
+    std::vector<int> pedidos;
+    for (int i = 0; i < 5; ++i)
+        pedidos.push_back(NovoPedido({{1001, 40}, {1002, 30}, {1004, 20}}, {.carga = carga}));
+    const int lote = NovoLote(1, pedidos);
+
+    constexpr int kDispositivos = 10;
+    constexpr int kLeituras = 24;
+    struct Tipo {
+        const char* produto;
+        const char* barras;
+        int produtoResultado;
+        int unidades;  // per unit read
+    };
+    const Tipo tipos[] = {{"1001", "", 1001, 1}, {"", kCxParafuso, 1001, 12}, {"1002", "", 1002, 1},
+                          {"", "7891000000408", 1004, 1}};
+    std::map<int, double> esperado;
+    std::vector<std::vector<Leitura>> leituras(kDispositivos);
+    for (int d = 0; d < kDispositivos; ++d)
+        for (int k = 0; k < kLeituras; ++k) {
+            const Tipo& t = tipos[(d + k) % 4];
+            const double qtde = 1 + (d * 7 + k * 3) % 4;
+            leituras[d].push_back({lote, carga, 3, d * 1000 + k + 1, t.produto, t.barras, qtde});
+            esperado[t.produtoResultado] += qtde * t.unidades;
+        }
+
+    std::atomic<int> conflitos{0};
+    std::vector<std::string> erros(kDispositivos);
+    std::latch largada(kDispositivos);
+    std::vector<std::thread> dispositivos;
+    for (int d = 0; d < kDispositivos; ++d)
+        dispositivos.emplace_back([&, d] {
+            testsupport::HttpClient http;
+            largada.arrive_and_wait();
+            const auto enviar = [&](const char* operacao, const Leitura& l, const std::string& esperada) {
+                for (int tentativa = 0; tentativa < 400; ++tentativa) {
+                    const std::string r = chamar(http, operacao, l.json());
+                    if (r == esperada) return true;
+                    if (!ConflitoDeTrava(r)) {
+                        erros[d] += std::string(operacao) + " " + std::to_string(l.id) + ": " + r + "\n";
+                        return false;
+                    }
+                    ++conflitos;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa % 7));
+                }
+                erros[d] += std::string(operacao) + " " + std::to_string(l.id) + ": too many conflicts\n";
+                return false;
+            };
+            for (const auto& l : leituras[d]) {
+                if (!enviar("EfetuarLeitura", l, kCadastrada)) return;
+                if (!enviar("ProcessarLeitura", l, kSucesso)) return;
+            }
+        });
+    for (auto& t : dispositivos) t.join();
+    for (const auto& e : erros) EXPECT_EQ(e, "");
+    RecordProperty("lock_conflicts", conflitos.load());
+
+    EXPECT_EQ(Linhas("SELECT COUNT(*), COUNT(DISTINCT IDLEITURA), MIN(STATUS), MAX(STATUS) FROM CONFERENCIASLEITURA "
+                     "WHERE NROLOTE = " + N(lote)),
+              N(kDispositivos * kLeituras) + "|" + N(kDispositivos * kLeituras) + "|1|1");
+    for (const auto& [produto, total] : esperado) {
+        const std::string lista = "(" + [&] {
+            std::string s;
+            for (int p : pedidos) s += (s.empty() ? "" : ",") + N(p);
+            return s;
+        }() + ")";
+        EXPECT_EQ(std::stod(Valor("SELECT SUM(QTDELIDA) FROM PED_PRODS WHERE CODPRODUTO = " + N(produto) +
+                                  " AND NROPEDIDO IN " + lista)),
+                  total)
+            << produto;
+        EXPECT_EQ(std::stod(Valor("SELECT SUM(QTDE_RESULTADO) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) +
+                                  " AND CODPRODUTO_RESULTADO = " + N(produto))),
+                  total)
+            << produto;
+    }
+}
+
+// A reading whose row another transaction holds gets the database's lock conflict as a fault
+// and leaves nothing written; sent again once the row is free, it counts.
+TEST_F(ConferenciaConcorrente, ALockedRowFailsAtOnceAndLeavesNothingHalfWritten) {
+    const int pedido = NovoPedido({{1001, 10}});
+    const int lote = NovoLote(1, {pedido});
+    testsupport::HttpClient http;
+    const Leitura primeira{lote, pedido, 1, 1, "1001", "", 4};
+    ASSERT_EQ(chamar(http, "EfetuarLeitura", primeira.json()), kCadastrada);
+
+    {
+        Transaction trava(*ambiente->db);
+        trava.start();
+        Query q(*ambiente->db, trava);
+        q.setSql("SELECT NROLEITURA FROM CONFERENCIASLEITURA WHERE NROLOTE = :LOTE AND IDLEITURA = 1 WITH LOCK");
+        q.set("LOTE", lote);
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_TRUE(ConflitoDeTrava(chamar(http, "ProcessarLeitura", primeira.json())));
+        EXPECT_TRUE(ConflitoDeTrava(chamar(http, "EfetuarLeitura", primeira.json())));
+        EXPECT_EQ(Linhas("SELECT STATUS FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "0");
+        EXPECT_EQ(Lidas(pedido), "null|null");
+    }
+    EXPECT_EQ(chamar(http, "ProcessarLeitura", primeira.json()), kSucesso);
+    EXPECT_EQ(Lidas(pedido), "4|F");
+
+    const Leitura segunda{lote, pedido, 1, 2, "1001", "", 3};
+    ASSERT_EQ(chamar(http, "EfetuarLeitura", segunda.json()), kCadastrada);
+    {
+        Transaction trava(*ambiente->db);
+        trava.start();
+        Query q(*ambiente->db, trava);
+        q.setSql("UPDATE PED_PRODS SET CONFERIDO = CONFERIDO WHERE NROPEDIDO = :NRO");
+        q.set("NRO", pedido);
+        q.execute();
+        EXPECT_TRUE(ConflitoDeTrava(chamar(http, "ProcessarLeitura", segunda.json())));
+        // The reading stays unprocessed: its status is written with the items or not at all.
+        EXPECT_EQ(Linhas("SELECT IDLEITURA, STATUS, QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) +
+                         " ORDER BY IDLEITURA"),
+                  "1|1|4;2|0|null");
+    }
+    EXPECT_EQ(chamar(http, "ProcessarLeitura", segunda.json()), kSucesso);
+    EXPECT_EQ(Lidas(pedido), "7|F");
+}
+
+}  // namespace
