@@ -92,18 +92,18 @@ platform::Timestamp Agora() {
     return platform::Timestamp(local);
 }
 
-void Executar(Query& q, const char* sql, int32_t nro) {
-    q.close();
-    q.setSql(sql);
-    q.set("NRO", nro);
-    q.execute();
-}
-
 }  // namespace
 
 void ExigirPermissao(TSessaoConf& s, const char* pModulo, const char* pTipo, int32_t pCod) {
     Query& ds = s.DataSet();
     if (!PossuiPermissao(s.CodUsuario(), pModulo, pTipo, ds)) throw ZeltoException(pCod);
+}
+
+std::uint64_t Executar(Query& pQuery, const char* pSql, const char* pParametro, int32_t pValor) {
+    pQuery.close();
+    pQuery.setSql(pSql);
+    pQuery.set(pParametro, pValor);
+    return pQuery.execute();
 }
 
 bool QtdesIguais(double a, double b) { return std::llround(a * 10000.0) == std::llround(b * 10000.0); }
@@ -266,23 +266,16 @@ std::string ReiniciarConferencia(TSessaoConf& s, const PedidosVO& p) {
         if (std::find(pedidos.begin(), pedidos.end(), pedido.nropedido) == pedidos.end())
             pedidos.push_back(pedido.nropedido);
 
-    Query& q = ds;
-    q.setSql("UPDATE CONFERENCIAS SET CONFERINDO = 'F' WHERE NROLOTE = :LOTE");
-    q.set("LOTE", lote);
-    q.execute();
-    q.setSql("UPDATE PEDIDOS SET NROLOTECONF = NULL, SITCONFERENCIA = 'N' WHERE NROLOTECONF = :LOTE");
-    q.set("LOTE", lote);
-    q.execute();
+    Executar(ds, "UPDATE CONFERENCIAS SET CONFERINDO = 'F' WHERE NROLOTE = :LOTE", "LOTE", lote);
+    Executar(ds, "UPDATE PEDIDOS SET NROLOTECONF = NULL, SITCONFERENCIA = 'N' WHERE NROLOTECONF = :LOTE", "LOTE", lote);
     for (int32_t nro : pedidos)
-        Executar(q, "UPDATE PED_PRODS SET CONFERIDO = 'F', QTDELIDA = NULL WHERE NROPEDIDO = :NRO", nro);
+        Executar(ds, "UPDATE PED_PRODS SET CONFERIDO = 'F', QTDELIDA = NULL WHERE NROPEDIDO = :NRO", "NRO", nro);
     for (int32_t nro : pedidos)
-        Executar(q, "UPDATE TROCAS SET CONFERIDO = 'F', QTDELIDA = NULL WHERE NROPEDIDO = :NRO", nro);
-    q.setSql("UPDATE CONFERENCIAS SET SITUACAO = 'C' WHERE NROLOTE = :LOTE");
-    q.set("LOTE", lote);
-    q.execute();
-    q.setSql("UPDATE CONFERENCIASLEITURA SET STATUS = 98, RESULTADOCONF = :MSG WHERE NROLOTE = :LOTE");
-    q.set("LOTE", lote).set("MSG", MensagemDoCodigo(98));
-    q.execute();
+        Executar(ds, "UPDATE TROCAS SET CONFERIDO = 'F', QTDELIDA = NULL WHERE NROPEDIDO = :NRO", "NRO", nro);
+    Executar(ds, "UPDATE CONFERENCIAS SET SITUACAO = 'C' WHERE NROLOTE = :LOTE", "LOTE", lote);
+    ds.setSql("UPDATE CONFERENCIASLEITURA SET STATUS = 98, RESULTADOCONF = :MSG WHERE NROLOTE = :LOTE");
+    ds.set("LOTE", lote).set("MSG", MensagemDoCodigo(98));
+    ds.execute();
     s.Transaction().commit();
     return RetornoJSON(1, "Conferência reiniciada com sucesso");
 }
@@ -300,11 +293,11 @@ std::string ProcessarConferencia(TSessaoConf& s, const PedidosVO& p) {
         Executar(ds,
                  "UPDATE PED_PRODS SET CONFERIDO = 'T' WHERE NROPEDIDO = :NRO "
                  "AND COALESCE(QTDE, 0) = 0 AND COALESCE(QTDELIDA, 0) = 0",
-                 nro);
+                 "NRO", nro);
         Executar(ds,
                  "UPDATE TROCAS SET CONFERIDO = 'T' WHERE NROPEDIDO = :NRO "
                  "AND COALESCE(QTDE, 0) = 0 AND COALESCE(QTDELIDA, 0) = 0",
-                 nro);
+                 "NRO", nro);
     }
 
     const auto itens = ItensDoLote(ds, lote);

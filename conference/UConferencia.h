@@ -55,6 +55,9 @@ struct TItemLote {
 // Order items of the lot first, then its exchange items.
 std::vector<TItemLote> ItensDoLote(platform::db::Query& pDataSet, int32_t pLote);
 
+// Runs a statement with one integer parameter; the rows it changed.
+std::uint64_t Executar(platform::db::Query& pQuery, const char* pSql, const char* pParametro, int32_t pValor);
+
 // Quantities are stored with four decimals: equal when they round to the same value.
 bool QtdesIguais(double a, double b);
 

@@ -234,12 +234,8 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     // A reading of a product of a conferred order reopens the order and its lot, for good.
     for (const auto& [nro, situacao] : pedidos) {
         if (situacao != "C" && situacao != "P") continue;
-        ds.setSql("UPDATE PEDIDOS SET SITCONFERENCIA = 'N' WHERE NROPEDIDO = :NRO");
-        ds.set("NRO", nro);
-        ds.execute();
-        ds.setSql("UPDATE CONFERENCIAS SET SITUACAO = 'A' WHERE NROLOTE = :LOTE");
-        ds.set("LOTE", lote);
-        ds.execute();
+        Executar(ds, "UPDATE PEDIDOS SET SITCONFERENCIA = 'N' WHERE NROPEDIDO = :NRO", "NRO", nro);
+        Executar(ds, "UPDATE CONFERENCIAS SET SITUACAO = 'A' WHERE NROLOTE = :LOTE", "LOTE", lote);
         s.Transaction().commit();
         s.Transaction().start();
     }
@@ -262,15 +258,8 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     }
     ds.close();
 
-    int32_t resultado = produtoNoLote;
-    if (porCodigo) {
-        ds.setSql("SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :COD");
-        ds.set("COD", codigo);
-        ds.open();
-        if (ds.eof()) throw ZeltoException(23);
-        ds.close();
-        resultado = codigo;
-    }
+    if (porCodigo && !ProdutoExiste(r.codproduto, ds)) throw ZeltoException(23);
+    const int32_t resultado = porCodigo ? codigo : produtoNoLote;
 
     ds.setSql(
         "INSERT INTO CONFERENCIASLEITURA (NROLEITURA, NROLOTE, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, "

@@ -16,6 +16,7 @@
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
 #include "service/Criptografia.h"
+#include "tests/conference/ArmazemTeste.h"
 #include "tests/conference/InstalacaoTeste.h"
 #include "tests/conference/ServicoDrapel.h"
 #include "tests/support/FirebirdServer.h"
@@ -117,29 +118,13 @@ public:
 
 void Sql(const std::string& sql) { platform::db::executeScript(*ambiente->db, sql); }
 
-// First column of the first row (numbers as text with "." decimals, NULL as "null").
-std::string Valor(const std::string& select) {
-    Transaction tr(*ambiente->db);
-    tr.start();
-    Query q(*ambiente->db, tr);
-    q.setSql(select);
-    q.open();
-    if (q.eof()) return "no row";
-    return q.fieldAt(0).isNull() ? "null" : q.fieldAt(0).asString();
-}
+// The only row of a select, its columns joined by "|" (NULL as "null").
+std::string Valor(const std::string& select) { return testsupport::Linha(*ambiente->db, select); }
 
-// Every row of the select, columns joined by "|", rows by ";".
+// Every row of the select, joined by ";".
 std::string Linhas(const std::string& select) {
-    Transaction tr(*ambiente->db);
-    tr.start();
-    Query q(*ambiente->db, tr);
-    q.setSql(select);
     std::string out;
-    for (auto& r : q.rows()) {
-        if (!out.empty()) out += ";";
-        for (std::size_t i = 0; i < r.fieldCount(); ++i)
-            out += (i ? "|" : "") + (r.fieldAt(i).isNull() ? std::string("null") : r.fieldAt(i).asString());
-    }
+    for (const auto& linha : testsupport::Linhas(*ambiente->db, select)) out += (out.empty() ? "" : ";") + linha;
     return out;
 }
 
