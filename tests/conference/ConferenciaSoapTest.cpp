@@ -356,6 +356,7 @@ TEST_P(ConferenciaSoapTest, ValidarPedidoGivesEachRuleItsCode) {
         {"romaneio other lot", "LocalizarNroConferencia", Ana(), Pedido(listaIniciada.romaneio, 2, listaIniciada.lote + 1), Resp(18)},
         {"romaneio partly in the lot", "LocalizarNroConferencia", Ana(), Pedido(listaIniciada.romaneio, 2, listaIniciada.lote), Resp(18)},
         {"free romaneio", "VerificarConferencia", Ana(), Pedido(listaLivre.romaneio, 2), naoIniciada},
+        {"state of a lot with no order", "VerificarSituacaoConf", Ana(), Pedido(listaLivre.romaneio, 2), Resp(1, "F")},
         {"load lot 0", "VerificarConferencia", Ana(), Pedido(0, 3), Resp(47)},
         {"no such load lot", "VerificarConferencia", Ana(), Pedido(99999999, 3), Resp(49)},
         {"load lot conferred", "VerificarConferencia", Ana(), Pedido(listaFinalizada.carga, 3), Resp(50)},
