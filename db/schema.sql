@@ -1212,3 +1212,31 @@ CREATE TABLE CONFERENCIASLEITURA (
 );
 CREATE INDEX IX_CONFERENCIASLEITURA_LOTE ON CONFERENCIASLEITURA (NROLOTE, IDLEITURA);
 CREATE GENERATOR GEN_CONFERENCIAS_LEITURA;
+
+-- ===================================================================
+-- Billing: calculators (service-tax configuration of the classic
+-- calculator, the fiscal operation configuration of the fiscal one)
+-- ===================================================================
+
+-- Service-tax cases of a company (withholdings on services); the classic
+-- calculator takes the service-invoice path when the table has rows.
+CREATE TABLE EMPRESAS_NFSTRIB (
+    NROTRIB          INTEGER NOT NULL,
+    CODEMPRESA       SMALLINT,
+    ORGAOPUBLICO     CHAR(1),                -- null or empty: any client
+    OPC_TRIBUTARIA   SMALLINT,               -- null or 0: any
+    FAIXAVALOR       NUMERIC(15,4),          -- lower bound of the services value; null or 0: any
+    PESSOA           CHAR(1),                -- "T" or null: any
+    FORAMUNICIPIO    CHAR(1),                -- "T" other city, "F" same city, "O" or null: any
+    RETERISS         CHAR(1),
+    PERCISS          NUMERIC(15,4),
+    RETERIR          CHAR(1),
+    PERCIR           NUMERIC(15,4),
+    RETERPIS         CHAR(1),
+    PERCPIS          NUMERIC(15,4),
+    RETERCOFINS      CHAR(1),
+    PERCCOFINS       NUMERIC(15,4),
+    RETERCSLL        CHAR(1),
+    PERCCSLL         NUMERIC(15,4),
+    CONSTRAINT PK_EMPRESAS_NFSTRIB PRIMARY KEY (NROTRIB)
+);

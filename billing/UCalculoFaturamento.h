@@ -1,0 +1,70 @@
+#pragma once
+// TCalculoFaturamento: the calculator of the classic rules (nature of
+// operation, the product's fiscal classification, the ICMS-ST tables).
+#include <cstdint>
+
+#include "billing/UICalculos.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Db.h"
+
+namespace billing {
+
+class TCalculoFaturamento : public ICalculos {
+public:
+    // Borrows everything; makes its own work query and statement and counts
+    // the installation's service-tax rows (EMPRESAS_NFSTRIB).
+    TCalculoFaturamento(platform::db::Database& pFIBDatabase, platform::db::Transaction& pFIBTransaction,
+                        quenzo::TDadosAux& pDadosAux, platform::db::DataSet& pDSVendas,
+                        platform::db::DataSet& pDSVendas_Prods, platform::db::DataSet* pDSVendas_Servs);
+
+    TConfigOper& getConfigOperacao(const TConfigProps& pConfigProps, TConfigOper& pConfigOper) override;
+    TEnquadramento getEnquadramento() override;
+    void CalculaTotais(TTotais& Totais, platform::db::DataSet* pQryNatOper, double pPercDesconto, double pValDesconto,
+                       bool pValDesc, bool pValFrete, bool pSomaFreteTotal, bool pRecalDespAcess, double pValAcresc,
+                       TConfigOper* pConfigOper) override;
+    void CalculaItem(TImpostoItens& Item, double pPercDesconto, platform::db::Query* pQryAux2, bool pCalcICMSManual,
+                     double pPercICMS, bool prVeioDoPdv) override;
+    void CalculaItem(TImpostoItens& Item, TConfigOper& pConfigOper, double pPercDesconto,
+                     platform::db::Query* pQryAux2, bool pCalcICMSManual, double pPercICMS, double pVALICMSXML,
+                     bool pTemXML) override;
+    TObs OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOper, std::int32_t pCodCliente,
+                 bool pJuntarMensagens, double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF,
+                 double BCIRRF) override;
+    void RecalcularItem(TImpostoItens wItem, double& OValorAdicionalICMSInciso) override;
+    void LancaContas(platform::db::DataSet& pDSCRec, bool pPreVenda, bool pFaturalmentoAlt) override;
+    void PercReducao_ST(std::int32_t pCodCliente, std::int32_t pCodEmpresa, std::string_view pCodNatoper) override;
+    double PercDiferimento(std::int32_t pCodEmpresa, std::int32_t pCodCliente, std::string_view pCodProduto,
+                           std::string_view pCodNatoper) override;
+    void RecalcularParcs(platform::db::DataSet& TbCReceber, bool pAlteraVlr, bool pAlteraVencto,
+                         bool pAlteraPortador) override;
+    void ContasACobrar(std::int32_t pCodVendedor) override;
+    double VlrCobrancaAnterior(std::int16_t pCodVendedor) override;
+    void BASECOMISS(platform::db::DataSet& pDSCRec, bool pDescontaDespesaBanco) override;
+    void LancarOBSNFE() override;
+    void RecalcularTotais(bool pValDesc, bool pRecalDespAcess, bool pCalcComiss,
+                          platform::db::DataSet* pTbCReceber) override;
+    void NroMaxRecargas(std::int32_t pNroManifesto, std::int32_t pNroVenda, std::int32_t pCodEmpresa) override;
+    std::int16_t Fin_NFE(std::string_view pCodNatOper, std::int16_t pCodTipoOperacao,
+                         std::int32_t pNroVendaEstorno) override;
+    void CarregarDados() override;
+    void PreencherConfig(TConfigOper& AConfigOper, std::int32_t ACodTipoOperacao, std::int32_t AExigibilidade,
+                         std::int32_t ACidadePrestacao) override;
+    void CalcularComissoesMultiplas() override;
+
+    // Not part of the interface.
+    void ComissoesMultiplas(std::int32_t Codigo);
+
+    // The installation has service-tax rows.
+    bool CalcNFSTrib() const { return qwCalcNFSTrib; }
+
+private:
+    platform::db::Query qwQryAux;
+    quenzo::TDadosAux& qwDadosAux;
+    platform::db::Query qwfQryAux;
+    platform::db::DataSet& qwDSVendas;
+    platform::db::DataSet* qwDSVendas_Servs;
+    platform::db::DataSet& qwDSVendas_Prods;
+    bool qwCalcNFSTrib = false;
+};
+
+}  // namespace billing
