@@ -318,6 +318,154 @@ TEST_P(ArmazemSoapTest, InboundConferenceFromStartToRestart) {
               (std::vector<std::string>{"F|0", "F|0"}));
 }
 
+// Orders of a load list (lote de carga 500) for the day's run, with the label data.
+constexpr const char* kCarga = R"SQL(
+INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 3);
+INSERT INTO EMPRESAS (CODEMPRESA, NOME) VALUES (1, 'Distribuidora Exemplo');
+INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (7, 'Vendedor Sete');
+INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'Centro');
+INSERT INTO CIDADES (CODCIDADE, CIDADE, UF) VALUES (1, 'Campinas', 'SP');
+INSERT INTO CLIENTES (CODCLIENTE, NOME, ENDERECO, NUMERO, CODBAIRRO, CODCIDADE) VALUES (1, 'Mercado Bom Preço', 'Rua das Flores', '123', 1, 1);
+INSERT INTO CLIENTES (CODCLIENTE, NOME, ENDERECO, NUMERO, CODBAIRRO, CODCIDADE) VALUES (2, 'Empório Central', 'Av. Brasil', '9', 1, 1);
+INSERT INTO PEDIDOS (NROPEDIDO, CODEMPRESA, SITUACAO, NROMANIFESTO, NROLOTECARGA, CODCLIENTE, CODVENDEDOR, DATA, OBS) VALUES (101, 1, 1, 0, 500, 1, 7, '2024-06-03', 'Entregar pela manhã');
+INSERT INTO PEDIDOS (NROPEDIDO, CODEMPRESA, SITUACAO, NROMANIFESTO, NROLOTECARGA, CODCLIENTE, CODVENDEDOR, DATA) VALUES (102, 1, 2, 0, 500, 2, 7, '2024-06-03');
+INSERT INTO PEDIDOS (NROPEDIDO, CODEMPRESA, SITUACAO, NROMANIFESTO, NROLOTECARGA, CODCLIENTE, CODVENDEDOR, DATA) VALUES (103, 1, 1, 0, 500, 1, 7, '2024-06-03');
+INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, UN, DESCRICAO) VALUES (101, 1, 10, 24, 'UN', 'ARROZ 5KG');
+INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, UN, DESCRICAO) VALUES (102, 1, 20, 5, 'UN', 'FEIJAO');
+INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, UN, DESCRICAO) VALUES (103, 1, 10, 12, 'UN', 'ARROZ 5KG');
+INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, UN, DESCRICAO) VALUES (103, 2, 30, 3, 'UN', 'MILHO');
+UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T';
+)SQL";
+
+// A warehouse day through one real client: log in, confer a load list of three orders and print
+// their labels, count the inventory and close it, confer a supplier's invoice.
+TEST_P(ArmazemSoapTest, AWarehouseDay) {
+    Executar(kCarga);
+    const auto pedidos = [](int32_t lote) {
+        drapel::PedidosVO p;
+        p.tipo = 3;
+        p.nro = 500;
+        p.nroloteconf = lote;
+        return drapel::MarshalJSON(p);
+    };
+    const auto leitura = [](int32_t lote, int32_t id, const char* cb, const char* cp, double q) {
+        drapel::Conferencias_LeituraVO r;
+        r.nrolote = lote;
+        r.nropedido = 500;
+        r.tipo = 3;
+        r.idleitura = id;
+        r.codbarras = cb;
+        r.codproduto = cp;
+        r.qtde = q;
+        return drapel::MarshalJSON(r);
+    };
+
+    // Morning: log in and start the load list.
+    auto r = drapel({
+        {"Login", args({ana})},
+        {"Status", args({ana})},
+        {"BuscarConfiguracoesInventario", args({ana})},
+        {"VerificarConferencia", args({ana, pedidos(0)})},
+        {"IniciarConferencia", args({ana, pedidos(0)})},
+        {"LocalizarNroConferencia", args({ana, pedidos(0)})},
+    });
+    EXPECT_EQ(r[0], R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})");
+    EXPECT_EQ(r[1], R"({"cod":"1","msg":"Servidor Ativo"})");
+    EXPECT_EQ(r[2], R"({"inv_finalizar":"T","inv_exib_estoque":"T"})");
+    EXPECT_EQ(r[3], R"({"cod":"1","msg":"Conferência não iniciada"})");
+    EXPECT_EQ(r[4], R"({"cod":"1","msg":"Conferência iniciada com sucesso"})");
+    const int32_t lote = std::stoi(json::parse(r[5])["msg"].get<std::string>());
+    ASSERT_GT(lote, 0) << r[5];
+
+    // Three boxes of rice for orders 101 and 103, the beans and the corn by code; labels.
+    Chamadas chamadas;
+    const std::pair<const char*, const char*> lidos[] = {{"17891000100100", ""}, {"", "20"}, {"", "30"}};
+    const double qtdes[] = {3, 5, 3};
+    for (int i = 0; i < 3; ++i) {
+        const std::string l = leitura(lote, i + 1, lidos[i].first, lidos[i].second, qtdes[i]);
+        chamadas.push_back({"EfetuarLeitura", args({ana, l})});
+        chamadas.push_back({"ProcessarLeitura", args({ana, l})});
+    }
+    chamadas.push_back({"LocalizarPed_Prods", args({ana, pedidos(lote), true, true, "C"})});
+    chamadas.push_back({"ProcessarConferencia", args({ana, pedidos(lote)})});
+    chamadas.push_back({"VerificarSituacaoConf", args({ana, pedidos(lote)})});
+    for (int pedido : {101, 102, 103}) {
+        drapel::PedidosVO p;
+        p.tipo = 1;
+        p.nro = pedido;
+        chamadas.push_back({"LocalizarVolumes", args({ana, drapel::MarshalJSON(p), pedido == 101 ? 2 : 1})});
+    }
+    r = drapel(chamadas);
+    for (int i = 0; i < 6; i += 2) {
+        EXPECT_EQ(r[i], R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})") << i;
+        EXPECT_EQ(r[i + 1], R"({"cod":"1","msg":"Sucesso"})") << i;
+    }
+    std::vector<std::string> produtos;
+    const auto lista = Campos(r[6]);
+    for (const auto& item : lista["FList"])
+        produtos.push_back(item["fields"]["codproduto"].get<std::string>() + "|" + item["fields"]["qtdelida"].dump() +
+                           "|" + item["fields"]["conferido"].get<std::string>() + "|" +
+                           item["fields"]["obs"].get<std::string>());
+    EXPECT_EQ(produtos, (std::vector<std::string>{"10|36|T|3CX", "20|5|T|5UN", "30|3|T|3UN"})) << r[6];
+    EXPECT_EQ(r[7], R"({"cod":"1","msg":"Conferência processada com sucesso"})");
+    EXPECT_EQ(r[8], R"({"cod":"1","msg":"F"})");
+    const auto etiquetas = Campos(r[9]);
+    ASSERT_EQ(etiquetas["FCount"], 2) << r[9];
+    EXPECT_EQ(etiquetas["FList"][1]["fields"]["numerovol"], 2);
+    EXPECT_EQ(etiquetas["FList"][1]["fields"]["cliente"], "Mercado Bom Preço");
+    EXPECT_EQ(etiquetas["FList"][1]["fields"]["obs1"], "Entregar pela manhã");
+    EXPECT_EQ(etiquetas["FList"][1]["fields"]["conferente"], "Ana Souza");
+    EXPECT_EQ(Campos(r[10])["FCount"], 1);
+    EXPECT_EQ(Campos(r[11])["FCount"], 1);
+    EXPECT_EQ(Linhas(*db, "SELECT NROPEDIDO, SITCONFERENCIA, QTDE_VOLUMES FROM PEDIDOS ORDER BY NROPEDIDO"),
+              (std::vector<std::string>{"101|C|2", "102|C|1", "103|C|1"}));
+
+    // Afternoon: count the inventory and close it.
+    r = drapel({
+        {"LocalizarInventarioAberto", args({ana, "1"})},
+        {"EfetuarLeituraProdutoInventarioPorCodBarras", args({ana, "1", "17891000100100", "1", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "10", "2", "0"})},
+        {"EfetuarLeituraProdutoInventarioPorCodigo", args({ana, "1", "20", "4", "1"})},
+        {"EfetuarLeituraProdutoInventarioPorCodBarras", args({ana, "1", "7892000000001", "2", "2"})},
+        {"FinalizarLeituraInventario", args({ana, "1"})},
+        {"LocalizarInventarioAberto", args({ana, "1"})},
+    });
+    EXPECT_EQ(Campos(r[0])["FCount"], 7);
+    EXPECT_EQ(Campos(r[2])["qtde_conv"], 14);
+    EXPECT_EQ(Campos(r[4])["qtde_conv"], 2);
+    EXPECT_EQ(r[5], R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(r[6], Cod(65));
+    EXPECT_EQ(Linhas(*db, "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS "
+                          "WHERE NROINVENTARIO = 1 AND CODPRODUTO IN (10, 20) ORDER BY CODPRODUTO, NROLOTE"),
+              (std::vector<std::string>{"10|null|14|4", "20|1|4|0", "20|2|2|0"}));
+
+    // A supplier's truck: confer its invoice.
+    r = entrada({
+        {"IniciarConferencia_Entr", args({ana, ConfEntradaJSON(kChave1)})},
+        {"LocalizarConferencia_Entr", args({ana, ConfEntradaJSON(kChave1)})},
+    });
+    EXPECT_EQ(r[0], R"({"cod":"1","msg":"Sucesso"})");
+    const int32_t loteEntr = Campos(r[1])["nroloteconf"];
+    const std::string obj = ConfEntradaJSON(kChave1, 1, loteEntr);
+    chamadas.clear();
+    const std::pair<const char*, const char*> recebidos[] = {{"17891000100100", ""}, {"", "20"}};
+    const double qtdesEntr[] = {2, 10};
+    for (int i = 0; i < 2; ++i) {
+        const std::string l = LeituraEntrJSON(1, loteEntr, i + 1, recebidos[i].first, recebidos[i].second, qtdesEntr[i]);
+        chamadas.push_back({"EfetuarLeitura_Entr", args({ana, l})});
+        chamadas.push_back({"ProcessarLeitura_Entr", args({ana, l})});
+    }
+    chamadas.push_back({"LocalizarConfer_Entr_Prods", args({ana, obj, false})});
+    chamadas.push_back({"ProcessarConferencia_Entr", args({ana, obj})});
+    chamadas.push_back({"VerificarSituacaoConf_Entr", args({ana, obj})});
+    r = entrada(chamadas);
+    EXPECT_EQ(r[1], R"({"cod":"1","msg":"Sucesso"})");
+    EXPECT_EQ(r[3], R"({"cod":"1","msg":"Sucesso"})");
+    EXPECT_EQ(Campos(r[4])["FCount"], 2);
+    EXPECT_EQ(r[5], R"({"cod":"1","msg":"Conferência processada com sucesso"})");
+    EXPECT_EQ(r[6], R"({"cod":"1","msg":"C"})");
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, ArmazemSoapTest, ::testing::ValuesIn(testsupport::realSoapClients()),
                          [](const ::testing::TestParamInfo<testsupport::SoapClient>& p) {
                              return p.param.name == "php-soap" ? std::string("Php") : std::string("Zeep");
