@@ -18,21 +18,12 @@ TCalculoFiscal::TCalculoFiscal(platform::db::Database& pFIBDatabase, platform::d
       qwDSVendas_Servs(pDSVendas_Servs),
       qwSender(pSender) {}
 
-TEnquadramento TCalculoFiscal::getEnquadramento() { return qwDadosEmpresa.ENQUADRAMENTO; }
-
 // ---- operations this calculator does not have
 void TCalculoFiscal::CalculaItem(TImpostoItens&, double, Query*, bool, double, bool) { NaoImplementado(); }
 
 void TCalculoFiscal::ContasACobrar(std::int32_t) {}
 
 // ---- operations not built yet
-TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps&, TConfigOper&) {
-    NaoConstruido("TCalculoFiscal.getConfigOperacao");
-}
-void TCalculoFiscal::CarregarDados() { NaoConstruido("TCalculoFiscal.CarregarDados"); }
-void TCalculoFiscal::PreencherConfig(TConfigOper&, std::int32_t, std::int32_t, std::int32_t) {
-    NaoConstruido("TCalculoFiscal.PreencherConfig");
-}
 void TCalculoFiscal::CalculaTotais(TTotais&, DataSet*, double, double, bool, bool, bool, bool, double, TConfigOper*) {
     NaoConstruido("TCalculoFiscal.CalculaTotais");
 }

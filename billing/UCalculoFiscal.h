@@ -67,6 +67,13 @@ public:
     TDadosProduto qwDadosProduto;
 
 private:
+    // The criteria of the current item (the first steps of PreencherConfig).
+    TConfigProps CriteriosItem(std::int32_t ACodTipoOperacao, std::int32_t AExigibilidade,
+                               std::int32_t ACidadePrestacao);
+    // Completes the found rule from the counterpart's state, the company and the nature.
+    void CompletarRegra(TConfigOper& pConfigOper);
+    std::string UFCidade(std::int32_t pCodCidade);
+
     platform::db::Query qwQryAux;   // work data set; getConfigOperacao leaves it on the rule row
     quenzo::TDadosAux& qwDadosAux;
     platform::db::Query qwfQryAux;  // work statement

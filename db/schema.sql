@@ -794,12 +794,24 @@ CREATE TABLE CONFIG_OPERACOES (
     CONSTRAINT PK_CONFIG_OPERACOES PRIMARY KEY (CODCONFIG)
 );
 
+-- Products or fiscal classifications a rule is restricted to, one per row
+-- (NRO from its generator when not given).
 CREATE TABLE CONFIG_OPERACOES_PRODS (
+    NRO              INTEGER NOT NULL,
     CODCONFIG        INTEGER NOT NULL,
-    CODPRODUTO       INTEGER NOT NULL,
-    CONSTRAINT PK_CONFIG_OPERACOES_PRODS PRIMARY KEY (CODCONFIG, CODPRODUTO)
+    CODPRODUTO       INTEGER,
+    CODCLASSFISCAL   INTEGER,
+    CONSTRAINT PK_CONFIG_OPERACOES_PRODS PRIMARY KEY (NRO)
 );
 CREATE INDEX IX_CONFIG_OPERACOES_PRODS_PROD ON CONFIG_OPERACOES_PRODS (CODPRODUTO);
+CREATE INDEX IX_CONFIG_OPERACOES_PRODS_CFG ON CONFIG_OPERACOES_PRODS (CODCONFIG);
+CREATE SEQUENCE GEN_CONFIG_OPERACOES_PRODS;
+SET TERM ^ ;
+CREATE TRIGGER CONFIG_OPERACOES_PRODS_BI FOR CONFIG_OPERACOES_PRODS BEFORE INSERT AS
+BEGIN
+    IF (NEW.NRO IS NULL) THEN NEW.NRO = NEXT VALUE FOR GEN_CONFIG_OPERACOES_PRODS;
+END^
+SET TERM ; ^
 
 -- ICMS-ST rules: of one product, else of a classification.
 CREATE TABLE CF_SUBST (
@@ -1240,3 +1252,155 @@ CREATE TABLE EMPRESAS_NFSTRIB (
     PERCCSLL         NUMERIC(15,4),
     CONSTRAINT PK_EMPRESAS_NFSTRIB PRIMARY KEY (NROTRIB)
 );
+
+-- The fiscal data the rule lookup reads of clients, suppliers, companies,
+-- cities, products and natures of operation.
+ALTER TABLE CLIENTES
+    ADD CNAE             VARCHAR(10),
+    ADD SUFRAMA          VARCHAR(12),        -- empty: no SUFRAMA registration
+    ADD ORGAOPUBLICO     CHAR(1),            -- "T": a public body
+    ADD DESTACARSTRETIDO CHAR(1),            -- "T": invoices show the ICMS-ST retained earlier
+    ADD PRESENCACOMPRADOR CHAR(1);           -- buyer's presence (indPres)
+
+ALTER TABLE FORNECEDORES
+    ADD CODREDE          INTEGER,
+    ADD OPC_TRIBUTARIA   SMALLINT;
+
+ALTER TABLE CIDADES
+    ADD CODPAIS          SMALLINT;           -- country of the city
+
+ALTER TABLE EMPRESAS
+    ADD ENQUADRAMENTO    SMALLINT,           -- tax regime: 1 Simples, 2 Real, 3 Presumido, 4 Simples above the sub-limit
+    ADD CREDICMS         NUMERIC(15,4),      -- Simples Nacional ICMS credit rate
+    ADD ABAT_ICMS_PISCOFINS CHAR(1),         -- "T": ICMS is deducted from the PIS/COFINS base
+    ADD SOMAR_VALDESP_PISCOFINS CHAR(1);     -- "T": accessory expenses enter the PIS/COFINS base
+
+ALTER TABLE PRODUTOS
+    ADD TIPOPRODUTO      VARCHAR(2),         -- "R" resale, ...
+    ADD ORIGEM           SMALLINT,           -- goods-origin digit of the tax situation
+    ADD CODSERV          VARCHAR(20),        -- service code of a service product
+    ADD CODLISTSERV      VARCHAR(10);        -- service-list item
+
+ALTER TABLE NATOPERACAO
+    ADD CALC_CUSTO_ENT   CHAR(1);            -- "T": the entry cost is computed
+
+ALTER TABLE VENDAS
+    ADD FIN_NFE          SMALLINT,           -- invoice purpose (finNFe)
+    ADD TIPODOC          CHAR(1);            -- "E" NF-e, "S" services, ...
+
+ALTER TABLE VENDAS_PRODS
+    ADD ITEM_VINCULADO   CHAR(1);            -- "T": item of a linked sales order
+
+ALTER TABLE VENDAS_SERVS
+    ADD CODPRODUTO       INTEGER;
+
+-- The rest of a fiscal operation rule. Match columns: null (or the
+-- column's wildcard) matches any value.
+ALTER TABLE CONFIG_OPERACOES
+    ADD CIRCULACAO                   CHAR(1),           -- "0" inside the state, "1" between states, "2" abroad
+    ADD CNAE                         VARCHAR(10),
+    ADD CODFORNEC                    INTEGER,
+    ADD CODPAIS                      SMALLINT,
+    ADD CODTIPOOPERACAO              SMALLINT,
+    ADD COFINS_BASECALCULOCREDITO    CHAR(1),
+    ADD COFINS_CST                   VARCHAR(2),
+    ADD COFINS_PERCCOFINS            NUMERIC(15,4),
+    ADD COFINS_PERCCOFINSST          NUMERIC(15,4),
+    ADD CONTABIL_CONTACREDITO        VARCHAR(30),
+    ADD CONTABIL_CONTADEBITO         VARCHAR(30),
+    ADD CONTABIL_TIPOCONTACREDITO    SMALLINT,
+    ADD CONTABIL_TIPOCONTADEBITO     SMALLINT,
+    ADD FORA_MUNICIPIO               CHAR(1),           -- "T" or null: any city; "F": the company's city
+    ADD ICMS_CALCULASTENTRADA        CHAR(1),
+    ADD ICMS_CODINCISO               SMALLINT,          -- ST regime code
+    ADD ICMS_CODINCISO_ICMS          SMALLINT,          -- ICMS regime code
+    ADD ICMS_CSOSN                   VARCHAR(3),
+    ADD ICMS_CST                     VARCHAR(3),
+    ADD ABAT_ICMS_PISCOFINS          CHAR(1),
+    ADD ICMS_ICMSVALORTOTALNF        CHAR(1),
+    ADD ICMS_IPIINCIDE_BC            CHAR(1),
+    ADD ICMS_MODALIDADEBCICMS        SMALLINT,
+    ADD ICMS_MODALIDADEBCST          SMALLINT,
+    ADD ICMS_MOTIVODESONERACAO       SMALLINT,
+    ADD ICMS_PERCCREDITOSIMPLES      NUMERIC(15,4),
+    ADD ICMS_PERCIVA                 NUMERIC(15,4),
+    ADD ICMS_PERCREDUCAOSTSIMPLES    NUMERIC(15,4),
+    ADD ICMS_PERCSUBSTORIGINAL       NUMERIC(15,4),
+    ADD ICMS_PERCSUBSTNACIONAL       NUMERIC(15,4),
+    ADD ICMS_PERCSUBSTIMPORTACAO     NUMERIC(15,4),
+    ADD ICMS_RESSARCCOMPLST          SMALLINT,
+    ADD ICMS_SITTRIB_ICMS            VARCHAR(5),
+    ADD ICMS_SITTRIB_ST              VARCHAR(5),
+    ADD ICMS_PERCICMSEFETIVO         NUMERIC(15,4),
+    ADD ICMS_VALORPAUTA              NUMERIC(15,4),
+    ADD ICMS_ABATERICMSDESON         CHAR(1),
+    ADD ICMS_SOMAR_DESP_BASE_ICMS    CHAR(1),
+    ADD PERCICMS_INTRA               NUMERIC(15,4),
+    ADD IPI_CST                      VARCHAR(2),
+    ADD IPI_ENQUADRAMENTO            VARCHAR(3),
+    ADD IPI_INCIDEFRETEBC            CHAR(1),
+    ADD IPI_PERCIPI                  NUMERIC(15,4),
+    ADD IPI_SITTRIB                  VARCHAR(5),
+    ADD IPI_TIPOIPI                  CHAR(1),
+    ADD MOV_GERACOMISSAO             CHAR(1),
+    ADD MOV_GERAFINANCEIRO           CHAR(1),
+    ADD MOV_MOVIMENTAATIVOIMOB       CHAR(1),
+    ADD MOV_MOVIMENTAESTOQUE         CHAR(1),
+    ADD MOV_MOVIMENTAESTOQUETERC     CHAR(1),
+    ADD ORGAO_PUBLICO                CHAR(1),           -- "S"/"N"; "T" or null: any
+    ADD ORIGEM                       SMALLINT,          -- goods origin; -1 or null: any
+    ADD OUTROS_DESTACATRIBUTOSAPROX  CHAR(1),
+    ADD OUTROS_PERCFUNRURAL          NUMERIC(15,4),
+    ADD OUTROS_PERCII                NUMERIC(15,4),
+    ADD PIS_BASECALCULOCREDITO       CHAR(1),
+    ADD PIS_CST                      VARCHAR(2),
+    ADD PIS_PERCPIS                  NUMERIC(15,4),
+    ADD PIS_PERCPISST                NUMERIC(15,4),
+    ADD POSSUI_SUFRAMA               CHAR(1),           -- "F" or null: any
+    ADD PRESENCACOMPRADOR            CHAR(1),
+    ADD TIPOSERVICO                  CHAR(1),           -- "T": a services rule
+    ADD SERVICOS_PERCCOFINS          NUMERIC(15,4),
+    ADD SERVICOS_PERCCSLL            NUMERIC(15,4),
+    ADD SERVICOS_PERCIR              NUMERIC(15,4),
+    ADD SERVICOS_PERCISS             NUMERIC(15,4),
+    ADD SERVICOS_PERCPIS             NUMERIC(15,4),
+    ADD SERVICOS_RETERCOFINS         CHAR(1),
+    ADD SERVICOS_RETERCSLL           CHAR(1),
+    ADD SERVICOS_RETERIR             CHAR(1),
+    ADD SERVICOS_RETERISS            CHAR(1),
+    ADD SERVICOS_RETERPIS            CHAR(1),
+    ADD SERVICOS_VALORMINIMOCOFINS   NUMERIC(15,4),
+    ADD SERVICOS_VALORMINIMOCSLL     NUMERIC(15,4),
+    ADD SERVICOS_VALORMINIMOIR       NUMERIC(15,4),
+    ADD SERVICOS_VALORMINIMOISS      NUMERIC(15,4),
+    ADD SERVICOS_VALORMINIMOPIS      NUMERIC(15,4),
+    ADD SITUACAO                     CHAR(1),           -- "A": active
+    ADD SPED_CSTICMS                 VARCHAR(3),
+    ADD TIPOPRODUTO                  VARCHAR(2),
+    ADD CALCULAPARTILHA              CHAR(1),
+    ADD ICMS_PERCCREDITOICMSST       NUMERIC(15,4),
+    ADD CALC_CUSTO_ENT               CHAR(1),
+    ADD DESTACAR_BASESTRET_UNIT      CHAR(1),
+    ADD SPED_PISCOFINS_CODTIPOCRED   VARCHAR(5),
+    ADD SPED_PISCOFINS_CODCONTRIB    VARCHAR(5),
+    ADD PRIORIDADE_ICMS              CHAR(1),
+    ADD ICMS_OPERACAOICMS            CHAR(1),
+    ADD SERVICO_CODIGO               VARCHAR(20),
+    ADD EXIGIBILIDADE                SMALLINT,
+    ADD CODCIDADE_PRESTACAO          SMALLINT,
+    ADD SERVICO_CODIGO_LISTA         VARCHAR(10),
+    ADD SOMAR_VALDESP_PISCOFINS      CHAR(1),
+    ADD FIN_NFE                      SMALLINT,          -- invoice purpose (finNFe); null or 0: any
+    ADD ITEM_VINCULADO               CHAR(1),           -- "A" or null: any item
+    ADD CODPAIS_REM                  SMALLINT,
+    ADD CODREDE_REM                  INTEGER,
+    ADD UF_DEST_REM                  CHAR(2),
+    ADD OPCAO_TRIBUTARIA_REM         SMALLINT,
+    ADD CIRCULACAO_REM               CHAR(1),
+    ADD DATAVALIDADEINI              DATE,              -- validity of the rule
+    ADD DATAVALIDADEFIN              DATE,
+    ADD CALCULAICMS                  CHAR(1),           -- "T": ICMS is computed (else the rate reads 0)
+    ADD CALCULAICMSST                CHAR(1),           -- "T": ICMS-ST is computed
+    ADD SERVICOS_RETERINSS           CHAR(1),
+    ADD SERVICOS_VALORMINIMOINSS     NUMERIC(15,4),
+    ADD SERVICOS_PERCINSS            NUMERIC(15,4);

@@ -1,0 +1,325 @@
+// The fiscal operation rule of an item: the counterpart's, company's and
+// product's data (CarregarDados), the lookup criteria (PreencherConfig) and
+// the lookup of the one CONFIG_OPERACOES rule that fits (getConfigOperacao).
+// The rule's row stays on qwQryAux (the service taxes read columns of it);
+// the other lookups use the data-access object's prepared statements, as
+// they run for every item of every sale.
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "billing/UCalculoFiscal.h"
+#include "service/UDadosAux.h"
+
+namespace billing {
+
+using platform::db::DataField;
+using platform::db::ParamValue;
+using platform::db::Query;
+
+namespace {
+
+// The counterpart's ICMS-taxpayer class from the client's CONTRIBUINTE column.
+std::string ClasseContribuinte(const std::string& pContribuinte) {
+    if (pContribuinte == "T") return "C";
+    if (pContribuinte == "P") return "I";
+    if (pContribuinte == "F") return "N";
+    return "T";
+}
+
+// One condition of the lookup: the rule's column equals the value, or the
+// column (null read as the wildcard) holds the wildcard. The wildcard is a
+// constant of this code; the value is always bound.
+struct TCriterio {
+    const char* Coluna;
+    ParamValue Valor;
+    const char* Coringa;  // SQL literal
+};
+
+ParamValue Texto(const std::string& s) { return s; }
+ParamValue Numero(std::int64_t v) { return v; }
+
+std::string Condicao(const TCriterio& c, const std::string& pParam) {
+    const bool texto = c.Coringa[0] == '\'';
+    const std::string valor = texto ? "CAST(:" + pParam + " AS VARCHAR(255))" : ":" + pParam;
+    return " AND (" + std::string(c.Coluna) + " = " + valor + " OR COALESCE(" + c.Coluna + ", " + c.Coringa +
+           ") = " + c.Coringa + ")";
+}
+
+const char* const kOrdem =
+    " ORDER BY COP.CODPRODUTO NULLS LAST, CO.TIPOSERVICO NULLS LAST, CO.CNAE NULLS LAST, CO.CEST NULLS LAST,"
+    " COP.CODCLASSFISCAL NULLS LAST, CO.ORIGEM NULLS LAST, CO.TIPOPRODUTO NULLS LAST, CO.CODREDE NULLS LAST,"
+    " CO.ORGAO_PUBLICO NULLS LAST, CO.FORA_MUNICIPIO NULLS LAST, CO.POSSUI_SUFRAMA NULLS LAST,"
+    " CO.PRESENCACOMPRADOR NULLS LAST, COALESCE(CO.CONSUM_FINAL, '') DESC, COALESCE(CO.OPCAO_TRIBUTARIA, 0) DESC,"
+    " CO.CONTRIBUINTE NULLS LAST, CO.CIRCULACAO NULLS LAST, CO.UF_DEST NULLS LAST, CO.CODPAIS NULLS LAST,"
+    " CO.CODTIPOOPERACAO NULLS LAST, CO.FIN_NFE NULLS LAST";
+
+}  // namespace
+
+// ---------------------------------------------------------------- CarregarDados
+
+void TCalculoFiscal::CarregarDados() {
+    if (qwSender == TSender::seVendas) {
+        auto q = qwDadosAux.Consultas.Obter(
+            "SELECT CL.CODCLIENTE, CL.CODREDE, CL.CNAE, CL.CONTRIBUINTE, CL.CONSUM_FINAL, CL.DESTACARSTRETIDO, "
+            "CL.PRESENCACOMPRADOR, CL.OPC_TRIBUTARIA, CL.CODCIDADE, CI.CODPAIS, CI.UF, E.PERCICMS AS UF_PERCICMS, "
+            "CASE WHEN COALESCE(CL.SUFRAMA, '') = '' THEN 'F' ELSE 'T' END AS POSSUI_SUFRAMA, "
+            "CASE WHEN COALESCE(CL.ORGAOPUBLICO, 'F') = 'F' THEN 'N' ELSE 'S' END AS ORGAOPUBLICO "
+            "FROM CLIENTES CL JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
+            "WHERE CL.CODCLIENTE = :CODCLIENTE");
+        q->set("CODCLIENTE", qwDSVendas.FieldByName("CODCLIENTE").AsInteger()).open();
+        qwDadosCliente.CODCLIENTE = q->field("CODCLIENTE").asInt();
+        qwDadosCliente.CODREDE = q->field("CODREDE").asInt();
+        qwDadosCliente.CNAE = q->field("CNAE").asString();
+        qwDadosCliente.UF = q->field("UF").asString();
+        qwDadosCliente.UF_PERCICMS = q->field("UF_PERCICMS").asDouble();
+        qwDadosCliente.ORGAOPUBLICO = q->field("ORGAOPUBLICO").asString();
+        qwDadosCliente.POSSUI_SUFRAMA = q->field("POSSUI_SUFRAMA").asString();
+        qwDadosCliente.CONTRIBUINTE = ClasseContribuinte(q->field("CONTRIBUINTE").asString());
+        qwDadosCliente.CONSUMIDOR_FINAL = q->field("CONSUM_FINAL").asString();
+        qwDadosCliente.DESTACARSTRETIDO = q->field("DESTACARSTRETIDO").asString();
+        qwDadosCliente.PRESENCACOMPRADOR = q->field("PRESENCACOMPRADOR").asString();
+        qwDadosCliente.OPCAOTRIBUTARIA = q->field("OPC_TRIBUTARIA").asInt();
+        qwDadosCliente.CODCIDADE = q->field("CODCIDADE").asInt();
+        qwDadosCliente.CODPAIS = q->field("CODPAIS").asInt();
+    } else {
+        auto q = qwDadosAux.Consultas.Obter(
+            "SELECT F.CODFORNEC, F.CODREDE, F.OPC_TRIBUTARIA, F.CODCIDADE, CI.CODPAIS, CI.UF, "
+            "E.PERCICMS AS UF_PERCICMS "
+            "FROM FORNECEDORES F JOIN CIDADES CI ON CI.CODCIDADE = F.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
+            "WHERE F.CODFORNEC = :CODFORNEC");
+        q->set("CODFORNEC", qwDSVendas.FieldByName("CODFORNEC").AsInteger()).open();
+        qwDadosCliente.CODCLIENTE = q->field("CODFORNEC").asInt();
+        qwDadosCliente.CODREDE = q->field("CODREDE").asInt();
+        qwDadosCliente.UF = q->field("UF").asString();
+        qwDadosCliente.UF_PERCICMS = q->field("UF_PERCICMS").asDouble();
+        qwDadosCliente.POSSUI_SUFRAMA = "F";
+        qwDadosCliente.OPCAOTRIBUTARIA = q->field("OPC_TRIBUTARIA").asInt();
+        qwDadosCliente.CODCIDADE = q->field("CODCIDADE").asInt();
+        qwDadosCliente.CODPAIS = q->field("CODPAIS").asInt();
+    }
+
+    {
+        auto q = qwDadosAux.Consultas.Obter(
+            "SELECT EM.CODEMPRESA, EM.ENQUADRAMENTO, EM.ABAT_ICMS_PISCOFINS, EM.CREDICMS, EM.CODCIDADE, "
+            "EM.SOMAR_VALDESP_PISCOFINS, CI.UF, CI.CODPAIS "
+            "FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE WHERE EM.CODEMPRESA = :CODEMPRESA");
+        q->set("CODEMPRESA", qwDSVendas.FieldByName("CODEMPRESA").AsInteger()).open();
+        qwDadosEmpresa.CODEMPRESA = q->field("CODEMPRESA").asInt();
+        qwDadosEmpresa.UF = q->field("UF").asString();
+        qwDadosEmpresa.OPCAO_TRIBUTARIA = q->field("ENQUADRAMENTO").asInt();
+        qwDadosEmpresa.ENQUADRAMENTO = EnquadramentoDe(q->field("ENQUADRAMENTO").asInt());
+        qwDadosEmpresa.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
+        qwDadosEmpresa.ICMS_PERCCREDITOSIMPLES = q->field("CREDICMS").asDouble();
+        qwDadosEmpresa.CODCIDADE = q->field("CODCIDADE").asInt();
+        qwDadosEmpresa.CODPAIS = q->field("CODPAIS").asInt();
+        qwDadosEmpresa.SOMAR_VALDESP_PISCOFINS = q->field("SOMAR_VALDESP_PISCOFINS").asString();
+    }
+
+    std::string codProduto = qwDSVendas_Prods.FieldByName("CODPRODUTO").AsString();
+    if (codProduto.empty() && qwSender != TSender::seImpXmlCompra && qwDSVendas_Servs)
+        codProduto = qwDSVendas_Servs->FieldByName("CODPRODUTO").AsString();
+    const std::optional<std::int32_t> produto = quenzo::CodigoProduto(codProduto);
+    if (!produto) return;  // the previous product's data stay
+
+    auto q = qwDadosAux.Consultas.Obter(
+        "SELECT CODPRODUTO, PRODUTO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV "
+        "FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
+    q->set("CODPRODUTO", *produto).open();
+    qwDadosProduto.CODPRODUTO = q->field("CODPRODUTO").asString();
+    qwDadosProduto.TIPO_PRODUTO = q->field("TIPOPRODUTO").asString();
+    qwDadosProduto.CODCLASSFISCAL = static_cast<std::int16_t>(q->field("CODCLASSFISCAL").asInt());
+    qwDadosProduto.CEST = q->field("CEST").asString();
+    qwDadosProduto.ORIGEM = static_cast<std::int16_t>(q->field("ORIGEM").asInt());
+    qwDadosProduto.CODSERV = q->field("CODSERV").asString();
+    qwDadosProduto.CODLISTSERV = q->field("CODLISTSERV").asString();
+}
+
+// ---------------------------------------------------------------- PreencherConfig
+
+std::string TCalculoFiscal::UFCidade(std::int32_t pCodCidade) {
+    auto q = qwDadosAux.Consultas.Obter(
+        "SELECT E.UF FROM ESTADOS E JOIN CIDADES CI ON CI.UF = E.UF WHERE CI.CODCIDADE = :CODCIDADE");
+    q->set("CODCIDADE", pCodCidade).open();
+    return q->field("UF").asString();
+}
+
+TConfigProps TCalculoFiscal::CriteriosItem(std::int32_t ACodTipoOperacao, std::int32_t AExigibilidade,
+                                           std::int32_t ACidadePrestacao) {
+    TConfigProps p;
+    if (const DataField* f = qwDSVendas.FindField("FIN_NFE")) p.Fin_NFE = static_cast<std::int16_t>(f->AsInteger());
+    if (const DataField* f = qwDSVendas_Prods.FindField("ITEM_VINCULADO")) p.Item_Vinculado = f->AsString();
+
+    const TDadosCliente& cli = qwDadosCliente;
+    const TDadosEmpresa& emp = qwDadosEmpresa;
+    if (cli.CODPAIS == emp.CODPAIS) {
+        const DataField* ini = qwDSVendas.FindField("CODCIDADE_INI");
+        const DataField* fim = qwDSVendas.FindField("CODCIDADE_FIM");
+        const DataField* modelo = qwDSVendas.FindField("MODELO");
+        if (ini && fim && modelo && ini->AsInteger() > 0 && fim->AsInteger() > 0 && modelo->AsString() == "57") {
+            // A transport document: the carriage's own two cities.
+            p.Circulacao = UFCidade(ini->AsInteger()) != UFCidade(fim->AsInteger()) ? "1" : "0";
+            p.CirculacaoRem = emp.UF != cli.UF ? "1" : "0";
+        } else {
+            p.Circulacao = p.CirculacaoRem = cli.UF != emp.UF ? "1" : "0";
+        }
+    } else {
+        p.Circulacao = p.CirculacaoRem = "2";
+    }
+
+    p.CodRede = p.CodRedeRem = cli.CODREDE;
+    p.CodFornecedor = cli.CODCLIENTE;
+    p.OpcaoTributaria = p.OpcaoTributariaRem = cli.OPCAOTRIBUTARIA;
+    p.UfDest = p.UfDestRem = cli.UF;
+    p.Codpais = p.CodPaisRem = cli.CODPAIS;
+    p.Cnae = cli.CNAE;
+    p.OrgaoPublico = cli.ORGAOPUBLICO;
+    p.PossuiSuframa = cli.POSSUI_SUFRAMA;
+    p.PresencaComprador = cli.PRESENCACOMPRADOR;
+    p.ConsumFinal = cli.CONSUMIDOR_FINAL;
+    p.Contribuinte = cli.CONTRIBUINTE;
+
+    const TDadosProduto& prod = qwDadosProduto;
+    p.CodProduto = prod.CODPRODUTO;
+    p.Cest = prod.CEST;
+    p.CodClassfiscal = prod.CODCLASSFISCAL;
+    p.TipoProduto = prod.TIPO_PRODUTO;
+    p.Origem = prod.ORIGEM;
+    p.Servico_Codigo = prod.CODSERV;
+    p.Servico_Codigo_Lista = prod.CODLISTSERV;
+
+    const DataField* tipoDoc = qwDSVendas.FindField("TIPODOC");
+    p.TipoServico = tipoDoc && tipoDoc->AsString() == "S" ? "T" : "F";
+    p.ForaMunicipio = cli.CODCIDADE == emp.CODCIDADE ? "F" : "T";
+    p.CodEmpresa = emp.CODEMPRESA;
+
+    if (AExigibilidade > 0) p.Exigibilidade = static_cast<std::int16_t>(AExigibilidade);
+    if (ACidadePrestacao > 0) p.CodCidadePrestacao = static_cast<std::int16_t>(ACidadePrestacao);
+    p.CodtipoOperacao = ACodTipoOperacao;
+    return p;
+}
+
+void TCalculoFiscal::PreencherConfig(TConfigOper& AConfigOper, std::int32_t ACodTipoOperacao,
+                                     std::int32_t AExigibilidade, std::int32_t ACidadePrestacao) {
+    getConfigOperacao(CriteriosItem(ACodTipoOperacao, AExigibilidade, ACidadePrestacao), AConfigOper);
+}
+
+// ---------------------------------------------------------------- getConfigOperacao
+
+TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps, TConfigOper& pConfigOper) {
+    const TConfigProps& p = pConfigProps;
+    // An empty product code has no product rows: only rules without products match.
+    const std::optional<std::int32_t> produto = quenzo::CodigoProduto(p.CodProduto);
+    std::vector<TCriterio> criterios = {
+        {"CO.CODEMPRESA", Numero(p.CodEmpresa), "0"},
+        {"CO.CODTIPOOPERACAO", Numero(p.CodtipoOperacao), "0"},
+        {"COP.CODPRODUTO", produto ? Numero(*produto) : ParamValue{}, "0"},
+        {"COP.CODCLASSFISCAL", Numero(p.CodClassfiscal), "0"},
+        {"CO.TIPOSERVICO", Texto(p.TipoServico), "''"},
+        {"CO.SERVICO_CODIGO", Texto(p.Servico_Codigo), "''"},
+        {"CO.SERVICO_CODIGO_LISTA", Texto(p.Servico_Codigo_Lista), "''"},
+        {"CO.CNAE", Texto(p.Cnae), "''"},
+        {"CO.CEST", Texto(p.Cest), "''"},
+        {"CO.TIPOPRODUTO", Texto(p.TipoProduto), "''"},
+        {"CO.ORIGEM", Numero(p.Origem), "-1"},
+    };
+    if (p.Fin_NFE >= 1) criterios.push_back({"CO.FIN_NFE", Numero(p.Fin_NFE), "0"});
+    if (p.Exigibilidade >= 1) criterios.push_back({"CO.EXIGIBILIDADE", Numero(p.Exigibilidade), "0"});
+    if (p.CodCidadePrestacao >= 1)
+        criterios.push_back({"CO.CODCIDADE_PRESTACAO", Numero(p.CodCidadePrestacao), "0"});
+    if (qwSender == TSender::seVendas) {
+        criterios.insert(criterios.end(), {
+            {"CO.CONSUM_FINAL", Texto(p.ConsumFinal), "''"},
+            {"CO.CODREDE", Numero(p.CodRede), "0"},
+            {"CO.OPCAO_TRIBUTARIA", Numero(p.OpcaoTributaria), "0"},
+            {"CO.CIRCULACAO", Texto(p.Circulacao), "''"},
+            {"CO.CODPAIS", Numero(p.Codpais), "0"},
+            {"CO.UF_DEST", Texto(p.UfDest), "''"},
+            {"CO.FORA_MUNICIPIO", Texto(p.ForaMunicipio), "'T'"},
+            {"CO.PRESENCACOMPRADOR", Texto(p.PresencaComprador), "''"},
+            {"CO.POSSUI_SUFRAMA", Texto(p.PossuiSuframa), "'F'"},
+            {"CO.ORGAO_PUBLICO", Texto(p.OrgaoPublico), "'T'"},
+            {"CO.CONTRIBUINTE", Texto(p.Contribuinte), "'T'"},
+            {"CO.ITEM_VINCULADO", Texto(p.Item_Vinculado), "'A'"},
+        });
+    } else {
+        criterios.insert(criterios.end(), {
+            {"CO.CODPAIS_REM", Numero(p.CodPaisRem), "0"},
+            {"CO.CODREDE_REM", Numero(p.CodRedeRem), "0"},
+            {"CO.UF_DEST_REM", Texto(p.UfDestRem), "''"},
+            {"CO.OPCAO_TRIBUTARIA_REM", Numero(p.OpcaoTributariaRem), "0"},
+            {"CO.CIRCULACAO", Texto(p.Circulacao), "''"},
+            {"CO.CIRCULACAO_REM", Texto(p.CirculacaoRem), "''"},
+            {"CO.CODFORNEC", Numero(p.CodFornecedor), "0"},
+        });
+    }
+
+    std::string sql =
+        "SELECT FIRST 1 COP.CODPRODUTO, COP.CODCLASSFISCAL, CO.* FROM CONFIG_OPERACOES CO "
+        "LEFT JOIN CONFIG_OPERACOES_PRODS COP ON COP.CODCONFIG = CO.CODCONFIG "
+        "WHERE CO.SITUACAO = 'A' AND CO.DATAVALIDADEINI <= :HOJE AND CO.DATAVALIDADEFIN >= :HOJE";
+    for (std::size_t i = 0; i < criterios.size(); ++i) sql += Condicao(criterios[i], "P" + std::to_string(i));
+    sql += kOrdem;
+
+    qwQryAux.setSql(sql);
+    qwQryAux.set("HOJE", qwDadosAux.Hoje());
+    for (std::size_t i = 0; i < criterios.size(); ++i)
+        qwQryAux.param("P" + std::to_string(i)).setValue(criterios[i].Valor);
+    qwQryAux.open();
+    if (!qwQryAux.eof()) pConfigOper.AtribuirColunas(qwQryAux);
+    CompletarRegra(pConfigOper);
+    return pConfigOper;
+}
+
+void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
+    // Flags of the rule's row (qwQryAux, left on it); no row reads them empty.
+    const bool calculaICMS = qwQryAux.field("CALCULAICMS").asString() == "T";
+    const bool calculaICMSST = qwQryAux.field("CALCULAICMSST").asString() == "T";
+    const bool calculaPartilha = c.CALCULAPARTILHA == "T";
+    if (!calculaICMS) c.ICMS_PERCICMS = 0;
+
+    // The counterpart's state rates fill the rule's empty ones.
+    const char* texto = nullptr;
+    const char* chave = nullptr;
+    if (qwDSVendas.FindField("CODCLIENTE")) {
+        texto = "SELECT E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP FROM CLIENTES X "
+                "JOIN CIDADES CI ON CI.CODCIDADE = X.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF WHERE X.CODCLIENTE = :CODIGO";
+        chave = "CODCLIENTE";
+    } else if (qwDSVendas.FindField("CODFORNEC")) {
+        texto = "SELECT E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP FROM FORNECEDORES X "
+                "JOIN CIDADES CI ON CI.CODCIDADE = X.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF WHERE X.CODFORNEC = :CODIGO";
+        chave = "CODFORNEC";
+    } else {
+        throw platform::db::Error("O documento '" + qwDSVendas.Name() +
+                                  "' não tem cliente (CODCLIENTE) nem fornecedor (CODFORNEC) para as alíquotas do estado");
+    }
+    {
+        auto q = qwDadosAux.Consultas.Obter(texto);
+        q->set("CODIGO", qwDSVendas.FieldByName(chave).AsInteger()).open();
+        if (!q->eof()) {
+            const double percICMS = q->field("PERCICMS").asDouble();
+            if (calculaICMS && c.ICMS_PERCICMS <= 0) c.ICMS_PERCICMS = percICMS;
+            if (calculaPartilha && c.OUTROS_PERCFCP <= 0) c.OUTROS_PERCFCP = q->field("PERCFCP").asDouble();
+            if (calculaPartilha && c.PERCICMS_INTRA <= 0) c.PERCICMS_INTRA = q->field("PERCICMS_INTRA").asDouble();
+            if (calculaICMSST && c.ICMS_PERCICMSST <= 0) c.ICMS_PERCICMSST = q->field("PERCICMS_ST").asDouble();
+            if (calculaICMSST && c.ICMS_PERCCREDITOICMSST <= 0)
+                c.ICMS_PERCCREDITOICMSST = c.ICMS_PERCICMS > 0 ? c.ICMS_PERCICMS : percICMS;
+        }
+    }
+    {
+        auto q = qwDadosAux.Consultas.Obter("SELECT ABAT_ICMS_PISCOFINS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
+        q->set("CODEMPRESA", qwDSVendas.FieldByName("CODEMPRESA").AsInteger()).open();
+        c.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
+    }
+    {
+        auto q = qwDadosAux.Consultas.Obter(
+            "SELECT CALC_CUSTO_ENT FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
+        q->set("CODNATOPER", qwDSVendas.FieldByName("CODNATOPER").AsString()).open();
+        c.CALC_CUSTO_ENT = q->field("CALC_CUSTO_ENT").asString();
+    }
+    qwCalcNFSTrib = c.TIPOSERVICO == "T";
+}
+
+TEnquadramento TCalculoFiscal::getEnquadramento() { return qwDadosEmpresa.ENQUADRAMENTO; }
+
+}  // namespace billing
