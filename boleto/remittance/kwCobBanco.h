@@ -1,0 +1,68 @@
+#pragma once
+// What every bank unit of the remittance and return files offers the driver. A bank class is
+// found by the name of its slip rule ("TkwBanco001"); it carries no state, and an operation it
+// does not offer raises EOperacaoBancoAusente, which the driver turns into its own message.
+#include "boleto/slips/kwBancos.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boleto {
+
+class TkwCobranca;
+
+// The lines of a bank file, one record per item, UTF-8.
+using TRegistros = std::vector<std::string>;
+
+class TkwBancoCobranca {
+public:
+    explicit TkwBancoCobranca(std::string pNomeClasse) : qwNomeClasse(std::move(pNomeClasse)) {}
+    virtual ~TkwBancoCobranca() = default;
+    TkwBancoCobranca(const TkwBancoCobranca&) = delete;
+    TkwBancoCobranca& operator=(const TkwBancoCobranca&) = delete;
+
+    const std::string& NomeClasse() const { return qwNomeClasse; }
+
+    // Fills Remessa with the whole file from the driver's settings and titles; False declines
+    // without a message (the driver then writes nothing).
+    virtual bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const;
+    // Reads the lines of a return file (header and trailers included) into the driver's titles.
+    virtual bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
+
+private:
+    std::string qwNomeClasse;
+};
+
+// The file side of a bank class by the slip rule's class name, or nullptr.
+const TkwBancoCobranca* ObterArquivosBanco(std::string_view pNomeClasse);
+// Adds a class under its NomeClasse unless one of that name is there already (tests).
+void RegistrarArquivosBanco(std::unique_ptr<TkwBancoCobranca> pClasse);
+
+// Messages shared by the bank units.
+namespace mensagens {
+inline constexpr std::string_view kSemTitulos = "Não há títulos para gerar remessa";
+inline constexpr std::string_view kRemessaIndisponivel =
+    "Geração de arquivo remessa não está disponível para o banco %s - %s";
+inline constexpr std::string_view kTituloDeOutroBanco = "O título (Nosso Número: %s) não pertence ao banco %s (%s)";
+inline constexpr std::string_view kTituloNaoPertence = "Titulo não pertence ao banco %s - %s";
+inline constexpr std::string_view kEmissaoInvalida =
+    "Identificação inválida de emissão de boleto em remessa - Nosso número: %s / Seu número: %s";
+inline constexpr std::string_view kOcorrenciaInvalida = "Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s";
+inline constexpr std::string_view kRetornoVazio = "O retorno está vazio. Não há dados para processar";
+inline constexpr std::string_view kTamanhoInvalido = "Tamanho de registro inválido: %d";
+inline constexpr std::string_view kTamanhoDiferente240 = "Tamanho de registro diferente de 240 bytes. Tamanho = %d bytes";
+inline constexpr std::string_view kTamanhoDiferente400 = "Tamanho de registro diferente de 400 bytes. Tamanho = %d bytes";
+inline constexpr std::string_view kNaoEhRetorno240 = " não é um arquivo de retorno de cobrança com layout CNAB240";
+inline constexpr std::string_view kNaoEhRetorno400 = " não é um arquivo de retorno de cobrança com layout CNAB400";
+inline constexpr std::string_view kNaoEhRetorno = " não é um arquivo de retorno de cobrança";
+inline constexpr std::string_view kRetornoDeOutroBanco = "Este não é um retorno de cobrança do banco %s - %s";
+inline constexpr std::string_view kHeaderInvalido =
+    "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240";
+inline constexpr std::string_view kLoteInvalido = "Este não é um lote de retorno de cobrança";
+// A one-position field of the title that holds more than one digit.
+inline constexpr std::string_view kOperacaoInvalida = "Operação inválida em remessa (%s) - Nosso número: %s / Seu número: %s";
+}  // namespace mensagens
+
+}  // namespace boleto

@@ -1,0 +1,212 @@
+#include "boleto/remittance/kwCobCampos.h"
+
+#include "boleto/remittance/kwCobBanco.h"
+
+#include "boleto/slips/kwCobrancaRotinas.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace boleto::cnab {
+
+namespace {
+
+bool SoAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::string DoisDe(unsigned n) {
+    std::string r(2, '0');
+    r[0] = static_cast<char>('0' + (n / 10) % 10);
+    r[1] = static_cast<char>('0' + n % 10);
+    return r;
+}
+
+[[noreturn]] void InteiroInvalido(std::string_view texto) {
+    throw platform::Exception("'" + std::string(texto) + "' não é um valor inteiro válido");
+}
+
+}  // namespace
+
+std::string N(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, '0'); }
+std::string N(std::int64_t numero, int largura) { return N(std::to_string(numero), largura); }
+std::string A(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, ' '); }
+std::string Z(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, '0'); }
+std::string R(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, ' '); }
+
+std::string ddmmyy(platform::Date data) {
+    const int ano = platform::yearOf(data);
+    return DoisDe(platform::dayOf(data)) + DoisDe(platform::monthOf(data)) +
+           DoisDe(static_cast<unsigned>(((ano % 100) + 100) % 100));
+}
+
+std::string ddmmyyyy(platform::Date data) {
+    std::string ano = std::to_string(platform::yearOf(data));
+    if (ano.size() < 4) ano.insert(0, 4 - ano.size(), '0');
+    return DoisDe(platform::dayOf(data)) + DoisDe(platform::monthOf(data)) + ano;
+}
+
+std::string hhmmss(platform::Timestamp momento) {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(platform::timeOf(momento)).count();
+    return DoisDe(static_cast<unsigned>(s / 3600)) + DoisDe(static_cast<unsigned>(s / 60 % 60)) +
+           DoisDe(static_cast<unsigned>(s % 60));
+}
+
+std::string Centavos(platform::Currency valor, int digitos) {
+    const std::int64_t unidades = valor.raw();
+    std::int64_t centavos = (std::llabs(unidades) + 50) / 100;
+    if (unidades < 0 && centavos != 0)
+        Falhar("Valor negativo não pode ser gravado no arquivo remessa: " + valor.toString());
+    std::string r = std::to_string(centavos);
+    if (r.size() > static_cast<std::size_t>(digitos))
+        Falhar("Valor " + valor.toString() + " não cabe no campo de " + std::to_string(digitos) +
+               " dígitos do arquivo remessa");
+    r.insert(0, static_cast<std::size_t>(digitos) - r.size(), '0');
+    return r;
+}
+
+std::string DoisDigitos(std::int64_t numero) {
+    std::string r = std::to_string(numero < 0 ? -numero : numero);
+    if (r.size() < 2) r.insert(0, 2 - r.size(), '0');
+    return numero < 0 ? "-" + r : r;
+}
+
+std::int64_t DiasEntre(platform::Date a, platform::Date b) {
+    const auto d = (b - a).count();
+    return d < 0 ? -d : d;
+}
+
+std::int32_t LerInteiro(std::string_view texto) {
+    // Leading blanks and a sign are allowed, as the platform's conversion allows them.
+    std::size_t i = 0;
+    while (i < texto.size() && texto[i] == ' ') ++i;
+    std::string_view resto = texto.substr(i);
+    bool negativo = false;
+    if (!resto.empty() && (resto.front() == '-' || resto.front() == '+')) {
+        negativo = resto.front() == '-';
+        resto.remove_prefix(1);
+    }
+    if (resto.empty()) InteiroInvalido(texto);
+    std::int64_t v = 0;
+    for (char c : resto) {
+        if (c < '0' || c > '9') InteiroInvalido(texto);
+        v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<std::int32_t>::max() + std::int64_t{1}) InteiroInvalido(texto);
+    }
+    if (negativo) v = -v;
+    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+        InteiroInvalido(texto);
+    return static_cast<std::int32_t>(v);
+}
+
+platform::Currency LerValor(std::string_view texto) {
+    const std::string aparado = platform::text::trim(texto);
+    std::string_view s = aparado;
+    bool negativo = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negativo = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const auto falha = [&] {
+        throw platform::Exception("'" + std::string(texto) + "' não é um valor de ponto flutuante válido");
+    };
+    if (s.empty() || s.size() > 17) falha();
+    std::int64_t centavos = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') falha();
+        centavos = centavos * 10 + (c - '0');
+    }
+    // Cents to the currency's units of 0.0001.
+    return platform::Currency::fromRaw((negativo ? -centavos : centavos) * 100);
+}
+
+platform::Date CodificarData(int ano, int mes, int dia) {
+    const std::chrono::year_month_day ymd{std::chrono::year{ano}, std::chrono::month{static_cast<unsigned>(mes)},
+                                          std::chrono::day{static_cast<unsigned>(dia)}};
+    if (ano < 1 || ano > 9999 || mes < 1 || mes > 12 || dia < 1 || !ymd.ok())
+        throw platform::Exception("Argumento inválido para codificar data");
+    return platform::Date{ymd};
+}
+
+platform::Date LerDataDDMMAA(std::string_view texto) {
+    const int dia = LerInteiro(Copia(texto, 1, 2));
+    const int mes = LerInteiro(Copia(texto, 3, 2));
+    int ano = LerInteiro(Copia(texto, 5, 2));
+    ano += ano > 69 ? 1900 : 2000;
+    return CodificarData(ano, mes, dia);
+}
+
+platform::Date LerDataDDMMAAAA(std::string_view texto) {
+    return CodificarData(LerInteiro(Copia(texto, 5, 4)), LerInteiro(Copia(texto, 3, 2)), LerInteiro(Copia(texto, 1, 2)));
+}
+
+std::string Copia(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
+    if (posicao < 1) return {};
+    if (SoAscii(linha)) {
+        if (posicao - 1 >= linha.size()) return {};
+        return std::string(linha.substr(posicao - 1, tamanho));
+    }
+    // Walk the characters up to the field, then take its characters whole.
+    std::size_t i = 0;
+    for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
+    const std::size_t inicio = i;
+    for (std::size_t k = 0; k < tamanho && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
+    return std::string(linha.substr(inicio, i - inicio));
+}
+
+std::size_t Tamanho(std::string_view linha) { return SoAscii(linha) ? linha.size() : platform::text::length(linha); }
+
+std::string Mensagem(std::string_view formato, std::initializer_list<std::string_view> valores) {
+    std::string r;
+    auto it = valores.begin();
+    for (std::size_t i = 0; i < formato.size(); ++i) {
+        if (formato[i] == '%' && i + 1 < formato.size() && (formato[i + 1] == 's' || formato[i + 1] == 'd') &&
+            it != valores.end()) {
+            r += *it++;
+            ++i;
+        } else {
+            r += formato[i];
+        }
+    }
+    return r;
+}
+
+void Falhar(const std::string& mensagem) { throw platform::Exception(mensagem); }
+
+void AdicionarRegistro(std::vector<std::string>& remessa, std::string registro, std::size_t largura) {
+    const std::size_t tamanho = Tamanho(registro);
+    if (tamanho != largura)
+        Falhar("Registro " + std::to_string(remessa.size() + 1) + " do arquivo remessa com " + std::to_string(tamanho) +
+               " posições em vez de " + std::to_string(largura));
+    remessa.push_back(std::move(registro));
+}
+
+std::string CodigoBancoTitulo(const TkwTitulo& titulo) { return N(titulo.Cedente.ContaBancaria.Banco.Codigo(), 3); }
+
+}  // namespace boleto::cnab
+
+namespace boleto::cnab {
+
+platform::Date LerDataOuVazia8(std::string_view texto) {
+    return texto == "00000000" ? kDataVazia : LerDataDDMMAAAA(texto);
+}
+
+std::string UmDigito(std::int64_t numero, const TkwTitulo& titulo) {
+    const std::string r = std::to_string(numero);
+    if (r.size() != 1)
+        Falhar(Mensagem(boleto::mensagens::kOperacaoInvalida, {r, titulo.NossoNumero, titulo.SeuNumero}));
+    return r;
+}
+
+TTipoInscricao LerTipoInscricao(std::string_view codigo) {
+    if (codigo == "1" || codigo == "01") return TTipoInscricao::tiPessoaFisica;
+    if (codigo == "2" || codigo == "02") return TTipoInscricao::tiPessoaJuridica;
+    return TTipoInscricao::tiOutro;
+}
+
+}  // namespace boleto::cnab

@@ -1,0 +1,80 @@
+#pragma once
+// Field conventions shared by the bank files: fixed-width fields of the remittance records, the
+// date and amount encodings, and the conversions of the return readers. Records are UTF-8 inside
+// the program; every width and position counts characters, never bytes.
+#include "boleto/slips/kwCobranca.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace boleto::cnab {
+
+// Record fields through FormatarCampo: N right-aligned zero-filled (rightmost kept), A left-aligned
+// blank-filled (leftmost kept), Z left-aligned zero-filled, R right-aligned blank-filled.
+std::string N(std::string_view texto, int largura);
+std::string N(std::int64_t numero, int largura);
+std::string A(std::string_view texto, int largura);
+std::string Z(std::string_view texto, int largura);
+std::string R(std::string_view texto, int largura);
+inline std::string Brancos(int largura) { return std::string(static_cast<std::size_t>(largura), ' '); }
+inline std::string Zeros(int largura) { return std::string(static_cast<std::size_t>(largura), '0'); }
+
+// "ddmmyy", "ddmmyyyy", "hhmmss". Day 0 (1899-12-30) is formatted like any other date.
+std::string ddmmyy(platform::Date data);
+std::string ddmmyyyy(platform::Date data);
+std::string hhmmss(platform::Timestamp momento);
+
+// The amount in whole cents (half away from zero), zero-filled to the width. A negative amount or
+// one that does not fit fails instead of widening the record.
+std::string Centavos(platform::Currency valor, int digitos);
+// A number of at least two digits ("00" pattern); the caller keeps it in its field.
+std::string DoisDigitos(std::int64_t numero);
+// Whole days between two dates, absolute difference.
+std::int64_t DiasEntre(platform::Date a, platform::Date b);
+
+// The platform's conversions of the readers, with its messages.
+std::int32_t LerInteiro(std::string_view texto);
+// The field's digits as a decimal number divided by 100.
+platform::Currency LerValor(std::string_view texto);
+// A date from its parts; an impossible date fails with the date encoding error.
+platform::Date CodificarData(int ano, int mes, int dia);
+// ddmmyy with the century rule (00-69 are 20xx, 70-99 are 19xx); ddmmyyyy.
+platform::Date LerDataDDMMAA(std::string_view texto);
+platform::Date LerDataDDMMAAAA(std::string_view texto);
+
+// Record text by 1-based character positions; past the end of the line the text is shorter.
+std::string Copia(std::string_view linha, std::size_t posicao, std::size_t tamanho);
+// Length of a line in characters.
+std::size_t Tamanho(std::string_view linha);
+
+// Message text with its "%s" and "%d" holes filled in order.
+std::string Mensagem(std::string_view formato, std::initializer_list<std::string_view> valores);
+[[noreturn]] void Falhar(const std::string& mensagem);
+
+// Appends a record after checking its width: a layout fault must never give a file the bank
+// would read out of step.
+void AdicionarRegistro(std::vector<std::string>& remessa, std::string registro, std::size_t largura);
+
+// The three-digit bank code of a title's beneficiary account.
+std::string CodigoBancoTitulo(const TkwTitulo& titulo);
+
+}  // namespace boleto::cnab
+
+namespace boleto::cnab {
+
+// A date after day 0 (the platform's "above 0").
+inline bool Depois0(platform::Date d) { return d > kDataVazia; }
+inline bool Positivo(platform::Currency v) { return v > platform::Currency{}; }
+// ddmmyyyy, or day 0 for "00000000".
+platform::Date LerDataOuVazia8(std::string_view texto);
+// The single digit of a one-position field (Operacao); more digits fail, naming the title.
+std::string UmDigito(std::int64_t numero, const TkwTitulo& titulo);
+// The beneficiary's kind of inscription of a return: "1"/"01" person, "2"/"02" company, else other.
+TTipoInscricao LerTipoInscricao(std::string_view codigo);
+
+}  // namespace boleto::cnab

@@ -1,0 +1,90 @@
+// Field conventions of the bank files: widths, encodings of dates and amounts, the readers'
+// conversions and their messages.
+#include "boleto/remittance/kwCobCampos.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto::cnab;
+
+TEST(Campos, FormatsOfTheLayoutTables) {
+    EXPECT_EQ(N("123", 5), "00123");
+    EXPECT_EQ(N("1234567", 5), "34567");
+    EXPECT_EQ(N(57, 6), "000057");
+    EXPECT_EQ(A("São João", 10), "SAO JOAO  ");
+    EXPECT_EQ(A("abcdef", 3), "ABC");
+    EXPECT_EQ(Z("0131", 8), "01310000");
+    EXPECT_EQ(R("SP", 4), "  SP");
+    EXPECT_EQ(Brancos(3), "   ");
+    EXPECT_EQ(Zeros(4), "0000");
+}
+
+TEST(Campos, DatesAndTimes) {
+    EXPECT_EQ(ddmmyy(D(2024, 3, 9)), "090324");
+    EXPECT_EQ(ddmmyyyy(D(2024, 3, 9)), "09032024");
+    // Day 0 is written like any other date.
+    EXPECT_EQ(ddmmyy(boleto::kDataVazia), "301299");
+    EXPECT_EQ(ddmmyyyy(boleto::kDataVazia), "30121899");
+    EXPECT_EQ(hhmmss(platform::makeTimestamp(2024, 1, 1, 7, 5, 9)), "070509");
+    EXPECT_EQ(DiasEntre(D(2024, 3, 31), D(2024, 4, 10)), 10);
+    EXPECT_EQ(DiasEntre(D(2024, 4, 10), D(2024, 3, 31)), 10);
+}
+
+TEST(Campos, CentsRoundAndRefuseWhatDoesNotFit) {
+    EXPECT_EQ(Centavos(V("1234.56"), 15), "000000000123456");
+    EXPECT_EQ(Centavos(V("0.005"), 13), "0000000000001");
+    EXPECT_EQ(Centavos(V("0.0049"), 13), "0000000000000");
+    EXPECT_EQ(Centavos(V("99999999999.99"), 13), "9999999999999");
+    EXPECT_EQ(Falha([] { Centavos(V("100000000000"), 13); }),
+              "Valor 100000000000.0000 não cabe no campo de 13 dígitos do arquivo remessa");
+    EXPECT_EQ(Falha([] { Centavos(V("-1"), 13); }),
+              "Valor negativo não pode ser gravado no arquivo remessa: -1.0000");
+    EXPECT_EQ(DoisDigitos(5), "05");
+    EXPECT_EQ(DoisDigitos(123), "123");
+}
+
+TEST(Campos, ConversionsOfTheReaders) {
+    EXPECT_EQ(LerInteiro("0257"), 257);
+    EXPECT_EQ(LerInteiro(" 7"), 7);
+    EXPECT_EQ(LerInteiro("-3"), -3);
+    for (const char* ruim : {"", "  ", "1 ", "1A", "99999999999"})
+        EXPECT_EQ(Falha([&] { LerInteiro(ruim); }), std::string("'") + ruim + "' não é um valor inteiro válido");
+    EXPECT_EQ(LerValor("000000000004000"), V("40"));
+    EXPECT_EQ(LerValor("  000000000000123"), V("1.23"));
+    EXPECT_EQ(Falha([] { LerValor("   "); }), "'   ' não é um valor de ponto flutuante válido");
+    EXPECT_EQ(Falha([] { LerValor("00012,3"); }), "'00012,3' não é um valor de ponto flutuante válido");
+
+    EXPECT_EQ(LerDataDDMMAA("311269"), D(2069, 12, 31));
+    EXPECT_EQ(LerDataDDMMAA("010170"), D(1970, 1, 1));
+    EXPECT_EQ(LerDataDDMMAAAA("29022024"), D(2024, 2, 29));
+    EXPECT_EQ(LerDataOuVazia8("00000000"), boleto::kDataVazia);
+    EXPECT_EQ(Falha([] { LerDataDDMMAAAA("29022023"); }), "Argumento inválido para codificar data");
+    EXPECT_EQ(Falha([] { LerDataDDMMAA("000000"); }), "Argumento inválido para codificar data");
+    EXPECT_EQ(Falha([] { LerDataDDMMAA("  0124"); }), "'  ' não é um valor inteiro válido");
+}
+
+TEST(Campos, PositionsCountCharactersNotBytes) {
+    const std::string linha = "02RETORNO01COBRANÇA   X";
+    EXPECT_EQ(Tamanho(linha), 23u);
+    EXPECT_EQ(Copia(linha, 12, 8), "COBRANÇA");
+    EXPECT_EQ(Copia(linha, 23, 1), "X");
+    EXPECT_EQ(Copia(linha, 24, 3), "");
+    EXPECT_EQ(Copia("ABC", 2, 5), "BC");
+    EXPECT_EQ(Copia("ABC", 0, 2), "");
+}
+
+TEST(Campos, MessagesAndRecordWidth) {
+    EXPECT_EQ(Mensagem("banco %s - %s, %d bytes", {"001", "X", "12"}), "banco 001 - X, 12 bytes");
+    EXPECT_EQ(Mensagem("banco %s não", {}), "banco %s não");
+    std::vector<std::string> remessa;
+    AdicionarRegistro(remessa, std::string(240, ' '), 240);
+    EXPECT_EQ(Falha([&] { AdicionarRegistro(remessa, std::string(239, ' '), 240); }),
+              "Registro 2 do arquivo remessa com 239 posições em vez de 240");
+    EXPECT_EQ(remessa.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// Fixtures of the remittance and return tests: titles of one bank, the outside return files and a
+// checker of record fields against a layout table.
+#include "boleto/remittance/kwCobranca.h"
+#include "boleto/remittance/kwCobCampos.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/File.h"
+#include "tests/boleto/FalhaTeste.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace boletoteste {
+
+using platform::Currency;
+
+inline platform::Date D(int a, unsigned m, unsigned d) { return platform::makeDate(a, m, d); }
+inline Currency V(const char* texto) { return Currency::parse(texto); }
+
+// A registered title of the bank with a company beneficiary and a person as payer.
+inline void PreencherTitulo(boleto::TkwTitulo& t, const std::string& banco) {
+    t.Cedente.TipoInscricao = boleto::TTipoInscricao::tiPessoaJuridica;
+    t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
+    t.Cedente.Nome = "Distribuidora Ribeirão Ltda";
+    t.Cedente.CodigoCedente = "123456";
+    t.Cedente.DigitoCodigoCedente = "7";
+    t.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+    t.Cedente.ContaBancaria.CodigoAgencia = "1234";
+    t.Cedente.ContaBancaria.DigitoAgencia = "5";
+    t.Cedente.ContaBancaria.NumeroConta = "98765";
+    t.Cedente.ContaBancaria.DigitoConta = "4";
+    t.Sacado.TipoInscricao = boleto::TTipoInscricao::tiPessoaFisica;
+    t.Sacado.NumeroCPFCGC = "123.456.789-09";
+    t.Sacado.Nome = "José da Conceição";
+    t.Sacado.Endereco.Rua = "Rua das Acácias";
+    t.Sacado.Endereco.Numero = "120";
+    t.Sacado.Endereco.Complemento = "Sala 3";
+    t.Sacado.Endereco.Bairro = "Centro";
+    t.Sacado.Endereco.Cidade = "São Paulo";
+    t.Sacado.Endereco.Estado = "SP";
+    t.Sacado.Endereco.CEP = "01310-100";
+    t.SacadorAvalista.TipoInscricao = boleto::TTipoInscricao::tiNenhum;
+    t.NossoNumero = "1234567";
+    t.SeuNumero = "SN-77";
+    t.NumeroDocumento = "NF1234/1";
+    t.Carteira = "17";
+    t.OcorrenciaOriginal = "01";
+    t.EspecieDocumento = boleto::TEspecieDocumento::edDuplicataMercantil;
+    t.DataDocumento = D(2024, 3, 1);
+    t.DataVencimento = D(2024, 3, 31);
+    t.ValorDocumento = V("1234.56");
+}
+struct TituloDe : boleto::TkwTitulo {
+    explicit TituloDe(const std::string& banco) { PreencherTitulo(*this, banco); }
+};
+
+// One expected field: 1-based first position, width, content.
+struct Campo {
+    int pos;
+    int len;
+    std::string valor;
+};
+
+// Checks each field of the table in the record and that the table covers the record whole, in
+// order and without gaps.
+inline void ConferirCampos(const std::string& registro, std::size_t largura, const std::vector<Campo>& campos,
+                           const std::string& nome) {
+    SCOPED_TRACE(nome);
+    ASSERT_EQ(boleto::cnab::Tamanho(registro), largura);
+    int esperado = 1;
+    for (const Campo& c : campos) {
+        EXPECT_EQ(c.pos, esperado) << "table gap before position " << c.pos;
+        EXPECT_EQ(static_cast<int>(c.valor.size()), c.len) << "table value width at " << c.pos;
+        EXPECT_EQ(boleto::cnab::Copia(registro, static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.len)),
+                  c.valor)
+            << "field at " << c.pos << "-" << c.pos + c.len - 1;
+        esperado = c.pos + c.len;
+    }
+    EXPECT_EQ(esperado, static_cast<int>(largura) + 1) << "table does not reach the end of the record";
+}
+
+inline std::string Repetir(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+// An outside return file of tests/ref/cnab-returns.
+inline std::filesystem::path Retorno(const std::string& layout, const std::string& banco) {
+    return std::filesystem::path(ERP_SHARED_REF) / "cnab-returns" / layout / (banco + ".ret");
+}
+
+}  // namespace boletoteste
