@@ -399,12 +399,14 @@ void TGerador::gtNivel(std::string_view ID) {
     IDNivel = MaiusculasASCII(ID);
     if (LayoutArquivoTXT.empty() || ID.empty()) return;
     const std::string marca = "<" + IDNivel + ">";
+    const std::size_t inicio = ArquivoFormatoTXT.size();
     for (const auto& linha : LayoutArquivoTXT) {
         if (MaiusculasASCII(linha).find(marca) != std::string::npos) {
             ArquivoFormatoTXT += linha;
             ArquivoFormatoTXT += '\r';
         }
     }
+    if (ArquivoFormatoTXT.size() > inicio) FInicioTXT[IDNivel] = inicio;
 }
 
 void TGerador::gtCampo(std::string_view Tag, std::string_view ConteudoProcessado) {
@@ -413,10 +415,17 @@ void TGerador::gtCampo(std::string_view Tag, std::string_view ConteudoProcessado
     const std::string campo = "|" + MaiusculasASCII(Tag) + std::string(kMarca);
     const std::string campoAparado = "|" + MaiusculasASCII(trim(Tag)) + std::string(kMarca);
     const std::string novo = "|" + std::string(ConteudoProcessado);
-    ParaCadaLinha(ArquivoFormatoTXT, [&](std::string& linha) {
+    // Only the group's latest copy: filling every earlier one too would put this group's values
+    // into an earlier group of the same id that wrote none (the arms of a later item into a fuel
+    // item), and would go over the whole text for every field.
+    const auto inicio = FInicioTXT.find(IDNivel);
+    if (inicio == FInicioTXT.end() || inicio->second >= ArquivoFormatoTXT.size()) return;
+    std::string ultimaCopia = ArquivoFormatoTXT.substr(inicio->second);
+    ParaCadaLinha(ultimaCopia, [&](std::string& linha) {
         if (linha.find(marca) != std::string::npos && MaiusculasASCII(linha).find(campo) != std::string::npos)
             SubstituirPrimeiro(linha, campoAparado, novo);
     });
+    ArquivoFormatoTXT.replace(inicio->second, std::string::npos, ultimaCopia);
 }
 
 void TGerador::gtAjustarRegistros(std::string_view ID) {
@@ -445,6 +454,7 @@ void TGerador::gtAjustarRegistros(std::string_view ID) {
     }
 
     ArquivoFormatoTXT.clear();
+    FInicioTXT.clear();
     for (auto& l : restantes) {
         // 2. The document's Id.
         if (auto p = l.find("^ID^"); p != std::string::npos && p > 0) l.replace(p, 4, ID);

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "nfe/model/Conversao.h"
@@ -91,7 +92,8 @@ public:
     void wTexto(std::string_view Texto);
 
     // TXT rendering. gtNivel starts the layout lines of a group; gtCampo fills the placeholder
-    // "|TAG¨" of the current group's lines; gtAjustarRegistros finishes the text (drops records
+    // "|TAG¨" in the lines of the current group's latest copy (an earlier copy of a group with the
+    // same id, left unfilled, keeps its own data); gtAjustarRegistros finishes the text (drops records
     // never filled, empties unfilled fields, puts the document Id in "^ID^", removes the group
     // markers), its lines ending in CR LF.
     void gtNivel(std::string_view ID);
@@ -112,6 +114,8 @@ private:
                          std::int16_t tamanho, std::string_view descricao, bool (*valido)(std::string_view));
     std::string FTagNivel;
     int FNivelIdentacao = 0;
+    // Where in ArquivoFormatoTXT the latest copy of each group id's lines begins.
+    std::unordered_map<std::string, std::size_t> FInicioTXT;
 };
 
 }  // namespace nfe

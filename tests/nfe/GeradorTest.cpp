@@ -351,6 +351,27 @@ TEST(Gerador, TXTPlaceholders) {
     EXPECT_EQ(semLayout.ArquivoFormatoTXT, "");
 }
 
+// A group's fields fill its own latest copy: an earlier group of the same id that wrote none of
+// them keeps its empty record (which is then dropped) instead of taking this group's values.
+TEST(Gerador, TXTFieldsFillTheLatestCopyOfTheirGroup) {
+    TGerador g;
+    g.CarregarLayoutTXT("<L01>     L|TPARMA\xC2\xA8|NSERIE\xC2\xA8\n\r<H01>     H|NITEM\xC2\xA8\n\r");
+    g.wGrupo("det nItem=\"1\"", "H01");
+    g.wGrupo("comb", "L01");  // same id as the arms, none of their fields
+    g.wGrupo("/comb");
+    g.wGrupo("/det");
+    for (const char* n : {"2", "3"}) {
+        g.wGrupo(std::string("det nItem=\"") + n + "\"", "H01");
+        g.wGrupo("arma", "L01");
+        g.wCampo(tcStr, "L02", "tpArma", 1, 1, 1, n);
+        g.wCampo(tcStr, "L03", "nSerie", 1, 9, 1, std::string("S") + n);
+        g.wGrupo("/arma");
+        g.wGrupo("/det");
+    }
+    g.gtAjustarRegistros("x");
+    EXPECT_EQ(g.ArquivoFormatoTXT, "H|1\r\nH|2\r\nL|2|S2\r\nH|3\r\nL|3|S3\r\n");
+}
+
 TEST(Gerador, BadValuesNeverThrowAndTheOutputStaysWellFormed) {
     const Variant valores[] = {
         Variant(), "", "abc", std::string("\xff\xfe<&"), "-", "1e999", "31/02/2020", "2020-13-45T99:99:99",

@@ -5,8 +5,10 @@
 #include <memory>
 #include <sstream>
 
+#include "DocumentosLeitura.h"
 #include "ModelosNFe.h"
 #include "nfe/model/LayoutTXT.h"
+#include "nfe/model/NFeR.h"
 #include "nfe/model/NFeW.h"
 
 using namespace nfe;
@@ -126,6 +128,49 @@ TEST(LayoutTXT, WrittenDocumentGivesTheRecordsOfItsGroups) {
     ASSERT_TRUE(semTXT.GerarXml());
     EXPECT_EQ(semTXT.Gerador.ArquivoFormatoTXT, "");
     EXPECT_EQ(semTXT.Gerador.ArquivoFormatoXML, w.Gerador.ArquivoFormatoXML);
+}
+
+// The complete document (every group) written with the TXT: each item's records come from its own
+// groups, and the records whose group id no group of the writer carries never appear.
+TEST(LayoutTXT, CompleteDocumentRecordsPerItemAndTheRecordsNoGroupBrings) {
+    auto documento = std::make_unique<TNFe>();
+    TNFeR r(*documento);
+    r.Leitor.Arquivo = DocumentoCompleto();
+    ASSERT_TRUE(r.LerXml());
+    TNFeW w(*documento);
+    w.Opcoes.GerarTXTSimultaneamente = true;
+    w.GerarXml();
+
+    // Record names, and per item ("H" begins one) the records of its groups.
+    std::vector<std::string> nomes;
+    std::vector<std::vector<std::string>> itens;
+    std::istringstream txt(w.Gerador.ArquivoFormatoTXT);
+    for (std::string linha; std::getline(txt, linha);) {
+        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+        if (linha.empty()) continue;
+        const std::string nome = linha.substr(0, linha.find('|'));
+        nomes.push_back(nome);
+        if (nome == "H") itens.emplace_back();
+        if (!itens.empty() && (nome == "L" || nome == "LA" || nome == "LA11" || nome == "JA" || nome == "K"))
+            itens.back().push_back(linha);
+    }
+    ASSERT_EQ(itens.size(), 4u);
+    EXPECT_EQ(itens[0], std::vector<std::string>{"K|1234567890123||25.90"});
+    EXPECT_EQ(itens[1], std::vector<std::string>{"LA11|1|2|3|100.000|1100.000"});  // fuel: no arms record
+    EXPECT_EQ(itens[2].size(), 1u);
+    EXPECT_EQ(itens[3], (std::vector<std::string>{"L|0|A1|C1|Pistola calibre 380", "L|1|A2|C2|Revolver calibre 38"}));
+    for (const char* presente : {"A", "B", "C", "D", "E", "F", "G", "I18", "I25", "I50", "I52", "I80", "N10a", "N10b",
+                                 "O07", "O10", "Q02", "R", "T", "U", "UA", "UA3", "W02", "W17", "W23", "X11", "X22",
+                                 "X26", "Y07", "YA01", "YA04", "Z04", "Z07", "Z10", "ZC04", "ZC10"})
+        EXPECT_NE(std::find(nomes.begin(), nomes.end(), presente), nomes.end()) << presente;
+    // The document has references, fuel, the ICMS of the destination state, the change, exports,
+    // a purchase, sugar cane and a technical responsible; the 4.00 records of these name group ids
+    // that no group carries (the writer's are B12a..B20j, L01, NA01, ZA01, ZB01, ZC01, #081), and
+    // NVE, CEST, RECOPI, vagao, balsa, the destination-state totals and vTroco are fields.
+    for (const char* ausente : {"NOTA FISCAL", "BA02", "BA03", "BA10", "BA13", "BA14", "BA20", "I05a", "I05c", "LA",
+                                "LA07", "LB", "NA", "W04c", "W04e", "W04g", "X25a", "X25b", "YA09", "ZA", "ZB",
+                                "ZD01", "ZD07", "X33"})
+        EXPECT_EQ(std::find(nomes.begin(), nomes.end(), ausente), nomes.end()) << ausente;
 }
 
 }  // namespace
