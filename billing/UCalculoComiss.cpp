@@ -1,0 +1,282 @@
+#include "billing/UCalculoComiss.h"
+
+#include <cmath>
+#include <optional>
+
+#include "service/UDadosAuxPrecos.h"
+#include "service/UFuncoes.h"
+
+namespace billing {
+
+using platform::db::Query;
+
+namespace {
+
+constexpr const char* kOpCPagto = "Comissões - Condição de Pagamento";
+constexpr const char* kOpCliente = "Comissão Fixa por Cliente";
+constexpr const char* kOpPortador = "Comissão por Portador/Família";
+constexpr const char* kOpValores = "Comissão Por Valores Grp/Prd";
+constexpr const char* kOpFaixaDesc = "Comissão Por Faixa Desc Grp/Prd";
+constexpr const char* kOpFaixaVlr = "Comissão Por Faixa Vlr Fat - Vendedores";
+
+// First row's first column, or nothing.
+std::optional<double> primeiro(Query& q) {
+    q.open();
+    std::optional<double> r;
+    if (!q.eof()) r = q.fieldAt(0).asDouble();
+    q.close();
+    return r;
+}
+
+void setPositivo(Query& q, const char* nome, std::int32_t v) {
+    if (q.hasParam(nome)) {
+        if (v > 0) q.set(nome, v); else q.setNull(nome);
+    }
+}
+
+struct Vendedor {
+    std::int32_t grupo = 0;
+    std::int32_t supervisor = 0;
+    std::string tipo;
+};
+
+// Person conditions shared by the product, group and brand rules.
+constexpr const char* kCondPessoa =
+    " AND ((:ATEND = 'T' AND R.TIPO = 'A') OR (:ATEND = 'F' AND (COALESCE(R.TIPO, '') = '' OR R.TIPO = :TIPO)))"
+    " AND COALESCE(R.CODVENDEDOR, 0) IN (0, :VEND) AND COALESCE(R.CODGRUPOVEND, 0) IN (0, :GRUPOVEND)";
+
+void setPessoa(Query& q, const TComissaoParams& p, const Vendedor& v) {
+    q.set("ATEND", p.Atendente ? "T" : "F").set("TIPO", v.tipo).set("VEND", p.CodVendedor).set("GRUPOVEND", v.grupo);
+}
+
+}  // namespace
+
+TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, const TComissaoParams& p) {
+    TComissaoProduto r;
+    double preco = p.Preco;
+
+    if (p.NroVenda > 0 && p.CodCPagto > 0) {
+        q.setSql("SELECT C.PERCDESCONTO, C.PERCACRESC FROM CPAGTO C WHERE C.CODCPAGTO = :CP AND EXISTS "
+                 "(SELECT 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0)");
+        q.set("CP", p.CodCPagto).set("NV", p.NroVenda);
+        q.open();
+        if (!q.eof()) {
+            const double desc = q.field("PERCDESCONTO").asDouble(), acr = q.field("PERCACRESC").asDouble();
+            if (desc > 0) preco *= 1 + desc / 100;
+            if (acr > 0) preco *= 1 - acr / 100;
+        }
+        q.close();
+    }
+
+    double descVenda = 0;
+    std::int32_t empresaVenda = 0, marca = 0, grupo = 0, subgrupo = 0, familia = 0, linha = 0;
+    Vendedor vend;
+    q.setSql("SELECT CODGRUPOVEND, TIPO, CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :V");
+    q.set("V", p.CodVendedor);
+    q.open();
+    // Group, type and the product's codes feed every rule source, whatever the options.
+    const std::int32_t supervisor = q.field("CODSUPERVISOR").asInt();
+    vend.grupo = q.field("CODGRUPOVEND").asInt();
+    vend.tipo = q.field("TIPO").asString();
+    q.close();
+    q.setSql("SELECT CODMARCA, CODGRUPO, CODSUBGRUPO, CODFAMILIA, CODLINHA FROM PRODUTOS WHERE CODPRODUTO = :P");
+    q.set("P", p.CodProduto);
+    q.open();
+    marca = q.field("CODMARCA").asInt();
+    grupo = q.field("CODGRUPO").asInt();
+    subgrupo = q.field("CODSUBGRUPO").asInt();
+    familia = q.field("CODFAMILIA").asInt();
+    linha = q.field("CODLINHA").asInt();
+    q.close();
+    if (pDadosAux.ModuloDisponivel(kOpCPagto) && p.NroVenda > 0) {
+        q.setSql("SELECT PERCDESCONTO, CODEMPRESA FROM VENDAS WHERE NROVENDA = :NV");
+        q.set("NV", p.NroVenda);
+        q.open();
+        descVenda = q.field("PERCDESCONTO").asDouble();
+        empresaVenda = q.field("CODEMPRESA").asInt();
+        q.close();
+    }
+
+    double perc = 0;
+    std::int16_t empresaPreco = 0;
+    if (pDadosAux.ModuloDisponivel(kOpCliente) && p.CodCliente > 0) {
+        q.setSql("SELECT C.PERCCOMISS, V.CODEMPRESA FROM CLIENTES_COMISS C "
+                 "LEFT JOIN VENDEDORES V ON V.CODVENDEDOR = :V "
+                 "WHERE C.CODCLIENTE = :CLI AND (C.CODVENDEDOR = :V OR C.CODVENDEDOR IS NULL) "
+                 "AND (C.CODSUPERVISOR = :SUP OR C.CODSUPERVISOR IS NULL) "
+                 "AND (C.CODGRUPOVEND = :GV OR C.CODGRUPOVEND IS NULL) "
+                 "ORDER BY C.NROCOMISS, C.CODVENDEDOR NULLS LAST, C.CODSUPERVISOR NULLS LAST, "
+                 "C.CODGRUPOVEND NULLS LAST ROWS 1");
+        q.set("V", p.CodVendedor).set("CLI", p.CodCliente).set("SUP", supervisor).set("GV", vend.grupo);
+        q.open();
+        if (!q.eof()) {
+            perc = q.field("PERCCOMISS").asDouble();
+            empresaPreco = static_cast<std::int16_t>(q.field("CODEMPRESA").asInt());
+        }
+        q.close();
+    }
+
+    if (perc <= 0) {
+        const bool porValores = pDadosAux.ModuloDisponivel(kOpValores);
+        const bool faixaDesc = pDadosAux.ModuloDisponivel(kOpFaixaDesc);
+        const bool cpagto = pDadosAux.ModuloDisponivel(kOpCPagto);
+        if (pDadosAux.ModuloDisponivel(kOpPortador)) {
+            if (pDadosAux.EmpresaSelecionada("PerfilComissaoPortadorSemVendedor")) {
+                q.setSql("SELECT PERCCOMISS FROM PORTADORES_COMISS WHERE CODPORTADOR = :POR AND CODFAMILIA = :FAM "
+                         "AND CODVENDEDOR IS NULL ORDER BY PERCCOMISS NULLS LAST ROWS 1");
+                q.set("POR", p.CodPortador).set("FAM", familia);
+            } else {
+                q.setSql("SELECT PERCCOMISS FROM (SELECT 1 AS ORDEM, PERCCOMISS FROM PORTADORES_COMISS "
+                         "WHERE CODPORTADOR = :POR AND CODFAMILIA = :FAM AND CODVENDEDOR = :V "
+                         "UNION ALL SELECT * FROM (SELECT 2 AS ORDEM, PERCCOMISS FROM PORTADORES_COMISS "
+                         "WHERE CODPORTADOR = :POR AND CODVENDEDOR = :V ROWS 1)) "
+                         "ORDER BY ORDEM NULLS LAST, PERCCOMISS NULLS LAST ROWS 1");
+                q.set("POR", p.CodPortador).set("FAM", familia).set("V", p.CodVendedor);
+            }
+            perc = primeiro(q).value_or(0);
+        } else if (porValores || faixaDesc || cpagto) {
+            double precoLista = 0;
+            quenzo::TPrecoProdListaParams lp;
+            lp.SetCodProduto(std::to_string(p.CodProduto)).SetCodEmpresa(empresaPreco);
+            if (pDadosAux.qwSysDistrib) lp.SetCodLista(p.CodLista);
+            precoLista = pDadosAux.PrecoProdLista(lp);
+            double desconto = precoLista > 0 ? quenzo::ArredondarABNT(3, (precoLista - p.Preco) / precoLista * 100) : 0;
+            double acrescimo = 0;
+            if (desconto < 0) {
+                acrescimo = -desconto;
+                desconto = 0;
+            }
+            const double figura = acrescimo > 0 ? acrescimo : desconto;
+            const std::string tipoFaixa = acrescimo > 0 ? "A" : "D";
+            const std::string colPromo = p.Atendente ? "PERCCOMISS_ATEND" : "PERCCOMISS";
+
+            // Each source in the union's order; the first that gives a row wins.
+            std::optional<double> achado;
+            auto tenta = [&](auto&& preparar) {
+                if (achado) return;
+                preparar();
+                achado = primeiro(q);
+            };
+            tenta([&] {
+                q.setSql("SELECT " + colPromo + " FROM PROMOCOES_PRODS WHERE NROPROMOCAO = :N AND CODPRODUTO = :P "
+                         "AND " + colPromo + " > 0 ROWS 1");
+                q.set("N", p.NroPromocao).set("P", p.CodProduto);
+            });
+            tenta([&] {
+                q.setSql("SELECT " + colPromo + " FROM VENDACOMBO_PRODS WHERE NROCOMBOPROD = :N AND CODPRODUTO = :P "
+                         "AND " + colPromo + " > 0 ROWS 1");
+                q.set("N", p.NroComboProd).set("P", p.CodProduto);
+            });
+            tenta([&] {
+                q.setSql("SELECT PERCCOMISS FROM TAB_DESCONTOS WHERE CODDESCONTO = :N AND PERCCOMISS > 0 "
+                         "ORDER BY CODPRODUTO, COALESCE(CODVENDEDOR, 0) DESC ROWS 1");
+                q.set("N", p.CodDesconto);
+            });
+            if (cpagto && p.CodCPagto >= 1) {
+                tenta([&] {
+                    q.setSql(
+                        "SELECT R.PERCCOMISSAO FROM CPAGTO_COMISSOES C "
+                        "JOIN CPAGTO_COMISSOES_REGRAS R ON R.CODCOMISSAO_CPAGTO = C.CODCOMISSAO_CPAGTO "
+                        "JOIN CPAGTO_COMISSOES_PART T ON T.CODCOMISSAO_CPAGTO = C.CODCOMISSAO_CPAGTO "
+                        "WHERE C.SITUACAO = 'A' AND COALESCE(C.CODEMPRESA, 0) IN (0, :EMP) "
+                        "AND (COALESCE(R.CODCPAGTO, 0) = 0 OR R.CODCPAGTO = :CP) "
+                        "AND (COALESCE(R.CODVENDEDOR, 0) = 0 OR R.CODVENDEDOR = :V) "
+                        "AND (COALESCE(R.CODGRUPOVEND, 0) = 0 OR R.CODGRUPOVEND = :GV) "
+                        "AND (COALESCE(R.TIPOVENDEDOR, '') = '' OR R.TIPOVENDEDOR = :TV) "
+                        "AND (COALESCE(T.CODPRODUTO, 0) = 0 OR T.CODPRODUTO = :P) "
+                        "AND (COALESCE(T.CODMARCA, 0) = 0 OR T.CODMARCA = :MARCA) "
+                        "AND (COALESCE(T.CODGRUPO, 0) = 0 OR T.CODGRUPO = :GRUPO) "
+                        "AND (COALESCE(T.CODSUBGRUPO, 0) = 0 OR T.CODSUBGRUPO = :SUB) "
+                        "AND (COALESCE(T.CODFAMILIA, 0) = 0 OR T.CODFAMILIA = :FAM) "
+                        "AND (COALESCE(T.CODLINHA, 0) = 0 OR T.CODLINHA = :LINHA) "
+                        "AND ((CAST(:PADRAO AS VARCHAR(10)) IS NOT NULL AND (COALESCE(T.PADRAO_PEDIDO, '') IN ('', 'A') "
+                        "OR T.PADRAO_PEDIDO = :PADRAO)) OR (CAST(:PADRAO AS VARCHAR(10)) IS NULL "
+                        "AND COALESCE(T.PADRAO_PEDIDO, '') = '')) "
+                        "ORDER BY T.CODPRODUTO NULLS LAST, T.CODMARCA NULLS LAST, T.CODSUBGRUPO NULLS LAST, "
+                        "T.CODGRUPO NULLS LAST, T.CODLINHA NULLS LAST, T.CODFAMILIA NULLS LAST, "
+                        "T.PADRAO_PEDIDO NULLS LAST, R.CODVENDEDOR NULLS LAST, R.CODGRUPOVEND NULLS LAST, "
+                        "R.TIPOVENDEDOR NULLS LAST, R.CODCPAGTO NULLS LAST ROWS 1");
+                    q.set("EMP", empresaVenda).set("V", p.CodVendedor).set("P", p.CodProduto);
+                    setPositivo(q, "CP", p.CodCPagto);
+                    setPositivo(q, "GV", vend.grupo);
+                    setPositivo(q, "MARCA", marca);
+                    setPositivo(q, "GRUPO", grupo);
+                    setPositivo(q, "SUB", subgrupo);
+                    setPositivo(q, "FAM", familia);
+                    setPositivo(q, "LINHA", linha);
+                    if (!p.PadraoPedido.empty()) q.set("PADRAO", p.PadraoPedido);
+                    if (!vend.tipo.empty()) q.set("TV", vend.tipo);
+                });
+            }
+            const std::string faixa =
+                faixaDesc ? " AND COALESCE(NULLIF(R.TIPO_COMISS, ''), 'D') = :TF"
+                            " AND R.DESCONTO_INI <= :FIG AND :FIG <= R.DESCONTO_FIN"
+                          : "";
+            auto regra = [&](const char* tabela, const char* chave, std::int32_t valor) {
+                tenta([&] {
+                    q.setSql(std::string("SELECT R.PERCCOMISS FROM ") + tabela + " R WHERE R." + chave + " = :K" +
+                             kCondPessoa + faixa +
+                             " ORDER BY COALESCE(R.CODVENDEDOR, 0) DESC, COALESCE(R.CODGRUPOVEND, 0) DESC ROWS 1");
+                    q.set("K", valor);
+                    setPessoa(q, p, vend);
+                    if (faixaDesc) q.set("TF", tipoFaixa).set("FIG", figura);
+                });
+            };
+            regra("PRODS_COMISS", "CODPRODUTO", p.CodProduto);
+            regra("GRUPOS_COMISS", "CODGRUPO", grupo);
+            regra("MARCAS_COMISS", "CODMARCA", marca);
+            perc = achado.value_or(0);
+
+            if (perc == 0 && acrescimo > 0) {
+                const std::string uniao =
+                    std::string("SELECT 1 AS ORDEM, R.PERCCOMISS, R.TIPO_COMISS, R.CODVENDEDOR, R.DESCONTO_INI, "
+                                "R.DESCONTO_FIN FROM PRODS_COMISS R WHERE R.CODPRODUTO = :P") + kCondPessoa +
+                    " UNION ALL SELECT 2, R.PERCCOMISS, R.TIPO_COMISS, R.CODVENDEDOR, R.DESCONTO_INI, R.DESCONTO_FIN "
+                    "FROM GRUPOS_COMISS R WHERE R.CODGRUPO = :G" + kCondPessoa;
+                q.setSql("SELECT PERCCOMISS FROM (" + uniao + ") WHERE TIPO_COMISS = 'A' "
+                         "ORDER BY ORDEM, DESCONTO_INI DESC NULLS FIRST ROWS 1");
+                q.set("P", p.CodProduto).set("G", grupo);
+                setPessoa(q, p, vend);
+                std::optional<double> a = primeiro(q);
+                if (!a) {
+                    q.setSql("SELECT PERCCOMISS FROM (" + uniao + ") WHERE COALESCE(NULLIF(TIPO_COMISS, ''), 'D') = 'D' "
+                             "ORDER BY ORDEM, COALESCE(CODVENDEDOR, 0) DESC, DESCONTO_FIN NULLS FIRST ROWS 1");
+                    q.set("P", p.CodProduto).set("G", grupo);
+                    setPessoa(q, p, vend);
+                    a = primeiro(q);
+                }
+                perc = a.value_or(0);
+            }
+        }
+    }
+
+    if (perc <= 0 && pDadosAux.ModuloDisponivel(kOpFaixaVlr)) {
+        q.setSql("SELECT C.PERCCOMISS FROM VENDEDORES_COMISS C JOIN VENDAS V ON V.NROVENDA = :NV "
+                 "AND V.CODVENDEDOR = C.CODVENDEDOR WHERE C.CODVENDEDOR = :V "
+                 "AND C.VALOR_INI <= V.VALTOTAL AND V.VALTOTAL <= C.VALOR_FIN ROWS 1");
+        q.set("NV", p.NroVenda).set("V", p.CodVendedor);
+        perc = primeiro(q).value_or(0);
+    }
+    if (perc <= 0) {
+        if (p.Atendente) {
+            q.setSql("SELECT PERCCOMISS FROM ATENDENTES WHERE CODATENDENTE = :A");
+            q.set("A", p.CodAtendente);
+        } else {
+            q.setSql("SELECT PERCCOMISS FROM VENDEDORES WHERE CODVENDEDOR = :A");
+            q.set("A", p.CodVendedor);
+        }
+        perc = primeiro(q).value_or(0);
+    }
+    if (p.UsarDesconto) descVenda = p.PercDesconto;
+
+    r.wPercentual = perc;
+    if (perc > 0) {
+        const double bruto = quenzo::ArredondarABNT(2, p.Qtde * preco);
+        r.wBase = descVenda > 0 ? bruto - p.Qtde * preco * descVenda / 100 : bruto;
+        r.wValor = quenzo::ArredondarABNT(5, r.wBase * perc / 100);
+        r.wCalculada = true;
+    }
+    return r;
+}
+
+}  // namespace billing

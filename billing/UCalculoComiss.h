@@ -1,0 +1,43 @@
+#pragma once
+// Commission percentage of a product line from the installation's rule sources.
+#include <cstdint>
+#include <string>
+
+#include "platform/db/Query.h"
+#include "service/UDadosAux.h"
+
+namespace billing {
+
+struct TComissaoProduto {
+    double wBase = 0;
+    double wValor = 0;
+    double wPercentual = 0;
+    bool wCalculada = false;
+};
+
+struct TComissaoParams {
+    std::int32_t CodCliente = 0;
+    std::int32_t CodProduto = 0;
+    std::int32_t CodVendedor = 0;
+    std::int32_t CodAtendente = 0;
+    std::int32_t CodPortador = 0;
+    std::int16_t CodLista = 0;
+    double Qtde = 0;
+    double PrecoSDesc = 0;  // accepted, not read by the rules
+    double Preco = 0;
+    bool Atendente = false;
+    std::int32_t NroVenda = 0;
+    std::int32_t CodCPagto = 0;
+    std::int32_t NroPromocao = 0;
+    std::int32_t NroComboProd = 0;
+    std::int32_t CodDesconto = 0;
+    std::string PadraoPedido;
+    bool UsarDesconto = false;
+    double PercDesconto = 0;
+};
+
+// Reads with pQry and writes nothing.
+TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry,
+                                    const TComissaoParams& p);
+
+}  // namespace billing

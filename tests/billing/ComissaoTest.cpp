@@ -1,0 +1,242 @@
+// Commission percentage of a line: the rule sources in their precedence, the
+// discount bands against the list price and the base and value, over fixture
+// rows in a real embedded database.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "billing/UCalculoComiss.h"
+#include "tests/service/DadosAuxBanco.h"
+
+namespace {
+
+using namespace billing;
+
+// Salesperson 5 (type "V", group 3, supervisor 9, 1.5%), salesperson 6 with no
+// percentage, attendant 7 (0.8%). Product 1 of brand 20, group 30, family 40,
+// list price 10.00; client 100; sale 900 of salesperson 5 worth 1500.00.
+constexpr const char* kCadastros = R"(
+    INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO, CODSUPERVISOR, CODGRUPOVEND, PERCCOMISS)
+        VALUES (5, 'Vendedor', 'V', 9, 3, 1.5);
+    INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO) VALUES (6, 'Sem comissão', 'V');
+    INSERT INTO ATENDENTES (CODATENDENTE, PERCCOMISS) VALUES (7, 0.8);
+    INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, CODMARCA, CODGRUPO, CODFAMILIA, PRECOVENDA)
+        VALUES (1, 'Produto', 20, 30, 40, 10);
+    INSERT INTO CLIENTES (CODCLIENTE, NOME) VALUES (100, 'Cliente');
+    INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, PERCDESCONTO, VALTOTAL) VALUES (900, 1, 5, 10, 1500);
+)";
+
+struct Caso {
+    const char* nome;
+    std::vector<const char*> modulos;
+    const char* fixture;
+    double preco;
+    double percEsperado;
+    // Changes of the call beyond the defaults (salesperson 5, client 100, product 1, quantity 3).
+    void (*ajuste)(TComissaoParams&) = nullptr;
+};
+
+const Caso kCasos[] = {
+    {"pessoal do vendedor sem opção", {}, "", 10, 1.5},
+    {"nenhuma fonte nem percentual pessoal", {}, "", 10, 0, [](TComissaoParams& p) { p.CodVendedor = 6; }},
+    {"atendente usa o próprio percentual", {}, "", 10, 0.8,
+     [](TComissaoParams& p) { p.Atendente = true; p.CodAtendente = 7; }},
+    {"regras de produto ignoradas sem opção", {},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, PERCCOMISS) VALUES (1, 1, 3);", 10, 1.5},
+    {"promoção vence a regra do produto", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO PROMOCOES (NROPROMOCAO) VALUES (4);"
+     "INSERT INTO PROMOCOES_PRODS (NROPROMOCAO, CODPRODUTO, PERCCOMISS, PERCCOMISS_ATEND) VALUES (4, 1, 5, 6);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, PERCCOMISS) VALUES (1, 1, 3);",
+     10, 5, [](TComissaoParams& p) { p.NroPromocao = 4; }},
+    {"promoção em modo atendente", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO PROMOCOES (NROPROMOCAO) VALUES (4);"
+     "INSERT INTO PROMOCOES_PRODS (NROPROMOCAO, CODPRODUTO, PERCCOMISS, PERCCOMISS_ATEND) VALUES (4, 1, 5, 6);",
+     10, 6, [](TComissaoParams& p) { p.NroPromocao = 4; p.Atendente = true; }},
+    {"combo antes da tabela de desconto", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO VENDACOMBO_PRODS (NROCOMBOPROD, CODPRODUTO, PERCCOMISS) VALUES (8, 1, 4.5);"
+     "INSERT INTO TAB_DESCONTOS (CODDESCONTO, PERCCOMISS) VALUES (2, 2.2);",
+     10, 4.5, [](TComissaoParams& p) { p.NroComboProd = 8; p.CodDesconto = 2; }},
+    {"tabela de desconto vale para qualquer produto", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO TAB_DESCONTOS (CODDESCONTO, CODPRODUTO, PERCCOMISS) VALUES (2, 77, 2.2);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, PERCCOMISS) VALUES (1, 1, 3);",
+     10, 2.2, [](TComissaoParams& p) { p.CodDesconto = 2; }},
+    {"regra que nomeia o vendedor vence a geral", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, PERCCOMISS) VALUES (1, 1, 3);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, CODVENDEDOR, PERCCOMISS) VALUES (2, 1, 5, 3.5);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, CODVENDEDOR, PERCCOMISS) VALUES (3, 1, 6, 9);",
+     10, 3.5},
+    {"regra de outro tipo de vendedor não vale", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO, PERCCOMISS) VALUES (1, 1, 'A', 3);"
+     "INSERT INTO GRUPOS_COMISS (ID, CODGRUPO, TIPO, PERCCOMISS) VALUES (1, 30, 'V', 2.5);",
+     10, 2.5},
+    {"grupo antes da marca", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO GRUPOS_COMISS (ID, CODGRUPO, PERCCOMISS) VALUES (1, 30, 2.5);"
+     "INSERT INTO MARCAS_COMISS (ID, CODMARCA, PERCCOMISS) VALUES (1, 20, 4);",
+     10, 2.5},
+    {"marca do produto", {"Comissão Por Valores Grp/Prd"},
+     "INSERT INTO MARCAS_COMISS (ID, CODMARCA, PERCCOMISS) VALUES (1, 20, 4);"
+     "INSERT INTO MARCAS_COMISS (ID, CODMARCA, PERCCOMISS) VALUES (2, 21, 7);",
+     10, 4},
+    {"faixa de desconto que contém 10", {"Comissão Por Faixa Desc Grp/Prd"},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (1, 1, 'D', 0, 5, 3);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (2, 1, '', 5.001, 10, 2);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (3, 1, 'A', 0, 20, 6);",
+     9, 2},
+    {"faixa de acréscimo com a figura 5", {"Comissão Por Faixa Desc Grp/Prd"},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (1, 1, 'D', 0, 10, 3);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (2, 1, 'A', 0, 4.99, 4);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (3, 1, 'A', 4.99, 8, 5);",
+     10.5, 5},
+    {"acréscimo fora das faixas usa a maior faixa de acréscimo", {"Comissão Por Faixa Desc Grp/Prd"},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (1, 1, 'A', 0, 2, 4);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (2, 1, 'A', 2, 3, 4.5);",
+     11, 4.5},
+    {"acréscimo sem regra de acréscimo usa a menor faixa de desconto", {"Comissão Por Faixa Desc Grp/Prd"},
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (1, 1, 'D', 5, 10, 2);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, PERCCOMISS)"
+     "  VALUES (2, 1, 'D', 0, 5, 3);",
+     10.5, 3},
+    {"cliente fixo vence promoção e produto", {"Comissão Fixa por Cliente", "Comissão Por Valores Grp/Prd"},
+     "INSERT INTO PROMOCOES (NROPROMOCAO) VALUES (4);"
+     "INSERT INTO PROMOCOES_PRODS (NROPROMOCAO, CODPRODUTO, PERCCOMISS) VALUES (4, 1, 5);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, PERCCOMISS) VALUES (1, 1, 3);"
+     "INSERT INTO CLIENTES_COMISS (CODCLIENTE, NROCOMISS, PERCCOMISS) VALUES (100, 2, 1.1);"
+     "INSERT INTO CLIENTES_COMISS (CODCLIENTE, NROCOMISS, CODSUPERVISOR, PERCCOMISS) VALUES (100, 1, 9, 1.2);"
+     "INSERT INTO CLIENTES_COMISS (CODCLIENTE, NROCOMISS, CODVENDEDOR, PERCCOMISS) VALUES (100, 0, 6, 8);",
+     10, 1.2, [](TComissaoParams& p) { p.NroPromocao = 4; }},
+    {"portador e família", {"Comissão por Portador/Família", "Comissão Por Valores Grp/Prd"},
+     "INSERT INTO PORTADORES_COMISS (ID, CODPORTADOR, CODFAMILIA, CODVENDEDOR, PERCCOMISS) VALUES (1, 2, 41, 5, 0.5);"
+     "INSERT INTO PORTADORES_COMISS (ID, CODPORTADOR, CODFAMILIA, CODVENDEDOR, PERCCOMISS) VALUES (2, 2, 40, 5, 2.7);"
+     "INSERT INTO PRODS_COMISS (ID, CODPRODUTO, PERCCOMISS) VALUES (1, 1, 3);",
+     10, 2.7, [](TComissaoParams& p) { p.CodPortador = 2; }},
+    {"portador de qualquer família", {"Comissão por Portador/Família"},
+     "INSERT INTO PORTADORES_COMISS (ID, CODPORTADOR, CODFAMILIA, CODVENDEDOR, PERCCOMISS) VALUES (1, 2, 41, 5, 0.5);",
+     10, 0.5, [](TComissaoParams& p) { p.CodPortador = 2; }},
+    {"perfil de portador sem vendedor", {"Comissão por Portador/Família"},
+     "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PERFILCOMISSAOPORTADORSEMVENDEDOR', 50);"
+     "INSERT INTO PORTADORES_COMISS (ID, CODPORTADOR, CODFAMILIA, CODVENDEDOR, PERCCOMISS) VALUES (1, 2, 40, 5, 0.5);"
+     "INSERT INTO PORTADORES_COMISS (ID, CODPORTADOR, CODFAMILIA, PERCCOMISS) VALUES (2, 2, 40, 1.9);",
+     10, 1.9, [](TComissaoParams& p) { p.CodPortador = 2; }},
+    {"condição de pagamento", {"Comissões - Condição de Pagamento"},
+     "INSERT INTO CPAGTO (CODCPAGTO, DESCRICAO) VALUES (12, '30 dias');"
+     "INSERT INTO CPAGTO_COMISSOES (CODCOMISSAO_CPAGTO, SITUACAO, CODEMPRESA) VALUES (1, 'A', 0);"
+     "INSERT INTO CPAGTO_COMISSOES_REGRAS (CODCOMISSAO_CPAGTO, NROREGRA, CODCPAGTO, TIPOVENDEDOR, PERCCOMISSAO)"
+     "  VALUES (1, 1, 12, 'V', 3.3);"
+     "INSERT INTO CPAGTO_COMISSOES_PART (CODCOMISSAO_CPAGTO, NROPART, CODGRUPO) VALUES (1, 1, 30);"
+     "INSERT INTO CPAGTO_COMISSOES (CODCOMISSAO_CPAGTO, SITUACAO) VALUES (2, 'I');"
+     "INSERT INTO CPAGTO_COMISSOES_REGRAS (CODCOMISSAO_CPAGTO, NROREGRA, PERCCOMISSAO) VALUES (2, 1, 9);"
+     "INSERT INTO CPAGTO_COMISSOES_PART (CODCOMISSAO_CPAGTO, NROPART) VALUES (2, 1);",
+     10, 3.3, [](TComissaoParams& p) { p.CodCPagto = 12; }},
+    {"faixa de valor do vendedor", {"Comissão Por Faixa Vlr Fat - Vendedores"},
+     "INSERT INTO VENDEDORES_COMISS (CODVENDEDOR, VALOR_INI, VALOR_FIN, PERCCOMISS) VALUES (5, 0, 1000, 1);"
+     "INSERT INTO VENDEDORES_COMISS (CODVENDEDOR, VALOR_INI, VALOR_FIN, PERCCOMISS) VALUES (5, 1000.01, 5000, 2);",
+     10, 2, [](TComissaoParams& p) { p.NroVenda = 900; }},
+};
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+
+class PercentualComissaoTest : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(PercentualComissaoTest, Percentual) {
+    const Caso& c = GetParam();
+    std::string fixture = kCadastros;
+    for (const char* m : c.modulos) fixture += std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "');";
+    fixture += c.fixture;
+    testsupport::BancoDadosAux banco(fixture);
+    platform::db::Query q(banco.tdb.db(), banco.tr);
+    TComissaoParams p;
+    p.CodCliente = 100;
+    p.CodProduto = 1;
+    p.CodVendedor = 5;
+    p.Qtde = 3;
+    p.Preco = c.preco;
+    if (c.ajuste) c.ajuste(p);
+    const TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
+    EXPECT_DOUBLE_EQ(r.wPercentual, c.percEsperado);
+    EXPECT_EQ(r.wCalculada, c.percEsperado > 0);
+    if (c.percEsperado <= 0) {
+        EXPECT_EQ(r.wBase, 0);
+        EXPECT_EQ(r.wValor, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fontes, PercentualComissaoTest, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso>& pInfo) {
+                             std::string n;
+                             for (const char* s = pInfo.param.nome; *s; ++s)
+                                 n += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+                             return n;
+                         });
+
+// Base and value: gross on the working price, the sale discount taken off unrounded.
+TEST(PercentualComissao, BaseEValor) {
+    struct {
+        const char* nome;
+        std::vector<const char*> modulos;
+        bool usarDesconto;
+        double percDesconto;
+        std::int32_t nroVenda;
+        double base, valor;
+    } casos[] = {
+        {"sem desconto", {}, false, 0, 0, 30.00, 0.45},
+        {"desconto dado", {}, true, 10, 0, 27.00, 0.405},
+        {"desconto da venda sob condição de pagamento", {"Comissões - Condição de Pagamento"}, false, 0, 900, 27.00,
+         0.405},
+        {"desconto dado substitui o da venda", {"Comissões - Condição de Pagamento"}, true, 0, 900, 30.00, 0.45},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string fixture = kCadastros;
+        for (const char* m : c.modulos) fixture += std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "');";
+        testsupport::BancoDadosAux banco(fixture);
+        platform::db::Query q(banco.tdb.db(), banco.tr);
+        TComissaoParams p;
+        p.CodProduto = 1;
+        p.CodVendedor = 5;
+        p.Qtde = 3;
+        p.Preco = 10;
+        p.UsarDesconto = c.usarDesconto;
+        p.PercDesconto = c.percDesconto;
+        p.NroVenda = c.nroVenda;
+        const TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
+        EXPECT_NEAR(r.wBase, c.base, 1e-9);
+        EXPECT_NEAR(r.wValor, c.valor, 1e-9);
+    }
+}
+
+// The payment terms correct the price only for a sale that came from an order.
+TEST(PercentualComissao, PrecoCorrigidoPelaCondicao) {
+    std::string fixture = std::string(kCadastros) +
+                          "UPDATE VENDEDORES SET PERCCOMISS = 2 WHERE CODVENDEDOR = 5;"
+                          "INSERT INTO CPAGTO (CODCPAGTO, DESCRICAO, PERCDESCONTO) VALUES (12, 'À vista', 10);"
+                          "INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, ID) VALUES (1, 900, 3);";
+    testsupport::BancoDadosAux banco(fixture);
+    platform::db::Query q(banco.tdb.db(), banco.tr);
+    TComissaoParams p;
+    p.CodProduto = 1;
+    p.CodVendedor = 5;
+    p.Qtde = 3;
+    p.Preco = 10;
+    p.NroVenda = 900;
+    p.CodCPagto = 12;
+    TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
+    EXPECT_NEAR(r.wBase, 33.00, 1e-9);
+    EXPECT_NEAR(r.wValor, 0.66, 1e-9);
+    p.NroVenda = 901;  // no order
+    r = PercentualComissao(banco.dados(), q, p);
+    EXPECT_NEAR(r.wBase, 30.00, 1e-9);
+}
+
+}  // namespace
