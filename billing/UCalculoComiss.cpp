@@ -279,4 +279,111 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     return r;
 }
 
+namespace {
+
+std::int32_t inteiro(const platform::db::DataSet& ds, std::string_view campo) {
+    const platform::db::DataField* f = ds.FindField(campo);
+    return f ? f->AsInteger() : 0;
+}
+
+std::string texto(const platform::db::DataSet& ds, std::string_view campo) {
+    const platform::db::DataField* f = ds.FindField(campo);
+    return f ? f->AsString() : std::string();
+}
+
+struct Destino {
+    const char* tabela;
+    const char* campo;
+    const char* parametro;
+};
+
+Destino destinoDe(TTipoComissao t) {
+    switch (t) {
+        case TTipoComissao::tcOrcamentos: return {"ORC_ITENS_COMISS", "NROORC", "NROORC"};
+        case TTipoComissao::tcPedidos: return {"PED_PRODS_COMISS", "NROPEDIDO", "NROPEDIDO"};
+        case TTipoComissao::tcVendas: return {"VENDAS_PRODS_COMISS", "NROVENDA", "NROVENDA"};
+        case TTipoComissao::tcTabProvisOrc: return {"ITENS_COMISS", "NROORIGEM", "NROORC"};
+        case TTipoComissao::tcTabProvisPed: return {"ITENS_COMISS", "NROORIGEM", "NROPEDIDO"};
+    }
+    return {"ITENS_COMISS", "NROORIGEM", "NROPEDIDO"};
+}
+
+}  // namespace
+
+TCalculoComiss::TCalculoComiss(TTipoComissao pTipoComissao, quenzo::TDadosAux& pDadosAux,
+                               platform::db::DataSet& pDataSet, platform::db::DataSet& pDataSet_Prods,
+                               Query& pfQryAux)
+    : qwTabela(destinoDe(pTipoComissao).tabela),
+      qwCampo(destinoDe(pTipoComissao).campo),
+      qwParametro(destinoDe(pTipoComissao).parametro),
+      qwDadosAux(pDadosAux),
+      qwDataSet(pDataSet),
+      qwDataSet_Prods(pDataSet_Prods),
+      qwfQryAux(pfQryAux),
+      qwTipoComissao(pTipoComissao),
+      qwQryAux(pDadosAux.DataBase, pDadosAux.Transaction) {}
+
+std::int32_t TCalculoComiss::NroDocumento() const { return qwDataSet_Prods.FieldByName(qwParametro).AsInteger(); }
+
+void TCalculoComiss::InserirComissaoMultiplas() {
+    if (!qwDadosAux.ModuloDisponivel("Comissões Múltiplas")) return;
+    const std::int32_t vendedor = qwDataSet.FieldByName("CODVENDEDOR").AsInteger();
+    qwQryAux.setSql("SELECT V.CODSUPERVISOR, S.CALCULA_COMISSAO FROM VENDEDORES V "
+                    "LEFT JOIN VENDEDORES S ON S.CODVENDEDOR = V.CODSUPERVISOR WHERE V.CODVENDEDOR = :V");
+    qwQryAux.set("V", vendedor);
+    qwQryAux.open();
+    const std::int32_t supervisor = qwQryAux.field("CODSUPERVISOR").asInt();
+    const bool supervisorGanha = supervisor > 0 && qwQryAux.field("CALCULA_COMISSAO").asString() == "T";
+    qwQryAux.close();
+
+    std::int32_t mantidos[3] = {vendedor, vendedor, vendedor};
+    if (supervisorGanha) {
+        GravarComissaoVendedor(supervisor);
+        mantidos[1] = supervisor;
+    }
+    GravarComissaoVendedor(vendedor);
+    const std::int32_t assistente = inteiro(qwDataSet, "CODASSISTENTE");
+    if (assistente > 0) {
+        GravarComissaoVendedor(assistente);
+        mantidos[2] = assistente;
+    }
+    qwfQryAux.setSql("DELETE FROM " + qwTabela + " WHERE " + qwCampo +
+                     " = :NRO AND NROITEM = :ITEM AND CODVENDEDOR NOT IN (:V1, :V2, :V3)");
+    qwfQryAux.set("NRO", NroDocumento()).set("ITEM", qwDataSet_Prods.FieldByName("NROITEM").AsInteger());
+    qwfQryAux.set("V1", mantidos[0]).set("V2", mantidos[1]).set("V3", mantidos[2]);
+    qwfQryAux.execute();
+}
+
+void TCalculoComiss::GravarComissaoVendedor(std::int32_t pCodVendedor) {
+    TComissaoParams p;
+    p.CodCliente = inteiro(qwDataSet, "CODCLIENTE");
+    p.CodProduto = qwDataSet_Prods.FieldByName("CODPRODUTO").AsInteger();
+    p.CodVendedor = pCodVendedor;
+    p.CodPortador = inteiro(qwDataSet, "CODPORTADOR");
+    p.CodLista = static_cast<std::int16_t>(inteiro(qwDataSet_Prods, "CODLISTA"));
+    p.Qtde = qwDataSet_Prods.FieldByName("QTDE").AsFloat();
+    p.PrecoSDesc = qwDataSet_Prods.FieldByName("PRECO_S_DESC").AsFloat();
+    p.Preco = qwDataSet_Prods.FieldByName("PRECO").AsFloat();
+    p.NroVenda = qwTipoComissao == TTipoComissao::tcVendas ? inteiro(qwDataSet, "NROVENDA") : 0;
+    p.CodCPagto = inteiro(qwDataSet, "CODCPAGTO");
+    p.NroPromocao = inteiro(qwDataSet_Prods, "NROPROMOCAO");
+    p.NroComboProd = inteiro(qwDataSet_Prods, "NROCOMBOPROD");
+    p.CodDesconto = inteiro(qwDataSet_Prods, "CODDESCONTO");
+    p.PadraoPedido = texto(qwDataSet, "PADRAO_PEDIDO");
+    const TComissaoProduto c = PercentualComissao(qwDadosAux, qwQryAux, p);
+
+    const std::int32_t nro = NroDocumento(), item = qwDataSet_Prods.FieldByName("NROITEM").AsInteger();
+    if (c.wBase > 0) {
+        qwfQryAux.setSql("UPDATE OR INSERT INTO " + qwTabela + " (" + qwCampo +
+                         ", NROITEM, CODVENDEDOR, BASE, PERC, VALOR) VALUES (:NRO, :ITEM, :V, :BASE, :PERC, :VALOR) "
+                         "MATCHING (" + qwCampo + ", NROITEM, CODVENDEDOR)");
+        qwfQryAux.set("BASE", c.wBase).set("PERC", c.wPercentual).set("VALOR", c.wValor);
+    } else {
+        qwfQryAux.setSql("DELETE FROM " + qwTabela + " WHERE " + qwCampo +
+                         " = :NRO AND NROITEM = :ITEM AND CODVENDEDOR = :V");
+    }
+    qwfQryAux.set("NRO", nro).set("ITEM", item).set("V", pCodVendedor);
+    qwfQryAux.execute();
+}
+
 }  // namespace billing

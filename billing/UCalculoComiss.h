@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "service/UDadosAux.h"
 
@@ -39,5 +40,32 @@ struct TComissaoParams {
 // Reads with pQry and writes nothing.
 TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry,
                                     const TComissaoParams& p);
+
+enum class TTipoComissao { tcOrcamentos, tcPedidos, tcVendas, tcTabProvisOrc, tcTabProvisPed };
+
+// Per-person commission rows of the current item of a quote, order or sale.
+// Borrows everything; writes with pfQryAux, reads with a work query of its own.
+class TCalculoComiss {
+public:
+    TCalculoComiss(TTipoComissao pTipoComissao, quenzo::TDadosAux& pDadosAux, platform::db::DataSet& pDataSet,
+                   platform::db::DataSet& pDataSet_Prods, platform::db::Query& pfQryAux);
+
+    // Supervisor (when he earns commissions), salesperson and assistant; drops the other persons' rows.
+    void InserirComissaoMultiplas();
+
+private:
+    void GravarComissaoVendedor(std::int32_t pCodVendedor);
+    std::int32_t NroDocumento() const;
+
+    std::string qwTabela;
+    std::string qwCampo;
+    std::string qwParametro;
+    quenzo::TDadosAux& qwDadosAux;
+    platform::db::DataSet& qwDataSet;
+    platform::db::DataSet& qwDataSet_Prods;
+    platform::db::Query& qwfQryAux;
+    TTipoComissao qwTipoComissao;
+    platform::db::Query qwQryAux;
+};
 
 }  // namespace billing

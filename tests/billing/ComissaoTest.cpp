@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <ostream>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,72 @@ TEST(PercentualComissao, PrecoCorrigidoPelaCondicao) {
     p.NroVenda = 901;  // no order
     r = PercentualComissao(banco.dados(), q, p);
     EXPECT_NEAR(r.wBase, 30.00, 1e-9);
+}
+
+// An in-memory row of the given integer and double columns.
+void linha(platform::db::DataSet& ds, const std::vector<std::pair<std::string, double>>& valores) {
+    std::vector<platform::db::FieldDef> defs;
+    for (const auto& [nome, v] : valores) defs.push_back({nome, platform::db::FieldType::Double});
+    ds.DefineFields(defs);
+    ds.CreateDataSet();
+    ds.Append();
+    for (const auto& [nome, v] : valores) ds.FieldByName(nome).SetAsFloat(v);
+    ds.Post();
+}
+
+// Rows of the order item's persons: supervisor 9 earns commissions, assistant 11 has his own rate,
+// a stale row of person 6 goes away, rows of other items stay.
+TEST(TCalculoComiss, InserirComissaoMultiplas) {
+    struct {
+        const char* nome;
+        bool opcao;
+        bool supervisorGanha;
+        bool comAssistente;
+        const char* esperado;  // "person:base:perc:value" of item 1, by person
+    } casos[] = {
+        {"opção desligada nada grava", false, true, true, "6:1:1:1"},
+        {"supervisor, vendedor e assistente", true, true, true, "5:30:1.5:0.45 9:30:2:0.6 11:30:1:0.3"},
+        {"supervisor que não ganha comissão", true, false, true, "5:30:1.5:0.45 11:30:1:0.3"},
+        {"sem assistente", true, true, false, "5:30:1.5:0.45 9:30:2:0.6"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string fixture = std::string(kCadastros) +
+                              "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO, PERCCOMISS, CALCULA_COMISSAO) VALUES (9, "
+                              "'Supervisor', 'S', 2, '" + (c.supervisorGanha ? "T" : "F") + "');"
+                              "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, PERCCOMISS) VALUES (11, 'Assistente', 1);"
+                              "INSERT INTO PED_PRODS_COMISS (NROPEDIDO, NROITEM, CODVENDEDOR, BASE, PERC, VALOR)"
+                              "  VALUES (70, 1, 6, 1, 1, 1);"
+                              "INSERT INTO PED_PRODS_COMISS (NROPEDIDO, NROITEM, CODVENDEDOR, BASE, PERC, VALOR)"
+                              "  VALUES (70, 2, 6, 1, 1, 1);";
+        if (c.opcao) fixture += "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Comissões Múltiplas');";
+        testsupport::BancoDadosAux banco(fixture);
+        platform::db::DataSet cab("TbPedidos"), prods("TbPed_Prods");
+        std::vector<std::pair<std::string, double>> colCab = {{"NROPEDIDO", 70}, {"CODCLIENTE", 100}, {"CODVENDEDOR", 5}};
+        if (c.comAssistente) colCab.push_back({"CODASSISTENTE", 11});
+        linha(cab, colCab);
+        linha(prods, {{"NROPEDIDO", 70}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10},
+                      {"PRECO", 10}});
+        platform::db::Query fq(banco.tdb.db(), banco.tr);
+        TCalculoComiss calc(TTipoComissao::tcPedidos, banco.dados(), cab, prods, fq);
+        calc.InserirComissaoMultiplas();
+
+        platform::db::Query q(banco.tdb.db(), banco.tr);
+        q.setSql("SELECT CODVENDEDOR, BASE, PERC, VALOR FROM PED_PRODS_COMISS WHERE NROPEDIDO = 70 AND NROITEM = 1 "
+                 "ORDER BY CODVENDEDOR");
+        std::string lido;
+        auto num = [](double v) {
+            std::ostringstream o;
+            o << v;
+            return o.str();
+        };
+        for (auto& r : q.rows())
+            lido += (lido.empty() ? "" : " ") + std::to_string(r.field("CODVENDEDOR").asInt()) + ":" +
+                    num(r.field("BASE").asDouble()) + ":" + num(r.field("PERC").asDouble()) + ":" +
+                    num(r.field("VALOR").asDouble());
+        EXPECT_EQ(lido, c.esperado);
+        EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM PED_PRODS_COMISS WHERE NROITEM = 2"), "1");
+    }
 }
 
 }  // namespace
