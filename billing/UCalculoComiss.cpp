@@ -310,6 +310,49 @@ Destino destinoDe(TTipoComissao t) {
 
 }  // namespace
 
+void BaseComissParcela(quenzo::TDadosAux& /*pDadosAux*/, Query& q, const platform::db::DataSet& pVenda,
+                       platform::db::DataSet& pParcela, bool pDescontarDespBanco, bool pSoCobranca) {
+    const double baseVenda = pVenda.FieldByName("BASECOMISS").AsFloat();
+    const double valor = pParcela.FieldByName("VALOR").AsFloat();
+    if (const double baseParc = pVenda.FieldByName("BASEPARC").AsFloat(); baseParc > 0) {
+        pParcela.FieldByName("BASECOMISS").SetAsFloat(baseVenda * valor / baseParc);
+        return;
+    }
+    const double total = pVenda.FieldByName("VALTOTAL").AsFloat();
+    if (total <= 0) {
+        pParcela.FieldByName("BASECOMISS").Clear();
+        return;
+    }
+    double base = baseVenda * valor / total;
+    pParcela.FieldByName("BASECOMISS").SetAsFloat(base);
+    if (pVenda.FieldByName("DESPBANCO").AsString() != "T" || !pDescontarDespBanco) return;
+
+    const std::int32_t cliente = pParcela.FieldByName("CODCLIENTE").AsInteger();
+    // Expenses are charged only to clients that pay them.
+    q.setSql("SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO, "
+             "P.VALDESPESA, P.COBRANCA FROM CLIENTES C LEFT JOIN PORTADORES P ON P.CODPORTADOR = :PORT "
+             "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
+    q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger())
+        .set("PORT", pParcela.FieldByName("CODPORTADOR").AsInteger())
+        .set("CLI", cliente);
+    q.open();
+    double despesa = 0;
+    bool cobranca = false;
+    if (!q.eof()) {
+        cobranca = q.field("COBRANCA").asString() == "T";
+        if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
+            despesa = q.field("DESPBANCO").asDouble();
+            if (despesa <= 0) despesa = q.field("VALDESPESA").asDouble();
+        }
+    }
+    q.close();
+    if (pSoCobranca && !cobranca) return;
+    if (despesa < 0) despesa = 0;
+    base -= despesa;
+    pParcela.FieldByName("BASECOMISS").SetAsFloat(base);
+    pParcela.FieldByName("BASECOMISS_ORIGINAL").SetAsFloat(base - despesa);
+}
+
 TCalculoComiss::TCalculoComiss(TTipoComissao pTipoComissao, quenzo::TDadosAux& pDadosAux,
                                platform::db::DataSet& pDataSet, platform::db::DataSet& pDataSet_Prods,
                                Query& pfQryAux)

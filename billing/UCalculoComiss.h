@@ -41,6 +41,12 @@ struct TComissaoParams {
 TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry,
                                     const TComissaoParams& p);
 
+// Commission base of one receivable instalment (pParcela, in Edit or Insert state) from the sale's
+// (pVenda): its share of the sale's base, less the bank expense where the sale charges it. The invoice
+// calculator deducts only for a collecting carrier (pSoCobranca); the fiscal one always.
+void BaseComissParcela(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry, const platform::db::DataSet& pVenda,
+                       platform::db::DataSet& pParcela, bool pDescontarDespBanco, bool pSoCobranca);
+
 enum class TTipoComissao { tcOrcamentos, tcPedidos, tcVendas, tcTabProvisOrc, tcTabProvisPed };
 
 // Per-person commission rows of the current item of a quote, order or sale.

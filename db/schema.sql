@@ -1561,3 +1561,8 @@ CREATE TABLE ITENS_COMISS (
     VALOR            NUMERIC(15,5),
     CONSTRAINT PK_ITENS_COMISS PRIMARY KEY (NROORIGEM, NROITEM, CODVENDEDOR)
 );
+ALTER TABLE BANCOS ADD VALDESPESA NUMERIC(15,4);        -- bank expense of a slip
+ALTER TABLE PORTADORES
+    ADD VALDESPESA                   NUMERIC(15,4),
+    ADD COBRANCA                     CHAR(1);           -- "T": collecting carrier
+ALTER TABLE CLIENTES ADD COBRARVALORDESPESAS CHAR(1);   -- "T": bank expenses charged to the client
