@@ -31,6 +31,23 @@ constexpr const char* kCadastros = R"(
     INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, PERCDESCONTO, VALTOTAL) VALUES (900, 1, 5, 10, 1500);
 )";
 
+// The registers with the given installation options on, and more rows.
+std::string cadastros(const std::vector<const char*>& modulos, const std::string& mais = {}) {
+    std::string sql = kCadastros;
+    for (const char* m : modulos) sql += std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "');";
+    return sql + mais;
+}
+
+// Three of product 1 at the given price sold by salesperson 5.
+TComissaoParams linha(double preco) {
+    TComissaoParams p;
+    p.CodProduto = 1;
+    p.CodVendedor = 5;
+    p.Qtde = 3;
+    p.Preco = preco;
+    return p;
+}
+
 struct Caso {
     const char* nome;
     std::vector<const char*> modulos;
@@ -153,17 +170,10 @@ class PercentualComissaoTest : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(PercentualComissaoTest, Percentual) {
     const Caso& c = GetParam();
-    std::string fixture = kCadastros;
-    for (const char* m : c.modulos) fixture += std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "');";
-    fixture += c.fixture;
-    testsupport::BancoDadosAux banco(fixture);
+    testsupport::BancoDadosAux banco(cadastros(c.modulos, c.fixture));
     platform::db::Query q(banco.tdb.db(), banco.tr);
-    TComissaoParams p;
+    TComissaoParams p = linha(c.preco);
     p.CodCliente = 100;
-    p.CodProduto = 1;
-    p.CodVendedor = 5;
-    p.Qtde = 3;
-    p.Preco = c.preco;
     if (c.ajuste) c.ajuste(p);
     const TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
     EXPECT_DOUBLE_EQ(r.wPercentual, c.percEsperado);
@@ -200,15 +210,9 @@ TEST(PercentualComissao, BaseEValor) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        std::string fixture = kCadastros;
-        for (const char* m : c.modulos) fixture += std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "');";
-        testsupport::BancoDadosAux banco(fixture);
+        testsupport::BancoDadosAux banco(cadastros(c.modulos));
         platform::db::Query q(banco.tdb.db(), banco.tr);
-        TComissaoParams p;
-        p.CodProduto = 1;
-        p.CodVendedor = 5;
-        p.Qtde = 3;
-        p.Preco = 10;
+        TComissaoParams p = linha(10);
         p.UsarDesconto = c.usarDesconto;
         p.PercDesconto = c.percDesconto;
         p.NroVenda = c.nroVenda;
@@ -226,11 +230,7 @@ TEST(PercentualComissao, PrecoCorrigidoPelaCondicao) {
                           "INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, ID) VALUES (1, 900, 3);";
     testsupport::BancoDadosAux banco(fixture);
     platform::db::Query q(banco.tdb.db(), banco.tr);
-    TComissaoParams p;
-    p.CodProduto = 1;
-    p.CodVendedor = 5;
-    p.Qtde = 3;
-    p.Preco = 10;
+    TComissaoParams p = linha(10);
     p.NroVenda = 900;
     p.CodCPagto = 12;
     TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
@@ -242,7 +242,7 @@ TEST(PercentualComissao, PrecoCorrigidoPelaCondicao) {
 }
 
 // An in-memory row of the given integer and double columns.
-void linha(platform::db::DataSet& ds, const std::vector<std::pair<std::string, double>>& valores) {
+void umaLinha(platform::db::DataSet& ds, const std::vector<std::pair<std::string, double>>& valores) {
     std::vector<platform::db::FieldDef> defs;
     for (const auto& [nome, v] : valores) defs.push_back({nome, platform::db::FieldType::Double});
     ds.DefineFields(defs);
@@ -282,8 +282,8 @@ TEST(TCalculoComiss, InserirComissaoMultiplas) {
         platform::db::DataSet cab("TbPedidos"), prods("TbPed_Prods");
         std::vector<std::pair<std::string, double>> colCab = {{"NROPEDIDO", 70}, {"CODCLIENTE", 100}, {"CODVENDEDOR", 5}};
         if (c.comAssistente) colCab.push_back({"CODASSISTENTE", 11});
-        linha(cab, colCab);
-        linha(prods, {{"NROPEDIDO", 70}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10},
+        umaLinha(cab, colCab);
+        umaLinha(prods, {{"NROPEDIDO", 70}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10},
                       {"PRECO", 10}});
         platform::db::Query fq(banco.tdb.db(), banco.tr);
         TCalculoComiss calc(TTipoComissao::tcPedidos, banco.dados(), cab, prods, fq);
