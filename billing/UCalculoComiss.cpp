@@ -308,6 +308,22 @@ Destino destinoDe(TTipoComissao t) {
     return {"ITENS_COMISS", "NROORIGEM", "NROPEDIDO"};
 }
 
+// Update-or-insert of the person's row when the base is positive, else its deletion. Table and column
+// come from the fixed document kinds, never from outside.
+void gravarLinha(Query& fq, const std::string& tabela, const std::string& campo, std::int32_t nro, std::int32_t item,
+                 std::int32_t pessoa, const TComissaoProduto& c) {
+    if (c.wBase > 0) {
+        fq.setSql("UPDATE OR INSERT INTO " + tabela + " (" + campo +
+                  ", NROITEM, CODVENDEDOR, BASE, PERC, VALOR) VALUES (:NRO, :ITEM, :V, :BASE, :PERC, :VALOR) "
+                  "MATCHING (" + campo + ", NROITEM, CODVENDEDOR)");
+        fq.set("BASE", c.wBase).set("PERC", c.wPercentual).set("VALOR", c.wValor);
+    } else {
+        fq.setSql("DELETE FROM " + tabela + " WHERE " + campo + " = :NRO AND NROITEM = :ITEM AND CODVENDEDOR = :V");
+    }
+    fq.set("NRO", nro).set("ITEM", item).set("V", pessoa);
+    fq.execute();
+}
+
 }  // namespace
 
 void BaseComissParcela(quenzo::TDadosAux& /*pDadosAux*/, Query& q, const platform::db::DataSet& pVenda,
@@ -415,18 +431,55 @@ void TCalculoComiss::GravarComissaoVendedor(std::int32_t pCodVendedor) {
     p.PadraoPedido = texto(qwDataSet, "PADRAO_PEDIDO");
     const TComissaoProduto c = PercentualComissao(qwDadosAux, qwQryAux, p);
 
-    const std::int32_t nro = NroDocumento(), item = qwDataSet_Prods.FieldByName("NROITEM").AsInteger();
-    if (c.wBase > 0) {
-        qwfQryAux.setSql("UPDATE OR INSERT INTO " + qwTabela + " (" + qwCampo +
-                         ", NROITEM, CODVENDEDOR, BASE, PERC, VALOR) VALUES (:NRO, :ITEM, :V, :BASE, :PERC, :VALOR) "
-                         "MATCHING (" + qwCampo + ", NROITEM, CODVENDEDOR)");
-        qwfQryAux.set("BASE", c.wBase).set("PERC", c.wPercentual).set("VALOR", c.wValor);
-    } else {
-        qwfQryAux.setSql("DELETE FROM " + qwTabela + " WHERE " + qwCampo +
-                         " = :NRO AND NROITEM = :ITEM AND CODVENDEDOR = :V");
+    gravarLinha(qwfQryAux, qwTabela, qwCampo, NroDocumento(), qwDataSet_Prods.FieldByName("NROITEM").AsInteger(),
+                pCodVendedor, c);
+}
+
+std::string PadraoPedidoVenda(quenzo::TDadosAux& pDadosAux, Query& q, std::int32_t pNroVenda) {
+    if (!pDadosAux.ModuloDisponivel(kOpCPagto) || pNroVenda <= 0) return {};
+    q.setSql("SELECT PADRAO_PEDIDO FROM PEDIDOS WHERE NROVENDA = :NV");
+    q.set("NV", pNroVenda);
+    q.open();
+    std::string r = q.field("PADRAO_PEDIDO").asString();
+    q.close();
+    return r;
+}
+
+bool CalculaComissao(Query& q, std::int32_t pCodVendedor) {
+    if (pCodVendedor <= 0) return false;
+    q.setSql("SELECT CALCULA_COMISSAO FROM VENDEDORES WHERE CODVENDEDOR = :V");
+    q.set("V", pCodVendedor);
+    q.open();
+    const bool r = q.field("CALCULA_COMISSAO").asString() == "T";
+    q.close();
+    return r;
+}
+
+void GravarComissaoVenda(quenzo::TDadosAux& pDadosAux, Query& q, Query& fq, const platform::db::DataSet& pVenda,
+                         const platform::db::DataSet& pItem, std::int32_t pCodVendedor,
+                         const std::string& pPadraoPedido, bool pUsarDescontoVenda) {
+    TComissaoParams p;
+    p.CodCliente = inteiro(pVenda, "CODCLIENTE");
+    p.CodPortador = inteiro(pVenda, "CODPORTADOR");
+    p.CodCPagto = inteiro(pVenda, "CODCPAGTO");
+    p.NroVenda = inteiro(pVenda, "NROVENDA");
+    p.CodProduto = pItem.FieldByName("CODPRODUTO").AsInteger();
+    p.CodLista = static_cast<std::int16_t>(inteiro(pItem, "CODLISTA"));
+    p.Qtde = pItem.FieldByName("QTDE").AsFloat();
+    p.PrecoSDesc = pItem.FieldByName("PRECO_S_DESC").AsFloat();
+    p.Preco = pItem.FieldByName("PRECO").AsFloat();
+    p.NroPromocao = inteiro(pItem, "NROPROMOCAO");
+    p.NroComboProd = inteiro(pItem, "NROCOMBOPROD");
+    p.CodDesconto = inteiro(pItem, "CODDESCONTO");
+    p.CodVendedor = pCodVendedor;
+    p.PadraoPedido = pPadraoPedido;
+    if (pUsarDescontoVenda) {
+        p.UsarDesconto = true;
+        p.PercDesconto = pVenda.FieldByName("PERCDESCONTO").AsFloat();
     }
-    qwfQryAux.set("NRO", nro).set("ITEM", item).set("V", pCodVendedor);
-    qwfQryAux.execute();
+    const TComissaoProduto c = PercentualComissao(pDadosAux, q, p);
+    gravarLinha(fq, "VENDAS_PRODS_COMISS", "NROVENDA", pItem.FieldByName("NROVENDA").AsInteger(),
+                pItem.FieldByName("NROITEM").AsInteger(), pCodVendedor, c);
 }
 
 }  // namespace billing

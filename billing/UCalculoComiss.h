@@ -47,6 +47,16 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, platform::db::
 void BaseComissParcela(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry, const platform::db::DataSet& pVenda,
                        platform::db::DataSet& pParcela, bool pDescontarDespBanco, bool pSoCobranca);
 
+// Order standard of the sale's order; empty unless payment-terms commissions are on.
+std::string PadraoPedidoVenda(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry, std::int32_t pNroVenda);
+// True when the person earns multiple commissions (CALCULA_COMISSAO "T").
+bool CalculaComissao(platform::db::Query& pQry, std::int32_t pCodVendedor);
+// One person's VENDAS_PRODS_COMISS row of the current sale item: written when the base is positive,
+// else deleted. pUsarDescontoVenda passes the sale's PERCDESCONTO as the given discount.
+void GravarComissaoVenda(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry, platform::db::Query& pfQry,
+                         const platform::db::DataSet& pVenda, const platform::db::DataSet& pItem,
+                         std::int32_t pCodVendedor, const std::string& pPadraoPedido, bool pUsarDescontoVenda);
+
 enum class TTipoComissao { tcOrcamentos, tcPedidos, tcVendas, tcTabProvisOrc, tcTabProvisPed };
 
 // Per-person commission rows of the current item of a quote, order or sale.

@@ -1,5 +1,8 @@
 #include "billing/UCalculoFaturamento.h"
 
+#include "billing/UCalculoComiss.h"
+#include "service/UFuncoesDados.h"
+
 #include "service/UDadosAux.h"
 
 namespace billing {
@@ -36,6 +39,30 @@ void TCalculoFaturamento::CalculaItem(TImpostoItens& Item, TConfigOper&, double 
 
 void TCalculoFaturamento::ContasACobrar(std::int32_t) {}
 
+// ---- commissions
+// Deducts the bank expense only for a collecting carrier.
+void TCalculoFaturamento::BASECOMISS(DataSet& pDSCRec, bool pDescontaDespesaBanco) {
+    BaseComissParcela(qwDadosAux, qwQryAux, qwDSVendas, pDSCRec, pDescontaDespesaBanco, true);
+}
+
+void TCalculoFaturamento::CalcularComissoesMultiplas() {
+    if (!qwDadosAux.ModuloDisponivel("Comissões Múltiplas")) return;
+    const std::int32_t vendedor = qwDSVendas.FieldByName("CODVENDEDOR").AsInteger();
+    const std::int32_t supervisor = quenzo::CodSupervisor(vendedor, qwQryAux);
+    if (CalculaComissao(qwQryAux, supervisor)) ComissoesMultiplas(supervisor);
+    const std::int32_t gerente = quenzo::CodGerente(supervisor, qwQryAux);
+    if (CalculaComissao(qwQryAux, gerente)) ComissoesMultiplas(gerente);
+    if (vendedor > 0) ComissoesMultiplas(vendedor);
+    const auto* assistente = qwDSVendas.FindField("CODASSISTENTE");
+    if (assistente && assistente->AsInteger() >= 1) ComissoesMultiplas(assistente->AsInteger());
+}
+
+void TCalculoFaturamento::ComissoesMultiplas(std::int32_t Codigo) {
+    const std::string padrao =
+        PadraoPedidoVenda(qwDadosAux, qwQryAux, qwDSVendas.FieldByName("NROVENDA").AsInteger());
+    GravarComissaoVenda(qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, qwDSVendas_Prods, Codigo, padrao, true);
+}
+
 // ---- operations not built yet
 void TCalculoFaturamento::CalculaTotais(TTotais&, DataSet*, double, double, bool, bool, bool, bool, double,
                                         TConfigOper*) {
@@ -62,7 +89,6 @@ void TCalculoFaturamento::RecalcularParcs(DataSet&, bool, bool, bool) {
 double TCalculoFaturamento::VlrCobrancaAnterior(std::int16_t) {
     NaoConstruido("TCalculoFaturamento.VlrCobrancaAnterior");
 }
-void TCalculoFaturamento::BASECOMISS(DataSet&, bool) { NaoConstruido("TCalculoFaturamento.BASECOMISS"); }
 void TCalculoFaturamento::LancarOBSNFE() { NaoConstruido("TCalculoFaturamento.LancarOBSNFE"); }
 void TCalculoFaturamento::RecalcularTotais(bool, bool, bool, DataSet*) {
     NaoConstruido("TCalculoFaturamento.RecalcularTotais");
@@ -73,9 +99,5 @@ void TCalculoFaturamento::NroMaxRecargas(std::int32_t, std::int32_t, std::int32_
 std::int16_t TCalculoFaturamento::Fin_NFE(std::string_view, std::int16_t, std::int32_t) {
     NaoConstruido("TCalculoFaturamento.Fin_NFE");
 }
-void TCalculoFaturamento::CalcularComissoesMultiplas() {
-    NaoConstruido("TCalculoFaturamento.CalcularComissoesMultiplas");
-}
-void TCalculoFaturamento::ComissoesMultiplas(std::int32_t) { NaoConstruido("TCalculoFaturamento.ComissoesMultiplas"); }
 
 }  // namespace billing

@@ -1,5 +1,7 @@
 #include "billing/UCalculoFiscal.h"
 
+#include "billing/UCalculoComiss.h"
+
 #include "service/UDadosAux.h"
 
 namespace billing {
@@ -23,6 +25,34 @@ void TCalculoFiscal::CalculaItem(TImpostoItens&, double, Query*, bool, double, b
 
 void TCalculoFiscal::ContasACobrar(std::int32_t) {}
 
+// ---- commissions
+// Always deducts the bank expense. The commission reads use a query of their own: qwQryAux stays
+// on the fiscal rule's row.
+void TCalculoFiscal::BASECOMISS(DataSet& pDSCRec, bool pDescontaDespesaBanco) {
+    Query q(qwDadosAux.DataBase, qwDadosAux.Transaction);
+    BaseComissParcela(qwDadosAux, q, qwDSVendas, pDSCRec, pDescontaDespesaBanco, false);
+}
+
+// Supervisor and manager are the sale's own.
+void TCalculoFiscal::CalcularComissoesMultiplas() {
+    if (!qwDadosAux.ModuloDisponivel("Comissões Múltiplas")) return;
+    Query q(qwDadosAux.DataBase, qwDadosAux.Transaction);
+    for (const char* campo : {"CODSUPERVISOR", "CODGERENTE"}) {
+        const auto* f = qwDSVendas.FindField(campo);
+        const std::int32_t pessoa = f ? f->AsInteger() : 0;
+        if (CalculaComissao(q, pessoa)) ComissoesMultiplas(pessoa);
+    }
+    ComissoesMultiplas(qwDSVendas.FieldByName("CODVENDEDOR").AsInteger());
+    const auto* assistente = qwDSVendas.FindField("CODASSISTENTE");
+    if (assistente && assistente->AsInteger() > 0) ComissoesMultiplas(assistente->AsInteger());
+}
+
+void TCalculoFiscal::ComissoesMultiplas(std::int32_t Codigo) {
+    Query q(qwDadosAux.DataBase, qwDadosAux.Transaction);
+    const std::string padrao = PadraoPedidoVenda(qwDadosAux, q, qwDSVendas.FieldByName("NROVENDA").AsInteger());
+    GravarComissaoVenda(qwDadosAux, q, qwfQryAux, qwDSVendas, qwDSVendas_Prods, Codigo, padrao, false);
+}
+
 // ---- operations not built yet
 void TCalculoFiscal::CalculaTotais(TTotais&, DataSet*, double, double, bool, bool, bool, bool, double, TConfigOper*) {
     NaoConstruido("TCalculoFiscal.CalculaTotais");
@@ -44,7 +74,6 @@ double TCalculoFiscal::PercDiferimento(std::int32_t, std::int32_t, std::string_v
 }
 void TCalculoFiscal::RecalcularParcs(DataSet&, bool, bool, bool) { NaoConstruido("TCalculoFiscal.RecalcularParcs"); }
 double TCalculoFiscal::VlrCobrancaAnterior(std::int16_t) { NaoConstruido("TCalculoFiscal.VlrCobrancaAnterior"); }
-void TCalculoFiscal::BASECOMISS(DataSet&, bool) { NaoConstruido("TCalculoFiscal.BASECOMISS"); }
 void TCalculoFiscal::LancarOBSNFE() { NaoConstruido("TCalculoFiscal.LancarOBSNFE"); }
 void TCalculoFiscal::RecalcularTotais(bool, bool, bool, DataSet*) { NaoConstruido("TCalculoFiscal.RecalcularTotais"); }
 void TCalculoFiscal::NroMaxRecargas(std::int32_t, std::int32_t, std::int32_t) {
@@ -53,7 +82,5 @@ void TCalculoFiscal::NroMaxRecargas(std::int32_t, std::int32_t, std::int32_t) {
 std::int16_t TCalculoFiscal::Fin_NFE(std::string_view, std::int16_t, std::int32_t) {
     NaoConstruido("TCalculoFiscal.Fin_NFE");
 }
-void TCalculoFiscal::CalcularComissoesMultiplas() { NaoConstruido("TCalculoFiscal.CalcularComissoesMultiplas"); }
-void TCalculoFiscal::ComissoesMultiplas(std::int32_t) { NaoConstruido("TCalculoFiscal.ComissoesMultiplas"); }
 
 }  // namespace billing

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "billing/UCalculoComiss.h"
+#include "billing/UCalculoFaturamento.h"
+#include "billing/UCalculoFiscal.h"
 #include "tests/service/DadosAuxBanco.h"
 
 namespace {
@@ -376,6 +378,42 @@ TEST(BaseComissParcela, Parcelas) {
         EXPECT_EQ(ler("BASECOMISS"), c.base);
         EXPECT_EQ(ler("BASECOMISS_ORIGINAL"), c.original);
     }
+}
+
+// The sale item's rows of the two calculators: the invoice one finds supervisor and manager through
+// the salesperson and takes the sale's discount off; the fiscal one takes the sale's own and no discount.
+TEST(CalcularComissoesMultiplas, DuasCalculadoras) {
+    testsupport::BancoDadosAux banco(cadastros(
+        {"Comissões Múltiplas"},
+        "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO, CODGERENTE, PERCCOMISS, CALCULA_COMISSAO)"
+        "  VALUES (9, 'Supervisor', 'S', 12, 2, 'T');"
+        "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, PERCCOMISS, CALCULA_COMISSAO) VALUES (12, 'Gerente', 1, 'T');"
+        "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, PERCCOMISS, CALCULA_COMISSAO) VALUES (13, 'Outro', 1, 'F');"
+        "INSERT INTO VENDAS_PRODS_COMISS (NROVENDA, NROITEM, CODVENDEDOR, BASE, PERC, VALOR) VALUES (900, 1, 6, 1, 1, 1);"));
+    platform::db::DataSet venda("TbVendas"), prods("TbVendas_Prods");
+    umaLinha(venda, {{"NROVENDA", 900}, {"CODCLIENTE", 100}, {"CODVENDEDOR", 5}, {"PERCDESCONTO", 10},
+                     {"CODSUPERVISOR", 13}, {"CODGERENTE", 12}});
+    umaLinha(prods, {{"NROVENDA", 900}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10},
+                     {"PRECO", 10}});
+    auto linhas = [&] {
+        std::string r;
+        platform::db::Query q(banco.tdb.db(), banco.tr);
+        q.setSql("SELECT CODVENDEDOR, BASE FROM VENDAS_PRODS_COMISS WHERE NROVENDA = 900 ORDER BY CODVENDEDOR");
+        for (auto& row : q.rows()) {
+            std::ostringstream o;
+            o << (r.empty() ? "" : " ") << row.field("CODVENDEDOR").asInt() << ":" << row.field("BASE").asDouble();
+            r += o.str();
+        }
+        return r;
+    };
+    TCalculoFaturamento(banco.tdb.db(), banco.tr, banco.dados(), venda, prods, nullptr).CalcularComissoesMultiplas();
+    EXPECT_EQ(linhas(), "5:27 6:1 9:27 12:27");
+    platform::db::Query fq(banco.tdb.db(), banco.tr);
+    fq.setSql("DELETE FROM VENDAS_PRODS_COMISS");
+    fq.execute();
+    TCalculoFiscal(banco.tdb.db(), banco.tr, banco.dados(), venda, prods, nullptr, TSender::seVendas)
+        .CalcularComissoesMultiplas();
+    EXPECT_EQ(linhas(), "5:30 12:30");
 }
 
 }  // namespace
