@@ -1,11 +1,15 @@
 #include "boleto/remittance/kwCobBancos.h"
 
 #include "boleto/remittance/kwCob001.h"
+#include "boleto/remittance/kwCob237.h"
+#include "boleto/remittance/kwCob341.h"
 
 namespace boleto::cnab {
 
 void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pClasses) {
     pClasses.push_back(std::make_unique<TkwBanco001>());
+    pClasses.push_back(std::make_unique<TkwBanco237>());
+    pClasses.push_back(std::make_unique<TkwBanco341>());
 }
 
 }  // namespace boleto::cnab

@@ -1,0 +1,408 @@
+#include "boleto/remittance/kwCob341.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TEspecieDocumento;
+using enum TTipoOcorrencia;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "341";
+constexpr std::string_view kNome = "Banco Itaú S.A.";
+constexpr std::size_t kLargura = 400;
+
+// A party without inscription is written "00" (not informed).
+std::string Inscricao(TTipoInscricao tipo) {
+    switch (tipo) {
+        case TTipoInscricao::tiPessoaFisica: return "01";
+        case TTipoInscricao::tiPessoaJuridica: return "02";
+        case TTipoInscricao::tiOutro: return "03";
+        case TTipoInscricao::tiNenhum: break;
+    }
+    return "00";
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case edDuplicataMercantil:
+        case edDuplicataMercantialIndicacao: return "01";
+        case edNotaPromissoria:
+        case edNotaPromissoriaRural: return "02";
+        case edNotaSeguro: return "03";
+        case edMensalidadeEscolar: return "04";
+        case edRecibo: return "05";
+        case edContrato: return "06";
+        case edCosseguros: return "07";
+        case edDuplicataServico:
+        case edDuplicataServicoIndicacao: return "08";
+        case edLetraCambio: return "09";
+        case edNotaDebito: return "13";
+        default: return "99";
+    }
+}
+
+std::string CodigoProtesto(TTipoProtesto tipo) {
+    switch (tipo) {
+        case TTipoProtesto::tpProtestar: return "09";
+        case TTipoProtesto::tpNegativar: return "66";
+        case TTipoProtesto::tpNaoProtestar: break;
+    }
+    return "10";
+}
+
+// The instruction lines as one text, its line breaks taken out.
+std::string TextoInstrucoes(const TkwTitulo& t) {
+    std::string texto;
+    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    texto = trim(texto);
+    std::string r;
+    for (char c : texto)
+        if (c != '\r' && c != '\n') r += c;
+    return trim(r);
+}
+
+std::int64_t DiasProtesto(const TkwTitulo& t) {
+    return Depois0(t.DataProtesto) ? DiasEntre(t.DataVencimento, t.DataProtesto) : 0;
+}
+std::int64_t DiasNegativacao(const TkwTitulo& t) {
+    return Depois0(t.DataNegativacao) ? DiasEntre(t.DataVencimento, t.DataNegativacao) : 0;
+}
+std::int64_t DiasDoTipo(const TkwTitulo& t) {
+    switch (t.TipoProtesto) {
+        case TTipoProtesto::tpProtestar: return DiasProtesto(t);
+        case TTipoProtesto::tpNegativar: return DiasNegativacao(t);
+        case TTipoProtesto::tpNaoProtestar: break;
+    }
+    return 0;
+}
+
+std::string Header(const TkwCobranca& c, const TkwTitulo& t, bool emprestimo) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return std::string("0") + "1" + "REMESSA" + (t.Operacao() == 4 ? "04" : "01") +
+           A(emprestimo ? "EMPRESTIMO" : "COBRANCA", 15) + N(conta.CodigoAgencia, 4) + "00" + N(conta.NumeroConta, 5) +
+           A(conta.DigitoConta, 1) + Brancos(8) + A(t.Cedente.Nome, 30) + N(conta.Banco.Codigo(), 3) +
+           A("BANCO ITAU SA", 15) + ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(294) + "000001";
+}
+
+std::string Cobranca157(const TkwTitulo& t, const std::string& texto) {
+    std::string primeira = "00", segunda = "00";
+    if (t.Instrucao1 > 0) {
+        primeira = DoisDigitos(t.Instrucao1);
+        segunda = DoisDigitos(t.Instrucao2);
+    } else {
+        if (!texto.empty() && t.NossoNumero.empty()) primeira = "94";
+        if (primeira == "00") primeira = CodigoProtesto(t.TipoProtesto);
+        else if (primeira == "94") segunda = CodigoProtesto(t.TipoProtesto);
+    }
+    return primeira + segunda + Centavos(t.ValorMoraJuros, 13) +
+           (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") + Centavos(t.ValorDesconto, 13) +
+           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13);
+}
+
+std::string Emprestimo157(const TkwTitulo& t) {
+    return CodigoProtesto(t.TipoProtesto) + "  " + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
+           Brancos(52);
+}
+
+std::string Cobranca352(const TkwTitulo& t, const std::string& texto) {
+    return (texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)) + N(DiasDoTipo(t), 2) + " ";
+}
+
+std::string Emprestimo352(const TkwTitulo& t) {
+    const std::string dias = DoisDigitos(DiasDoTipo(t));
+    if (dias.size() != 2)
+        Falhar("Prazo de " + dias + " dias não cabe no campo de dias do arquivo remessa - Nosso número: " +
+               t.NossoNumero);
+    return Brancos(30) + Brancos(10) + dias + " ";
+}
+
+std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwPessoa& s = t.Sacado;
+    const TkwEndereco& e = s.Endereco;
+    const std::string texto = TextoInstrucoes(t);
+    return "1" + Inscricao(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + "00" +
+           N(conta.NumeroConta, 5) + A(conta.DigitoConta, 1) + Brancos(4) + "0000" + A(t.SeuNumero, 25) +
+           N(t.NossoNumero, 8) + Zeros(13) + N(t.Carteira, 3) + Brancos(21) + (emprestimo ? "D" : "I") +
+           N(t.OcorrenciaOriginal, 2) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
+           Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + "00000" + Especie(t.EspecieDocumento) +
+           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyy(t.DataDocumento) +
+           (emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)) + Inscricao(s.TipoInscricao) +
+           N(s.NumeroCPFCGC, 14) + A(s.Nome, 30) + Brancos(10) + A(e.Rua + " " + e.Numero + " " + e.Complemento, 40) +
+           A(e.Bairro, 12) + Z(e.CEP.str(), 8) + A(e.Cidade, 15) + R(e.Estado.str(), 2) +
+           (emprestimo ? Emprestimo352(t) : Cobranca352(t, texto)) + N(seq, 6);
+}
+
+TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
+    switch (codigo) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3: return toRetornoRegistroRecusado;
+        case 6:
+        case 8: return toRetornoLiquidado;
+        case 9: return toRetornoBaixado;
+        case 11: return toRetornoTituloEmSer;
+        case 12: return toRetornoAbatimentoConcedido;
+        case 13: return toRetornoAbatimentoCancelado;
+        case 14: return toRetornoVencimentoAlterado;
+        case 16:
+        case 17: return toRetornoComandoRecusado;
+        case 19: return toRetornoRecebimentoInstrucaoProtestar;
+        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+        case 23: return toRetornoEncaminhadoACartorio;
+        case 32: return toRetornoProtestado;
+        case 34:
+        case 45: return toRetornoDespesasProtesto;
+        case 35:
+        case 46: return toRetornoDespesasSustacaoProtesto;
+        default: break;
+    }
+    if ((codigo >= 26 && codigo <= 30) || codigo == 33 || (codigo >= 36 && codigo <= 44) || codigo == 48 ||
+        (codigo >= 51 && codigo <= 56))
+        return toRetornoDebitoTarifas;
+    return toRetornoOutrasOcorrencias;
+}
+
+TEspecieDocumento EspecieRetorno(std::string_view campo) {
+    if (campo == "  ") return edOutros;
+    switch (LerInteiro(campo)) {
+        case 1: return edDuplicataMercantil;
+        case 2: return edNotaPromissoria;
+        case 3: return edNotaSeguro;
+        case 4: return edMensalidadeEscolar;
+        case 5: return edRecibo;
+        case 6: return edContrato;
+        case 7: return edCosseguros;
+        case 8: return edDuplicataServico;
+        case 9: return edLetraCambio;
+        case 13: return edNotaDebito;
+        default: return edOutros;
+    }
+}
+
+}  // namespace
+
+std::string TkwBanco341::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+    if (pOcorrencia == "  ") return {};
+    static constexpr std::string_view kTextos[] = {
+        "02-ENTRADA CONFIRMADA",
+        "03-ENTRADA REJEITADA (NOTA 20 - TABELA 1)",
+        "04-ALTERAÇÃO DE DADOS - NOVA ENTRADA",
+        "05-ALTERAÇÃO DE DADOS - BAIXA",
+        "06-LIQUIDAÇÃO NORMAL",
+        "08-LIQUIDAÇÃO EM CARTÓRIO",
+        "09-BAIXA SIMPLES",
+        "10-BAIXA POR TER SIDO LIQUIDADO",
+        "11-EM SER (SÓ NO RETORNO MENSAL)",
+        "12-ABATIMENTO CONCEDIDO",
+        "13-ABATIMENTO CANCELADO",
+        "14-VENCIMENTO ALTERADO",
+        "15-BAIXAS REJEITADAS (NOTA 20 - TABELA 4)",
+        "16-INSTRUÇÕES REJEITADAS (NOTA 20 - TABELA 3)",
+        "17-ALTERAÇÃO DE DADOS REJEITADOS (NOTA 20 - TABELA 2)",
+        "18-COBRANÇA CONTRATUAL - ABATIMENTO E BAIXA BLOQUEADOS(NOTA 20 - TABELA 5)",
+        "19-CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE PROTESTO",
+        "20-CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE SUSTAÇÃO DE PROTESTO /TARIFA",
+        "21-CONFIRMA RECEBIMENTO DE INSTRUÇÃO DE NÃO PROTESTAR",
+        "23-PROTESTO ENVIADO A CARTÓRIO/TARIFA",
+        "24-INSTRUÇÃO DE PROTESTO REJEITADA / SUSTADA / PENDENTE (NOTA 20 - TABELA 7)",
+        "25-ALEGAÇÕES DO SACADO (NOTA 20 - TABELA 6)",
+        "26-TARIFA DE AVISO DE COBRANÇA",
+        "27-TARIFA DE EXTRATO POSIÇÃO (B40X)",
+        "28-TARIFA DE RELAÇÃO DAS LIQUIDAÇÕES",
+        "29-TARIFA DE MANUTENÇÃO DE TÍTULOS VENCIDOS",
+        "30-DÉBITO MENSAL DE TARIFAS (PARA ENTRADAS E BAIXAS)",
+        "32-BAIXA POR TER SIDO PROTESTADO",
+        "33-CUSTAS DE PROTESTO",
+        "34-CUSTAS DE SUSTAÇÃO",
+        "35-CUSTAS DE CARTÓRIO DISTRIBUIDOR",
+        "36-CUSTAS DE EDITAL",
+        "37-TARIFA DE EMISSÃO DE BLOQUETO/TARIFA DE ENVIO DE DUPLICATA",
+        "38-TARIFA DE INSTRUÇÃO",
+        "39-TARIFA DE OCORRÊNCIAS",
+        "40-TARIFA MENSAL DE EMISSÃO DE BLOQUETO/TARIFA MENSAL DE ENVIO DE DUPLICATA",
+        "41-DÉBITO MENSAL DE TARIFAS - EXTRATO DE POSIÇÃO (B4EP/B4OX)",
+        "42-DÉBITO MENSAL DE TARIFAS - OUTRAS INSTRUÇÕES",
+        "43-DÉBITO MENSAL DE TARIFAS - MANUTENÇÃO DE TÍTULOS VENCIDOS",
+        "44-DÉBITO MENSAL DE TARIFAS - OUTRAS OCORRÊNCIAS",
+        "45-DÉBITO MENSAL DE TARIFAS - PROTESTO",
+        "46-DÉBITO MENSAL DE TARIFAS - SUSTAÇÃO DE PROTESTO",
+        "47-BAIXA COM TRANSFERÊNCIA PARA DESCONTO",
+        "48-CUSTAS DE SUSTAÇÃO JUDICIAL",
+        "51-TARIFA MENSAL REF A ENTRADAS BANCOS CORRESPONDENTES NA CARTEIRA",
+        "52-TARIFA MENSAL BAIXAS NA CARTEIRA",
+        "53-TARIFA MENSAL BAIXAS EM BANCOS CORRESPONDENTES NA CARTEIRA",
+        "54-TARIFA MENSAL  DE LIQUIDAÇÕES NA CARTEIRA",
+        "55-TARIFA MENSAL DE LIQUIDAÇÕES EM BANCOS CORRESPONDENTES NA CARTEIRA",
+        "56-CUSTAS DE IRREGULARIDADE",
+        "57-INSTRUÇÃO CANCELADA(NOTA 20 - TABELA 8)",
+    };
+    const std::string codigo = DoisDigitos(LerInteiro(pOcorrencia));
+    for (std::string_view texto : kTextos)
+        if (texto.substr(0, 2) == codigo && texto[2] == '-') return std::string(texto);
+    return {};
+}
+
+std::string TkwBanco341::VerificaMotivoRejeicaoComando(std::string_view pMotivo) {
+    static constexpr std::pair<int, std::string_view> kTextos[] = {
+        {3, "AG. COBRADORA - NÃO FOI POSSÍVEL ATRIBUIR A AGÊNCIA  PELO CEP OU CEP INVÁLIDO"},
+        {4, "ESTADO - SIGLA DO ESTADO INVÁLIDA"},
+        {5, "DATA VENCIMENTO - PRAZO DA OPERAÇÃO MENOR QUE PRAZO MÍNIMO OU MAIOR QUE O MÁXIMO"},
+        {7, "VALOR DO TÍTULO - VALOR DO TÍTULO MAIOR QUE 10.000.000,00"},
+        {8, "NOME DO SACADO - NÃO INFORMADO OU DESLOCADO"},
+        {9, "AGÊNCIA/CONTA - AGÊNCIA ENCERRADA"},
+        {10, "LOGRADOURO - NÃO INFORMADO OU DESLOCADO"},
+        {11, "CEP\t- CEP NÃO NUMÉRICO"},
+        {12, "SACADOR / AVALISTA - NOME NÃO INFORMADO OU DESLOCADO (BANCOS CORRESPONDENTES)"},
+        {13, "ESTADO/CEP - CEP INCOMPATÍVEL COM A SIGLA DO ESTADO"},
+        {14, "NOSSO NÚMERO - NOSSO NÚMERO JÁ REGISTRADO NO CADASTRO DO BANCO OU FORA DA FAIXA"},
+        {15, "NOSSO NÚMERO - NOSSO NÚMERO EM DUPLICIDADE NO MESMO MOVIMENTO"},
+        {18, "DATA DE ENTRADA - DATA DE ENTRADA INVÁLIDA PARA OPERAR COM ESTA CARTEIRA"},
+        {19, "OCORRÊNCIA - OCORRÊNCIA INVÁLIDA"},
+        {21, "AG. COBRADORA - CARTEIRA NÃO ACEITA DEPOSITÁRIA CORRESPONDENTE/ESTADO DA AGÊNCIA DIFERENTE DO ESTADO DO "
+             "SACADO/AG. COBRADORA NÃO CONSTA NO CADASTRO OU  ENCERRANDO"},
+        {22, "CARTEIRA - CARTEIRA NÃO PERMITIDA (NECESSÁRIO CADASTRAR FAIXA LIVRE)"},
+        {27, "CGC INAPTO - CGC DO CEDENTE INAPTO"},
+        {29, "CÓDIGO EMPRESA - CATEGORIA DA CONTA INVÁLIDA"},
+        {35, "VALOR DO IOF - IOF MAIOR QUE 5%"},
+        {36, "QTDADE DE MOEDA - QUANTIDADE DE MOEDA INCOMPATÍVEL COM VALOR DO TÍTULO"},
+        {37, "CGC/CPF DO SACADO - NÃO NUMÉRICO OU IGUAL A ZEROS"},
+        {42, "NOSSO NÚMERO - NOSSO NÚMERO FORA DE FAIXA"},
+        {52, "AG. COBRADORA - EMPRESA NÃO ACEITA BANCO CORRESPONDENTE"},
+        {53, "AG. COBRADORA - EMPRESA NÃO ACEITA BANCO CORRESPONDENTE  - COBRANÇA MENSAGEM"},
+        {54, "DATA DE VENCTO - BANCO CORRESPONDENTE - TÍTULO COM VENCIMENTO INFERIOR A 15 DIAS"},
+        {55, "DEP/BCO CORRESP - CEP NÃO PERTENCE A DEPOSITÁRIA INFORMADA"},
+        {56, "DT VENCTO/BCO CORRESP - VENCTO SUPERIOR A 180 DIAS DA DATA DE ENTRADA"},
+        {57, "DATA DE VENCTO - CEP SÓ DEPOSITÁRIA BCO DO BRASIL COM VENCTO INFERIOR A 8 DIAS"},
+        {60, "ABATIMENTO - VALOR DO ABATIMENTO INVÁLIDO"},
+        {61, "JUROS DE MORA - JUROS DE MORA MAIOR QUE O PERMITIDO"},
+        {62, "DESCONTO - VALOR DO DESCONTO MAIOR QUE O VALOR DO TÍTULO"},
+        {63, "IMPORTÂNCIA POR DIA DE DESCONTO - NÃO PERMITIDO"},
+        {64, "EMISSÃO DO TÍTULO - DATA DE EMISSÃO DO TÍTULO INVÁLIDA (VENDOR)"},
+        {65, "TAXA FINANCTO - TAXA INVÁLIDA (VENDOR)"},
+        {66, "DATA DE VENCTO - INVALIDA/FORA DE PRAZO DE OPERAÇÃO (MÍNIMO OU MÁXIMO)"},
+        {67, "VALOR/QTIDADE - VALOR DO TÍTULO/QUANTIDADE DE MOEDA INVÁLIDO"},
+        {68, "CARTEIRA - CARTEIRA INVÁLIDA"},
+        {98, "FLASH INVÁLIDO - REGISTRO MENSAGEM SEM FLASH CADASTRADO OU FLASH INFORMADO DIFERENTE DO CADASTRADO"},
+        {99, "FLASH INVÁLIDO - CONTA DE COBRANÇA COM FLASH CADASTRADO E SEM REGISTRO DE MENSAGEM CORRESPONDENTE"},
+    };
+    std::string r;
+    if (pMotivo == "        ") return r;
+    for (std::size_t i = 1; i <= 7; i += 2) {
+        const std::string par = Copia(pMotivo, i, 2);
+        if (par == "  ") continue;
+        const int codigo = LerInteiro(par);
+        for (const auto& [c, texto] : kTextos)
+            if (c == codigo) r = texto;
+    }
+    return r;
+}
+
+bool TkwBanco341::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
+        Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+    return GerarRemessaCNAB400(ACobranca, Remessa);
+}
+
+bool TkwBanco341::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::size_t tamanho = Tamanho(Retorno[0]);
+    if (tamanho == 240) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    } else if (tamanho == 400) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+        LerRetornoCNAB400(ACobranca, Retorno);
+    } else {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
+    }
+    return true;
+}
+
+bool TkwBanco341::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    const bool emprestimo = primeiro.Carteira == "358";
+    AdicionarRegistro(Remessa, Header(ACobranca, primeiro, emprestimo), kLargura);
+    std::int64_t seq = 1;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        TkwTitulo& t = ACobranca.Titulos[i];
+        t.NossoNumero = platform::text::leftChars(t.NossoNumero, 8);
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, emprestimo, ++seq), kLargura);
+        if (Positivo(t.ValorMoraJuros))
+            AdicionarRegistro(Remessa,
+                              "22" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 13) + Brancos(371) +
+                                  N(++seq, 6),
+                              kLargura);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(++seq, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA" && Copia(h, 1, 21) != "02RETORNO04EMPRESTIMO")
+        Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
+    if (const std::size_t tamanho = Tamanho(h); tamanho != kLargura) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
+    }
+    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    const std::string nomeCedente = trim(Copia(h, 47, 30));
+    const std::string codigoBanco = Copia(h, 77, 3);
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 5)));
+
+    // The work title is not reset: what a line does not set stays from the line before.
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
+        titulo.Cedente.ContaBancaria.NumeroConta = titulo.Cedente.CodigoCedente = Copia(l, 24, 5);
+        titulo.Cedente.ContaBancaria.DigitoConta = titulo.Cedente.DigitoCodigoCedente = Copia(l, 29, 1);
+        titulo.SeuNumero = Copia(l, 38, 25);
+        titulo.NossoNumero = Copia(l, 63, 8);
+        titulo.Carteira = Copia(l, 83, 3);
+        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
+        titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
+        titulo.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(titulo.OcorrenciaOriginal));
+        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
+        titulo.NumeroDocumento = Copia(l, 117, 10);
+        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
+        titulo.EspecieDocumento = EspecieRetorno(Copia(l, 174, 2));
+        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
+        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
+        try {
+            titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
+        } catch (const platform::Exception&) {
+        }
+        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
+        if (titulo.OcorrenciaOriginal != "02") titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
+        if (titulo.OcorrenciaOriginal != "48") titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
+        if (const std::string credito = Copia(l, 296, 6); credito != "      ") titulo.DataCredito = LerDataDDMMAA(credito);
+        titulo.Sacado.Nome = Copia(l, 325, 30);
+        titulo.MotivoRejeicaoComando = Copia(l, 378, 8);
+        titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
+        titulo.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
+        titulo.Cedente.Nome = nomeCedente;
+        titulo.Cedente.ContaBancaria.Banco.SetCodigo(codigoBanco);
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace boleto

@@ -1,0 +1,333 @@
+// Bradesco CNAB 400: the records written field by field, the agent variant, the return read back,
+// and the outside return file of the bank.
+#include "boleto/remittance/kwCob237.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto;
+using boleto::cnab::Copia;
+
+struct TituloBradesco : TituloDe {
+    TituloBradesco() : TituloDe("237") {
+        Carteira = "09";
+        Sacado.NumeroCPFCGC = "12345678909";
+        Sacado.Endereco.CEP = "01310100";
+    }
+};
+
+class Banco237 : public ::testing::Test {
+protected:
+    Banco237() {
+        cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+        cobranca.NumeroArquivo = 57;
+        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
+    }
+    TRegistros Gerar() {
+        TRegistros r;
+        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
+        return r;
+    }
+    TkwBanco237 banco;
+    TkwCobranca cobranca;
+};
+
+TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
+    TituloBradesco t;
+    t.NossoNumero = "0000000123-P";
+    t.PercMultaAtraso = V("2.5");
+    t.ValorMoraJuros = V("0.41");
+    t.DataDesconto = D(2024, 3, 25);
+    t.ValorDesconto = V("10");
+    t.ValorAbatimento = V("5");
+    t.Instrucao1 = 6;
+    t.DataProtesto = D(2024, 7, 29);
+    t.AceiteDocumento = TAceiteDocumento::adSim;
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 3u);
+    ConferirCampos(r[0], 400,
+                   {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 20, "00000000000000123456"},
+                    {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "237"}, {80, 15, "BRADESCO       "},
+                    {95, 6, "020424"}, {101, 8, Repetir(' ', 8)}, {109, 2, "MX"}, {111, 7, "0000057"},
+                    {118, 277, Repetir(' ', 277)}, {395, 6, "000001"}},
+                   "header");
+    ConferirCampos(r[1], 400,
+                   {{1, 1, "1"}, {2, 19, Repetir('0', 19)}, {21, 1, "0"}, {22, 3, "009"}, {25, 5, "01234"},
+                    {30, 7, "0098765"}, {37, 1, "4"}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 3, "000"},
+                    {66, 5, "20250"}, {71, 12, "00000000123P"}, {83, 10, Repetir('0', 10)}, {93, 1, "2"},
+                    {94, 1, "N"}, {95, 11, Repetir(' ', 11)}, {106, 1, "2"}, {107, 2, "  "}, {109, 2, "01"},
+                    {111, 10, "NF1234/1  "}, {121, 6, "310324"}, {127, 13, "0000000123456"}, {140, 3, "000"},
+                    {143, 5, "00000"}, {148, 2, "01"}, {150, 1, "A"}, {151, 6, "010324"}, {157, 2, "06"},
+                    {159, 2, "20"}, {161, 13, "0000000000041"}, {174, 6, "250324"}, {180, 13, "0000000001000"},
+                    {193, 13, Repetir('0', 13)}, {206, 13, "0000000000500"}, {219, 2, "01"},
+                    {221, 14, "00012345678909"}, {235, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
+                    {275, 40, "RUA DAS ACACIAS SAO PAULO-SP" + Repetir(' ', 12)}, {315, 12, Repetir(' ', 12)},
+                    {327, 8, "01310100"}, {335, 60, Repetir(' ', 60)}, {395, 6, "000002"}},
+                   "detail");
+    ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000003"}}, "trailer");
+    // The hyphen is gone from the driver's title as well.
+    EXPECT_EQ(cobranca.Titulos[0].NossoNumero, "0000000123P");
+}
+
+TEST_F(Banco237, MessageRecordOfATitleWithoutNossoNumero) {
+    TituloBradesco semNumero;
+    semNumero.NossoNumero.clear();
+    semNumero.Instrucoes = {"PROTESTAR", "APOS 5 DIAS"};
+    cobranca.Titulos.Add(semNumero);
+    TituloBradesco comNumero;
+    comNumero.Instrucoes = semNumero.Instrucoes;
+    cobranca.Titulos.Add(comNumero);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(Copia(r[1], 93, 1), "1");
+    EXPECT_EQ(Copia(r[1], 71, 12), Repetir('0', 12));
+    ConferirCampos(r[2], 400,
+                   {{1, 1, "2"}, {2, 320, "PROTESTAR APOS 5 DIAS" + Repetir(' ', 299)}, {322, 45, Repetir(' ', 45)},
+                    {367, 3, "009"}, {370, 5, "01234"}, {375, 7, "0098765"}, {382, 1, "4"},
+                    {383, 12, Repetir('0', 12)}, {395, 6, "000003"}},
+                   "message");
+    EXPECT_EQ(Copia(r[3], 1, 1), "1");
+    EXPECT_EQ(Copia(r[3], 93, 1), "2");
+    for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(Copia(r[i], 395, 6), "00000" + std::to_string(i + 1));
+}
+
+TEST_F(Banco237, AgentTitles) {
+    TituloBradesco t;
+    t.CodAgFinan = 2;
+    t.ChaveAcesso = "35240412345678000195550010000012341000012345";
+    t.NossoNumero.clear();
+    t.Instrucoes = {"NAO RECEBER"};
+    cobranca.Titulos.Add(t);
+    TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 3u);  // no message record
+    EXPECT_EQ(Copia(r[0], 27, 20), Repetir('0', 20));
+    EXPECT_EQ(Copia(r[0], 77, 18), "000BRADESCO       ");
+    EXPECT_EQ(Copia(r[0], 111, 7), "0000000");
+    EXPECT_EQ(boleto::cnab::Tamanho(r[1]), 444u);
+    EXPECT_EQ(Copia(r[1], 140, 3), "237");
+    EXPECT_EQ(Copia(r[1], 401, 44), t.ChaveAcesso);
+    cobranca.Titulos[0].CodAgFinan = 1;
+    cobranca.Titulos[0].ChaveAcesso = "123";
+    r = Gerar();
+    EXPECT_EQ(Copia(r[0], 80, 15), "ATHENABANCO    ");
+    EXPECT_EQ(Copia(r[1], 401, 44), Repetir('0', 41) + "123");
+    cobranca.Titulos[0].CodAgFinan = 3;
+    r = Gerar();
+    EXPECT_EQ(boleto::cnab::Tamanho(r[1]), 400u);
+    EXPECT_EQ(Copia(r[1], 148, 2), "02");
+    EXPECT_EQ(Copia(r[1], 140, 3), "000");
+}
+
+TEST_F(Banco237, FieldRulesOfTheDetail) {
+    struct Caso {
+        const char* nome;
+        void (*ajustar)(TkwTitulo&);
+        int pos, len;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"no fine", [](TkwTitulo&) {}, 66, 5, "00000"},
+        {"fine of 2 percent", [](TkwTitulo& t) { t.PercMultaAtraso = V("2"); }, 66, 5, "20200"},
+        {"negative listing", [](TkwTitulo& t) {
+             t.TipoProtesto = TTipoProtesto::tpNegativar;
+             t.DataNegativacao = D(2024, 4, 5);
+         }, 157, 4, "0705"},
+        {"negative listing needs its kind", [](TkwTitulo& t) { t.DataNegativacao = D(2024, 4, 5); }, 157, 4, "0000"},
+        {"zero due date", [](TkwTitulo& t) { t.DataVencimento = kDataVazia; }, 121, 6, "301299"},
+        {"zero discount date", [](TkwTitulo&) {}, 174, 6, "000000"},
+        {"guarantor", [](TkwTitulo& t) {
+             t.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+             t.SacadorAvalista.NumeroCPFCGC = "11222333000181";
+             t.SacadorAvalista.Nome = "Fiador";
+         }, 335, 23, "011222333000181  FIADOR"},
+        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 219,
+         2, "00"},
+        {"company payer", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiPessoaJuridica; }, 219, 2,
+         "02"},
+        {"nosso numero without hyphen", [](TkwTitulo& t) { t.NossoNumero = "12345678901"; }, 71, 12, "012345678901"},
+    };
+    for (const Caso& c : casos) {
+        TituloBradesco t;
+        c.ajustar(t);
+        cobranca.Titulos.Clear();
+        cobranca.Titulos.Add(t);
+        const TRegistros r = Gerar();
+        EXPECT_EQ(Copia(r[1], static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.len)), c.esperado) << c.nome;
+    }
+}
+
+TEST_F(Banco237, RefusalsOfTheWriter) {
+    TRegistros r;
+    cobranca.Titulos.Add(TituloBradesco());
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Layout de arquivo inválido. Diferente de laCNAB400");
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    TituloBradesco hifen;
+    hifen.NossoNumero = "12-3";
+    TituloDe alheio("341");
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(hifen);
+    cobranca.Titulos.Add(alheio);
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 237 - BRADESCO");
+    EXPECT_EQ(r.size(), 2u);
+    EXPECT_EQ(cobranca.Titulos[0].NossoNumero, "123");
+    TituloBradesco multa;
+    multa.PercMultaAtraso = V("100");
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(multa);
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Percentual de multa 100.0000 não cabe no campo do arquivo remessa");
+}
+
+std::string Linha(std::string inicio) { return inicio + Repetir(' ', 400 - static_cast<int>(inicio.size())); }
+std::string Com(std::string linha, int pos, const std::string& valor) {
+    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
+    return linha;
+}
+std::string HeaderRetorno() {
+    return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 47, "DISTRIBUIDORA"), 77, "237BRADESCO"), 95, "020424      00057");
+}
+std::string Detalhe(const std::string& ocorrencia, const std::string& vencimento = "310324",
+                    const std::string& credito = "      ") {
+    std::string l = Com(Linha("102"), 109, ocorrencia + "020424");
+    l = Com(l, 147, vencimento + "0000000123456");
+    l = Com(l, 176, Repetir('0', 117));
+    return Com(l, 296, credito);
+}
+
+TEST_F(Banco237, ReturnCodesDatesAndLines) {
+    const TRegistros retorno = {HeaderRetorno(), Detalhe("22"), Detalhe("99", "000000", "010170"),
+                                Linha("2 mensagem"), Detalhe("24", "      ", "311269"), Linha("9")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, retorno));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(cobranca.NumeroArquivo, 57);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
+    EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
+    EXPECT_EQ(cobranca.Titulos[0].DescricaoOcorrenciaOriginal, "");
+    EXPECT_EQ(cobranca.Titulos[0].DataVencimento, D(2024, 3, 31));
+    EXPECT_EQ(cobranca.Titulos[0].ValorDocumento, V("1234.56"));
+    EXPECT_EQ(cobranca.Titulos[0].DataCredito, kDataVazia);
+    EXPECT_EQ(cobranca.Titulos[0].Cedente.Nome, "DISTRIBUIDORA");
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(cobranca.Titulos[1].DescricaoOcorrenciaOriginal, "");
+    EXPECT_EQ(cobranca.Titulos[1].DataVencimento, kDataVazia);
+    EXPECT_EQ(cobranca.Titulos[1].DataCredito, D(1970, 1, 1));
+    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(cobranca.Titulos[2].DescricaoOcorrenciaOriginal, "24-Entrada rejeitada por CEP Irregular");
+    EXPECT_EQ(cobranca.Titulos[2].DataVencimento, kDataVazia);
+    EXPECT_EQ(cobranca.Titulos[2].DataCredito, D(2069, 12, 31));
+
+    // A header and a trailer alone give no title; the last line is never a detail.
+    EXPECT_TRUE(banco.LerRetorno(cobranca, {HeaderRetorno(), Linha("9")}));
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    EXPECT_TRUE(banco.LerRetorno(cobranca, {HeaderRetorno(), Detalhe("02"), Detalhe("02")}));
+    EXPECT_EQ(cobranca.Titulos.Count(), 1);
+}
+
+TEST_F(Banco237, ReturnRefusals) {
+    cobranca.NomeArquivo = "b.ret";
+    const std::string fim = Linha("9");
+    struct Caso {
+        TRegistros linhas;
+        std::string mensagem;
+    };
+    const Caso casos[] = {
+        {{}, "O retorno está vazio. Não há dados para processar"},
+        {{HeaderRetorno().substr(0, 399), fim}, "Tamanho de registro inválido: 399"},
+        {{std::string(240, '0'), fim}, "Processamento de arquivo retorno não está disponível para o banco 237 - BRADESCO"},
+        {{"02RETORNO01COBRANÇA" + HeaderRetorno().substr(19), fim}, "b.ret não é um arquivo de retorno de cobrança"},
+        {{Com(HeaderRetorno(), 77, "341"), fim}, "Este não é um retorno de cobrança do banco 237 - BRADESCO"},
+        {{HeaderRetorno(), Com(Detalhe("02"), 111, "000000"), fim}, "Argumento inválido para codificar data"},
+        {{HeaderRetorno(), Detalhe("0X"), fim}, "'0X' não é um valor inteiro válido"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, c.linhas); }), c.mensagem);
+    // A file number that is no number reads as 0.
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Com(HeaderRetorno(), 109, "ABCDE"), fim}));
+    EXPECT_EQ(cobranca.NumeroArquivo, 0);
+}
+
+TEST_F(Banco237, WriteThenReadBack) {
+    testsupport::TempDir pasta("cob237");
+    TituloBradesco t;
+    cobranca.Titulos.Add(t);
+    cobranca.NomeArquivo = (pasta / "CB020401.REM").string();
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    const TRegistros remessa = DecodificarArquivoCobranca(platform::readRegularFile(cobranca.NomeArquivo).bytes);
+    ASSERT_EQ(remessa.size(), 3u);
+    // The bank's confirmation of the entry: the written fields at the return's positions.
+    std::string detalhe = Detalhe("02", Copia(remessa[1], 121, 6));
+    detalhe = Com(detalhe, 2, "0212345678000195");
+    detalhe = Com(detalhe, 22, Copia(remessa[1], 22, 61));
+    detalhe = Com(detalhe, 117, Copia(remessa[1], 111, 10));
+    detalhe = Com(detalhe, 153, Copia(remessa[1], 127, 13));
+    TkwCobranca leitura;
+    ASSERT_TRUE(banco.LerRetorno(leitura, {HeaderRetorno(), detalhe, remessa[2]}));
+    ASSERT_EQ(leitura.Titulos.Count(), 1);
+    const TkwTitulo& lido = leitura.Titulos[0];
+    EXPECT_EQ(lido.Carteira, "009");
+    EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, "01234");
+    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "0098765");
+    EXPECT_EQ(lido.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(lido.SeuNumero, "SN-77" + Repetir(' ', 20));
+    EXPECT_EQ(lido.NossoNumero, "000001234567");
+    EXPECT_EQ(lido.NumeroDocumento, "NF1234/1  ");
+    EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+}
+
+// The bank's own return file: seven titles, confirmed, liquidated and liquidated without registry.
+TEST(Banco237Externo, ReadsTheBanksReturnFile) {
+    TkwCobranca c;
+    c.NomeArquivo = Retorno("cnab400", "bradesco").string();
+    ASSERT_TRUE(c.LerRetorno());
+    EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(c.DataArquivo, platform::makeTimestamp(2012, 4, 11));
+    EXPECT_EQ(c.NumeroArquivo, 42);
+    ASSERT_EQ(c.Titulos.Count(), 7);
+
+    const TkwTitulo& confirmado = c.Titulos[0];
+    EXPECT_EQ(confirmado.Cedente.Nome, "COOPERATIVA DE SERVICOS TECNIC");
+    EXPECT_EQ(confirmado.Cedente.ContaBancaria.Banco.Codigo(), "237");
+    EXPECT_EQ(confirmado.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(confirmado.Cedente.NumeroCPFCGC, "04146792000168");
+    EXPECT_EQ(confirmado.Carteira, "009");
+    EXPECT_EQ(confirmado.Cedente.ContaBancaria.CodigoAgencia, "01420");
+    EXPECT_EQ(confirmado.Cedente.ContaBancaria.NumeroConta, "0016910");
+    EXPECT_EQ(confirmado.Cedente.ContaBancaria.DigitoConta, "2");
+    EXPECT_EQ(confirmado.NossoNumero, "000000000097");
+    EXPECT_EQ(confirmado.OcorrenciaOriginal, "02");
+    EXPECT_EQ(confirmado.DescricaoOcorrenciaOriginal, "02-Entrada Confirmada");
+    EXPECT_EQ(confirmado.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
+    EXPECT_EQ(confirmado.DataOcorrencia, D(2012, 4, 11));
+    EXPECT_EQ(confirmado.NumeroDocumento, "15        ");
+    EXPECT_EQ(confirmado.DataVencimento, D(2012, 4, 12));
+    EXPECT_EQ(confirmado.ValorDocumento, V("5.00"));
+    EXPECT_EQ(confirmado.ValorDespesaCobranca, V("2.52"));
+    EXPECT_EQ(confirmado.ValorPago, Currency{});
+    EXPECT_EQ(confirmado.DataCredito, kDataVazia);
+    EXPECT_EQ(confirmado.MotivoRejeicaoComando, "00");
+
+    const TkwTitulo& liquidado = c.Titulos[1];
+    EXPECT_EQ(liquidado.DescricaoOcorrenciaOriginal, "06-Liquidação  normal");
+    EXPECT_EQ(liquidado.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(liquidado.ValorPago, V("5.00"));
+    EXPECT_EQ(liquidado.ValorDespesaCobranca, Currency{});
+    EXPECT_EQ(liquidado.DataCredito, D(2012, 4, 13));
+
+    const TkwTitulo& semRegistro = c.Titulos[2];
+    EXPECT_EQ(semRegistro.NossoNumero, "000000000186");
+    EXPECT_EQ(semRegistro.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidadoSemRegistro);
+    EXPECT_EQ(semRegistro.DescricaoOcorrenciaOriginal, "17-Liquidação após baixa ou Título não registrado");
+    EXPECT_EQ(semRegistro.DataVencimento, kDataVazia);
+    EXPECT_EQ(semRegistro.ValorDocumento, V("0.02"));
+    EXPECT_EQ(c.Titulos[6].NossoNumero, "000000000224");
+}
+
+}  // namespace
