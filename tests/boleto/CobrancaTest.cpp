@@ -367,3 +367,48 @@ TEST_F(Relatorio, ConditionalLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outside return files of banks this library reads no return of, or whose header is not that
+// of a collection return, are refused with the message of the step that stops them.
+TEST(RetornosExternos, RefusedWithTheMessageOfTheirStep) {
+    struct Caso {
+        const char* layout;
+        const char* banco;
+        TLayoutArquivo pedido;
+        std::string mensagem;  // after the file name when it starts with a blank
+    };
+    const std::string semClasse = "Processamento de arquivos remessa / retorno para o banco ";
+    const std::string semLeitor = "O processamento de arquivo retorno do banco ";
+    const Caso casos[] = {
+        // Test files whose header does not name a collection return.
+        {"cnab400", "cef", TLayoutArquivo::laCNAB400, " não é um arquivo de retorno de cobrança com layout CNAB400"},
+        {"cnab400", "cef", TLayoutArquivo::laOutro, " não é um arquivo de retorno de cobrança com layout CNAB400"},
+        {"cnab400", "bb", TLayoutArquivo::laOutro, "Tamanho de registro inválido: 400"},
+        {"cnab400", "santander", TLayoutArquivo::laOutro, semLeitor + "033 não está disponível"},
+        {"cnab400", "banrisul", TLayoutArquivo::laOutro, semLeitor + "041 não está disponível"},
+        {"cnab400", "sicredi", TLayoutArquivo::laOutro, semLeitor + "748 não está disponível"},
+        {"cnab400", "hsbc", TLayoutArquivo::laOutro, semLeitor + "399 não está disponível"},
+        {"cnab400", "ourinvest", TLayoutArquivo::laOutro, semClasse + "712 não está disponível"},
+        // Banco do Brasil's CNAB 400 return: the bank's unit reads CNAB 240 only.
+        {"cnab400", "banco_brasil", TLayoutArquivo::laCNAB400, "Tamanho de registro inválido: 400"},
+        {"cnab400", "bnb", TLayoutArquivo::laCNAB400, semClasse + "004 não está disponível"},
+        {"cnab400", "delbank", TLayoutArquivo::laCNAB400, semClasse + "435 não está disponível"},
+        {"cnab400", "fibra", TLayoutArquivo::laCNAB400, semClasse + "224 não está disponível"},
+        {"cnab400", "pine", TLayoutArquivo::laCNAB400, semClasse + "643 não está disponível"},
+        {"cnab400", "inter", TLayoutArquivo::laCNAB400, semClasse + "077 não está disponível"},
+        // A UTF-8 file with its mark: the code is read after the mark.
+        {"cnab240", "btg", TLayoutArquivo::laCNAB240, semClasse + "208 não está disponível"},
+    };
+    for (const Caso& c : casos) {
+        TkwCobranca cobranca;
+        cobranca.NomeArquivo = Retorno(c.layout, c.banco).string();
+        cobranca.LayoutArquivo = c.pedido;
+        const std::string esperado = c.mensagem.starts_with(' ') ? cobranca.NomeArquivo + c.mensagem : c.mensagem;
+        EXPECT_EQ(Falha([&] { cobranca.LerRetorno(); }), esperado) << c.banco;
+        EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    }
+}
+
+}  // namespace

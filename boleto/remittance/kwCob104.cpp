@@ -1,0 +1,564 @@
+#include "boleto/remittance/kwCob104.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "boleto/slips/kwCobrancaRotinas.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TEspecieDocumento;
+using enum TTipoOcorrencia;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "104";
+constexpr std::string_view kNome = "Caixa Econ. Federal";
+constexpr std::size_t k240 = 240;
+constexpr std::size_t k400 = 400;
+
+// Inscription of the beneficiary in the CNAB 240 headers; "0" (not informed) for none.
+std::string InscricaoCedente(TTipoInscricao tipo) {
+    switch (tipo) {
+        case TTipoInscricao::tiPessoaFisica: return "1";
+        case TTipoInscricao::tiPessoaJuridica: return "2";
+        case TTipoInscricao::tiOutro: return "3";
+        case TTipoInscricao::tiNenhum: break;
+    }
+    return "0";
+}
+
+std::string InscricaoSacado(TTipoInscricao tipo) {
+    switch (tipo) {
+        case TTipoInscricao::tiPessoaFisica: return "1";
+        case TTipoInscricao::tiPessoaJuridica: return "2";
+        case TTipoInscricao::tiOutro: return "9";
+        case TTipoInscricao::tiNenhum: break;
+    }
+    return "0";
+}
+
+// CNAB 400 inscription codes; "00" for none.
+std::string Inscricao400(TTipoInscricao tipo) {
+    switch (tipo) {
+        case TTipoInscricao::tiPessoaFisica: return "01";
+        case TTipoInscricao::tiPessoaJuridica: return "02";
+        case TTipoInscricao::tiOutro: return "03";
+        case TTipoInscricao::tiNenhum: break;
+    }
+    return "00";
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case edApoliceSeguro: return "20";
+        case edCheque: return "01";
+        case edDuplicataMercantil: return "02";
+        case edDuplicataMercantialIndicacao: return "03";
+        case edDuplicataRural: return "06";
+        case edDuplicataServico: return "04";
+        case edDuplicataServicoIndicacao: return "05";
+        case edFatura: return "18";
+        case edLetraCambio: return "07";
+        case edMensalidadeEscolar: return "21";
+        case edNotaCreditoComercial: return "08";
+        case edNotaCreditoExportacao: return "09";
+        case edNotaCreditoIndustrial: return "10";
+        case edNotaCreditoRural: return "11";
+        case edNotaDebito: return "19";
+        case edNotaPromissoria: return "12";
+        case edNotaPromissoriaRural: return "13";
+        case edNotaSeguro: return "16";
+        case edParcelaConsorcio: return "22";
+        case edRecibo: return "17";
+        case edTriplicataMercantil: return "14";
+        case edTriplicataServico: return "15";
+        default: return "99";
+    }
+}
+
+std::string Emissao(TEmissaoBoleto e, bool sigcb) {
+    switch (e) {
+        case TEmissaoBoleto::ebBancoEmite: return "11";
+        case TEmissaoBoleto::ebClienteEmite: return sigcb ? "20" : "22";
+        case TEmissaoBoleto::ebBancoReemite: return "41";
+        case TEmissaoBoleto::ebBancoNaoReemite: return sigcb ? "51" : "52";
+    }
+    return "11";
+}
+
+// Check digit of agency and account, over the account of the given width.
+std::string DigitoAgenciaConta(const TkwContaBancaria& conta, int largura) {
+    return CalcularModulo11(N(conta.CodigoAgencia, 4) + N(conta.NumeroConta, largura), 9, false);
+}
+
+// The beneficiary code of seven digits (as stored, not trimmed) of the SIGCB layout.
+bool CodigoLongo(const TkwTitulo& t) { return Tamanho(t.Cedente.CodigoCedente) > 6; }
+
+void ChecarBanco240(const TkwTitulo& t) {
+    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
+}
+
+std::string Movimento(const TkwCobranca& c) {
+    return A(c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
+}
+
+// Positions 78-229 of segment P, the same in both CNAB 240 layouts.
+std::string MeioSegmentoP(const TkwTitulo& t) {
+    std::string juros = "4" + Zeros(8) + Zeros(15);
+    if (Positivo(t.ValorMoraJuros))
+        juros = (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") +
+                (Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) + Centavos(t.ValorMoraJuros, 15);
+    std::string desconto = "0" + Zeros(8) + Zeros(15);
+    if (Positivo(t.ValorDesconto))
+        desconto = "1" + (Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) + Centavos(t.ValorDesconto, 15);
+    const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
+    const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
+    return ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" + Especie(t.EspecieDocumento) +
+           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) + juros + desconto +
+           Centavos(t.ValorIOF, 15) + Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
+           (protesto ? "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +
+           (baixa ? "1" + N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : "2000") + "09";
+}
+
+std::string Inicio(int registro, char segmento) {
+    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " ";
+}
+
+std::string SegmentoQ(const TkwTitulo& t, int registro) {
+    const TkwPessoa& s = t.Sacado;
+    return Inicio(registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado(s.TipoInscricao) +
+           N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
+           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
+           Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
+}
+
+std::string TrailerArquivo(std::size_t linhas) {
+    return std::string(kCodigo) + "9999" + "9" + Brancos(9) + "000001" + N(static_cast<std::int64_t>(linhas + 1), 6) +
+           Brancos(6) + Brancos(205);
+}
+
+// SICOB.
+std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + InscricaoCedente(t.Cedente.TipoInscricao) +
+           N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + N(t.Cedente.CodigoCedente, 11) +
+           N(t.Cedente.DigitoCodigoCedente, 1) + Brancos(4) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
+           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30) +
+           A("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10) + "1" + ddmmyyyy(platform::dateOf(c.DataArquivo)) +
+           hhmmss(c.DataArquivo) + N(c.NumeroArquivo, 6) + "030" + Zeros(5) + Brancos(20) + Movimento(c) + Brancos(29);
+}
+
+std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + "020" + " " +
+           InscricaoCedente(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + N(conta.CodigoAgencia, 4) +
+           N(t.Cedente.CodigoCedente, 11) + N(t.Cedente.DigitoCodigoCedente, 1) + Brancos(4) +
+           N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
+           DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
+           ddmmyyyy(platform::dateOf(c.DataArquivo)) + Zeros(8) + Brancos(33);
+}
+
+std::string SegmentoPSICOB(const TkwTitulo& t, int registro) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return Inicio(registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
+           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 12) + Brancos(9) +
+           N(t.NossoNumero, 11) + UmDigito(t.Operacao(), t) + "1" + "2" + Emissao(t.EmissaoBoleto, false) +
+           N(t.NumeroDocumento, 11) + Brancos(4) + MeioSegmentoP(t) + Brancos(10) + " ";
+}
+
+// SIGCB.
+std::string HeaderArquivoSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const bool longo = CodigoLongo(t);
+    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + InscricaoCedente(t.Cedente.TipoInscricao) +
+           N(t.Cedente.NumeroCPFCGC, 14) + Zeros(20) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
+           (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)) + "0" +
+           A(t.Cedente.Nome, 30) + A("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10) + "1" +
+           ddmmyyyy(platform::dateOf(c.DataArquivo)) + hhmmss(c.DataArquivo) + N(c.NumeroArquivo, 6) +
+           (longo ? "107" : "101") + Zeros(5) + Brancos(20) + Movimento(c) + Brancos(29);
+}
+
+std::string HeaderLoteSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const bool longo = CodigoLongo(t);
+    return std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + (longo ? "067" : "060") + " " +
+           InscricaoCedente(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) +
+           (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)) +
+           N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + (longo ? Zeros(6) : N(t.Cedente.CodigoCedente, 6)) +
+           Zeros(7) + "0" + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
+           ddmmyyyy(platform::dateOf(c.DataArquivo)) + Zeros(8) + Brancos(33);
+}
+
+std::string SegmentoPSIGCB(const TkwTitulo& t, int registro) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const bool longo = CodigoLongo(t);
+    return Inicio(registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
+           (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(7) + "00" + "0" : N(t.Cedente.CodigoCedente, 6) + Zeros(11)) +
+           (platform::text::upper(t.Carteira).starts_with('2') ? "24" : "14") + N(t.NossoNumero, 15) +
+           UmDigito(t.Operacao(), t) + "1" + "2" + Emissao(t.EmissaoBoleto, true) + A(t.NumeroDocumento, 11) +
+           Brancos(4) + MeioSegmentoP(t) + Zeros(10) + " ";
+}
+
+std::string SegmentoRSIGCB(const TkwTitulo& t, int registro) {
+    return Inicio(registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) +
+           Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) +
+           Brancos(40) + Brancos(40) + Brancos(50) + Brancos(11);
+}
+
+TTipoOcorrencia TipoOcorrencia240(int codigo) {
+    switch (codigo) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3:
+        case 30: return toRetornoRegistroRecusado;
+        case 6:
+        case 17: return toRetornoLiquidado;
+        case 9: return toRetornoBaixado;
+        case 12: return toRetornoRecebimentoInstrucaoConcederAbatimento;
+        case 13: return toRetornoRecebimentoInstrucaoCancelarAbatimento;
+        case 14: return toRetornoRecebimentoInstrucaoAlterarVencimento;
+        case 19: return toRetornoRecebimentoInstrucaoProtestar;
+        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+        case 23: return toRetornoEncaminhadoACartorio;
+        case 24: return toRetornoRetiradoDeCartorio;
+        case 25: return toRetornoProtestado;
+        case 26: return toRetornoComandoRecusado;
+        case 27: return toRetornoRecebimentoInstrucaoAlterarDados;
+        case 28: return toRetornoDebitoTarifas;
+        case 36: return toRetornoRecebimentoInstrucaoConcederDesconto;
+        case 37: return toRetornoRecebimentoInstrucaoCancelarDesconto;
+        case 43: return toRetornoProtestoOuSustacaoEstornado;
+        case 44: return toRetornoBaixaOuLiquidacaoEstornada;
+        case 45: return toRetornoDadosAlterados;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+TTipoOcorrencia TipoOcorrencia400(int codigo) {
+    if (codigo >= 6 && codigo <= 12) return toRetornoDadosAlterados;
+    switch (codigo) {
+        case 1: return toRetornoRegistroConfirmado;
+        case 2: return toRetornoBaixado;
+        case 3: return toRetornoAbatimentoConcedido;
+        case 4: return toRetornoAbatimentoCancelado;
+        case 5: return toRetornoVencimentoAlterado;
+        case 20: return toRetornoTituloEmSer;
+        case 21: return toRetornoLiquidado;
+        case 22: return toRetornoLiquidadoEmCartorio;
+        case 23: return toRetornoBaixadoPorDevolucao;
+        case 24: return toRetornoBaixadoFrancoPagamento;
+        case 25: return toRetornoBaixaPorProtesto;
+        case 26: return toRetornoEncaminhadoACartorio;
+        case 27: return toRetornoProtestoSustado;
+        case 28:
+        case 29: return toRetornoProtestoOuSustacaoEstornado;
+        case 30: return toRetornoDadosAlterados;
+        case 31: return toRetornoManutencaoTituloVencido;
+        case 32: return toRetornoDebitoTarifas;
+        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
+        case 99: return toRetornoRegistroRecusado;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+std::string MotivoRejeicao400(std::string_view campo) {
+    static constexpr std::pair<int, std::string_view> kTextos[] = {
+        {1, "01 - Movimento sem Cedente Correspondente"},
+        {2, "02 - Movimento sem Titulo Correspondente"},
+        {8, "08 - Movimento para Titulo já com Movimentacao no dia"},
+        {9, "09 - Nosso Numero nao Pertence ao Cedente"},
+        {10, "10 - Inclusao de Titulo ja Existente"},
+        {12, "12 - Movimento  Duplicado"},
+        {13, "13 - Entrada Invalida para Cobranca Caucionada (Cedente nao possui conta Caucao)"},
+        {20, "20 - CEP do Sacado nao Encontrado (Nao foi possivel a Determinacao da Agencia Cobradora para o Titulo)"},
+        {21, "21 - Agencia Cobradora nao Encontrada (Agencia Designada para Cobradora nao Cadastrada no Sistema)"},
+        {45, "45 - Data de Vencimento com prazo mais de 1 ano"},
+        {49, "49 - Movimento Invalido para Titulo Baixado/Liquidado"},
+        {50, "50 - Movimento Invalido para Titulo Protestado"},
+        {54, "54 - Faixa de CEP da Agencia Cobradora nao Abrange CEP do Sacado"},
+        {55, "55 - Titulo ja com Opcao de Devolucao"},
+        {56, "56 - Processo de Protesto em Andamento"},
+        {57, "57 - Titulo ja com Opcao de Protesto"},
+        {58, "58 - Processo de Devolucao em Andamento"},
+        {59, "59 - Novo Prazo p/ Protesto/ Devolucao Invalido"},
+        {76, "76 - Alteracao de Prazo de Protesto Invalida"},
+        {77, "77 - Alteracao de  Prazo  de  Devolução  Inválida"},
+        {81, "81 - CEP  do  Sacado  Inválido"},
+        {82, "82 - CGC/CPF  do  Sacado  Inválido  (Dígito  não  Confere)"},
+    };
+    const int codigo = LerInteiro(campo);
+    for (const auto& [c, texto] : kTextos)
+        if (c == codigo) return std::string(texto);
+    return std::string(campo) + " - Outros motivos";
+}
+
+// Amounts and dates of the CNAB 400 return: a field of zeros or blanks stores 0.
+platform::Currency Valor400(std::string_view campo) {
+    return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos ? platform::Currency{}
+                                                                                                    : LerValor(campo);
+}
+platform::Date Data400(std::string_view campo) {
+    return N(campo, 6) == "000000" ? kDataVazia : LerDataDDMMAA(campo);
+}
+
+}  // namespace
+
+bool TkwBanco104::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    switch (ACobranca.LayoutArquivo) {
+        case TLayoutArquivo::laCNAB240: return GerarRemessaCNAB240SICOB(ACobranca, Remessa);
+        case TLayoutArquivo::laOutro: return GerarRemessaCNAB240SIGCB(ACobranca, Remessa);
+        case TLayoutArquivo::laCNAB400: return GerarRemessaCNAB400(ACobranca, Remessa);
+        case TLayoutArquivo::laSIGCB: break;
+    }
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco104::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::size_t tamanho = Tamanho(Retorno[0]);
+    if (tamanho == 240) return LerRetornoCNAB240(ACobranca, Retorno, ACobranca.LayoutArquivo == TLayoutArquivo::laOutro);
+    if (tamanho == 400) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+        return LerRetornoCNAB400(ACobranca, Retorno);
+    }
+    ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
+}
+
+bool TkwBanco104::GerarRemessaCNAB240SICOB(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    ChecarBanco240(primeiro);
+    AdicionarRegistro(Remessa, HeaderArquivoSICOB(ACobranca, primeiro), k240);
+    AdicionarRegistro(Remessa, HeaderLoteSICOB(ACobranca, primeiro), k240);
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        ChecarBanco240(t);
+        AdicionarRegistro(Remessa, SegmentoPSICOB(t, 2 * i + 1), k240);
+        AdicionarRegistro(Remessa, SegmentoQ(t, 2 * i + 2), k240);
+    }
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0001" + "5" + Brancos(9) +
+                          N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Brancos(23) +
+                          Zeros(6) + Zeros(17) + Brancos(31) + Brancos(117),
+                      k240);
+    AdicionarRegistro(Remessa, TrailerArquivo(Remessa.size()), k240);
+    return true;
+}
+
+bool TkwBanco104::GerarRemessaCNAB240SIGCB(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    ChecarBanco240(primeiro);
+    AdicionarRegistro(Remessa, HeaderArquivoSIGCB(ACobranca, primeiro), k240);
+    AdicionarRegistro(Remessa, HeaderLoteSIGCB(ACobranca, primeiro), k240);
+    int registro = 0;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        ChecarBanco240(t);
+        AdicionarRegistro(Remessa, SegmentoPSIGCB(t, ++registro), k240);
+        AdicionarRegistro(Remessa, SegmentoQ(t, ++registro), k240);
+        if (Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoRSIGCB(t, ++registro), k240);
+    }
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0001" + "5" + Brancos(9) +
+                          N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Zeros(6) +
+                          Zeros(17) + Zeros(6) + Zeros(17) + Brancos(31) + Brancos(117),
+                      k240);
+    AdicionarRegistro(Remessa, TrailerArquivo(Remessa.size()), k240);
+    return true;
+}
+
+bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    const TkwContaBancaria& contaPrimeiro = primeiro.Cedente.ContaBancaria;
+    AdicionarRegistro(Remessa,
+                      "01REMESSA01" + A("COBRANCA", 15) + N(contaPrimeiro.CodigoAgencia, 4) +
+                          N(contaPrimeiro.NumeroConta, 11) + A(contaPrimeiro.DigitoConta, 1) + Brancos(4) +
+                          A(primeiro.Cedente.Nome, 30) + N(contaPrimeiro.Banco.Codigo(), 3) + A("C ECON FEDERAL", 15) +
+                          ddmmyy(platform::dateOf(ACobranca.DataArquivo)) + Brancos(289) +
+                          N(ACobranca.NumeroArquivo, 5) + "000001",
+                      k400);
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+        const TkwPessoa& s = t.Sacado;
+        const TkwEndereco& e = s.Endereco;
+        std::string instrucoes;
+        for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
+        AdicionarRegistro(
+            Remessa,
+            "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) +
+                N(conta.NumeroConta, 11) + A(conta.DigitoConta, 1) + Brancos(2) + "00" + A(t.SeuNumero, 25) +
+                N(t.NossoNumero, 10) + N(t.DigitoNossoNumero(), 1) + Brancos(3) + A(instrucoes, 30) +
+                N(t.Carteira, 2) + "01" + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) +
+                Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + Zeros(5) + "09" + "N" +
+                ddmmyy(t.DataDocumento) + Brancos(4) + Zeros(13) + Zeros(6) + Zeros(13) + Zeros(13) + Zeros(13) +
+                Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
+                A(e.Rua + " " + e.Numero + " " + e.Complemento, 40) + A(e.Bairro, 12) + Z(e.CEP.str(), 8) +
+                A(e.Cidade, 15) + R(e.Estado.str(), 2) + Zeros(6) + Zeros(10) + Brancos(22) + "00" + "00" + "1" +
+                N(i + 2, 6),
+            k400);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(ACobranca.Titulos.Count() + 2, 6), k400);
+    return true;
+}
+
+bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    if (Retorno.size() < 4) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (const std::size_t tamanho = Tamanho(h); tamanho != k240) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(mensagens::kTamanhoDiferente240, {std::to_string(tamanho)}));
+    }
+    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    if (Copia(h, 143, 1) != "2") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno240));
+    if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
+
+    TkwCedente& cedente = titulo.Cedente;
+    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
+    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
+    cedente.NumeroCPFCGC = Copia(h, 19, 14);
+    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
+    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
+    if (ASIGCB) {
+        cedente.CodigoCedente = Copia(h, 65, 8) == "00000000" ? Copia(h, 59, 6) : Copia(h, 59, 7);
+        cedente.DigitoCodigoCedente.clear();
+        cedente.ContaBancaria.NumeroConta.clear();
+        cedente.ContaBancaria.DigitoConta.clear();
+    } else {
+        cedente.CodigoCedente = Copia(h, 33, 15);
+        cedente.DigitoCodigoCedente = Copia(h, 48, 1);
+        cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
+        cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
+    }
+    cedente.Nome = trim(Copia(h, 73, 30));
+
+    const std::string& lote = Retorno[1];
+    if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
+    const std::string numero = Copia(lote, 184, 8);
+    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
+    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
+
+    const auto valor = [](std::string_view campo) { return LerValor(campo); };
+    const auto lerT = [&](const std::string& l) {
+        titulo.OcorrenciaOriginal = Copia(l, 16, 2);
+        titulo.TipoOcorrencia = TipoOcorrencia240(LerInteiro(titulo.OcorrenciaOriginal));
+        if (ASIGCB) {
+            titulo.NossoNumero = Copia(l, 42, 15);
+            titulo.NumeroDocumento = trim(Copia(l, 59, 11));
+            titulo.SeuNumero = trim(Copia(l, 106, 25));
+        } else {
+            titulo.NossoNumero = Copia(l, 47, 11);
+            titulo.NumeroDocumento = Copia(l, 59, 11);
+            titulo.SeuNumero = Copia(l, 106, 25);
+        }
+        titulo.DataVencimento = LerDataOuVazia8(Copia(l, 74, 8));
+        titulo.ValorDocumento = valor(Copia(l, 82, 15));
+        titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
+        titulo.Sacado.NumeroCPFCGC = Copia(l, 135, 14);
+        titulo.Sacado.Nome = trim(Copia(l, 149, 40));
+        titulo.ValorDespesaCobranca = valor(Copia(l, 199, 15));
+        titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
+    };
+    const auto lerU = [&](const std::string& l) {
+        titulo.ValorMoraJuros = valor(Copia(l, 18, 15));
+        titulo.ValorDesconto = valor(Copia(l, 33, 15));
+        titulo.ValorAbatimento = valor(Copia(l, 48, 15));
+        titulo.ValorIOF = valor(Copia(l, 63, 15));
+        titulo.ValorPago = valor(Copia(l, 78, 15));
+        titulo.ValorOutrasDespesas = valor(trim(Copia(l, 108, 15)));
+        titulo.ValorOutrosCreditos = valor(trim(Copia(l, 123, 15)));
+        titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
+        titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
+    };
+    const auto segmento = [&](std::size_t i) { return i < Retorno.size() ? Copia(Retorno[i], 14, 1) : std::string(); };
+
+    std::size_t i = 1;
+    const std::size_t fim = Retorno.size() - 2;
+    while (i < fim) {
+        const std::string& l = Retorno[i];
+        const std::string tipo = Copia(l, 8, 1);
+        const std::string letra = Copia(l, 14, 1);
+        if (tipo == "5" || tipo == "9" || tipo == "0") {
+            ++i;
+        } else if (tipo == "1") {
+            if (ASIGCB) cedente.CodigoCedente = Copia(l, 66, 8) == "00000000" ? Copia(l, 60, 6) : Copia(l, 60, 7);
+            else cedente.CodigoCedente = Copia(l, 34, 15);
+            ++i;
+        } else if (letra == "T") {
+            lerT(l);
+            if (segmento(++i) == "U") lerU(Retorno[i++]);
+            ACobranca.Titulos.Add(titulo);
+        } else if (letra == "U") {
+            lerU(l);
+            ++i;
+            ACobranca.Titulos.Add(titulo);
+        } else {
+            // Segments W and Y, and lines of no known kind, carry nothing of the title.
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    if (Retorno.size() < 3) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (const std::size_t tamanho = Tamanho(h); tamanho != k400) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
+    }
+    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
+    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    titulo.Cedente.Nome = trim(Copia(h, 47, 30));
+    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
+    ACobranca.DataArquivo = platform::Timestamp{Data400(Copia(h, 95, 6))};
+    const std::string numero = Copia(h, 390, 5);
+    ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
+
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
+        titulo.Cedente.ContaBancaria.NumeroConta = Copia(l, 22, 11);
+        titulo.Cedente.ContaBancaria.DigitoConta = Copia(l, 33, 1);
+        titulo.NumeroDocumento = Copia(l, 38, 25);
+        titulo.NossoNumero = Copia(l, 63, 10);
+        titulo.Carteira = Copia(l, 107, 2);
+        titulo.DataOcorrencia = Data400(Copia(l, 111, 6));
+        titulo.ValorDocumento = Valor400(Copia(l, 153, 13));
+        titulo.ValorDespesaCobranca = Valor400(Copia(l, 176, 13));
+        titulo.ValorIOF = Valor400(Copia(l, 215, 13));
+        titulo.ValorAbatimento = Valor400(Copia(l, 228, 13));
+        titulo.ValorDesconto = Valor400(Copia(l, 241, 13));
+        titulo.ValorMoraJuros = Valor400(Copia(l, 267, 13));
+        titulo.ValorOutrosCreditos = Valor400(trim(Copia(l, 280, 13)));
+        titulo.DataCredito = Data400(Copia(l, 294, 6));
+        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
+        titulo.TipoOcorrencia = TipoOcorrencia400(LerInteiro(titulo.OcorrenciaOriginal));
+        // A reason belongs to the refused title alone.
+        titulo.MotivoRejeicaoComando.clear();
+        if (titulo.TipoOcorrencia == toRetornoRegistroRecusado || titulo.TipoOcorrencia == toRetornoComandoRecusado)
+            titulo.MotivoRejeicaoComando = MotivoRejeicao400(Copia(l, 80, 3));
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace boleto
