@@ -1067,6 +1067,39 @@ ALTER TABLE MOVESTOQUE
     ADD NROLOTE          INTEGER;            -- product lot; null or 0: none
 
 -- ===================================================================
+-- Customer operations: the prospective client's document check
+-- (CLIENTES, PARTICIPANTES or a supplier table by CNPJ) and the credit
+-- limit refresh through the credit relay on the server
+-- ===================================================================
+
+ALTER TABLE CONFIG
+    ADD API_LIMITE_CREDITO_URL  VARCHAR(255),   -- address of the outside credit service
+    ADD API_LIMITE_CREDITO_KEY  VARCHAR(512),   -- its access key, scrambled
+    ADD API_LIMITE_CREDITO_USER VARCHAR(100);   -- its user
+
+ALTER TABLE CLIENTES
+    ADD CNPJ               VARCHAR(18),      -- CPF or CNPJ, display form or plain number
+    ADD CODINTEGR_TOTVS    INTEGER;          -- the client's code in the outside credit system
+
+ALTER TABLE FORNECEDORES
+    ADD CNPJ               VARCHAR(18);
+
+CREATE TABLE PARTICIPANTES (
+    CODPARTICIPANTE  INTEGER NOT NULL,
+    NOME             VARCHAR(60),
+    CNPJ             VARCHAR(18),
+    CONSTRAINT PK_PARTICIPANTES PRIMARY KEY (CODPARTICIPANTE)
+);
+
+-- Available credit of a client, refreshed from the outside credit service.
+CREATE TABLE CLIENTES_CREDITO (
+    CODCLIENTE       INTEGER NOT NULL,
+    CREDITOCLIENTE   NUMERIC(15,4),
+    DATAHORACRED     TIMESTAMP,              -- time of the last update
+    CONSTRAINT PK_CLIENTES_CREDITO PRIMARY KEY (CODCLIENTE)
+);
+
+-- ===================================================================
 -- Inventory counting (warehouse service)
 -- ===================================================================
 

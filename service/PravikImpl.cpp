@@ -146,13 +146,6 @@ std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std:
     OperacaoNaoDisponivel("ProcessaBoletoConta");
 }
 
-std::string TPravik::ValidarCliente(const std::string& pUsuario, const std::string& pSenha, const std::string&,
-                                    const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("ValidarCliente");
-}
-
 std::string TPravik::BuscarComissaoProduto(const std::string& pUsuario, const std::string& pSenha,
                                            const std::string& pURL, const std::string&, int32_t, int32_t, double,
                                            double) {
@@ -207,13 +200,6 @@ bool TPravik::BaixarContaReceber(const std::string& pCNPJEmpresa, const std::str
     baixada.close();
     Transaction().commitRetaining();
     return true;
-}
-
-std::string TPravik::AtualizaLimiteCreditoCli(const std::string& pUsuario, const std::string& pSenha,
-                                              const std::string& pURL, int32_t, int32_t) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("AtualizaLimiteCreditoCli");
 }
 
 }  // namespace quenzo

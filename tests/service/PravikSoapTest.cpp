@@ -3,105 +3,15 @@
 // connection, caller or company check; afterwards the database shows nothing left open by it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/crypto/Md5.h"
-#include "platform/db/Db.h"
-#include "platform/soap/Envelope.h"
-#include "service/Criptografia.h"
-#include "tests/soap/SoapEnvelopes.h"
-#include "tests/support/DbMonitor.h"
-#include "tests/support/FirebirdServer.h"
-#include "tests/support/HostProcess.h"
-#include "tests/support/HttpClient.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/service/PravikSoap.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using quenzo::Criptografar;
-
-const std::string kChave = "Kq3#Vm8!Lx2@Pt7$Rn5%Hb9&Wc4*Gd6(Fs1)Jz0-Yu+Ne=Oa[Ti]Me{Wr}.,;";
-
-constexpr const char* kFixture =
-    "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, IMEI) VALUES (1, 'Vendedor Um', '123');"
-    "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (2, 'Vendedor Dois');"
-    "INSERT INTO VEND_IMEI (CODVENDEDOR, SERIAL) VALUES (2, 'R58M123ABC');"
-    "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO) VALUES (1, 'Ativa', '12.345.678/0001-95', 'A');"
-    "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO) VALUES (2, 'Inativa', '11.222.333/0001-81', 'I');";
-
-// Messages of the frame itself; any other answer means the caller got past it.
-bool mensagemDoQuadro(const std::string& m) {
-    return m == "Usuário Inválido" || m == "Usuário sem permissão de acesso" || m == "CNPJ não informado" ||
-           m == "CNPJ sem permissão de acesso" || m.rfind("Caminho", 0) == 0;
-}
-
-class PravikSoap : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!testsupport::FirebirdServer::available()) GTEST_SKIP() << testsupport::FirebirdServer::missing();
-        servidor = std::make_unique<testsupport::FirebirdServer>();
-        fs::copy_file(testsupport::schemaTemplate(), banco);
-        observador = std::make_unique<platform::db::Database>(servidor->params(banco));
-        observador->open();
-        platform::db::executeScript(*observador, kFixture);
-
-        const fs::path bin = raiz / "bin";
-        fs::create_directories(bin);
-        fs::copy_file(ERP_HOST_EXE, bin / "erp-host");
-        fs::permissions(bin / "erp-host", fs::perms::owner_all);
-        std::ofstream(bin / "service.ini") << "[Service]\nScramblerKey=\"" << kChave << "\"\nDefaultDatabasePassword="
-                                           << servidor->sysdbaPassword() << "\nBusySlotWaitMilliseconds=10\n";
-        fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
-
-        const std::string local = "local banco dados=" + servidor->databaseName(banco) + "\n";
-        const std::string nfes = "local nfes=" + (raiz / "nfes").string() + "\n";
-        config("loja1", local + nfes + "senha banco dados=" + Criptografar("E", servidor->sysdbaPassword(), kChave));
-        config("padrao", local + nfes);  // the default password of the service settings
-        config("senhaerrada", local + nfes + "senha banco dados=" + Criptografar("E", "naoehesta", kChave));
-        config("semnfes", local);
-        config("inacessivel", "local banco dados=127.0.0.1/" + std::to_string(testsupport::freeLoopbackPort()) +
-                                  ":" + banco.string() + "\n" + nfes);
-
-        testsupport::HostProcess::Options options;
-        options.libraries = {{"quenzo", ERP_QUENZO_LIB}};
-        host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
-    }
-
-    void config(const std::string& instalacao, const std::string& chaves) {
-        fs::create_directories(raiz / "htdocs" / instalacao);
-        std::ofstream(raiz / "htdocs" / instalacao / "Config.ini") << "[Config]\n" << chaves << "\n";
-    }
-
-    // The answer's faultstring, or "RETURN <value>".
-    std::string chamar(const std::string& operacao, const std::vector<std::pair<std::string, std::string>>& args) {
-        std::string corpo = "<ns:" + operacao + " xmlns:ns=\"urn:PravikIntf-IPravik\">";
-        for (const auto& [nome, valor] : args) corpo += "<" + nome + ">" + valor + "</" + nome + ">";
-        corpo += "</ns:" + operacao + ">";
-        const auto r = cliente.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
-                                    {"Content-Type: text/xml; charset=utf-8",
-                                     "SOAPAction: \"urn:PravikIntf-IPravik#" + operacao + "\""});
-        const auto call = platform::soap::decodeEnvelope(r.body);
-        if (call.operation == "Fault") return call.element("faultstring")->second.value_or("");
-        return "RETURN " + (call.element("return") ? call.element("return")->second.value_or("") : "");
-    }
-    std::string chamarComo(const std::string& usuario, const std::string& senha, const std::string& endereco) {
-        return chamar("ProcessarNotaV2", {{"pUsuario", usuario}, {"pSenha", senha}, {"pNroPedido", "1"}, {"pURL", endereco}});
-    }
-    testsupport::LeftOpen sobras() { return testsupport::leftOpenByOthers(*observador); }
-
-    testsupport::TempDir pasta{"pravik"};
-    fs::path raiz = pasta.path();
-    fs::path banco = pasta / "loja1.fdb";
-    std::unique_ptr<testsupport::FirebirdServer> servidor;
-    std::unique_ptr<platform::db::Database> observador;
-    std::unique_ptr<testsupport::HostProcess> host;
-    testsupport::HttpClient cliente;
-    const std::string url = "http://servidor:8080/Loja1/";
-};
+using pravikteste::mensagemDoQuadro;
+using pravikteste::PravikSoap;
 
 }  // namespace
 

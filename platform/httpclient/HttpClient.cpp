@@ -1,0 +1,65 @@
+#include "platform/httpclient/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace platform::http {
+
+namespace {
+
+struct CurlEasyDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+std::size_t juntar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
+    static_cast<std::string*>(destino)->append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+// curl_global_init is not thread-safe; request threads may get here together.
+void iniciarCurl() {
+    static std::once_flag uma;
+    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+HttpAnswer post(const std::string& url, const std::string& body, const PostOptions& options) {
+    iniciarCurl();
+    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    if (!curl) throw TransportError("Falha ao preparar a requisição HTTP para " + url);
+    // libcurl would add "Expect: 100-continue" to larger bodies; peers need not know it.
+    std::unique_ptr<curl_slist, CurlListDeleter> cabecalhos(curl_slist_append(nullptr, "Expect:"));
+    if (cabecalhos && !options.contentType.empty())
+        curl_slist_append(cabecalhos.get(), ("Content-Type: " + options.contentType).c_str());
+
+    HttpAnswer resposta;
+    char erro[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &juntar);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta.body);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (options.connectTimeout.count() > 0)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    if (options.timeout.count() > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    if (const CURLcode r = curl_easy_perform(c); r != CURLE_OK)
+        throw TransportError((r == CURLE_OPERATION_TIMEDOUT ? "Tempo esgotado na comunicação com " : "Falha na comunicação com ") +
+                             url + ": " + (erro[0] != '\0' ? erro : curl_easy_strerror(r)));
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+    return resposta;
+}
+
+}  // namespace platform::http
