@@ -1,11 +1,11 @@
 // Customer, seller, carrier and bank lookups, the Infracommerce test and the HTTP POST routine.
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "platform/core/Text.h"
+#include "platform/httpclient/HttpClient.h"
 #include "service/UDadosAux.h"
 #include "service/UFuncoes.h"
 
@@ -131,46 +131,19 @@ bool TDadosAux::UsaInfracommerce() {
     return QryAux.field("CONTROLA_INFRACOMMERCE").asString() == "T" && ModuloDisponivel("Integração - Infracommerce");
 }
 
-namespace {
-
-struct CurlEasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-std::size_t juntarResposta(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
-}
-
-}  // namespace
-
 bool TDadosAux::HttpPostURL(const std::string& URL, const std::string& URLData, std::string& Data) {
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-    if (!curl) return false;
-    // The peer takes the body in the system's 8-bit code page.
-    const std::string corpo = platform::text::utf8ToLatin1(URLData);
-    curl_slist* cabecalhos = curl_slist_append(nullptr, "Content-Type: application/json");
-    std::unique_ptr<curl_slist, CurlListDeleter> guardaCabecalhos(cabecalhos);
-    std::string resposta;
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, URL.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &juntarResposta);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
-    if (curl_easy_perform(c) != CURLE_OK) return false;
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    // An answer outside 2xx is a failure, not a reply to hand on.
-    if (status < 200 || status > 299) return false;
-    Data = std::move(resposta);
-    return true;
+    platform::http::PostOptions opcoes;
+    opcoes.contentType = "application/json";
+    try {
+        // The peer takes the body in the system's 8-bit code page.
+        platform::http::HttpAnswer resposta = platform::http::post(URL, platform::text::utf8ToLatin1(URLData), opcoes);
+        // An answer outside 2xx is a failure, not a reply to hand on.
+        if (resposta.status < 200 || resposta.status > 299) return false;
+        Data = std::move(resposta.body);
+        return true;
+    } catch (const platform::http::TransportError&) {
+        return false;
+    }
 }
 
 void TDadosAux::SairSeConfigFiscal() {
