@@ -4,6 +4,7 @@
 #include "boleto/remittance/kwCob104.h"
 #include "boleto/remittance/kwCob237.h"
 #include "boleto/remittance/kwCob341.h"
+#include "boleto/remittance/kwCob353.h"
 
 namespace boleto::cnab {
 
@@ -12,6 +13,7 @@ void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pCl
     pClasses.push_back(std::make_unique<TkwBanco104>());
     pClasses.push_back(std::make_unique<TkwBanco237>());
     pClasses.push_back(std::make_unique<TkwBanco341>());
+    pClasses.push_back(std::make_unique<TkwBanco353>());
 }
 
 }  // namespace boleto::cnab
