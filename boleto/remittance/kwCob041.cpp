@@ -1,0 +1,204 @@
+#include "boleto/remittance/kwCob041.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+#include <ctime>
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "041";
+constexpr std::string_view kNome = "BANRISUL";
+constexpr std::size_t kLargura = 400;
+
+// The portfolio letter of the file, from the first title's operation.
+std::string Carteira(const TkwTitulo& t) {
+    switch (t.Operacao()) {
+        case 2: return "C";
+        case 3: return "3";
+        case 4: return "R";
+        default: return "1";
+    }
+}
+
+// The day the file is written: the driver's file date, or today's date where the caller set none.
+platform::Date DataGravacao(const TkwCobranca& c) {
+    const platform::Date data = platform::dateOf(c.DataArquivo);
+    if (Depois0(data)) return data;
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    return platform::makeDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                              static_cast<unsigned>(local.tm_mday));
+}
+
+// A party without inscription is written "00" (not informed).
+std::string InscricaoSacado(TTipoInscricao tipo) {
+    switch (tipo) {
+        case TTipoInscricao::tiPessoaFisica: return "01";
+        case TTipoInscricao::tiPessoaJuridica: return "02";
+        default: return "00";
+    }
+}
+
+// A percentage with the given implied decimals, rounded half away from zero.
+std::string Percentual(platform::Currency valor, std::int64_t divisor, int largura) {
+    const std::int64_t r = (valor.raw() + divisor / 2) / divisor;
+    const std::string texto = std::to_string(r);
+    if (valor.raw() < 0 || texto.size() > static_cast<std::size_t>(largura))
+        Falhar("Percentual de multa " + valor.toString() + " não cabe no campo do arquivo remessa");
+    return N(r, largura);
+}
+
+std::string Juros(const TkwTitulo& t, bool r) {
+    if (r) return " " + Brancos(12);
+    if (!Positivo(t.ValorMoraJuros)) return "0" + Zeros(12);
+    return (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "1" : "0") + Centavos(t.ValorMoraJuros, 12);
+}
+
+std::string Multa(const TkwTitulo& t, bool r) {
+    if (!Depois0(t.DataMoraJuros)) return "00000";
+    if (r) return Percentual(t.PercMultaAtraso, 10, 5);
+    return Percentual(t.PercMultaAtraso, 1000, 3) + N(DiasEntre(t.DataVencimento, t.DataMoraJuros), 2);
+}
+
+std::string Dias(const TkwTitulo& t) {
+    if (Depois0(t.DataBaixa)) return N(DiasEntre(t.DataVencimento, t.DataBaixa), 2);
+    if (Depois0(t.DataProtesto)) return N(DiasEntre(t.DataVencimento, t.DataProtesto), 2);
+    return "00";
+}
+
+std::string Detalhe(const TkwTitulo& t, const std::string& letra, std::int64_t seq) {
+    const bool r = letra == "R";
+    const TkwPessoa& s = t.Sacado;
+    const bool desconto = Depois0(t.DataDesconto);
+    return "1" + Brancos(16) + N(t.Cedente.CodigoCedente, 13) + Brancos(7) + A(t.SeuNumero, 25) +
+           A(t.NossoNumero, 10) + Brancos(32) + Brancos(3) + letra + N(t.OcorrenciaOriginal, 2) +
+           A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) + "041" + Brancos(5) +
+           (r ? "  " : (t.NossoNumero.empty() ? "06" : "08")) +
+           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyy(t.DataDocumento) +
+           (r ? "  " : N(t.Instrucao1, 2)) + (r ? "  " : N(t.Instrucao2, 2)) + Juros(t, r) +
+           (desconto ? ddmmyy(t.DataDesconto) : "000000") + (desconto ? Centavos(t.ValorDesconto, 13) : Zeros(13)) +
+           Zeros(13) + Centavos(t.ValorAbatimento, 13) + InscricaoSacado(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) +
+           A(s.Nome, 35) + Brancos(5) + A(s.Endereco.Rua, 40) + Brancos(7) + Multa(t, r) + A(s.Endereco.CEP.str(), 8) +
+           A(s.Endereco.Cidade, 15) + A(s.Endereco.Estado.str(), 2) + Brancos(4) + " " + Brancos(13) + Dias(t) +
+           Brancos(23) + N(seq, 6);
+}
+
+// A field of zeros or blanks stores 0 without conversion.
+bool Zerado(std::string_view campo) {
+    return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
+}
+platform::Currency Valor(std::string_view campo) { return Zerado(campo) ? platform::Currency{} : LerValor(campo); }
+// Dates of the details whose two-digit year is always of this century.
+platform::Date Data2000(std::string_view campo) {
+    if (Zerado(campo)) return kDataVazia;
+    return CodificarData(2000 + LerInteiro(Copia(campo, 5, 2)), LerInteiro(Copia(campo, 3, 2)),
+                         LerInteiro(Copia(campo, 1, 2)));
+}
+
+}  // namespace
+
+bool TkwBanco041::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco041::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::size_t tamanho = Tamanho(Retorno[0]);
+    if (tamanho == 400) return LerRetornoCNAB400(ACobranca, Retorno);
+    if (tamanho == 240)
+        Falhar(Mensagem("Processamento de arquivo retorno não está disponível para o banco %s - %s", {kCodigo, kNome}));
+    ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
+}
+
+bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    const std::string letra = Carteira(primeiro);
+    const bool r = letra == "R";
+    AdicionarRegistro(Remessa,
+                      "01REMESSA" + Brancos(17) + N(primeiro.Cedente.CodigoCedente, 12) + Brancos(8) +
+                          A(primeiro.Cedente.Nome, 30) + "041BANRISUL" + Brancos(7) + ddmmyy(DataGravacao(ACobranca)) +
+                          Brancos(9) + (r ? "0808" : "    ") + " " + (r ? "P" : " ") + " " +
+                          (r ? A(primeiro.Convenio, 10) : Brancos(10)) + Brancos(268) + "000001",
+                      kLargura);
+    std::int64_t seq = 2;
+    platform::Currency total;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        // A title of another bank has no place in this bank's file.
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, letra, seq++), kLargura);
+        total += t.ValorDocumento;
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(26) + Centavos(total, 13) + Brancos(354) + N(seq, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    if (Retorno.size() < 3) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (const std::size_t tamanho = Tamanho(h); tamanho != kLargura) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
+    }
+    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
+    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    const std::string nome = trim(Copia(h, 47, 30));
+    const std::string banco = Copia(h, 77, 3);
+    const std::string data = Copia(h, 95, 6);
+    ACobranca.DataArquivo = platform::Timestamp{data == "000000" ? kDataVazia : LerDataDDMMAA(data)};
+    const std::string numero = Copia(h, 386, 9);
+    ACobranca.NumeroArquivo = numero == "000000000" || trim(numero).empty() ? 0 : LerInteiro(trim(numero));
+
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
+        titulo.NumeroDocumento = Copia(l, 38, 25);
+        titulo.Carteira = Copia(l, 108, 1);
+        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
+        const std::string ocorrido = Copia(l, 111, 6);
+        titulo.DataOcorrencia = Zerado(ocorrido) ? kDataVazia : LerDataDDMMAA(ocorrido);
+        titulo.SeuNumero = Copia(l, 117, 10);
+        titulo.NossoNumero = Copia(l, 127, 20);
+        titulo.DataVencimento = Data2000(Copia(l, 147, 6));
+        titulo.ValorDocumento = Valor(Copia(l, 153, 13));
+        titulo.ValorDespesaCobranca = Valor(Copia(l, 176, 13));
+        if (const std::string juros = Copia(l, 267, 13); Zerado(juros)) {
+            titulo.ValorMoraJuros = titulo.ValorOutrasDespesas = {};
+        } else if (titulo.OcorrenciaOriginal == "32") {
+            titulo.ValorOutrasDespesas = LerValor(juros);
+        } else {
+            titulo.ValorMoraJuros = LerValor(juros);
+        }
+        if (const std::string outras = Copia(l, 189, 13); !Zerado(outras)) titulo.ValorOutrasDespesas += LerValor(outras);
+        titulo.ValorAbatimento = Valor(Copia(l, 228, 13));
+        titulo.ValorDesconto = Valor(Copia(l, 241, 13));
+        titulo.ValorOutrosCreditos = Valor(trim(Copia(l, 280, 13)));
+        titulo.DataCredito = Data2000(Copia(l, 296, 6));
+        titulo.MotivoRejeicaoComando = Copia(l, 383, 10);
+        titulo.ValorIOF = {};
+        titulo.Cedente.Nome = nome;
+        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace boleto

@@ -1,0 +1,188 @@
+// Banrisul CNAB 400: records written field by field in both portfolio forms, the return read back.
+#include "boleto/remittance/kwCob041.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto;
+using boleto::cnab::Copia;
+
+struct TituloBanrisul : TituloDe {
+    TituloBanrisul() : TituloDe("041") {
+        Sacado.NumeroCPFCGC = "12345678909";
+        Sacado.Endereco.CEP = "01310100";
+        Cedente.CodigoCedente = "1234567890";
+    }
+};
+
+class Banco041 : public ::testing::Test {
+protected:
+    Banco041() {
+        cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
+    }
+    TRegistros Gerar() {
+        TRegistros r;
+        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
+        return r;
+    }
+    TkwBanco041 banco;
+    TkwCobranca cobranca;
+};
+
+TEST_F(Banco041, RecordsFieldByField) {
+    TituloBanrisul t;
+    t.ValorMoraJuros = V("1.23");
+    t.TipoJuros = TTipoJuros::tiPercentualJuros;
+    t.PercMultaAtraso = V("2");
+    t.DataMoraJuros = D(2024, 4, 5);
+    t.DataProtesto = D(2024, 4, 10);
+    t.Instrucao1 = 9;
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 3u);
+    ConferirCampos(r[0], 400,
+                   {{1, 9, "01REMESSA"}, {10, 17, Repetir(' ', 17)}, {27, 12, "001234567890"}, {39, 8, Repetir(' ', 8)},
+                    {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 11, "041BANRISUL"}, {88, 7, Repetir(' ', 7)},
+                    {95, 6, "020424"}, {101, 9, Repetir(' ', 9)}, {110, 4, "    "}, {114, 1, " "}, {115, 1, " "},
+                    {116, 1, " "}, {117, 10, Repetir(' ', 10)}, {127, 268, Repetir(' ', 268)}, {395, 6, "000001"}},
+                   "header");
+    ConferirCampos(r[1], 400,
+                   {{1, 1, "1"}, {2, 16, Repetir(' ', 16)}, {18, 13, "0001234567890"}, {31, 7, Repetir(' ', 7)},
+                    {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 10, "1234567   "}, {73, 32, Repetir(' ', 32)},
+                    {105, 3, "   "}, {108, 1, "1"}, {109, 2, "01"}, {111, 10, "NF1234/1  "}, {121, 6, "310324"},
+                    {127, 13, "0000000123456"}, {140, 3, "041"}, {143, 5, Repetir(' ', 5)}, {148, 2, "08"},
+                    {150, 1, "N"}, {151, 6, "010324"}, {157, 2, "09"}, {159, 2, "00"}, {161, 13, "1000000000123"},
+                    {174, 6, "000000"}, {180, 13, Repetir('0', 13)}, {193, 13, Repetir('0', 13)},
+                    {206, 13, Repetir('0', 13)}, {219, 2, "01"}, {221, 14, "00012345678909"},
+                    {235, 35, "JOSE DA CONCEICAO" + Repetir(' ', 18)}, {270, 5, Repetir(' ', 5)},
+                    {275, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)}, {315, 7, Repetir(' ', 7)}, {322, 5, "02005"},
+                    {327, 8, "01310100"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 4, "    "},
+                    {356, 1, " "}, {357, 13, Repetir(' ', 13)}, {370, 2, "10"}, {372, 23, Repetir(' ', 23)},
+                    {395, 6, "000002"}},
+                   "detail");
+    ConferirCampos(r[2], 400,
+                   {{1, 1, "9"}, {2, 26, Repetir(' ', 26)}, {28, 13, "0000000123456"}, {41, 354, Repetir(' ', 354)},
+                    {395, 6, "000003"}},
+                   "trailer");
+}
+
+TEST_F(Banco041, PortfolioRAndTotals) {
+    TituloBanrisul r1;
+    r1.SetOperacao(4);
+    r1.Convenio = "CONV123";
+    r1.PercMultaAtraso = V("2");
+    r1.DataMoraJuros = D(2024, 4, 5);
+    r1.ValorDocumento = V("10");
+    r1.DataBaixa = D(2024, 4, 30);
+    r1.DataProtesto = D(2024, 4, 10);
+    cobranca.Titulos.Add(r1);
+    TituloBanrisul r2;
+    r2.ValorDocumento = V("20.50");
+    r2.NossoNumero.clear();
+    cobranca.Titulos.Add(r2);
+    TituloBanrisul r3;
+    r3.ValorDocumento = V("0.05");
+    cobranca.Titulos.Add(r3);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(Copia(r[0], 110, 17), "0808 P CONV123   ");
+    for (std::size_t i : {1u, 2u, 3u}) {
+        EXPECT_EQ(Copia(r[i], 108, 1), "R");
+        EXPECT_EQ(Copia(r[i], 148, 2), "  ");
+        EXPECT_EQ(Copia(r[i], 157, 17), Repetir(' ', 17));
+    }
+    EXPECT_EQ(Copia(r[1], 322, 5), "02000");
+    EXPECT_EQ(Copia(r[1], 370, 2), "30");
+    EXPECT_EQ(Copia(r[2], 322, 5), "00000");
+    EXPECT_EQ(Copia(r[4], 28, 13), "0000000003055");
+    EXPECT_EQ(Copia(r[4], 395, 6), "000005");
+
+    cobranca.Titulos[0].SetOperacao(2);
+    EXPECT_EQ(Copia(Gerar()[2], 108, 1), "C");
+    cobranca.Titulos[0].SetOperacao(1);
+    EXPECT_EQ(Copia(Gerar()[2], 148, 2), "06");
+}
+
+TEST_F(Banco041, RefusalsOfTheWriter) {
+    TRegistros r;
+    cobranca.Titulos.Add(TituloBanrisul());
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Geração de arquivo remessa não está disponível para o banco 041 - BANRISUL");
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    cobranca.Titulos.Add(TituloDe("237"));
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 041 - BANRISUL");
+}
+
+std::string Linha(std::string inicio) { return inicio + std::string(400 - inicio.size(), ' '); }
+std::string Com(std::string linha, int pos, const std::string& valor) {
+    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
+    return linha;
+}
+std::string Header(const std::string& data = "020424") {
+    return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "041BANRISUL"), 95, data).replace(385, 9, "000000012");
+}
+std::string Detalhe(const std::string& ocorrencia, const std::string& juros, const std::string& outras = "             ") {
+    std::string l = Com(Com(Linha("102"), 38, "DOC-7"), 108, "1" + ocorrencia + "020424" + "SEU-1     ");
+    l = Com(Com(l, 127, "00000000000000001234"), 147, "310395" + std::string("0000000123456"));
+    l = Com(Com(l, 189, outras), 267, juros);
+    return Com(l, 296, "030424");
+}
+
+TEST_F(Banco041, ReturnReadsAndKeeps) {
+    const TRegistros r = {Header(), Detalhe("06", "0000000000100"), Detalhe("32", "0000000000500", "0000000000025"),
+                          Linha("9")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(cobranca.NumeroArquivo, 12);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
+    ASSERT_EQ(cobranca.Titulos.Count(), 2);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.NumeroDocumento, "DOC-7" + Repetir(' ', 20));
+    EXPECT_EQ(t.Carteira, "1");
+    EXPECT_EQ(t.OcorrenciaOriginal, "06");
+    EXPECT_EQ(t.SeuNumero, "SEU-1     ");
+    EXPECT_EQ(t.NossoNumero, "00000000000000001234");
+    EXPECT_EQ(t.DataVencimento, D(2095, 3, 31));
+    EXPECT_EQ(t.ValorDocumento, V("1234.56"));
+    EXPECT_EQ(t.ValorMoraJuros, V("1"));
+    EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
+    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "041");
+    const TkwTitulo& tarifa = cobranca.Titulos[1];
+    EXPECT_EQ(tarifa.ValorMoraJuros, V("1"));
+    EXPECT_EQ(tarifa.ValorOutrasDespesas, V("5.25"));
+
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header("000000"), Linha("9"), Linha("9")}));
+    EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header("010170"), Detalhe("06", "0"), Detalhe("06", "0")}));
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(1970, 1, 1));
+    EXPECT_EQ(cobranca.Titulos.Count(), 1);
+
+    cobranca.NomeArquivo = "b.ret";
+    const std::pair<TRegistros, std::string> casos[] = {
+        {{Header(), Linha("9")}, "O retorno está vazio. Não há dados para processar"},
+        {{Com(Header(), 12, "99"), Linha("9"), Linha("9")},
+         "b.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
+        {{Com(Header(), 77, "237"), Linha("9"), Linha("9")},
+         "Este não é um retorno de cobrança do banco 041 - BANRISUL"},
+        {{Header().substr(1), Linha("9"), Linha("9")}, "Tamanho de registro inválido: 399"},
+    };
+    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// The outside test file of the bank carries no collection return header: the reader refuses it.
+TEST(Banco041Externo, RefusesTheTestFileWithoutAReturnHeader) {
+    TkwCobranca c;
+    c.NomeArquivo = Retorno("cnab400", "banrisul").string();
+    c.LayoutArquivo = TLayoutArquivo::laOutro;
+    EXPECT_EQ(Falha([&] { c.LerRetorno(); }), c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+    EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB400);
+}
+
+}  // namespace
