@@ -17,17 +17,6 @@ constexpr std::string_view kCodigo = "001";
 constexpr std::string_view kNome = "BANCO DO BRASIL";
 constexpr int kLargura = 240;
 
-// Inscription of the beneficiary in the headers; "0" (not informed) for none.
-std::string InscricaoCedente(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "1";
-        case TTipoInscricao::tiPessoaJuridica: return "2";
-        case TTipoInscricao::tiOutro: return "3";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "0";
-}
-
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
         case edCheque: return "01";
@@ -83,19 +72,6 @@ std::string Movimento(const TkwTitulo& t) {
     Falhar(Mensagem(mensagens::kOcorrenciaInvalida, {t.NossoNumero, t.SeuNumero}));
 }
 
-// Payer and guarantor inscription codes of segment Q; "0" for none.
-std::string InscricaoSacado(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "1";
-        case TTipoInscricao::tiPessoaJuridica: return "2";
-        case TTipoInscricao::tiOutro: return "9";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "0";
-}
-
-std::string InscricaoAvalista(TTipoInscricao tipo) { return InscricaoCedente(tipo); }
-
 void ChecarBanco(const TkwTitulo& t) {
     if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
 }
@@ -104,7 +80,7 @@ std::string ConvenioCompleto(const TkwTitulo& t) { return A(N(t.Convenio, 9) + t
 
 std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + InscricaoCedente(t.Cedente.TipoInscricao) +
+    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao) +
            N(t.Cedente.NumeroCPFCGC, 14) + ConvenioCompleto(t) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
            N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(t.Cedente.Nome, 30) + A(kNome, 30) +
            Brancos(10) + "1" + ddmmyyyy(platform::dateOf(c.DataArquivo)) + hhmmss(c.DataArquivo) +
@@ -115,7 +91,7 @@ std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& t) {
 std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return std::string(kCodigo) + "0001" + "1" + "R" + "01" + Brancos(2) + "020" + " " +
-           InscricaoCedente(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + ConvenioCompleto(t) +
+           Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + ConvenioCompleto(t) +
            N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
            " " + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
            ddmmyyyy(platform::dateOf(c.DataArquivo)) + Zeros(8) + Brancos(10) + A(t.Convenio_Lider, 7) + Brancos(16);
@@ -153,9 +129,9 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
-    const std::string avalista = InscricaoAvalista(t.SacadorAvalista.TipoInscricao);
+    const std::string avalista = Inscricao240(t.SacadorAvalista.TipoInscricao);
     const bool semAvalista = avalista == "0";
-    return Inicio(seq, 'Q') + Movimento(t) + InscricaoSacado(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
+    return Inicio(seq, 'Q') + Movimento(t) + InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
            A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
            R(s.Endereco.Estado.str(), 2) + avalista + (semAvalista ? Zeros(15) : N(t.SacadorAvalista.NumeroCPFCGC, 15)) +
            (semAvalista ? Brancos(40) : A(t.SacadorAvalista.Nome, 40)) + Zeros(3) + Brancos(20) + Brancos(8);
@@ -167,34 +143,6 @@ std::string SegmentoR(const TkwTitulo& t, int seq) {
            (multa ? "2" : "0") + (multa ? ddmmyyyy(t.DataVencimento) : Zeros(8)) +
            (multa ? Centavos(t.PercMultaAtraso, 15) : Zeros(15)) + Brancos(10) + Brancos(40) + Brancos(40) +
            Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " + "0" + Brancos(9);
-}
-
-TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
-    switch (codigo) {
-        case 2: return toRetornoRegistroConfirmado;
-        case 3: return toRetornoRegistroRecusado;
-        case 6: return toRetornoLiquidado;
-        case 9: return toRetornoBaixado;
-        case 12: return toRetornoRecebimentoInstrucaoConcederAbatimento;
-        case 13: return toRetornoRecebimentoInstrucaoCancelarAbatimento;
-        case 14: return toRetornoRecebimentoInstrucaoAlterarVencimento;
-        case 17: return toRetornoLiquidado;
-        case 19: return toRetornoRecebimentoInstrucaoProtestar;
-        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
-        case 23: return toRetornoEncaminhadoACartorio;
-        case 24: return toRetornoRetiradoDeCartorio;
-        case 25: return toRetornoProtestado;
-        case 26: return toRetornoComandoRecusado;
-        case 27: return toRetornoRecebimentoInstrucaoAlterarDados;
-        case 28: return toRetornoDebitoTarifas;
-        case 30: return toRetornoRegistroRecusado;
-        case 36: return toRetornoRecebimentoInstrucaoConcederDesconto;
-        case 37: return toRetornoRecebimentoInstrucaoCancelarDesconto;
-        case 43: return toRetornoProtestoOuSustacaoEstornado;
-        case 44: return toRetornoBaixaOuLiquidacaoEstornada;
-        case 45: return toRetornoDadosAlterados;
-        default: return toRetornoOutrasOcorrencias;
-    }
 }
 
 }  // namespace
@@ -308,7 +256,7 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             adicionar();
             titulo.OcorrenciaOriginal = Copia(l, 16, 2);
             titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-            titulo.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(titulo.OcorrenciaOriginal));
+            titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
             titulo.NossoNumero = Copia(l, 38, 20);
             const std::string operacao = Copia(l, 58, 1);
             titulo.SetOperacao(static_cast<std::uint8_t>(operacao.empty() ? 0 : LerInteiro(operacao)));

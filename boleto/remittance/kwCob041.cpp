@@ -91,11 +91,6 @@ std::string Detalhe(const TkwTitulo& t, const std::string& letra, std::int64_t s
            Brancos(23) + N(seq, 6);
 }
 
-// A field of zeros or blanks stores 0 without conversion.
-bool Zerado(std::string_view campo) {
-    return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
-}
-platform::Currency Valor(std::string_view campo) { return Zerado(campo) ? platform::Currency{} : LerValor(campo); }
 // Dates of the details whose two-digit year is always of this century.
 platform::Date Data2000(std::string_view campo) {
     if (Zerado(campo)) return kDataVazia;
@@ -148,15 +143,8 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
-    if (Retorno.size() < 3) Falhar(std::string(mensagens::kRetornoVazio));
+    ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    if (const std::size_t tamanho = Tamanho(h); tamanho != kLargura) {
-        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
-        Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
-    }
-    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
-    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
-    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     const std::string nome = trim(Copia(h, 47, 30));
     const std::string banco = Copia(h, 77, 3);
     const std::string data = Copia(h, 95, 6);
@@ -174,12 +162,12 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.Carteira = Copia(l, 108, 1);
         titulo.OcorrenciaOriginal = Copia(l, 109, 2);
         const std::string ocorrido = Copia(l, 111, 6);
-        titulo.DataOcorrencia = Zerado(ocorrido) ? kDataVazia : LerDataDDMMAA(ocorrido);
+        titulo.DataOcorrencia = LerDataDDMMAAOuVazia(ocorrido);
         titulo.SeuNumero = Copia(l, 117, 10);
         titulo.NossoNumero = Copia(l, 127, 20);
         titulo.DataVencimento = Data2000(Copia(l, 147, 6));
-        titulo.ValorDocumento = Valor(Copia(l, 153, 13));
-        titulo.ValorDespesaCobranca = Valor(Copia(l, 176, 13));
+        titulo.ValorDocumento = ValorOuZero(Copia(l, 153, 13));
+        titulo.ValorDespesaCobranca = ValorOuZero(Copia(l, 176, 13));
         if (const std::string juros = Copia(l, 267, 13); Zerado(juros)) {
             titulo.ValorMoraJuros = titulo.ValorOutrasDespesas = {};
         } else if (titulo.OcorrenciaOriginal == "32") {
@@ -188,9 +176,9 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.ValorMoraJuros = LerValor(juros);
         }
         if (const std::string outras = Copia(l, 189, 13); !Zerado(outras)) titulo.ValorOutrasDespesas += LerValor(outras);
-        titulo.ValorAbatimento = Valor(Copia(l, 228, 13));
-        titulo.ValorDesconto = Valor(Copia(l, 241, 13));
-        titulo.ValorOutrosCreditos = Valor(trim(Copia(l, 280, 13)));
+        titulo.ValorAbatimento = ValorOuZero(Copia(l, 228, 13));
+        titulo.ValorDesconto = ValorOuZero(Copia(l, 241, 13));
+        titulo.ValorOutrosCreditos = ValorOuZero(trim(Copia(l, 280, 13)));
         titulo.DataCredito = Data2000(Copia(l, 296, 6));
         titulo.MotivoRejeicaoComando = Copia(l, 383, 10);
         titulo.ValorIOF = {};

@@ -19,38 +19,6 @@ constexpr std::string_view kNome = "Caixa Econ. Federal";
 constexpr std::size_t k240 = 240;
 constexpr std::size_t k400 = 400;
 
-// Inscription of the beneficiary in the CNAB 240 headers; "0" (not informed) for none.
-std::string InscricaoCedente(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "1";
-        case TTipoInscricao::tiPessoaJuridica: return "2";
-        case TTipoInscricao::tiOutro: return "3";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "0";
-}
-
-std::string InscricaoSacado(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "1";
-        case TTipoInscricao::tiPessoaJuridica: return "2";
-        case TTipoInscricao::tiOutro: return "9";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "0";
-}
-
-// CNAB 400 inscription codes; "00" for none.
-std::string Inscricao400(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "01";
-        case TTipoInscricao::tiPessoaJuridica: return "02";
-        case TTipoInscricao::tiOutro: return "03";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "00";
-}
-
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
         case edApoliceSeguro: return "20";
@@ -129,7 +97,7 @@ std::string Inicio(int registro, char segmento) {
 
 std::string SegmentoQ(const TkwTitulo& t, int registro) {
     const TkwPessoa& s = t.Sacado;
-    return Inicio(registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado(s.TipoInscricao) +
+    return Inicio(registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
            N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
            Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
            Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
@@ -143,7 +111,7 @@ std::string TrailerArquivo(std::size_t linhas) {
 // SICOB.
 std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + InscricaoCedente(t.Cedente.TipoInscricao) +
+    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao) +
            N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + N(t.Cedente.CodigoCedente, 11) +
            N(t.Cedente.DigitoCodigoCedente, 1) + Brancos(4) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
            N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30) +
@@ -154,7 +122,7 @@ std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
 std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + "020" + " " +
-           InscricaoCedente(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + N(conta.CodigoAgencia, 4) +
+           Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + N(conta.CodigoAgencia, 4) +
            N(t.Cedente.CodigoCedente, 11) + N(t.Cedente.DigitoCodigoCedente, 1) + Brancos(4) +
            N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
            DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
@@ -173,7 +141,7 @@ std::string SegmentoPSICOB(const TkwTitulo& t, int registro) {
 std::string HeaderArquivoSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
-    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + InscricaoCedente(t.Cedente.TipoInscricao) +
+    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao) +
            N(t.Cedente.NumeroCPFCGC, 14) + Zeros(20) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
            (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)) + "0" +
            A(t.Cedente.Nome, 30) + A("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10) + "1" +
@@ -185,7 +153,7 @@ std::string HeaderLoteSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
     return std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + (longo ? "067" : "060") + " " +
-           InscricaoCedente(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) +
+           Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) +
            (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)) +
            N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + (longo ? Zeros(6) : N(t.Cedente.CodigoCedente, 6)) +
            Zeros(7) + "0" + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
@@ -206,34 +174,6 @@ std::string SegmentoRSIGCB(const TkwTitulo& t, int registro) {
     return Inicio(registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) +
            Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) +
            Brancos(40) + Brancos(40) + Brancos(50) + Brancos(11);
-}
-
-TTipoOcorrencia TipoOcorrencia240(int codigo) {
-    switch (codigo) {
-        case 2: return toRetornoRegistroConfirmado;
-        case 3:
-        case 30: return toRetornoRegistroRecusado;
-        case 6:
-        case 17: return toRetornoLiquidado;
-        case 9: return toRetornoBaixado;
-        case 12: return toRetornoRecebimentoInstrucaoConcederAbatimento;
-        case 13: return toRetornoRecebimentoInstrucaoCancelarAbatimento;
-        case 14: return toRetornoRecebimentoInstrucaoAlterarVencimento;
-        case 19: return toRetornoRecebimentoInstrucaoProtestar;
-        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
-        case 23: return toRetornoEncaminhadoACartorio;
-        case 24: return toRetornoRetiradoDeCartorio;
-        case 25: return toRetornoProtestado;
-        case 26: return toRetornoComandoRecusado;
-        case 27: return toRetornoRecebimentoInstrucaoAlterarDados;
-        case 28: return toRetornoDebitoTarifas;
-        case 36: return toRetornoRecebimentoInstrucaoConcederDesconto;
-        case 37: return toRetornoRecebimentoInstrucaoCancelarDesconto;
-        case 43: return toRetornoProtestoOuSustacaoEstornado;
-        case 44: return toRetornoBaixaOuLiquidacaoEstornada;
-        case 45: return toRetornoDadosAlterados;
-        default: return toRetornoOutrasOcorrencias;
-    }
 }
 
 TTipoOcorrencia TipoOcorrencia400(int codigo) {
@@ -294,14 +234,6 @@ std::string MotivoRejeicao400(std::string_view campo) {
     return std::string(campo) + " - Outros motivos";
 }
 
-// Amounts and dates of the CNAB 400 return: a field of zeros or blanks stores 0.
-platform::Currency Valor400(std::string_view campo) {
-    return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos ? platform::Currency{}
-                                                                                                    : LerValor(campo);
-}
-platform::Date Data400(std::string_view campo) {
-    return N(campo, 6) == "000000" ? kDataVazia : LerDataDDMMAA(campo);
-}
 
 }  // namespace
 
@@ -414,16 +346,8 @@ bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB) {
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
-    if (Retorno.size() < 4) Falhar(std::string(mensagens::kRetornoVazio));
+    ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    if (const std::size_t tamanho = Tamanho(h); tamanho != k240) {
-        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
-        Falhar(Mensagem(mensagens::kTamanhoDiferente240, {std::to_string(tamanho)}));
-    }
-    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-    if (Copia(h, 143, 1) != "2") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno240));
-    if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
-    if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
 
     TkwCedente& cedente = titulo.Cedente;
     cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
@@ -450,10 +374,9 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
     ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
 
-    const auto valor = [](std::string_view campo) { return LerValor(campo); };
     const auto lerT = [&](const std::string& l) {
         titulo.OcorrenciaOriginal = Copia(l, 16, 2);
-        titulo.TipoOcorrencia = TipoOcorrencia240(LerInteiro(titulo.OcorrenciaOriginal));
+        titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
         if (ASIGCB) {
             titulo.NossoNumero = Copia(l, 42, 15);
             titulo.NumeroDocumento = trim(Copia(l, 59, 11));
@@ -464,69 +387,42 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.SeuNumero = Copia(l, 106, 25);
         }
         titulo.DataVencimento = LerDataOuVazia8(Copia(l, 74, 8));
-        titulo.ValorDocumento = valor(Copia(l, 82, 15));
+        titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
         titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
         titulo.Sacado.NumeroCPFCGC = Copia(l, 135, 14);
         titulo.Sacado.Nome = trim(Copia(l, 149, 40));
-        titulo.ValorDespesaCobranca = valor(Copia(l, 199, 15));
+        titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
         titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
     };
     const auto lerU = [&](const std::string& l) {
-        titulo.ValorMoraJuros = valor(Copia(l, 18, 15));
-        titulo.ValorDesconto = valor(Copia(l, 33, 15));
-        titulo.ValorAbatimento = valor(Copia(l, 48, 15));
-        titulo.ValorIOF = valor(Copia(l, 63, 15));
-        titulo.ValorPago = valor(Copia(l, 78, 15));
-        titulo.ValorOutrasDespesas = valor(trim(Copia(l, 108, 15)));
-        titulo.ValorOutrosCreditos = valor(trim(Copia(l, 123, 15)));
+        titulo.ValorMoraJuros = LerValor(Copia(l, 18, 15));
+        titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
+        titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
+        titulo.ValorIOF = LerValor(Copia(l, 63, 15));
+        titulo.ValorPago = LerValor(Copia(l, 78, 15));
+        titulo.ValorOutrasDespesas = LerValor(trim(Copia(l, 108, 15)));
+        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 123, 15)));
         titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
         titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
     };
-    const auto segmento = [&](std::size_t i) { return i < Retorno.size() ? Copia(Retorno[i], 14, 1) : std::string(); };
-
-    std::size_t i = 1;
-    const std::size_t fim = Retorno.size() - 2;
-    while (i < fim) {
-        const std::string& l = Retorno[i];
-        const std::string tipo = Copia(l, 8, 1);
-        const std::string letra = Copia(l, 14, 1);
-        if (tipo == "5" || tipo == "9" || tipo == "0") {
-            ++i;
-        } else if (tipo == "1") {
+    PercorrerLote240(
+        Retorno,
+        [&](const std::string& l) {
             if (ASIGCB) cedente.CodigoCedente = Copia(l, 66, 8) == "00000000" ? Copia(l, 60, 6) : Copia(l, 60, 7);
             else cedente.CodigoCedente = Copia(l, 34, 15);
-            ++i;
-        } else if (letra == "T") {
-            lerT(l);
-            if (segmento(++i) == "U") lerU(Retorno[i++]);
-            ACobranca.Titulos.Add(titulo);
-        } else if (letra == "U") {
-            lerU(l);
-            ++i;
-            ACobranca.Titulos.Add(titulo);
-        } else {
-            // Segments W and Y, and lines of no known kind, carry nothing of the title.
-            ++i;
-        }
-    }
+        },
+        lerT, lerU, [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }
 
 bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
-    if (Retorno.size() < 3) Falhar(std::string(mensagens::kRetornoVazio));
+    ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    if (const std::size_t tamanho = Tamanho(h); tamanho != k400) {
-        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
-        Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
-    }
-    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
-    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
-    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     titulo.Cedente.Nome = trim(Copia(h, 47, 30));
     titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
-    ACobranca.DataArquivo = platform::Timestamp{Data400(Copia(h, 95, 6))};
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAOuVazia(Copia(h, 95, 6))};
     const std::string numero = Copia(h, 390, 5);
     ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
 
@@ -541,15 +437,15 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.NumeroDocumento = Copia(l, 38, 25);
         titulo.NossoNumero = Copia(l, 63, 10);
         titulo.Carteira = Copia(l, 107, 2);
-        titulo.DataOcorrencia = Data400(Copia(l, 111, 6));
-        titulo.ValorDocumento = Valor400(Copia(l, 153, 13));
-        titulo.ValorDespesaCobranca = Valor400(Copia(l, 176, 13));
-        titulo.ValorIOF = Valor400(Copia(l, 215, 13));
-        titulo.ValorAbatimento = Valor400(Copia(l, 228, 13));
-        titulo.ValorDesconto = Valor400(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = Valor400(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = Valor400(trim(Copia(l, 280, 13)));
-        titulo.DataCredito = Data400(Copia(l, 294, 6));
+        titulo.DataOcorrencia = LerDataDDMMAAOuVazia(Copia(l, 111, 6));
+        titulo.ValorDocumento = ValorOuZero(Copia(l, 153, 13));
+        titulo.ValorDespesaCobranca = ValorOuZero(Copia(l, 176, 13));
+        titulo.ValorIOF = ValorOuZero(Copia(l, 215, 13));
+        titulo.ValorAbatimento = ValorOuZero(Copia(l, 228, 13));
+        titulo.ValorDesconto = ValorOuZero(Copia(l, 241, 13));
+        titulo.ValorMoraJuros = ValorOuZero(Copia(l, 267, 13));
+        titulo.ValorOutrosCreditos = ValorOuZero(trim(Copia(l, 280, 13)));
+        titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 294, 6));
         titulo.OcorrenciaOriginal = Copia(l, 109, 2);
         titulo.TipoOcorrencia = TipoOcorrencia400(LerInteiro(titulo.OcorrenciaOriginal));
         // A reason belongs to the refused title alone.

@@ -50,17 +50,6 @@ std::string Multa(const TkwTitulo& t) {
     return "2" + N(centesimos, 4);
 }
 
-// A payer without inscription is written "00" (not informed).
-std::string InscricaoSacado(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "01";
-        case TTipoInscricao::tiPessoaJuridica: return "02";
-        case TTipoInscricao::tiOutro: return "03";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "00";
-}
-
 std::string Avalista(const TkwPessoa& a) {
     if (a.TipoInscricao == TTipoInscricao::tiNenhum) return Brancos(60);
     return N(a.NumeroCPFCGC, 15) + "  " + A(a.Nome, 43);
@@ -97,7 +86,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                     (t.CodAgFinan == 3 ? "02" : "01") + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
                     ddmmyy(t.DataDocumento) + instrucao1 + instrucao2 + Centavos(t.ValorMoraJuros, 13) +
                     (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") + Centavos(t.ValorDesconto, 13) +
-                    Zeros(13) + Centavos(t.ValorAbatimento, 13) + InscricaoSacado(s.TipoInscricao) +
+                    Zeros(13) + Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) +
                     N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
                     A(s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str(), 40) + Brancos(12) +
                     A(s.Endereco.CEP.str(), 8) + Avalista(t.SacadorAvalista) + N(seq, 6);
@@ -147,11 +136,6 @@ TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
         case 74: return toRetornoConfirmExclNegat;
         default: return toRetornoOutrasOcorrencias;
     }
-}
-
-// A date ddmmyy, or day 0 for zeros or blanks.
-platform::Date DataOuVazia(std::string_view campo) {
-    return N(campo, 6) == "000000" ? kDataVazia : LerDataDDMMAA(campo);
 }
 
 }  // namespace
@@ -267,7 +251,7 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(titulo.OcorrenciaOriginal));
         titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
         titulo.NumeroDocumento = Copia(l, 117, 10);
-        titulo.DataVencimento = DataOuVazia(Copia(l, 147, 6));
+        titulo.DataVencimento = LerDataDDMMAAOuVazia(Copia(l, 147, 6));
         titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
         titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
         titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
@@ -277,7 +261,7 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.ValorPago = LerValor(Copia(l, 254, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
-        titulo.DataCredito = DataOuVazia(Copia(l, 296, 6));
+        titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 296, 6));
         titulo.MotivoRejeicaoComando = Copia(l, 319, 2);
         ACobranca.Titulos.Add(titulo);
     }

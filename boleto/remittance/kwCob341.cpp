@@ -18,17 +18,6 @@ constexpr std::string_view kCodigo = "341";
 constexpr std::string_view kNome = "Banco Itaú S.A.";
 constexpr std::size_t kLargura = 400;
 
-// A party without inscription is written "00" (not informed).
-std::string Inscricao(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "01";
-        case TTipoInscricao::tiPessoaJuridica: return "02";
-        case TTipoInscricao::tiOutro: return "03";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "00";
-}
-
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
         case edDuplicataMercantil:
@@ -128,13 +117,13 @@ std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
     const TkwEndereco& e = s.Endereco;
     const std::string texto = TextoInstrucoes(t);
-    return "1" + Inscricao(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + "00" +
+    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + "00" +
            N(conta.NumeroConta, 5) + A(conta.DigitoConta, 1) + Brancos(4) + "0000" + A(t.SeuNumero, 25) +
            N(t.NossoNumero, 8) + Zeros(13) + N(t.Carteira, 3) + Brancos(21) + (emprestimo ? "D" : "I") +
            N(t.OcorrenciaOriginal, 2) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
            Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + "00000" + Especie(t.EspecieDocumento) +
            (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyy(t.DataDocumento) +
-           (emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)) + Inscricao(s.TipoInscricao) +
+           (emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)) + Inscricao400(s.TipoInscricao) +
            N(s.NumeroCPFCGC, 14) + A(s.Nome, 30) + Brancos(10) + A(e.Rua + " " + e.Numero + " " + e.Complemento, 40) +
            A(e.Bairro, 12) + Z(e.CEP.str(), 8) + A(e.Cidade, 15) + R(e.Estado.str(), 2) +
            (emprestimo ? Emprestimo352(t) : Cobranca352(t, texto)) + N(seq, 6);

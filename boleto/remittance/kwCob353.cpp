@@ -17,27 +17,6 @@ constexpr std::string_view kCodigo = "033";
 constexpr std::string_view kNome = "Banco Santander";
 constexpr std::size_t kLargura = 240;
 
-// Inscriptions; a party without one is written "0" (not informed).
-std::string InscricaoCedente(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "1";
-        case TTipoInscricao::tiPessoaJuridica: return "2";
-        case TTipoInscricao::tiOutro: return "3";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "0";
-}
-
-std::string InscricaoSacado(TTipoInscricao tipo) {
-    switch (tipo) {
-        case TTipoInscricao::tiPessoaFisica: return "1";
-        case TTipoInscricao::tiPessoaJuridica: return "2";
-        case TTipoInscricao::tiOutro: return "9";
-        case TTipoInscricao::tiNenhum: break;
-    }
-    return "0";
-}
-
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
         case edDuplicataServico: return "04";
@@ -94,7 +73,7 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
 
 std::string SegmentoQ(const TkwTitulo& t, const std::string& banco, int seq) {
     const TkwPessoa& s = t.Sacado;
-    return banco + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) + InscricaoSacado(s.TipoInscricao) +
+    return banco + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
            N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
            Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
            Brancos(40) + "000" + "000" + "000" + "000" + Brancos(19);
@@ -103,34 +82,6 @@ std::string SegmentoQ(const TkwTitulo& t, const std::string& banco, int seq) {
 std::string SegmentoR(const TkwTitulo& t, const std::string& banco, int seq) {
     return banco + "0001" + "3" + N(seq, 5) + "R" + " " + N(t.OcorrenciaOriginal, 2) + "0" + "00000000" + Zeros(15) +
            Brancos(24) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(151);
-}
-
-TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
-    switch (codigo) {
-        case 2: return toRetornoRegistroConfirmado;
-        case 3:
-        case 30: return toRetornoRegistroRecusado;
-        case 6:
-        case 17: return toRetornoLiquidado;
-        case 9: return toRetornoBaixado;
-        case 12: return toRetornoRecebimentoInstrucaoConcederAbatimento;
-        case 13: return toRetornoRecebimentoInstrucaoCancelarAbatimento;
-        case 14: return toRetornoRecebimentoInstrucaoAlterarVencimento;
-        case 19: return toRetornoRecebimentoInstrucaoProtestar;
-        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
-        case 23: return toRetornoEncaminhadoACartorio;
-        case 24: return toRetornoRetiradoDeCartorio;
-        case 25: return toRetornoProtestado;
-        case 26: return toRetornoComandoRecusado;
-        case 27: return toRetornoRecebimentoInstrucaoAlterarDados;
-        case 28: return toRetornoDebitoTarifas;
-        case 36: return toRetornoRecebimentoInstrucaoConcederDesconto;
-        case 37: return toRetornoRecebimentoInstrucaoCancelarDesconto;
-        case 43: return toRetornoProtestoOuSustacaoEstornado;
-        case 44: return toRetornoBaixaOuLiquidacaoEstornada;
-        case 45: return toRetornoDadosAlterados;
-        default: return toRetornoOutrasOcorrencias;
-    }
 }
 
 }  // namespace
@@ -173,7 +124,7 @@ bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
     const std::string banco = CodigoBancoTitulo(primeiro);
-    const std::string inscricao = InscricaoCedente(primeiro.Cedente.TipoInscricao);
+    const std::string inscricao = Inscricao240(primeiro.Cedente.TipoInscricao);
     const std::string transmissao =
         N(primeiro.Cedente.ContaBancaria.CodigoAgencia, 4) + N(primeiro.Cedente.CodigoCedente, 11);
     const std::string data = ddmmyyyy(platform::dateOf(ACobranca.DataArquivo));
@@ -211,16 +162,8 @@ bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
-    if (Retorno.size() < 4) Falhar(std::string(mensagens::kRetornoVazio));
+    ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    if (const std::size_t tamanho = Tamanho(h); tamanho != kLargura) {
-        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
-        Falhar(Mensagem(mensagens::kTamanhoDiferente240, {std::to_string(tamanho)}));
-    }
-    ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-    if (Copia(h, 143, 1) != "2") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno240));
-    if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
-    if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
 
     TkwCedente& cedente = titulo.Cedente;
     cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
@@ -242,7 +185,7 @@ bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     const auto lerT = [&](const std::string& l) {
         titulo.OcorrenciaOriginal = Copia(l, 16, 2);
-        titulo.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(titulo.OcorrenciaOriginal));
+        titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
         titulo.NossoNumero = Copia(l, 41, 13);
         titulo.NumeroDocumento = Copia(l, 55, 15);
         titulo.DataVencimento = LerDataOuVazia8(Copia(l, 70, 8));
@@ -266,30 +209,9 @@ bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.ValorOutrosCreditos = {};
     };
 
-    std::size_t i = 1;
-    const std::size_t fim = Retorno.size() - 2;
-    while (i < fim) {
-        const std::string& l = Retorno[i];
-        const std::string tipo = Copia(l, 8, 1);
-        const std::string letra = Copia(l, 14, 1);
-        if (tipo == "5" || tipo == "9" || tipo == "0") {
-            ++i;
-        } else if (tipo == "1") {
-            cedente.CodigoCedente = Copia(l, 34, 15);
-            ++i;
-        } else if (letra == "T") {
-            lerT(l);
-            if (++i < Retorno.size() && Copia(Retorno[i], 14, 1) == "U") lerU(Retorno[i++]);
-            ACobranca.Titulos.Add(titulo);
-        } else if (letra == "U") {
-            lerU(l);
-            ++i;
-            ACobranca.Titulos.Add(titulo);
-        } else {
-            // Segment W and lines of no known kind carry nothing of the title.
-            ++i;
-        }
-    }
+    PercorrerLote240(
+        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); }, lerT, lerU,
+        [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "boleto/remittance/kwCobBanco.h"
 
 #include "boleto/remittance/kwCobBancos.h"
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
 
 #include <map>
 #include <mutex>
@@ -49,5 +51,42 @@ const TkwBancoCobranca* ObterArquivosBanco(std::string_view pNomeClasse) { retur
 void RegistrarArquivosBanco(std::unique_ptr<TkwBancoCobranca> pClasse) {
     if (pClasse) Registro().Registrar(std::move(pClasse));
 }
+
+namespace cnab {
+
+namespace {
+
+const std::string& PrimeiraLinha(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+                                 std::size_t pLargura, TLayoutArquivo pLayout, std::string_view pMensagemTamanho) {
+    if (Retorno.size() < pMinimoLinhas || Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (const std::size_t tamanho = Tamanho(h); tamanho != pLargura) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(pMensagemTamanho, {std::to_string(tamanho)}));
+    }
+    ACobranca.LayoutArquivo = pLayout;
+    return h;
+}
+
+}  // namespace
+
+void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+                      std::string_view pCodigo, std::string_view pNome) {
+    const std::string& h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 240, TLayoutArquivo::laCNAB240,
+                                         mensagens::kTamanhoDiferente240);
+    if (Copia(h, 143, 1) != "2") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno240));
+    if (Copia(h, 1, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
+    if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
+}
+
+void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+                      std::string_view pCodigo, std::string_view pNome) {
+    const std::string& h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 400, TLayoutArquivo::laCNAB400,
+                                         mensagens::kTamanhoDiferente400);
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
+    if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
+}
+
+}  // namespace cnab
 
 }  // namespace boleto

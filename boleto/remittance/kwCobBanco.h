@@ -40,6 +40,17 @@ const TkwBancoCobranca* ObterArquivosBanco(std::string_view pNomeClasse);
 // Adds a class under its NomeClasse unless one of that name is there already (tests).
 void RegistrarArquivosBanco(std::unique_ptr<TkwBancoCobranca> pClasse);
 
+namespace cnab {
+// The checks of a return in their usual order, with the shared messages: at least pMinimoLinhas
+// lines, line 0 of the layout's width (else LayoutArquivo becomes laOutro; on success it is the
+// layout's), then the kind of file and the bank code of the header (pCodigo, pNome in the message);
+// for CNAB 240 also the header's record type.
+void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+                      std::string_view pCodigo, std::string_view pNome);
+void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+                      std::string_view pCodigo, std::string_view pNome);
+}  // namespace cnab
+
 // Messages shared by the bank units.
 namespace mensagens {
 inline constexpr std::string_view kSemTitulos = "Não há títulos para gerar remessa";

@@ -210,3 +210,90 @@ TTipoInscricao LerTipoInscricao(std::string_view codigo) {
 }
 
 }  // namespace boleto::cnab
+
+namespace boleto::cnab {
+
+std::string Inscricao240(TTipoInscricao tipo) {
+    switch (tipo) {
+        case TTipoInscricao::tiPessoaFisica: return "1";
+        case TTipoInscricao::tiPessoaJuridica: return "2";
+        case TTipoInscricao::tiOutro: return "3";
+        case TTipoInscricao::tiNenhum: break;
+    }
+    return "0";
+}
+
+std::string InscricaoSacado240(TTipoInscricao tipo) {
+    return tipo == TTipoInscricao::tiOutro ? "9" : Inscricao240(tipo);
+}
+
+std::string Inscricao400(TTipoInscricao tipo) { return "0" + Inscricao240(tipo); }
+
+TTipoOcorrencia TipoOcorrenciaFebraban240(int codigo) {
+    using enum TTipoOcorrencia;
+    switch (codigo) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3:
+        case 30: return toRetornoRegistroRecusado;
+        case 6:
+        case 17: return toRetornoLiquidado;
+        case 9: return toRetornoBaixado;
+        case 12: return toRetornoRecebimentoInstrucaoConcederAbatimento;
+        case 13: return toRetornoRecebimentoInstrucaoCancelarAbatimento;
+        case 14: return toRetornoRecebimentoInstrucaoAlterarVencimento;
+        case 19: return toRetornoRecebimentoInstrucaoProtestar;
+        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+        case 23: return toRetornoEncaminhadoACartorio;
+        case 24: return toRetornoRetiradoDeCartorio;
+        case 25: return toRetornoProtestado;
+        case 26: return toRetornoComandoRecusado;
+        case 27: return toRetornoRecebimentoInstrucaoAlterarDados;
+        case 28: return toRetornoDebitoTarifas;
+        case 36: return toRetornoRecebimentoInstrucaoConcederDesconto;
+        case 37: return toRetornoRecebimentoInstrucaoCancelarDesconto;
+        case 43: return toRetornoProtestoOuSustacaoEstornado;
+        case 44: return toRetornoBaixaOuLiquidacaoEstornada;
+        case 45: return toRetornoDadosAlterados;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+platform::Date LerDataDDMMAAOuVazia(std::string_view campo) {
+    return N(campo, 6) == "000000" ? kDataVazia : LerDataDDMMAA(campo);
+}
+
+bool Zerado(std::string_view campo) {
+    return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
+}
+
+platform::Currency ValorOuZero(std::string_view campo) { return Zerado(campo) ? platform::Currency{} : LerValor(campo); }
+
+void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
+                      const std::function<void(const std::string&)>& pSegmentoT,
+                      const std::function<void(const std::string&)>& pSegmentoU, const std::function<void()>& pAdicionar) {
+    const std::size_t fim = pRetorno.size() >= 2 ? pRetorno.size() - 2 : 0;
+    std::size_t i = 1;
+    while (i < fim) {
+        const std::string& l = pRetorno[i];
+        const std::string tipo = Copia(l, 8, 1);
+        const std::string letra = Copia(l, 14, 1);
+        if (tipo == "5" || tipo == "9" || tipo == "0") {
+            ++i;
+        } else if (tipo == "1") {
+            pLote(l);
+            ++i;
+        } else if (letra == "T") {
+            pSegmentoT(l);
+            if (++i < pRetorno.size() && Copia(pRetorno[i], 14, 1) == "U") pSegmentoU(pRetorno[i++]);
+            pAdicionar();
+        } else if (letra == "U") {
+            pSegmentoU(l);
+            ++i;
+            pAdicionar();
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace boleto::cnab

@@ -78,3 +78,35 @@ std::string UmDigito(std::int64_t numero, const TkwTitulo& titulo);
 TTipoInscricao LerTipoInscricao(std::string_view codigo);
 
 }  // namespace boleto::cnab
+
+#include <functional>
+
+namespace boleto::cnab {
+
+// Inscription codes of the layouts; a party without one is written as "not informed" (zeros).
+// CNAB 240 beneficiary and guarantor: "1" person, "2" company, "3" other, "0" none.
+std::string Inscricao240(TTipoInscricao tipo);
+// CNAB 240 payer: "1", "2", "9" other, "0" none.
+std::string InscricaoSacado240(TTipoInscricao tipo);
+// CNAB 400: "01", "02", "03" other, "00" none.
+std::string Inscricao400(TTipoInscricao tipo);
+
+// The FEBRABAN occurrence codes of a CNAB 240 return (segment T) as the banks here map them.
+TTipoOcorrencia TipoOcorrenciaFebraban240(int codigo);
+
+// ddmmyy with the century rule, or day 0 for a field of zeros or blanks.
+platform::Date LerDataDDMMAAOuVazia(std::string_view campo);
+// A field of zeros or blanks (zeros once brought through N to its width).
+bool Zerado(std::string_view campo);
+// An amount that is 0 for a field of zeros or blanks, else read.
+platform::Currency ValorOuZero(std::string_view campo);
+
+// The walk of a CNAB 240 return from line 1 to the third-last line: a lot header (record type 1)
+// goes to pLote; a segment T, with the U that follows it, or a U alone, makes one title, added
+// by pAdicionar; file and lot trailers, headers, other segments (W, Y) and lines of no known kind
+// are passed over.
+void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
+                      const std::function<void(const std::string&)>& pSegmentoT,
+                      const std::function<void(const std::string&)>& pSegmentoU, const std::function<void()>& pAdicionar);
+
+}  // namespace boleto::cnab

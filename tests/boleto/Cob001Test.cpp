@@ -26,21 +26,7 @@ struct TituloBB : TituloDe {
     }
 };
 
-class Banco001 : public ::testing::Test {
-protected:
-    Banco001() {
-        cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-        cobranca.NumeroArquivo = 57;
-        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
-    }
-    TRegistros Gerar() {
-        TRegistros r;
-        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
-        return r;
-    }
-    TkwBanco001 banco;
-    TkwCobranca cobranca;
-};
+class Banco001 : public BancoTeste<TkwBanco001, TLayoutArquivo::laCNAB240> {};
 
 TEST_F(Banco001, HeadersFieldByField) {
     cobranca.Titulos.Add(TituloBB());
@@ -245,11 +231,7 @@ std::string HeaderRetorno() {
                     "123456" + "000257";
     return h + Repetir(' ', 240 - static_cast<int>(h.size()));
 }
-std::string Linha(std::string inicio) { return inicio + Repetir(' ', 240 - static_cast<int>(inicio.size())); }
-std::string Com(std::string linha, int pos, const std::string& valor) {
-    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
-    return linha;
-}
+std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
 std::string SegT(const std::string& ocorrencia, const std::string& nosso) {
     std::string l = Linha("0010001300001T " + ocorrencia);
     l = Com(l, 38, nosso);

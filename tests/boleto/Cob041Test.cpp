@@ -19,20 +19,7 @@ struct TituloBanrisul : TituloDe {
     }
 };
 
-class Banco041 : public ::testing::Test {
-protected:
-    Banco041() {
-        cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
-        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
-    }
-    TRegistros Gerar() {
-        TRegistros r;
-        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
-        return r;
-    }
-    TkwBanco041 banco;
-    TkwCobranca cobranca;
-};
+class Banco041 : public BancoTeste<TkwBanco041, TLayoutArquivo::laCNAB400> {};
 
 TEST_F(Banco041, RecordsFieldByField) {
     TituloBanrisul t;
@@ -119,11 +106,7 @@ TEST_F(Banco041, RefusalsOfTheWriter) {
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 041 - BANRISUL");
 }
 
-std::string Linha(std::string inicio) { return inicio + std::string(400 - inicio.size(), ' '); }
-std::string Com(std::string linha, int pos, const std::string& valor) {
-    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
-    return linha;
-}
+std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 400); }
 std::string Header(const std::string& data = "020424") {
     return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "041BANRISUL"), 95, data).replace(385, 9, "000000012");
 }

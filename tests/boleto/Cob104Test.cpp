@@ -290,13 +290,7 @@ TEST_F(Banco104, RefusalsOfTheWriters) {
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Não há títulos para gerar remessa");
 }
 
-std::string Linha(std::string inicio, std::size_t largura = 240) {
-    return inicio + std::string(largura - inicio.size(), ' ');
-}
-std::string Com(std::string linha, int pos, const std::string& valor) {
-    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
-    return linha;
-}
+std::string Linha(std::string inicio, std::size_t largura = 240) { return boletoteste::Linha(std::move(inicio), largura); }
 
 // A SICOB return: header with the beneficiary, lot header, T/U pairs, trailers.
 TRegistros RetornoSicob(const std::vector<std::string>& detalhes) {

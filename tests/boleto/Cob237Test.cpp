@@ -20,21 +20,7 @@ struct TituloBradesco : TituloDe {
     }
 };
 
-class Banco237 : public ::testing::Test {
-protected:
-    Banco237() {
-        cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
-        cobranca.NumeroArquivo = 57;
-        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
-    }
-    TRegistros Gerar() {
-        TRegistros r;
-        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
-        return r;
-    }
-    TkwBanco237 banco;
-    TkwCobranca cobranca;
-};
+class Banco237 : public BancoTeste<TkwBanco237, TLayoutArquivo::laCNAB400> {};
 
 TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
     TituloBradesco t;
@@ -184,11 +170,7 @@ TEST_F(Banco237, RefusalsOfTheWriter) {
               "Percentual de multa 100.0000 não cabe no campo do arquivo remessa");
 }
 
-std::string Linha(std::string inicio) { return inicio + Repetir(' ', 400 - static_cast<int>(inicio.size())); }
-std::string Com(std::string linha, int pos, const std::string& valor) {
-    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
-    return linha;
-}
+std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 400); }
 std::string HeaderRetorno() {
     return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 47, "DISTRIBUIDORA"), 77, "237BRADESCO"), 95, "020424      00057");
 }

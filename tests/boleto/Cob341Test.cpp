@@ -184,11 +184,7 @@ TEST_F(Banco341, RefusalsOfTheWriter) {
               "Prazo de 120 dias não cabe no campo de dias do arquivo remessa - Nosso número: 12345678");
 }
 
-std::string Linha(std::string inicio) { return inicio + Repetir(' ', 400 - static_cast<int>(inicio.size())); }
-std::string Com(std::string linha, int pos, const std::string& valor) {
-    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
-    return linha;
-}
+std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 400); }
 std::string HeaderRetorno(const std::string& servico = "02RETORNO01COBRANCA") {
     return Com(Com(Linha(servico), 77, "341BANCO ITAU SA"), 95, "020424      00112");
 }

@@ -21,21 +21,7 @@ struct TituloSantander : TituloDe {
     }
 };
 
-class Banco353 : public ::testing::Test {
-protected:
-    Banco353() {
-        cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-        cobranca.NumeroArquivo = 57;
-        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
-    }
-    TRegistros Gerar() {
-        TRegistros r;
-        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
-        return r;
-    }
-    TkwBanco353 banco;
-    TkwCobranca cobranca;
-};
+class Banco353 : public BancoTeste<TkwBanco353, TLayoutArquivo::laCNAB240> {};
 
 TEST_F(Banco353, RecordsFieldByField) {
     TituloSantander t;
@@ -172,11 +158,7 @@ TEST_F(Banco353, RefusalsOfTheWriter) {
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Não há títulos para gerar remessa");
 }
 
-std::string Linha(std::string inicio) { return inicio + std::string(240 - inicio.size(), ' '); }
-std::string Com(std::string linha, int pos, const std::string& valor) {
-    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
-    return linha;
-}
+std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
 std::string HeaderRetorno() {
     std::string h = Com(Linha("03300000        2012345678000195"), 33, "12345011111111900");
     return Com(Com(Com(h, 53, "001111111"), 73, "EMPRESA"), 143, "2");

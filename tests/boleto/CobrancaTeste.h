@@ -86,6 +86,34 @@ inline void ConferirCampos(const std::string& registro, std::size_t largura, con
 
 inline std::string Repetir(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
+// A record of the given width starting with the text, blanks after it.
+inline std::string Linha(std::string inicio, std::size_t largura) {
+    return inicio + std::string(largura - boleto::cnab::Tamanho(inicio), ' ');
+}
+// The line with the text put over it from the 1-based position (ASCII lines).
+inline std::string Com(std::string linha, int pos, const std::string& valor) {
+    linha.replace(static_cast<std::size_t>(pos - 1), valor.size(), valor);
+    return linha;
+}
+
+// A bank unit with a driver of file number 57 and date 2024-04-02 13:45:30 in the layout.
+template <typename TBanco, boleto::TLayoutArquivo Layout>
+class BancoTeste : public ::testing::Test {
+protected:
+    BancoTeste() {
+        cobranca.LayoutArquivo = Layout;
+        cobranca.NumeroArquivo = 57;
+        cobranca.DataArquivo = platform::makeTimestamp(2024, 4, 2, 13, 45, 30);
+    }
+    boleto::TRegistros Gerar() {
+        boleto::TRegistros r;
+        EXPECT_TRUE(banco.GerarRemessa(cobranca, r));
+        return r;
+    }
+    TBanco banco;
+    boleto::TkwCobranca cobranca;
+};
+
 // An outside return file of tests/ref/cnab-returns.
 inline std::filesystem::path Retorno(const std::string& layout, const std::string& banco) {
     return std::filesystem::path(ERP_SHARED_REF) / "cnab-returns" / layout / (banco + ".ret");
