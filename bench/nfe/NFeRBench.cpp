@@ -3,11 +3,10 @@
 // libxml2 first and then fills the model).
 #include <benchmark/benchmark.h>
 
-#include <libxml/parser.h>
-
 #include <memory>
 #include <string>
 
+#include "AnaliseLibxml2.h"
 #include "nfe/model/NFeR.h"
 
 using namespace nfe;
@@ -69,17 +68,7 @@ void BM_TNFeR_LerXml990Itens(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Texto().size()));
 }
 
-// Baseline: libxml2 parses the same text into a tree (no network, no DTD) and frees it.
-void BM_Libxml2_Analisar990Itens(benchmark::State& state) {
-    const std::string& texto = Texto();
-    for (auto _ : state) {
-        xmlDoc* doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.SetItemsProcessed(state.iterations() * kItens);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(texto.size()));
-}
+void BM_Libxml2_Analisar990Itens(benchmark::State& state) { nfebench::MedirAnaliseLibxml2(state, Texto(), kItens); }
 
 BENCHMARK(BM_TNFeR_LerXml990Itens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libxml2_Analisar990Itens)->Unit(benchmark::kMillisecond);

@@ -2,10 +2,9 @@
 // libxml2 parsing the same document in the same run (the baseline).
 #include <benchmark/benchmark.h>
 
-#include <libxml/parser.h>
-
 #include <memory>
 
+#include "AnaliseLibxml2.h"
 #include "nfe/model/NFeW.h"
 
 using namespace nfe;
@@ -99,16 +98,8 @@ void BM_TNFeW_GerarXml990Itens(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
 }
 
-// Baseline: libxml2 parses the same text into a tree (no network, no DTD) and frees it.
 void BM_Libxml2_Analisar990Itens(benchmark::State& state) {
-    const std::string& texto = TextoFixo();
-    for (auto _ : state) {
-        xmlDoc* doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.SetItemsProcessed(state.iterations() * kItens);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(texto.size()));
+    nfebench::MedirAnaliseLibxml2(state, TextoFixo(), kItens);
 }
 
 BENCHMARK(BM_TNFeW_GerarXml990Itens)->Unit(benchmark::kMillisecond);
