@@ -148,15 +148,16 @@ TEST_F(NFeRFrame, ConversionErrorsStopTheReading) {
 
 // Forms of the text ---------------------------------------------------------------------------
 
-TEST_F(NFeRFrame, NamespacePrefixesAndCommentsPlayNoPart) {
+TEST_F(NFeRFrame, NamespacePrefixesCommentsAndTheDeclaredEncodingPlayNoPart) {
     Ler("<?xml version='1.0' encoding='ISO-8859-1'?>\n<!-- copia -->\n"
         "<nfe:NFe xmlns:nfe='http://www.portalfiscal.inf.br/nfe'>"
         "<nfe:infNFe versao='4.00' Id='NFe1'><nfe:ide><!-- c --><nfe:cUF>35</nfe:cUF>"
-        "<nfe:natOp>A<![CDATA[ & ]]>B &#233;</nfe:natOp></nfe:ide>"
+        "<nfe:natOp>A<![CDATA[ & ]]>B &#233;</nfe:natOp><nfe:verProc>Servi\u00e7o</nfe:verProc></nfe:ide>"
         "<nfe:det nItem = '1'><nfe:prod><nfe:cProd>X</nfe:cProd></nfe:prod></nfe:det>"
         "</nfe:infNFe></nfe:NFe>");
     EXPECT_EQ(nfe.Ide.cUF, 35);
     EXPECT_EQ(nfe.Ide.natOp, "A & B \u00e9");
+    EXPECT_EQ(nfe.Ide.verProc, "Servi\u00e7o");  // the program's text is UTF-8 whatever the declaration says
     ASSERT_EQ(nfe.Det.Count(), 1);
     EXPECT_EQ(nfe.Det[0].Prod.nItem, 1);
     EXPECT_EQ(nfe.Det[0].Prod.cProd, "X");
