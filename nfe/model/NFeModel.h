@@ -3,6 +3,8 @@
 // a tree of plain groups and owned lists that mirrors `infNFe`, plus the supplementary QR-code
 // group, the signature and the authorisation protocol. It holds data only: it computes and
 // validates nothing. Copying a document (or Assign) copies the whole tree.
+#include <string_view>
+
 #include "nfe/model/NFeGrupos.h"
 #include "nfe/model/NFeItens.h"
 #include "nfe/model/ProcNFe.h"
@@ -34,6 +36,10 @@ public:
     TSignature signature;
     TProcNFe procNFe;
     TinfRespTec infRespTec;
+
+    // Fills this document from the XML text (UTF-8) of an invoice through the reader TNFeR, whose
+    // exceptions reach the caller. Built with the reader: link nfe_reader to call it.
+    void SetXMLString(std::string_view AValue);
 };
 
 }  // namespace nfe

@@ -76,6 +76,12 @@ void LerObservacoes(const TElementoXML& grupo, std::string_view nome, Lista& lis
 
 }  // namespace
 
+void TNFe::SetXMLString(std::string_view AValue) {
+    TNFeR leitor(*this);
+    leitor.Leitor.Arquivo = AValue;
+    leitor.LerXml();
+}
+
 bool TNFeR::LerXml() {
     const TDocumentoXML xml(Leitor.Arquivo.str());
     const TElementoXML documento = xml.Documento();

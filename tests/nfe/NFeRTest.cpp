@@ -146,6 +146,21 @@ TEST_F(NFeRFrame, ConversionErrorsStopTheReading) {
     }
 }
 
+TEST_F(NFeRFrame, TheDocumentFillsItselfFromAText) {
+    nfe.SetXMLString(DocumentoCompleto());
+    EXPECT_EQ(nfe.Det.Count(), 4);
+    EXPECT_EQ(nfe.procNFe.cStat, 100);
+    auto outro = std::make_unique<TNFe>();
+    try {
+        outro->SetXMLString(NFeCom("<ide><cUF>35</cUF></ide>"));
+        outro->SetXMLString("<NFe><infNFe versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe></NFe>");
+        ADD_FAILURE() << "read without Id";
+    } catch (const platform::Exception& e) {
+        EXPECT_STREQ(e.what(), kSemAtributoId);
+    }
+    EXPECT_EQ(outro->Ide.cUF, 35);  // the first text was read
+}
+
 // Forms of the text ---------------------------------------------------------------------------
 
 TEST_F(NFeRFrame, NamespacePrefixesCommentsAndTheDeclaredEncodingPlayNoPart) {
