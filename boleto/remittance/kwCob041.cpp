@@ -4,8 +4,6 @@
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
-#include <ctime>
-
 namespace boleto {
 
 namespace {
@@ -25,17 +23,6 @@ std::string Carteira(const TkwTitulo& t) {
         case 4: return "R";
         default: return "1";
     }
-}
-
-// The day the file is written: the driver's file date, or today's date where the caller set none.
-platform::Date DataGravacao(const TkwCobranca& c) {
-    const platform::Date data = platform::dateOf(c.DataArquivo);
-    if (Depois0(data)) return data;
-    const std::time_t agora = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&agora, &local);
-    return platform::makeDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                              static_cast<unsigned>(local.tm_mday));
 }
 
 // A party without inscription is written "00" (not informed).

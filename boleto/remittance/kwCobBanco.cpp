@@ -4,6 +4,7 @@
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobranca.h"
 
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -69,6 +70,16 @@ const std::string& PrimeiraLinha(TkwCobranca& ACobranca, const TRegistros& Retor
 }
 
 }  // namespace
+
+platform::Date DataGravacao(const TkwCobranca& ACobranca) {
+    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
+    if (Depois0(data)) return data;
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    return platform::makeDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                              static_cast<unsigned>(local.tm_mday));
+}
 
 void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome) {

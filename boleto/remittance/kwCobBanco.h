@@ -3,6 +3,7 @@
 // found by the name of its slip rule ("TkwBanco001"); it carries no state, and an operation it
 // does not offer raises EOperacaoBancoAusente, which the driver turns into its own message.
 #include "boleto/slips/kwBancos.h"
+#include "platform/core/DateTime.h"
 
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ namespace cnab {
 // for CNAB 240 also the header's record type.
 void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome);
+// The day a remittance is written: the driver's file date, or today's date where the caller set none.
+platform::Date DataGravacao(const TkwCobranca& ACobranca);
 void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome);
 }  // namespace cnab

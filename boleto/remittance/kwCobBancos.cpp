@@ -6,6 +6,7 @@
 #include "boleto/remittance/kwCob237.h"
 #include "boleto/remittance/kwCob341.h"
 #include "boleto/remittance/kwCob353.h"
+#include "boleto/remittance/kwCob748.h"
 
 namespace boleto::cnab {
 
@@ -16,6 +17,7 @@ void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pCl
     pClasses.push_back(std::make_unique<TkwBanco237>());
     pClasses.push_back(std::make_unique<TkwBanco341>());
     pClasses.push_back(std::make_unique<TkwBanco353>());
+    pClasses.push_back(std::make_unique<TkwBanco748>());
 }
 
 }  // namespace boleto::cnab

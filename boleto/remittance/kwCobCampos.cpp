@@ -51,6 +51,11 @@ std::string ddmmyyyy(platform::Date data) {
     return DoisDe(platform::dayOf(data)) + DoisDe(platform::monthOf(data)) + ano;
 }
 
+std::string yyyymmdd(platform::Date data) {
+    const std::string d = ddmmyyyy(data);
+    return d.substr(4) + d.substr(2, 2) + d.substr(0, 2);
+}
+
 std::string hhmmss(platform::Timestamp momento) {
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(platform::timeOf(momento)).count();
     return DoisDe(static_cast<unsigned>(s / 3600)) + DoisDe(static_cast<unsigned>(s / 60 % 60)) +

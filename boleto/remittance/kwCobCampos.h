@@ -27,6 +27,7 @@ inline std::string Zeros(int largura) { return std::string(static_cast<std::size
 // "ddmmyy", "ddmmyyyy", "hhmmss". Day 0 (1899-12-30) is formatted like any other date.
 std::string ddmmyy(platform::Date data);
 std::string ddmmyyyy(platform::Date data);
+std::string yyyymmdd(platform::Date data);
 std::string hhmmss(platform::Timestamp momento);
 
 // The amount in whole cents (half away from zero), zero-filled to the width. A negative amount or

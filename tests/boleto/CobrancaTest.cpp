@@ -387,7 +387,6 @@ TEST(RetornosExternos, RefusedWithTheMessageOfTheirStep) {
         {"cnab400", "cef", TLayoutArquivo::laOutro, " não é um arquivo de retorno de cobrança com layout CNAB400"},
         {"cnab400", "bb", TLayoutArquivo::laOutro, "Tamanho de registro inválido: 400"},
         {"cnab400", "santander", TLayoutArquivo::laOutro, "Tamanho de registro inválido: 400"},
-        {"cnab400", "sicredi", TLayoutArquivo::laOutro, semLeitor + "748 não está disponível"},
         {"cnab400", "hsbc", TLayoutArquivo::laOutro, semLeitor + "399 não está disponível"},
         {"cnab400", "ourinvest", TLayoutArquivo::laOutro, semClasse + "712 não está disponível"},
         // Banco do Brasil's CNAB 400 return: the bank's unit reads CNAB 240 only.
