@@ -1,3 +1,15 @@
+# Sanitizers for every target, e.g. -DERP_SANITIZE=address,undefined. Directory-wide so that the
+# host, the service libraries it dlopens and every test and helper program get the same runtime:
+# a sanitized library loaded into an unsanitized process does not work.
+set(ERP_SANITIZE "" CACHE STRING "Comma-separated -fsanitize= list for every target (empty: none)")
+if(ERP_SANITIZE)
+  add_compile_options(-fsanitize=${ERP_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # The instrumentation makes GCC's optimiser see uninitialised reads in library headers
+  # (std::regex, std::function) that are not there; the plain build keeps this warning.
+  add_compile_options(-Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=${ERP_SANITIZE})
+endif()
+
 # Common compile settings for every target of the project.
 add_library(erp_warnings INTERFACE)
 target_compile_options(erp_warnings INTERFACE

@@ -17,10 +17,17 @@ Fn symbol(void* handle, const char* name, const std::filesystem::path& file) {
     return reinterpret_cast<Fn>(address);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check runs at exit, after the libraries are closed: kept mapped, their frames keep names.
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+
 }  // namespace
 
 ExtensionLibrary::ExtensionLibrary(const std::filesystem::path& file) : file_(file) {
-    handle_.reset(dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
+    handle_.reset(dlopen(file.c_str(), kOpenFlags));
     if (!handle_) {
         const char* why = dlerror();
         throw platform::Exception("Não foi possível carregar " + file.string() + ": " + (why ? why : "?"));
