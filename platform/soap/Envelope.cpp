@@ -96,6 +96,9 @@ const xmlNode* resolveReference(const xmlNode* element, const xmlNode* body) {
 xmlParserCtxt& threadContext() {
     thread_local std::unique_ptr<xmlParserCtxt, ContextDeleter> context;
     if (!context) {
+        // libxml2 makes its global state on first use; request threads doing that at once each
+        // make a global lock of their own (one is lost, and they lock different ones).
+        [[maybe_unused]] static const bool initialised = (xmlInitParser(), true);
         context.reset(xmlNewParserCtxt());
         if (!context) throw Exception("Envelope SOAP inválido: sem memória para o analisador XML");
         context->sax->internalSubset = refuseSubset;

@@ -3,6 +3,9 @@
 #include <libxml/tree.h>
 
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Exception.h"
 #include "platform/soap/Envelope.h"
@@ -115,6 +118,26 @@ TEST(Envelope, AFailedParseLeavesNothingBehindForTheNext) {
         const auto call = decodeEnvelope(good);
         EXPECT_EQ(call.element("p")->second, "1") << "after " << text;
     }
+}
+
+// ctest runs each case in a process of its own, so here the first use of libxml2 comes from
+// many request threads at once, as in a freshly started host (the sanitizer build sees a race
+// there as a lost global lock).
+TEST(Envelope, ThreadsDecodingAtOnceInAFreshProcessAllGetTheirCall) {
+    constexpr int kThreads = 16;
+    std::latch start(kThreads);
+    std::vector<std::string> values(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&, i] {
+                const std::string body = envelope("<Op><p>" + std::to_string(i) + "</p></Op>");
+                start.arrive_and_wait();
+                values[static_cast<std::size_t>(i)] = decodeEnvelope(body).element("p")->second.value_or("");
+            });
+        }
+    }
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], std::to_string(i));
 }
 
 TEST(Envelope, RefusesNestingBeyondTheParserDepthLimit) {
