@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/Exception.h"
+
 namespace platform {
 
 using namespace std::chrono;
@@ -36,7 +38,17 @@ double toPascalDateTime(Timestamp t) {
     return static_cast<double>(micros) / kMicrosPerDay;
 }
 
+bool isPascalDateTime(double value) {
+    // -693593 is 0001-01-01 and 2958466 is 10000-01-01; NaN fails both comparisons.
+    return value >= -693593.0 && value < 2958466.0;
+}
+
 Timestamp fromPascalDateTime(double value) {
+    if (!isPascalDateTime(value)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.15g", value);
+        throw Exception(std::string("'") + buf + "' não é uma data e hora válida");
+    }
     // Negative values count days backwards but keep a positive time fraction.
     double whole = std::floor(value);
     double frac = value - whole;

@@ -27,6 +27,9 @@ int dayOfWeek(Date d);
 
 // Pascal TDateTime: days since 1899-12-30, fraction = time of day.
 double toPascalDateTime(Timestamp t);
+// Day numbers of the years 1 to 9999, the platform's range; any other value (NaN, infinities
+// included) is no date and fromPascalDateTime refuses it with platform::Exception.
+bool isPascalDateTime(double value);
 Timestamp fromPascalDateTime(double value);
 
 // "dd/mm/yyyy", "yyyy-mm-dd", "hh:nn:ss", "dd/mm/yyyy hh:nn:ss", "yyyy-mm-ddThh:nn:ss".

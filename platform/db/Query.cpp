@@ -711,7 +711,11 @@ Timestamp Field::asTimestamp() const {
             if (auto v = platform::parseTimestamp(platform::text::trim(t))) return *v;
             conversionError(t, "de data");
         }
-        default: return platform::fromPascalDateTime(asDouble());
+        default: {
+            const double value = asDouble();
+            if (!platform::isPascalDateTime(value)) conversionError(asString(), "de data");
+            return platform::fromPascalDateTime(value);
+        }
     }
 }
 

@@ -209,6 +209,23 @@ TEST_F(DatabaseTest, DatesTimesAndTimestampsRoundTrip) {
     EXPECT_EQ(q.field("MOMENTO").asDate(), platform::makeDate(2024, 12, 31));
 }
 
+TEST_F(DatabaseTest, NumbersReadAsDatesAreDayNumbersOfTheYears1To9999) {
+    Query q(edb.db(), tr);
+    q.setSql("INSERT INTO T (ID, TAXA) VALUES (:ID, :T)");
+    q.set("ID", 1).set("T", 45000.25).execute();
+    q.set("ID", 2).set("T", 1e300).execute();
+    q.setSql("SELECT TAXA FROM T ORDER BY ID");
+    q.open();
+    EXPECT_EQ(q.field("TAXA").asTimestamp(), platform::makeTimestamp(2023, 3, 15, 6));
+    q.next();
+    try {
+        q.field("TAXA").asTimestamp();
+        ADD_FAILURE() << "1e300 read as a date";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("não é um valor de data válido"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(DatabaseTest, TextIntoOtherTypesIsConvertedByTheServer) {
     Query q(edb.db(), tr);
     q.setSql("INSERT INTO T (ID, VALOR, DIA) VALUES (:ID, :V, :D)");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 
 using namespace platform;
 
@@ -9,6 +12,16 @@ TEST(DateTime, PascalDateTimeRoundTrip) {
     EXPECT_DOUBLE_EQ(toPascalDateTime(makeTimestamp(1900, 1, 1, 12)), 2.5);
     EXPECT_EQ(fromPascalDateTime(45000.25), makeTimestamp(2023, 3, 15, 6));
     EXPECT_EQ(fromPascalDateTime(-1.25), makeTimestamp(1899, 12, 29, 6));
+}
+
+TEST(DateTime, PascalDateTimeOutsideYears1To9999IsNoDate) {
+    EXPECT_EQ(fromPascalDateTime(-693593), makeTimestamp(1, 1, 1));
+    EXPECT_EQ(fromPascalDateTime(2958465.5), makeTimestamp(9999, 12, 31, 12));
+    for (double value : {-693593.5, 2958466.0, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(isPascalDateTime(value)) << value;
+        EXPECT_THROW(fromPascalDateTime(value), platform::Exception) << value;
+    }
 }
 
 TEST(DateTime, FormatsAndParses) {
