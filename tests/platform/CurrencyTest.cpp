@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"
 
@@ -15,6 +17,27 @@ TEST(Currency, ParsesAndPrintsFourDecimals) {
 
 TEST(Currency, RejectsText) {
     for (const char* bad : {"", "abc", "1,5", "1.2.3", "-"}) EXPECT_THROW(Currency::parse(bad), platform::Exception) << bad;
+}
+
+TEST(Currency, TextAndResultsBeyondTheRangeAreRefused) {
+    const auto max = Currency::fromRaw(INT64_MAX), min = Currency::fromRaw(INT64_MIN);
+    EXPECT_EQ(Currency::parse("922337203685477.5807"), max);
+    EXPECT_EQ(Currency::parse("-922337203685477.5808"), min);
+    EXPECT_EQ(min.toString(), "-922337203685477.5808");
+    for (const char* tooBig : {"922337203685477.5808", "-922337203685477.58085", "922337203685477.58075",
+                               "27200727202720072707", "-99999999999999999999999999999999999999999"}) {
+        EXPECT_THROW(Currency::parse(tooBig), platform::Exception) << tooBig;
+    }
+    const auto tiny = Currency::fromRaw(1), two = Currency::parse("2"), half = Currency::parse("0.5");
+    EXPECT_THROW(max + tiny, platform::Exception);
+    EXPECT_THROW(min - tiny, platform::Exception);
+    EXPECT_THROW(-min, platform::Exception);
+    EXPECT_THROW(max * two, platform::Exception);
+    EXPECT_THROW(min / half, platform::Exception);
+    auto sum = max;
+    EXPECT_THROW(sum += tiny, platform::Exception);
+    EXPECT_EQ(sum, max) << "a refused sum leaves the value as it was";
+    EXPECT_EQ(max - tiny + tiny, max);
 }
 
 TEST(Currency, FromDoubleRoundsHalfAwayAfterSnappingNoise) {
