@@ -102,8 +102,14 @@ std::int32_t Variant::AsInteger() const {
 
 platform::Currency Variant::AsCurrency() const {
     if (const auto* c = std::get_if<platform::Currency>(&v_)) return *c;
-    if (const auto* i = std::get_if<std::int64_t>(&v_)) return platform::Currency::fromRaw(*i * platform::Currency::kScale);
-    return platform::Currency::fromDouble(AsDouble());
+    // Beyond the money type's range (about ±9.2e14) a number does not convert: 0.
+    if (const auto* i = std::get_if<std::int64_t>(&v_)) {
+        std::int64_t units = 0;
+        if (__builtin_mul_overflow(*i, platform::Currency::kScale, &units)) return {};
+        return platform::Currency::fromRaw(units);
+    }
+    const double d = AsDouble();
+    return std::fabs(d) < 9.2e14 ? platform::Currency::fromDouble(d) : platform::Currency{};
 }
 
 std::optional<platform::Timestamp> Variant::ParaDataHora() const {

@@ -41,6 +41,7 @@ public:
     // Integral numbers, a text that reads as an integer, 0 otherwise.
     std::int64_t AsInt64() const;
     std::int32_t AsInteger() const;
+    // Numbers rounded to 4 decimals; 0 when beyond the money type's range or not a number.
     platform::Currency AsCurrency() const;
     // A date-time, a day number of the platform (days since 1899-12-30), or a "dd/mm/yyyy" or
     // "yyyy-mm-dd" text with an optional time; the zero date 1899-12-30 when empty or not a date.

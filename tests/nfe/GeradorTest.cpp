@@ -392,6 +392,18 @@ TEST(Gerador, BadValuesNeverThrowAndTheOutputStaysWellFormed) {
     EXPECT_FALSE(g.ListaDeAlertas.empty());
 }
 
+TEST(Variant, MoneyOutsideTheRangeOfTheMoneyTypeIsZero) {
+    const platform::Currency zero{};
+    EXPECT_EQ(Variant(std::int64_t{922337203685477}).AsCurrency(), platform::Currency::parse("922337203685477"));
+    EXPECT_EQ(Variant(-12.34567).AsCurrency(), platform::Currency::parse("-12.3457"));
+    EXPECT_EQ(Variant("12,5").AsCurrency(), platform::Currency::parse("12.5"));
+    for (const Variant& v : {Variant(std::int64_t{922337203685478}), Variant(std::numeric_limits<std::int64_t>::min()),
+                             Variant(1e15), Variant(-1e308), Variant(std::numeric_limits<double>::quiet_NaN()),
+                             Variant(std::numeric_limits<double>::infinity()), Variant("1e999"), Variant("abc")}) {
+        EXPECT_EQ(v.AsCurrency(), zero) << v.AsString();
+    }
+}
+
 TEST(Gerador, ValuesValidateAgainstTheOfficialBasicTypes) {
     TGerador g;
     g.wGrupo("teste xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
