@@ -1,7 +1,7 @@
 #include "platform/core/FormatFloat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace platform {
 
@@ -29,11 +29,18 @@ std::string formatFloat(std::string_view mask, double value, char decimalSeparat
 
     // Decimal digits of |value| with maxFrac decimals: first to 15 significant digits, the
     // precision of a double, then rounded half away from zero at the last kept place.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", 14, std::fabs(value));
-    const double clean = std::strtod(buf, nullptr);
-    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(maxFrac + 3), clean);
-    std::string digits(buf);
+    // to_chars: no locale, and room for the 309 integer digits of the largest double.
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    char sci[32];
+    const auto sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    double clean = std::fabs(value);
+    std::from_chars(sci, sciEnd, clean);  // near the largest double the rounded text is out of range: kept as is
+    const int precision = static_cast<int>(maxFrac + 3);
+    std::string digits(std::size_t{320} + static_cast<std::size_t>(precision), '\0');
+    digits.resize(static_cast<std::size_t>(
+        std::to_chars(digits.data(), digits.data() + digits.size(), clean, std::chars_format::fixed, precision).ptr -
+        digits.data()));
     std::string whole = digits.substr(0, digits.find('.'));
     std::string frac = digits.substr(digits.find('.') + 1);
     // Round the extra three digits away (half away from zero on the decimal text).

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 struct Caso {
     const char* mask;
     double value;
-    const char* expected;
+    std::string expected;
 };
 
 TEST(FormatFloat, MasksOfTheSystem) {
@@ -31,6 +34,23 @@ TEST(FormatFloat, MasksOfTheSystem) {
         {"R$ 0.00 x", 3, "R$ 3,00 x"},
     };
     for (const Caso& c : casos) EXPECT_EQ(platform::formatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
+}
+
+TEST(FormatFloat, HugeAndNonFiniteValuesAndLongMasks) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const Caso casos[] = {
+        {"#,###,##0.00", 1e20, "100.000.000.000.000.000.000,00"},
+        {"0.0000000000", inf, "INF"},
+        {"0.00", -inf, "-INF"},
+        {"##0.##", std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {"0.000000000000000000000000000000000000000000000000000000000000000000000000", 0.5,
+         "0,5" + std::string(71, '0')},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(platform::formatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
+    const std::string largest = platform::formatFloat("0.00", -std::numeric_limits<double>::max());
+    EXPECT_EQ(largest.size(), 1 + 309 + 3u) << largest;
+    EXPECT_EQ(largest.substr(0, 16), "-179769313486231") << largest;
+    EXPECT_EQ(largest.substr(largest.size() - 3), ",00") << largest;
 }
 
 TEST(FormatFloat, SeparatorsAreExplicit) {
