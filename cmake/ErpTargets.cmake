@@ -36,8 +36,9 @@ function(erp_test name)
     ERP_SHARED_REF="${ERP_SHARED_REF}"
     ERP_SCHEMA_SQL="${ERP_SCHEMA_SQL}")
   include(GoogleTest)
+  # The scratch folders of the tests (TempDir) go under the build tree.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       ENVIRONMENT "ERP_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+                       PROPERTIES ENVIRONMENT "ERP_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
   # Labels are set after discovery: a list value passed through discovery splits apart.
   if(ARG_LABELS)
     set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
