@@ -185,6 +185,173 @@ void PreencherAmostraNFe55(TNFe& nfe) {
     pag.vPag = C(500);
 }
 
+void PreencherEstrangeiro(TNFe& nfe) {
+    nfe.Ide.idDest = TpcnDestinoOperacao::doExterior;
+    TDest& d = nfe.Dest;
+    d.CNPJCPF.clear();
+    d.idEstrangeiro = "AB123456";
+    d.EnderDest.cPais = 5860;
+    d.EnderDest.xPais = "PARAGUAI";
+    d.EnderDest.CEP = 0;
+    d.indIEDest = TpcnindIEDest::inNaoContribuinte;
+    d.IE.clear();
+    nfe.Det[0].Prod.CFOP = "7102";
+}
+
+void PreencherLugares(TNFe& nfe) {
+    TLocal l;
+    l.CNPJCPF = kCPFDestinatario;
+    l.xNome = "DEPOSITO";
+    l.xLgr = "RUA DO DEPOSITO";
+    l.nro = "S/N";
+    l.xBairro = "DISTRITO";
+    l.cMun = 3509502;
+    l.xMun = "CAMPINAS";
+    l.UF = "SP";
+    l.CEP = 13010000;
+    l.cPais = 1058;
+    l.xPais = "BRASIL";
+    l.fone = "1932223333";
+    l.Email = "deposito@cliente.com.br";
+    l.IE = "ISENTO";
+    nfe.Retirada = l;
+    nfe.Entrega = l;
+    nfe.Entrega.CNPJCPF = kCNPJDestinatario;
+    nfe.Entrega.IE = "244.073.497.112";
+    nfe.autXML.New().CNPJCPF = kCNPJDestinatario;
+    nfe.autXML.New().CNPJCPF = kCPFDestinatario;
+    TAvulsa& a = nfe.Avulsa;
+    a.CNPJ = kCNPJDestinatario;
+    a.xOrgao = "SECRETARIA DA FAZENDA";
+    a.matr = "12345";
+    a.xAgente = "AGENTE FISCAL";
+    a.fone = "1133330000";
+    a.UF = "SP";
+    a.nDAR = "99";
+    a.dEmi = platform::makeTimestamp(2024, 3, 15);
+    a.vDAR = C(10);
+    a.repEmi = "DRT-1";
+    a.dPag = platform::makeTimestamp(2024, 3, 15);
+}
+
+void PreencherImportacao(TNFe& nfe) {
+    TProd& p = nfe.Det[0].Prod;
+    p.CFOP = "3102";
+    p.NVE.New().NVE = "AA0001";
+    p.CEST = "0100100";
+    p.indEscala = TpcnIndEscala::ieRelevante;
+    p.cBenef = "SP123456";
+    TDICollectionItem& di = p.DI.New();
+    di.nDi = "2401234567";
+    di.dDi = platform::makeTimestamp(2024, 3, 1);
+    di.xLocDesemb = "SANTOS";
+    di.UFDesemb = "SP";
+    di.dDesemb = platform::makeTimestamp(2024, 3, 5);
+    di.tpViaTransp = TpcnTipoViaTransp::tvMaritima;
+    di.vAFRMM = C(12.34);
+    di.tpIntermedio = TpcnTipoIntermedio::tiEncomenda;
+    di.CNPJ = kCNPJDestinatario;
+    di.UFTerceiro = "RJ";
+    di.cExportador = "EXP01";
+    TAdiCollectionItem& adi = di.adi.New();
+    adi.nAdicao = 1;
+    adi.nSeqAdi = 1;
+    adi.cFabricante = "FAB01";
+    adi.vDescDI = C(1);
+    adi.nDraw = DrawbackValido();
+    TRastroCollectionItem& r = p.rastro.New();
+    r.nLote = "L01";
+    r.qLote = C(2);
+    r.dFab = platform::makeTimestamp(2024, 1, 1);
+    r.dVal = platform::makeTimestamp(2026, 1, 1);
+    r.cAgreg = "AG1";
+}
+
+void PreencherExportacao(TNFe& nfe) {
+    TProd& p = nfe.Det[0].Prod;
+    p.CFOP = "7101";
+    p.detExport.New().nDraw = DrawbackValido();
+    TdetExportCollectionItem& e = p.detExport.New();
+    e.nRE = NumeroREValido();
+    e.chNFe = ChaveValida(55, 700);
+    e.qExport = C(2);
+    p.xPed = "PEDIDO-1";
+    p.nItemPed = "1";
+    p.nFCI = "B01F70AF-10BF-4B1F-848C-65FF57F616FE";
+}
+
+void PreencherMedicamentos(TNFe& nfe) {
+    TmedCollectionItem& m = nfe.Det[0].Prod.med.New();
+    m.cProdANVISA = "1234567890123";
+    m.vPMC = C(25.9);
+    TmedCollectionItem& i = AdicionarItem(nfe).Prod.med.New();
+    i.cProdANVISA = "ISENTO";
+    i.xMotivoIsencao = "PRODUTO DE USO HOSPITALAR";
+    i.vPMC = C(1);
+}
+
+void PreencherArmas(TNFe& nfe) {
+    for (int k = 0; k < 2; ++k) {
+        TarmaCollectionItem& a = nfe.Det[0].Prod.arma.New();
+        a.tpArma = k ? TpcnTipoArma::taUsoRestrito : TpcnTipoArma::taUsoPermitido;
+        a.nSerie = "SN" + std::to_string(k);
+        a.nCano = "CANO" + std::to_string(k);
+        a.descr = "PISTOLA SEMIAUTOMATICA";
+    }
+}
+
+void PreencherCombustivel(TNFe& nfe) {
+    TComb& c = nfe.Det[0].Prod.comb;
+    c.cProdANP = 320102001;
+    c.descANP = "GASOLINA C COMUM";
+    c.CODIF = "123456789";
+    c.qTemp = C(100.5);
+    c.UFcons = "SP";
+    c.CIDE.qBCProd = C(100);
+    c.CIDE.vAliqProd = C(0.1);
+    c.CIDE.vCIDE = C(10);
+    c.encerrante.nBico = 1;
+    c.encerrante.nBomba = 2;
+    c.encerrante.nTanque = 3;
+    c.encerrante.vEncIni = C(1000);
+    c.encerrante.vEncFin = C(1100.5);
+    c.pBio = C(12);
+    TorigCombCollectionItem& o = c.origComb.New();
+    o.indImport = TindImport::iiNacional;
+    o.cUFOrig = 35;
+    o.pOrig = C(100);
+
+    TComb& glp = AdicionarItem(nfe).Prod.comb;
+    glp.cProdANP = 210203001;
+    glp.descANP = "GLP";
+    glp.pGLP = C(100);
+    glp.pGNn = C(0);
+    glp.pGNi = C(0);
+    glp.vPart = C(3.2);
+    glp.UFcons = "SP";
+}
+
+void PreencherICMSCompleto(TICMS& i) {
+    i.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+    i.vBC = C(100), i.pICMS = C(18), i.vICMS = C(18), i.pRedBC = C(10);
+    i.vBCFCP = C(100), i.pFCP = C(2), i.vFCP = C(2);
+    i.modBCST = TpcnDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
+    i.pMVAST = C(40), i.pRedBCST = C(5), i.vBCST = C(140), i.pICMSST = C(18), i.vICMSST = C(7.2);
+    i.vBCFCPST = C(140), i.pFCPST = C(2), i.vFCPST = C(2.8);
+    i.UFST = "RJ", i.pBCOp = C(50);
+    i.vBCSTRet = C(10), i.pST = C(18), i.vICMSSubstituto = C(1.8), i.vICMSSTRet = C(0.5);
+    i.vBCFCPSTRet = C(10), i.pFCPSTRet = C(2), i.vFCPSTRet = C(0.2);
+    i.pRedBCEfet = C(10), i.vBCEfet = C(90), i.pICMSEfet = C(18), i.vICMSEfet = C(16.2);
+    i.vICMSDeson = C(3), i.motDesICMS = TpcnMotivoDesoneracaoICMS::mdiOutros;
+    i.vICMSSTDeson = C(1), i.motDesICMSST = TpcnMotivoDesoneracaoICMS::mdiOutros;
+    i.vICMSOp = C(18), i.pDif = C(50), i.vICMSDif = C(9), i.pFCPDif = C(1), i.vFCPDif = C(1), i.vFCPEfet = C(1);
+    i.pCredSN = C(1.25), i.vCredICMSSN = C(1.25);
+    i.qBCMono = C(100), i.adRemICMS = C(1.2345), i.vICMSMono = C(123.45);
+    i.qBCMonoReten = C(50), i.adRemICMSReten = C(1.1), i.vICMSMonoReten = C(55);
+    i.pRedAdRem = C(10), i.motRedAdRem = TmotRedAdRem::motOutros;
+    i.vICMSMonoOp = C(10), i.vICMSMonoDif = C(5), i.qBCMonoRet = C(20), i.adRemICMSRet = C(1.5), i.vICMSMonoRet = C(30);
+}
+
 void Assinar(TNFe& nfe) {
     nfe.signature.DigestValue = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
     nfe.signature.SignatureValue = "QUJDRA==";

@@ -29,6 +29,19 @@ nfe::TDetCollectionItem& AdicionarItem(nfe::TNFe& nfe);
 // the model: layout 4.00, issuer in the Simples Nacional, one item with CSOSN 202, PIS and COFINS
 // CST 49, billing with one instalment, one cash payment.
 void PreencherAmostraNFe55(nfe::TNFe& nfe);
+// Variations of a PreencherNFe document: a foreign recipient; pickup and delivery places,
+// authorised readers and a tax-office issuer; an import (NVE, CEST, DI with an addition, batch);
+// an export (drawback, export registration, order and FCI); medicines (a second item exempt);
+// two arms; fuel (a second item of liquefied gas).
+void PreencherEstrangeiro(nfe::TNFe& nfe);
+void PreencherLugares(nfe::TNFe& nfe);
+void PreencherImportacao(nfe::TNFe& nfe);
+void PreencherExportacao(nfe::TNFe& nfe);
+void PreencherMedicamentos(nfe::TNFe& nfe);
+void PreencherArmas(nfe::TNFe& nfe);
+void PreencherCombustivel(nfe::TNFe& nfe);
+// Every value of an item's ICMS positive, the codes valid for every group (UFST "RJ").
+void PreencherICMSCompleto(nfe::TICMS& icms);
 // Fixed signature values, so the default option writes the block.
 void Assinar(nfe::TNFe& nfe);
 // Six references, one of each kind (refNFe, refNFeSig, refNF, refNFP, refCTe, refECF).

@@ -26,27 +26,7 @@ const TValidadorXSD& Esquema() {
     return esquema;
 }
 
-// Every value of the ICMS object positive, the codes valid for every group.
-void Cheio(TICMS& i) {
-    i.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
-    i.vBC = C(100), i.pICMS = C(18), i.vICMS = C(18), i.pRedBC = C(10);
-    i.vBCFCP = C(100), i.pFCP = C(2), i.vFCP = C(2);
-    i.modBCST = TpcnDeterminacaoBaseIcmsST::dbisMargemValorAgregado;
-    i.pMVAST = C(40), i.pRedBCST = C(5), i.vBCST = C(140), i.pICMSST = C(18), i.vICMSST = C(7.2);
-    i.vBCFCPST = C(140), i.pFCPST = C(2), i.vFCPST = C(2.8);
-    i.UFST = "RJ", i.pBCOp = C(50);
-    i.vBCSTRet = C(10), i.pST = C(18), i.vICMSSubstituto = C(1.8), i.vICMSSTRet = C(0.5);
-    i.vBCFCPSTRet = C(10), i.pFCPSTRet = C(2), i.vFCPSTRet = C(0.2);
-    i.pRedBCEfet = C(10), i.vBCEfet = C(90), i.pICMSEfet = C(18), i.vICMSEfet = C(16.2);
-    i.vICMSDeson = C(3), i.motDesICMS = TpcnMotivoDesoneracaoICMS::mdiOutros;
-    i.vICMSSTDeson = C(1), i.motDesICMSST = TpcnMotivoDesoneracaoICMS::mdiOutros;
-    i.vICMSOp = C(18), i.pDif = C(50), i.vICMSDif = C(9), i.pFCPDif = C(1), i.vFCPDif = C(1), i.vFCPEfet = C(1);
-    i.pCredSN = C(1.25), i.vCredICMSSN = C(1.25);
-    i.qBCMono = C(100), i.adRemICMS = C(1.2345), i.vICMSMono = C(123.45);
-    i.qBCMonoReten = C(50), i.adRemICMSReten = C(1.1), i.vICMSMonoReten = C(55);
-    i.pRedAdRem = C(10), i.motRedAdRem = TmotRedAdRem::motOutros;
-    i.vICMSMonoOp = C(10), i.vICMSMonoDif = C(5), i.qBCMonoRet = C(20), i.adRemICMSRet = C(1.5), i.vICMSMonoRet = C(30);
-}
+void Cheio(TICMS& i) { PreencherICMSCompleto(i); }
 
 // Only the codes: every value zero.
 void Codigos(TICMS& i) {
