@@ -167,7 +167,8 @@ protected:
     void GerarLacres(int volume);
     void GerarObsCont();
     void GerarObsFisco();
-    void GerarObservacao(const TObsCampo& obs, std::string_view tag, const std::string& xCampo,
+    // An observation group (obsCont, obsFisco of infAdic and of an item): xCampo is its attribute.
+    void GerarObservacao(std::string_view tag, const std::string& xCampo, const std::string& xTexto,
                          std::string_view idGrupo, std::string_view idCampo, std::string_view idTexto);
     void GerarProcRef();
     void GerarForDia();

@@ -196,7 +196,7 @@ void TNFeW::GerarInfAdic() {
     g.wGrupo("/infAdic");
 }
 
-void TNFeW::GerarObservacao(const TObsCampo& obs, std::string_view tag, const std::string& xCampo,
+void TNFeW::GerarObservacao(std::string_view tag, const std::string& xCampo, const std::string& xTexto,
                             std::string_view idGrupo, std::string_view idCampo, std::string_view idTexto) {
     constexpr std::string_view descCampo = "Identificação do Campo";
     TGerador& g = Gerador;
@@ -205,20 +205,20 @@ void TNFeW::GerarObservacao(const TObsCampo& obs, std::string_view tag, const st
     if (platform::text::length(campo) > 20) g.wAlerta(idCampo, "xCampo", descCampo, kMaiorQueMaximo);
     if (campo.empty()) g.wAlerta(idCampo, "xCampo", descCampo, kNenhumValor);
     else if (Desde(4.0) && !SemBrancosNasPontas(xCampo)) g.wAlerta(idCampo, "xCampo", descCampo, kInvalido);
-    g.wCampo(TpcnTipoCampo::tcStr, idTexto, "xTexto", 1, 60, 1, obs.xTexto, "Conteúdo do Campo");
+    g.wCampo(TpcnTipoCampo::tcStr, idTexto, "xTexto", 1, 60, 1, xTexto, "Conteúdo do Campo");
     g.wGrupo("/" + std::string(tag));
 }
 
 void TNFeW::GerarObsCont() {
     const TobsContCollection& lista = FNFe->InfAdic.obsCont;
     AlertaLimite("Z04", "obsCont", "Observações de interesse do contribuite", lista.Count(), 10);
-    for (const TobsContCollectionItem& o : lista) GerarObservacao(o, "obsCont", o.xCampo, "Z04", "ZO5", "Z06");
+    for (const TobsContCollectionItem& o : lista) GerarObservacao("obsCont", o.xCampo, o.xTexto, "Z04", "ZO5", "Z06");
 }
 
 void TNFeW::GerarObsFisco() {
     const TobsFiscoCollection& lista = FNFe->InfAdic.obsFisco;
     AlertaLimite("Z07", "obsFisco", "Observações de interesse do fisco", lista.Count(), 10);
-    for (const TobsFiscoCollectionItem& o : lista) GerarObservacao(o, "obsFisco", trim(o.xCampo), "Z07", "ZO8", "Z09");
+    for (const TobsFiscoCollectionItem& o : lista) GerarObservacao("obsFisco", trim(o.xCampo), o.xTexto, "Z07", "ZO8", "Z09");
 }
 
 void TNFeW::GerarProcRef() {

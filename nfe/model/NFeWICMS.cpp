@@ -124,6 +124,22 @@ private:
         if (Desde(4.0)) AlertarCodigo(g, "N11", "orig", kDescOrig, orig, {"0", "1", "2", "3", "4", "5", "6", "7", "8"});
     }
     void ModBC() { Texto("N13", "modBC", 1, 1, 1, DeterminacaoBaseIcmsToStr(icms.modBC), kDescModBC); }
+    // The own operation with its base reduction (ICMS20, ICMS70).
+    void ProprioComReducao() {
+        ModBC();
+        Taxa("N14", "pRedBC", 1, icms.pRedBC, kDescPRedBC);
+        Valor("N15", "vBC", 1, icms.vBC, kDescVBC);
+        Taxa("N16", "pICMS", 1, icms.pICMS, kDescPICMS);
+        Valor("N17", "vICMS", 1, icms.vICMS, kDescVICMS);
+    }
+    // The optional own operation of ICMS90, ICMSPart (90) and ICMSSN900: the reduction after the base.
+    void ProprioOpcional() {
+        ModBC();
+        Valor("N15", "vBC", 1, icms.vBC, kDescVBC);
+        Taxa("N14", "pRedBC", 0, icms.pRedBC, kDescPRedBC);
+        Taxa("N16", "pICMS", 1, icms.pICMS, kDescPICMS);
+        Valor("N17", "vICMS", 1, icms.vICMS, kDescVICMS);
+    }
 
     // The three FCP fields under the ids of the group; in 4.00 filled all or none.
     void TriploFCP(std::string_view idBase, std::string_view idTaxa, std::string_view idValor, std::int16_t occ) {
@@ -190,6 +206,8 @@ private:
     void ICMS40();
     void ICMS51();
     void ICMS60();
+    // ICMS60 and ICMSSN500: the values retained before, their FCP and the effective rate.
+    void RetidoAnteriormente(std::string_view idPST, std::string_view idBaseFCP);
     void ICMS70();
     void ICMS90();
     void ICMSST();
@@ -268,11 +286,7 @@ void TEscritaICMS::ICMS10() {
 }
 
 void TEscritaICMS::ICMS20() {
-    ModBC();
-    Taxa("N14", "pRedBC", 1, icms.pRedBC, kDescPRedBC);
-    Valor("N15", "vBC", 1, icms.vBC, kDescVBC);
-    Taxa("N16", "pICMS", 1, icms.pICMS, kDescPICMS);
-    Valor("N17", "vICMS", 1, icms.vICMS, kDescVICMS);
+    ProprioComReducao();
     if (FCP()) TriploFCP("N17a", "N17b", "N17c", 1);
     if (Desde(3.1) && Desonerado()) Desoneracao("N27a", "N28", kMotivos3_9_12);
 }
@@ -314,34 +328,34 @@ void TEscritaICMS::ICMS51() {
 
 void TEscritaICMS::ICMS60() {
     if (Desde(2.0)) {
-        if (Retido()) {
-            Valor("N26", "vBCSTRet", 1, icms.vBCSTRet, kDescVBCSTRet);
-            if (Desde(4.0)) {
-                Taxa("N26a", "pST", 1, icms.pST, kDescPST);
-                Valor("N26b", "vICMSSubstituto", Ocorrencia938(), icms.vICMSSubstituto, kDescVICMSSubstituto);
-            }
-            Valor("N27", "vICMSSTRet", 1, icms.vICMSSTRet, kDescVICMSSTRet);
-        }
-        if (Desde(4.0) && FCPSTRet()) {
-            Valor("N23a", "vBCFCPSTRet", 1, icms.vBCFCPSTRet, kDescVBCFCPST);
-            Taxa("N27b", "pFCPSTRet", 1, icms.pFCPSTRet, kDescPFCPSTRet);
-            Valor("N27d", "vFCPSTRet", 1, icms.vFCPSTRet, kDescVFCPST);
-            AlertarSequenciaParcial(g, "N23a", "vBCFCPSTRet", kDescVBCFCPST,
-                                    {icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet});
-        }
-        if (Desde(4.0) && Efetivo()) Efetiva();
+        RetidoAnteriormente("N26a", "N23a");
     } else {
         Valor("N21", "vBCST", 1, icms.vBCST, kDescVBCST);
         Valor("N23", "vICMSST", 1, icms.vICMSST, kDescVICMSST);
     }
 }
 
+void TEscritaICMS::RetidoAnteriormente(std::string_view idPST, std::string_view idBaseFCP) {
+    if (Retido()) {
+        Valor("N26", "vBCSTRet", 1, icms.vBCSTRet, kDescVBCSTRet);
+        if (Desde(4.0)) {
+            Taxa(idPST, "pST", 1, icms.pST, kDescPST);
+            Valor("N26b", "vICMSSubstituto", Ocorrencia938(), icms.vICMSSubstituto, kDescVICMSSubstituto);
+        }
+        Valor("N27", "vICMSSTRet", 1, icms.vICMSSTRet, kDescVICMSSTRet);
+    }
+    if (Desde(4.0) && FCPSTRet()) {
+        Valor(idBaseFCP, "vBCFCPSTRet", 1, icms.vBCFCPSTRet, kDescVBCFCPST);
+        Taxa("N27b", "pFCPSTRet", 1, icms.pFCPSTRet, kDescPFCPSTRet);
+        Valor("N27d", "vFCPSTRet", 1, icms.vFCPSTRet, kDescVFCPST);
+        AlertarSequenciaParcial(g, idBaseFCP, "vBCFCPSTRet", kDescVBCFCPST,
+                                {icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet});
+    }
+    if (Desde(4.0) && Efetivo()) Efetiva();
+}
+
 void TEscritaICMS::ICMS70() {
-    ModBC();
-    Taxa("N14", "pRedBC", 1, icms.pRedBC, kDescPRedBC);
-    Valor("N15", "vBC", 1, icms.vBC, kDescVBC);
-    Taxa("N16", "pICMS", 1, icms.pICMS, kDescPICMS);
-    Valor("N17", "vICMS", 1, icms.vICMS, kDescVICMS);
+    ProprioComReducao();
     if (FCP()) TriploFCP("N23a", "N23b", "N23d", 1);
     BlocoST(false);
     TriploFCPST(1);
@@ -352,13 +366,7 @@ void TEscritaICMS::ICMS70() {
 void TEscritaICMS::ICMS90() {
     const bool parte = icms.CST == TpcnCSTIcms::cstPart90;
     const bool proprio = ProprioInformado(), st = STInformado();
-    if (proprio) {
-        ModBC();
-        Valor("N15", "vBC", 1, icms.vBC, kDescVBC);
-        Taxa("N14", "pRedBC", 0, icms.pRedBC, kDescPRedBC);
-        Taxa("N16", "pICMS", 1, icms.pICMS, kDescPICMS);
-        Valor("N17", "vICMS", 1, icms.vICMS, kDescVICMS);
-    }
+    if (proprio) ProprioOpcional();
     if (!parte && FCP()) {
         TriploFCP("N17a", "N17b", "N17c", 0);
         if (!proprio) g.wAlerta("N13", "modBC", kDescModBC, kNenhumValor);  // the FCP belongs inside that sequence
@@ -406,32 +414,11 @@ void TEscritaICMS::SimplesNacional() {
             if (icms.CSOSN == csosn201) CreditoSN();
             break;
         case csosn500:
-            if (Retido()) {
-                Valor("N26", "vBCSTRet", 1, icms.vBCSTRet, kDescVBCSTRet);
-                if (Desde(4.0)) {
-                    Taxa("N26.1", "pST", 1, icms.pST, kDescPST);
-                    Valor("N26b", "vICMSSubstituto", Ocorrencia938(), icms.vICMSSubstituto, kDescVICMSSubstituto);
-                }
-                Valor("N27", "vICMSSTRet", 1, icms.vICMSSTRet, kDescVICMSSTRet);
-            }
-            if (Desde(4.0) && FCPSTRet()) {
-                Valor("N27a", "vBCFCPSTRet", 1, icms.vBCFCPSTRet, kDescVBCFCPST);
-                Taxa("N27b", "pFCPSTRet", 1, icms.pFCPSTRet, kDescPFCPSTRet);
-                Valor("N27d", "vFCPSTRet", 1, icms.vFCPSTRet, kDescVFCPST);
-                AlertarSequenciaParcial(g, "N27a", "vBCFCPSTRet", kDescVBCFCPST,
-                                        {icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet});
-            }
-            if (Desde(4.0) && Efetivo()) Efetiva();
+            RetidoAnteriormente("N26.1", "N27a");
             break;
         case csosn900: {
             const bool st = STInformado();
-            if (ProprioInformado()) {
-                ModBC();
-                Valor("N15", "vBC", 1, icms.vBC, kDescVBC);
-                Taxa("N14", "pRedBC", 0, icms.pRedBC, kDescPRedBC);
-                Taxa("N16", "pICMS", 1, icms.pICMS, kDescPICMS);
-                Valor("N17", "vICMS", 1, icms.vICMS, kDescVICMS);
-            }
+            if (ProprioInformado()) ProprioOpcional();
             if (st) BlocoST(false);
             TriploFCPST(1);
             if (FCPST() && !st) g.wAlerta("N18", "modBCST", kDescModBCST, kNenhumValor);

@@ -4,7 +4,6 @@
 
 #include "nfe/model/NFeW.h"
 #include "nfe/model/NFeWCampos.h"
-#include "nfe/model/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
 
@@ -141,19 +140,6 @@ void GerarContribuicaoST(TGerador& g, bool quatroCasas, bool v400, const TContri
 }
 
 int NumeroCST(const std::string& cst) { return cst.size() == 2 ? (cst[0] - '0') * 10 + (cst[1] - '0') : 0; }
-
-// The item-observation group: xCampo is an attribute of the group's tag.
-void GerarObservacaoItem(TGerador& g, bool v400, std::string_view tag, const TobsItem& obs, std::string_view idGrupo,
-                         std::string_view idCampo, std::string_view idTexto) {
-    constexpr std::string_view descCampo = "Identificação do Campo";
-    g.wGrupo(std::string(tag) + " xCampo=\"" + EscaparXML(obs.xCampo) + "\"", idGrupo);
-    const std::string campo = trim(obs.xCampo);
-    if (platform::text::length(campo) > 20) g.wAlerta(idCampo, "xCampo", descCampo, "Tamanho maior que o máximo permitido");
-    if (campo.empty()) g.wAlerta(idCampo, "xCampo", descCampo, kNenhumValor);
-    else if (v400 && !SemBrancosNasPontas(obs.xCampo)) g.wAlerta(idCampo, "xCampo", descCampo, kInvalido);
-    g.wCampo(TpcnTipoCampo::tcStr, idTexto, "xTexto", 1, 60, 1, obs.xTexto, "Conteúdo do Campo");
-    g.wGrupo("/" + std::string(tag));
-}
 
 }  // namespace
 
@@ -350,9 +336,10 @@ void TNFeW::GerarObsItem(int i) {
     const TDetCollectionItem& det = FNFe->Det[i];
     if (det.obsCont.xTexto.empty() && det.obsFisco.xTexto.empty()) return;
     Gerador.wGrupo("obsItem", "VA01");
-    if (!det.obsCont.xTexto.empty()) GerarObservacaoItem(Gerador, Desde(4.0), "obsCont", det.obsCont, "VA02", "VA03", "VA04");
+    if (!det.obsCont.xTexto.empty())
+        GerarObservacao("obsCont", det.obsCont.xCampo, det.obsCont.xTexto, "VA02", "VA03", "VA04");
     if (!det.obsFisco.xTexto.empty())
-        GerarObservacaoItem(Gerador, Desde(4.0), "obsFisco", det.obsFisco, "VA05", "VA06", "VA07");
+        GerarObservacao("obsFisco", det.obsFisco.xCampo, det.obsFisco.xTexto, "VA05", "VA06", "VA07");
     Gerador.wGrupo("/obsItem");
 }
 

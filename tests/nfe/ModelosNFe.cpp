@@ -352,6 +352,18 @@ void PreencherICMSCompleto(TICMS& i) {
     i.vICMSMonoOp = C(10), i.vICMSMonoDif = C(5), i.qBCMonoRet = C(20), i.adRemICMSRet = C(1.5), i.vICMSMonoRet = C(30);
 }
 
+void PreencherProtocolo(TNFe& nfe) {
+    TProcNFe& p = nfe.procNFe;
+    p.tpAmb = nfe.Ide.tpAmb;
+    p.verAplic = "SP_NFE_PL009_V4";
+    p.chNFe = nfe.infNFe.ID.size() > 3 ? nfe.infNFe.ID.substr(3) : std::string();
+    p.dhRecbto = platform::makeTimestamp(2024, 3, 15, 10, 25, 0);
+    p.nProt = "135240000000001";
+    p.digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+    p.cStat = 100;
+    p.xMotivo = "Autorizado o uso da NF-e";
+}
+
 void Assinar(TNFe& nfe) {
     nfe.signature.DigestValue = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
     nfe.signature.SignatureValue = "QUJDRA==";

@@ -42,6 +42,9 @@ void PreencherArmas(nfe::TNFe& nfe);
 void PreencherCombustivel(nfe::TNFe& nfe);
 // Every value of an item's ICMS positive, the codes valid for every group (UFST "RJ").
 void PreencherICMSCompleto(nfe::TICMS& icms);
+// Authorisation protocol fields (status 100, received 2024-03-15 10:25:00) for the document's key
+// as the last GerarXml wrote it: the writer then wraps the document in nfeProc.
+void PreencherProtocolo(nfe::TNFe& nfe);
 // Fixed signature values, so the default option writes the block.
 void Assinar(nfe::TNFe& nfe);
 // Six references, one of each kind (refNFe, refNFeSig, refNF, refNFP, refCTe, refECF).

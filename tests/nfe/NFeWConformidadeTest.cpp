@@ -11,12 +11,11 @@
 #include <random>
 #include <regex>
 
+#include "ChaveTeste.h"
 #include "ModelosNFe.h"
 #include "ValidadorXSD.h"
 #include "nfe/model/NFeW.h"
 #include "platform/core/File.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -41,18 +40,6 @@ std::string Alertas(const TNFeW& w) {
     std::string t;
     for (const auto& a : w.Gerador.ListaDeAlertas) t += a + "\n";
     return t;
-}
-
-void Protocolo(TNFe& nfe) {
-    TProcNFe& p = nfe.procNFe;
-    p.tpAmb = nfe.Ide.tpAmb;
-    p.verAplic = "SP_NFE_PL009_V4";
-    p.chNFe = nfe.infNFe.ID.substr(3);
-    p.dhRecbto = makeTimestamp(2024, 3, 15, 10, 25, 0);
-    p.nProt = "135240000000001";
-    p.digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
-    p.cStat = 100;
-    p.xMotivo = "Autorizado o uso da NF-e";
 }
 
 // Model documents ----------------------------------------------------------------------------
@@ -309,7 +296,7 @@ TEST_P(NFeWMatriz, WrittenWithoutAlertsAndValidAlsoAsAuthorisedDocument) {
     EXPECT_TRUE(w.GerarXml()) << Alertas(w);
     EXPECT_EQ(EsquemaNFe().Erros(w.Gerador.ArquivoFormatoXML), "");
 
-    Protocolo(nfe);
+    PreencherProtocolo(nfe);
     EXPECT_TRUE(w.GerarXml()) << Alertas(w);
     EXPECT_EQ(EsquemaProc().Erros(w.Gerador.ArquivoFormatoXML), "");
     w.Gerador.Opcoes.IdentarXML = true;  // the indented form is the same document
@@ -681,24 +668,12 @@ std::string ValorAssinado(const std::string& assinado, const std::string& tag) {
 
 class NFeWAssinatura : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        pasta_ = std::make_unique<testsupport::TempDir>("nfew-xmlsec");
-        auto r = testsupport::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                          Caminho("chave.pem"), "-out", Caminho("certificado.pem"), "-days", "2",
-                                          "-subj", "/CN=Teste NF-e/O=Emitente de teste"});
-        resultadoChave_ = r.exitCode == 0 ? "" : r.output;
-    }
-    static void TearDownTestSuite() { pasta_.reset(); }
-    void SetUp() override { ASSERT_EQ(resultadoChave_, "") << "openssl could not make the test key"; }
-    static std::string Caminho(const std::string& nome) { return (*pasta_ / nome).string(); }
+    static void SetUpTestSuite() { chave_ = std::make_unique<TChaveTeste>(); }
+    static void TearDownTestSuite() { chave_.reset(); }
+    void SetUp() override { ASSERT_EQ(chave_->Erro(), "") << "openssl could not make the test key"; }
+    static std::string Caminho(const std::string& nome) { return chave_->Caminho(nome); }
 
-    static testsupport::CommandResult Verificar(const std::string& arquivo) {
-        return testsupport::runCommand(
-            {"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", Caminho("certificado.pem"), Caminho(arquivo)});
-    }
-
-    static inline std::unique_ptr<testsupport::TempDir> pasta_;
-    static inline std::string resultadoChave_;
+    static inline std::unique_ptr<TChaveTeste> chave_;
 };
 
 TEST_F(NFeWAssinatura, XmlsecSignsTheWrittenDocumentThroughItsBlockAndTheRewrittenNfeProcVerifies) {
@@ -712,11 +687,9 @@ TEST_F(NFeWAssinatura, XmlsecSignsTheWrittenDocumentThroughItsBlockAndTheRewritt
     EXPECT_NE(w.Gerador.ArquivoFormatoXML.find("<Reference URI=\"#" + nfe.infNFe.ID + "\">"), std::string::npos);
     Gravar(Caminho("modelo.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + w.Gerador.ArquivoFormatoXML);
 
-    auto assinar = testsupport::runCommand({"xmlsec1", "--sign", "--privkey-pem",
-                                            Caminho("chave.pem") + "," + Caminho("certificado.pem"), "--id-attr:Id",
-                                            "infNFe", "--output", Caminho("assinada.xml"), Caminho("modelo.xml")});
+    auto assinar = chave_->Assinar("modelo.xml", "assinada.xml");
     ASSERT_EQ(assinar.exitCode, 0) << assinar.output;
-    auto verificar = Verificar("assinada.xml");
+    auto verificar = chave_->Verificar("assinada.xml");
     EXPECT_EQ(verificar.exitCode, 0) << verificar.output;
     const std::string assinada = LerTexto(Caminho("assinada.xml"));
     EXPECT_EQ(EsquemaNFe().Erros(assinada), "");
@@ -726,21 +699,21 @@ TEST_F(NFeWAssinatura, XmlsecSignsTheWrittenDocumentThroughItsBlockAndTheRewritt
     nfe.signature.DigestValue = ValorAssinado(assinada, "DigestValue");
     nfe.signature.SignatureValue = ValorAssinado(assinada, "SignatureValue");
     nfe.signature.X509Certificate = ValorAssinado(assinada, "X509Certificate");
-    Protocolo(nfe);
+    PreencherProtocolo(nfe);
     w.Opcoes.GerarTagAssinatura = TpcnTagAssinatura::taSomenteSeAssinada;
     ASSERT_TRUE(w.GerarXml()) << Alertas(w);
     const std::string proc = w.Gerador.ArquivoFormatoXML;
     EXPECT_TRUE(proc.starts_with("<nfeProc")) << proc.substr(0, 80);
     EXPECT_EQ(EsquemaProc().Erros(proc), "");
     Gravar(Caminho("proc.xml"), proc);
-    verificar = Verificar("proc.xml");
+    verificar = chave_->Verificar("proc.xml");
     EXPECT_EQ(verificar.exitCode, 0) << verificar.output;
 
     // A changed invoice no longer verifies.
     nfe.Total.ICMSTot.vNF = C(11);
     ASSERT_TRUE(w.GerarXml()) << Alertas(w);
     Gravar(Caminho("alterada.xml"), w.Gerador.ArquivoFormatoXML);
-    EXPECT_NE(Verificar("alterada.xml").exitCode, 0);
+    EXPECT_NE(chave_->Verificar("alterada.xml").exitCode, 0);
 }
 
 }  // namespace

@@ -95,15 +95,8 @@ TEST_F(NFeWFrame, NfeProcOnlyWithAProtocolNumber) {
     EXPECT_EQ(xml.rfind("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe", 0), 0u);
     EXPECT_EQ(x->Conta("//n:protNFe"), 0);
 
+    PreencherProtocolo(nfe);
     TProcNFe& p = nfe.procNFe;
-    p.tpAmb = TpcnTipoAmbiente::taProducao;
-    p.verAplic = "SP_NFE_PL009_V4";
-    p.chNFe = nfe.infNFe.ID.substr(3);
-    p.dhRecbto = makeTimestamp(2024, 3, 15, 10, 25, 0);
-    p.nProt = "135240000000001";
-    p.digVal = "AAAAAAAAAAAAAAAAAAAAAAAAAAA=";
-    p.cStat = 100;
-    p.xMotivo = "Autorizado o uso da NF-e";
     Assinar(nfe);
     ASSERT_TRUE(Gerar()) << TodosAlertas();
     EXPECT_EQ(xml.rfind("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns=", 0), 0u);

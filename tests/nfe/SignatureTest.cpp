@@ -8,11 +8,10 @@
 #include <regex>
 #include <string>
 
+#include "ChaveTeste.h"
 #include "ValidadorXSD.h"
 #include "nfe/model/Signature.h"
 #include "platform/core/File.h"
-#include "tests/support/Command.h"
-#include "tests/support/TempDir.h"
 
 using namespace nfe;
 
@@ -123,20 +122,13 @@ TEST(Assinatura, AssignTakesTheValuesAndLeavesTheTargetsWriter) {
 // A test key and a self-signed certificate, made once for the suite.
 class AssinaturaXmlsec : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        pasta_ = std::make_unique<testsupport::TempDir>("xmlsec");
-        auto r = testsupport::runCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                          Caminho("chave.pem"), "-out", Caminho("certificado.pem"), "-days", "2",
-                                          "-subj", "/CN=Teste NF-e/O=Emitente de teste"});
-        resultadoChave_ = r.exitCode == 0 ? "" : r.output;
-    }
-    static void TearDownTestSuite() { pasta_.reset(); }
-    void SetUp() override { ASSERT_EQ(resultadoChave_, "") << "openssl could not make the test key"; }
+    static void SetUpTestSuite() { chave_ = std::make_unique<nfetest::TChaveTeste>(); }
+    static void TearDownTestSuite() { chave_.reset(); }
+    void SetUp() override { ASSERT_EQ(chave_->Erro(), "") << "openssl could not make the test key"; }
 
-    static std::string Caminho(const std::string& nome) { return (*pasta_ / nome).string(); }
+    static std::string Caminho(const std::string& nome) { return chave_->Caminho(nome); }
 
-    static inline std::unique_ptr<testsupport::TempDir> pasta_;
-    static inline std::string resultadoChave_;
+    static inline std::unique_ptr<nfetest::TChaveTeste> chave_;
 };
 
 TEST_F(AssinaturaXmlsec, TheBlockIsATemplateThatXmlsecSignsAndVerifies) {
@@ -146,14 +138,11 @@ TEST_F(AssinaturaXmlsec, TheBlockIsATemplateThatXmlsecSignsAndVerifies) {
     ASSERT_TRUE(s.GerarXML());
     Gravar(Caminho("modelo.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nfe + s.Gerador.ArquivoFormatoXML + "</NFe>");
 
-    auto assinar = testsupport::runCommand({"xmlsec1", "--sign", "--privkey-pem",
-                                            Caminho("chave.pem") + "," + Caminho("certificado.pem"), "--id-attr:Id",
-                                            "infNFe", "--output", Caminho("assinada.xml"), Caminho("modelo.xml")});
+    auto assinar = chave_->Assinar("modelo.xml", "assinada.xml");
     ASSERT_EQ(assinar.exitCode, 0) << assinar.output;
     const std::string assinada = LerTexto(Caminho("assinada.xml"));
 
-    auto verificar = testsupport::runCommand({"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem",
-                                              Caminho("certificado.pem"), Caminho("assinada.xml")});
+    auto verificar = chave_->Verificar("assinada.xml");
     EXPECT_EQ(verificar.exitCode, 0) << verificar.output;
 
     // The signer filled the three values; the document is still an NF-e of the layout.
@@ -169,8 +158,7 @@ TEST_F(AssinaturaXmlsec, TheBlockIsATemplateThatXmlsecSignsAndVerifies) {
     std::string alterada = assinada;
     alterada.replace(alterada.find("<nNF>26</nNF>"), 13, "<nNF>27</nNF>");
     Gravar(Caminho("alterada.xml"), alterada);
-    auto recusar = testsupport::runCommand({"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem",
-                                            Caminho("certificado.pem"), Caminho("alterada.xml")});
+    auto recusar = chave_->Verificar("alterada.xml");
     EXPECT_NE(recusar.exitCode, 0) << recusar.output;
 }
 
