@@ -6,6 +6,7 @@
 // verifies, also once written again inside nfeProc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -420,6 +421,34 @@ TEST_P(NFeWInvalido, GivesAnAlertAndTheWholeDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, NFeWInvalido, ::testing::ValuesIn(kInvalidos),
                          [](const auto& caso) { return std::string(caso.param.nome); });
+
+// The sample NF-e written by another program, held in the model: the tax, total, transport,
+// billing and payment groups of this writer carry the same elements and values; the sample also
+// writes optional totals as zeros, which this writer leaves out.
+TEST(NFeWAmostraGrupos, SameTaxTotalTransportBillingAndPaymentAsTheSample) {
+    const auto amostra = platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfe-55-layout4.xml");
+    ASSERT_EQ(amostra.status, platform::FileContent::Status::Read);
+    const TConsultaXml esperado(amostra.bytes);
+    auto documento = std::make_unique<TNFe>();
+    PreencherAmostraNFe55(*documento);
+    TNFeW w(*documento);
+    ASSERT_TRUE(w.GerarXml()) << Alertas(w);
+    const TConsultaXml escrito(w.Gerador.ArquivoFormatoXML);
+    for (const char* grupo : {"n:det/n:imposto/n:ICMS/n:ICMSSN202", "n:det/n:imposto/n:PIS/n:PISOutr",
+                              "n:det/n:imposto/n:COFINS/n:COFINSOutr", "n:transp", "n:cobr/n:fat", "n:cobr/n:dup",
+                              "n:pag/n:detPag", "n:total/n:ICMSTot"}) {
+        SCOPED_TRACE(grupo);
+        const std::string caminho = std::string("/n:NFe/n:infNFe/") + grupo;
+        const auto filhos = escrito.Filhos(caminho);
+        std::vector<std::string> daAmostra = esperado.Filhos(caminho);
+        std::erase_if(daAmostra, [&](const std::string& f) {
+            const bool opcional = f == "vFCPUFDest" || f == "vICMSUFDest" || f == "vICMSUFRemet" || f == "vTotTrib";
+            return opcional && esperado.Texto(caminho + "/n:" + f) == "0.00";
+        });
+        EXPECT_EQ(filhos, daAmostra);
+        for (const auto& f : filhos) EXPECT_EQ(escrito.Texto(caminho + "/n:" + f), esperado.Texto(caminho + "/n:" + f)) << f;
+    }
+}
 
 // Drawn documents ----------------------------------------------------------------------------
 
