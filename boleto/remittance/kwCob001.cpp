@@ -241,60 +241,22 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
 
-    // One title per segment T with its U; a segment Y (further data of the title) is passed over,
-    // and any other line (another lot's trailer or header) ends the title and is skipped.
-    bool pendente = false, temU = false;
-    const auto adicionar = [&] {
-        if (pendente) ACobranca.Titulos.Add(titulo);
-        pendente = temU = false;
-    };
-    const std::size_t fim = Retorno.size() >= 2 ? Retorno.size() - 2 : 0;
-    for (std::size_t i = 2; i < fim; ++i) {
-        const std::string& l = Retorno[i];
-        const std::string segmento = Copia(l, 14, 1);
-        if (segmento == "T") {
-            adicionar();
-            titulo.OcorrenciaOriginal = Copia(l, 16, 2);
+    // One title per segment T with its U; a segment Y (further data of the title) and any other
+    // line (another lot's trailer or header) are passed over.
+    PercorrerLote240(
+        Retorno, [](const std::string&) {},
+        [&](const std::string& l) {
+            LerSegmentoTFebraban(titulo, l);
             titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-            titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
             titulo.NossoNumero = Copia(l, 38, 20);
-            const std::string operacao = Copia(l, 58, 1);
-            titulo.SetOperacao(static_cast<std::uint8_t>(operacao.empty() ? 0 : LerInteiro(operacao)));
-            titulo.NumeroDocumento = trim(Copia(l, 59, 15));
-            titulo.DataVencimento = kDataVazia;
-            titulo.DataVencimento = LerDataOuVazia8(Copia(l, 74, 8));
-            titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
-            titulo.SeuNumero = trim(Copia(l, 106, 25));
-            titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
-            titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
-            titulo.Sacado.Nome = trim(Copia(l, 149, 40));
-            titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
             titulo.MotivoRejeicaoComando = trim(Copia(l, 214, 10));
-            titulo.DescricaoMotivoRejeicaoComando.clear();
-            pendente = true;
-        } else if (segmento == "U") {
-            if (temU) adicionar();
-            titulo.ValorOutrasDespesas = {};
-            titulo.ValorMoraJuros = {};
-            const platform::Currency juros = LerValor(Copia(l, 18, 15));
-            if (titulo.Operacao() == 4) titulo.ValorOutrasDespesas = juros;
-            else titulo.ValorMoraJuros = juros;
-            titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
-            titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
-            titulo.ValorIOF = LerValor(Copia(l, 63, 15));
-            titulo.ValorOutrasDespesas += LerValor(trim(Copia(l, 108, 15)));
-            titulo.ValorOutrosCreditos = {};
-            if (titulo.OcorrenciaOriginal != "85" && titulo.OcorrenciaOriginal != "86")
-                titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 123, 15)));
-            titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
-            titulo.DataCredito = titulo.TipoOcorrencia == toRetornoLiquidado ? LerDataOuVazia8(Copia(l, 146, 8))
-                                                                              : kDataVazia;
-            pendente = temU = true;
-        } else if (segmento != "Y") {
-            adicionar();
-        }
-    }
-    adicionar();
+        },
+        [&](const std::string& l) {
+            LerSegmentoUFebraban(titulo, l);
+            // The bank's codes 85 and 86 carry no other credits.
+            if (titulo.OcorrenciaOriginal == "85" || titulo.OcorrenciaOriginal == "86") titulo.ValorOutrosCreditos = {};
+        },
+        [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }
 

@@ -19,34 +19,6 @@ constexpr std::string_view kNome = "Caixa Econ. Federal";
 constexpr std::size_t k240 = 240;
 constexpr std::size_t k400 = 400;
 
-std::string Especie(TEspecieDocumento e) {
-    switch (e) {
-        case edApoliceSeguro: return "20";
-        case edCheque: return "01";
-        case edDuplicataMercantil: return "02";
-        case edDuplicataMercantialIndicacao: return "03";
-        case edDuplicataRural: return "06";
-        case edDuplicataServico: return "04";
-        case edDuplicataServicoIndicacao: return "05";
-        case edFatura: return "18";
-        case edLetraCambio: return "07";
-        case edMensalidadeEscolar: return "21";
-        case edNotaCreditoComercial: return "08";
-        case edNotaCreditoExportacao: return "09";
-        case edNotaCreditoIndustrial: return "10";
-        case edNotaCreditoRural: return "11";
-        case edNotaDebito: return "19";
-        case edNotaPromissoria: return "12";
-        case edNotaPromissoriaRural: return "13";
-        case edNotaSeguro: return "16";
-        case edParcelaConsorcio: return "22";
-        case edRecibo: return "17";
-        case edTriplicataMercantil: return "14";
-        case edTriplicataServico: return "15";
-        default: return "99";
-    }
-}
-
 std::string Emissao(TEmissaoBoleto e, bool sigcb) {
     switch (e) {
         case TEmissaoBoleto::ebBancoEmite: return "11";
@@ -84,7 +56,7 @@ std::string MeioSegmentoP(const TkwTitulo& t) {
         desconto = "1" + (Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) + Centavos(t.ValorDesconto, 15);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
-    return ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" + Especie(t.EspecieDocumento) +
+    return ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" + EspecieFebraban240(t.EspecieDocumento) +
            (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) + juros + desconto +
            Centavos(t.ValorIOF, 15) + Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
            (protesto ? "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +

@@ -138,6 +138,77 @@ TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
     }
 }
 
+// CNAB 240.
+constexpr std::size_t k240 = 240;
+
+std::string Emissao240(TEmissaoBoleto e) {
+    switch (e) {
+        case TEmissaoBoleto::ebBancoEmite: return "11";
+        case TEmissaoBoleto::ebClienteEmite: return "22";
+        case TEmissaoBoleto::ebBancoReemite: return "41";
+        case TEmissaoBoleto::ebBancoNaoReemite: return "52";
+    }
+    return "22";
+}
+
+void ChecarBanco240(const TkwTitulo& t) {
+    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
+}
+
+// Beneficiary fields shared by both headers: inscription, number, code, agency and account.
+std::string Cedente240(const TkwTitulo& t, int larguraInscricao) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, larguraInscricao) +
+           N(t.Cedente.CodigoCedente, 20) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
+           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(t.Cedente.Nome, 30);
+}
+
+std::string Inicio240(int registro, char segmento) {
+    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " ";
+}
+
+std::string SegmentoP(const TkwTitulo& t, int registro) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const bool juros = Positivo(t.ValorMoraJuros);
+    const bool desconto = Positivo(t.ValorDesconto);
+    const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
+    const bool baixaData = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
+    const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
+    return Inicio240(registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) +
+           N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " +
+           (t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)) +
+           UmDigito(t.Operacao(), t) + "1" + "2" + Emissao240(t.EmissaoBoleto) + R(t.NumeroDocumento, 15) +
+           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Zeros(5) + "0" +
+           EspecieFebraban240(t.EspecieDocumento) + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
+           ddmmyyyy(t.DataDocumento) + (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4") +
+           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
+           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
+           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
+           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
+           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
+           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +
+           (baixa ? "1" : "2") +
+           // Without a write-off date there are no days to count.
+           (baixaData ? N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : Zeros(3)) + "09" + Zeros(10) + " ";
+}
+
+std::string SegmentoQ(const TkwTitulo& t, int registro) {
+    const TkwPessoa& s = t.Sacado;
+    const TkwPessoa& a = t.SacadorAvalista;
+    const bool avalista = a.TipoInscricao != TTipoInscricao::tiNenhum;
+    return Inicio240(registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
+           N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
+           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) +
+           Inscricao240(a.TipoInscricao) + (avalista ? N(a.NumeroCPFCGC, 15) : Zeros(15)) +
+           (avalista ? A(a.Nome, 40) : Brancos(40)) + Brancos(3) + Brancos(20) + Brancos(8);
+}
+
+std::string SegmentoR(const TkwTitulo& t, int registro) {
+    return Inicio240(registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + "00000000" + Zeros(15) + "0" + "00000000" +
+           Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) + Brancos(40) +
+           Brancos(40) + Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " + "3" + Brancos(9);
+}
+
 }  // namespace
 
 std::string TkwBanco237::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
@@ -179,7 +250,7 @@ std::string TkwBanco237::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
 bool TkwBanco237::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     switch (ACobranca.LayoutArquivo) {
         case TLayoutArquivo::laCNAB400: return GerarRemessaCNAB400(ACobranca, Remessa);
-        case TLayoutArquivo::laCNAB240: Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+        case TLayoutArquivo::laCNAB240: return GerarRemessaCNAB240(ACobranca, Remessa);
         default: break;
     }
     Falhar("Layout de arquivo inválido. Diferente de laCNAB400");
@@ -191,7 +262,7 @@ bool TkwBanco237::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const std::size_t tamanho = Tamanho(Retorno[0]);
     if (tamanho == 240) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-        Falhar(Mensagem("Processamento de arquivo retorno não está disponível para o banco %s - %s", {kCodigo, kNome}));
+        return LerRetornoCNAB240(ACobranca, Retorno);
     }
     if (tamanho != 400) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
@@ -265,6 +336,77 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.MotivoRejeicaoComando = Copia(l, 319, 2);
         ACobranca.Titulos.Add(titulo);
     }
+    return true;
+}
+
+bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    ChecarBanco240(primeiro);
+    const std::string movimento =
+        A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + Cedente240(primeiro, 14) + A(kNome, 30) +
+                          Brancos(10) + "1" + ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) +
+                          hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "084" + N("6250", 5) +
+                          Brancos(20) + movimento + Brancos(29),
+                      k240);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "042" + " " + Cedente240(primeiro, 15) +
+                          Brancos(40) + Brancos(40) + N(ACobranca.NumeroArquivo, 8) +
+                          ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) + Zeros(8) + Brancos(33),
+                      k240);
+    int registro = 0;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        ChecarBanco240(t);
+        AdicionarRegistro(Remessa, SegmentoP(t, ++registro), k240);
+        AdicionarRegistro(Remessa, SegmentoQ(t, ++registro), k240);
+        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(t, ++registro), k240);
+    }
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0001" + "5" + Brancos(9) +
+                          N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Zeros(6) +
+                          Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Brancos(8) + Brancos(117),
+                      k240);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "9999" + "9" + Brancos(9) + "000001" +
+                          N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
+                      k240);
+    return true;
+}
+
+bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    ChecarRetorno240(ACobranca, Retorno, 1, kCodigo, kNome);
+    const std::string& h = Retorno[0];
+    TkwCedente& cedente = titulo.Cedente;
+    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
+    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
+    cedente.NumeroCPFCGC = Copia(h, 19, 14);
+    cedente.CodigoCedente = Copia(h, 33, 20);
+    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
+    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
+    cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
+    cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
+    cedente.Nome = trim(Copia(h, 73, 30));
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
+    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
+    if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
+
+    PercorrerLote240(
+        Retorno, [](const std::string&) {},
+        [&](const std::string& l) {
+            LerSegmentoTFebraban(titulo, l);
+            titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
+            titulo.Carteira = Copia(l, 38, 3);
+            titulo.NossoNumero = Copia(l, 46, 12);
+            titulo.MotivoRejeicaoComando = trim(Copia(l, 214, 2));
+        },
+        [&](const std::string& l) { LerSegmentoUFebraban(titulo, l); },
+        [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Bradesco: CNAB 400 remittance (with the variant of titles negotiated through a financial agent)
-// and return.
+// and return; CNAB 240 remittance (segments P, Q and R) and return (segments T and U).
 #include "boleto/remittance/kwCobBanco.h"
 
 namespace boleto {
@@ -18,6 +18,8 @@ private:
     // Removes the first hyphen of each title's NossoNumero in the driver's list.
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
     static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
 };
 
 }  // namespace boleto

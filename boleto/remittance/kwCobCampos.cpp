@@ -267,6 +267,67 @@ platform::Date LerDataDDMMAAOuVazia(std::string_view campo) {
     return N(campo, 6) == "000000" ? kDataVazia : LerDataDDMMAA(campo);
 }
 
+std::string EspecieFebraban240(TEspecieDocumento e) {
+    using enum TEspecieDocumento;
+    switch (e) {
+        case edApoliceSeguro: return "20";
+        case edCheque: return "01";
+        case edDuplicataMercantil: return "02";
+        case edDuplicataMercantialIndicacao: return "03";
+        case edDuplicataRural: return "06";
+        case edDuplicataServico: return "04";
+        case edDuplicataServicoIndicacao: return "05";
+        case edFatura: return "18";
+        case edLetraCambio: return "07";
+        case edMensalidadeEscolar: return "21";
+        case edNotaCreditoComercial: return "08";
+        case edNotaCreditoExportacao: return "09";
+        case edNotaCreditoIndustrial: return "10";
+        case edNotaCreditoRural: return "11";
+        case edNotaDebito: return "19";
+        case edNotaPromissoria: return "12";
+        case edNotaPromissoriaRural: return "13";
+        case edNotaSeguro: return "16";
+        case edParcelaConsorcio: return "22";
+        case edRecibo: return "17";
+        case edTriplicataMercantil: return "14";
+        case edTriplicataServico: return "15";
+        default: return "99";
+    }
+}
+
+void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view l) {
+    titulo.OcorrenciaOriginal = Copia(l, 16, 2);
+    titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
+    const std::string operacao = Copia(l, 58, 1);
+    titulo.SetOperacao(static_cast<std::uint8_t>(operacao.empty() ? 0 : LerInteiro(operacao)));
+    titulo.NumeroDocumento = platform::text::trim(Copia(l, 59, 15));
+    titulo.DataVencimento = LerDataOuVazia8(Copia(l, 74, 8));
+    titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
+    titulo.SeuNumero = platform::text::trim(Copia(l, 106, 25));
+    titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
+    titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
+    titulo.Sacado.Nome = platform::text::trim(Copia(l, 149, 40));
+    titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
+    titulo.DescricaoMotivoRejeicaoComando.clear();
+}
+
+void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view l) {
+    titulo.ValorOutrasDespesas = {};
+    titulo.ValorMoraJuros = {};
+    const platform::Currency juros = LerValor(Copia(l, 18, 15));
+    if (titulo.Operacao() == 4) titulo.ValorOutrasDespesas = juros;
+    else titulo.ValorMoraJuros = juros;
+    titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
+    titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
+    titulo.ValorIOF = LerValor(Copia(l, 63, 15));
+    titulo.ValorOutrasDespesas += LerValor(platform::text::trim(Copia(l, 108, 15)));
+    titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 123, 15)));
+    titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
+    titulo.DataCredito = titulo.TipoOcorrencia == TTipoOcorrencia::toRetornoLiquidado ? LerDataOuVazia8(Copia(l, 146, 8))
+                                                                                        : kDataVazia;
+}
+
 bool Zerado(std::string_view campo) {
     return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
 }

@@ -97,6 +97,16 @@ TTipoOcorrencia TipoOcorrenciaFebraban240(int codigo);
 
 // ddmmyy with the century rule, or day 0 for a field of zeros or blanks.
 platform::Date LerDataDDMMAAOuVazia(std::string_view campo);
+// The species codes of the CNAB 240 segment P that Caixa and Bradesco share ("99" for the rest).
+std::string EspecieFebraban240(TEspecieDocumento especie);
+
+// The fields that Banco do Brasil and Bradesco read alike from a segment T (occurrence code and
+// kind, operation, document number, due date, amount, seu número, payer, fee) and from a segment U
+// (interest, or other expenses for operation 4, discount, rebate, IOF, other expenses and credits,
+// dates; the credit date for a liquidation only).
+void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view linha);
+void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view linha);
+
 // A field of zeros or blanks (zeros once brought through N to its width).
 bool Zerado(std::string_view campo);
 // An amount that is 0 for a field of zeros or blanks, else read.

@@ -222,7 +222,7 @@ TEST_F(Banco237, ReturnRefusals) {
     const Caso casos[] = {
         {{}, "O retorno está vazio. Não há dados para processar"},
         {{HeaderRetorno().substr(0, 399), fim}, "Tamanho de registro inválido: 399"},
-        {{std::string(240, '0'), fim}, "Processamento de arquivo retorno não está disponível para o banco 237 - BRADESCO"},
+        {{std::string(240, '0'), fim}, "b.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {{"02RETORNO01COBRANÇA" + HeaderRetorno().substr(19), fim}, "b.ret não é um arquivo de retorno de cobrança"},
         {{Com(HeaderRetorno(), 77, "341"), fim}, "Este não é um retorno de cobrança do banco 237 - BRADESCO"},
         {{HeaderRetorno(), Com(Detalhe("02"), 111, "000000"), fim}, "Argumento inválido para codificar data"},
@@ -262,6 +262,175 @@ TEST_F(Banco237, WriteThenReadBack) {
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+}
+
+// CNAB 240.
+class Banco237Cnab240 : public BancoTeste<TkwBanco237, TLayoutArquivo::laCNAB240> {};
+
+TEST_F(Banco237Cnab240, RecordsFieldByField) {
+    TituloBradesco t;
+    t.Cedente.NumeroCPFCGC = "12345678000195";
+    t.ValorMoraJuros = V("0.33");
+    t.DataMoraJuros = D(2024, 4, 1);
+    t.PercMultaAtraso = V("2");
+    t.DataProtesto = D(2024, 4, 5);
+    t.ProtestarEm = "U";
+    t.NumeroDocumento = "NF12";
+    cobranca.Titulos.Add(t);
+    cobranca.TipoMovimento = TTipoMovimento::tmRemessaTeste;
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 7u);
+    const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+    ConferirCampos(r[0], 240,
+                   {{1, 3, "237"}, {4, 4, "0000"}, {8, 1, "0"}, {9, 9, Repetir(' ', 9)}, {18, 1, "2"},
+                    {19, 14, "12345678000195"}, {33, 20, "00000000000000123456"}, {53, 5, "01234"}, {58, 1, "5"},
+                    {59, 12, "000000098765"}, {71, 1, "4"}, {72, 1, " "}, {73, 30, nome30},
+                    {103, 30, "BRADESCO" + Repetir(' ', 22)}, {133, 10, Repetir(' ', 10)}, {143, 1, "1"},
+                    {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "084"}, {167, 5, "06250"},
+                    {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE       "}, {212, 29, Repetir(' ', 29)}},
+                   "file header");
+    ConferirCampos(r[1], 240,
+                   {{1, 3, "237"}, {4, 4, "0001"}, {8, 1, "1"}, {9, 1, "R"}, {10, 2, "01"}, {12, 2, "  "},
+                    {14, 3, "042"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
+                    {34, 20, "00000000000000123456"}, {54, 5, "01234"}, {59, 1, "5"}, {60, 12, "000000098765"},
+                    {72, 1, "4"}, {73, 1, " "}, {74, 30, nome30}, {104, 40, Repetir(' ', 40)},
+                    {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
+                    {208, 33, Repetir(' ', 33)}},
+                   "lot header");
+    ConferirCampos(r[2], 240,
+                   {{1, 3, "237"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 5, "01234"}, {23, 1, "5"}, {24, 12, "000000098765"}, {36, 1, "4"},
+                    {37, 1, " "}, {38, 20, "00900000000001234567"}, {58, 1, "1"}, {59, 1, "1"}, {60, 1, "2"},
+                    {61, 2, "22"}, {63, 15, Repetir(' ', 11) + "NF12"}, {78, 8, "31032024"},
+                    {86, 15, "000000000123456"}, {101, 5, "00000"}, {106, 1, "0"}, {107, 2, "02"}, {109, 1, "N"},
+                    {110, 8, "01032024"}, {118, 1, "1"}, {119, 8, "01042024"}, {127, 15, "000000000000033"},
+                    {142, 1, "0"}, {143, 8, "00000000"}, {151, 15, Repetir('0', 15)}, {166, 15, Repetir('0', 15)},
+                    {181, 15, Repetir('0', 15)}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "2"},
+                    {222, 2, "05"}, {224, 1, "2"}, {225, 3, "000"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
+                    {240, 1, " "}},
+                   "segment P");
+    ConferirCampos(r[3], 240,
+                   {{1, 3, "237"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00002"}, {14, 1, "Q"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "1"}, {19, 15, "000012345678909"},
+                    {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
+                    {114, 15, "CENTRO         "}, {129, 8, "01310100"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
+                    {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "   "},
+                    {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
+                   "segment Q");
+    ConferirCampos(r[4], 240,
+                   {{1, 3, "237"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00003"}, {14, 1, "R"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "0"}, {19, 8, "00000000"}, {27, 15, Repetir('0', 15)}, {42, 1, "0"},
+                    {43, 8, "00000000"}, {51, 15, Repetir('0', 15)}, {66, 1, "2"}, {67, 8, "31032024"},
+                    {75, 15, "000000000000200"}, {90, 10, Repetir(' ', 10)}, {100, 40, Repetir(' ', 40)},
+                    {140, 40, Repetir(' ', 40)}, {180, 20, Repetir(' ', 20)}, {200, 8, "00000000"}, {208, 3, "000"},
+                    {211, 5, "00000"}, {216, 1, " "}, {217, 12, Repetir('0', 12)}, {229, 1, " "}, {230, 1, " "},
+                    {231, 1, "3"}, {232, 9, Repetir(' ', 9)}},
+                   "segment R");
+    ConferirCampos(r[5], 240,
+                   {{1, 3, "237"}, {4, 4, "0001"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000005"},
+                    {24, 92, Repetir('0', 92)}, {116, 8, Repetir(' ', 8)}, {124, 117, Repetir(' ', 117)}},
+                   "lot trailer");
+    ConferirCampos(r[6], 240,
+                   {{1, 3, "237"}, {4, 4, "9999"}, {8, 1, "9"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000001"},
+                    {24, 6, "000007"}, {30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
+                   "file trailer");
+}
+
+TEST_F(Banco237Cnab240, RulesAndCounts) {
+    TituloBradesco juros;
+    juros.ValorMoraJuros = V("1");
+    cobranca.Titulos.Add(juros);
+    TituloBradesco semJuros;
+    semJuros.PercMultaAtraso = V("2");
+    semJuros.Unicred = true;
+    semJuros.OcorrenciaOriginal = "2";
+    semJuros.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaFisica;
+    semJuros.SacadorAvalista.NumeroCPFCGC = "12345678909";
+    semJuros.SacadorAvalista.Nome = "Fiador";
+    cobranca.Titulos.Add(semJuros);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 9u);
+    const char* segmentos = "PQRPQ";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 14, 1), std::string(1, segmentos[i]));
+        EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 9, 5), "0000" + std::to_string(i + 1));
+    }
+    EXPECT_EQ(Copia(r[7], 18, 6), "000007");
+    EXPECT_EQ(Copia(r[8], 24, 6), "000009");
+    EXPECT_EQ(Copia(r[5], 16, 2), "02");
+    EXPECT_EQ(Copia(r[5], 38, 20), "00000123456700000000");
+    EXPECT_EQ(Copia(r[5], 118, 24), "4" + Repetir('0', 23));
+    EXPECT_EQ(Copia(r[5], 221, 7), "3001000");
+    EXPECT_EQ(Copia(r[6], 154, 22), "1000012345678909FIADOR");
+    TRegistros nada;
+    cobranca.Titulos.Add(TituloDe("341"));
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
+              "O título (Nosso Número: 1234567) não pertence ao banco 237 (BRADESCO)");
+}
+
+std::string L240(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
+TRegistros Retorno240(const std::vector<std::string>& detalhes) {
+    std::string h = Com(L240("23700000         2012345678000195"), 33, "00000000000000123456012345000000098765");
+    h = Com(Com(Com(h, 73, "EMPRESA"), 143, "2"), 144, "02042024134530000057");
+    TRegistros r = {h, L240("23700011T01")};
+    r.insert(r.end(), detalhes.begin(), detalhes.end());
+    r.push_back(L240("23700015"));
+    r.push_back(L240("23799999"));
+    return r;
+}
+std::string T240(const std::string& ocorrencia, const std::string& operacao = "1") {
+    std::string l = Com(Com(L240("2370001300001T " + ocorrencia), 38, "00900000000001234567"), 58, operacao);
+    l = Com(Com(l, 74, "31032024000000000123456"), 199, "000000000000250");
+    return l;
+}
+std::string U240() {
+    std::string l = Com(L240("2370001300002U 06"), 18, "000000000000150" + Repetir('0', 75));
+    return Com(Com(l, 108, "000000000000025000000000000010"), 138, "0204202403042024");
+}
+
+TEST_F(Banco237Cnab240, Return) {
+    ASSERT_TRUE(banco.LerRetorno(cobranca, Retorno240({T240("06"), U240(), T240("09"), U240(), T240("24", "4"), U240(),
+                                                         L240("2370001300007Y 01")})));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(cobranca.NumeroArquivo, 57);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.CodigoCedente, "00000000000000123456");
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Carteira, "009");
+    EXPECT_EQ(t.NossoNumero, "000001234567");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquidação  normal");
+    EXPECT_EQ(t.DataVencimento, D(2024, 3, 31));
+    EXPECT_EQ(t.ValorDocumento, V("1234.56"));
+    EXPECT_EQ(t.ValorDespesaCobranca, V("2.50"));
+    EXPECT_EQ(t.ValorMoraJuros, V("1.50"));
+    EXPECT_EQ(t.ValorOutrasDespesas, V("0.25"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("0.10"));
+    EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
+    EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
+    EXPECT_EQ(t.ValorPago, Currency{});
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoBaixado);
+    EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
+    const TkwTitulo& outras = cobranca.Titulos[2];
+    EXPECT_EQ(outras.TipoOcorrencia, TTipoOcorrencia::toRetornoRetiradoDeCartorio);
+    EXPECT_EQ(outras.DescricaoOcorrenciaOriginal, "24-Entrada rejeitada por CEP Irregular");
+    EXPECT_EQ(outras.ValorMoraJuros, Currency{});
+    EXPECT_EQ(outras.ValorOutrasDespesas, V("1.75"));
+
+    EXPECT_TRUE(banco.LerRetorno(cobranca, Retorno240({})));
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    TRegistros lote = Retorno240({T240("06")});
+    lote[1] = Com(lote[1], 9, "R01");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, lote); }), "Este não é um lote de retorno de cobrança");
+    TRegistros outro = Retorno240({});
+    outro[0] = Com(outro[0], 1, "341");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, outro); }),
+              "Este não é um retorno de cobrança do banco 237 - BRADESCO");
 }
 
 // The bank's own return file: seven titles, confirmed, liquidated and liquidated without registry.
