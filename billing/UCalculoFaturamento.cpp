@@ -1,6 +1,8 @@
 #include "billing/UCalculoFaturamento.h"
 
 #include "billing/UCalculoComiss.h"
+#include "billing/UCalculoComum.h"
+#include "billing/UCalculoParcelas.h"
 #include "service/UFuncoesDados.h"
 
 #include "service/UDadosAux.h"
@@ -25,6 +27,18 @@ TCalculoFaturamento::TCalculoFaturamento(platform::db::Database& pFIBDatabase,
     qwQryAux.close();
 }
 
+void CalcularCondicaoPagto(TCondicaoPagto& Condicao, const DataSet& Venda, const DataSet& CondPagto,
+                           quenzo::TDadosAux& DadosAux) {
+    Condicao.DiasParcelas = CondPagto.FieldByName("DIASPARCELAS").AsInteger();
+    Condicao.NroParcelas = CondPagto.FieldByName("NROPARCELAS").AsInteger();
+    Condicao.DiasPrimParc = CondPagto.FieldByName("DIASPRIMPARC").AsInteger();
+    const auto* baseFat = Venda.FindField("DT_BASE_FAT");
+    const platform::Date base = baseFat && !baseFat->IsNull() && baseFat->AsDateTime() > kDataVazia
+                                    ? baseFat->AsDate()
+                                    : Venda.FieldByName("DATA").AsDate();
+    Condicao.DataPrimVencto = platform::Timestamp{PassoDias(DadosAux, base, Condicao.DiasPrimParc)};
+}
+
 // ---- operations this calculator does not have
 TConfigOper& TCalculoFaturamento::getConfigOperacao(const TConfigProps&, TConfigOper&) { NaoImplementado(); }
 TEnquadramento TCalculoFaturamento::getEnquadramento() { NaoImplementado(); }
@@ -38,6 +52,28 @@ void TCalculoFaturamento::CalculaItem(TImpostoItens& Item, TConfigOper&, double 
 }
 
 void TCalculoFaturamento::ContasACobrar(std::int32_t) {}
+
+// ---- ST reduction, deferral, reload limit, invoice purpose, collection balance
+void TCalculoFaturamento::PercReducao_ST(std::int32_t pCodCliente, std::int32_t pCodEmpresa,
+                                         std::string_view pCodNatoper) {
+    PercReducaoSTItem(qwDadosAux, qwDSVendas_Prods, pCodCliente, pCodEmpresa, pCodNatoper);
+}
+double TCalculoFaturamento::PercDiferimento(std::int32_t pCodEmpresa, std::int32_t pCodCliente,
+                                            std::string_view pCodProduto, std::string_view pCodNatoper) {
+    return PercDiferimentoItem(qwDadosAux, qwQryAux, pCodEmpresa, pCodCliente, pCodProduto, pCodNatoper);
+}
+void TCalculoFaturamento::NroMaxRecargas(std::int32_t pNroManifesto, std::int32_t pNroVenda,
+                                         std::int32_t pCodEmpresa) {
+    LimiteRecargasManifesto(qwDadosAux, pNroManifesto, pNroVenda, pCodEmpresa);
+}
+// The operation type plays no part here: an empty nature reads as one that is not found.
+std::int16_t TCalculoFaturamento::Fin_NFE(std::string_view pCodNatOper, std::int16_t pCodTipoOperacao,
+                                          std::int32_t pNroVendaEstorno) {
+    return FinalidadeNFe(qwDadosAux, pCodNatOper, pCodTipoOperacao, pNroVendaEstorno, false);
+}
+double TCalculoFaturamento::VlrCobrancaAnterior(std::int16_t pCodVendedor) {
+    return SaldoCobrancaVendedor(qwQryAux, pCodVendedor);
+}
 
 // ---- commissions
 // Deducts the bank expense only for a collecting carrier.
@@ -77,27 +113,12 @@ TObs TCalculoFaturamento::OBSNota(std::int32_t, std::string_view, std::int32_t, 
 }
 void TCalculoFaturamento::RecalcularItem(TImpostoItens, double&) { NaoConstruido("TCalculoFaturamento.RecalcularItem"); }
 void TCalculoFaturamento::LancaContas(DataSet&, bool, bool) { NaoConstruido("TCalculoFaturamento.LancaContas"); }
-void TCalculoFaturamento::PercReducao_ST(std::int32_t, std::int32_t, std::string_view) {
-    NaoConstruido("TCalculoFaturamento.PercReducao_ST");
-}
-double TCalculoFaturamento::PercDiferimento(std::int32_t, std::int32_t, std::string_view, std::string_view) {
-    NaoConstruido("TCalculoFaturamento.PercDiferimento");
-}
 void TCalculoFaturamento::RecalcularParcs(DataSet&, bool, bool, bool) {
     NaoConstruido("TCalculoFaturamento.RecalcularParcs");
-}
-double TCalculoFaturamento::VlrCobrancaAnterior(std::int16_t) {
-    NaoConstruido("TCalculoFaturamento.VlrCobrancaAnterior");
 }
 void TCalculoFaturamento::LancarOBSNFE() { NaoConstruido("TCalculoFaturamento.LancarOBSNFE"); }
 void TCalculoFaturamento::RecalcularTotais(bool, bool, bool, DataSet*) {
     NaoConstruido("TCalculoFaturamento.RecalcularTotais");
-}
-void TCalculoFaturamento::NroMaxRecargas(std::int32_t, std::int32_t, std::int32_t) {
-    NaoConstruido("TCalculoFaturamento.NroMaxRecargas");
-}
-std::int16_t TCalculoFaturamento::Fin_NFE(std::string_view, std::int16_t, std::int32_t) {
-    NaoConstruido("TCalculoFaturamento.Fin_NFE");
 }
 
 }  // namespace billing

@@ -9,6 +9,33 @@
 
 namespace billing {
 
+// Payment terms of a new sale.
+struct TCondicaoPagto {
+    std::int32_t DiasParcelas = 0;  // days between instalments
+    std::int32_t NroParcelas = 0;
+    std::int32_t DiasPrimParc = 0;  // days to the first instalment
+    platform::Timestamp DataPrimVencto = kDataVazia;
+};
+
+// Fills Condicao from the payment condition's row (DIASPARCELAS, NROPARCELAS, DIASPRIMPARC) and the
+// sale's base date (DT_BASE_FAT when the sale has it and it is set, else DATA). Reads nothing else.
+void CalcularCondicaoPagto(TCondicaoPagto& Condicao, const platform::db::DataSet& Venda,
+                           const platform::db::DataSet& CondPagto, quenzo::TDadosAux& DadosAux);
+
+// PIS and COFINS situations, rates and book codes of the current row of Itens (Insert or Edit state),
+// when the company requires them. pTipoNota "E" takes the classification's entry code. Qry is a work
+// data set; its text is replaced.
+void AtribuirPISCOFINS(platform::db::Query& Qry, std::int32_t pCodEmpresa, platform::db::DataSet& Itens,
+                       std::string_view pTipoNota, std::int16_t pCodClassFiscal, std::string_view pCodNatOper,
+                       std::int32_t pCodCliente);
+// The item's PIS/COFINS situations fit the direction of the note (pTipo "E" or "S") when the company
+// requires them; otherwise fails with the message naming the item.
+bool ValidarSituacaoPISCOFINS(std::int32_t pCodEmpresa, std::int32_t pNroItem, std::string_view pCSTPIS,
+                              std::string_view pCSTCOFINS, std::string_view pTipo, platform::db::Query& pQry,
+                              std::string_view pTipoDoc);
+bool ValidarSituacaoIPI(std::int32_t pCodEmpresa, std::int32_t pNroItem, std::string_view pCSTIPI,
+                        std::string_view pTipo, platform::db::Query& pQry);
+
 class TCalculoFaturamento : public ICalculos {
 public:
     // Borrows everything; makes its own work query and statement and counts

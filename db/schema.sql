@@ -1739,3 +1739,67 @@ CREATE TABLE DEPESAS_FIXAS (
     VALOR            NUMERIC(15,4),
     CONSTRAINT PK_DEPESAS_FIXAS PRIMARY KEY (CODDESPESA)
 );
+
+-- ===================================================================
+-- Classic invoice calculator: ST reduction and deferral, PIS/COFINS
+-- situations, reload limit and invoice purpose, collection balance
+-- ===================================================================
+
+ALTER TABLE CONFIG
+    ADD NROMAXIMORECARG  SMALLINT;           -- reloads one manifest may have; 0 or less: no limit
+
+ALTER TABLE VENDAS
+    ADD TIPONOTA         CHAR(1);            -- "S" exit, "E" entry
+
+ALTER TABLE NATOPERACAO
+    ADD CALCULAICMS      CHAR(1),            -- "T": the nature computes ICMS
+    ADD INCIDEDIFERICMS  CHAR(1),            -- "T": ICMS deferral applies
+    ADD PERCDIFERIMENTO  NUMERIC(15,4),      -- deferral of the nature; 0: the product's rule
+    ADD COMPLEMENTO      CHAR(1),            -- "T": complementary invoice
+    ADD AJUSTE           CHAR(1),            -- "T": adjustment invoice
+    ADD CODCONTRIB       VARCHAR(5),         -- PIS/COFINS book codes of its items
+    ADD CODTIPCRED       VARCHAR(5),
+    ADD CODBASECALC      VARCHAR(5);
+
+ALTER TABLE TIPOOPERACAO
+    ADD TIPODEVOLUCAO    CHAR(1);            -- empty or "N": not a return
+
+ALTER TABLE EMPRESAS
+    ADD OBRIGARPISCOFINS CHAR(1);            -- "T": every item carries PIS/COFINS situations
+
+ALTER TABLE CLIENTES
+    ADD ATIV_COMERCIAL   VARCHAR(5);         -- commercial activity (PIS/COFINS rules)
+
+ALTER TABLE CLASSFISCAL
+    ADD CODPISCOFINS     INTEGER,            -- PIS/COFINS rule of sales
+    ADD CODCONTRIB       VARCHAR(5),
+    ADD CODTIPCRED       VARCHAR(5),
+    ADD CODBASECALC      VARCHAR(5);
+
+ALTER TABLE PISCOFINS
+    ADD TIPOPIS          CHAR(1),            -- "V": PERCPIS is a value per unit
+    ADD TIPOCOFINS       CHAR(1);
+
+-- PIS/COFINS rules of a classification; a null criterion matches any value.
+CREATE TABLE CF_PISCOFINS (
+    NRO               INTEGER NOT NULL,
+    CODCLASSFISCAL    INTEGER NOT NULL,
+    CODPISCOFINS      INTEGER,
+    CODNATUREZAPIS    VARCHAR(5),
+    CODNATUREZACOFINS VARCHAR(5),
+    CODTIPO           INTEGER,
+    UF_ORIGEM         CHAR(2),
+    UF_DESTINO        CHAR(2),
+    CODEMPRESA        SMALLINT,
+    CONTRIBUINTE      CHAR(1),
+    CONSUM_FINAL      CHAR(1),
+    CODREDE           INTEGER,
+    CODCLIENTE        INTEGER,
+    ATIV_COMERCIAL    VARCHAR(5),
+    CONSTRAINT PK_CF_PISCOFINS PRIMARY KEY (NRO)
+);
+CREATE INDEX IX_CF_PISCOFINS_CLASSFISCAL ON CF_PISCOFINS (CODCLASSFISCAL);
+
+ALTER TABLE CONTASRECEBER
+    ADD CODVENDEDOR      INTEGER,
+    ADD ACOBRAR          CHAR(1);            -- null or "T": under collection
