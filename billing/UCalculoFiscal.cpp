@@ -1,6 +1,7 @@
 #include "billing/UCalculoFiscal.h"
 
 #include "billing/UCalculoComiss.h"
+#include "billing/UCalculoTotais.h"
 
 #include "service/UDadosAux.h"
 
@@ -53,10 +54,68 @@ void TCalculoFiscal::ComissoesMultiplas(std::int32_t Codigo) {
     GravarComissaoVenda(qwDadosAux, q, qwfQryAux, qwDSVendas, qwDSVendas_Prods, Codigo, padrao, false);
 }
 
-// ---- operations not built yet
-void TCalculoFiscal::CalculaTotais(TTotais&, DataSet*, double, double, bool, bool, bool, bool, double, TConfigOper*) {
-    NaoConstruido("TCalculoFiscal.CalculaTotais");
+// ---- document totals
+void TCalculoFiscal::CalculaTotais(TTotais& Totais, DataSet*, double pPercDesconto, double pValDesconto, bool pValDesc,
+                                   bool pValFrete, bool pSomaFreteTotal, bool pRecalDespAcess, double pValAcresc,
+                                   TConfigOper*) {
+    TCalculadoraTotais c{qwDSVendas, qwDSVendas_Prods, qwDSVendas_Servs, qwDadosAux, qwQryAux, qwfQryAux, true,
+                         {}, {}, {}, {}};
+    c.CalcNFSTrib = [this] { return qwCalcNFSTrib; };
+    c.RecalcularItem = [this](TImpostoItens& pItem, double pPerc, std::int32_t pCodTipoOperacao) {
+        TConfigOper regra;
+        CarregarDados();
+        PreencherConfig(regra, pCodTipoOperacao, 0, 0);
+        CalculaItem(pItem, regra, pPerc, &qwQryAux, false, 0, 0, true);
+        double adicional = 0;
+        RecalcularItem(pItem, adicional);
+        return adicional;
+    };
+    c.ComissoesMultiplasItem = [this] { CalcularComissoesMultiplas(); };
+    c.RegraServicos = [this] { return RegraServicos(); };
+    CalcularTotais(c, Totais, pPercDesconto, pValDesconto, pValDesc, pValFrete, pSomaFreteTotal, pRecalDespAcess,
+                   pValAcresc);
 }
+
+// The rule of a service document: the header's operation type, nature and city of the service.
+TRegraServicos TCalculoFiscal::RegraServicos() {
+    TConfigOper regra;
+    CarregarDados();
+    const auto cabecalho = [&](const char* campo) {
+        const platform::db::DataField* f = qwDSVendas.FindField(campo);
+        return f ? f->AsInteger() : 0;
+    };
+    PreencherConfig(regra, cabecalho("CODTIPOOPERACAO"), cabecalho("NATOPERACAO_SERV"),
+                    cabecalho("CODCIDADE_SERV_PREST"));
+    TRegraServicos r;
+    r.Encontrada = regra.CODCONFIG >= 1;
+    r.RETERISS = regra.SERVICOS_RETERISS;
+    r.PERCISS = regra.SERVICOS_PERCISS;
+    // The rule's row stays on qwQryAux; no row reads every column empty.
+    const Query& linha = qwQryAux;
+    r.VALORMINIMOISS = linha.field("SERVICOS_VALORMINIMOISS").asDouble();
+    r.RETERIR = linha.field("SERVICOS_RETERIR").asString();
+    r.VALORMINIMOIR = linha.field("SERVICOS_VALORMINIMOIR").asDouble();
+    r.PERCIR = linha.field("SERVICOS_PERCIR").asDouble();
+    r.RETERINSS = linha.field("SERVICOS_RETERINSS").asString();
+    r.VALORMINIMOINSS = linha.field("SERVICOS_VALORMINIMOINSS").asDouble();
+    r.PERCINSS = linha.field("SERVICOS_PERCINSS").asDouble();
+    r.RETERPIS = linha.field("SERVICOS_RETERPIS").asString();
+    r.VALORMINIMOPIS = linha.field("SERVICOS_VALORMINIMOPIS").asDouble();
+    r.PERCPIS = linha.field("PIS_PERCPIS").asDouble();
+    r.RETERCOFINS = linha.field("SERVICOS_RETERCOFINS").asString();
+    r.VALORMINIMOCOFINS = linha.field("SERVICOS_VALORMINIMOCOFINS").asDouble();
+    r.PERCCOFINS = linha.field("COFINS_PERCCOFINS").asDouble();
+    r.RETERCSLL = linha.field("SERVICOS_RETERCSLL").asString();
+    r.VALORMINIMOCSLL = linha.field("SERVICOS_VALORMINIMOCSLL").asDouble();
+    r.PERCCSLL = linha.field("SERVICOS_PERCCSLL").asDouble();
+    return r;
+}
+
+void TCalculoFiscal::RecalcularItem(TImpostoItens wItem, double& OValorAdicionalICMSInciso) {
+    OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, wItem, true);
+}
+
+// ---- operations not built yet
 void TCalculoFiscal::CalculaItem(TImpostoItens&, TConfigOper&, double, Query*, bool, double, double, bool) {
     NaoConstruido("TCalculoFiscal.CalculaItem");
 }
@@ -64,7 +123,6 @@ TObs TCalculoFiscal::OBSNota(std::int32_t, std::string_view, std::int32_t, bool,
                              double, double) {
     NaoConstruido("TCalculoFiscal.OBSNota");
 }
-void TCalculoFiscal::RecalcularItem(TImpostoItens, double&) { NaoConstruido("TCalculoFiscal.RecalcularItem"); }
 void TCalculoFiscal::LancaContas(DataSet&, bool, bool) { NaoConstruido("TCalculoFiscal.LancaContas"); }
 void TCalculoFiscal::PercReducao_ST(std::int32_t, std::int32_t, std::string_view) {
     NaoConstruido("TCalculoFiscal.PercReducao_ST");

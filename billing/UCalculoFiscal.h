@@ -3,6 +3,7 @@
 // from one rule of the fiscal operation configuration (CONFIG_OPERACOES).
 #include <cstdint>
 
+#include "billing/UCalculoTotais.h"
 #include "billing/UICalculos.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Db.h"
@@ -73,6 +74,8 @@ private:
     // Completes the found rule from the counterpart's state, the company and the nature.
     void CompletarRegra(TConfigOper& pConfigOper);
     std::string UFCidade(std::int32_t pCodCidade);
+    // The service-tax settings of the rule of the current service document.
+    TRegraServicos RegraServicos();
 
     platform::db::Query qwQryAux;   // work data set; getConfigOperacao leaves it on the rule row
     quenzo::TDadosAux& qwDadosAux;

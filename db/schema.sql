@@ -1803,3 +1803,89 @@ CREATE INDEX IX_CF_PISCOFINS_CLASSFISCAL ON CF_PISCOFINS (CODCLASSFISCAL);
 ALTER TABLE CONTASRECEBER
     ADD CODVENDEDOR      INTEGER,
     ADD ACOBRAR          CHAR(1);            -- null or "T": under collection
+-- Document totals of the calculators
+-- ===================================================================
+
+ALTER TABLE EMPRESAS
+    ADD ABATER_ICMSDESON_NF          CHAR(1),   -- "T": the desonerated ICMS is taken off the sale total
+    ADD ABATER_ICMSDESON_NF_COMPRAS  CHAR(1);   -- the same for purchases
+
+ALTER TABLE PRODUTOS
+    ADD PESOBRUTO        NUMERIC(15,4),
+    ADD PESOLIQ          NUMERIC(15,4),
+    ADD QTDE_EMB         NUMERIC(15,4),         -- units per package
+    ADD QTDE_VOLUME      NUMERIC(15,4),         -- volumes per unit
+    ADD PESOEMB          NUMERIC(15,4);         -- weight of one package
+
+ALTER TABLE NATOPERACAO
+    ADD EMITEDUPL        CHAR(1),               -- "T": the nature issues receivables
+    ADD BASEPRODS        CHAR(1),               -- "T": its items count as products
+    ADD PERMITIR_DIG_IMPOST CHAR(1);            -- "T": item taxes typed by hand are kept
+
+ALTER TABLE VENDAS
+    ADD VALDESCONTO      NUMERIC(15,4),
+    ADD BASEICMS         NUMERIC(15,4),
+    ADD VALICMS          NUMERIC(15,4),
+    ADD BASEICMSSUBST    NUMERIC(15,4),
+    ADD VALICMSSUBST     NUMERIC(15,4),
+    ADD BASEIPI          NUMERIC(15,4),
+    ADD VALIPI           NUMERIC(15,4);
+
+ALTER TABLE VENDAS_PRODS
+    ADD PRECO            NUMERIC(15,4),
+    ADD PRECO_S_DESC     NUMERIC(15,4),         -- undiscounted price
+    ADD VALDESCONTO_TOT  NUMERIC(15,4),         -- the item's whole discount
+    ADD VALDESCONTO_VENDA NUMERIC(15,4),        -- its share of the document discount
+    ADD CODLISTA         SMALLINT,
+    ADD CODNATOPER       VARCHAR(10),
+    ADD DESCRICAO        VARCHAR(120),
+    ADD VALDESCONTO      NUMERIC(15,4),
+    ADD PERCICMS         NUMERIC(9,4),
+    ADD PERCREDUCAO      NUMERIC(9,4),
+    ADD BASEICMS         NUMERIC(15,4),
+    ADD VALICMS          NUMERIC(15,4),
+    ADD BASEIPI          NUMERIC(15,4),
+    ADD VALIPI           NUMERIC(15,4),
+    ADD BASEICMSSUBST    NUMERIC(15,4),
+    ADD VALICMSSUBST     NUMERIC(15,4),
+    ADD VALORFRETE       NUMERIC(15,4),
+    ADD VALORSEGURO      NUMERIC(15,4),
+    ADD VALDESPOUTRAS    NUMERIC(15,4),
+    ADD VALDESPOUTRASPED NUMERIC(15,4),
+    ADD BASECOMISS       NUMERIC(15,4),
+    ADD VALCOMISS        NUMERIC(15,4),
+    ADD PERCCOMISS       NUMERIC(9,4);
+
+ALTER TABLE CLIENTES
+    ADD PERCINSS         NUMERIC(9,4),          -- social-security withholding on services
+    ADD IR               NUMERIC(9,4),          -- public-body withholding rates
+    ADD CSLL             NUMERIC(9,4),
+    ADD COFINS           NUMERIC(9,4),
+    ADD PIS_PASEP        NUMERIC(9,4);
+
+-- Sales groups and their commission bands by the order's discount ("D") or surcharge ("A").
+CREATE TABLE GRUPO_VENDEDORES (
+    CODGRUPOVEND     INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CONSTRAINT PK_GRUPO_VENDEDORES PRIMARY KEY (CODGRUPOVEND)
+);
+
+CREATE TABLE GRUPO_VENDEDORES_COMISS (
+    CODGRUPOVEND     INTEGER NOT NULL,
+    NROFAIXA         INTEGER NOT NULL,
+    TIPO             CHAR(1),                   -- salesperson kind; empty: every kind
+    TIPO_COMISS      CHAR(1),                   -- "D" discount band, "A" surcharge band
+    DESCONTO_INI     NUMERIC(9,4),
+    DESCONTO_FIN     NUMERIC(9,4),              -- 0 or null: no upper bound
+    PERCCOMISS       NUMERIC(9,4),
+    CONSTRAINT PK_GRUPO_VENDEDORES_COMISS PRIMARY KEY (CODGRUPOVEND, NROFAIXA)
+);
+
+-- Commission postings of a sale (rewritten by the classic totals).
+CREATE TABLE COMISSOES_ (
+    NROCOMISSAO      INTEGER NOT NULL,
+    NROVENDA         INTEGER,
+    CODVENDEDOR      INTEGER,
+    VALOR            NUMERIC(15,4),
+    CONSTRAINT PK_COMISSOES_ PRIMARY KEY (NROCOMISSAO)
+);
