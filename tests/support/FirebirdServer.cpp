@@ -30,6 +30,8 @@ namespace {
 const fs::path kServerBinary = "/usr/sbin/firebird";
 const fs::path kSecurityDatabase = "/var/lib/firebird/3.0/system/security3.fdb";
 const fs::path kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
+const fs::path kPackageRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+// Held by servers that use the package's security database itself; taken here only while it is copied.
 constexpr const char* kMachineLock = "/tmp/erp-test-firebird-server.lock";
 
 // ISC_PASSWORD="..." of the package's password file; empty when unreadable.
@@ -97,28 +99,66 @@ std::string FirebirdServer::missing() {
 
 FirebirdServer::FirebirdServer() : dir_("fbserver"), password_(packagePassword()) {
     if (!available()) throw std::runtime_error("Firebird server unavailable: " + missing());
-    // Servers share the package's security database; one test server at a time
-    // on the machine, so no two of them ever write it unco-ordinated.
-    lock_ = ::open(kMachineLock, O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) throw std::runtime_error(std::string("cannot lock ") + kMachineLock);
-    fs::create_directories(dir_ / "lock");
+    prepareRoot();
     // A few tries: another process may take the port between the probe and the start.
     for (int attempt = 0; attempt < 3; ++attempt)
         if (start()) return;
-    ::close(lock_);
     throw std::runtime_error("Firebird server did not start; see " + (dir_ / "server.log").string());
 }
 
-FirebirdServer::~FirebirdServer() {
-    stop();
-    ::close(lock_);  // releases the machine lock
+FirebirdServer::~FirebirdServer() { stop(); }
+
+// A copy of the package's security database for the servers to copy again: made once per machine
+// (and SYSDBA password), while no server that still uses the package's file has it open.
+fs::path FirebirdServer::securityTemplate() const {
+    const fs::path made = fs::temp_directory_path() /
+                          ("erp-test-security3-" + std::to_string(std::hash<std::string>{}(password_)) + ".fdb");
+    if (fs::exists(made)) return made;
+    const int lock = ::open(kMachineLock, O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0) ::close(lock);
+        throw std::runtime_error(std::string("cannot lock ") + kMachineLock);
+    }
+    std::error_code error;
+    if (!fs::exists(made)) {
+        const fs::path part = made.string() + "." + std::to_string(::getpid());
+        fs::copy_file(kSecurityDatabase, part, fs::copy_options::overwrite_existing, error);
+        if (!error) fs::rename(part, made, error);
+    }
+    ::close(lock);
+    if (error) throw std::runtime_error("cannot copy " + kSecurityDatabase.string() + ": " + error.message());
+    return made;
+}
+
+// The server reads its configuration from the root named by FIREBIRD: ours binds to loopback only
+// and names a security database of this server's own (same SYSDBA password), so test servers never
+// share one; the engine's plugins and character sets are the package's.
+void FirebirdServer::prepareRoot() {
+    const fs::path root = dir_ / "root";
+    const fs::path security = dir_ / "security3.fdb";
+    fs::create_directories(root);
+    fs::create_directories(dir_ / "lock");
+    fs::copy_file(securityTemplate(), security);
+    std::ofstream(root / "firebird.conf") << "RemoteBindAddress = 127.0.0.1\nUdfAccess = None\nSecurityDatabase = "
+                                          << security.string() << "\n";
+    std::ofstream(root / "databases.conf") << "security.db = " << security.string()
+                                           << "\n{\n\tRemoteAccess = false\n}\n";
+    fs::copy_file("/etc/firebird/3.0/plugins.conf", root / "plugins.conf");
+    for (const char* shared : {"firebird.msg", "plugins", "lib", "UDF"})
+        if (fs::exists(kPackageRoot / shared)) fs::create_symlink(kPackageRoot / shared, root / shared);
+    // The character sets' module is found under the root and is not loaded through a link.
+    fs::create_directories(root / "intl");
+    for (const char* file : {"libfbintl.so", "fbintl.conf"})
+        fs::copy_file(kPackageRoot / "intl" / file, root / "intl" / file);
 }
 
 bool FirebirdServer::start() {
     port_ = freeLoopbackPort();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0) env.emplace_back(*e);
+        if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0 && std::string_view(*e).rfind("FIREBIRD=", 0) != 0)
+            env.emplace_back(*e);
+    env.push_back("FIREBIRD=" + (dir_ / "root").string());
     env.push_back("FIREBIRD_LOCK=" + (dir_ / "lock").string());
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
@@ -136,8 +176,7 @@ bool FirebirdServer::start() {
         return false;
     }
     if (pid_ == 0) {
-        // The server must not outlive a test process that is killed or exits early:
-        // an orphan would keep the shared security database open for the next one.
+        // The server must not outlive a test process that is killed or exits early.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(127);
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -11,8 +11,9 @@ namespace testsupport {
 
 // A Firebird server of the test's own on 127.0.0.1, for what the embedded
 // engine cannot show (passwords, a server between client and file): the
-// package's server binary run in the foreground on a free port with a lock
-// folder of its own. Stopped when the object goes away.
+// package's server binary run in the foreground on a free port with a root,
+// lock folder and security database of its own, so test servers run side by
+// side. Stopped when the object goes away.
 //
 //   if (!FirebirdServer::available()) GTEST_SKIP() << FirebirdServer::missing();
 //   FirebirdServer server;
@@ -36,12 +37,13 @@ public:
     platform::db::ConnectionParams params(const std::filesystem::path& file) const;
 
 private:
+    std::filesystem::path securityTemplate() const;
+    void prepareRoot();
     bool start();
     void stop();
 
     TempDir dir_;
     std::string password_;
-    int lock_ = -1;
     pid_t pid_ = -1;
     int port_ = 0;
 };
