@@ -1889,3 +1889,23 @@ CREATE TABLE COMISSOES_ (
     VALOR            NUMERIC(15,4),
     CONSTRAINT PK_COMISSOES_ PRIMARY KEY (NROCOMISSAO)
 );
+
+-- ===== Multiple commissions of quotes and orders picked by their device ids =====
+ALTER TABLE PEDIDOS ADD CODASSISTENTE INTEGER;          -- assistant salesperson of the order
+ALTER TABLE PED_PRODS ADD PRECO_S_DESC NUMERIC(18,6);   -- unit price before the discount
+-- The commission routines key quotes by NROORC (the numbering routine keeps NROORCAMENTO).
+ALTER TABLE ORCAMENTOS
+    ADD NROORC           INTEGER,
+    ADD ID               INTEGER,            -- the device's document id
+    ADD CODCLIENTE       INTEGER,
+    ADD CODVENDEDOR      INTEGER,
+    ADD CODASSISTENTE    INTEGER;
+CREATE TABLE ORC_ITENS (
+    NROORC           INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    QTDE             NUMERIC(15,4),
+    PRECO            NUMERIC(18,6),
+    PRECO_S_DESC     NUMERIC(18,6),
+    CONSTRAINT PK_ORC_ITENS PRIMARY KEY (NROORC, NROITEM)
+);

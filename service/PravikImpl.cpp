@@ -146,22 +146,6 @@ std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std:
     OperacaoNaoDisponivel("ProcessaBoletoConta");
 }
 
-std::string TPravik::BuscarComissaoProduto(const std::string& pUsuario, const std::string& pSenha,
-                                           const std::string& pURL, const std::string&, int32_t, int32_t, double,
-                                           double) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("BuscarComissaoProduto");
-}
-
-std::string TPravik::CalcularComissaoMultipla(const std::string& pUsuario, const std::string& pSenha,
-                                              const std::string& pURL, const std::string&, const std::string&,
-                                              int16_t) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("CalcularComissaoMultipla");
-}
-
 // Called by other systems on behalf of a company: the company's CNPJ is the credential. Settles, in
 // full and as of today, every open receivable of the company's sales that match the key and/or the
 // document and series; all of them or none.
