@@ -45,24 +45,32 @@ std::optional<std::int64_t> parseInteger(std::string_view v) {
 
 }  // namespace
 
-IniFile IniFile::parse(std::string_view bytes) {
+IniFile IniFile::parse(std::string_view bytes) { return parseAs(bytes, Dialect::Profile); }
+
+IniFile IniFile::parseText(std::string_view text) { return parseAs(text, Dialect::Memory); }
+
+IniFile IniFile::parseAs(std::string_view bytes, Dialect dialect) {
+    const bool memory = dialect == Dialect::Memory;
     const std::string content = text::decodeUtf8OrCp1252(bytes);
     IniFile ini;
     Section* current = nullptr;
     std::string_view rest = content;
     while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
+        const std::size_t end = memory ? rest.find_first_of("\r\n") : rest.find('\n');
         const std::string line = text::trim(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (end == std::string_view::npos) rest = {};
+        else if (memory && rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') rest = rest.substr(end + 2);
+        else rest = rest.substr(end + 1);
         if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
+        if (line.front() == '[' && (!memory || line.back() == ']')) {
+            const std::size_t close = memory ? line.size() - 1 : line.find(']');
             const std::string name = text::trim(std::string_view(line).substr(1, close == std::string::npos ? close : close - 1));
             std::string folded = fold(name);
-            current = nullptr;
+            Section* existing = nullptr;
             for (auto& s : ini.sections_)
-                if (s.folded == folded) current = &s;
-            if (!current) current = &ini.sections_.emplace_back(Section{name, std::move(folded), {}});
+                if (s.folded == folded) existing = &s;
+            if (existing) current = memory ? nullptr : existing;
+            else current = &ini.sections_.emplace_back(Section{name, std::move(folded), {}});
             continue;
         }
         const std::size_t eq = line.find('=');
@@ -73,8 +81,8 @@ IniFile IniFile::parse(std::string_view bytes) {
         bool repeated = false;
         for (const auto& e : current->entries) repeated = repeated || e.folded == folded;
         if (repeated) continue;
-        current->entries.push_back(
-            Entry{std::move(key), std::move(folded), unquote(text::trim(std::string_view(line).substr(eq + 1)))});
+        std::string value = text::trim(std::string_view(line).substr(eq + 1));
+        current->entries.push_back(Entry{std::move(key), std::move(folded), memory ? std::move(value) : unquote(std::move(value))});
     }
     return ini;
 }
@@ -137,6 +145,33 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
     if (const Section* s = findSection(section))
         for (const auto& e : s->entries) names.push_back(e.key);
     return names;
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string sectionName = text::trim(section);
+    std::string folded = fold(sectionName);
+    Section* s = nullptr;
+    for (auto& candidate : sections_)
+        if (candidate.folded == folded) s = &candidate;
+    if (!s) s = &sections_.emplace_back(Section{sectionName, std::move(folded), {}});
+    const std::string keyName = text::trim(key);
+    std::string foldedKey = fold(keyName);
+    for (auto& e : s->entries)
+        if (e.folded == foldedKey) {
+            e.value = std::string(value);
+            return;
+        }
+    s->entries.push_back(Entry{keyName, std::move(foldedKey), std::string(value)});
+}
+
+std::string IniFile::toText(std::string_view lineEnd) const {
+    std::string out;
+    for (const auto& s : sections_) {
+        out.append("[").append(s.name).append("]").append(lineEnd);
+        for (const auto& e : s.entries) out.append(e.key).append("=").append(e.value).append(lineEnd);
+        out.append(lineEnd);
+    }
+    return out;
 }
 
 }  // namespace platform::ini

@@ -19,6 +19,11 @@ public:
     static IniFile parse(std::string_view bytes);
     // A file that is missing or cannot be read reads as empty, like the platform's reader.
     static IniFile load(const std::filesystem::path& file);
+    // The in-memory INI of the run-time library, which INI texts handed between programs follow:
+    // a section line begins with "[" and ends with "]"; values keep their quotes; a section written
+    // twice is read from its first occurrence only (the keys of a later one are out of reach); lines
+    // end in LF, CR LF or CR. The text is UTF-8 (or else Windows-1252).
+    static IniFile parseText(std::string_view text);
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue = {}) const;
@@ -33,6 +38,13 @@ public:
     std::vector<std::string> sections() const;
     std::vector<std::string> keys(std::string_view section) const;
 
+    // Sets the key (a new section goes last, a new key last in its section; an existing key keeps
+    // its place and its spelling).
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    // Every section as "[name]" and its "key=value" lines, each line ending in `lineEnd`, with an
+    // empty line after each section.
+    std::string toText(std::string_view lineEnd = "\r\n") const;
+
 private:
     struct Entry {
         std::string key;
@@ -45,6 +57,8 @@ private:
         std::vector<Entry> entries;
     };
 
+    enum class Dialect { Profile, Memory };
+    static IniFile parseAs(std::string_view bytes, Dialect dialect);
     const Section* findSection(std::string_view section) const;
     const Entry* findEntry(std::string_view section, std::string_view key) const;
 

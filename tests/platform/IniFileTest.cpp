@@ -108,3 +108,38 @@ TEST(IniFile, LoadsFilesAndReadsAMissingOneAsEmpty) {
     EXPECT_EQ(missing.readString("Config", "local nfes", "x"), "x");
     EXPECT_TRUE(IniFile::load(dir.path()).sections().empty());  // a folder is no file
 }
+
+TEST(IniFile, InMemoryTextKeepsQuotesAndTheFirstOfARepeatedSection) {
+    const IniFile ini = IniFile::parseText(
+        "orphan=x\r"
+        "[ Geral ]\r\n"
+        "quoted=\"x\"\r\n"
+        "  a  =  b = c  \n"
+        "; c=comment\n"
+        "empty=\n"
+        "[Geral] trailing\n"
+        "inside=the section above goes on\n"
+        "[GERAL]\n"
+        "later=out of reach\n"
+        "a=second\n");
+    EXPECT_EQ(ini.sections(), (std::vector<std::string>{"Geral"}));
+    EXPECT_EQ(ini.readString("geral", "quoted"), "\"x\"");
+    EXPECT_EQ(ini.readString("geral", "A"), "b = c");
+    EXPECT_TRUE(ini.hasKey("Geral", "empty"));
+    EXPECT_FALSE(ini.hasKey("Geral", "c"));
+    EXPECT_EQ(ini.readString("Geral", "inside"), "the section above goes on");
+    EXPECT_FALSE(ini.hasKey("Geral", "later"));
+    EXPECT_FALSE(ini.hasKey("Geral", "orphan"));
+}
+
+TEST(IniFile, WrittenInOrderOfFirstWriting) {
+    IniFile ini;
+    ini.writeString("B", "x", "1");
+    ini.writeString("A", "y", "");
+    ini.writeString("b", "X", "2");
+    ini.writeString("B", "z", "3");
+    EXPECT_EQ(ini.toText(), "[B]\r\nx=2\r\nz=3\r\n\r\n[A]\r\ny=\r\n\r\n");
+    const IniFile back = IniFile::parseText(ini.toText());
+    EXPECT_EQ(back.readString("b", "x"), "2");
+    EXPECT_TRUE(back.hasKey("a", "Y"));
+}
