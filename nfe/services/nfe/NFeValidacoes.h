@@ -1,0 +1,33 @@
+#pragma once
+// The state tax authorities' business rules for an NF-e (model 55) or NFC-e (model 65), checked
+// locally before the note is sent. Every check runs whatever the others give; each failure adds
+// its rejection line ("<code>-Rejeição: ..." and CR LF; an item's check ends in "[nItem: <n>]").
+// Nothing is raised and the note is not changed.
+//
+// Of the NF-e component this takes only the values in TConfiguracaoRegrasNFe; the component's
+// note passes them and keeps the text in its ErroRegrasdeNegocios.
+#include <string>
+
+#include "nfe/model/NFeModel.h"
+#include "platform/core/DateTime.h"
+
+namespace nfe {
+
+struct TConfiguracaoRegrasNFe {
+    TpcnTipoEmissao FormaEmissao = TpcnTipoEmissao::teNormal;    // Geral.FormaEmissao
+    TpcnTipoAmbiente Ambiente = TpcnTipoAmbiente::taHomologacao;  // WebServices.Ambiente
+    int UFCodigo = 0;                                             // WebServices.UFCodigo
+    // The current date and time in the configured zone (the reception time is 5 minutes later).
+    platform::Timestamp DataHoraAtual{};
+};
+
+// True when no check failed. ErroRegrasdeNegocios is always set: empty on success, else
+// "Erro(s) nas Regras de negócios da nota: " + nNF + CR LF + the failure lines.
+bool ValidarRegrasdeNegocios(const TNFe& NFe, const TConfiguracaoRegrasNFe& Configuracao,
+                             std::string& ErroRegrasdeNegocios);
+
+// The access key in infNFe.ID is the one the note's fields give (state, issue month, issuer,
+// model, series, number, emission form, numeric code, check digit).
+bool ConferirChaveComCampos(const TNFe& NFe);
+
+}  // namespace nfe
