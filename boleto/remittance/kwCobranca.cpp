@@ -81,30 +81,6 @@ void GravarArquivo(const std::string& nome, const std::string& bytes) {
     }
 }
 
-std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian) {
-    std::string r;
-    const auto unidade = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unidade(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t baixo = unidade(i + 2);
-            if (baixo >= 0xDC00 && baixo <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (baixo - 0xDC00);
-                i += 2;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        platform::text::appendCodePoint(r, c);
-    }
-    return r;
-}
 
 // Descriptions of the title's event in the report; nullptr takes the common text.
 constexpr std::array<const char*, 79> kDescricoesOcorrencia = {
@@ -343,8 +319,8 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
 TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
     std::string texto;
     if (bytes.starts_with("\xEF\xBB\xBF")) texto = std::string(bytes.substr(3));
-    else if (bytes.starts_with("\xFF\xFE")) texto = Utf16ParaUtf8(bytes.substr(2), false);
-    else if (bytes.starts_with("\xFE\xFF")) texto = Utf16ParaUtf8(bytes.substr(2), true);
+    else if (bytes.starts_with("\xFF\xFE")) texto = platform::text::utf16ToUtf8(bytes.substr(2), false);
+    else if (bytes.starts_with("\xFE\xFF")) texto = platform::text::utf16ToUtf8(bytes.substr(2), true);
     else texto = platform::text::cp1252ToUtf8(bytes);
     // A UTF-8 file with broken sequences: its bytes are taken one by one.
     if (!platform::text::isValidUtf8(texto)) texto = platform::text::cp1252ToUtf8(texto);

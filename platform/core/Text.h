@@ -14,6 +14,8 @@ std::string utf8ToLatin1(std::string_view utf8);
 std::string cp1252ToUtf8(std::string_view cp1252);
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
+// UTF-16 bytes (no byte-order mark) to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // A file that is UTF-8 (optionally with BOM) stays, anything else is read as Windows-1252.
 std::string decodeUtf8OrCp1252(std::string_view bytes);
 

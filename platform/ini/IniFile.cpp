@@ -19,7 +19,9 @@ std::string unquote(std::string value) {
     return value;
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view v) {
+}  // namespace
+
+std::optional<std::int64_t> IniFile::parseInteger(std::string_view v) {
     bool negative = false;
     if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
         negative = v.front() == '-';
@@ -42,8 +44,6 @@ std::optional<std::int64_t> parseInteger(std::string_view v) {
     if (magnitude == kMax + 1) return std::numeric_limits<std::int64_t>::min();
     return -static_cast<std::int64_t>(magnitude);
 }
-
-}  // namespace
 
 IniFile IniFile::parse(std::string_view bytes) { return parseAs(bytes, Dialect::Profile); }
 

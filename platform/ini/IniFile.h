@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue = {}) const;
+    // Decimal, or hexadecimal after "$" or "0x" (a sign may stand first); nothing for any other text.
+    static std::optional<std::int64_t> parseInteger(std::string_view value);
     // Decimal, or hexadecimal after "$" or "0x"; anything else gives the default.
     std::int64_t readInteger(std::string_view section, std::string_view key, std::int64_t defaultValue) const;
     // An integer (not 0 is true) or the words true/false; anything else gives the default.

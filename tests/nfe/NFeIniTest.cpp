@@ -29,12 +29,6 @@ Currency C(double v) { return Currency::fromDouble(v); }
 
 const TConfiguracaoNFeIni kConfiguracao{};
 
-std::string Alertas(const TNFeW& w) {
-    std::string t;
-    for (const auto& a : w.Gerador.ListaDeAlertas) t += a + "\n";
-    return t;
-}
-
 // The key comes from the XML writer, as the note generates it after reading.
 void GerarChave(TNFe& nfe) {
     TNFeW w(nfe);
@@ -64,26 +58,12 @@ const TValidadorXSD& EsquemaNFe() {
 
 // Round trips over the conformance documents ---------------------------------------------------
 
-struct TCasoIda {
-    int modelo;
-    const TVariante* variante;
-};
-
-void PrintTo(const TCasoIda& c, std::ostream* os) { *os << c.variante->nome << c.modelo; }
-
-std::vector<TCasoIda> Casos() {
-    std::vector<TCasoIda> casos;
-    for (int modelo : {55, 65})
-        for (const auto& v : Variantes()) casos.push_back({modelo, &v});
-    return casos;
-}
-
-class NFeIniIdaEVolta : public ::testing::TestWithParam<TCasoIda> {};
+class NFeIniIdaEVolta : public ::testing::TestWithParam<TCasoMatriz> {};
 
 // Model -> INI -> model -> INI gives the same text, and the model read back is written by the XML
 // writer without alerts into a document the schema accepts.
 TEST_P(NFeIniIdaEVolta, TextReadBackIsWrittenAgainUnchangedAndAsValidXml) {
-    const TCasoIda& c = GetParam();
+    const TCasoMatriz& c = GetParam();
     auto original = std::make_unique<TNFe>();
     PreencherNFe(*original, c.modelo);
     if (c.variante->preencher) c.variante->preencher(*original);
@@ -110,9 +90,8 @@ TEST_P(NFeIniIdaEVolta, TextReadBackIsWrittenAgainUnchangedAndAsValidXml) {
     EXPECT_EQ(EsquemaNFe().Erros(w.Gerador.ArquivoFormatoXML), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modelos, NFeIniIdaEVolta, ::testing::ValuesIn(Casos()), [](const auto& caso) {
-    return std::string(caso.param.variante->nome) + (caso.param.modelo == 55 ? "NFe" : "NFCe");
-});
+INSTANTIATE_TEST_SUITE_P(Modelos, NFeIniIdaEVolta, ::testing::ValuesIn(Matriz()),
+                         [](const auto& caso) { return NomeCaso(caso.param); });
 
 class NFeIniCompleto : public ::testing::Test {
 protected:
@@ -233,6 +212,19 @@ TEST(NFeIniAmostra, OutsideDocumentThroughTheIniFormIsWrittenAsTheSameValidDocum
         EXPECT_EQ(w.Gerador.ArquivoFormatoXML, w0.Gerador.ArquivoFormatoXML);
         EXPECT_EQ(GerarNFeIni(*lido, cfg), ini);
     }
+}
+
+TEST(NFeIniEscrita, ALineBreakInATextStaysInsideItsValue) {
+    auto nfe = std::make_unique<TNFe>();
+    PreencherNFe(*nfe);
+    nfe->Det[0].infAdProd = "LOTE 1\r\nvProd=0\rqCom=9\nFIM";
+    nfe->InfAdic.infCpl = "LINHA 1\r\nLINHA 2";
+    GerarChave(*nfe);
+    auto lido = Ler(GerarNFeIni(*nfe, kConfiguracao));
+    EXPECT_EQ(lido->Det[0].infAdProd, "LOTE 1 vProd=0 qCom=9 FIM");
+    EXPECT_EQ(lido->Det[0].Prod.vProd, C(10));
+    EXPECT_EQ(lido->Det[0].Prod.qCom, C(2));
+    EXPECT_EQ(lido->InfAdic.infCpl, "LINHA 1 LINHA 2");
 }
 
 // Reading: aliases, defaults and presence -----------------------------------------------------

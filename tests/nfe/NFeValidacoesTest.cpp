@@ -79,7 +79,7 @@ const TCaso kCasos[] = {
     {"EmissaoAtrasada", 55, [](TNFe&, TConfiguracaoRegrasNFe& c) { c.DataHoraAtual += std::chrono::days{31}; },
      {"228", "505"}},
     {"DigitoDaChave", 55, [](TNFe& n, auto&) { n.infNFe.ID.back() = n.infNFe.ID.back() == '0' ? '1' : '0'; },
-     {"502", "253"}, false},
+     {"253"}, false},
     {"MunicipioDoFato", 55, [](TNFe& n, auto&) { n.Ide.cMunFG = 3550309; }, {"270"}},
     {"MunicipioDoFatoDeOutraUF", 55, [](TNFe& n, auto&) { n.Ide.cMunFG = 3304557; }, {"271"}},
     {"SCANSemContingencia", 55, [](TNFe& n, auto&) { n.Ide.tpEmis = TpcnTipoEmissao::teSVCAN;
@@ -450,8 +450,18 @@ TEST(NFeRegrasTexto, KeyOfTheFields) {
     EXPECT_FALSE(ConferirChaveComCampos(*nfe));  // no key yet
     Chave(*nfe);
     EXPECT_TRUE(ConferirChaveComCampos(*nfe));
-    nfe->Ide.serie = 2;
-    EXPECT_FALSE(ConferirChaveComCampos(*nfe));
+    nfe->infNFe.ID.back() = nfe->infNFe.ID.back() == '0' ? '1' : '0';
+    EXPECT_TRUE(ConferirChaveComCampos(*nfe));  // the check digit is not compared
+    for (const auto& mudar : std::vector<std::function<void(TNFe&)>>{
+             [](TNFe& n) { n.Ide.serie = 2; }, [](TNFe& n) { n.Ide.cUF = 33; },
+             [](TNFe& n) { n.Ide.dEmi = makeTimestamp(2025, 3, 15); }, [](TNFe& n) { n.Ide.dEmi = makeTimestamp(2024, 4, 1); },
+             [](TNFe& n) { n.Emit.CNPJCPF = kCNPJDestinatario; }, [](TNFe& n) { n.Ide.modelo = 65; },
+             [](TNFe& n) { n.Ide.nNF = 1; }, [](TNFe& n) { n.Ide.tpEmis = TpcnTipoEmissao::teFSDA; },
+             [](TNFe& n) { n.Ide.cNF = 1; }}) {
+        TNFe outro = *nfe;
+        mudar(outro);
+        EXPECT_FALSE(ConferirChaveComCampos(outro));
+    }
 }
 
 }  // namespace

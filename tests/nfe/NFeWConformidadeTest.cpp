@@ -38,26 +38,6 @@ const TValidadorXSD& EsquemaProc() {
     return esquema;
 }
 
-std::string Alertas(const TNFeW& w) {
-    std::string t;
-    for (const auto& a : w.Gerador.ListaDeAlertas) t += a + "\n";
-    return t;
-}
-
-struct TCasoMatriz {
-    int modelo;
-    const TVariante* variante;
-};
-
-void PrintTo(const TCasoMatriz& c, std::ostream* os) { *os << c.variante->nome << c.modelo; }
-
-std::vector<TCasoMatriz> Matriz() {
-    std::vector<TCasoMatriz> casos;
-    for (int modelo : {55, 65})
-        for (const auto& v : Variantes()) casos.push_back({modelo, &v});
-    return casos;
-}
-
 class NFeWMatriz : public ::testing::TestWithParam<TCasoMatriz> {};
 
 TEST_P(NFeWMatriz, WrittenWithoutAlertsAndValidAlsoAsAuthorisedDocument) {
@@ -81,9 +61,8 @@ TEST_P(NFeWMatriz, WrittenWithoutAlertsAndValidAlsoAsAuthorisedDocument) {
     EXPECT_EQ(EsquemaProc().Erros(w.Gerador.ArquivoFormatoXML), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modelos, NFeWMatriz, ::testing::ValuesIn(Matriz()), [](const auto& caso) {
-    return std::string(caso.param.variante->nome) + (caso.param.modelo == 55 ? "NFe" : "NFCe");
-});
+INSTANTIATE_TEST_SUITE_P(Modelos, NFeWMatriz, ::testing::ValuesIn(Matriz()),
+                         [](const auto& caso) { return NomeCaso(caso.param); });
 
 // Invalid combinations -----------------------------------------------------------------------
 

@@ -240,4 +240,21 @@ const std::vector<TVariante>& Variantes() {
     return variantes;
 }
 
+std::vector<TCasoMatriz> Matriz() {
+    std::vector<TCasoMatriz> casos;
+    for (int modelo : {55, 65})
+        for (const auto& v : Variantes()) casos.push_back({modelo, &v});
+    return casos;
+}
+
+std::string NomeCaso(const TCasoMatriz& c) { return std::string(c.variante->nome) + (c.modelo == 55 ? "NFe" : "NFCe"); }
+
+void PrintTo(const TCasoMatriz& c, std::ostream* os) { *os << NomeCaso(c); }
+
+std::string Alertas(const TNFeW& w) {
+    std::string t;
+    for (const auto& a : w.Gerador.ListaDeAlertas) t += a + "\n";
+    return t;
+}
+
 }  // namespace nfetest

@@ -35,26 +35,6 @@ std::string TrocarCodigos(std::string_view texto) {
     return r;
 }
 
-std::string Utf16(std::string_view bytes, bool bigEndian) {
-    std::string r;
-    const auto unidade = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unidade(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size() && unidade(i + 2) >= 0xDC00 && unidade(i + 2) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unidade(i + 2) - 0xDC00);
-            i += 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        platform::text::appendCodePoint(r, c);
-    }
-    return r;
-}
-
 }  // namespace
 
 platform::ini::IniFile CarregarIniNFe(std::string_view AIniString) {
@@ -66,8 +46,8 @@ platform::ini::IniFile CarregarIniNFe(std::string_view AIniString) {
     if (arquivo.status != platform::FileContent::Status::Read)
         throw platform::Exception("Arquivo: " + std::string(AIniString) + " não encontrado.");
     std::string_view bytes = arquivo.bytes;
-    if (bytes.starts_with("\xFF\xFE")) return platform::ini::IniFile::parseText(Utf16(bytes.substr(2), false));
-    if (bytes.starts_with("\xFE\xFF")) return platform::ini::IniFile::parseText(Utf16(bytes.substr(2), true));
+    if (bytes.starts_with("\xFF\xFE")) return platform::ini::IniFile::parseText(platform::text::utf16ToUtf8(bytes.substr(2), false));
+    if (bytes.starts_with("\xFE\xFF")) return platform::ini::IniFile::parseText(platform::text::utf16ToUtf8(bytes.substr(2), true));
     return platform::ini::IniFile::parseText(bytes);
 }
 

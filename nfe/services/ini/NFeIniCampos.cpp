@@ -142,27 +142,10 @@ bool LerDecimal(std::string_view bruto, double& valor) {
     return true;
 }
 
-bool LerInteiro(std::string_view bruto, std::int32_t& valor) {
-    std::string_view v = bruto;
-    bool negativo = false;
-    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
-        negativo = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    int base = 10;
-    if (v.starts_with('$')) {
-        base = 16;
-        v.remove_prefix(1);
-    } else if (v.starts_with("0x") || v.starts_with("0X")) {
-        base = 16;
-        v.remove_prefix(2);
-    }
-    std::int64_t magnitude = 0;
-    const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), magnitude, base);
-    if (v.empty() || ec != std::errc{} || p != v.data() + v.size() || v.front() == '-' || v.front() == '+') return false;
-    const std::int64_t r = negativo ? -magnitude : magnitude;
-    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return false;
-    valor = static_cast<std::int32_t>(r);
+bool LerInteiro(std::string_view texto, std::int32_t& valor) {
+    const auto v = platform::ini::IniFile::parseInteger(texto);
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max()) return false;
+    valor = static_cast<std::int32_t>(*v);
     return true;
 }
 
@@ -275,6 +258,16 @@ platform::Currency TLeitorIni::Valor(std::string_view secao, Chaves chaves, plat
 
 platform::Timestamp TLeitorIni::DataHora(std::string_view secao, Chaves chaves) const {
     return LerDataHora(Texto(secao, chaves));
+}
+
+void TEscritorIni::Texto(std::string_view secao, std::string_view chave, std::string_view valor) {
+    if (valor.find_first_of("\r\n") == std::string_view::npos) return FIni.writeString(secao, chave, valor);
+    std::string linha;
+    for (std::size_t i = 0; i < valor.size(); ++i) {
+        if (valor[i] == '\r' && i + 1 < valor.size() && valor[i + 1] == '\n') continue;
+        linha += valor[i] == '\r' || valor[i] == '\n' ? ' ' : valor[i];
+    }
+    FIni.writeString(secao, chave, linha);
 }
 
 std::string TEscritorIni::Resultado() const {

@@ -73,9 +73,9 @@ private:
 
 class TEscritorIni {
 public:
-    void Texto(std::string_view secao, std::string_view chave, std::string_view valor) {
-        FIni.writeString(secao, chave, valor);
-    }
+    // A line break inside a value would end it and start a line of its own (a key of the section,
+    // read before the real one): it is written as a blank.
+    void Texto(std::string_view secao, std::string_view chave, std::string_view valor);
     void Inteiro(std::string_view secao, std::string_view chave, std::int64_t valor) {
         FIni.writeString(secao, chave, std::to_string(valor));
     }

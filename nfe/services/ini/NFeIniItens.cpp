@@ -5,6 +5,8 @@ namespace nfe::ini {
 
 namespace {
 
+using platform::Currency;
+
 // Product ---------------------------------------------------------------------------------------
 
 void LerProduto(TDetCollectionItem& item, const TSecaoLida& s) {
@@ -511,6 +513,35 @@ bool TemST(const TSecaoLida& s) {
     return !t.empty() && t != "FIM";
 }
 
+// PIS and COFINS alike: their values only after a CST the converter knows.
+template <class G, class CST>
+void LerContribuicao(G& g, const TSecaoLida& s, CST (*conversor)(bool&, std::string_view), Currency G::*aliquota,
+                     std::string_view chaveAliquota, Currency G::*valor, std::string_view chaveValor) {
+    if (!Informado(s.T({"CST"}))) return;
+    bool ok = false;
+    g.CST = conversor(ok, s.T({"CST"}));
+    if (!ok) return;
+    g.vBC = s.V({"vBC", "ValorBase"});
+    g.*aliquota = s.V({chaveAliquota, "Aliquota"});
+    g.qBCProd = s.V({"qBCProd", "Quantidade"});
+    g.vAliqProd = s.V({"vAliqProd", "ValorAliquota"});
+    g.*valor = s.V({chaveValor, "Valor"});
+}
+
+// PIS ST and COFINS ST alike.
+template <class G, class Ind>
+void LerContribuicaoST(G& g, const TSecaoLida& s, Currency G::*base, Currency G::*aliquota, std::string_view chaveAliquota,
+                       Currency G::*valor, std::string_view chaveValor, std::string_view aliasValor, Ind G::*soma,
+                       std::string_view chaveSoma, Ind (*conversor)(bool&, std::string_view)) {
+    if (!TemST(s)) return;
+    g.*base = s.V({"vBC", "ValorBase"});
+    g.*aliquota = s.V({chaveAliquota, "AliquotaPerc"});
+    g.qBCProd = s.V({"qBCProd", "Quantidade"});
+    g.vAliqProd = s.V({"vAliqProd", "AliquotaValor"});
+    g.*valor = s.V({chaveValor, aliasValor});
+    g.*soma = s.C({chaveSoma}, "", conversor);
+}
+
 void LerImpostos(TDetCollectionItem& item, const TLeitorIni& L, int i) {
     TImposto& imp = item.Imposto;
     LerICMS(imp.ICMS, TSecaoLida{L, Secao("ICMS", i)});
@@ -553,47 +584,14 @@ void LerImpostos(TDetCollectionItem& item, const TLeitorIni& L, int i) {
         imp.II.vIOF = s.V({"vIOF", "ValorIOF"});
     }
 
-    if (const TSecaoLida s{L, Secao("PIS", i)}; Informado(s.T({"CST"}))) {
-        bool ok = false;
-        imp.PIS.CST = StrToCstPis(ok, s.T({"CST"}));
-        if (ok) {
-            imp.PIS.vBC = s.V({"vBC", "ValorBase"});
-            imp.PIS.pPIS = s.V({"pPIS", "Aliquota"});
-            imp.PIS.qBCProd = s.V({"qBCProd", "Quantidade"});
-            imp.PIS.vAliqProd = s.V({"vAliqProd", "ValorAliquota"});
-            imp.PIS.vPIS = s.V({"vPIS", "Valor"});
-        }
-    }
-
-    if (const TSecaoLida s{L, Secao("PISST", i)}; TemST(s)) {
-        imp.PISST.vBc = s.V({"vBC", "ValorBase"});
-        imp.PISST.pPis = s.V({"pPis", "AliquotaPerc"});
-        imp.PISST.qBCProd = s.V({"qBCProd", "Quantidade"});
-        imp.PISST.vAliqProd = s.V({"vAliqProd", "AliquotaValor"});
-        imp.PISST.vPIS = s.V({"vPIS", "ValorPISST"});
-        imp.PISST.indSomaPISST = s.C({"indSomaPISST"}, "", StrToIndSomaPISST);
-    }
-
-    if (const TSecaoLida s{L, Secao("COFINS", i)}; Informado(s.T({"CST"}))) {
-        bool ok = false;
-        imp.COFINS.CST = StrToCstCofins(ok, s.T({"CST"}));
-        if (ok) {
-            imp.COFINS.vBC = s.V({"vBC", "ValorBase"});
-            imp.COFINS.pCOFINS = s.V({"pCOFINS", "Aliquota"});
-            imp.COFINS.qBCProd = s.V({"qBCProd", "Quantidade"});
-            imp.COFINS.vAliqProd = s.V({"vAliqProd", "ValorAliquota"});
-            imp.COFINS.vCOFINS = s.V({"vCOFINS", "Valor"});
-        }
-    }
-
-    if (const TSecaoLida s{L, Secao("COFINSST", i)}; TemST(s)) {
-        imp.COFINSST.vBC = s.V({"vBC", "ValorBase"});
-        imp.COFINSST.pCOFINS = s.V({"pCOFINS", "AliquotaPerc"});
-        imp.COFINSST.qBCProd = s.V({"qBCProd", "Quantidade"});
-        imp.COFINSST.vAliqProd = s.V({"vAliqProd", "AliquotaValor"});
-        imp.COFINSST.vCOFINS = s.V({"vCOFINS", "ValorCOFINSST"});
-        imp.COFINSST.indSomaCOFINSST = s.C({"indSomaCOFINSST"}, "", StrToIndSomaCOFINSST);
-    }
+    LerContribuicao(imp.PIS, TSecaoLida{L, Secao("PIS", i)}, StrToCstPis, &TPIS::pPIS, "pPIS", &TPIS::vPIS, "vPIS");
+    LerContribuicaoST(imp.PISST, TSecaoLida{L, Secao("PISST", i)}, &TPISST::vBc, &TPISST::pPis, "pPis", &TPISST::vPIS,
+                      "vPIS", "ValorPISST", &TPISST::indSomaPISST, "indSomaPISST", StrToIndSomaPISST);
+    LerContribuicao(imp.COFINS, TSecaoLida{L, Secao("COFINS", i)}, StrToCstCofins, &TCOFINS::pCOFINS, "pCOFINS",
+                    &TCOFINS::vCOFINS, "vCOFINS");
+    LerContribuicaoST(imp.COFINSST, TSecaoLida{L, Secao("COFINSST", i)}, &TCOFINSST::vBC, &TCOFINSST::pCOFINS, "pCOFINS",
+                      &TCOFINSST::vCOFINS, "vCOFINS", "ValorCOFINSST", &TCOFINSST::indSomaCOFINSST, "indSomaCOFINSST",
+                      StrToIndSomaCOFINSST);
 
     // Here the Portuguese key wins over the tag name.
     if (const TSecaoLida s{L, Secao("ISSQN", i)}; Informado(s.T({"ValorBase", "vBC"})) &&
@@ -644,6 +642,21 @@ void EscreverValoresPorCST(const TSecaoEscrita& s, const std::string& cst, platf
     s.V(chaveValor, valor);
 }
 
+// PIS ST and COFINS ST alike, written only with a base.
+template <class G>
+void EscreverContribuicaoST(TEscritorIni& E, const std::string& secao, Currency base, std::string_view chaveBase,
+                            const G& g, Currency aliquota, std::string_view chaveAliquota, Currency valor,
+                            std::string_view chaveValor, std::string_view chaveSoma, const std::string& soma) {
+    if (base <= Currency{}) return;
+    const TSecaoEscrita s{E, secao};
+    s.V(chaveBase, base);
+    s.V(chaveAliquota, aliquota);
+    s.V("qBCProd", g.qBCProd);
+    s.V("vAliqProd", g.vAliqProd);
+    s.V(chaveValor, valor);
+    s.T(chaveSoma, soma);
+}
+
 void EscreverImpostos(const TDetCollectionItem& item, TEscritorIni& E, int i) {
     const TImposto& imp = item.Imposto;
     EscreverICMS(imp.ICMS, TSecaoEscrita{E, Secao("ICMS", i)});
@@ -688,15 +701,8 @@ void EscreverImpostos(const TDetCollectionItem& item, TEscritorIni& E, int i) {
         s.T("CST", cst);
         EscreverValoresPorCST(s, cst, p.vBC, "pPIS", p.pPIS, p.qBCProd, p.vAliqProd, "vPIS", p.vPIS);
     }
-    if (const TPISST& p = imp.PISST; p.vBc > platform::Currency{}) {
-        const TSecaoEscrita s{E, Secao("PISST", i)};
-        s.V("vBc", p.vBc);
-        s.V("pPis", p.pPis);
-        s.V("qBCProd", p.qBCProd);
-        s.V("vAliqProd", p.vAliqProd);
-        s.V("vPIS", p.vPIS);
-        s.T("indSomaPISST", IndSomaPISSTToStr(p.indSomaPISST));
-    }
+    EscreverContribuicaoST(E, Secao("PISST", i), imp.PISST.vBc, "vBc", imp.PISST, imp.PISST.pPis, "pPis",
+                           imp.PISST.vPIS, "vPIS", "indSomaPISST", IndSomaPISSTToStr(imp.PISST.indSomaPISST));
     {
         const TCOFINS& c = imp.COFINS;
         const TSecaoEscrita s{E, Secao("COFINS", i)};
@@ -704,15 +710,9 @@ void EscreverImpostos(const TDetCollectionItem& item, TEscritorIni& E, int i) {
         s.T("CST", cst);
         EscreverValoresPorCST(s, cst, c.vBC, "pCOFINS", c.pCOFINS, c.qBCProd, c.vAliqProd, "vCOFINS", c.vCOFINS);
     }
-    if (const TCOFINSST& c = imp.COFINSST; c.vBC > platform::Currency{}) {
-        const TSecaoEscrita s{E, Secao("COFINSST", i)};
-        s.V("vBC", c.vBC);
-        s.V("pCOFINS", c.pCOFINS);
-        s.V("qBCProd", c.qBCProd);
-        s.V("vAliqProd", c.vAliqProd);
-        s.V("vCOFINS", c.vCOFINS);
-        s.T("indSomaCOFINSST", IndSomaCOFINSSTToStr(c.indSomaCOFINSST));
-    }
+    EscreverContribuicaoST(E, Secao("COFINSST", i), imp.COFINSST.vBC, "vBC", imp.COFINSST, imp.COFINSST.pCOFINS,
+                           "pCOFINS", imp.COFINSST.vCOFINS, "vCOFINS", "indSomaCOFINSST",
+                           IndSomaCOFINSSTToStr(imp.COFINSST.indSomaCOFINSST));
     if (const TISSQN& iss = imp.ISSQN; iss.vBC > platform::Currency{}) {
         const TSecaoEscrita s{E, Secao("ISSQN", i)};
         s.V("vBC", iss.vBC);

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <initializer_list>
 
-#include "nfe/model/DFeUtil.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
 
@@ -512,13 +512,17 @@ private:
 
 bool ConferirChaveComCampos(const TNFe& NFe) {
     const TIde& ide = NFe.Ide;
-    const std::string tpEmis = TipoEmissaoToStr(ide.tpEmis);
-    const int emissao = tpEmis.empty() ? 0 : tpEmis.front() - '0';
-    // A code of 0 would be drawn anew: such a note has no key of its fields yet.
-    if (ide.cNF == 0 || ide.cNF == -1) return false;
-    const std::string chave = GerarChaveAcesso(ide.cUF, ide.dEmi, NFe.Emit.CNPJCPF, ide.serie, ide.nNF, emissao,
-                                               ide.cNF, ide.modelo);
-    return SomenteDigitos(NFe.infNFe.ID) == SomenteDigitos(chave);
+    const std::string chave = SomenteDigitos(NFe.infNFe.ID);
+    const auto ano = platform::yearOf(platform::dateOf(ide.dEmi));
+    const std::string anoTexto = IntToStrZeros(ano, 4);
+    std::string cnpj = SomenteDigitos(NFe.Emit.CNPJCPF).substr(0, 14);
+    cnpj.insert(0, 14 - cnpj.size(), '0');
+    // Position 44, the check digit, is not compared.
+    const std::string campos = IntToStrZeros(ide.cUF, 2) + anoTexto.substr(2, 2) +
+                               IntToStrZeros(platform::monthOf(platform::dateOf(ide.dEmi)), 2) + cnpj +
+                               IntToStrZeros(ide.modelo, 2) + IntToStrZeros(ide.serie, 3) + IntToStrZeros(ide.nNF, 9) +
+                               TipoEmissaoToStr(ide.tpEmis) + IntToStrZeros(std::max(ide.cNF, 0), 8);
+    return chave.size() >= campos.size() && chave.compare(0, campos.size(), campos) == 0;
 }
 
 bool ValidarRegrasdeNegocios(const TNFe& NFe, const TConfiguracaoRegrasNFe& Configuracao,

@@ -26,8 +26,8 @@ struct TConfiguracaoRegrasNFe {
 bool ValidarRegrasdeNegocios(const TNFe& NFe, const TConfiguracaoRegrasNFe& Configuracao,
                              std::string& ErroRegrasdeNegocios);
 
-// The access key in infNFe.ID is the one the note's fields give (state, issue month, issuer,
-// model, series, number, emission form, numeric code, check digit).
+// The first 43 digits of infNFe.ID are the note's fields: state, year and month of issue, issuer,
+// model, series, number, emission form and numeric code (the check digit is not compared).
 bool ConferirChaveComCampos(const TNFe& NFe);
 
 }  // namespace nfe
