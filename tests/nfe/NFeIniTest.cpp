@@ -227,6 +227,26 @@ TEST(NFeIniEscrita, ALineBreakInATextStaysInsideItsValue) {
     EXPECT_EQ(lido->InfAdic.infCpl, "LINHA 1 LINHA 2");
 }
 
+// The outside NFC-e sample carries a key whose check digit is wrong (8 is right, it has 9).
+TEST(NFeIniAmostra, OutsideDocumentWithAWrongKeyDigitIsRefused) {
+    const auto arquivo =
+        platform::readRegularFile(std::filesystem::path(ERP_SHARED_REF) / "nfe-samples" / "nfce-65-qrcode.xml");
+    ASSERT_EQ(arquivo.status, platform::FileContent::Status::Read);
+    auto nfce = std::make_unique<TNFe>();
+    nfce->SetXMLString(arquivo.bytes);
+    ASSERT_EQ(nfce->infNFe.ID, "NFe29181033657677000156650010001654399001654399");
+    TConfiguracaoNFeIni cfg;
+    cfg.ModeloDF = TpcnModeloDF::moNFCe;
+    try {
+        GerarNFeIni(*nfce, cfg);
+        ADD_FAILURE();
+    } catch (const platform::Exception& e) {
+        EXPECT_STREQ(e.what(), "NFCe Inconsistente para gerar INI. Chave Inválida.");
+    }
+    nfce->infNFe.ID.back() = '8';
+    EXPECT_NO_THROW(GerarNFeIni(*nfce, cfg));
+}
+
 // Reading: aliases, defaults and presence -----------------------------------------------------
 
 TEST(NFeIniLeitura, NumberedSectionsEndAtTheFirstGap) {
