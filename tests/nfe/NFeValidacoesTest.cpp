@@ -162,6 +162,13 @@ const TCaso kCasos[] = {
     {"NFCeNaoPresencial", 65, [](TNFe& n, auto&) { n.Ide.indPres = TpcnPresencaComprador::pcInternet; }, {"717"}},
     {"NFCeDomicilioSemDados", 65, [](TNFe& n, auto&) { n.Ide.indPres = TpcnPresencaComprador::pcEntregaDomicilio; },
      {"787", "786"}},
+    // The list of states that forbid home delivery holds only a placeholder.
+    {"NFCeDomicilioProibido", 65, [](TNFe& n, auto&) {
+         n.Ide.indPres = TpcnPresencaComprador::pcEntregaDomicilio;
+         n.Emit.EnderEmit.UF = "xx";
+         n.Entrega.xLgr = "RUA";
+         n.Transp.Transporta.CNPJCPF = kCNPJDestinatario, n.Transp.Transporta.xNome = "T";
+     }, {"271", "273", "209", "785"}},
     {"NFCeReferencia", 65, [](TNFe& n, auto&) { n.Ide.NFref.New().refNFe = ChaveValida(65, 1); }, {"708"}},
     {"NFCeIEST", 65, [](TNFe& n, auto&) { n.Emit.IEST = "123"; }, {"718"}},
     {"NFCeContribuinte", 65, [](TNFe& n, auto&) {
@@ -323,6 +330,8 @@ const TCaso kCasos[] = {
     {"ISSQNSemIM", 55, [](TNFe& n, auto&) { Item(n).Imposto.ISSQN.cMunFG = 3550309; }, {"530", "287"}},
     {"GTINs", 55, [](TNFe& n, auto&) { Prod(n).cEAN = "7891000315508"; Prod(n).cEANTrib = "0201234567896"; },
      {"611", "612", "884"}},
+    {"GTINsDeCirculacaoRestrita", 55, [](TNFe& n, auto&) { Prod(n).cEAN = Prod(n).cEANTrib = "0201234567899"; },
+     {"882", "884"}},
     {"GTINSemTributavel", 55, [](TNFe& n, auto&) { Prod(n).cEANTrib = "SEM GTIN"; }, {"885"}},
     {"TributavelSemGTIN", 55, [](TNFe& n, auto&) { Prod(n).cEAN = "SEM GTIN"; }, {"886"}},
         // After the key: the writer would write a blank GTIN as "SEM GTIN".
