@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "billing/UCalculoCustos.h"
 #include "service/UFuncoes.h"
 
 namespace billing {
@@ -118,6 +119,52 @@ std::int16_t FinalidadeNFe(quenzo::TDadosAux& pDadosAux, std::string_view pCodNa
     if (q.field("AJUSTE").asString() == "T") return 3;
     if (pNroVendaEstorno > 0) return eDevolucao ? 4 : 3;
     return eDevolucao ? 4 : 1;
+}
+
+double RentabilidadeTabelaCustos(quenzo::TDadosAux& pDadosAux, DataSet& pDS, Query& pQry, std::string_view pCodProduto,
+                                 bool pFreteNaBaseICMS, double pDifICMS, bool pDifalNoCusto,
+                                 std::string_view pBaseDifal, double pPreco) {
+    Query q(pDadosAux.DataBase, pDadosAux.Transaction);
+    q.setSql(
+        "SELECT CODCUSTO, PRECOTABELA, PERCIPI_COMPRA, PERCFRETE_COMPRA, PERCICMS_COMPRA, PERCICMS_CUSTO, PERCREDUCAO, "
+        "PERCREDUCAO_PROPRIO, CODNATOPER, PERCICMS_ST, VALICMSSUBST, PERCDIFAL, VALDESPOUTRAS, CODPISCOFINS, "
+        "ABAT_ICMS_PISCOFINS, PERCICMS_FRETE, CODPISCOFINS_FRETE, VALFCPST FROM PROD_CUSTOS WHERE CODPRODUTO = :CODPRODUTO");
+    q.set("CODPRODUTO", quenzo::CodigoProduto(pCodProduto).value_or(0)).open();
+    auto n = [&](const char* c) { return q.field(c).asDouble(); };
+    TEntradaCusto e;
+    e.PrecoTabela = n("PRECOTABELA");
+    e.PercIPI = n("PERCIPI_COMPRA");
+    e.PercFrete = n("PERCFRETE_COMPRA");
+    e.PercICMS = n("PERCICMS_COMPRA");
+    e.PercMVA = n("PERCICMS_CUSTO");
+    e.PercReducao = n("PERCREDUCAO");
+    e.PercReducaoProprio = n("PERCREDUCAO_PROPRIO");
+    e.DifICMS = pDifICMS;
+    e.CodNatOper = q.field("CODNATOPER").asString();
+    e.PercICMSST = n("PERCICMS_ST");
+    e.ValICMSSubst = n("VALICMSSUBST");
+    e.FreteNaBaseICMS = pFreteNaBaseICMS;
+    e.PercDifal = n("PERCDIFAL");
+    e.DifalNoCusto = pDifalNoCusto;
+    e.ValDespOutras = n("VALDESPOUTRAS");
+    e.BaseDifal = std::string(pBaseDifal);
+    e.CodPisCofins = q.field("CODPISCOFINS").asInt();
+    e.AbatICMSPisCofins = q.field("ABAT_ICMS_PISCOFINS").asString() == "T";
+    e.PercICMSFrete = n("PERCICMS_FRETE");
+    e.CodPisCofinsFrete = q.field("CODPISCOFINS_FRETE").asInt();
+    e.ValFCPST = n("VALFCPST");
+    const std::int32_t codCusto = q.field("CODCUSTO").asInt();
+    q.close();
+    const double custo = CustoProduto(pDS, pCodProduto, pDadosAux, e)[kCustoPreco];
+    TCustoParams params;
+    params.SetDS(&pDS)
+        .SetFQry(&pQry)
+        .SetDadosAux(&pDadosAux)
+        .SetCodProduto(std::string(pCodProduto))
+        .SetCodCusto(codCusto)
+        .SetPrecoCusto(custo)
+        .SetPrecoSimula(pPreco);
+    return params.CalcularRentabilidade();
 }
 
 double SaldoCobrancaVendedor(Query& pQry, std::int32_t pCodVendedor) {

@@ -30,6 +30,13 @@ void LimiteRecargasManifesto(quenzo::TDadosAux& pDadosAux, std::int32_t pNroMani
 std::int16_t FinalidadeNFe(quenzo::TDadosAux& pDadosAux, std::string_view pCodNatOper,
                            std::int16_t pCodTipoOperacao, std::int32_t pNroVendaEstorno, bool pPorTipoOperacao);
 
+// Profitability of a sale price against the product's cost-table row (PROD_CUSTOS): its cost by
+// CustoProduto, with the ICMS differential and the nature's DIFAL settings given. pDS and pQry are
+// work data sets of the caller.
+double RentabilidadeTabelaCustos(quenzo::TDadosAux& pDadosAux, platform::db::DataSet& pDS, platform::db::Query& pQry,
+                                 std::string_view pCodProduto, bool pFreteNaBaseICMS, double pDifICMS,
+                                 bool pDifalNoCusto, std::string_view pBaseDifal, double pPreco);
+
 // What is still owed on the open receivables of collecting carriers of a seller.
 double SaldoCobrancaVendedor(platform::db::Query& pQry, std::int32_t pCodVendedor);
 

@@ -104,9 +104,6 @@ void TCalculoFaturamento::CalculaTotais(TTotais&, DataSet*, double, double, bool
                                         TConfigOper*) {
     NaoConstruido("TCalculoFaturamento.CalculaTotais");
 }
-void TCalculoFaturamento::CalculaItem(TImpostoItens&, double, Query*, bool, double, bool) {
-    NaoConstruido("TCalculoFaturamento.CalculaItem");
-}
 TObs TCalculoFaturamento::OBSNota(std::int32_t, std::string_view, std::int32_t, bool, double, double, double, double,
                                   double, double) {
     NaoConstruido("TCalculoFaturamento.OBSNota");

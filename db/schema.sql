@@ -1909,3 +1909,171 @@ CREATE TABLE ORC_ITENS (
     PRECO_S_DESC     NUMERIC(18,6),
     CONSTRAINT PK_ORC_ITENS PRIMARY KEY (NROORC, NROITEM)
 );
+-- ===================================================================
+-- Classic item engine: ICMS, IPI, ICMS-ST by inciso, retained ST,
+-- inter-state sharing, FCP, desoneration, Simples Nacional credit
+-- ===================================================================
+
+ALTER TABLE EMPRESAS
+    ADD DESTACAR_BASESTRET      CHAR(1),     -- "T": invoices show the ICMS-ST retained earlier
+    ADD DESTACAR_BASESTRET_UNIT CHAR(1),     -- "T": ... per unit
+    ADD IPI_S_ICMS_N_CONS_FINAL CHAR(1),     -- "T": IPI enters the ICMS base also for non-consumers
+    ADD DIFAL_BASE_DUPLA        CHAR(1);     -- "T": the inter-state share on the double base
+
+ALTER TABLE NATOPERACAO
+    ADD IPISOBREICMS     CHAR(1),            -- "T": IPI enters the ICMS base
+    ADD INCIDEFRETEIPI   CHAR(1),            -- "T": freight enters the IPI base
+    ADD SOMADESP_BASEICMS CHAR(1),           -- "T": other expenses enter the ICMS base
+    ADD SOMA_DIFAL_CUSTO CHAR(1),
+    ADD BASE_DIFAL       CHAR(1),
+    ADD TIPO             CHAR(1);            -- "E" entry, "S" exit
+
+ALTER TABLE VENDAS
+    ADD DATA             DATE,
+    ADD LANCOU_IMP_PED   CHAR(1);            -- "T": the order's taxes were already posted
+
+ALTER TABLE VENDAS_PRODS
+    ADD QTDE_TRIB        NUMERIC(15,4),
+    ADD VALDESPESAS      NUMERIC(15,4),
+    ADD PERCREDUCAO_ST   NUMERIC(15,4),
+    ADD PERCIPI          NUMERIC(15,4),
+    ADD PERC_ST          NUMERIC(15,4),      -- value-added margin
+    ADD PERCICMS_ST      NUMERIC(15,4),
+    ADD COMSUBSTITUICAO  CHAR(1),
+    ADD PERCDIFERIMENTO  NUMERIC(15,4),
+    ADD MOT_DES_ICMS     INTEGER,
+    ADD COD_BENEF_FISCAL VARCHAR(10),
+    ADD PERCPIS          NUMERIC(15,4),
+    ADD VALPERCPIS       NUMERIC(15,4),      -- PIS per unit
+    ADD PERCCOFINS       NUMERIC(15,4),
+    ADD VALPERCCOFINS    NUMERIC(15,4),
+    ADD CSTPIS           VARCHAR(2),
+    ADD CSTCOFINS        VARCHAR(2),
+    ADD CODCONTRIB       VARCHAR(5),
+    ADD CODTIPCRED       VARCHAR(5),
+    ADD CODBASECALC      VARCHAR(5),
+    ADD VALICMSSUBSTPED  NUMERIC(15,4),      -- the order's ICMS-ST, FCP-ST
+    ADD VALFCPSTPED      NUMERIC(15,4),
+    ADD FRETE_BASE_ICMS  CHAR(1),
+    ADD DESPACESS_BASE_ICMS CHAR(1),
+    ADD PERCFRETE        NUMERIC(15,4),
+    ADD PERC_ICMS_CRED   NUMERIC(15,4),
+    ADD PERCFCP          NUMERIC(15,4),
+    ADD VALFCPST         NUMERIC(15,4),
+    ADD SUBST_GERADA     CHAR(1),            -- the ICMS-ST rule of the item
+    ADD SUBST_PERC       NUMERIC(15,4),
+    ADD SUBST_PERC_COM   NUMERIC(15,4),
+    ADD SUBST_PERC_COM_IMPROT NUMERIC(15,4),
+    ADD SUBST_PERC_RED_ST NUMERIC(15,4),
+    ADD SUBST_PERC_RED_BASE NUMERIC(15,4),
+    ADD SUBST_PERC_ST_ORIG NUMERIC(15,4),
+    ADD SUBST_CODINCISO  SMALLINT,
+    ADD CODINCISO_ICMS   SMALLINT,
+    ADD CODINCISO_ST     SMALLINT;
+
+ALTER TABLE PED_PRODS
+    ADD VALIPI           NUMERIC(15,4);
+
+ALTER TABLE PRODUTOS
+    ADD PRECOCUSTO       NUMERIC(18,6),
+    ADD PRECOBASE_ST     NUMERIC(18,6),      -- fixed ST base price
+    ADD UN_ALTERN        VARCHAR(6),         -- the alternative unit and its content
+    ADD QTDE_CONV        NUMERIC(15,4);
+
+ALTER TABLE CF_ST_CALC
+    ADD FRETE            CHAR(1),            -- "T": freight enters the bases
+    ADD PRIORITARIA      CHAR(1),            -- "T": the supplier whose purchases are preferred
+    ADD ALIQ_ADREM       NUMERIC(15,4);      -- ad-rem rate of single-phase ICMS
+
+ALTER TABLE PROD_COMP_ITENS
+    ADD CODPRODUTOCOMP   INTEGER,
+    ADD RETENCAO_ICMSST  CHAR(1);            -- "T": the component's retained ST passes on
+
+ALTER TABLE PROD_CUSTOS
+    ADD NROCUSTO         SMALLINT,
+    ADD CODCUSTO         INTEGER,
+    ADD PERCIPI_COMPRA   NUMERIC(15,4),
+    ADD PERCFRETE_COMPRA NUMERIC(15,4),
+    ADD PERCICMS_COMPRA  NUMERIC(15,4),
+    ADD PERCICMS_CUSTO   NUMERIC(15,4),
+    ADD PERCREDUCAO      NUMERIC(15,4),
+    ADD PERCREDUCAO_PROPRIO NUMERIC(15,4),
+    ADD CODNATOPER       VARCHAR(10),
+    ADD PERCICMS_ST      NUMERIC(15,4),
+    ADD VALICMSSUBST     NUMERIC(15,4),
+    ADD VALDESPOUTRAS    NUMERIC(15,4),
+    ADD CODPISCOFINS     INTEGER,
+    ADD ABAT_ICMS_PISCOFINS CHAR(1),
+    ADD PERCICMS_FRETE   NUMERIC(15,4),
+    ADD CODPISCOFINS_FRETE INTEGER,
+    ADD VALFCPST         NUMERIC(15,4);
+
+-- ICMS-ST by the client's economic activity (inciso 8).
+CREATE TABLE ICMSST_CNAE (
+    CNAE             VARCHAR(10) NOT NULL,
+    PERCCARGAMEDIA   NUMERIC(15,4),          -- average tax burden
+    PERCFCP          NUMERIC(15,4),
+    CONSTRAINT PK_ICMSST_CNAE PRIMARY KEY (CNAE)
+);
+
+-- Simples Nacional credit rate of a company per product kind.
+CREATE TABLE EMPRESAS_CRED_TIPO (
+    CODEMPRESA       SMALLINT NOT NULL,
+    TIPOPRODUTO      VARCHAR(2) NOT NULL,
+    CREDICMS         NUMERIC(15,4),
+    CONSTRAINT PK_EMPRESAS_CRED_TIPO PRIMARY KEY (CODEMPRESA, TIPOPRODUTO)
+);
+
+CREATE TABLE COMPRAS (
+    NROCOMPRA        INTEGER NOT NULL,
+    DATA             DATE,
+    CODEMPRESA       SMALLINT,
+    CODFORNEC        INTEGER,
+    CODNATOPER       VARCHAR(10),
+    PERCDESCONTO     NUMERIC(15,4),
+    CODVENDEDOR      INTEGER,
+    CODTIPOEST       INTEGER,
+    CONSTRAINT PK_COMPRAS PRIMARY KEY (NROCOMPRA)
+);
+
+CREATE TABLE COMPRAS_PRODS (
+    NROCOMPRA        INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    CODNATOPER       VARCHAR(10),
+    UN               VARCHAR(6),
+    QTDE             NUMERIC(15,4),
+    PRECO            NUMERIC(18,6),
+    PERCIPI          NUMERIC(15,4),
+    PERCREDUCAO      NUMERIC(15,4),
+    PERC_ST          NUMERIC(15,4),
+    PERCICMS         NUMERIC(15,4),
+    PERCICMS_ST      NUMERIC(15,4),
+    VALFRETE         NUMERIC(15,4),
+    BASEFCPST        NUMERIC(15,4),
+    PERCFCPST        NUMERIC(15,4),
+    VALFCPST         NUMERIC(15,4),
+    BASEICMSSUBST_RET NUMERIC(15,4),
+    VALICMSSUBST_RET NUMERIC(15,4),
+    VALICMS_SUBSTITUTO NUMERIC(15,4),
+    PERCICMSSUBST_RET NUMERIC(15,4),
+    BASEFCPSTRET     NUMERIC(15,4),
+    PERCFCPSTRET     NUMERIC(15,4),
+    VALFCPSTRET      NUMERIC(15,4),
+    BASEICMSSUBST    NUMERIC(15,4),
+    VALICMSSUBST     NUMERIC(15,4),
+    VALICMS          NUMERIC(15,4),
+    ADREMICMSRET     NUMERIC(15,4),
+    CONSTRAINT PK_COMPRAS_PRODS PRIMARY KEY (NROCOMPRA, NROITEM)
+);
+CREATE INDEX IX_COMPRAS_PRODS_PRODUTO ON COMPRAS_PRODS (CODPRODUTO);
+
+-- The composition of a product valid on a date (one composition per product here).
+SET TERM ^ ;
+CREATE PROCEDURE PRC_PRODCOMP_NROCOMP (CODPRODUTO INTEGER, DATA DATE) RETURNS (NROCOMP INTEGER) AS
+BEGIN
+    NROCOMP = NULL;
+    SELECT FIRST 1 NROCOMP FROM PRODUTOS_COMPOSICAO WHERE CODPRODUTO = :CODPRODUTO INTO :NROCOMP;
+    SUSPEND;
+END^
+SET TERM ; ^
