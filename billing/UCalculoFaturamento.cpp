@@ -75,6 +75,16 @@ double TCalculoFaturamento::VlrCobrancaAnterior(std::int16_t pCodVendedor) {
     return SaldoCobrancaVendedor(qwQryAux, pCodVendedor);
 }
 
+// ---- instalments
+void TCalculoFaturamento::LancaContas(DataSet& pDSCRec, bool pPreVenda, bool) {
+    LancarParcelasVenda(*this, qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, pDSCRec, pPreVenda,
+                        TVarianteParcelas{.Classico = true});
+}
+void TCalculoFaturamento::RecalcularParcs(DataSet& TbCReceber, bool pAlteraVlr, bool pAlteraVencto,
+                                          bool pAlteraPortador) {
+    RecalcularParcelasVenda(qwDadosAux, qwQryAux, qwDSVendas, TbCReceber, pAlteraVlr, pAlteraVencto, pAlteraPortador);
+}
+
 // ---- commissions
 // Deducts the bank expense only for a collecting carrier.
 void TCalculoFaturamento::BASECOMISS(DataSet& pDSCRec, bool pDescontaDespesaBanco) {
@@ -109,10 +119,6 @@ TObs TCalculoFaturamento::OBSNota(std::int32_t, std::string_view, std::int32_t, 
     NaoConstruido("TCalculoFaturamento.OBSNota");
 }
 void TCalculoFaturamento::RecalcularItem(TImpostoItens, double&) { NaoConstruido("TCalculoFaturamento.RecalcularItem"); }
-void TCalculoFaturamento::LancaContas(DataSet&, bool, bool) { NaoConstruido("TCalculoFaturamento.LancaContas"); }
-void TCalculoFaturamento::RecalcularParcs(DataSet&, bool, bool, bool) {
-    NaoConstruido("TCalculoFaturamento.RecalcularParcs");
-}
 void TCalculoFaturamento::LancarOBSNFE() { NaoConstruido("TCalculoFaturamento.LancarOBSNFE"); }
 void TCalculoFaturamento::RecalcularTotais(bool, bool, bool, DataSet*) {
     NaoConstruido("TCalculoFaturamento.RecalcularTotais");

@@ -1,5 +1,16 @@
 #include "billing/UCalculoParcelas.h"
 
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "billing/UICalculos.h"
+#include "platform/core/Text.h"
+#include "service/UContasReceber.h"
+#include "service/UFuncoes.h"
+#include "service/UPix.h"
+
 namespace billing {
 
 using platform::Date;
@@ -14,6 +25,716 @@ Date SomarUmMes(Date pData) {
 Date PassoDias(quenzo::TDadosAux& pDadosAux, Date pData, std::int32_t pDias) {
     if (pDias == 30 && !pDadosAux.ModuloDisponivel("Cond. Pagto - Somar 30 dias")) return SomarUmMes(pData);
     return pData + std::chrono::days{pDias};
+}
+
+}  // namespace billing
+
+// ===================================================================== instalments
+namespace billing {
+
+using platform::Currency;
+using platform::Timestamp;
+using platform::db::DataField;
+using platform::db::DataSet;
+using platform::db::HandlersDetached;
+using platform::db::Query;
+
+namespace {
+
+double R2(double v) { return quenzo::ArredondarABNT(2, v); }
+
+bool DataDefinida(const DataField* f) { return f && !f->IsNull() && f->AsDateTime() > kDataVazia; }
+
+std::int32_t Inteiro(Query& q, const std::string& sql, const std::vector<std::pair<const char*, platform::db::ParamValue>>& ps) {
+    q.close();
+    q.setSql(sql);
+    for (const auto& [n, v] : ps) q.param(n).setValue(v);
+    q.open();
+    const std::int32_t r = q.eof() ? 0 : q.fieldAt(0).asInt();
+    q.close();
+    return r;
+}
+
+// The first date strictly after pRef that falls on day pDia of its month (a shorter month: its last day),
+// in pRef's month or the next one.
+platform::Date DiaFixo(platform::Date pRef, unsigned pDia) {
+    const std::chrono::year_month_day ref{pRef};
+    auto candidato = [&](std::chrono::year_month ym) {
+        const unsigned ultimo =
+            static_cast<unsigned>(std::chrono::year_month_day_last{ym.year(), std::chrono::month_day_last{ym.month()}}.day());
+        return platform::Date{std::chrono::year_month_day{ym.year(), ym.month(), std::chrono::day{std::min(pDia, ultimo)}}};
+    };
+    const std::chrono::year_month ym{ref.year(), ref.month()};
+    const platform::Date neste = candidato(ym);
+    return neste > pRef ? neste : candidato(ym + std::chrono::months{1});
+}
+
+// The instalment's PIX payload when it has none and its carrier prints PIX with a bank key.
+void PixParcela(Query& Q, DataSet& CR, std::int32_t pNroVenda, double pValor) {
+    if (!CR.FieldByName("HASH_PIX").AsString().empty()) return;
+    Q.close();
+    Q.setSql(
+        "SELECT P.IMPRIMIR_PIX, B.CHAVE_PIX, E.NOME, CI.CIDADE, E.CEP FROM RDB$DATABASE "
+        "LEFT JOIN PORTADORES P ON P.CODPORTADOR = :P LEFT JOIN BANCOS B ON B.CODBANCO = :B "
+        "LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE");
+    Q.set("P", CR.FieldByName("CODPORTADOR").AsInteger())
+        .set("B", CR.FieldByName("CODBANCO").AsInteger())
+        .set("E", CR.FieldByName("CODEMPRESA").AsInteger())
+        .open();
+    const std::string chave = Q.field("CHAVE_PIX").asString();
+    if (Q.field("IMPRIMIR_PIX").asString() == "T" && !chave.empty()) {
+        const quenzo::TChavePix pix = quenzo::GerarChavePix(
+            chave, Q.field("NOME").asString(), Q.field("CIDADE").asString(), pValor,
+            "VEN" + std::to_string(pNroVenda) + "SERIE" + CR.FieldByName("NROSERIE").AsString(), {},
+            quenzo::SomenteNumeros(Q.field("CEP").asString()));
+        CR.FieldByName("HASH_PIX").SetAsString(pix.hash);
+        CR.FieldByName("IDENTIF_PIX").SetAsString(pix.id);
+    }
+    Q.close();
+}
+
+class LancaContas {
+public:
+    LancaContas(ICalculos& calc, quenzo::TDadosAux& dados, Query& qry, Query& fqry, DataSet& venda, DataSet& crec,
+                bool preVenda, const TVarianteParcelas& variante)
+        : C(calc), D(dados), Q(qry), FQ(fqry), V(venda), CR(crec), pPreVenda(preVenda), var(variante),
+          contas(*crec.DatabaseHandle(), *crec.TransactionHandle()) {}
+
+    void Executar();
+
+private:
+    double NV(const char* c) const { return V.FieldByName(c).AsFloat(); }
+    std::int32_t IV(const char* c) const { return V.FieldByName(c).AsInteger(); }
+    std::string SV(const char* c) const { return V.FieldByName(c).AsString(); }
+    bool Modulo(std::string_view m) const { return D.ModuloDisponivel(m); }
+    bool Existe(const char* tabela, const char* chave, std::int32_t valor) {
+        return Inteiro(Q, std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE " + chave + " = :V", {{"V", std::int64_t{valor}}}) != 0;
+    }
+    void Caminhada();
+    platform::Date Vencimento(std::int32_t i);
+    void DefinirValor(double v);
+    void ValorParcela(bool baixar, const std::string& descricaoPortador);
+    void Pix();
+    void DescontoDuplicata();
+    void DescontoDuplicataPorItem();
+    double ValorSemImpostos() const {
+        return R2((NV("VALTOTAL") - (NV("VALIPI") + NV("VALICMSSUBST") - NV("VALICMS_DESON")) + NV("VALFCPST")) / n);
+    }
+
+    ICalculos& C;
+    quenzo::TDadosAux& D;
+    Query& Q;
+    Query& FQ;
+    DataSet& V;
+    DataSet& CR;
+    bool pPreVenda;
+    TVarianteParcelas var;
+    quenzo::TContasReceber contas;
+
+    double despBoletoValor = 0, acumuladoDespesa = 0, base = 0, partilha = 0, valorParcela = 0, valorSplit = 0;
+    bool perfilAcrescimo = false, definida = false, splitConfere = false;
+    bool existePortador = false, existeVendedor = false, existeCliente = false, existePlano = false,
+         existeCentro = false, existeBanco = false;
+    std::int32_t diasEntrega = 0, cidadeCliente = 0;
+    std::int16_t n = 1;
+    std::vector<std::int32_t> baixar_;
+    platform::Date vencimento{};
+    std::optional<platform::Date> ultimoDiaFixo;
+};
+
+void LancaContas::Executar() {
+    perfilAcrescimo = D.EmpresaSelecionada("PerfilDespesaBancoAcrescimo");
+    {
+        Q.close();
+        Q.setSql("SELECT FIRST 1 DESPBOLETO_VALOR FROM CONFIG");
+        Q.open();
+        despBoletoValor = Q.field("DESPBOLETO_VALOR").asDouble();
+        Q.close();
+    }
+    DataField& valTotal = V.FieldByName("VALTOTAL");
+    DataField& despOutras = V.FieldByName("VALDESPOUTRAS");
+    DataField& baseParc = V.FieldByName("BASEPARC");
+    const bool colchete = Modulo("Faturar com Despesa de cobrança") && SV("DESPBANCO") == "T" &&
+                          SV("CALCULOUDESPOUTRAS") != "T";
+    const bool somarNaNota = !Modulo("Faturamentos - Não somar despesas bancárias na nota");
+    HandlersDetached handlers;
+    if (colchete) {
+        handlers.Detach(valTotal.OnChange).Detach(despOutras.OnChange).Detach(baseParc.OnChange);
+        if (somarNaNota) {
+            if (baseParc.AsFloat() > 0) baseParc.SetAsFloat(baseParc.AsFloat() - despOutras.AsFloat());
+            valTotal.SetAsFloat(valTotal.AsFloat() - despOutras.AsFloat());
+        }
+    }
+    auto devolverDespesa = [&] {
+        if (colchete && somarNaNota) {
+            if (baseParc.AsFloat() > 0) baseParc.SetAsFloat(baseParc.AsFloat() + despOutras.AsFloat());
+            valTotal.SetAsFloat(valTotal.AsFloat() + despOutras.AsFloat());
+        }
+    };
+    try {
+        Caminhada();
+    } catch (...) {
+        devolverDespesa();
+        throw;
+    }
+    devolverDespesa();
+    if (colchete && std::fabs(despOutras.AsFloat() - acumuladoDespesa) > 1e-9) {
+        despOutras.SetAsFloat(acumuladoDespesa);
+        C.RecalcularTotais(true, true, false, &CR);
+    }
+    handlers.Restore();
+    if (CR.Active()) CR.First();
+}
+
+void LancaContas::Caminhada() {
+    existePortador = Existe("PORTADORES", "CODPORTADOR", IV("CODPORTADOR"));
+    existeVendedor = Existe("VENDEDORES", "CODVENDEDOR", IV("CODVENDEDOR"));
+    existeCliente = Existe("CLIENTES", "CODCLIENTE", IV("CODCLIENTE"));
+    existePlano = Existe("PLANOCONTAS", "CODPLANOCONTA", IV("CODPLANOCONTA"));
+    existeCentro = Existe("CENTRO_CUSTO", "CODCENTCUSTO", IV("CODCENTCUSTO"));
+    existeBanco = Existe("BANCOS", "CODBANCO", IV("CODBANCO"));
+    {
+        Q.close();
+        Q.setSql(
+            "SELECT C.CODCIDADE, CI.DIASENTREGA FROM CLIENTES C LEFT JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE "
+            "WHERE C.CODCLIENTE = :C");
+        Q.set("C", IV("CODCLIENTE")).open();
+        cidadeCliente = Q.field("CODCIDADE").asInt();
+        diasEntrega = Q.field("DIASENTREGA").asInt();
+        Q.close();
+    }
+
+    base = NV("BASEPARC") > 0 ? NV("BASEPARC") : NV("VALTOTAL");
+    if (D.qwSysDistrib) {
+        const auto* rend = V.FindField("RENDIMENTO");
+        const std::int32_t r = rend ? rend->AsInteger() : 0;
+        if (r == 2) base *= 2;
+        if (r == 3) base *= 4;
+    }
+    const std::int32_t nroVenda = IV("NROVENDA");
+    if (base <= 0) {
+        if (!CR.IsEmpty()) {
+            FQ.setSql("DELETE FROM CONTASRECEBER WHERE NROVENDA = :NROVENDA");
+            FQ.set("NROVENDA", nroVenda).execute();
+            CR.Reopen();
+        }
+        return;
+    }
+
+    // Preparation.
+    const auto* primVencto = V.FindField("DATAPRIMVENCTO");
+    const auto* baseFat = V.FindField("DT_BASE_FAT");
+    vencimento = DataDefinida(primVencto) ? primVencto->AsDate()
+                 : DataDefinida(baseFat)  ? baseFat->AsDate()
+                                          : V.FieldByName("DATA").AsDate();
+    n = static_cast<std::int16_t>(std::max(1, IV("NROPARCELAS")));
+    partilha = SV("IPIPRIMPARC") == "T" ? NV("VALIPI") + NV("VALICMSSUBST") : 0;
+    if (var.Classico) partilha = R2(partilha);
+    valorParcela = R2((base - partilha) / n);
+    const std::int32_t cpagto = IV("CODCPAGTO");
+    definida = cpagto >= 1 &&
+               [&] {
+                   Q.close();
+                   Q.setSql("SELECT DEFINIRVENCIMENTO FROM CPAGTO WHERE CODCPAGTO = :C");
+                   Q.set("C", cpagto).open();
+                   const bool r = Q.field("DEFINIRVENCIMENTO").asString() == "T";
+                   Q.close();
+                   return r;
+               }();
+    splitConfere = Inteiro(Q,
+                           "SELECT COUNT(*) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
+                           "WHERE P.NROVENDA = :V AND coalesce(D.NROPARC, 0) > 0",
+                           {{"V", std::int64_t{nroVenda}}}) == n;
+    if (var.Classico && CR.Active() && !CR.IsEmpty()) {
+        const std::int32_t lancto = CR.FieldByName("NROLANCTO").AsInteger();
+        if (lancto >= 1) contas.RemoverAbatimentos(lancto, quenzo::TContasReceber::EOpOrigem::Todos, "", 0);
+    }
+
+    const bool descontoDuplicata = Modulo("Contas a Receber - Desconto em Duplicata por Cliente");
+    const bool abatDescPortador = [&] {
+        Q.close();
+        Q.setSql("SELECT coalesce(ABAT_DESC_DUPL, 'F') AS A FROM PORTADORES WHERE CODPORTADOR = :P");
+        Q.set("P", IV("CODPORTADOR")).open();
+        const bool r = Q.field("A").asString() == "T";
+        Q.close();
+        return r;
+    }();
+
+    for (std::int32_t i = 1; i <= n; ++i) {
+        bool nova = false;
+        if (CR.Locate("NROPARC", std::int64_t{i})) {
+            CR.Edit();
+        } else {
+            CR.Append();
+            nova = true;
+            CR.FieldByName("NROVENDA").SetAsInteger(nroVenda);
+            CR.FieldByName("NROPARC").SetAsInteger(i);
+            CR.FieldByName("SITUACAO").SetAsString("A");
+        }
+        if (var.Classico) {
+            Q.close();
+            Q.setSql("SELECT INTEGRAR_SPED FROM NATOPERACAO WHERE CODNATOPER = CAST(:N AS VARCHAR(255))");
+            Q.set("N", SV("CODNATOPER")).open();
+            CR.FieldByName("INTEGRAR_SPED").SetAsString(Q.field("INTEGRAR_SPED").asString() == "T" ? "T" : "F");
+            Q.close();
+        }
+        platform::Date emissao = DataDefinida(baseFat) ? baseFat->AsDate() : V.FieldByName("DATA").AsDate();
+        if (pPreVenda) emissao += std::chrono::days{diasEntrega};
+        CR.FieldByName("DATAEMISSAO").SetAsDate(emissao);
+        if (baseFat) CR.FieldByName("DT_BASE_FAT").Assign(*baseFat);
+        const platform::Date vencto = Vencimento(i);
+        CR.FieldByName("DATAVENCTO").SetAsDate(vencto);
+        auto copiar = [&](const char* campo, bool existe) {
+            if (existe)
+                CR.FieldByName(campo).SetAsInteger(IV(campo));
+            else
+                CR.FieldByName(campo).Clear();
+        };
+        copiar("CODCLIENTE", existeCliente);
+        copiar("CODPLANOCONTA", existePlano);
+        copiar("CODCENTCUSTO", existeCentro);
+        copiar("CODVENDEDOR", existeVendedor);
+
+        std::int32_t portadorSplit = 0;
+        valorSplit = 0;
+        if (splitConfere) {
+            Q.close();
+            Q.setSql(
+                "SELECT FIRST 1 D.VALOR, D.CODPORTADOR FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
+                "WHERE P.NROVENDA = :V AND D.NROPARC = :I");
+            Q.set("V", nroVenda).set("I", i).open();
+            valorSplit = Q.field("VALOR").asDouble();
+            portadorSplit = Q.field("CODPORTADOR").asInt();
+            Q.close();
+        }
+        if (portadorSplit >= 1)
+            CR.FieldByName("CODPORTADOR").SetAsInteger(portadorSplit);
+        else
+            copiar("CODPORTADOR", existePortador);
+        CR.FieldByName("PERCCOMISS").Assign(V.FieldByName("PERCCOMISS"));
+        CR.FieldByName("TIPODOC").Assign(V.FieldByName("TIPODOC"));
+        if (IV("NRODOCUMENTO") >= 1)
+            CR.FieldByName("NRODOCUMENTO").SetAsInteger(IV("NRODOCUMENTO"));
+        else
+            CR.FieldByName("NRODOCUMENTO").Clear();
+        if (V.FieldByName("NROSERIE").IsNull())
+            CR.FieldByName("NROSERIE").Clear();
+        else
+            CR.FieldByName("NROSERIE").SetAsString(SV("NROSERIE"));
+        copiar("CODBANCO", existeBanco);
+
+        double entrada = 0;
+        {
+            Q.close();
+            Q.setSql(
+                "SELECT SUM(D.VALOR) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
+                "JOIN PORTADORES PT ON PT.CODPORTADOR = D.CODPORTADOR WHERE P.NROVENDA = :V "
+                "AND coalesce(D.NROPARC, 0) <= 0 AND PT.BAIXACONTA = 'T'");
+            Q.set("V", nroVenda).open();
+            entrada = Q.fieldAt(0).asDouble();
+            Q.close();
+        }
+        bool acertoCarga = false;
+        if (Modulo("Acerto de Carga - Modelo 2")) {
+            Q.close();
+            Q.setSql(
+                "SELECT FIRST 1 R.NROROMANEIO, P.NROMANIFESTO FROM PEDIDOS P "
+                "LEFT JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE P.NROVENDA = :V");
+            Q.set("V", nroVenda).open();
+            acertoCarga = Q.field("NROROMANEIO").asInt() >= 1 || Q.field("NROMANIFESTO").asInt() >= 1;
+            Q.close();
+        }
+        if (descontoDuplicata) {
+            if (NV("VALCREDITO") > 0) {
+                const double credito = NV("VALCREDITO") / n;
+                CR.FieldByName("VALDESCONTOABAT").SetAsFloat(credito);
+                CR.FieldByName("VALCREDITO").SetAsFloat(credito);
+            } else {
+                CR.FieldByName("VALDESCONTOABAT").Clear();
+                CR.FieldByName("VALCREDITO").Clear();
+            }
+        }
+        std::string baixaConta, descricao;
+        {
+            Q.close();
+            Q.setSql("SELECT BAIXACONTA, DESCRICAO FROM PORTADORES WHERE CODPORTADOR = :P");
+            Q.set("P", CR.FieldByName("CODPORTADOR").AsInteger()).open();
+            baixaConta = Q.field("BAIXACONTA").asString();
+            descricao = Q.field("DESCRICAO").asString();
+            Q.close();
+        }
+        bool baixar;
+        if (acertoCarga)
+            baixar = false;
+        else if (!Modulo("Não Baixar Vencimento = Emissão") && emissao >= vencto)
+            baixar = true;
+        else
+            baixar = baixaConta == "T" || entrada > 0;
+
+        ValorParcela(baixar, descricao);
+        if (IV("CODEMPRESA") >= 1)
+            CR.FieldByName("CODEMPRESA").SetAsInteger(IV("CODEMPRESA"));
+        else
+            CR.FieldByName("CODEMPRESA").Clear();
+        if (var.Classico && descontoDuplicata && abatDescPortador) DescontoDuplicata();
+
+        if (baixar) {
+            CR.FieldByName("DATAPAGTO").SetAsDate(vencto);
+            if (Modulo("Lançamentos - Data de Crédito")) CR.FieldByName("DATACREDITO").SetAsDate(vencto);
+            if (entrada > 0) {
+                CR.FieldByName("VALORPAGO").SetAsFloat(entrada);
+                CR.FieldByName("SITUACAO").SetAsString(CR.FieldByName("VALOR").AsFloat() > R2(entrada) ? "R" : "P");
+            } else {
+                CR.FieldByName("VALORPAGO").Assign(CR.FieldByName("VALOR"));
+                CR.FieldByName("SITUACAO").SetAsString("P");
+            }
+            const std::int32_t caixa = IV("CODCAIXA") >= 1 ? IV("CODCAIXA") : D.CaixaPadrao(IV("CODEMPRESA"));
+            if (caixa >= 1) CR.FieldByName("CODCAIXA").SetAsInteger(caixa);
+        } else {
+            CR.FieldByName("VALORPAGO").Clear();
+            CR.FieldByName("DATAPAGTO").Clear();
+            CR.FieldByName("CODCAIXA").Clear();
+            CR.FieldByName("SITUACAO").SetAsString("A");
+        }
+        const std::string situacao = CR.FieldByName("SITUACAO").AsString();
+        if (nova && (situacao == "P" || situacao == "R") && CR.FieldByName("CODPORTADOR").AsInteger() > 0)
+            baixar_.push_back(i);
+        if (!var.Classico && descontoDuplicata && abatDescPortador) DescontoDuplicata();
+        Pix();
+
+        const double abatimento = CR.FieldByName("VALDESCONTOABAT").AsFloat();
+        CR.Post();
+        if (abatimento > 0) {
+            quenzo::TValoresConta v;
+            v.SetNroLancto(CR.FieldByName("NROLANCTO").AsInteger())
+                    .SetValDesconto(Currency::fromDouble(abatimento))
+                .SetValCredito(Currency::fromDouble(NV("VALCREDITO")))
+                .SetOrigem("F")
+                .SetNroOrigem(nroVenda);
+            contas.AdicionarAbatimento(v);
+        }
+    }
+
+    // Closing of the walk.
+    CR.Reopen();
+    for (const std::int32_t i : baixar_) {
+        if (!CR.Locate("NROPARC", std::int64_t{i})) continue;
+        const std::string s = CR.FieldByName("SITUACAO").AsString();
+        if ((s != "P" && s != "R") || CR.FieldByName("CODPORTADOR").AsInteger() <= 0) continue;
+        Query linha(*CR.DatabaseHandle(), *CR.TransactionHandle());
+        linha.setSql("SELECT * FROM CONTASRECEBER WHERE NROLANCTO = :N");
+        linha.set("N", CR.FieldByName("NROLANCTO").AsInteger()).open();
+        // The payment of the receivable as it stands, without payment or credit date.
+        D.PagtoCRec(CR.TransactionHandle(), &linha);
+    }
+    if (partilha > 0 && !CR.IsEmpty()) {
+        CR.First();
+        CR.Edit();
+        DefinirValor(CR.FieldByName("VALOR").AsFloat() + partilha);
+        CR.Post();
+    }
+    CR.Last();
+    while (!CR.IsEmpty() && CR.FieldByName("NROPARC").AsInteger() > n) {
+        CR.Delete();
+        CR.Last();
+    }
+    const double resto = base - partilha - n * valorParcela;
+    if (std::fabs(resto) > 1e-9 && !splitConfere && !CR.IsEmpty()) {
+        CR.Edit();
+        DefinirValor(CR.FieldByName("VALORORIGINAL").AsFloat() + resto);
+        CR.Post();
+    }
+}
+
+platform::Date LancaContas::Vencimento(std::int32_t i) {
+    const std::int32_t cpagto = IV("CODCPAGTO");
+    auto parc = [&](const char* coluna) -> Query& {
+        Q.close();
+        Q.setSql(std::string("SELECT ") + coluna + " FROM CPAGTOPARCS WHERE CODCPAGTO = :C AND NROPARC = :I");
+        Q.set("C", cpagto).set("I", i).open();
+        return Q;
+    };
+    bool fixa = false;
+    if (definida) {
+        Query& q = parc("DATAVENCTO");
+        if (!q.eof() && !q.fieldAt(0).isNull() && q.fieldAt(0).asTimestamp() > kDataVazia) {
+            vencimento = q.fieldAt(0).asDate();
+            fixa = true;
+        }
+        q.close();
+    }
+    if ((definida && !fixa) || (!definida && i > 1)) {
+        if (cpagto < 1) {
+            vencimento = PassoDias(D, vencimento, IV("DIASPARCELAS"));
+        } else {
+            Query& q = parc("DIASPARC");
+            const std::int32_t dias = q.eof() ? 0 : q.fieldAt(0).asInt();
+            q.close();
+            if (dias > 0) {
+                const auto* prim = V.FindField("DATAPRIMVENCTO");
+                vencimento = PassoDias(D, DataDefinida(prim) ? prim->AsDate() : vencimento, dias);
+            } else {
+                vencimento = PassoDias(D, PassoDias(D, vencimento, IV("DIASPARCELAS")), dias);
+            }
+        }
+    }
+    if (definida) {
+        Query& q = parc("DIAFIXO");
+        const std::int32_t dia = q.eof() ? 0 : q.fieldAt(0).asInt();
+        q.close();
+        if (dia >= 1) {
+            vencimento = DiaFixo(ultimoDiaFixo.value_or(D.Hoje()), static_cast<unsigned>(dia));
+            ultimoDiaFixo = vencimento;
+        }
+    }
+    if (Modulo("Contas a Receber - Vencimento em Dias Úteis")) {
+        Q.close();
+        Q.setSql("SELECT DATABANCO FROM VENCTO_BANCO(:DATA, 0, :CIDADE)");
+        Q.set("DATA", vencimento).set("CIDADE", cidadeCliente).open();
+        if (!Q.eof() && !Q.fieldAt(0).isNull()) vencimento = Q.fieldAt(0).asDate();
+        Q.close();
+    }
+    if (i == 1 && pPreVenda) vencimento += std::chrono::days{diasEntrega};
+    return vencimento;
+}
+
+void LancaContas::DefinirValor(double v) {
+    if (var.Classico) v = Currency::fromDouble(v).toDouble();
+    CR.FieldByName("VALORORIGINAL").SetAsFloat(v);
+    double valor = v - CR.FieldByName("VALDESCONTOABAT").AsFloat();
+    if (var.Classico) valor = Currency::fromDouble(valor).toDouble();
+    CR.FieldByName("VALOR").SetAsFloat(valor);
+    C.BASECOMISS(CR, true);
+}
+
+void LancaContas::ValorParcela(bool baixar, const std::string& descricaoPortador) {
+    if (valorSplit > 0) {
+        DefinirValor(valorSplit);
+        return;
+    }
+    const std::string desc = platform::text::upper(descricaoPortador);
+    const bool boleto = desc.find("BOLETO") != std::string::npos || desc.find("COBRANÇA") != std::string::npos ||
+                        desc.find("COBRANCA") != std::string::npos;
+    if (baixar || !Modulo("Faturar com Despesa de cobrança") || !boleto) {
+        DefinirValor(valorParcela);
+        return;
+    }
+    if (despBoletoValor > 0 && NV("VALTOTAL") >= despBoletoValor) {
+        DefinirValor(valorParcela);
+        return;
+    }
+    if (SV("DESPBANCO") != "T" || SV("CALCULOUDESPOUTRAS") == "T") {
+        DefinirValor(valorParcela);
+        return;
+    }
+    double despesa = 0;
+    {
+        Q.close();
+        Q.setSql(
+            "SELECT B.VALDESPESA FROM BANCOS B, CLIENTES C WHERE B.CODBANCO = :B AND C.CODCLIENTE = :C "
+            "AND C.COBRARVALORDESPESAS = 'T'");
+        Q.set("B", CR.FieldByName("CODBANCO").AsInteger()).set("C", IV("CODCLIENTE")).open();
+        despesa = Q.fieldAt(0).asDouble();
+        Q.close();
+        if (!(despesa > 0)) {
+            Q.setSql(
+                "SELECT P.VALDESPESA FROM PORTADORES P, CLIENTES C WHERE P.CODPORTADOR = :P AND C.CODCLIENTE = :C "
+                "AND C.COBRARVALORDESPESAS = 'T'");
+            Q.set("P", CR.FieldByName("CODPORTADOR").AsInteger()).set("C", IV("CODCLIENTE")).open();
+            despesa = Q.fieldAt(0).asDouble();
+            Q.close();
+        }
+    }
+    DefinirValor(R2(despesa) + valorParcela);
+    if (SV("TIPODOC") != "S") acumuladoDespesa += R2(despesa);
+    if (Modulo("Faturamentos - Não somar despesas bancárias na nota")) {
+        if (!perfilAcrescimo) {
+            CR.FieldByName("VALDESPESA_BANCO").SetAsFloat(despesa);
+        } else {
+            DefinirValor(valorParcela);
+            CR.FieldByName("VALOUTROSACRESC").SetAsFloat(despesa);
+        }
+    }
+}
+
+void LancaContas::Pix() { PixParcela(Q, CR, IV("NROVENDA"), valorParcela); }
+
+void LancaContas::DescontoDuplicata() {
+    if (var.Classico && D.EmpresaSelecionada("PerfilDescontoDuplicataPorItem")) {
+        DescontoDuplicataPorItem();
+        return;
+    }
+    const std::int32_t nroVenda = IV("NROVENDA"), cliente = IV("CODCLIENTE");
+    Q.close();
+    Q.setSql(
+        "SELECT C.PERCDESCONTODUPL, C.PERCABATDUPL, R.PERCDESCONTODUPL AS REDE_DESC, R.PERCABATDUPL AS REDE_ABAT "
+        "FROM CLIENTES C LEFT JOIN REDES R ON R.CODREDE = C.CODREDE WHERE C.CODCLIENTE = :C");
+    Q.set("C", cliente).open();
+    double desc = Q.field("PERCDESCONTODUPL").asDouble(), abat = Q.field("PERCABATDUPL").asDouble();
+    if (!(desc > 0) && !(abat > 0)) {
+        desc = Q.field("REDE_DESC").asDouble();
+        abat = Q.field("REDE_ABAT").asDouble();
+    }
+    Q.close();
+    Q.setSql(
+        "SELECT SUM(VP.VALTOTAL) AS INTEIRO, SUM(CASE WHEN EXISTS (SELECT 1 FROM CLI_ABATDESC_PROD A "
+        "WHERE A.CODCLIENTE = :C AND (A.CODPRODUTO = VP.CODPRODUTO OR A.CODMARCA = PR.CODMARCA)) "
+        "THEN VP.VALTOTAL ELSE 0 END) AS COBERTO FROM VENDAS_PRODS VP "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :V");
+    Q.set("C", cliente).set("V", nroVenda).open();
+    const double inteiro = Q.field("INTEIRO").asDouble(), coberto = Q.field("COBERTO").asDouble();
+    Q.close();
+    const double p = inteiro > 0 ? (1 - coberto / inteiro) * 100 : 100;
+    const double original = CR.FieldByName("VALORORIGINAL").AsFloat();
+    if (desc > 0) {
+        CR.FieldByName("DATADESCONTO").Assign(CR.FieldByName("DATAVENCTO"));
+        const double semImp = ValorSemImpostos();
+        CR.FieldByName("VALORSEMIMP").SetAsFloat(semImp);
+        const double basis = Modulo("Faturamentos - Desconto em duplicata sem impostos") ? semImp : original;
+        CR.FieldByName("VALDESCONTO_DUPL").SetAsFloat(R2(basis * desc / 100 * p / 100));
+    } else {
+        CR.FieldByName("DATADESCONTO").Clear();
+        CR.FieldByName("VALDESCONTO_DUPL").Clear();
+    }
+    const double percAbatVenda = NV("PERCDESCONTOABAT");
+    if (percAbatVenda > 0)
+        CR.FieldByName("VALDESCONTOABAT").SetAsFloat(R2(original * percAbatVenda / 100 * p / 100));
+    else if (abat > 0)
+        CR.FieldByName("VALDESCONTOABAT")
+            .SetAsFloat(CR.FieldByName("VALDESCONTOABAT").AsFloat() + R2(original * abat / 100 * p / 100));
+    CR.FieldByName("VALOR").SetAsFloat(original - CR.FieldByName("VALDESCONTOABAT").AsFloat());
+}
+
+void LancaContas::DescontoDuplicataPorItem() {
+    const std::int32_t nroVenda = IV("NROVENDA"), cliente = IV("CODCLIENTE");
+    double somaDesc = 0, somaAbat = 0, cliDesc = 0, cliAbat = 0;
+    {
+        Q.close();
+        Q.setSql("SELECT PERCDESCONTODUPL, PERCABATDUPL FROM CLIENTES WHERE CODCLIENTE = :C");
+        Q.set("C", cliente).open();
+        cliDesc = Q.field("PERCDESCONTODUPL").asDouble();
+        cliAbat = Q.field("PERCABATDUPL").asDouble();
+        Q.close();
+    }
+    // Per item: the client's product rule first, then its brand rule, then the client's own percentages.
+    Query itens(D.DataBase, D.Transaction);
+    itens.setSql(
+        "SELECT VP.VALTOTAL, "
+        "(SELECT FIRST 1 A.PERC_DESC FROM CLI_ABATDESC_PROD A WHERE A.CODCLIENTE = :C AND (A.CODPRODUTO = VP.CODPRODUTO "
+        " OR A.CODMARCA = PR.CODMARCA) ORDER BY A.CODPRODUTO NULLS LAST) AS PERC_DESC, "
+        "(SELECT FIRST 1 A.PERC_ABAT FROM CLI_ABATDESC_PROD A WHERE A.CODCLIENTE = :C AND (A.CODPRODUTO = VP.CODPRODUTO "
+        " OR A.CODMARCA = PR.CODMARCA) ORDER BY A.CODPRODUTO NULLS LAST) AS PERC_ABAT, "
+        "(SELECT COUNT(*) FROM CLI_ABATDESC_PROD A WHERE A.CODCLIENTE = :C AND (A.CODPRODUTO = VP.CODPRODUTO "
+        " OR A.CODMARCA = PR.CODMARCA)) AS REGRAS "
+        "FROM VENDAS_PRODS VP LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :V");
+    itens.set("C", cliente).set("V", nroVenda).open();
+    const bool clienteExiste = Existe("CLIENTES", "CODCLIENTE", cliente);
+    for (Query& r : itens.rows()) {
+        const double valor = r.field("VALTOTAL").asDouble();
+        const bool regra = r.field("REGRAS").asInt() > 0;
+        if (!regra && !clienteExiste) continue;
+        // The first row of the union: a rule naming the product, else the client's own row.
+        const double pd = regra ? r.field("PERC_DESC").asDouble() : 0;
+        const double pa = regra ? r.field("PERC_ABAT").asDouble() : 0;
+        if (pd > 0)
+            somaDesc += valor * pd / 100 / n;
+        else if (pa > 0)
+            somaAbat += valor * pa / 100 / n;
+        else if (!regra && cliDesc > 0)
+            somaDesc += valor * cliDesc / 100 / n;
+        else if (!regra && cliAbat > 0)
+            somaAbat += valor * cliAbat / 100 / n;
+    }
+    const double original = CR.FieldByName("VALORORIGINAL").AsFloat();
+    if (somaDesc > 0) {
+        CR.FieldByName("DATADESCONTO").Assign(CR.FieldByName("DATAVENCTO"));
+        CR.FieldByName("VALORSEMIMP").SetAsFloat(ValorSemImpostos());
+        CR.FieldByName("VALDESCONTO_DUPL").SetAsFloat(R2(somaDesc));
+    } else {
+        CR.FieldByName("DATADESCONTO").Clear();
+        CR.FieldByName("VALDESCONTO_DUPL").Clear();
+    }
+    if (NV("PERCDESCONTOABAT") > 0 || somaAbat > 0) {
+        CR.FieldByName("VALDESCONTOABAT").SetAsFloat(R2(somaAbat));
+        CR.FieldByName("VALOR").SetAsFloat(original - R2(somaAbat));
+    } else {
+        CR.FieldByName("VALOR").SetAsFloat(original - CR.FieldByName("VALDESCONTO_DUPL").AsFloat());
+    }
+}
+
+}  // namespace
+
+void LancarParcelasVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, Query& pQryAux, Query& pfQryAux,
+                         DataSet& pVenda, DataSet& pDSCRec, bool pPreVenda, const TVarianteParcelas& pVariante) {
+    LancaContas(pCalculo, pDadosAux, pQryAux, pfQryAux, pVenda, pDSCRec, pPreVenda, pVariante).Executar();
+}
+
+void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, Query& pQryAux, const DataSet& pVenda, DataSet& TbCReceber,
+                             bool pAlteraVlr, bool pAlteraVencto, bool pAlteraPortador) {
+    platform::Date vencimento = TbCReceber.FieldByName("DATAVENCTO").AsDate();
+    const std::int32_t atual = TbCReceber.FieldByName("NROPARC").AsInteger();
+    const std::int32_t nroVenda = pVenda.FieldByName("NROVENDA").AsInteger();
+    struct Volta {
+        DataSet& ds;
+        std::int32_t parcela;
+        ~Volta() {
+            try {
+                if (ds.Editing()) ds.Cancel();
+                ds.Locate("NROPARC", std::int64_t{parcela});
+            } catch (...) {
+            }
+            while (ds.ControlsDisabled()) ds.EnableControls();
+        }
+    } volta{TbCReceber, atual};
+
+    const std::int32_t seguintes =
+        Inteiro(pQryAux, "SELECT COUNT(*) FROM CONTASRECEBER WHERE NROVENDA = :V AND NROPARC > :P",
+                {{"V", std::int64_t{nroVenda}}, {"P", std::int64_t{atual}}});
+    const std::int32_t portador = TbCReceber.FieldByName("CODPORTADOR").AsInteger();
+    const bool novoPortador = pAlteraPortador && seguintes > 0 && portador > 0;
+    if (!pAlteraVlr && !novoPortador && !pAlteraVencto) return;
+
+    const char* coluna = TbCReceber.FieldByName("VALORORIGINAL").AsFloat() > 0 ? "VALORORIGINAL" : "VALOR";
+    pQryAux.close();
+    pQryAux.setSql(std::string("SELECT SUM(") + coluna +
+                   ") FROM CONTASRECEBER WHERE NROVENDA = :V AND NROPARC <= :P");
+    pQryAux.set("V", nroVenda).set("P", atual).open();
+    const double feito = pQryAux.fieldAt(0).asDouble();
+    pQryAux.close();
+    const double baseParc = pVenda.FieldByName("BASEPARC").AsFloat();
+    const double resto = (baseParc > 0 ? baseParc : pVenda.FieldByName("VALTOTAL").AsFloat()) - feito;
+
+    TbCReceber.Next();
+    if (seguintes <= 0 || TbCReceber.Eof()) return;
+    const double parte = R2(resto / seguintes);
+    const bool diasUteis = pDadosAux.ModuloDisponivel("Contas a Receber - Vencimento em Dias Úteis");
+    for (; !TbCReceber.Eof(); TbCReceber.Next()) {
+        TbCReceber.Edit();
+        if (pAlteraVlr) TbCReceber.FieldByName(coluna).SetAsFloat(parte);
+        if (novoPortador) TbCReceber.FieldByName("CODPORTADOR").SetAsInteger(portador);
+        if (pAlteraVencto) {
+            vencimento = PassoDias(pDadosAux, vencimento, pVenda.FieldByName("DIASPARCELAS").AsInteger());
+            if (diasUteis) {
+                const auto* cliente = TbCReceber.FindField("CODCLIENTE");
+                pQryAux.close();
+                pQryAux.setSql(
+                    "SELECT V.DATABANCO FROM RDB$DATABASE LEFT JOIN CLIENTES C ON C.CODCLIENTE = :C "
+                    "LEFT JOIN VENCTO_BANCO(:DATA, 0, coalesce(C.CODCIDADE, 0)) V ON 1 = 1");
+                pQryAux.set("C", cliente ? cliente->AsInteger() : 0).set("DATA", vencimento).open();
+                if (!pQryAux.fieldAt(0).isNull()) vencimento = pQryAux.fieldAt(0).asDate();
+                pQryAux.close();
+            }
+            TbCReceber.FieldByName("DATAVENCTO").SetAsDate(vencimento);
+        }
+        PixParcela(pQryAux, TbCReceber, nroVenda, parte);
+        TbCReceber.Post();
+    }
+    if (pAlteraVlr && std::fabs(seguintes * parte - resto) > 1e-9) {
+        TbCReceber.Last();
+        TbCReceber.Edit();
+        TbCReceber.FieldByName(coluna).SetAsFloat(TbCReceber.FieldByName(coluna).AsFloat() + (resto - seguintes * parte));
+        TbCReceber.Post();
+    }
 }
 
 }  // namespace billing

@@ -19,4 +19,23 @@ platform::Date SomarUmMes(platform::Date pData);
 // any other d (0 and negative included) is d days.
 platform::Date PassoDias(quenzo::TDadosAux& pDadosAux, platform::Date pData, std::int32_t pDias);
 
+// How the two calculators differ in LancaContas.
+struct TVarianteParcelas {
+    bool Classico = true;  // TCalculoFaturamento: abatements cleared first, INTEGRAR_SPED, rounded share,
+                           // 4-decimal values, duplicate discount before the settlement (variant by profile)
+};
+
+// Builds or rebuilds the receivable instalments of the sale on pVenda (positioned, in Edit state) in
+// pDSCRec (its CONTASRECEBER rows, ordered by NROLANCTO). Posts every instalment; edits the header
+// without posting it. pCalculo gives the commission bases and the totals recomputed after boleto fees.
+void LancarParcelasVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, platform::db::Query& pQryAux,
+                         platform::db::Query& pfQryAux, platform::db::DataSet& pVenda,
+                         platform::db::DataSet& pDSCRec, bool pPreVenda, const TVarianteParcelas& pVariante);
+
+// Spreads what is left of the sale after the current instalment of TbCReceber over the following
+// ones; with pAlteraVencto steps their due dates, with pAlteraPortador gives them its carrier.
+void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQryAux,
+                             const platform::db::DataSet& pVenda, platform::db::DataSet& TbCReceber, bool pAlteraVlr,
+                             bool pAlteraVencto, bool pAlteraPortador);
+
 }  // namespace billing

@@ -2077,3 +2077,107 @@ BEGIN
     SUSPEND;
 END^
 SET TERM ; ^
+
+-- ===================================================================
+-- Receivable instalments of a sale: payment conditions, carriers' fees,
+-- duplicate discount and abatement, PIX payload
+-- ===================================================================
+
+ALTER TABLE CONFIG
+    ADD DESPBOLETO_VALOR NUMERIC(15,4);      -- sale total from which no boleto fee is charged; 0: none
+
+ALTER TABLE CPAGTO
+    ADD DEFINIRVENCIMENTO CHAR(1),           -- "T": instalments one by one in CPAGTOPARCS
+    ADD DIASPARCELAS     INTEGER,
+    ADD NROPARCELAS      INTEGER,
+    ADD DIASPRIMPARC     INTEGER;
+
+CREATE TABLE CPAGTOPARCS (
+    CODCPAGTO        INTEGER NOT NULL,
+    NROPARC          SMALLINT NOT NULL,
+    DATAVENCTO       DATE,                   -- a fixed date
+    DIASPARC         INTEGER,                -- days from the first due date
+    DIAFIXO          SMALLINT,               -- a fixed day of the month
+    CONSTRAINT PK_CPAGTOPARCS PRIMARY KEY (CODCPAGTO, NROPARC)
+);
+
+ALTER TABLE PORTADORES
+    ADD ABAT_DESC_DUPL   CHAR(1),            -- "T": duplicate discount allowed
+    ADD IMPRIMIR_PIX     CHAR(1);            -- "T": its slips print PIX
+
+ALTER TABLE BANCOS
+    ADD CHAVE_PIX        VARCHAR(77);
+
+ALTER TABLE CIDADES
+    ADD DIASENTREGA      INTEGER;            -- delivery days to the city
+
+ALTER TABLE EMPRESAS
+    ADD CEP              VARCHAR(10);
+
+ALTER TABLE NATOPERACAO
+    ADD INTEGRAR_SPED    CHAR(1);
+
+ALTER TABLE CLIENTES
+    ADD PERCDESCONTODUPL NUMERIC(15,4),      -- duplicate discount and abatement of the client
+    ADD PERCABATDUPL     NUMERIC(15,4);
+
+CREATE TABLE REDES (
+    CODREDE          INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    PERCDESCONTODUPL NUMERIC(15,4),
+    PERCABATDUPL     NUMERIC(15,4),
+    CONSTRAINT PK_REDES PRIMARY KEY (CODREDE)
+);
+
+-- A client's discount and abatement for one product or one brand.
+CREATE TABLE CLI_ABATDESC_PROD (
+    NROABAT          INTEGER NOT NULL,
+    CODCLIENTE       INTEGER NOT NULL,
+    CODPRODUTO       INTEGER,
+    CODMARCA         INTEGER,
+    PERC_DESC        NUMERIC(15,4),
+    PERC_ABAT        NUMERIC(15,4),
+    CONSTRAINT PK_CLI_ABATDESC_PROD PRIMARY KEY (NROABAT)
+);
+
+CREATE TABLE CENTRO_CUSTO (
+    CODCENTCUSTO     INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CONSTRAINT PK_CENTRO_CUSTO PRIMARY KEY (CODCENTCUSTO)
+);
+
+ALTER TABLE CONTASRECEBER
+    ADD INTEGRAR_SPED    CHAR(1),
+    ADD DATAEMISSAO      DATE,
+    ADD DT_BASE_FAT      DATE,
+    ADD CODBANCO         SMALLINT,
+    ADD PERCCOMISS       NUMERIC(15,4),
+    ADD TIPODOC          CHAR(1),
+    ADD NRODOCUMENTO     INTEGER,
+    ADD VALORORIGINAL    NUMERIC(15,4),      -- the instalment before its abatement
+    ADD VALDESCONTOABAT  NUMERIC(15,4),
+    ADD VALCREDITO       NUMERIC(15,4),      -- the client credit share
+    ADD VALDESPESA_BANCO NUMERIC(15,4),      -- boleto fee
+    ADD DATADESCONTO     DATE,               -- duplicate discount until this date
+    ADD VALORSEMIMP      NUMERIC(15,4),
+    ADD VALDESCONTO_DUPL NUMERIC(15,4),
+    ADD BASECOMISS       NUMERIC(15,4),
+    ADD BASECOMISS_ORIGINAL NUMERIC(15,4),
+    ADD HASH_PIX         VARCHAR(512),
+    ADD IDENTIF_PIX      VARCHAR(25);
+
+CREATE SEQUENCE GEN_CONTASRECEBER_NROLANCTO;
+SET TERM ^ ;
+CREATE TRIGGER CONTASRECEBER_BI FOR CONTASRECEBER BEFORE INSERT AS
+BEGIN
+    IF (NEW.NROLANCTO IS NULL) THEN NEW.NROLANCTO = NEXT VALUE FOR GEN_CONTASRECEBER_NROLANCTO;
+END^
+
+-- The banking day of a due date for a city: the next weekday (holidays are the installation's own).
+CREATE PROCEDURE VENCTO_BANCO (DATA DATE, TIPO INTEGER, CODCIDADE INTEGER) RETURNS (DATABANCO DATE) AS
+BEGIN
+    DATABANCO = DATA;
+    WHILE (EXTRACT(WEEKDAY FROM DATABANCO) IN (0, 6)) DO DATABANCO = DATABANCO + 1;
+    SUSPEND;
+END^
+SET TERM ; ^
