@@ -313,10 +313,13 @@ void LancaContas::Caminhada() {
             copiar("CODPORTADOR", existePortador);
         CR.FieldByName("PERCCOMISS").Assign(V.FieldByName("PERCCOMISS"));
         CR.FieldByName("TIPODOC").Assign(V.FieldByName("TIPODOC"));
-        if (IV("NRODOCUMENTO") >= 1)
-            CR.FieldByName("NRODOCUMENTO").SetAsInteger(IV("NRODOCUMENTO"));
-        else
-            CR.FieldByName("NRODOCUMENTO").Clear();
+        // Installations whose receivables carry the invoice number.
+        if (auto* documento = CR.FindField("NRODOCUMENTO")) {
+            if (IV("NRODOCUMENTO") >= 1)
+                documento->SetAsInteger(IV("NRODOCUMENTO"));
+            else
+                documento->Clear();
+        }
         if (V.FieldByName("NROSERIE").IsNull())
             CR.FieldByName("NROSERIE").Clear();
         else

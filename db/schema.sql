@@ -2153,7 +2153,6 @@ ALTER TABLE CONTASRECEBER
     ADD CODBANCO         SMALLINT,
     ADD PERCCOMISS       NUMERIC(15,4),
     ADD TIPODOC          CHAR(1),
-    ADD NRODOCUMENTO     INTEGER,
     ADD VALORORIGINAL    NUMERIC(15,4),      -- the instalment before its abatement
     ADD VALDESCONTOABAT  NUMERIC(15,4),
     ADD VALCREDITO       NUMERIC(15,4),      -- the client credit share
