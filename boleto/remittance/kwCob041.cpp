@@ -98,7 +98,7 @@ bool TkwBanco041::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const std::size_t tamanho = Tamanho(Retorno[0]);
     if (tamanho == 400) return LerRetornoCNAB400(ACobranca, Retorno);
     if (tamanho == 240)
-        Falhar(Mensagem("Processamento de arquivo retorno não está disponível para o banco %s - %s", {kCodigo, kNome}));
+        Falhar(Mensagem(mensagens::kRetornoIndisponivel, {kCodigo, kNome}));
     ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
     Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
 }

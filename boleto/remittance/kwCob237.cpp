@@ -13,8 +13,7 @@ using namespace cnab;
 using enum TTipoOcorrencia;
 using platform::text::trim;
 
-constexpr std::string_view kCodigo = "237";
-constexpr std::string_view kNome = "BRADESCO";
+using TVariante = TkwBanco237::TVariante;
 constexpr std::size_t kLargura = 400;
 // The detail of a title negotiated through a financial agent carries its access key after position 400.
 constexpr std::size_t kLarguraAgente = 444;
@@ -55,29 +54,29 @@ std::string Avalista(const TkwPessoa& a) {
     return N(a.NumeroCPFCGC, 15) + "  " + A(a.Nome, 43);
 }
 
-std::pair<std::string, std::string> InstrucoesProtesto(const TkwTitulo& t) {
+std::pair<std::string, std::string> InstrucoesProtesto(const TVariante& v, const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
         return {N(t.Instrucao1, 2), N(DiasEntre(t.DataVencimento, t.DataProtesto), 2)};
-    if (Depois0(t.DataNegativacao) && t.DataVencimento < t.DataNegativacao &&
+    if (v.Negativa && Depois0(t.DataNegativacao) && t.DataVencimento < t.DataNegativacao &&
         t.TipoProtesto == TTipoProtesto::tpNegativar)
         return {"07", N(DiasEntre(t.DataVencimento, t.DataNegativacao), 2)};
     return {"00", "00"};
 }
 
-std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
+std::string Header(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t) {
     const bool agente = Agente(t);
     const std::string nomeBanco =
-        agente ? (t.CodAgFinan == 1 ? "ATHENABANCO" : "BRADESCO") : t.Cedente.ContaBancaria.Banco.Nome();
+        agente ? (t.CodAgFinan == 1 ? "ATHENABANCO" : std::string(v.Nome)) : t.Cedente.ContaBancaria.Banco.Nome();
     return "01REMESSA01" + A("COBRANCA", 15) + (agente ? Zeros(20) : N(t.Cedente.CodigoCedente, 20)) +
            A(t.Cedente.Nome, 30) + (agente ? "000" : N(t.Cedente.ContaBancaria.Banco.Codigo(), 3)) + A(nomeBanco, 15) +
            ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(8) + "MX" + (agente ? Zeros(7) : N(c.NumeroArquivo, 7)) +
            Brancos(277) + N(1, 6);
 }
 
-std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    const auto [instrucao1, instrucao2] = InstrucoesProtesto(t);
+    const auto [instrucao1, instrucao2] = InstrucoesProtesto(v, t);
     std::string r = "1" + Zeros(19) + "0" + N(t.Carteira, 3) + N(conta.CodigoAgencia, 5) + N(conta.NumeroConta, 7) +
                     A(conta.DigitoConta, 1) + A(t.SeuNumero, 25) + Zeros(3) + Multa(t) + N(t.NossoNumero, 12) +
                     Zeros(10) + (t.NossoNumero.empty() ? "1" : "2") + "N" + Brancos(11) + "2" + Brancos(2) +
@@ -151,8 +150,9 @@ std::string Emissao240(TEmissaoBoleto e) {
     return "22";
 }
 
-void ChecarBanco240(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
+void ChecarBanco240(const TVariante& v, const TkwTitulo& t) {
+    if (CodigoBancoTitulo(t) != v.Codigo)
+        Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, v.Codigo, v.Nome}));
 }
 
 // Beneficiary fields shared by both headers: inscription, number, code, agency and account.
@@ -163,18 +163,18 @@ std::string Cedente240(const TkwTitulo& t, int larguraInscricao) {
            N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(t.Cedente.Nome, 30);
 }
 
-std::string Inicio240(int registro, char segmento) {
-    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " ";
+std::string Inicio240(const TVariante& v, int registro, char segmento) {
+    return std::string(v.Codigo) + "0001" + "3" + N(registro, 5) + segmento + " ";
 }
 
-std::string SegmentoP(const TkwTitulo& t, int registro) {
+std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixaData = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
-    return Inicio240(registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) +
+    return Inicio240(v, registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) +
            N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " +
            (t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)) +
            UmDigito(t.Operacao(), t) + "1" + "2" + Emissao240(t.EmissaoBoleto) + R(t.NumeroDocumento, 15) +
@@ -189,22 +189,22 @@ std::string SegmentoP(const TkwTitulo& t, int registro) {
            (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +
            (baixa ? "1" : "2") +
            // Without a write-off date there are no days to count.
-           (baixaData ? N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : Zeros(3)) + "09" + Zeros(10) + " ";
+           (baixaData ? N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : Zeros(3)) + "09" + (v.Negativa ? Zeros(10) + " " : Zeros(11));
 }
 
-std::string SegmentoQ(const TkwTitulo& t, int registro) {
+std::string SegmentoQ(const TVariante& v, const TkwTitulo& t, int registro) {
     const TkwPessoa& s = t.Sacado;
     const TkwPessoa& a = t.SacadorAvalista;
     const bool avalista = a.TipoInscricao != TTipoInscricao::tiNenhum;
-    return Inicio240(registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
+    return Inicio240(v, registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
            N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
            Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) +
            Inscricao240(a.TipoInscricao) + (avalista ? N(a.NumeroCPFCGC, 15) : Zeros(15)) +
-           (avalista ? A(a.Nome, 40) : Brancos(40)) + Brancos(3) + Brancos(20) + Brancos(8);
+           (avalista ? A(a.Nome, 40) : Brancos(40)) + (v.Negativa ? Brancos(3) : "000") + Brancos(20) + Brancos(8);
 }
 
-std::string SegmentoR(const TkwTitulo& t, int registro) {
-    return Inicio240(registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + "00000000" + Zeros(15) + "0" + "00000000" +
+std::string SegmentoR(const TVariante& v, const TkwTitulo& t, int registro) {
+    return Inicio240(v, registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + "00000000" + Zeros(15) + "0" + "00000000" +
            Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) + Brancos(40) +
            Brancos(40) + Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " + "3" + Brancos(9);
 }
@@ -272,16 +272,17 @@ bool TkwBanco237::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     return LerRetornoCNAB400(ACobranca, Retorno);
 }
 
-bool TkwBanco237::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+bool TkwBanco237::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    const TVariante& v = qwVariante;
     Remessa.clear();
     std::int64_t seq = 1;
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
+    AdicionarRegistro(Remessa, Header(v, ACobranca, ACobranca.Titulos[0]), kLargura);
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         TkwTitulo& t = ACobranca.Titulos[i];
         ++seq;
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        if (CodigoBancoTitulo(t) != v.Codigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {v.Codigo, v.Nome}));
         if (const auto hifen = t.NossoNumero.find('-'); hifen != std::string::npos) t.NossoNumero.erase(hifen, 1);
-        AdicionarRegistro(Remessa, Detalhe(t, seq), Agente(t) ? kLarguraAgente : kLargura);
+        AdicionarRegistro(Remessa, Detalhe(v, t, seq), Agente(t) ? kLarguraAgente : kLargura);
         if (t.CodAgFinan <= 0 && !Instrucoes(t).empty() && t.NossoNumero.empty())
             AdicionarRegistro(Remessa, RegistroMensagem(t, ++seq), kLargura);
     }
@@ -289,13 +290,14 @@ bool TkwBanco237::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return true;
 }
 
-bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    const TVariante& v = qwVariante;
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
-    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    if (Copia(h, 77, 3) != v.Codigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {v.Codigo, v.Nome}));
     const std::string nomeCedente = trim(Copia(h, 47, 30));
     const std::string codigoBanco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
@@ -339,48 +341,50 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     return true;
 }
 
-bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
+bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    const TVariante& v = qwVariante;
     Remessa.clear();
     if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco240(primeiro);
+    ChecarBanco240(v, primeiro);
     const std::string movimento =
         A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
     AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + Cedente240(primeiro, 14) + A(kNome, 30) +
+                      std::string(v.Codigo) + "0000" + "0" + Brancos(9) + Cedente240(primeiro, 14) + A(v.Nome, 30) +
                           Brancos(10) + "1" + ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) +
                           hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "084" + N("6250", 5) +
                           Brancos(20) + movimento + Brancos(29),
                       k240);
     AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "042" + " " + Cedente240(primeiro, 15) +
+                      std::string(v.Codigo) + "0001" + "1" + "R" + "01" + "  " + "042" + " " + Cedente240(primeiro, 15) +
                           Brancos(40) + Brancos(40) + N(ACobranca.NumeroArquivo, 8) +
                           ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) + Zeros(8) + Brancos(33),
                       k240);
     int registro = 0;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, ++registro), k240);
-        AdicionarRegistro(Remessa, SegmentoQ(t, ++registro), k240);
-        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(t, ++registro), k240);
+        ChecarBanco240(v, t);
+        AdicionarRegistro(Remessa, SegmentoP(v, t, ++registro), k240);
+        AdicionarRegistro(Remessa, SegmentoQ(v, t, ++registro), k240);
+        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(v, t, ++registro), k240);
     }
     AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "5" + Brancos(9) +
+                      std::string(v.Codigo) + "0001" + "5" + Brancos(9) +
                           N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Zeros(6) +
                           Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Brancos(8) + Brancos(117),
                       k240);
     AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "9999" + "9" + Brancos(9) + "000001" +
+                      std::string(v.Codigo) + "9999" + "9" + Brancos(9) + "000001" +
                           N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
                       k240);
     return true;
 }
 
-bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    const TVariante& v = qwVariante;
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
-    ChecarRetorno240(ACobranca, Retorno, 1, kCodigo, kNome);
+    ChecarRetorno240(ACobranca, Retorno, 1, v.Codigo, v.Nome);
     const std::string& h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente;
     cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));

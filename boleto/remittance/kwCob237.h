@@ -5,21 +5,33 @@
 
 namespace boleto {
 
-class TkwBanco237 final : public TkwBancoCobranca {
+class TkwBanco237 : public TkwBancoCobranca {
 public:
-    TkwBanco237() : TkwBancoCobranca("TkwBanco237") {}
+    // What a bank on this layout writes differently: its code and name, and whether it knows the
+    // negativation instruction (Bradesco), which also decides the tails of segments P and Q.
+    struct TVariante {
+        std::string_view Codigo;
+        std::string_view Nome;
+        bool Negativa;
+    };
+    TkwBanco237() : TkwBanco237("TkwBanco237", {"237", "BRADESCO", true}) {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
 
     // "02-Entrada Confirmada"; empty for a code without text; a code that is no number fails.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
+protected:
+    TkwBanco237(std::string pNomeClasse, TVariante pVariante)
+        : TkwBancoCobranca(std::move(pNomeClasse)), qwVariante(pVariante) {}
+
 private:
+    TVariante qwVariante;
     // Removes the first hyphen of each title's NossoNumero in the driver's list.
-    static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
-    static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) const;
+    bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
+    bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) const;
+    bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
 };
 
 }  // namespace boleto

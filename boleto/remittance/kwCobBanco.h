@@ -59,6 +59,8 @@ namespace mensagens {
 inline constexpr std::string_view kSemTitulos = "Não há títulos para gerar remessa";
 inline constexpr std::string_view kRemessaIndisponivel =
     "Geração de arquivo remessa não está disponível para o banco %s - %s";
+inline constexpr std::string_view kRetornoIndisponivel =
+    "Processamento de arquivo retorno não está disponível para o banco %s - %s";
 inline constexpr std::string_view kTituloDeOutroBanco = "O título (Nosso Número: %s) não pertence ao banco %s (%s)";
 inline constexpr std::string_view kTituloNaoPertence = "Titulo não pertence ao banco %s - %s";
 inline constexpr std::string_view kEmissaoInvalida =

@@ -1,12 +1,19 @@
 #include "boleto/remittance/kwCobBancos.h"
 
 #include "boleto/remittance/kwCob001.h"
+#include "boleto/remittance/kwCob021.h"
 #include "boleto/remittance/kwCob041.h"
+#include "boleto/remittance/kwCob133.h"
 #include "boleto/remittance/kwCob104.h"
 #include "boleto/remittance/kwCob237.h"
+#include "boleto/remittance/kwCob275.h"
 #include "boleto/remittance/kwCob341.h"
 #include "boleto/remittance/kwCob353.h"
+#include "boleto/remittance/kwCob394.h"
+#include "boleto/remittance/kwCob409.h"
+#include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCob748.h"
+#include "boleto/remittance/kwCobSemArquivos.h"
 
 namespace boleto::cnab {
 
@@ -18,6 +25,16 @@ void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pCl
     pClasses.push_back(std::make_unique<TkwBanco341>());
     pClasses.push_back(std::make_unique<TkwBanco353>());
     pClasses.push_back(std::make_unique<TkwBanco748>());
+    pClasses.push_back(std::make_unique<TkwBanco133>());
+    pClasses.push_back(std::make_unique<TkwBanco347>());
+    pClasses.push_back(std::make_unique<TkwBanco244>());
+    pClasses.push_back(std::make_unique<TkwBanco151>());
+    pClasses.push_back(std::make_unique<TkwBanco038>());
+    pClasses.push_back(std::make_unique<TkwBanco422>());
+    pClasses.push_back(std::make_unique<TkwBanco409>());
+    pClasses.push_back(std::make_unique<TkwBanco394>());
+    pClasses.push_back(std::make_unique<TkwBanco021>());
+    pClasses.push_back(std::make_unique<TkwBanco275>());
 }
 
 }  // namespace boleto::cnab

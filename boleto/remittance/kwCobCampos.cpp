@@ -363,3 +363,24 @@ void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::funct
 }
 
 }  // namespace boleto::cnab
+
+namespace boleto::cnab {
+
+std::string Aceite(const TkwTitulo& titulo) { return titulo.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N"; }
+
+std::string RuaNumeroComplemento(const TkwEndereco& e) { return e.Rua + " " + e.Numero + " " + e.Complemento; }
+
+std::string TextoDoCodigo(std::string_view codigo, std::span<const TCodigoTexto> tabela) {
+    if (codigo.find_first_not_of(' ') == std::string_view::npos) return {};
+    const int numero = LerInteiro(codigo);
+    for (const TCodigoTexto& c : tabela)
+        if (c.Codigo == numero) return std::string(c.Texto);
+    return {};
+}
+
+void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo) {
+    titulo.DataOcorrencia = LerDataDDMMAA(campo);
+    titulo.DataCredito = titulo.DataOcorrencia;
+}
+
+}  // namespace boleto::cnab

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,5 +120,23 @@ platform::Currency ValorOuZero(std::string_view campo);
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
                       const std::function<void(const std::string&)>& pSegmentoT,
                       const std::function<void(const std::string&)>& pSegmentoU, const std::function<void()>& pAdicionar);
+
+}  // namespace boleto::cnab
+
+namespace boleto::cnab {
+
+// "A" for an accepted title, else "N".
+std::string Aceite(const TkwTitulo& titulo);
+// Street, number and complement in one field, a blank between them.
+std::string RuaNumeroComplemento(const TkwEndereco& endereco);
+// A code's text from a table of the bank: a code of blanks has none; otherwise the code is read as
+// an integer (the platform's conversion error for anything else) and a code not in the table has none.
+struct TCodigoTexto {
+    int Codigo;
+    std::string_view Texto;
+};
+std::string TextoDoCodigo(std::string_view codigo, std::span<const TCodigoTexto> tabela);
+// The two-digit date of a return detail into both the occurrence and the credit date.
+void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo);
 
 }  // namespace boleto::cnab

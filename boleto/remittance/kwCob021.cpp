@@ -1,0 +1,97 @@
+#include "boleto/remittance/kwCob021.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "021";
+constexpr std::string_view kNome = "BANESTES";
+constexpr std::size_t kLargura = 400;
+
+std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return "01REMESSA01" + A("COBRANCA", 15) + N(conta.NumeroConta, 10) + A(conta.DigitoConta, 1) + Brancos(9) +
+           A(t.Cedente.Nome, 30) + N(conta.Banco.Codigo(), 3) + A(conta.Banco.Nome(), 8) + Brancos(7) +
+           ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(294) + "000001";
+}
+
+std::string Instrucoes(const TkwTitulo& t) {
+    std::string texto;
+    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    return texto;
+}
+
+// Every title goes as a registration.
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwPessoa& s = t.Sacado;
+    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.NumeroConta, 10) +
+           A(conta.DigitoConta, 1) + Brancos(9) + A(t.SeuNumero, 25) + N(t.NossoNumero, 8) +
+           N(t.DigitoNossoNumero(), 2) + Brancos(10) + Brancos(6) + "00" + "00" + Brancos(15) + N(t.Carteira, 1) +
+           "01" + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) + "000" + Centavos(t.ValorDocumento, 10) +
+           N(conta.Banco.Codigo(), 3) + Zeros(5) + "05" + "N" + ddmmyy(t.DataDocumento) + "00009" + Zeros(12) +
+           Brancos(6) + Zeros(13) + Zeros(13) + Zeros(13) + Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) +
+           A(s.Nome, 40) + A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) +
+           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) +
+           A(Instrucoes(t), 40) + "000" + N(seq, 6);
+}
+
+}  // namespace
+
+bool TkwBanco021::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    Remessa.clear();
+    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
+    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    const std::string nome = trim(Copia(h, 47, 30));
+    const std::string banco = Copia(h, 77, 3);
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 101, 7)));
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.Nome = nome;
+        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.Cedente.CodigoCedente = Copia(l, 18, 11);
+        titulo.Cedente.ContaBancaria.NumeroConta = titulo.Cedente.CodigoCedente;
+        titulo.SeuNumero = Copia(l, 38, 25);
+        titulo.NossoNumero = Copia(l, 63, 8);
+        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
+        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
+        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
+        titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
+        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
+        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
+        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
+        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
+        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace boleto

@@ -1,0 +1,172 @@
+#include "boleto/remittance/kwCob394.h"
+
+#include "boleto/remittance/kwCob422.h"
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+
+constexpr std::string_view kCodigo = "394";
+constexpr std::string_view kNome = "BMC";
+constexpr std::size_t kLargura = 400;
+
+std::string Comando(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaCancelarAbatimento: return "05";
+        case toRemessaAlterarVencimento: return "06";
+        case toRemessaProtestar: return "09";
+        case toRemessaCancelarInstrucaoProtesto: return "10";
+        case toRemessaConcederDesconto: return "18";
+        case toRemessaCancelarDesconto: return "19";
+        default: return "00";
+    }
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case TEspecieDocumento::edDuplicataMercantil: return "01";
+        case TEspecieDocumento::edOutros: return "07";
+        default: return "00";
+    }
+}
+
+std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
+    return "01REMESSA01" + A("COBRANCA", 15) + A(t.Cedente.CodigoCedente, 20) + A(t.Cedente.Nome, 30) +
+           N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + A("BMC", 15) + ddmmyy(t.DataProcessamento) + A("01600", 5) +
+           A("BPI", 3) + N(c.NumeroArquivo, 6) + Brancos(280) + "000001";
+}
+
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    const TkwPessoa& s = t.Sacado;
+    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
+           A(t.Cedente.CodigoCedente, 20) + A(t.SeuNumero, 25) + Z(t.NossoNumero, 14) + Brancos(31) +
+           A(t.Carteira, 1) + Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
+           Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + "00000" +
+           Especie(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) + "0000" +
+           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
+           Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) +
+           InscricaoSafra(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
+           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) +
+           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(40) + " " + " " + "9" + N(seq, 6);
+}
+
+// The bank numbers its texts in a sequence of their own past code 46.
+constexpr TCodigoTexto kOcorrencias[] = {
+    {2, "02-Entrada confirmada"},
+    {3, "03-Transação rejeitada"},
+    {4, "04-Transf. de carteira (entrada)"},
+    {5, "05-Transf. de carteira (Baixa)"},
+    {6, "06-Liquidação normal"},
+    {7, "07-Liquidação por conta"},
+    {8, "08-Liquidação por saldo"},
+    {9, "09-Baixa automática"},
+    {10, "10-Baixa por instrução"},
+    {11, "11-Em ser"},
+    {12, "12-Abatimento concedido"},
+    {13, "13-Abatimento cancelado"},
+    {14, "14-Vencimento alterado"},
+    {15, "15-Liquidação em cartório"},
+    {16, "16-Liquidação por compensação"},
+    {17, "17-Outras liquidações"},
+    {18, "18-Juros dispensados"},
+    {19, "19-Tarifas bancárias"},
+    {20, "20-Outras baixas"},
+    {21, "21-Liquidação - baixado / devolvido"},
+    {22, "22-Entrada por transferência"},
+    {23, "23-Campo especial alterado"},
+    {24, "24-Confirmação recebimento instrução não protestar"},
+    {25, "25-Enviado para cartório"},
+    {26, "26-Protesto sustado"},
+    {27, "27-Protesto não sustado"},
+    {28, "28-Protesto devolvido para cartório"},
+    {29, "29-Débito custas cartoriais"},
+    {30, "30-Baixa por transferência"},
+    {31, "31-Entrada de sustação de protesto"},
+    {32, "32-Instrução de protesto acatada"},
+    {33, "33-Entrada de pedido de protesto"},
+    {34, "34-Emissão de carta de protesto"},
+    {35, "35-Cancelamento de protesto"},
+    {36, "36-Confirmação de recebimento de instrução protestar"},
+    {37, "37-Confirmação de recebimento de instrução sustar protesto e baixar o título"},
+    {38, "38-Confirmação de recebimento de instrução sustar protesto"},
+    {39, "39-Desconto concedido"},
+    {40, "40-Desconto cancelado"},
+    {41, "41-Protesto efetivado"},
+    {42, "42-Liquidação parcial"},
+    {43, "43-Outras tarifas"},
+    {44, "44-Pagamento de título protestado"},
+    {45, "45-Baixa por liquidação"},
+    {46, "46-Baixa por ter sido protestado"},
+    {49, "47-Pedido de baixa acatado"},
+    {50, "48-Pedido de baixa rejeitado"},
+    {51, "49-Pedido de alteração rejeitado"},
+    {52, "50-Pedido de alteração acatada"},
+    {53, "51-Prazo de devolução alterado"},
+    {54, "52-Alteração com reemissão de bloquete confirmada"},
+    {55, "53-Alteração da opção de protesto para devolução confirmada"},
+    {56, "54-Alteração da opção de devolução para protesto confirmada"},
+    {86, "55-Pagamento"},
+    {87, "56-Cobrança parcial"},
+    {88, "57-Pagamento após a baixa"},
+    {98, "58-Amortizações"},
+    {99, "59-Outros"},
+};
+
+}  // namespace
+
+std::string TkwBanco394::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+    return TextoDoCodigo(pOcorrencia, kOcorrencias);
+}
+
+bool TkwBanco394::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco394::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    return LerRetornoCNAB400(ACobranca, Retorno);
+}
+
+bool TkwBanco394::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    platform::Currency total;
+    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
+        total += t.ValorDocumento;
+    }
+    AdicionarRegistro(Remessa,
+                      "91" + N(quantidade, 8) + Centavos(total, 13) + Brancos(368) + N(ACobranca.NumeroArquivo, 3) +
+                          N(quantidade + 2, 6),
+                      kLargura);
+    return true;
+}
+
+bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    return LerRetornoSafra(ACobranca, Retorno,
+                           {kCodigo, kNome, 109, 6, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
+                                t.NossoNumero = Copia(l, 63, 14);
+                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
+                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
+                                t.ValorIOF = LerValor(Copia(l, 215, 13));
+                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
+                                t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+                                // The bank sends its reasons as text.
+                                t.MotivoRejeicaoComando = Copia(l, 302, 50);
+                                t.DescricaoMotivoRejeicaoComando = t.MotivoRejeicaoComando;
+                            }});
+}
+
+}  // namespace boleto

@@ -1,0 +1,170 @@
+#include "boleto/remittance/kwCob409.h"
+
+#include "boleto/remittance/kwCob422.h"
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+using enum TEspecieDocumento;
+
+constexpr std::string_view kCodigo = "409";
+constexpr std::string_view kNome = "UNIBANCO";
+constexpr std::size_t kLargura = 400;
+
+std::string Comando(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaAlterarVencimento: return "06";
+        case toRemessaProtestar: return "09";
+        default: return "00";
+    }
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case edDuplicataMercantil: return "01";
+        case edNotaPromissoria: return "02";
+        case edRecibo: return "05";
+        case edLetraCambio: return "10";
+        case edDuplicataServico: return "11";
+        case edOutros: return "99";
+        default: return "00";
+    }
+}
+
+// The instruction lines in one text, two blanks where a line ends.
+std::string Instrucoes(const TkwTitulo& t) {
+    std::string texto;
+    for (const std::string& linha : t.Instrucoes) texto += linha + "  ";
+    return texto;
+}
+
+std::string Header(const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return "01REMESSA01" + A("COBRANCA", 8) + Brancos(7) + N(conta.CodigoAgencia, 3) + N(conta.DigitoAgencia, 1) +
+           N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1) + Zeros(9) + A(t.Cedente.Nome, 30) +
+           N(conta.Banco.Codigo(), 3) + A("UNIBANCO", 8) + Brancos(7) + ddmmyy(t.DataProcessamento) + A("01600", 5) +
+           A("BPI", 3) + Zeros(286) + "000001";
+}
+
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwPessoa& s = t.Sacado;
+    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 3) +
+           N(conta.DigitoAgencia, 1) + Z(conta.NumeroConta, 6) + A(conta.DigitoConta, 1) + Zeros(9) +
+           A(t.SeuNumero, 25) + Z(t.NossoNumero, 11) + R(Instrucoes(t), 30) + "R$14" + A(t.Carteira, 1) +
+           Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
+           Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + "0" + "0000" + Especie(t.EspecieDocumento) +
+           Aceite(t) + ddmmyy(t.DataDocumento) + "01" + "00" + Centavos(t.ValorMoraJuros, 13) +
+           (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") + Centavos(t.ValorDesconto, 13) +
+           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) + InscricaoSafra(s.TipoInscricao) +
+           N(s.NumeroCPFCGC, 14) + A(s.Nome, 30) + Zeros(10) + A(RuaNumeroComplemento(s.Endereco), 40) +
+           A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
+           R(s.Endereco.Estado.str(), 2) + Brancos(30) + Zeros(10) + "00" + "0" + N(seq, 6);
+}
+
+constexpr TCodigoTexto kOcorrencias[] = {
+    {2, "02-ENTRADA CONFIRMADA"},
+    {3, "03-ENTRADA REJEITADA"},
+    {6, "06-LIQUIDAÇÃO NORMAL"},
+    {7, "07-LIQUIDAÇÃO POR CONTA"},
+    {8, "08-LIQUIDAÇÃO POR SALDO"},
+    {9, "09-BAIXADO AUTOMATICAMENTE"},
+    {10, "10-BAIXADO CONFORME INSTRUÇÃO"},
+    {12, "12-ABATIMENTO CONCEDIDO"},
+    {14, "14-VENCIMENTO ALTERADO"},
+    {16, "16-SEU NUMERO ALTERADO"},
+    {18, "18-DESPESA DE PROTESTO EFETIVADO"},
+    {19, "19-DESPESA DE SUSTAÇÃO DE TÍTULO"},
+    {20, "20-DESPESA COM ENTRADA EM CARTÓRIO"},
+    {21, "21-SOLICITAÇÃO DE SUSTAÇÃO CONFIRMADA"},
+    {22, "22-ENTRADA POR TRANSFERÊNCIA"},
+    {23, "23-EMISSÇO DE CARTA DE PROTESTO"},
+    {30, "30-BAIXA POR TRANSFERÉNCIA"},
+    {31, "31-SUSTAÇÃO EFETIVADA"},
+    {33, "33-PEDIDO DE PROTESTO CONFIRMADO"},
+    {34, "34-INÍCIO DO PROCESSO DE PROTESTO"},
+    {35, "35-TARIFA DE SUSTAÇÃO DE PROTESTO"},
+    {36, "36-TARIFA DE PROTESTO"},
+    {37, "37-TARIFA DE PERMANÊNCIA EM CARTEIRA"},
+    {38, "38-TARIFA DE REAPRESENTAÇÃO"},
+    {39, "39-TARIFA DE GARANTIA DE CRÉDITO"},
+    {41, "41-ENTRADA EM CARTÓRIO CONFIRMADA"},
+    {45, "45-DÉBITO DE TARIFA ACUMULADA"},
+    {77, "77-INSTRUÇÃO REJEITADA"},
+    {86, "86-PAGAMENTO INFORMATIVO"},
+    {87, "87-PAGAMENTO PARCIAL INFORMATIVO"},
+    {88, "88-PAGAMENTO APÓS BAIXA INFORMATIVO"},
+    {89, "89-TÍTULO PAGO EM CARTÓRIO INFORMATIVO"},
+    {98, "98-PAGAMENTO APÓS BAIXA"},
+    {99, "99-PAGAMENTO EM CARTÓRIO"},
+};
+
+constexpr TCodigoTexto kRejeicoes[] = {
+    {5, "05-Tipo de transação / código do movimento inválido"},
+    {7, "07-Agência / conta e dígito inválido"},
+    {8, "08-Nosso número inválido"},
+    {9, "09-Nosso número duplicado"},
+    {10, "10-Carteira inválida"},
+    {11, "11-Forma de cadastramento do título inválida (Cliente não é troca de fitas)"},
+    {12, "12-Tipo de documento inválido"},
+    {13, "13-Identificação de emissão de bloqueto inválido"},
+    {15, "15-Características cobrança incompatível"},
+    {16, "16-Data de vencimento inválida"},
+    {18, "18-Vencimento fora do prazo de operação"},
+};
+
+}  // namespace
+
+std::string TkwBanco409::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+    return TextoDoCodigo(pOcorrencia, kOcorrencias);
+}
+
+std::string TkwBanco409::VerificaMotivoRejeicaoComando(std::string_view pMotivo) {
+    return TextoDoCodigo(pMotivo, kRejeicoes);
+}
+
+bool TkwBanco409::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco409::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    return LerRetornoCNAB400(ACobranca, Retorno);
+}
+
+bool TkwBanco409::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    AdicionarRegistro(Remessa, Header(ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
+    }
+    AdicionarRegistro(Remessa, "9" + Zeros(390) + N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco409::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    return LerRetornoSafra(ACobranca, Retorno,
+                           {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
+                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
+                                t.Cedente.ContaBancaria.NumeroConta = Copia(l, 22, 6);
+                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 28, 1);
+                                t.NossoNumero = Copia(l, 63, 10);
+                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
+                                t.Sacado.Nome = Copia(l, 347, 30);
+                                t.MotivoRejeicaoComando = Copia(l, 380, 2);
+                                t.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(t.MotivoRejeicaoComando);
+                            }});
+}
+
+}  // namespace boleto

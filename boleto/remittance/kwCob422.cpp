@@ -1,0 +1,341 @@
+#include "boleto/remittance/kwCob422.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "422";
+constexpr std::string_view kNome = "Banco Safra";
+constexpr std::size_t kLargura = 400;
+
+std::string Comando(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaProtestar: return "09";
+        default: return "00";
+    }
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case TEspecieDocumento::edDuplicataMercantil: return "01";
+        case TEspecieDocumento::edOutros: return "07";
+        default: return "00";
+    }
+}
+
+// The fine: from the day after the due date, the percentage with two implied decimals.
+std::string MultaOuAbatimento(const TkwTitulo& t) {
+    if (!Positivo(t.PercMultaAtraso)) return Centavos(t.ValorAbatimento, 13);
+    const std::int64_t centesimos = (t.PercMultaAtraso.raw() + 50) / 100;
+    if (centesimos > 9999)
+        Falhar("Percentual de multa " + t.PercMultaAtraso.toString() + " não cabe no campo do arquivo remessa");
+    return ddmmyy(t.DataVencimento + std::chrono::days{1}) + N(centesimos, 4) + "000";
+}
+
+std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return "01REMESSA01" + A("COBRANCA", 8) + Brancos(7) + A(conta.CodigoAgencia + conta.DigitoAgencia, 5) +
+           N(conta.NumeroConta + conta.DigitoConta, 9) + Brancos(6) + A(t.Cedente.Nome, 30) +
+           N(conta.Banco.Codigo(), 3) + A("BANCO SAFRA", 11) + Brancos(4) + ddmmyy(t.DataProcessamento) +
+           Brancos(291) + N(c.NumeroArquivo, 3) + "000001";
+}
+
+std::string Detalhe(const TkwCobranca& c, const TkwTitulo& t, std::int64_t seq) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwPessoa& s = t.Sacado;
+    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
+           A(conta.CodigoAgencia + conta.DigitoAgencia, 5) + N(conta.NumeroConta + conta.DigitoConta, 9) + Brancos(6) +
+           A(t.SeuNumero, 25) + A(t.NossoNumero, 9) + Brancos(30) + "0" + "00" + " " + "00" + A(t.Carteira, 1) +
+           Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
+           Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + A(conta.CodigoAgencia, 4) +
+           R(conta.DigitoAgencia, 1) + Especie(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) +
+           (Positivo(t.ValorMoraJuros) ? "01" : "00") + (Positivo(t.PercMultaAtraso) ? "16" : "00") +
+           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
+           Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + MultaOuAbatimento(t) +
+           InscricaoSafra(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
+           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 10) + "  " + Z(s.Endereco.CEP.str(), 8) +
+           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(30) + Brancos(7) +
+           N(conta.Banco.Codigo(), 3) + N(c.NumeroArquivo, 3) + N(seq, 6);
+}
+
+constexpr TCodigoTexto kOcorrencias[] = {
+    {2, "02-ENTRADA CONFIRMADA"},
+    {3, "03-ENTRADA REJEITADA"},
+    {4, "04-TRANSFERÊNCIA DE CARTEIRA (ENTRADA)"},
+    {5, "05-TRANSFERÊNCIA DE CARTEIRA (BAIXA)"},
+    {6, "06-LIQUIDAÇÃO NORMAL"},
+    {7, "07-LIQUIDAÇÃO PARCIAL"},
+    {9, "09-BAIXADO AUTOMATICAMENTE"},
+    {10, "10-BAIXADO CONFORME INSTRUÇÕES"},
+    {11, "11-TÍTULOS EM SER (PARA ARQUIVO MENSAL)"},
+    {12, "12-ABATIMENTO CONCEDIDO"},
+    {13, "13-ABATIMENTO CANCELADO"},
+    {14, "14-VENCIMENTO ALTERADO"},
+    {15, "15-LIQUIDAÇÃO EM CARTÓRIO"},
+    {16, "16-BAIXADO POR ENTREGA FRANCO DE PAGAMENTO"},
+    {19, "19-CONFIRMAÇÃO DE INSTRUÇÃO DE PROTESTO"},
+    {20, "20-CONFIRMAÇÃO DE SUSTAR PROTESTO"},
+    {21, "21-TRANSFERÊNCIA DE CEDENTE"},
+    {23, "23-TÍTULO ENVIADO A CARTÓRIO"},
+    {40, "40-BAIXA DE TÍTULO PROTESTADO"},
+    {41, "41-LIQUIDAÇÃO DE TÍTULO BAIXADO"},
+    {42, "42-TÍTULO RETIRADO DO CARTÓRIO"},
+    {43, "43-DESPESA DE CARTÓRIO"},
+    {51, "51-VALOR DO TÍTULO ALTERADO"},
+};
+
+// The reason texts 1 to 99, each after its own code.
+constexpr std::string_view kRejeicoes[] = {
+    "001-MOEDA INVÁLIDA",
+    "002-MOEDA INVÁLIDA PARA CARTEIRA",
+    "003-CARTEIRA 3 INVÁLIDA PARA TIPO DE MOEDA",
+    "004-TIPO DE IOF. INVÁLIDO PARA COBRANÇA DE SEGUROS",
+    "005-TIPO DE IOF. INVÁLIDO PARA VALOR DE IOF (SEGUROS)",
+    "006-VALOR DE IOF INVÁLIDO (SEGUROS)",
+    "007-CEP NÃO CORRESPONDE UF",
+    "008-VALOR JUROS MAIOR QUE 5% DO VALOR DO TÍTULO",
+    "009-USO EXCLUSIVO NÃO NUMÉRICO PARA COBRANCA EXPRESS",
+    "010-SEU NUMERO - NÃO NUMÉRICO PARA CHEQUE",
+    "011-NOSSO NÚMERO FORA DA FAIXA",
+    "012-CEP DE CIDADE INEXISTENTE",
+    "013-CEP FORA DE FAIXA DA CIDADE",
+    "014-UF INVALIDO PARA CEP DA CIDADE",
+    "015-CEP ZERADO",
+    "016-CEP NÃO CONSTA NA TABELA SAFRA",
+    "017-CEP NÃO CONSTA TABELA BCO. CORRESPONDENTE",
+    "018-DADOS DO CHEQUE NÃO NÚMERICO",
+    "019-PROTESTO IMPRATICÁVEL",
+    "020-PRIMEIRA INSTRUÇÃO DE COBRANÇA INVALIDA",
+    "021-SEGUNDA INSTRUÇÃO DE COBRANÇA INVÁLIDA",
+    "022-SEGUNDA INSTR. ( 10 ) E TERCEIRA INSTR. INVALIDA",
+    "023-TERCEIRA INSTRUÇÃO DE COBRANÇA INVÁLIDA",
+    "024-DIGITO VERIFICADOR  C1 INVÁLIDO",
+    "025-DIGITO VERIFICADOR  C2 INVÁLIDO",
+    "026-CÓDIGO DE OPERAÇÃO/OCORRÊNCIA INVÁLIDO",
+    "027-OPERAÇÃO INVÁLIDA PARA O CLIENTE",
+    "028-NOSSO NÚMERO NÃO NUMÉRICO OU ZERADO",
+    "029-NOSSO NÚMERO COM DÍGITO DE CONTROLE ERRADO",
+    "030-VALOR DO ABATIMENTO NÃO NUMÉRICO OU ZERADO",
+    "031-SEU NÚMERO EM BRANCO",
+    "032-CÓDIGO DA CARTEIRA INVÁLIDO",
+    "033-DIGITO VERIFICADOR C3 INVÁLIDO",
+    "034-CÓDIGO DO TÍTULO INVÁLIDO",
+    "035-DATA DE MOVIMENTO INVÁLIDA",
+    "036-DATA DE EMISSÃO INVÁLIDA",
+    "037-DATA DE VENCIMENTO INVÁLIDA",
+    "038-DEPOSITÁRIA INVÁLIDA",
+    "039-DEPOSITÁRIA INVÁLIDA PARA O CLIENTE",
+    "040-DEPOSITÁRIA NÃO CADASTRADA NO BANCO",
+    "041-CÓDIGO DE ACEITE INVÁLIDO",
+    "042-ESPÉCIE DE TÍTULO INVÁLIDO",
+    "043-INSTRUÇÃO DE COBRANÇA INVÁLIDA",
+    "044-VALOR DO TÍTULO NÃO NUMÉRICO OU ZERADO",
+    "045-DATA  DE OPERAÇÃO INVALIDA",
+    "046-VALOR DE JUROS NÃO NUMÉRICO OU ZERADO",
+    "047-DATA LIMITE PARA DESCONTO INVÁLIDA",
+    "048-VALOR DO DESCONTO INVÁLIDO",
+    "049-VALOR IOF. NÃO NUMÉRICO OU ZERADO (SEGUROS)",
+    "050-ABATIMENTO COM VALOR PARA OPERAÇÃO \"01\"  (Entrada de Título)",
+    "051-CÓDIGO DE INSCRIÇÃO DO SACADO INVÁLIDO",
+    "052-CÓDIGO DE INSCRIÇÃO / NÚMERO DE INSCRIÇÃO DO SACADO INVÁLIDO",
+    "053-NÚMERO DE INSCRIÇÃO DO SACADO NÃO NUMÉRICO OU DÍGITO ERRADO",
+    "054-NOME DO SACADO EM BRANCO",
+    "055-ENDEREÇO DO SACADO EM BRANCO",
+    "056-CLIENTE NAO RECADASTRADO",
+    "057-CLIENTE BLOQUEADO",
+    "058-PROCESSO DE CARTÓRIO INVÁLIDO",
+    "059-ESTADO DO SACADO INVÁLIDO",
+    "060-CEP / ENDEREÇO DIVERGEM DO CORREIO",
+    "061-INSTRUÇÃO AGENDADA PARA AGÊNCIA",
+    "062-OPERAÇÃO INVÁLIDA PARA A CARTEIRA",
+    "063-CÓDIGO NÃO PREVISTO",
+    "064-TÍTULO INEXISTENTE (TFC)",
+    "065-OPERAÇÃO JÁ EXISTENTE PARA O TÍTULO",
+    "066-TÍTULO JÁ EXISTE       (TFC)",
+    "067-DATA DE VENCIMENTO INVÁLIDA PARA PROTESTO",
+    "068-CEP DO SACADO NÃO CONSTA NA TABELA",
+    "069-PRAÇA NÃO ATENDIDA PELO SERVIÇO CARTÓRIO",
+    "070-AGÊNCIA INVÁLIDA",
+    "071-CLIENTE NÃO CADASTRADO",
+    "072-TÍTULO JÁ EXISTE (COB)",
+    "073-TAXA OPERAÇÃO NÃO NUMÉRICA OU ZERADA  (VENDOR)",
+    "074-TÍTULO FORA DE SEQÜÊNCIA",
+    "075-TAXA DE OPERAÇÃO ZERADA   (VENDOR)",
+    "076-EQUALIZAÇÃO NÃO NUMÉRICA OU INVÁLIDA  (VENDOR)",
+    "077-TAXA NEGOCIADA NÃO NUMÉRICA OU ZERADA  (VENDOR)",
+    "078-TÍTULO INEXISTENTE (COB)",
+    "079-OPERAÇÃO NÃO CONCLUIDA",
+    "080-TÍTULO JÁ CADASTRADO",
+    "081-TÍTULO NÃO DESCONTADO",
+    "082-CÓDIGO NÃO PREVISTO",
+    "083-PRORROGAÇÃO / ALTERAÇÃO DE VENCIMENTO INVÁLIDA",
+    "084-MOVIMENTO IGUAL AO CADASTRO DE EXISTÊNCIA DO COB",
+    "085-CÓDIGO OPERAÇÃO COM PCB INVÁLIDO  ( OPERAÇÃO INVÁLIDA P/ CARTEIRA )",
+    "086-ABATIMENTO MAIOR QUE VALOR DO TÍTULO",
+    "087-ALTERAÇÃO DE CARTÓRIO INVÁLIDA",
+    "088-CÓDIGO NÃO PREVISTO",
+    "089-ALTERAÇÃO DE DATA DE PROTESTO INVÁLIDA",
+    "090-MODALIDADE DE VENDOR INVALIDO",
+    "091-PCB CTO INVALIDA",
+    "092-DATA DE OPERAÇÃO CTO INVÁLIDA",
+    "093-BAIXA DE TÍTULO DE OUTRA AGÊNCIA",
+    "094-ENTRADA TÍTULO COBRANÇA DIRETA INVÁLIDA",
+    "095-BAIXA TÍTULO COBRANÇA DIRETA INVÁLIDA",
+    "096-VALOR DO TÍTULO INVÁLIDO",
+    "097-MOEDA INVÁLIDA PARA BANCO CORRESPONDENTE",
+    "098-PCB DO TFC DIVERGEM DA PCB DO COB",
+    "099-INCLUSÃO DE TERCEIRA MOEDA INVÁLIDA",
+};
+
+}  // namespace
+
+namespace cnab {
+
+TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
+    switch (codigo) {
+        case 1: return toRetornoRegistroConfirmado;
+        case 2:
+        case 23:
+        case 24: return toRetornoBaixado;
+        case 3: return toRetornoAbatimentoConcedido;
+        case 4: return toRetornoAbatimentoCancelado;
+        case 5: return toRetornoVencimentoAlterado;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 30: return toRetornoDadosAlterados;
+        case 20: return toRetornoTituloEmSer;
+        case 21:
+        case 22: return toRetornoLiquidado;
+        case 25: return toRetornoProtestado;
+        case 26: return toRetornoEncaminhadoACartorio;
+        case 27: return toRetornoProtestoSustado;
+        case 28:
+        case 29: return toRetornoProtestoOuSustacaoEstornado;
+        case 31:
+        case 32: return toRetornoDebitoTarifas;
+        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
+        case 99: return toRetornoRegistroRecusado;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+// Beneficiary and payer alike; a party without inscription is "00" for every title, never the
+// code of the title before it.
+std::string InscricaoSafra(TTipoInscricao tipo) { return Inscricao400(tipo); }
+
+bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& b) {
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::size_t tamanho = Tamanho(Retorno[0]);
+    if (tamanho == 240) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        return true;
+    }
+    if (tamanho != 400) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
+    }
+    TkwTitulo titulo;
+    ChecarRetorno400(ACobranca, Retorno, 1, b.Codigo, b.Nome);
+    const std::string& h = Retorno[0];
+    const std::string nome = trim(Copia(h, 47, 30));
+    const std::string banco = Copia(h, 77, 3);
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, b.PosicaoNumero, b.TamanhoNumero)));
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.SeuNumero = Copia(l, 38, 25);
+        titulo.Carteira = Copia(l, 108, 1);
+        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
+        titulo.DescricaoOcorrenciaOriginal = b.Ocorrencia(titulo.OcorrenciaOriginal);
+        titulo.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(titulo.OcorrenciaOriginal));
+        LerDataOcorrenciaECredito(titulo, Copia(l, 111, 6));
+        titulo.NumeroDocumento = Copia(l, 117, 10);
+        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
+        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
+        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
+        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
+        b.Detalhe(titulo, l);
+        titulo.Cedente.Nome = nome;
+        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace cnab
+
+std::string TkwBanco422::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+    return TextoDoCodigo(pOcorrencia, kOcorrencias);
+}
+
+std::string TkwBanco422::VerificaMotivoRejeicaoComando(std::string_view pMotivo) {
+    if (pMotivo.find_first_not_of(' ') == std::string_view::npos) return {};
+    const int codigo = LerInteiro(pMotivo);
+    if (codigo < 1 || codigo > static_cast<int>(std::size(kRejeicoes))) return {};
+    return std::string(kRejeicoes[codigo - 1]);
+}
+
+bool TkwBanco422::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco422::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    return LerRetornoCNAB400(ACobranca, Retorno);
+}
+
+bool TkwBanco422::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    platform::Currency total;
+    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(ACobranca, t, i + 2), kLargura);
+        total += t.ValorDocumento;
+    }
+    AdicionarRegistro(Remessa,
+                      "9" + Brancos(367) + N(quantidade, 8) + Centavos(total, 15) + N(ACobranca.NumeroArquivo, 3) +
+                          N(quantidade + 2, 6),
+                      kLargura);
+    return true;
+}
+
+bool TkwBanco422::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    return LerRetornoSafra(ACobranca, Retorno,
+                           {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
+                                t.NossoNumero = Copia(l, 63, 9);
+                                t.MotivoRejeicaoComando = Copia(l, 105, 3);
+                                t.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(t.MotivoRejeicaoComando);
+                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
+                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
+                                t.ValorIOF = LerValor(Copia(l, 215, 13));
+                                // The rebate counts only for occurrence 20, and comes off the amount.
+                                t.ValorAbatimento = t.OcorrenciaOriginal == "20" ? LerValor(Copia(l, 228, 13))
+                                                                                 : platform::Currency{};
+                                t.ValorDocumento -= t.ValorAbatimento;
+                                t.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
+                            }});
+}
+
+}  // namespace boleto

@@ -1,0 +1,53 @@
+#pragma once
+// Banco Safra: CNAB 400 remittance and return. Its return frame (the reader's steps and the
+// occurrence mapping) is shared by banks 409 and 394.
+#include "boleto/remittance/kwCobBanco.h"
+#include "boleto/slips/kwCobranca.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace boleto {
+
+class TkwBanco422 final : public TkwBancoCobranca {
+public:
+    TkwBanco422() : TkwBancoCobranca("TkwBanco422") {}
+    bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+
+    // "06-LIQUIDAÇÃO NORMAL"; empty for blanks or a code without text.
+    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    // "016-CEP NÃO CONSTA NA TABELA SAFRA"; empty for blanks or a reason outside 1 to 99.
+    static std::string VerificaMotivoRejeicaoComando(std::string_view pMotivo);
+
+private:
+    static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+};
+
+namespace cnab {
+
+// The occurrence codes of the Safra frame's returns.
+TTipoOcorrencia TipoOcorrenciaSafra(int codigo);
+
+// A bank on the Safra return frame: its code and name, where its header keeps the file number,
+// its occurrence texts and the fields of a detail beyond the shared ones.
+struct TRetornoSafra {
+    std::string_view Codigo;
+    std::string_view Nome;
+    std::size_t PosicaoNumero;
+    std::size_t TamanhoNumero;
+    std::string (*Ocorrencia)(std::string_view);
+    std::function<void(TkwTitulo&, const std::string&)> Detalhe;
+};
+// The return entry of the frame: by the length of line 0, 400 reads the file, 240 sets laCNAB240
+// and reads nothing, any other length fails.
+bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& pBanco);
+
+// The code a title of the frame's remittances has in a bank table; none is "00".
+std::string InscricaoSafra(TTipoInscricao tipo);
+
+}  // namespace cnab
+
+}  // namespace boleto

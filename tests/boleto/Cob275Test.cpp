@@ -1,0 +1,143 @@
+// Banco Real CNAB 400: records field by field, the movement and species codes, the protest days,
+// the return read back without occurrence codes.
+#include "boleto/remittance/kwCob275.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto;
+using boleto::cnab::Copia;
+
+struct TituloReal : TituloDe {
+    TituloReal() : TituloDe("275") {
+        Cedente.NumeroCPFCGC = "12345678000195";
+        Sacado.NumeroCPFCGC = "12345678909";
+        Carteira = "20";
+        ValorDocumento = V("10");
+    }
+};
+
+class Banco275 : public BancoTeste<TkwBanco275, TLayoutArquivo::laCNAB400> {};
+
+TEST_F(Banco275, RecordsFieldByField) {
+    TituloReal t;
+    t.DataProtesto = D(2024, 4, 5);
+    t.ValorMoraJuros = V("0.333");
+    t.ValorAbatimento = V("1");
+    cobranca.Titulos.Add(t);
+    TituloReal outro;
+    outro.ValorDocumento = V("2.50");
+    outro.Cedente.TipoInscricao = TTipoInscricao::tiPessoaFisica;
+    outro.Cedente.NumeroCPFCGC = "98765432100";
+    outro.TipoOcorrencia = TTipoOcorrencia::toRemessaConcederDesconto;
+    outro.EspecieDocumento = TEspecieDocumento::edCheque;
+    outro.DataProtesto = D(2024, 4, 3);
+    outro.DataDesconto = D(2024, 3, 20);
+    cobranca.Titulos.Add(outro);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 4u);
+    ConferirCampos(r[0], 400,
+                   {{1, 1, "0"}, {2, 25, "1REMESSA01COBRANCA       "}, {27, 1, "0"}, {28, 4, "1234"}, {32, 1, "0"},
+                    {33, 7, "0098765"}, {40, 7, Repetir(' ', 7)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "},
+                    {77, 3, "275"}, {80, 15, "BANCO REAL S.A."}, {95, 6, "020424"}, {101, 8, "01600BPI"},
+                    {109, 286, Repetir(' ', 286)}, {395, 6, "000001"}},
+                   "header");
+    ConferirCampos(r[1], 400,
+                   {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 1, "0"}, {19, 4, "1234"},
+                    {23, 1, "0"}, {24, 7, "0098765"}, {31, 7, Repetir(' ', 7)}, {38, 25, "SN-77" + Repetir(' ', 20)},
+                    {63, 2, "00"}, {65, 7, "1234567"}, {72, 4, "0000"}, {76, 13, Repetir('0', 13)},
+                    {89, 7, Repetir(' ', 7)}, {96, 9, Repetir('0', 9)}, {105, 3, "   "}, {108, 1, "0"},
+                    {109, 2, "01"}, {111, 10, "SN-77     "}, {121, 6, "310324"}, {127, 13, "0000000001000"},
+                    {140, 3, "275"}, {143, 5, "00000"}, {148, 2, "01"}, {150, 1, "N"}, {151, 6, "010324"},
+                    {157, 2, "5 "}, {159, 2, "  "}, {161, 1, "0"}, {162, 12, "000000000033"}, {174, 6, "999999"},
+                    {180, 13, Repetir('0', 13)}, {193, 13, Repetir('0', 13)}, {206, 13, "0000000000100"},
+                    {219, 2, "01"}, {221, 14, "12345678900009"}, {235, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
+                    {275, 40, "RUA DAS ACACIAS 120 SALA 3" + Repetir(' ', 14)}, {315, 12, "CENTRO      "},
+                    {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
+                    {392, 1, "0"}, {393, 2, "07"}, {395, 6, "000002"}},
+                   "detail");
+    EXPECT_EQ(Copia(r[2], 2, 16), "0198765432100000");
+    EXPECT_EQ(Copia(r[2], 109, 2), "17");
+    EXPECT_EQ(Copia(r[2], 148, 2), "99");
+    EXPECT_EQ(Copia(r[2], 157, 2), "00");
+    EXPECT_EQ(Copia(r[2], 174, 6), "200324");
+    ConferirCampos(r[3], 400,
+                   {{1, 1, "9"}, {2, 6, "000002"}, {8, 13, "0000000001250"}, {21, 374, Repetir(' ', 374)},
+                    {395, 6, "000004"}},
+                   "trailer");
+}
+
+TEST_F(Banco275, ProtestDaysAndRefusals) {
+    const std::pair<platform::Date, std::string> casos[] = {
+        {D(2024, 4, 30), "30"}, {D(2024, 4, 3), "00"}, {kDataVazia, "00"}};
+    for (const auto& [data, dias] : casos) {
+        TituloReal t;
+        t.DataProtesto = data;
+        cobranca.Titulos.Clear();
+        cobranca.Titulos.Add(t);
+        EXPECT_EQ(Copia(Gerar()[1], 157, 2), dias);
+    }
+    TRegistros r;
+    TituloReal dispensar;
+    dispensar.TipoOcorrencia = TTipoOcorrencia::toRemessaDispensarJuros;
+    cobranca.Titulos.Add(dispensar);
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Ocorrência de remessa inválida ou não disponível para o banco 275 - Banco Real S.A.");
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(TituloReal());
+    cobranca.Titulos.Add(TituloDe("021"));
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 275 - Banco Real S.A.");
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "CNAB400 é o único layout de cobrança disponível para o banco 275 - Banco Real S.A.");
+    EXPECT_TRUE(r.empty());
+}
+
+std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
+std::string Header() {
+    return Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "275"), 95, "020424        57");
+}
+std::string Detalhe() {
+    std::string l = Com(Com(L("102"), 4, "12345678000195"), 19, "1234 0098765");
+    l = Com(Com(Com(l, 45, "000001234567890"), 108, "0  020424"), 153, "0000000001000");
+    l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
+    return Com(Com(Com(l, 267, "0000000000025"), 280, "         0005"), 296, "030424");
+}
+
+TEST_F(Banco275, ReturnReadsTheDetails) {
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(), L("9"), L("9")}));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(cobranca.NumeroArquivo, 57);
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0098765");
+    EXPECT_EQ(t.Cedente.CodigoCedente, "0098765");
+    EXPECT_EQ(t.NossoNumero, "000001234567890");
+    EXPECT_EQ(t.Carteira, "0");
+    EXPECT_EQ(t.SeuNumero, "");
+    EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
+    EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
+    EXPECT_EQ(t.ValorDocumento, V("10"));
+    EXPECT_EQ(t.ValorIOF, V("0.02"));
+    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorDesconto, V("0.10"));
+    EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
+
+    cobranca.NomeArquivo = "r.ret";
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {std::string(240, ' '), L("9")}); }),
+              "Tamanho de registro diferente de 400 bytes. Tamanho = 240 bytes");
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laOutro);
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 3, "REMESSA"), L("9")}); }),
+              "r.ret não é um arquivo de retorno de cobrança");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "021"), L("9")}); }),
+              "Este não é um retorno de cobrança do banco 275 - Banco Real S.A.");
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Banco Safra CNAB 400: records field by field, the codes and the fine, the return read back with
+// its occurrence and rejection texts.
+#include "boleto/remittance/kwCob422.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto;
+using boleto::cnab::Copia;
+
+struct TituloSafra : TituloDe {
+    TituloSafra() : TituloDe("422") {
+        Cedente.NumeroCPFCGC = "12345678000195";
+        Sacado.NumeroCPFCGC = "12345678909";
+        Carteira = "1";
+        DataProcessamento = D(2024, 4, 1);
+    }
+};
+
+class Banco422 : public BancoTeste<TkwBanco422, TLayoutArquivo::laCNAB400> {};
+
+TEST_F(Banco422, RecordsFieldByField) {
+    TituloSafra t;
+    t.ValorMoraJuros = V("0.41");
+    t.DataDesconto = D(2024, 3, 25);
+    t.ValorDesconto = V("10");
+    t.ValorIOF = V("0.02");
+    t.ValorAbatimento = V("5");
+    t.AceiteDocumento = TAceiteDocumento::adSim;
+    cobranca.Titulos.Add(t);
+    TituloSafra multa;
+    multa.ValorDocumento = V("5.50");
+    multa.PercMultaAtraso = V("2");
+    multa.DataVencimento = D(2024, 3, 10);
+    multa.ValorAbatimento = V("5");
+    multa.TipoOcorrencia = TTipoOcorrencia::toRemessaProtestar;
+    cobranca.Titulos.Add(multa);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 4u);
+    ConferirCampos(r[0], 400,
+                   {{1, 11, "01REMESSA01"}, {12, 8, "COBRANCA"}, {20, 7, Repetir(' ', 7)}, {27, 5, "12345"},
+                    {32, 9, "000987654"}, {41, 6, Repetir(' ', 6)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "},
+                    {77, 3, "422"}, {80, 11, "BANCO SAFRA"}, {91, 4, "    "}, {95, 6, "010424"},
+                    {101, 291, Repetir(' ', 291)}, {392, 3, "057"}, {395, 6, "000001"}},
+                   "header");
+    ConferirCampos(r[1], 400,
+                   {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 5, "12345"}, {23, 9, "000987654"},
+                    {32, 6, Repetir(' ', 6)}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 9, "1234567  "},
+                    {72, 30, Repetir(' ', 30)}, {102, 1, "0"}, {103, 2, "00"}, {105, 1, " "}, {106, 2, "00"},
+                    {108, 1, "1"}, {109, 2, "01"}, {111, 10, "NF1234/1  "}, {121, 6, "310324"},
+                    {127, 13, "0000000123456"}, {140, 3, "422"}, {143, 4, "1234"}, {147, 1, "5"}, {148, 2, "01"},
+                    {150, 1, "A"}, {151, 6, "010324"}, {157, 2, "01"}, {159, 2, "00"}, {161, 13, "0000000000041"},
+                    {174, 6, "250324"}, {180, 13, "0000000001000"}, {193, 13, "0000000000002"},
+                    {206, 13, "0000000000500"}, {219, 2, "01"}, {221, 14, "00012345678909"},
+                    {235, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
+                    {275, 40, "RUA DAS ACACIAS 120 SALA 3" + Repetir(' ', 14)}, {315, 10, "CENTRO    "},
+                    {325, 2, "  "}, {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"},
+                    {352, 37, Repetir(' ', 37)}, {389, 3, "422"}, {392, 3, "057"}, {395, 6, "000002"}},
+                   "detail");
+    // The fine from the day after the due date replaces the rebate.
+    EXPECT_EQ(Copia(r[2], 109, 2), "09");
+    EXPECT_EQ(Copia(r[2], 157, 4), "0016");
+    EXPECT_EQ(Copia(r[2], 206, 13), "1103240200000");
+    EXPECT_EQ(Copia(r[2], 395, 6), "000003");
+    ConferirCampos(r[3], 400,
+                   {{1, 1, "9"}, {2, 367, Repetir(' ', 367)}, {369, 8, "00000002"}, {377, 15, "000000000124006"},
+                    {392, 3, "057"}, {395, 6, "000004"}},
+                   "trailer");
+}
+
+TEST_F(Banco422, CodesWithoutATableEntryAndRefusals) {
+    TituloSafra baixar;
+    baixar.TipoOcorrencia = TTipoOcorrencia::toRemessaBaixar;
+    baixar.EspecieDocumento = TEspecieDocumento::edCheque;
+    baixar.Sacado.TipoInscricao = TTipoInscricao::tiNenhum;
+    TituloSafra registrar;
+    registrar.EspecieDocumento = TEspecieDocumento::edOutros;
+    registrar.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
+    registrar.NossoNumero = "12345678901";
+    registrar.DataDesconto = kDataVazia;
+    registrar.DataVencimento = kDataVazia;
+    cobranca.Titulos.Add(baixar);
+    cobranca.Titulos.Add(registrar);
+    cobranca.Titulos.Add(baixar);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 5u);
+    // A member without a code is written "00", never as the code of the title before it.
+    for (std::size_t i : {1u, 3u}) {
+        EXPECT_EQ(Copia(r[i], 109, 2), "00");
+        EXPECT_EQ(Copia(r[i], 148, 2), "00");
+        EXPECT_EQ(Copia(r[i], 219, 2), "00");
+    }
+    EXPECT_EQ(Copia(r[2], 109, 2), "01");
+    EXPECT_EQ(Copia(r[2], 148, 2), "07");
+    EXPECT_EQ(Copia(r[2], 219, 2), "03");
+    EXPECT_EQ(Copia(r[2], 63, 9), "123456789");
+    EXPECT_EQ(Copia(r[2], 121, 6), "301299");
+    EXPECT_EQ(Copia(r[2], 174, 6), "000000");
+
+    TRegistros nada;
+    cobranca.Titulos.Add(TituloDe("409"));
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }), "Titulo não pertence ao banco 422 - Banco Safra");
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
+              "Geração de arquivo remessa não está disponível para o banco 422 - Banco Safra");
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    TituloSafra negativo;
+    negativo.ValorDocumento = V("-1");
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(negativo);
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
+              "Valor negativo não pode ser gravado no arquivo remessa: -1.0000");
+}
+
+std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
+std::string Header() {
+    return Com(Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "422"), 95, "020424"), 392, "057");
+}
+std::string Detalhe(const std::string& ocorrencia, const std::string& motivo = "016") {
+    std::string l = Com(Com(L("102"), 4, "12345678000195"), 38, "SEU-9");
+    l = Com(Com(l, 63, "123456789"), 105, motivo + "1" + ocorrencia + "020469NF-1");
+    l = Com(Com(l, 153, "0000000001000"), 169, "12347");
+    l = Com(Com(l, 176, "0000000000150"), 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
+    return Com(Com(l, 267, "0000000000025"), 280, "         0005");
+}
+
+TEST_F(Banco422, ReturnReadsTheDetails) {
+    const TRegistros r = {Header(), Detalhe("20"), Com(Detalhe("06", "000"), 111, "010170"),
+                          Com(Detalhe("02", "   "), 1, "2"), Detalhe("99"), L("9")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
+    EXPECT_EQ(cobranca.NumeroArquivo, 57);
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "422");
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "7");
+    EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
+    EXPECT_EQ(t.NossoNumero, "123456789");
+    EXPECT_EQ(t.Carteira, "1");
+    EXPECT_EQ(t.MotivoRejeicaoComando, "016");
+    EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "016-CEP NÃO CONSTA NA TABELA SAFRA");
+    EXPECT_EQ(t.OcorrenciaOriginal, "20");
+    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "20-CONFIRMAÇÃO DE SUSTAR PROTESTO");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoTituloEmSer);
+    EXPECT_EQ(t.DataOcorrencia, D(2069, 4, 2));
+    EXPECT_EQ(t.DataCredito, D(2069, 4, 2));
+    EXPECT_EQ(t.NumeroDocumento, "NF-1      ");
+    // Occurrence 20: the rebate is read and comes off the amount.
+    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorDocumento, V("7"));
+    EXPECT_EQ(t.ValorDespesaCobranca, V("1.50"));
+    EXPECT_EQ(t.ValorIOF, V("0.02"));
+    EXPECT_EQ(t.ValorDesconto, V("0.10"));
+    EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
+    const TkwTitulo& liquidado = cobranca.Titulos[1];
+    EXPECT_EQ(liquidado.ValorAbatimento, Currency{});
+    EXPECT_EQ(liquidado.ValorDocumento, V("10"));
+    EXPECT_EQ(liquidado.TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    EXPECT_EQ(liquidado.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO NORMAL");
+    EXPECT_EQ(liquidado.DescricaoMotivoRejeicaoComando, "");
+    EXPECT_EQ(liquidado.DataOcorrencia, D(1970, 1, 1));
+    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(cobranca.Titulos[2].DescricaoOcorrenciaOriginal, "");
+
+    EXPECT_EQ(TkwBanco422::VerificaMotivoRejeicaoComando("050"),
+              "050-ABATIMENTO COM VALOR PARA OPERAÇÃO \"01\"  (Entrada de Título)");
+    EXPECT_EQ(TkwBanco422::VerificaMotivoRejeicaoComando("099"), "099-INCLUSÃO DE TERCEIRA MOEDA INVÁLIDA");
+    EXPECT_EQ(TkwBanco422::VerificaMotivoRejeicaoComando("100"), "");
+    EXPECT_EQ(TkwBanco422::VerificaOcorrenciaOriginal("  "), "");
+}
+
+TEST_F(Banco422, ReturnLengthsAndRefusals) {
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')}));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    // A detail as the last line is not read.
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe("06")}));
+    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+
+    cobranca.NomeArquivo = "s.ret";
+    const std::pair<TRegistros, std::string> casos[] = {
+        {{}, "O retorno está vazio. Não há dados para processar"},
+        {{std::string(399, ' ')}, "Tamanho de registro inválido: 399"},
+        {{Com(Header(), 3, "REMESSA"), L("9")}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
+        {{Com(Header(), 77, "409"), L("9")}, "Este não é um retorno de cobrança do banco 422 - Banco Safra"},
+        {{Com(Header(), 392, "   "), L("9")}, "'' não é um valor inteiro válido"},
+        {{Header(), Com(Detalhe("06"), 111, "000000"), L("9")}, "Argumento inválido para codificar data"},
+    };
+    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+}
+
+// The driver reaches the unit by the title's bank and writes its records, each ended by CR LF.
+TEST(Banco422Driver, WritesTheFile) {
+    testsupport::TempDir pasta;
+    TkwCobranca c;
+    c.NomeArquivo = (pasta.path() / "safra.rem").string();
+    c.NumeroArquivo = 7;
+    c.Titulos.Add(TituloSafra());
+    ASSERT_TRUE(c.GerarRemessa());
+    const std::string texto = platform::readRegularFile(c.NomeArquivo).bytes;
+    EXPECT_EQ(texto.size(), 3u * 402u);
+}
+
+}  // namespace
