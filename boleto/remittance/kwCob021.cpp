@@ -61,10 +61,8 @@ bool TkwBanco021::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
 bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
-    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
-    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     const std::string nome = trim(Copia(h, 47, 30));
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};

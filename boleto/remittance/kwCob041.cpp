@@ -85,10 +85,86 @@ platform::Date Data2000(std::string_view campo) {
                          LerInteiro(Copia(campo, 1, 2)));
 }
 
+// CNAB 240.
+constexpr std::size_t k240 = 240;
+
+void ChecarBanco240(const TkwTitulo& t) {
+    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
+}
+
+// Beneficiary of both headers from its inscription to its name; the lot header has one digit more
+// of inscription number.
+std::string Cedente240(const TkwTitulo& t, int larguraInscricao) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    return Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, larguraInscricao) +
+           Z(t.Cedente.CodigoCedente, 19) + N(t.Cedente.DigitoCodigoCedente, 1) + N(conta.CodigoAgencia, 5) +
+           N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
+           DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30);
+}
+
+std::string Segmento(int registro, char segmento, const TkwTitulo& t) {
+    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " " + N(t.OcorrenciaOriginal, 2);
+}
+
+// Protest days, or write-off days, or neither.
+std::string ProtestoBaixa(const TkwTitulo& t) {
+    if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
+        return "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) + "0" + "000";
+    if (Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa)
+        return "0" + std::string("00") + "1" + N(DiasEntre(t.DataVencimento, t.DataBaixa), 3);
+    return "3" + std::string("00") + "0" + "000";
+}
+
+std::string SegmentoP(const TkwTitulo& t, int registro) {
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const bool juros = Positivo(t.ValorMoraJuros);
+    const bool desconto = Positivo(t.ValorDesconto);
+    return Segmento(registro, 'P', t) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
+           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 12) + Z(t.NossoNumero, 20) +
+           UmDigito(t.Operacao(), t) + "1" + "2" + EmissaoFebraban240(t.EmissaoBoleto) + A(t.NumeroDocumento, 15) +
+           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" +
+           EspecieFebraban240(t.EspecieDocumento) + Aceite(t) + ddmmyyyy(t.DataDocumento) +
+           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3") +
+           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
+           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
+           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
+           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
+           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + ProtestoBaixa(t) + "09" + "0000805076" + "1";
+}
+
+std::string SegmentoQ(const TkwTitulo& t, int registro) {
+    const TkwPessoa& s = t.Sacado;
+    return Segmento(registro, 'Q', t) + InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
+           A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
+           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
+}
+
+// The fine from the day after the due date, its percentage with two implied decimals.
+std::string SegmentoR(const TkwTitulo& t, int registro) {
+    return Segmento(registro, 'R', t) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" +
+           ddmmyyyy(t.DataVencimento + std::chrono::days{1}) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) +
+           Brancos(40) + Brancos(40) + Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " +
+           "0" + Brancos(9);
+}
+
+// Occurrence codes of two digits only ("AC" and the like are other occurrences).
+TTipoOcorrencia TipoOcorrencia240(std::string_view codigo) {
+    if (codigo.size() != 2 || codigo.find_first_not_of("0123456789") != std::string_view::npos)
+        return TTipoOcorrencia::toRetornoOutrasOcorrencias;
+    return TipoOcorrenciaFebraban240(LerInteiro(codigo));
+}
+
+platform::Currency Valor15(std::string_view campo) { return campo == Zeros(15) ? platform::Currency{} : LerValor(campo); }
+
+platform::Date Data8(std::string_view campo) {
+    return campo == "00000000" || trim(campo).empty() ? kDataVazia : LerDataDDMMAAAA(campo);
+}
+
 }  // namespace
 
 bool TkwBanco041::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB240) return GerarRemessaCNAB240(ACobranca, Remessa);
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
@@ -97,8 +173,7 @@ bool TkwBanco041::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
     if (tamanho == 400) return LerRetornoCNAB400(ACobranca, Retorno);
-    if (tamanho == 240)
-        Falhar(Mensagem(mensagens::kRetornoIndisponivel, {kCodigo, kNome}));
+    if (tamanho == 240) return LerRetornoCNAB240(ACobranca, Retorno);
     ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
     Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
 }
@@ -173,6 +248,93 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
         ACobranca.Titulos.Add(titulo);
     }
+    return true;
+}
+
+}  // namespace boleto
+
+namespace boleto {
+
+bool TkwBanco041::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    ChecarBanco240(primeiro);
+    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
+    const std::string movimento =
+        A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + Cedente240(primeiro, 14) + A(kNome, 30) +
+                          Brancos(10) + "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) +
+                          N(ACobranca.NumeroArquivo, 6) + "103" + "00000" + Brancos(20) + movimento + Brancos(29),
+                      k240);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "060" + " " + Cedente240(primeiro, 15) +
+                          Brancos(40) + Brancos(40) + N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + Zeros(8) +
+                          Brancos(33),
+                      k240);
+    int registro = 0;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        ChecarBanco240(t);
+        AdicionarRegistro(Remessa, SegmentoP(t, ++registro), k240);
+        AdicionarRegistro(Remessa, SegmentoQ(t, ++registro), k240);
+        if (Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoR(t, ++registro), k240);
+    }
+    AdicionarTrailers240(Remessa, kCodigo);
+    return true;
+}
+
+bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
+    const std::string& h = Retorno[0];
+    TkwCedente& cedente = titulo.Cedente;
+    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
+    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
+    cedente.NumeroCPFCGC = Copia(h, 19, 14);
+    cedente.CodigoCedente = Copia(h, 33, 15);
+    cedente.DigitoCodigoCedente = Copia(h, 48, 1);
+    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
+    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
+    cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
+    cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
+    cedente.Nome = trim(Copia(h, 73, 30));
+    const std::string& lote = Retorno[1];
+    if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
+    const std::string numero = Copia(lote, 184, 8);
+    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
+    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
+
+    PercorrerLote240(
+        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); },
+        [&](const std::string& l) {
+            titulo.OcorrenciaOriginal = Copia(l, 16, 2);
+            titulo.TipoOcorrencia = TipoOcorrencia240(titulo.OcorrenciaOriginal);
+            titulo.NossoNumero = Copia(l, 38, 20);
+            titulo.NumeroDocumento = Copia(l, 59, 15);
+            titulo.DataVencimento = Data8(Copia(l, 74, 8));
+            titulo.ValorDocumento = Valor15(Copia(l, 82, 15));
+            titulo.SeuNumero = Copia(l, 106, 25);
+            titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
+            titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
+            titulo.Sacado.Nome = trim(Copia(l, 149, 40));
+            titulo.ValorDespesaCobranca = Valor15(Copia(l, 199, 15));
+            titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
+        },
+        [&](const std::string& l) {
+            titulo.ValorMoraJuros = Valor15(Copia(l, 18, 15));
+            titulo.ValorDesconto = Valor15(Copia(l, 33, 15));
+            titulo.ValorAbatimento = Valor15(Copia(l, 48, 15));
+            titulo.ValorIOF = Valor15(Copia(l, 63, 15));
+            titulo.ValorPago = Valor15(Copia(l, 78, 15));
+            titulo.ValorOutrasDespesas = Valor15(trim(Copia(l, 108, 15)));
+            titulo.ValorOutrosCreditos = Valor15(trim(Copia(l, 123, 15)));
+            titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
+            titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
+        },
+        [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }
 

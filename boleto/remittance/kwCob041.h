@@ -1,5 +1,5 @@
 #pragma once
-// Banrisul: CNAB 400 remittance and return.
+// Banrisul: CNAB 400 and CNAB 240 remittance and return.
 #include "boleto/remittance/kwCobBanco.h"
 
 namespace boleto {
@@ -13,6 +13,8 @@ public:
 private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
     static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
 };
 
 }  // namespace boleto

@@ -29,11 +29,6 @@ std::string Emissao(TEmissaoBoleto e, bool sigcb) {
     return "11";
 }
 
-// Check digit of agency and account, over the account of the given width.
-std::string DigitoAgenciaConta(const TkwContaBancaria& conta, int largura) {
-    return CalcularModulo11(N(conta.CodigoAgencia, 4) + N(conta.NumeroConta, largura), 9, false);
-}
-
 // The beneficiary code of seven digits (as stored, not trimmed) of the SIGCB layout.
 bool CodigoLongo(const TkwTitulo& t) { return Tamanho(t.Cedente.CodigoCedente) > 6; }
 

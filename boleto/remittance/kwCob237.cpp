@@ -140,16 +140,6 @@ TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
 // CNAB 240.
 constexpr std::size_t k240 = 240;
 
-std::string Emissao240(TEmissaoBoleto e) {
-    switch (e) {
-        case TEmissaoBoleto::ebBancoEmite: return "11";
-        case TEmissaoBoleto::ebClienteEmite: return "22";
-        case TEmissaoBoleto::ebBancoReemite: return "41";
-        case TEmissaoBoleto::ebBancoNaoReemite: return "52";
-    }
-    return "22";
-}
-
 void ChecarBanco240(const TVariante& v, const TkwTitulo& t) {
     if (CodigoBancoTitulo(t) != v.Codigo)
         Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, v.Codigo, v.Nome}));
@@ -177,7 +167,7 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
     return Inicio240(v, registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) +
            N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " +
            (t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)) +
-           UmDigito(t.Operacao(), t) + "1" + "2" + Emissao240(t.EmissaoBoleto) + R(t.NumeroDocumento, 15) +
+           UmDigito(t.Operacao(), t) + "1" + "2" + EmissaoFebraban240(t.EmissaoBoleto) + R(t.NumeroDocumento, 15) +
            ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Zeros(5) + "0" +
            EspecieFebraban240(t.EspecieDocumento) + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
            ddmmyyyy(t.DataDocumento) + (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4") +
@@ -368,15 +358,7 @@ bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
         AdicionarRegistro(Remessa, SegmentoQ(v, t, ++registro), k240);
         if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(v, t, ++registro), k240);
     }
-    AdicionarRegistro(Remessa,
-                      std::string(v.Codigo) + "0001" + "5" + Brancos(9) +
-                          N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Zeros(6) +
-                          Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Brancos(8) + Brancos(117),
-                      k240);
-    AdicionarRegistro(Remessa,
-                      std::string(v.Codigo) + "9999" + "9" + Brancos(9) + "000001" +
-                          N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
-                      k240);
+    AdicionarTrailers240(Remessa, v.Codigo);
     return true;
 }
 

@@ -115,8 +115,7 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
     }
     ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
-    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
-    if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
+    ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const std::string nome = trim(Copia(h, 47, 30));
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};

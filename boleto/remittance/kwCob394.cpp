@@ -46,17 +46,10 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    const TkwPessoa& s = t.Sacado;
     return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
            A(t.Cedente.CodigoCedente, 20) + A(t.SeuNumero, 25) + Z(t.NossoNumero, 14) + Brancos(31) +
-           A(t.Carteira, 1) + Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + "00000" +
-           Especie(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) + "0000" +
-           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
-           Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) +
-           InscricaoSafra(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) +
-           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(40) + " " + " " + "9" + N(seq, 6);
+           A(t.Carteira, 1) + Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
+           DetalheTituloSacado(t, Especie(t.EspecieDocumento)) + Brancos(40) + " " + " " + "9" + N(seq, 6);
 }
 
 // The bank numbers its texts in a sequence of their own past code 46.
@@ -161,6 +154,7 @@ bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
                                 t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
                                 t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
                                 t.ValorIOF = LerValor(Copia(l, 215, 13));
+                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
                                 t.ValorAbatimento = LerValor(Copia(l, 228, 13));
                                 t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
                                 // The bank sends its reasons as text.

@@ -160,6 +160,7 @@ bool TkwBanco409::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
                                 t.Cedente.ContaBancaria.NumeroConta = Copia(l, 22, 6);
                                 t.Cedente.ContaBancaria.DigitoConta = Copia(l, 28, 1);
                                 t.NossoNumero = Copia(l, 63, 10);
+                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
                                 t.ValorAbatimento = LerValor(Copia(l, 228, 13));
                                 t.Sacado.Nome = Copia(l, 347, 30);
                                 t.MotivoRejeicaoComando = Copia(l, 380, 2);

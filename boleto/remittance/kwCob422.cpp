@@ -238,6 +238,17 @@ TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
 // code of the title before it.
 std::string InscricaoSafra(TTipoInscricao tipo) { return Inscricao400(tipo); }
 
+std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
+    const TkwPessoa& s = t.Sacado;
+    return ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) +
+           "00000" + std::string(pEspecie) + Aceite(t) + ddmmyy(t.DataDocumento) + "0000" +
+           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
+           Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) +
+           InscricaoSafra(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
+           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) +
+           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2);
+}
+
 bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& b) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
@@ -270,7 +281,6 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
         LerDataOcorrenciaECredito(titulo, Copia(l, 111, 6));
         titulo.NumeroDocumento = Copia(l, 117, 10);
         titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         b.Detalhe(titulo, l);
@@ -329,6 +339,7 @@ bool TkwBanco422::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
                                 t.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(t.MotivoRejeicaoComando);
                                 t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
                                 t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
+                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
                                 t.ValorIOF = LerValor(Copia(l, 215, 13));
                                 // The rebate counts only for occurrence 20, and comes off the amount.
                                 t.ValorAbatimento = t.OcorrenciaOriginal == "20" ? LerValor(Copia(l, 228, 13))

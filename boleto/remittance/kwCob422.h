@@ -32,7 +32,9 @@ namespace cnab {
 TTipoOcorrencia TipoOcorrenciaSafra(int codigo);
 
 // A bank on the Safra return frame: its code and name, where its header keeps the file number,
-// its occurrence texts and the fields of a detail beyond the shared ones.
+// its occurrence texts and the fields of a detail beyond the shared ones (inscription, seu número,
+// portfolio, occurrence, its date as occurrence and credit date, document number, amount, discount
+// and interest at the usual positions).
 struct TRetornoSafra {
     std::string_view Codigo;
     std::string_view Nome;
@@ -47,6 +49,9 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
 
 // The code a title of the frame's remittances has in a bank table; none is "00".
 std::string InscricaoSafra(TTipoInscricao tipo);
+// Positions 121-351 of the detail that BMC, BICBANCO and BCN write alike: due date, amount, bank,
+// species (pEspecie), acceptance, issue date, interest, discount, IOF, rebate and the payer.
+std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie);
 
 }  // namespace cnab
 

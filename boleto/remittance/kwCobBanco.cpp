@@ -98,6 +98,14 @@ void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
 
+void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,
+                           std::string_view pNome) {
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::string& h = Retorno[0];
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
+    if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
+}
+
 }  // namespace cnab
 
 }  // namespace boleto

@@ -52,6 +52,10 @@ void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
 platform::Date DataGravacao(const TkwCobranca& ACobranca);
 void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome);
+// The checks of the readers that look at no record length: a line at least, a collection return
+// (NomeArquivo + " não é um arquivo de retorno de cobrança") of the bank pCodigo.
+void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,
+                           std::string_view pNome);
 }  // namespace cnab
 
 // Messages shared by the bank units.

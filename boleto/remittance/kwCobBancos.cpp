@@ -7,11 +7,15 @@
 #include "boleto/remittance/kwCob104.h"
 #include "boleto/remittance/kwCob237.h"
 #include "boleto/remittance/kwCob275.h"
+#include "boleto/remittance/kwCob291.h"
+#include "boleto/remittance/kwCob320.h"
 #include "boleto/remittance/kwCob341.h"
 #include "boleto/remittance/kwCob353.h"
+#include "boleto/remittance/kwCob389.h"
 #include "boleto/remittance/kwCob394.h"
 #include "boleto/remittance/kwCob409.h"
 #include "boleto/remittance/kwCob422.h"
+#include "boleto/remittance/kwCob479.h"
 #include "boleto/remittance/kwCob748.h"
 #include "boleto/remittance/kwCobSemArquivos.h"
 
@@ -35,6 +39,10 @@ void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pCl
     pClasses.push_back(std::make_unique<TkwBanco394>());
     pClasses.push_back(std::make_unique<TkwBanco021>());
     pClasses.push_back(std::make_unique<TkwBanco275>());
+    pClasses.push_back(std::make_unique<TkwBanco479>());
+    pClasses.push_back(std::make_unique<TkwBanco389>());
+    pClasses.push_back(std::make_unique<TkwBanco320>());
+    pClasses.push_back(std::make_unique<TkwBanco291>());
 }
 
 }  // namespace boleto::cnab

@@ -378,6 +378,32 @@ std::string TextoDoCodigo(std::string_view codigo, std::span<const TCodigoTexto>
     return {};
 }
 
+std::string DigitoAgenciaConta(const TkwContaBancaria& conta, int pLargura) {
+    return CalcularModulo11(N(conta.CodigoAgencia, 4) + N(conta.NumeroConta, pLargura), 9, false);
+}
+
+std::string EmissaoFebraban240(TEmissaoBoleto e) {
+    switch (e) {
+        case TEmissaoBoleto::ebBancoEmite: return "11";
+        case TEmissaoBoleto::ebClienteEmite: return "22";
+        case TEmissaoBoleto::ebBancoReemite: return "41";
+        case TEmissaoBoleto::ebBancoNaoReemite: return "52";
+    }
+    return "22";
+}
+
+void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco) {
+    AdicionarRegistro(remessa,
+                      std::string(banco) + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(remessa.size()), 6) +
+                          Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) +
+                          Brancos(8) + Brancos(117),
+                      240);
+    AdicionarRegistro(remessa,
+                      std::string(banco) + "9999" + "9" + Brancos(9) + "000001" +
+                          N(static_cast<std::int64_t>(remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
+                      240);
+}
+
 void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo) {
     titulo.DataOcorrencia = LerDataDDMMAA(campo);
     titulo.DataCredito = titulo.DataOcorrencia;

@@ -136,6 +136,14 @@ struct TCodigoTexto {
     std::string_view Texto;
 };
 std::string TextoDoCodigo(std::string_view codigo, std::span<const TCodigoTexto> tabela);
+// The agency-and-account check digit of the CNAB 240 headers and segments: modulo 11, base 9, of
+// the agency in 4 digits and the account in pLargura digits.
+std::string DigitoAgenciaConta(const TkwContaBancaria& conta, int pLargura);
+// The FEBRABAN issue pair of segment P: bank issues "11", beneficiary "22", reissues "41", "52".
+std::string EmissaoFebraban240(TEmissaoBoleto emissao);
+// The lot trailer of lot 1 (its count of records, every total zero) and the file trailer of one lot
+// that close a CNAB 240 remittance of the bank.
+void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco);
 // The two-digit date of a return detail into both the occurrence and the credit date.
 void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo);
 

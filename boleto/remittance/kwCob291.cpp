@@ -1,0 +1,220 @@
+#include "boleto/remittance/kwCob291.h"
+
+#include "boleto/remittance/kwCob422.h"
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+
+constexpr std::string_view kCodigo = "291";
+constexpr std::string_view kNome = "BCN";
+constexpr std::size_t kLargura = 400;
+
+std::string Movimento(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaCancelarAbatimento: return "05";
+        case toRemessaAlterarVencimento: return "06";
+        case toRemessaProtestar: return "09";
+        default: return "00";
+    }
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case TEspecieDocumento::edDuplicataMercantil: return "01";
+        case TEspecieDocumento::edOutros: return "07";
+        default: return "00";
+    }
+}
+
+std::string Conta(const TkwContaBancaria& conta) {
+    return N(conta.CodigoAgencia, 2) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1);
+}
+
+std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
+    return "01REMESSA01" + A("COBRANCA", 15) + Brancos(10) + Conta(t.Cedente.ContaBancaria) + A(t.Cedente.Nome, 30) +
+           N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + A("BCN", 15) + ddmmyy(t.DataProcessamento) + A("01600", 5) +
+           A("BPI", 3) + Brancos(280) + N(c.NumeroArquivo, 6) + "000001";
+}
+
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + Brancos(10) +
+           Conta(t.Cedente.ContaBancaria) + A(t.SeuNumero, 25) + Brancos(12) + A(t.NossoNumero, 8) + Brancos(25) +
+           A(t.Carteira, 1) + Movimento(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
+           DetalheTituloSacado(t, Especie(t.EspecieDocumento)) + Brancos(40) + Brancos(3) + N(seq, 6);
+}
+
+constexpr TCodigoTexto kOcorrencias[] = {
+    {2, "02-Entrada Confirmada"},
+    {3, "03-Entrada Rejeitada"},
+    {6, "06-Liquidação Normal"},
+    {8, "08-Liquidação em Cartório"},
+    {9, "09-Baixado Automaticamente (Condição de cadastro)"},
+    {10, "10-Baixado conf. Instrução"},
+    {11, "11-Títulos em Ser (posição mensal da carteira)"},
+    {12, "12-Abatimento concedido"},
+    {13, "13-Abatimento cancelado"},
+    {14, "14-Vencimento alterado"},
+    {15, "15-Protesto confirmado"},
+    {20, "20-Sustação de protesto confirmada"},
+    {28, "28-Debito de Custas Cartorárias"},
+    {30, "30-Alteração de outros dados rejeitados"},
+    {33, "33-Confirmação de Pedido de Alteração de  outros dados"},
+    {52, "52-Pedido de baixa rejeitado"},
+    {54, "54-Instrução de abatimento rejeitada"},
+    {55, "55-Cancelamento de abatimento rejeitado"},
+    {56, "56-Alteração de vencimento rejeitada"},
+    {59, "59-Protesto rejeitado"},
+    {68, "68-Sustação de protesto rejeitado"},
+    {69, "69-Instrução em processamento"},
+    {90, "90-Transferência de Carteira"},
+    {91, "91-Título Protestado"},
+};
+
+constexpr TCodigoTexto kRejeicoes[] = {
+    {1, "01-Código do banco inválido"},
+    {2, "02-Código do registro detalhe inválido"},
+    {3, "03-Data da remessa inválida"},
+    {4, "04-Agência/conta/dígito inválido"},
+    {5, "05-Código da carteira inválido"},
+    {6, "06-Nosso número inválido"},
+    {7, "07-Data de vencimento inválido"},
+    {8, "08-Valor do título inválido"},
+    {9, "09-Espécie de título inválido"},
+    {10, "10-Data de emissão inválida 11 Código de aceite inválido"},
+    {12, "12-Valor do desconto inválido"},
+    {13, "13-Data de desconto inválida"},
+    {14, "14-CEP inválido"},
+    {15, "15-Instrução 1 inválida"},
+    {16, "16-Instrução 2 inválida"},
+    {17, "17-Taxa de juro inválida"},
+    {18, "18-Valor da mora inválido"},
+    {19, "19-Nome do sacado inválido"},
+    {20, "20-Endereço do sacado inválido"},
+    {21, "21-Cidade do sacado inválido"},
+    {22, "22-Bairro do sacado inválido"},
+    {23, "23-Estado do sacado inválido"},
+    {24, "24-Tipo de inscrição do sacado inválido"},
+    {25, "25-Tipo de fita remessa inválida"},
+    {26, "26-Tipo de moeda inválida"},
+    {27, "27-Valor do IOF inválido"},
+    {28, "28-Agência cobradora inválida"},
+    {29, "29-Razão controle inválido"},
+    {30, "30-Responsabilidade inválida"},
+    {31, "31-Inscrição do Cedente inválido"},
+    {32, "32-CGC do Cedente inválido"},
+    {33, "33-Controle da empresa inválido"},
+    {34, "34-Praça cobradora inválida"},
+    {35, "35-Valor do abatimento inválido"},
+    {36, "36-Sequência do registro inválido"},
+    {37, "37-Data do vencimento inválido"},
+    {38, "38-Espécie de título inválido para cheque"},
+    {39, "39-Custódia/Caução de cheque bloqueado"},
+    {40, "40-Cheque com tipo de cobrança inválido"},
+    {42, "42-Instrução especial inválida"},
+    {43, "43-Taxa de juro inválido p/ Banco. Correspondente"},
+    {44, "44-Mora inválido p/ Banco. Correspondente"},
+    {45, "45-Sacador/avalista invalido para Banco Correspondente"},
+    {46, "46-Instrução especial inválida para Banco Correspondente"},
+    {47, "47-Espécie de título inválido para Banco Correspondente"},
+    {48, "48-CEP não cadastrado 49 Cedente - Conta Garantida - ECC"},
+    {50, "50-Número de Título Inválido para Cliente Pré-impresso"},
+    {51, "51-Registro de entrada em duplicidade"},
+    {52, "52-Moeda não identificada"},
+    {53, "53-CPF/CGC do sacado sem correspondente no BCNPag"},
+    {54, "54-Registro com caracter minúsculo - Reg. Aceito"},
+    {55, "55-Seu número  com caracter não EBCDIC - Reg. Aceito"},
+    {56, "56-Nome do Sacado com caracter não EBCDIC - Reg. Aceito"},
+    {57, "57-Endereço do sacado com caracter não EBCDIC - Reg. Aceito"},
+    {58, "58-Cidade do sacado com caracter não EBCDIC - Reg. Aceito"},
+    {59, "59-Bairro do sacado com caracter não EBCDIC - Reg. Aceito"},
+    {60, "60-Estado do sacado com caracter não EBCDIC - Reg. Aceito"},
+    {61, "61-Nome avalista com caracter não EBCDIC - Reg. Aceito"},
+    {62, "62-CGC/CPF do sacado inválido - Reg. Aceito"},
+    {63, "63-CGC/CPF do sacado dígito inválido - Reg. Aceito"},
+    {64, "64-CGC/CPF do sacado inválido - Reg. Rejeitado"},
+    {65, "65-CGC/CPF do sacado digito inválido - Reg. Rejeitado"},
+    {67, "67-CEP não cadastrado para praça BCN"},
+    {68, "68-Praça do CEP não cumpre cartório"},
+    {69, "69-Digito do nosso numero não confere"},
+    {70, "70-IOF maior que valor do título"},
+    {71, "71-Instrução de título bloqueada"},
+    {72, "72-Registro sem  correspondente"},
+    {73, "73-Instrução inválida para código de registro 003"},
+    {74, "74-Inválido para vendor eletrônico"},
+    {75, "75-Inválido envio de títulos com mensagem para Banco correspondente"},
+    {76, "76-Número do CMC7 inválido"},
+    {77, "77-Banco/Agência/Conta de Débito Inv. Ou não cadastrado"},
+    {78, "78-Cobrança caução não aceita alteração Valor menor que o cadastrado"},
+    {79, "79-Protesto inválido para espécie de título"},
+    {80, "80-Protesto inválido - CGC do sacado inválido"},
+    {81, "81-Data emissão maior que data do vencimento"},
+    {82, "82-Banco/Ag. Cobradora não disponível p/ cob. Dólar"},
+    {83, "83-Título não acolhido"},
+    {85, "85-Numero bancário do Banco  Correspondente - Dígito inválido"},
+    {86, "86-Título não possui praça no Bradesco"},
+    {87, "87-Título Vendor - Praça não atendida por BCN/Bradesco"},
+    {88, "88-Sufixo do Cep inválido - Registro aceito"},
+};
+
+}  // namespace
+
+std::string TkwBanco291::VeriOcorrencia(std::string_view sOcorrencia) { return TextoDoCodigo(sOcorrencia, kOcorrencias); }
+
+std::string TkwBanco291::VeriRejeicao(std::string_view sRejeicao) {
+    std::string texto;
+    for (std::size_t i = 1; i <= Tamanho(sRejeicao); i += 2) {
+        const std::string par = Copia(sRejeicao, i, 2);
+        if (par.size() < 2 || par == "  ") continue;
+        if (std::string t = TextoDoCodigo(par, kRejeicoes); !t.empty()) texto = std::move(t);
+    }
+    return texto;
+}
+
+bool TkwBanco291::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco291::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    return LerRetornoCNAB400(ACobranca, Retorno);
+}
+
+bool TkwBanco291::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    return LerRetornoSafra(ACobranca, Retorno,
+                           {kCodigo, kNome, 389, 6, &VeriOcorrencia, [](TkwTitulo& t, const std::string& l) {
+                                t.NossoNumero = Copia(l, 139, 8);
+                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
+                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
+                                t.ValorDespesaCobranca = LerValor(Copia(l, 202, 13));
+                                t.ValorIOF = LerValor(Copia(l, 215, 13));
+                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
+                                t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+                                t.MotivoRejeicaoComando = Copia(l, 299, 10);
+                                t.DescricaoMotivoRejeicaoComando = VeriRejeicao(t.MotivoRejeicaoComando);
+                            }});
+}
+
+}  // namespace boleto

@@ -1,0 +1,132 @@
+#include "boleto/remittance/kwCob320.h"
+
+#include "boleto/remittance/kwCob422.h"
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+using enum TEspecieDocumento;
+
+constexpr std::string_view kCodigo = "320";
+constexpr std::string_view kNome = "BICBANCO";
+constexpr std::size_t kLargura = 400;
+
+std::string Movimento(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaCancelarAbatimento: return "05";
+        case toRemessaAlterarVencimento: return "06";
+        case toRemessaProtestar: return "09";
+        case toRemessaDispensarJuros: return "11";
+        default: return "00";
+    }
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case edDuplicataMercantil: return "01";
+        case edNotaPromissoria: return "02";
+        case edRecibo: return "05";
+        case edLetraCambio: return "10";
+        case edDuplicataServico: return "11";
+        case edOutros: return "99";
+        default: return "00";
+    }
+}
+
+// No file number here, and the date is the first title's processing date.
+std::string Header(const TkwTitulo& t) {
+    return "01REMESSA01" + A("COBRANCA", 15) + R(t.Cedente.CodigoCedente, 10) + Brancos(10) + A(t.Cedente.Nome, 30) +
+           N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + A("BIC BANCO", 15) + ddmmyy(t.DataProcessamento) +
+           A("01600", 5) + A("BPI", 3) + Zeros(7) + Brancos(279) + "000001";
+}
+
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
+           R(t.Cedente.CodigoCedente, 10) + Brancos(10) + A(t.SeuNumero, 25) + Z(t.NossoNumero, 8) + Brancos(37) +
+           A(t.Carteira, 1) + Movimento(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
+           DetalheTituloSacado(t, Especie(t.EspecieDocumento)) + Brancos(40) + "00" + "9" + N(seq, 6);
+}
+
+constexpr TCodigoTexto kOcorrencias[] = {
+    {2, "02-ENTRADA CONFIRMADA"},
+    {3, "03-ENTRADA REJEITADA"},
+    {4, "04-TRANSFERÊNCIA DE CARTEIRA - ENTRADA"},
+    {5, "05-TRANSFERÊNCIA DE CARTEIRA - BAIXA"},
+    {6, "06-LIQUIDAÇÃO NORMAL"},
+    {7, "07-LIQUIDAÇÃO POR CONTA"},
+    {8, "08-LIQUIDAÇÃO POR SALDO"},
+    {9, "09-BAIXADO AUTOMATICAMENTE"},
+    {10, "10-BAIXADO CONFORME INSTRUÇÕES"},
+    {11, "11-EM SER (POSIÇÃO EM ABERTO)"},
+    {12, "12-ABATIMENTO CONCEDIDO"},
+    {13, "13-ABATIMENTO CANCELADO"},
+    {14, "14-VENCIMENTO ALTERADO"},
+    {15, "15-LIQUIDAÇÃO EM CARTÓRIO"},
+    {16, "16-DEVOLUÇÃO DO CARTÓRIO"},
+    {17, "17-CONFIRMAÇÃO ENVIO P/ CARTÓRIO"},
+    {18, "18-TÍTULO NÃO PROCESSADO"},
+    {19, "19-BAIXA POR CRÉDITO MANUAL"},
+};
+
+constexpr TCodigoTexto kRejeicoes[] = {
+    {8, "08-Vencimento não válido"},
+    {12, "12-Ocorrência não cadastrada"},
+    {13, "13-Cep não cadastrado - não atendido"},
+    {14, "14-Agência cobradora não permitida"},
+    {15, "15-Erro digito nosso número"},
+    {16, "16-Título vencido"},
+};
+
+}  // namespace
+
+std::string TkwBanco320::VeriOcorrencia(std::string_view sOcorrencia) { return TextoDoCodigo(sOcorrencia, kOcorrencias); }
+
+std::string TkwBanco320::VeriRejeicao(std::string_view sRejeicao) { return TextoDoCodigo(sRejeicao, kRejeicoes); }
+
+bool TkwBanco320::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo == TLayoutArquivo::laCNAB400) return GerarRemessaCNAB400(ACobranca, Remessa);
+    Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+}
+
+bool TkwBanco320::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    return LerRetornoCNAB400(ACobranca, Retorno);
+}
+
+bool TkwBanco320::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    AdicionarRegistro(Remessa, Header(ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco320::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    return LerRetornoSafra(ACobranca, Retorno,
+                           {kCodigo, kNome, 109, 7, &VeriOcorrencia, [](TkwTitulo& t, const std::string& l) {
+                                t.NossoNumero = Copia(l, 63, 8);
+                                t.MotivoRejeicaoComando = Copia(l, 135, 2);
+                                t.DescricaoMotivoRejeicaoComando = VeriRejeicao(t.MotivoRejeicaoComando);
+                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
+                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
+                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
+                                t.ValorIOF = LerValor(Copia(l, 215, 13));
+                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
+                                t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+                            }});
+}
+
+}  // namespace boleto

@@ -1,0 +1,159 @@
+#include "boleto/remittance/kwCob479.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+using enum TEspecieDocumento;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "479";
+constexpr std::string_view kNome = "Bank Boston";
+constexpr std::size_t kLargura = 400;
+
+std::string Comando(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaCancelarAbatimento: return "05";
+        case toRemessaAlterarNumeroControle: return "08";
+        case toRemessaProtestar: return "09";
+        case toRemessaDispensarJuros: return "14";
+        case toRemessaCancelarInstrucaoProtesto: return "18";
+        case toRemessaConcederDesconto: return "71";
+        case toRemessaCancelarDesconto: return "72";
+        case toRemessaAlterarVencimento: return "74";
+        default: break;
+    }
+    Falhar(Mensagem("Ocorrência não disponível para %s", {kNome}));
+}
+
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case edDuplicataMercantil: return "DM";
+        case edDuplicataServico: return "DS";
+        case edMensalidadeEscolar:
+        case edRecibo: return "RE";
+        case edNotaDebito: return "ND";
+        case edNotaSeguro: return "NS";
+        default: return "OT";
+    }
+}
+
+std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
+    return "01REMESSA01" + A("COBRANCA", 15) + "001" + N(t.Cedente.CodigoCedente, 8) + Brancos(9) +
+           A(t.Cedente.Nome, 30) + "479" + A("BANKBOSTON", 15) + ddmmyy(platform::dateOf(c.DataArquivo)) +
+           "01600BPI" + Brancos(91) + Zeros(8) + Brancos(187) + "000001";
+}
+
+// The fields of the detail in the bank's order, at the positions of its CNAB 400 return: the
+// portfolio at 108, the command at 109-110, interest (not sent) at 161-173, the address in 40
+// characters and the sequence number at 395-400.
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    const TkwPessoa& s = t.Sacado;
+    const TkwEndereco& e = s.Endereco;
+    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + Brancos(20) +
+           A(t.SeuNumero, 25) + N(t.NossoNumero, 9) + Centavos(t.ValorDesconto, 9) + " " + A("R$", 4) +
+           Brancos(22) + "3" + Comando(t.TipoOcorrencia) + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) +
+           Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + Zeros(5) +
+           Especie(t.EspecieDocumento) + "N" + ddmmyy(t.DataDocumento) + "00" + Brancos(2) + Zeros(13) +
+           ddmmyy(t.DataDesconto) + Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) +
+           Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
+           A(RuaNumeroComplemento(e) + " - " + e.Bairro, 40) + Brancos(12) + Z(e.CEP.str(), 8) + A(e.Cidade, 15) +
+           R(e.Estado.str(), 2) + Brancos(40) + " " + "07" + N(seq, 6);
+}
+
+TTipoOcorrencia TipoOcorrencia(int codigo) {
+    switch (codigo) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3: return toRetornoRegistroRecusado;
+        case 6: return toRetornoLiquidado;
+        case 9:
+        case 90: return toRetornoBaixado;
+        case 10:
+        case 14:
+        case 16:
+        case 18:
+        case 20:
+        case 21:
+        case 23:
+        case 26:
+        case 28:
+        case 30:
+        case 32: return toRetornoComandoRecusado;
+        case 11: return toRetornoTituloEmSer;
+        case 13: return toRetornoVencimentoAlterado;
+        case 15: return toRetornoProtestado;
+        case 17: return toRetornoAbatimentoConcedido;
+        case 19: return toRetornoProtestoSustado;
+        case 22: return toRetornoAbatimentoCancelado;
+        case 24: return toRetornoLiquidadoEmCartorio;
+        case 25: return toRetornoDadosAlterados;
+        case 29: return toRetornoLiquidadoParcialmente;
+        case 31: return toRetornoJurosDispensados;
+        case 33: return toRetornoEncaminhadoACartorio;
+        case 36: return toRetornoDespesasProtesto;
+        case 91: return toRetornoBaixaSolicitada;
+        case 92: return toRetornoBaixaPorProtesto;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+}  // namespace
+
+bool TkwBanco479::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    Remessa.clear();
+    if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
+        Falhar("CNAB400 é o único layout de cobrança disponível para o banco 479 - Bank Boston");
+    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
+    const int quantidade = ACobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
+    return true;
+}
+
+bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
+    const std::string& h = Retorno[0];
+    const std::string codigoCedente = Copia(h, 30, 8);
+    const std::string nome = trim(Copia(h, 38, 39));
+    const std::string banco = Copia(h, 77, 3);
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 391, 4)));
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.CodigoCedente = codigoCedente;
+        titulo.Cedente.Nome = nome;
+        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.SeuNumero = Copia(l, 38, 25);
+        titulo.NossoNumero = Copia(l, 63, 9);
+        titulo.TipoOcorrencia = TipoOcorrencia(LerInteiro(Copia(l, 109, 2)));
+        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
+        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
+        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
+        titulo.ValorDesconto = LerValor(Copia(l, 228, 13));
+        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
+        titulo.DataCredito = LerDataDDMMAA(Copia(l, 286, 6));
+        titulo.Sacado.Nome = Copia(l, 292, 40);
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace boleto

@@ -1,0 +1,107 @@
+// Banco Mercantil CNAB 400: records field by field (every title a registration, whatever the
+// layout and the title's occurrence), the return read back without occurrences.
+#include "boleto/remittance/kwCob389.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto;
+using boleto::cnab::Copia;
+
+struct TituloMercantil : TituloDe {
+    TituloMercantil() : TituloDe("389") {
+        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente.ContaBancaria.NumeroConta = "12345678";
+        Sacado.NumeroCPFCGC = "12345678909";
+        NossoNumero = "1234567";
+    }
+};
+
+class Banco389 : public BancoTeste<TkwBanco389, TLayoutArquivo::laCNAB240> {
+protected:
+    Banco389() { cobranca.NumeroArquivo = 42; }
+};
+
+TEST_F(Banco389, RecordsFieldByField) {
+    TituloMercantil t;
+    t.TipoOcorrencia = TTipoOcorrencia::toRemessaBaixar;
+    t.EspecieDocumento = TEspecieDocumento::edRecibo;
+    t.ValorMoraJuros = V("1");
+    t.ValorDesconto = V("1");
+    t.ValorIOF = V("1");
+    t.ValorAbatimento = V("1");
+    cobranca.Titulos.Add(t);
+    cobranca.Titulos.Add(t);
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 5u);
+    ConferirCampos(r[0], 400,
+                   {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 4, "1234"}, {31, 15, "012345678000195"},
+                    {46, 1, " "}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "389"},
+                    {80, 15, "BANCANTIL      "}, {95, 6, "020424"}, {101, 281, Repetir(' ', 281)}, {382, 5, "01600"},
+                    {387, 3, "   "}, {390, 5, "42   "}, {395, 6, "000001"}},
+                   "header");
+    const std::string digito = cobranca.Titulos[0].DigitoNossoNumero();
+    ASSERT_EQ(digito.size(), 1u);
+    ConferirCampos(r[1], 400,
+                   {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 7, "2345678"},
+                    {29, 9, "001234567"}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 4, "5678"},
+                    {67, 10, "0001234567"}, {77, 1, digito}, {78, 5, Repetir(' ', 5)}, {83, 15, "012345678000195"},
+                    {98, 10, Repetir('0', 10)}, {108, 1, "1"}, {109, 2, "01"}, {111, 10, "SN-77     "},
+                    {121, 6, "310324"}, {127, 13, "0000000123456"}, {140, 3, "389"}, {143, 5, "00000"},
+                    {148, 2, "03"}, {150, 1, "N"}, {151, 6, "010324"}, {157, 4, "0000"}, {161, 58, Repetir('0', 58)},
+                    {219, 2, "01"}, {221, 14, "00012345678909"}, {235, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
+                    {275, 40, "RUA DAS ACACIAS 120 SALA 3" + Repetir(' ', 14)}, {315, 12, "CENTRO      "},
+                    {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 42, Repetir(' ', 42)},
+                    {394, 1, "1"}, {395, 6, "000002"}},
+                   "detail");
+    EXPECT_EQ(Copia(r[3], 395, 6), "000004");
+    ConferirCampos(r[4], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000005"}}, "trailer");
+    TRegistros nada;
+    cobranca.Titulos.Add(TituloDe("479"));
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
+              "Titulo não pertence ao banco 389 - Banco Mercantil Brasil");
+}
+
+std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
+std::string Header() {
+    return Com(Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "389"), 95, "020424"), 390, "42   ");
+}
+std::string Detalhe() {
+    std::string l = Com(Com(L("102"), 4, "12345678000195"), 18, "12340023456789012");
+    l = Com(Com(Com(l, 38, "SEU-9"), 67, "0001234567"), 111, "020424");
+    l = Com(Com(l, 153, "0000000001000"), 176, "0000000000150");
+    l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
+    return Com(Com(Com(l, 267, "0000000000025"), 280, "         0005"), 296, "030424");
+}
+
+TEST_F(Banco389, ReturnReadsTheDetails) {
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(), L("9")}));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(cobranca.NumeroArquivo, 42);
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "2345678");
+    EXPECT_EQ(t.Cedente.CodigoCedente, "789012   ");
+    EXPECT_EQ(t.NossoNumero, "0001234567");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
+    EXPECT_EQ(t.OcorrenciaOriginal, "");
+    EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
+    EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
+    EXPECT_EQ(t.ValorDocumento, V("10"));
+    EXPECT_EQ(t.ValorDespesaCobranca, V("1.50"));
+    EXPECT_EQ(t.ValorIOF, V("0.02"));
+    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorDesconto, V("0.10"));
+    EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 390, "     "), L("9")}); }),
+              "'' não é um valor inteiro válido");
+}
+
+}  // namespace
