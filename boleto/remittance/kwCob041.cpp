@@ -109,9 +109,9 @@ std::string Segmento(int registro, char segmento, const TkwTitulo& t) {
 // Protest days, or write-off days, or neither.
 std::string ProtestoBaixa(const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
-        return "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) + "0" + "000";
+        return "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") + "0" + "000";
     if (Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa)
-        return "0" + std::string("00") + "1" + N(DiasEntre(t.DataVencimento, t.DataBaixa), 3);
+        return "0" + std::string("00") + "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa");
     return "3" + std::string("00") + "0" + "000";
 }
 
@@ -132,12 +132,7 @@ std::string SegmentoP(const TkwTitulo& t, int registro) {
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + ProtestoBaixa(t) + "09" + "0000805076" + "1";
 }
 
-std::string SegmentoQ(const TkwTitulo& t, int registro) {
-    const TkwPessoa& s = t.Sacado;
-    return Segmento(registro, 'Q', t) + InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
-           A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
-}
+std::string SegmentoQ(const TkwTitulo& t, int registro) { return Segmento(registro, 'Q', t) + SacadoSegmentoQ(t.Sacado); }
 
 // The fine from the day after the due date, its percentage with two implied decimals.
 std::string SegmentoR(const TkwTitulo& t, int registro) {
@@ -154,7 +149,6 @@ TTipoOcorrencia TipoOcorrencia240(std::string_view codigo) {
     return TipoOcorrenciaFebraban240(LerInteiro(codigo));
 }
 
-platform::Currency Valor15(std::string_view campo) { return campo == Zeros(15) ? platform::Currency{} : LerValor(campo); }
 
 platform::Date Data8(std::string_view campo) {
     return campo == "00000000" || trim(campo).empty() ? kDataVazia : LerDataDDMMAAAA(campo);
@@ -315,22 +309,22 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.NossoNumero = Copia(l, 38, 20);
             titulo.NumeroDocumento = Copia(l, 59, 15);
             titulo.DataVencimento = Data8(Copia(l, 74, 8));
-            titulo.ValorDocumento = Valor15(Copia(l, 82, 15));
+            titulo.ValorDocumento = ValorSalvoZeros(Copia(l, 82, 15));
             titulo.SeuNumero = Copia(l, 106, 25);
             titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
             titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
             titulo.Sacado.Nome = trim(Copia(l, 149, 40));
-            titulo.ValorDespesaCobranca = Valor15(Copia(l, 199, 15));
+            titulo.ValorDespesaCobranca = ValorSalvoZeros(Copia(l, 199, 15));
             titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
         },
         [&](const std::string& l) {
-            titulo.ValorMoraJuros = Valor15(Copia(l, 18, 15));
-            titulo.ValorDesconto = Valor15(Copia(l, 33, 15));
-            titulo.ValorAbatimento = Valor15(Copia(l, 48, 15));
-            titulo.ValorIOF = Valor15(Copia(l, 63, 15));
-            titulo.ValorPago = Valor15(Copia(l, 78, 15));
-            titulo.ValorOutrasDespesas = Valor15(trim(Copia(l, 108, 15)));
-            titulo.ValorOutrosCreditos = Valor15(trim(Copia(l, 123, 15)));
+            titulo.ValorMoraJuros = ValorSalvoZeros(Copia(l, 18, 15));
+            titulo.ValorDesconto = ValorSalvoZeros(Copia(l, 33, 15));
+            titulo.ValorAbatimento = ValorSalvoZeros(Copia(l, 48, 15));
+            titulo.ValorIOF = ValorSalvoZeros(Copia(l, 63, 15));
+            titulo.ValorPago = ValorSalvoZeros(Copia(l, 78, 15));
+            titulo.ValorOutrasDespesas = ValorSalvoZeros(trim(Copia(l, 108, 15)));
+            titulo.ValorOutrosCreditos = ValorSalvoZeros(trim(Copia(l, 123, 15)));
             titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
             titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
         },

@@ -59,7 +59,9 @@ std::string Documento(const TkwPessoa& p) {
 std::string DiasProtesto(const TkwTitulo& t) {
     if (!Depois0(t.DataProtesto)) return "00";
     const std::int64_t dias = (t.DataProtesto - t.DataVencimento).count();
-    return dias > 3 ? A(std::to_string(dias), 2) : "00";
+    if (dias <= 3) return "00";
+    DiasNoCampo(dias, 2, "dias de protesto");  // refuses a count that does not fit
+    return A(std::to_string(dias), 2);
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
@@ -91,18 +93,13 @@ bool TkwBanco275::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Remessa.clear();
     if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
         Falhar("CNAB400 é o único layout de cobrança disponível para o banco 275 - Banco Real S.A.");
-    platform::Currency total;
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
-        total += t.ValorDocumento;
-    }
-    AdicionarRegistro(Remessa, "9" + N(quantidade, 6) + Centavos(total, 13) + Brancos(374) + N(quantidade + 2, 6),
-                      kLargura);
-    return true;
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
+                            [&](int quantidade, platform::Currency total) {
+                                return "9" + N(quantidade, 6) + Centavos(total, 13) + Brancos(374) +
+                                       N(quantidade + 2, 6);
+                            }});
 }
 
 bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
@@ -120,9 +117,7 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 8)));
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.Nome = nome;
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
@@ -141,7 +136,7 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 296, 6));
         ACobranca.Titulos.Add(titulo);
-    }
+    });
     return true;
 }
 

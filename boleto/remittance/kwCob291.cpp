@@ -190,16 +190,11 @@ bool TkwBanco291::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco291::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
-    }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
-    return true;
+    return GerarRemessa400(
+        ACobranca, Remessa,
+        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
+         [&](int quantidade, platform::Currency) { return "9" + Brancos(393) + N(quantidade + 2, 6); }});
 }
 
 bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -40,16 +40,11 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
 }  // namespace
 
 bool TkwBanco389::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
-    Remessa.clear();
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
-    }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
-    return true;
+    return GerarRemessa400(
+        ACobranca, Remessa,
+        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
+         [&](int quantidade, platform::Currency) { return "9" + Brancos(393) + N(quantidade + 2, 6); }});
 }
 
 bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
@@ -61,9 +56,7 @@ bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 390, 5)));
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.Nome = nome;
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
@@ -84,7 +77,7 @@ bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 296, 6));
         ACobranca.Titulos.Add(titulo);
-    }
+    });
     return true;
 }
 

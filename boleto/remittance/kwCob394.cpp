@@ -130,21 +130,13 @@ bool TkwBanco394::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco394::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    platform::Currency total;
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
-        total += t.ValorDocumento;
-    }
-    AdicionarRegistro(Remessa,
-                      "91" + N(quantidade, 8) + Centavos(total, 13) + Brancos(368) + N(ACobranca.NumeroArquivo, 3) +
-                          N(quantidade + 2, 6),
-                      kLargura);
-    return true;
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
+                            [&](int quantidade, platform::Currency total) {
+                                return "91" + N(quantidade, 8) + Centavos(total, 13) + Brancos(368) +
+                                       N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
+                            }});
 }
 
 bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -141,16 +141,12 @@ bool TkwBanco409::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco409::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    AdicionarRegistro(Remessa, Header(ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
-    }
-    AdicionarRegistro(Remessa, "9" + Zeros(390) + N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6), kLargura);
-    return true;
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
+                            [&](int quantidade, platform::Currency) {
+                                return "9" + Zeros(390) + N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
+                            }});
 }
 
 bool TkwBanco409::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -268,9 +268,7 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, b.PosicaoNumero, b.TamanhoNumero)));
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
         titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
         titulo.SeuNumero = Copia(l, 38, 25);
@@ -287,7 +285,7 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
         titulo.Cedente.Nome = nome;
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
         ACobranca.Titulos.Add(titulo);
-    }
+    });
     return true;
 }
 
@@ -314,21 +312,13 @@ bool TkwBanco422::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco422::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    platform::Currency total;
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(ACobranca, t, i + 2), kLargura);
-        total += t.ValorDocumento;
-    }
-    AdicionarRegistro(Remessa,
-                      "9" + Brancos(367) + N(quantidade, 8) + Centavos(total, 15) + N(ACobranca.NumeroArquivo, 3) +
-                          N(quantidade + 2, 6),
-                      kLargura);
-    return true;
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(ACobranca, t, seq); },
+                            [&](int quantidade, platform::Currency total) {
+                                return "9" + Brancos(367) + N(quantidade, 8) + Centavos(total, 15) +
+                                       N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
+                            }});
 }
 
 bool TkwBanco422::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

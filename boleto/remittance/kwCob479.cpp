@@ -112,15 +112,11 @@ bool TkwBanco479::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Remessa.clear();
     if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
         Falhar("CNAB400 é o único layout de cobrança disponível para o banco 479 - Bank Boston");
-    AdicionarRegistro(Remessa, Header(ACobranca, ACobranca.Titulos[0]), kLargura);
-    const int quantidade = ACobranca.Titulos.Count();
-    for (int i = 0; i < quantidade; ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), kLargura);
-    }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(quantidade + 2, 6), kLargura);
-    return true;
+    return GerarRemessa400(
+        ACobranca, Remessa,
+        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
+         [&](int quantidade, platform::Currency) { return "9" + Brancos(393) + N(quantidade + 2, 6); }});
 }
 
 bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
@@ -133,9 +129,7 @@ bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 391, 4)));
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.CodigoCedente = codigoCedente;
         titulo.Cedente.Nome = nome;
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
@@ -152,7 +146,7 @@ bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 286, 6));
         titulo.Sacado.Nome = Copia(l, 292, 40);
         ACobranca.Titulos.Add(titulo);
-    }
+    });
     return true;
 }
 

@@ -106,6 +106,26 @@ void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retor
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
 
+bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa400& b) {
+    Remessa.clear();
+    AdicionarRegistro(Remessa, b.Header(ACobranca.Titulos[0]), 400);
+    const int quantidade = ACobranca.Titulos.Count();
+    platform::Currency total;
+    for (int i = 0; i < quantidade; ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != b.Codigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {b.Codigo, b.Nome}));
+        AdicionarRegistro(Remessa, b.Detalhe(t, i + 2), 400);
+        total += t.ValorDocumento;
+    }
+    AdicionarRegistro(Remessa, b.Trailer(quantidade, total), 400);
+    return true;
+}
+
+void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe) {
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i)
+        if (Copia(Retorno[i], 1, 1) == "1") pDetalhe(Retorno[i]);
+}
+
 }  // namespace cnab
 
 }  // namespace boleto

@@ -3,8 +3,10 @@
 // found by the name of its slip rule ("TkwBanco001"); it carries no state, and an operation it
 // does not offer raises EOperacaoBancoAusente, which the driver turns into its own message.
 #include "boleto/slips/kwBancos.h"
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,19 @@ void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
 // (NomeArquivo + " não é um arquivo de retorno de cobrança") of the bank pCodigo.
 void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,
                            std::string_view pNome);
+// The frame of most CNAB 400 remittances: Remessa cleared, the header from the first title, a
+// detail per title of the bank pCodigo (sequence 2 on; a title of another bank fails with
+// "Titulo não pertence ao banco"), then the trailer from the count of titles and their total.
+struct TRemessa400 {
+    std::string_view Codigo;
+    std::string_view Nome;
+    std::function<std::string(const TkwTitulo& primeiro)> Header;
+    std::function<std::string(const TkwTitulo& titulo, std::int64_t sequencia)> Detalhe;
+    std::function<std::string(int quantidade, platform::Currency total)> Trailer;
+};
+bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa400& pBanco);
+// Every line of a CNAB 400 return from the second to the last but one whose first character is "1".
+void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe);
 }  // namespace cnab
 
 // Messages shared by the bank units.

@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCob001.h"
 #include "boleto/remittance/kwCob021.h"
+#include "boleto/remittance/kwCob033.h"
 #include "boleto/remittance/kwCob041.h"
 #include "boleto/remittance/kwCob133.h"
 #include "boleto/remittance/kwCob104.h"
@@ -11,6 +12,7 @@
 #include "boleto/remittance/kwCob320.h"
 #include "boleto/remittance/kwCob341.h"
 #include "boleto/remittance/kwCob353.h"
+#include "boleto/remittance/kwCob356.h"
 #include "boleto/remittance/kwCob389.h"
 #include "boleto/remittance/kwCob394.h"
 #include "boleto/remittance/kwCob409.h"
@@ -43,6 +45,8 @@ void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pCl
     pClasses.push_back(std::make_unique<TkwBanco389>());
     pClasses.push_back(std::make_unique<TkwBanco320>());
     pClasses.push_back(std::make_unique<TkwBanco291>());
+    pClasses.push_back(std::make_unique<TkwBanco033>());
+    pClasses.push_back(std::make_unique<TkwBanco356>());
 }
 
 }  // namespace boleto::cnab

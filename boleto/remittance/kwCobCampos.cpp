@@ -392,16 +392,35 @@ std::string EmissaoFebraban240(TEmissaoBoleto e) {
     return "22";
 }
 
+std::string TrailerLote240(std::string_view banco, std::size_t registros) {
+    return std::string(banco) + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(registros), 6) + Zeros(6) +
+           Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Brancos(8) + Brancos(117);
+}
+
 void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco) {
-    AdicionarRegistro(remessa,
-                      std::string(banco) + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(remessa.size()), 6) +
-                          Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) +
-                          Brancos(8) + Brancos(117),
-                      240);
+    AdicionarRegistro(remessa, TrailerLote240(banco, remessa.size()), 240);
     AdicionarRegistro(remessa,
                       std::string(banco) + "9999" + "9" + Brancos(9) + "000001" +
                           N(static_cast<std::int64_t>(remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
                       240);
+}
+
+std::string SacadoSegmentoQ(const TkwPessoa& s) {
+    return InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) +
+           A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
+           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
+}
+
+platform::Currency ValorSalvoZeros(std::string_view campo) {
+    return campo.find_first_not_of('0') == std::string_view::npos && !campo.empty() ? platform::Currency{}
+                                                                                    : LerValor(campo);
+}
+
+std::string DiasNoCampo(std::int64_t dias, int largura, std::string_view campo) {
+    const std::string texto = std::to_string(dias);
+    if (dias < 0 || texto.size() > static_cast<std::size_t>(largura))
+        Falhar("O valor " + texto + " de " + std::string(campo) + " não cabe no arquivo remessa");
+    return N(texto, largura);
 }
 
 void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo) {

@@ -143,7 +143,14 @@ std::string DigitoAgenciaConta(const TkwContaBancaria& conta, int pLargura);
 std::string EmissaoFebraban240(TEmissaoBoleto emissao);
 // The lot trailer of lot 1 (its count of records, every total zero) and the file trailer of one lot
 // that close a CNAB 240 remittance of the bank.
+std::string TrailerLote240(std::string_view banco, std::size_t registros);
 void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco);
+// Positions 18-240 of a segment Q without guarantor: the payer's inscription, name and address.
+std::string SacadoSegmentoQ(const TkwPessoa& sacado);
+// An amount that is 0 for a field of zeros, else read (blanks fail as the platform's conversion does).
+platform::Currency ValorSalvoZeros(std::string_view campo);
+// A count of days in its field; one that does not fit fails, naming the field, rather than being cut.
+std::string DiasNoCampo(std::int64_t dias, int largura, std::string_view campo);
 // The two-digit date of a return detail into both the occurrence and the credit date.
 void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo);
 
