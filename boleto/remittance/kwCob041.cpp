@@ -285,21 +285,10 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente;
-    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
-    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
-    cedente.NumeroCPFCGC = Copia(h, 19, 14);
+    LerCedenteHeader240(cedente, h);
     cedente.CodigoCedente = Copia(h, 33, 15);
     cedente.DigitoCodigoCedente = Copia(h, 48, 1);
-    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
-    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
-    cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
-    cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
-    cedente.Nome = trim(Copia(h, 73, 30));
-    const std::string& lote = Retorno[1];
-    if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
-    const std::string numero = Copia(lote, 184, 8);
-    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
-    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
+    LerLoteRetorno240(ACobranca, Retorno);
 
     PercorrerLote240(
         Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); },

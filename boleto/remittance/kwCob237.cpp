@@ -369,15 +369,8 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ChecarRetorno240(ACobranca, Retorno, 1, v.Codigo, v.Nome);
     const std::string& h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente;
-    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
-    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
-    cedente.NumeroCPFCGC = Copia(h, 19, 14);
+    LerCedenteHeader240(cedente, h);
     cedente.CodigoCedente = Copia(h, 33, 20);
-    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
-    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
-    cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
-    cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
-    cedente.Nome = trim(Copia(h, 73, 30));
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));

@@ -113,13 +113,9 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     }
     ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
-    const std::string nome = trim(Copia(h, 47, 30));
-    const std::string banco = Copia(h, 77, 3);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 8)));
+    const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 109, 8);
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
-        titulo.Cedente.Nome = nome;
-        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        cabecalho.Aplicar(titulo);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
         titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
         titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 19, 4);

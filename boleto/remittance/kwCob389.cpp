@@ -51,14 +51,9 @@ bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     TkwTitulo titulo;
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
-    const std::string& h = Retorno[0];
-    const std::string nome = trim(Copia(h, 47, 30));
-    const std::string banco = Copia(h, 77, 3);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 390, 5)));
+    const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 390, 5);
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
-        titulo.Cedente.Nome = nome;
-        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        cabecalho.Aplicar(titulo);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
         titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
         titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);

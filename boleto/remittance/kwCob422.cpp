@@ -263,11 +263,7 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
     }
     TkwTitulo titulo;
     ChecarRetorno400(ACobranca, Retorno, 1, b.Codigo, b.Nome);
-    const std::string& h = Retorno[0];
-    const std::string nome = trim(Copia(h, 47, 30));
-    const std::string banco = Copia(h, 77, 3);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, b.PosicaoNumero, b.TamanhoNumero)));
+    const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], b.PosicaoNumero, b.TamanhoNumero);
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
         titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
@@ -282,8 +278,7 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         b.Detalhe(titulo, l);
-        titulo.Cedente.Nome = nome;
-        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        cabecalho.Aplicar(titulo);
         ACobranca.Titulos.Add(titulo);
     });
     return true;

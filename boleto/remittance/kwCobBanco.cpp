@@ -4,6 +4,8 @@
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobranca.h"
 
+#include "platform/core/Text.h"
+
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -119,6 +121,37 @@ bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
     }
     AdicionarRegistro(Remessa, b.Trailer(quantidade, total), 400);
     return true;
+}
+
+void LerCedenteHeader240(TkwCedente& cedente, const std::string& h) {
+    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
+    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
+    cedente.NumeroCPFCGC = Copia(h, 19, 14);
+    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
+    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
+    cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
+    cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
+    cedente.Nome = platform::text::trim(Copia(h, 73, 30));
+}
+
+void LerLoteRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
+    if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
+    const std::string numero = Copia(lote, 184, 8);
+    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(platform::text::trim(numero));
+    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
+}
+
+void TCabecalho400::Aplicar(TkwTitulo& titulo) const {
+    titulo.Cedente.Nome = Nome;
+    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Banco);
+}
+
+TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, std::size_t pPosicao,
+                                  std::size_t pTamanho) {
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    ACobranca.NumeroArquivo = LerInteiro(platform::text::trim(Copia(h, pPosicao, pTamanho)));
+    return {platform::text::trim(Copia(h, 47, 30)), Copia(h, 77, 3)};
 }
 
 void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe) {

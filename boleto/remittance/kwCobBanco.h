@@ -3,6 +3,7 @@
 // found by the name of its slip rule ("TkwBanco001"); it carries no state, and an operation it
 // does not offer raises EOperacaoBancoAusente, which the driver turns into its own message.
 #include "boleto/slips/kwBancos.h"
+#include "boleto/slips/kwCobranca.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -69,6 +70,22 @@ struct TRemessa400 {
     std::function<std::string(int quantidade, platform::Currency total)> Trailer;
 };
 bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa400& pBanco);
+// The beneficiary of a CNAB 240 return's file header: bank, inscription and its number, agency,
+// account with their digits and the trimmed name (the beneficiary code is each bank's own).
+void LerCedenteHeader240(TkwCedente& cedente, const std::string& header);
+// The collection lot header of line 1 ("T01" at 9-11, else "Este não é um lote de retorno de
+// cobrança"), whose positions 184-199 give the file number and date (zeros give 0).
+void LerLoteRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno);
+// The usual header fields of a CNAB 400 return: the driver's date (95-100) and file number (at
+// pPosicao, pTamanho, trimmed); the beneficiary name (47-76, trimmed) and bank code (77-79) that
+// Aplicar gives every title.
+struct TCabecalho400 {
+    std::string Nome;
+    std::string Banco;
+    void Aplicar(TkwTitulo& titulo) const;
+};
+TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& header, std::size_t pPosicao,
+                                  std::size_t pTamanho);
 // Every line of a CNAB 400 return from the second to the last but one whose first character is "1".
 void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe);
 }  // namespace cnab
