@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using namespace boletoteste;
@@ -214,6 +216,22 @@ TEST_F(Banco041Cnab240, ReturnRefusals) {
         {valor, "'" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// The driver finds the bank of a 240-character return by its first positions and reads it here.
+TEST(Banco041Driver, ReadsACnab240Return) {
+    testsupport::TempDir pasta;
+    TkwCobranca c;
+    c.NomeArquivo = (pasta.path() / "banrisul.ret").string();
+    std::string texto;
+    for (const std::string& linha : Retorno240({Lote("LOTE"), T("06"), U()})) texto += linha + "\n";
+    std::ofstream(c.NomeArquivo, std::ios::binary) << texto;
+    c.LayoutArquivo = TLayoutArquivo::laOutro;
+    ASSERT_TRUE(c.LerRetorno());
+    EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    ASSERT_EQ(c.Titulos.Count(), 1);
+    EXPECT_EQ(c.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(c.Titulos[0].DataCredito, D(2024, 4, 3));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using namespace boletoteste;
@@ -200,8 +202,9 @@ TEST_F(Banco422, ReturnLengthsAndRefusals) {
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
 }
 
-// The driver reaches the unit by the title's bank and writes its records, each ended by CR LF.
-TEST(Banco422Driver, WritesTheFile) {
+// Through the driver: the file written with CR LF after every record, a failed remittance that
+// leaves the file as it was, and a return file read back by its header.
+TEST(Banco422Driver, WritesKeepsAndReads) {
     testsupport::TempDir pasta;
     TkwCobranca c;
     c.NomeArquivo = (pasta.path() / "safra.rem").string();
@@ -209,7 +212,22 @@ TEST(Banco422Driver, WritesTheFile) {
     c.Titulos.Add(TituloSafra());
     ASSERT_TRUE(c.GerarRemessa());
     const std::string texto = platform::readRegularFile(c.NomeArquivo).bytes;
-    EXPECT_EQ(texto.size(), 3u * 402u);
+    ASSERT_EQ(texto.size(), 3u * 402u);
+    EXPECT_EQ(texto.substr(400, 2), "\r\n");
+    EXPECT_EQ(texto.substr(402 + 394, 6), "000002");
+    c.Titulos.Add(TituloDe("409"));
+    EXPECT_EQ(Falha([&] { c.GerarRemessa(); }), "Titulo não pertence ao banco 422 - Banco Safra");
+    EXPECT_EQ(platform::readRegularFile(c.NomeArquivo).bytes, texto);
+
+    c.NomeArquivo = (pasta.path() / "safra.ret").string();
+    std::ofstream(c.NomeArquivo, std::ios::binary) << Header() + "\r\n" + Detalhe("06") + "\r\n" + L("9") + "\r\n";
+    c.LayoutArquivo = TLayoutArquivo::laOutro;
+    ASSERT_TRUE(c.LerRetorno());
+    EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(c.TipoMovimento, TTipoMovimento::tmRetorno);
+    ASSERT_EQ(c.Titulos.Count(), 1);
+    EXPECT_EQ(c.Titulos[0].DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO NORMAL");
+    EXPECT_EQ(c.Titulos[0].ValorDocumento, V("10"));
 }
 
 }  // namespace
