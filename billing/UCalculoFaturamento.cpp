@@ -3,6 +3,7 @@
 #include "billing/UCalculoComiss.h"
 #include "billing/UCalculoComum.h"
 #include "billing/UCalculoParcelas.h"
+#include "billing/UCalculoTotais.h"
 #include "service/UFuncoesDados.h"
 
 #include "service/UDadosAux.h"
@@ -75,6 +76,33 @@ double TCalculoFaturamento::VlrCobrancaAnterior(std::int16_t pCodVendedor) {
     return SaldoCobrancaVendedor(qwQryAux, pCodVendedor);
 }
 
+// ---- document totals and the sale's recalculation
+void TCalculoFaturamento::CalculaTotais(TTotais& Totais, DataSet*, double pPercDesconto, double pValDesconto,
+                                        bool pValDesc, bool pValFrete, bool pSomaFreteTotal, bool pRecalDespAcess,
+                                        double pValAcresc, TConfigOper*) {
+    TCalculadoraTotais c{qwDSVendas, qwDSVendas_Prods, qwDSVendas_Servs, qwDadosAux, qwQryAux, qwfQryAux, false,
+                         {}, {}, {}, {}};
+    c.CalcNFSTrib = [this] { return qwCalcNFSTrib; };
+    c.RecalcularItem = [this](TImpostoItens& pItem, double pPerc, std::int32_t) {
+        CalculaItem(pItem, pPerc, &qwQryAux, false, 0, false);
+        double adicional = 0;
+        RecalcularItem(pItem, adicional);
+        return adicional;
+    };
+    c.ComissoesMultiplasItem = [this] { CalcularComissoesMultiplas(); };
+    CalcularTotais(c, Totais, pPercDesconto, pValDesconto, pValDesc, pValFrete, pSomaFreteTotal, pRecalDespAcess,
+                   pValAcresc);
+}
+
+void TCalculoFaturamento::RecalcularItem(TImpostoItens wItem, double& OValorAdicionalICMSInciso) {
+    OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, wItem, false);
+}
+
+void TCalculoFaturamento::RecalcularTotais(bool pValDesc, bool pRecalDespAcess, bool, DataSet* pTbCReceber) {
+    RecalcularTotaisVenda(*this, qwDadosAux, qwQryAux, qwDSVendas, qwDSVendas_Prods, pValDesc, pRecalDespAcess,
+                          pTbCReceber, true);
+}
+
 // ---- instalments
 void TCalculoFaturamento::LancaContas(DataSet& pDSCRec, bool pPreVenda, bool) {
     LancarParcelasVenda(*this, qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, pDSCRec, pPreVenda,
@@ -110,18 +138,10 @@ void TCalculoFaturamento::ComissoesMultiplas(std::int32_t Codigo) {
 }
 
 // ---- operations not built yet
-void TCalculoFaturamento::CalculaTotais(TTotais&, DataSet*, double, double, bool, bool, bool, bool, double,
-                                        TConfigOper*) {
-    NaoConstruido("TCalculoFaturamento.CalculaTotais");
-}
 TObs TCalculoFaturamento::OBSNota(std::int32_t, std::string_view, std::int32_t, bool, double, double, double, double,
                                   double, double) {
     NaoConstruido("TCalculoFaturamento.OBSNota");
 }
-void TCalculoFaturamento::RecalcularItem(TImpostoItens, double&) { NaoConstruido("TCalculoFaturamento.RecalcularItem"); }
 void TCalculoFaturamento::LancarOBSNFE() { NaoConstruido("TCalculoFaturamento.LancarOBSNFE"); }
-void TCalculoFaturamento::RecalcularTotais(bool, bool, bool, DataSet*) {
-    NaoConstruido("TCalculoFaturamento.RecalcularTotais");
-}
 
 }  // namespace billing

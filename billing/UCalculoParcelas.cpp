@@ -740,4 +740,124 @@ void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, Query& pQryAux, const
     }
 }
 
+void RecalcularTotaisVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, Query& pQryAux, DataSet& pVenda,
+                           const DataSet& pProds, bool pValDesc, bool pRecalDespAcess, DataSet* pTbCReceber,
+                           bool pClassico) {
+    if (pVenda.FieldByName("NROVENDA").AsInteger() <= 0) return;
+    HandlersDetached handlers;
+    const char* vigiados[] = {"VALTOTAL", "DATA", "NROPARCELAS", "DIASPARCELAS", "DATAPRIMVENCTO", "CODBANCO",
+                              "IPIPRIMPARC", "CODCAIXA", "BASECOMISS", "BASEPARC", "CODPLANOCONTA", "DESPBANCO",
+                              "BASE_II", "VALIMP_IMPORT", "PERCISS", "BASEISS_ST", "PERCISS_ST", "VALDESPOUTRAS"};
+    for (const char* c : vigiados) {
+        if (!pClassico && std::string_view(c) == "VALDESPOUTRAS") continue;
+        if (auto* f = pVenda.FindField(c)) handlers.Detach(f->OnChange);
+    }
+    auto num = [&](const char* c) { return pVenda.FieldByName(c).AsFloat(); };
+    auto gravar = [&](const char* c, long double v) { pVenda.FieldByName(c).SetAsFloat(static_cast<double>(v)); };
+    auto gravarSeHouver = [&](const char* c, long double v) {
+        if (auto* f = pVenda.FindField(c)) f->SetAsFloat(static_cast<double>(v));
+    };
+    const double totalAntigo = num("VALTOTAL");
+    TTotais t;
+    pCalculo.CalculaTotais(t, nullptr, num("PERCDESCONTO"), num("VALDESCONTO"), pValDesc, true, true, pRecalDespAcess,
+                           0, nullptr);
+    gravar("VALPRODS", t.VALPRODS);
+    gravar("VALSERVICO", t.VALSERVICO);
+    gravar("PERCDESCONTO", t.PERCDESCONTO);
+    gravar("VALDESCONTO", t.VALDESCONTO);
+    gravar("BASEICMS", t.BASEICMS);
+    gravar("VALICMS", t.VALICMS);
+    gravar("BASEICMSSUBST", t.BASEICMSSUBST);
+    gravar("VALICMSSUBST", t.VALICMSSUBST);
+    gravar("BASEIPI", t.BASEIPI);
+    gravar("VALIPI", t.VALIPI);
+    if (pClassico) gravarSeHouver("VALIPI_DEVOL", t.VALIPI_DEVOL);
+    if (pVenda.FieldByName("TIPODOC").AsString() == "S") {
+        gravarSeHouver("PERCISS", t.PERCISS);
+        gravarSeHouver("PERCISS_ST", t.PERCISS_ST);
+    }
+    if (pDadosAux.ModuloDisponivel("Faturamento - Base Parc. Emt.Dupl.")) gravar("BASEPARC", t.BASEPARCELA);
+
+    pQryAux.close();
+    pQryAux.setSql(
+        "SELECT COUNT(*) AS ITENS, SUM(PE.VOLUMES) AS VOLUMES FROM PED_PRODS_VENDS PV "
+        "JOIN PED_PRODS PP ON PP.NROPEDIDO = PV.NROPEDIDO AND PP.NROITEM = PV.NROITEM "
+        "JOIN PEDIDOS PE ON PE.NROPEDIDO = PP.NROPEDIDO WHERE PV.NROVENDA = :NROVENDA");
+    pQryAux.set("NROVENDA", pVenda.FieldByName("NROVENDA").AsInteger()).open();
+    const std::int32_t itensPedidos = pQryAux.field("ITENS").asInt();
+    const double volumes = pQryAux.field("VOLUMES").asDouble();
+    pQryAux.close();
+    if (!(itensPedidos > 0 && volumes > 0) && !pDadosAux.EmpresaSelecionada("PerfilManterVolumesVenda"))
+        gravar("VOLQUANTIDADE", t.VOLQUANTIDADE);
+    if (!(itensPedidos > 0 && !pDadosAux.EmpresaSelecionada("PerfilRecalcularPesoVenda")) &&
+        pVenda.FieldByName("CALCULAPESO").AsString() == "T") {
+        gravar("PESOBRUTO", t.PESOBRUTO);
+        gravar("PESOLIQUIDO", t.PESOLIQUIDO);
+    }
+    gravar("BASEIRR", t.BASEIRR);
+    gravar("PERCIRR", t.PERCIRR);
+    gravar("VALIRR", t.VALIRR);
+    gravar("VALISS", R2(static_cast<double>(t.VALISS)));
+    gravarSeHouver("BASEISS_ST", t.BASEISS_ST);
+    gravarSeHouver("VALISS_ST", t.VALISS_ST);
+    gravar("VALTOTAL", t.VALTOTAL);
+    gravar("TOT_RENTAB", t.TOT_RENT);
+    pVenda.FieldByName("ESTOQUE").SetAsInteger(pVenda.FieldByName("ESTOQUE").AsInteger() + 1);
+
+    if (!pDadosAux.ModuloDisponivel("Comissão Manual")) {
+        gravar("BASECOMISS", t.BASECOMISS);
+        if (t.BASECOMISS > 0) {
+            gravar("PERCCOMISS", R2(static_cast<double>(t.TOTCOMISS * 100 / t.BASECOMISS)));
+            gravar("PERCCOMISS_ATEND", R2(static_cast<double>(t.TOTCOMISS_ATEND * 100 / t.BASECOMISS)));
+        } else {
+            gravar("PERCCOMISS", 0);
+            gravar("PERCCOMISS_ATEND", 0);
+        }
+    } else {
+        gravar("BASECOMISS", num("PERCCOMISS") > 0 ? t.VALPRODS - t.VALDESCONTO : 0);
+    }
+
+    if (std::fabs(num("VALTOTAL") - totalAntigo) > 1e-9 && pTbCReceber) pCalculo.LancaContas(*pTbCReceber, false, false);
+    if (const auto* vinc = pVenda.FindField("NROVENDAVINC"); vinc && vinc->AsInteger() > 0) {
+        pQryAux.close();
+        pQryAux.setSql("SELECT VALTOTAL FROM VENDAS WHERE NROVENDA = :N");
+        pQryAux.set("N", vinc->AsInteger()).open();
+        const double vinculada = pQryAux.field("VALTOTAL").asDouble();
+        pQryAux.close();
+        gravar("BASEPARC", num("VALTOTAL") + vinculada);
+    }
+    gravar("VALPIS", t.VALPIS);
+    gravar("VALCOFINS", t.VALCOFINS);
+    gravar("BASE_II", t.BASE_II);
+    gravar("VALIMP_IMPORT", t.VALIMP_IMPORT);
+    if (pDadosAux.ModuloDisponivel("Fretes")) gravar("VALORFRETE", t.VALORFRETE);
+    gravar("VALFCP_UFDEST", t.VALFCP_UFDEST);
+    gravar("VALICMS_UFDEST", t.VALICMS_UFDEST);
+    gravar("VALICMS_UFREMET", t.VALICMS_UFREMET);
+    pVenda.FieldByName("ISSRETIDO").SetAsInteger(t.ISSRETIDO);
+    gravar("VALCSLL", t.VALCSLL);
+    if (!pClassico) {
+        gravar("BASEINSS", t.BASEINSS);
+        gravar("PERCINSS", t.PERCINSS);
+    }
+    gravar("VALINSS", t.VALINSS);
+    if (pProds.FindField("VALICMS_DESON")) gravar("VALICMS_DESON", t.VALICMS_DESON);
+    gravar("VALFCP", t.VALFCP);
+    gravar("VALFCPST", t.VALFCPST);
+    gravar("VALFCPSTRET", t.VALFCPSTRET);
+    if (pClassico) {
+        if (t.VALICMSINCISO > 0 && std::fabs(num("VALDESPOUTRAS") - static_cast<double>(t.VALICMSINCISO)) > 1e-9)
+            gravar("VALDESPOUTRAS", t.VALICMSINCISO);
+        gravarSeHouver("RETPIS", t.RETPIS);
+        gravarSeHouver("RETCOFINS", t.RETCOFINS);
+        gravarSeHouver("RETCSLL", t.RETCSLL);
+        gravarSeHouver("BCIRRF", t.IRRF > 0 ? t.VALPRODS : 0);
+        gravarSeHouver("IRRF", t.IRRF);
+        gravar("RETPREV", 0);
+        gravar("BCRETPREV", 0);
+        gravar("QBCMONORET", t.QBCMONORET);
+        gravar("VICMSMONORET", t.VICMSMONORET);
+    }
+}
+
 }  // namespace billing

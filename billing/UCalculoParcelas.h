@@ -32,6 +32,14 @@ void LancarParcelasVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, plat
                          platform::db::Query& pfQryAux, platform::db::DataSet& pVenda,
                          platform::db::DataSet& pDSCRec, bool pPreVenda, const TVarianteParcelas& pVariante);
 
+// Recomputes the totals of the sale on pVenda (positioned, in Edit state) through pCalculo's CalculaTotais,
+// writes them into the row (not posted) and rebuilds the instalments on pTbCReceber when the total
+// changed. pClassico: TCalculoFaturamento's columns. Every detached change handler comes back, also on
+// failure. A sale without number is left alone.
+void RecalcularTotaisVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, platform::db::Query& pQryAux,
+                           platform::db::DataSet& pVenda, const platform::db::DataSet& pProds, bool pValDesc,
+                           bool pRecalDespAcess, platform::db::DataSet* pTbCReceber, bool pClassico);
+
 // Spreads what is left of the sale after the current instalment of TbCReceber over the following
 // ones; with pAlteraVencto steps their due dates, with pAlteraPortador gives them its carrier.
 void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQryAux,

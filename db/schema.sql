@@ -2279,3 +2279,71 @@ CREATE TABLE ORDPROD_RENDIMENTOS (
     QTDE             NUMERIC(15,4),
     CONSTRAINT PK_ORDPROD_RENDIMENTOS PRIMARY KEY (NROORDPROD, NROITEM)
 );
+
+-- ===================================================================
+-- The sale's totals, payment terms and instalment settings
+-- ===================================================================
+
+ALTER TABLE VENDAS
+    ADD VALSERVICO       NUMERIC(15,4),
+    ADD VALIPI_DEVOL     NUMERIC(15,4),
+    ADD PERCISS          NUMERIC(15,4),
+    ADD PERCISS_ST       NUMERIC(15,4),
+    ADD BASEISS_ST       NUMERIC(15,4),
+    ADD VALISS_ST        NUMERIC(15,4),
+    ADD VALISS           NUMERIC(15,4),
+    ADD BASEIRR          NUMERIC(15,4),
+    ADD PERCIRR          NUMERIC(15,4),
+    ADD VALIRR           NUMERIC(15,4),
+    ADD BASEPARC         NUMERIC(15,4),      -- base of the instalments; 0: the total
+    ADD VOLQUANTIDADE    NUMERIC(15,4),
+    ADD PESOBRUTO        NUMERIC(15,4),
+    ADD PESOLIQUIDO      NUMERIC(15,4),
+    ADD CALCULAPESO      CHAR(1),            -- "T": the weights follow the items
+    ADD TOT_RENTAB       NUMERIC(15,4),
+    ADD ESTOQUE          INTEGER,            -- counts the recalculations
+    ADD BASECOMISS       NUMERIC(15,4),
+    ADD PERCCOMISS       NUMERIC(15,4),
+    ADD PERCCOMISS_ATEND NUMERIC(15,4),
+    ADD VALPIS           NUMERIC(15,4),
+    ADD VALCOFINS        NUMERIC(15,4),
+    ADD BASE_II          NUMERIC(15,4),
+    ADD VALIMP_IMPORT    NUMERIC(15,4),
+    ADD VALORFRETE       NUMERIC(15,4),
+    ADD VALFCP_UFDEST    NUMERIC(15,4),
+    ADD VALICMS_UFDEST   NUMERIC(15,4),
+    ADD VALICMS_UFREMET  NUMERIC(15,4),
+    ADD ISSRETIDO        SMALLINT,
+    ADD VALCSLL          NUMERIC(15,4),
+    ADD BASEINSS         NUMERIC(15,4),
+    ADD PERCINSS         NUMERIC(15,4),
+    ADD VALINSS          NUMERIC(15,4),
+    ADD VALICMS_DESON    NUMERIC(15,4),
+    ADD VALFCP           NUMERIC(15,4),
+    ADD VALFCPST         NUMERIC(15,4),
+    ADD VALFCPSTRET      NUMERIC(15,4),
+    ADD VALDESPOUTRAS    NUMERIC(15,4),
+    ADD CALCULOUDESPOUTRAS CHAR(1),          -- "T": the other expenses were typed, not boleto fees
+    ADD RETPREV          NUMERIC(15,4),
+    ADD BCRETPREV        NUMERIC(15,4),
+    ADD QBCMONORET       NUMERIC(15,4),
+    ADD VICMSMONORET     NUMERIC(15,4),
+    ADD NROVENDAVINC     INTEGER,            -- linked sale whose total joins the instalments' base
+    ADD CODPORTADOR      SMALLINT,
+    ADD CODBANCO         SMALLINT,
+    ADD CODPLANOCONTA    INTEGER,
+    ADD CODCENTCUSTO     INTEGER,
+    ADD CODCAIXA         SMALLINT,
+    ADD CODCPAGTO        INTEGER,
+    ADD NROPARCELAS      SMALLINT,
+    ADD DIASPARCELAS     INTEGER,
+    ADD DATAPRIMVENCTO   DATE,
+    ADD DT_BASE_FAT      DATE,               -- billing base date
+    ADD DESPBANCO        CHAR(1),            -- "T": boleto fees are charged
+    ADD IPIPRIMPARC      CHAR(1),            -- "T": IPI and ICMS-ST in the first instalment
+    ADD VALCREDITO       NUMERIC(15,4),      -- client credit used
+    ADD RENDIMENTO       SMALLINT,
+    ADD PERCDESCONTOABAT NUMERIC(15,4);
+
+ALTER TABLE PEDIDOS
+    ADD VOLUMES          INTEGER;
