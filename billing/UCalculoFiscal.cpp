@@ -116,9 +116,6 @@ void TCalculoFiscal::RecalcularItem(TImpostoItens wItem, double& OValorAdicional
 }
 
 // ---- operations not built yet
-void TCalculoFiscal::CalculaItem(TImpostoItens&, TConfigOper&, double, Query*, bool, double, double, bool) {
-    NaoConstruido("TCalculoFiscal.CalculaItem");
-}
 TObs TCalculoFiscal::OBSNota(std::int32_t, std::string_view, std::int32_t, bool, double, double, double, double,
                              double, double) {
     NaoConstruido("TCalculoFiscal.OBSNota");
