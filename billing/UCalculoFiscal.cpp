@@ -1,6 +1,7 @@
 #include "billing/UCalculoFiscal.h"
 
 #include "billing/UCalculoComiss.h"
+#include "billing/UCalculoObs.h"
 #include "billing/UCalculoTotais.h"
 
 #include "service/UDadosAux.h"
@@ -115,11 +116,25 @@ void TCalculoFiscal::RecalcularItem(TImpostoItens wItem, double& OValorAdicional
     OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, wItem, true);
 }
 
-// ---- operations not built yet
-TObs TCalculoFiscal::OBSNota(std::int32_t, std::string_view, std::int32_t, bool, double, double, double, double,
-                             double, double) {
-    NaoConstruido("TCalculoFiscal.OBSNota");
+// ---- observation texts
+TObs TCalculoFiscal::OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOper, std::int32_t pCodCliente,
+                             bool pJuntarMensagens, double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL,
+                             double IRRF, double BCIRRF) {
+    TCalculadoraObs c{qwDSVendas, qwDSVendas_Prods, qwDadosAux, qwQryAux, true, qwCalcNFSTrib, {}};
+    c.ImpostoManual = [this](double pPercICMS) {
+        TConfigOper semRegra;  // no rule: the typed rate alone
+        TImpostoItens item;
+        CalculaItem(item, semRegra, qwDSVendas.FieldByName("PERCDESCONTO").AsFloat(), &qwQryAux, true, pPercICMS, 0,
+                    true);
+        return std::pair{static_cast<double>(item.BASEICMS), static_cast<double>(item.VALICMS)};
+    };
+    return ObservacoesNota(c, pNroVenda, pCodNatOper, pCodCliente, pJuntarMensagens, VALTOTAL, RETPIS, RETCOFINS,
+                           RETCSLL, IRRF, BCIRRF);
 }
+
+void TCalculoFiscal::LancarOBSNFE() { LancarObservacoesNFe(qwDSVendas, qwfQryAux); }
+
+// ---- operations not built yet
 void TCalculoFiscal::LancaContas(DataSet&, bool, bool) { NaoConstruido("TCalculoFiscal.LancaContas"); }
 void TCalculoFiscal::PercReducao_ST(std::int32_t, std::int32_t, std::string_view) {
     NaoConstruido("TCalculoFiscal.PercReducao_ST");
@@ -129,7 +144,6 @@ double TCalculoFiscal::PercDiferimento(std::int32_t, std::int32_t, std::string_v
 }
 void TCalculoFiscal::RecalcularParcs(DataSet&, bool, bool, bool) { NaoConstruido("TCalculoFiscal.RecalcularParcs"); }
 double TCalculoFiscal::VlrCobrancaAnterior(std::int16_t) { NaoConstruido("TCalculoFiscal.VlrCobrancaAnterior"); }
-void TCalculoFiscal::LancarOBSNFE() { NaoConstruido("TCalculoFiscal.LancarOBSNFE"); }
 void TCalculoFiscal::RecalcularTotais(bool, bool, bool, DataSet*) { NaoConstruido("TCalculoFiscal.RecalcularTotais"); }
 void TCalculoFiscal::NroMaxRecargas(std::int32_t, std::int32_t, std::int32_t) {
     NaoConstruido("TCalculoFiscal.NroMaxRecargas");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "billing/UCalculoCustos.h"
 #include "billing/UCalculoFiscal.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatFloat.h"
@@ -65,6 +66,9 @@ private:
     void PISCOFINS(Query* pQryAux2);
     void Partilha();
     void FCP();
+    void STRetido();
+    void Rentabilidade();
+    double FatorUnidade(const std::string& pUN);
 
     TCalculoFiscal& calc;
     quenzo::TDadosAux& D;
@@ -140,8 +144,7 @@ void MotorItem::Executar(double pPercDesconto, Query* pQryAux2, bool pCalcICMSMa
     IPI();
     ST();
 
-    // 15. profitability: the cost table is read only with the option on
-    I.RENTABILIDADE = 0;
+    Rentabilidade();
 
     PISCOFINS(pQryAux2);
 
@@ -156,9 +159,7 @@ void MotorItem::Executar(double pPercDesconto, Query* pQryAux2, bool pCalcICMSMa
         I.PERCCREDSN = r4(calc.qwDadosEmpresa.ICMS_PERCCREDITOSIMPLES);
         I.VALICMSCREDSN = r2((bruto + frete) * I.PERCCREDSN / 100);
     }
-    // 20. ICMS-ST retained earlier: the purchase history is not read yet; the values stay 0
-    I.BASESTRET = I.VALICMSSTRET = I.PERCST_RET = I.BASEFCPSTRET = I.PERCFCPSTRET = I.VALFCPSTRET = 0;
-    I.VALICMSSUBSTITUTO = 0;
+    STRetido();
     // 21., 22.
     Partilha();
     FCP();
@@ -419,6 +420,47 @@ void MotorItem::ST() {
     }
 }
 
+// Step 15: profitability of the price against the product's cost table.
+void MotorItem::Rentabilidade() {
+    I.RENTABILIDADE = 0;
+    if (!Modulo("Tabela de Custos")) return;
+    const std::string codProduto = Txt("CODPRODUTO");
+    DataSet tabela(D.DataBase, D.Transaction);
+    tabela.SetSql("SELECT * FROM PROD_CUSTOS WHERE CODPRODUTO = :CODPRODUTO");
+    tabela.Set("CODPRODUTO", quenzo::CodigoProduto(codProduto).value_or(0)).Open();
+    const auto num = [&](const char* c) { return tabela.FieldByName(c).AsFloat(); };
+    const auto txt = [&](const char* c) { return tabela.FieldByName(c).AsString(); };
+    TEntradaCusto e;
+    e.PrecoTabela = num("PRECOTABELA");
+    e.PercIPI = num("PERCIPI_COMPRA");
+    e.PercFrete = num("PERCFRETE_COMPRA");
+    e.PercICMS = num("PERCICMS_COMPRA");
+    e.PercMVA = num("PERCICMS_CUSTO");
+    e.PercReducao = num("PERCREDUCAO");
+    e.PercReducaoProprio = num("PERCREDUCAO_PROPRIO");
+    e.DifICMS = num("DIFICMS");
+    e.CodNatOper = txt("CODNATOPER");
+    e.PercICMSST = num("PERCICMS_ST");
+    e.ValICMSSubst = num("VALICMSSUBST");
+    const DataField* freteBase = P.FindField("FRETE_BASE_ICMS");
+    e.FreteNaBaseICMS = !(freteBase && freteBase->AsString() == "F");
+    e.PercDifal = num("PERCDIFAL");
+    e.DifalNoCusto = txt("DIFAL_NO_CUSTO") == "T";
+    e.ValDespOutras = num("VALDESPOUTRAS");
+    e.BaseDifal = txt("BASECALCULODIFAL");
+    e.CodPisCofins = tabela.FieldByName("CODPISCOFINS").AsInteger();
+    e.AbatICMSPisCofins = txt("ABAT_ICMS_PISCOFINS") == "T";
+    e.PercICMSFrete = num("PERCICMS_FRETE");
+    e.CodPisCofinsFrete = tabela.FieldByName("CODPISCOFINS_FRETE").AsInteger();
+    e.ValFCPST = num("VALFCPST");
+    DataSet trabalho(D.DataBase, D.Transaction);
+    const double custo = CustoProduto(trabalho, codProduto, D, e)[kCustoPreco];
+    TCustoParams p;
+    p.SetDS(&trabalho).SetDSAux(&tabela).SetCodProduto(codProduto).SetPrecoCusto(custo).SetPrecoSimula(preco);
+    p.SetDadosAux(&D).SetCodCusto(tabela.FieldByName("CODCUSTO").AsInteger());
+    I.RENTABILIDADE = p.CalcularRentabilidade();
+}
+
 // Step 16.
 void MotorItem::PISCOFINS(Query* pQryAux2) {
     if (!P.FindField("PERCPIS")) return;
@@ -450,6 +492,155 @@ void MotorItem::PISCOFINS(Query* pQryAux2) {
     };
     imposto("PERCPIS", "VALPERCPIS", I.BASEPIS, I.QTDEPIS, I.VALPIS);
     imposto("PERCCOFINS", "VALPERCCOFINS", I.BASECOFINS, I.QTDECOFINS, I.VALCOFINS);
+}
+
+// FATOR of a unit of the item's product; 1 when it has none.
+double MotorItem::FatorUnidade(const std::string& pUN) {
+    auto q = D.Consultas.Obter("SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :CODPRODUTO "
+                               "AND UN = CAST(:UN AS VARCHAR(255))");
+    q->set("CODPRODUTO", P.FieldByName("CODPRODUTO").AsInteger()).set("UN", pUN).open();
+    const double f = q->eof() ? 0 : q->field("FATOR").asDouble();
+    return f > 0 ? f : 1;
+}
+
+// Step 20: the ICMS-ST retained when the goods were bought.
+void MotorItem::STRetido() {
+    I.BASESTRET = I.VALICMSSTRET = I.PERCST_RET = I.BASEFCPSTRET = I.PERCFCPSTRET = I.VALFCPSTRET = 0;
+    I.VALICMSSUBSTITUTO = 0;
+    const DataField* recalc = V.FindField("RecalcImpST");
+    const bool situacao = (sitTrib.size() >= 4 && sitTrib.substr(1, 3) == "500") || cst == "60";
+    if (!((Perfil("PerfilDestacarStRetido") || R.ICMS_RESSARCCOMPLST == 2) && situacao && !(percST > 0) &&
+          (calc.qwDadosCliente.DESTACARSTRETIDO == "T" || (recalc && recalc->AsString() == "True"))))
+        return;
+    const bool unitario = Perfil("PerfilBaseSTRetUnitInvertida") ? R.DESTACAR_BASESTRET_UNIT == "F"
+                                                                  : R.DESTACAR_BASESTRET_UNIT == "T";
+    const LD m = unitario ? 1 : r2(qtde);
+    const std::int32_t produto = P.FieldByName("CODPRODUTO").AsInteger();
+
+    Query q(D.DataBase, D.Transaction);
+    std::string sql =
+        "SELECT FIRST 1 CF.COD_NCM, CP.UN, CP.QTDE, CP.PRECO, C.PERCDESCONTO, CP.PERCIPI, CP.VALFRETE, C.CODFORNEC, "
+        "CP.BASEFCPST, CP.PERCFCPST, COALESCE(CP.PERCICMS_ST, 0) + COALESCE(CP.PERCFCPST, 0) AS PERCST_RET, "
+        "CP.BASEICMSSUBST_RET, CP.VALICMSSUBST_RET, CP.VALICMS_SUBSTITUTO, CP.PERCICMSSUBST_RET, CP.BASEFCPSTRET, "
+        "CP.PERCFCPSTRET, CP.VALFCPSTRET, CP.BASEICMSSUBST, CP.VALICMSSUBST, CP.VALICMS, CP.CODCONFIGOPER, "
+        "PR.UN_ALTERN, PR.QTDE_CONV FROM COMPRAS C JOIN COMPRAS_PRODS CP ON CP.NROCOMPRA = C.NROCOMPRA "
+        "LEFT JOIN NATOPERACAO N ON N.CODNATOPER = C.CODNATOPER LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = CP.CODPRODUTO "
+        "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = PR.CODCLASSFISCAL "
+        "WHERE CP.CODPRODUTO = :CODPRODUTO AND COALESCE(T.TIPODEVOLUCAO, '') NOT IN ('V', 'C') "
+        "AND (N.EMITEDUPL = 'T' OR (N.EMITEDUPL = 'F' AND T.DESCRICAO = 'BONIFICAÇÃO'))";
+    const bool todasEmpresas = Perfil("PerfilSTRetidoTodasEmpresas");
+    if (!todasEmpresas) sql += " AND C.CODEMPRESA = :CODEMPRESA";
+    if (recalc) sql += " AND C.DATA <= :DATAEMISSAONF";
+    if (Perfil("PerfilSTRetidoSemDevolucaoVenda"))
+        sql += " AND SUBSTRING(C.CODNATOPER FROM 3 FOR 3) NOT IN ('202', '411')";
+    sql += " ORDER BY C.DATA DESC, CP.NROCOMPRA DESC, CP.NROITEM DESC";
+    q.setSql(sql);
+    q.set("CODPRODUTO", produto);
+    if (!todasEmpresas) q.set("CODEMPRESA", V.FieldByName("CODEMPRESA").AsInteger());
+    if (recalc) q.set("DATAEMISSAONF", platform::dateOf(V.FieldByName("DATAEMISSAONF").AsDateTime()));
+    q.open();
+
+    if (q.eof()) {
+        // A composed product: the first component that carries its retained ST.
+        Query k(D.DataBase, D.Transaction);
+        k.setSql("SELECT FIRST 1 PC.CODPRODUTOCOMP, CAST(PC.QTDE AS NUMERIC(15,6)) AS QTDE_COMP, "
+                 "CP.BASEICMSSUBST / CP.QTDE AS BASEICMSSUBST, CP.VALICMSSUBST / CP.QTDE AS VALICMSSUBST, "
+                 "CP.PERCICMS_ST FROM PROD_COMP_ITENS PC "
+                 "JOIN COMPRAS_PRODS CP ON CP.CODPRODUTO = PC.CODPRODUTOCOMP "
+                 "JOIN COMPRAS C ON C.NROCOMPRA = CP.NROCOMPRA "
+                 "JOIN NATOPERACAO N ON N.CODNATOPER = C.CODNATOPER "
+                 "LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO "
+                 "WHERE PC.CODPRODUTO = :CODPRODUTO AND PC.NROCOMP = (SELECT NROCOMP FROM PRC_PRODCOMP_NROCOMP("
+                 ":CODPRODUTO, :DATAFIN)) AND COALESCE(PC.RETENCAO_ICMSST, 'F') = 'T' AND N.EMITEDUPL = 'T' "
+                 "AND COALESCE(T.TIPODEVOLUCAO, 'N') = 'N' AND C.DATA <= :DATAFIN AND CP.QTDE <> 0 "
+                 "ORDER BY C.DATA DESC, CP.NROCOMPRA DESC");
+        k.set("CODPRODUTO", produto).set("DATAFIN", D.Hoje()).open();
+        if (!k.eof()) {
+            const LD qc = static_cast<LD>(qtde) * k.field("QTDE_COMP").asDouble();
+            I.BASESTRET = r2(qc * k.field("BASEICMSSUBST").asDouble());
+            I.VALICMSSTRET = qc * k.field("VALICMSSUBST").asDouble();
+            I.PERCST_RET = k.field("PERCICMS_ST").asDouble();
+        }
+        return;
+    }
+
+    // The purchase in sale units.
+    const std::string unCompra = q.field("UN").asString();
+    double precoCompra = q.field("PRECO").asDouble(), fatorCompra;
+    if (Modulo("Conversão de Unidade - Fator de Conversão")) {
+        const double fCompra = FatorUnidade(unCompra), fVenda = FatorUnidade(Txt("UN"));
+        precoCompra = precoCompra / fCompra * fVenda;
+        fatorCompra = q.field("QTDE").asDouble() * (fCompra / fVenda);
+    } else {
+        const double conv = q.field("QTDE_CONV").asDouble();
+        const double divisor = quenzo::TextoAparado(unCompra) == quenzo::TextoAparado(q.field("UN_ALTERN").asString()) &&
+                                       conv > 0
+                                   ? conv
+                                   : 1;
+        precoCompra /= divisor;
+        fatorCompra = q.field("QTDE").asDouble() * divisor;
+    }
+    precoCompra -= precoCompra * q.field("PERCDESCONTO").asDouble() / 100;
+    if (!(fatorCompra > 0)) return;
+    const auto r = [&](double x) { return x / fatorCompra * m; };
+
+    // The purchase rule's ST for this supplier and product (or its NCM).
+    struct {
+        bool achou = false;
+        double percICMS = 0, percICMSST = 0, percST = 0, percReducao = 0, percSTRet = 0;
+    } regra;
+    {
+        Query s(D.DataBase, D.Transaction);
+        s.setSql("SELECT FIRST 1 S.PERCICMS, S.PERCICMS_ST, S.PERC_ST, S.PERCREDUCAO, S.PERCREDUCAO_ST, "
+                 "COALESCE(S.PERCICMS_ST, 0) AS PERCST_RET FROM CONFIG_OPER_ST_CALC S "
+                 "JOIN CONFIG_OPERACOES_PRODS P ON P.NRO = S.NROCONFIG_PROD "
+                 "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = P.CODCLASSFISCAL "
+                 "WHERE S.CODCONFIG = :CODCONFIG AND S.CODFORNEC = :CODFORNEC AND (P.CODPRODUTO = :CODPRODUTO "
+                 "OR CF.COD_NCM = CAST(:COD_NCM AS VARCHAR(255))) ORDER BY P.CODPRODUTO NULLS LAST, CF.COD_NCM NULLS LAST");
+        s.set("CODCONFIG", q.field("CODCONFIGOPER").asInt()).set("CODFORNEC", q.field("CODFORNEC").asInt());
+        s.set("CODPRODUTO", produto).set("COD_NCM", q.field("COD_NCM").asString()).open();
+        if (!s.eof()) {
+            regra = {true, s.field("PERCICMS").asDouble(), s.field("PERCICMS_ST").asDouble(),
+                     s.field("PERC_ST").asDouble(), s.field("PERCREDUCAO").asDouble(), s.field("PERCST_RET").asDouble()};
+        }
+    }
+
+    const double baseST = q.field("BASEICMSSUBST").asDouble();
+    if (baseST > 0) {
+        I.BASESTRET = r2(r(baseST));
+        I.VALICMSSTRET = r2(r(q.field("VALICMSSUBST").asDouble()));
+        I.PERCST_RET = r2(q.field("PERCST_RET").asDouble());
+        if (const double baseFCP = q.field("BASEFCPST").asDouble(); baseFCP > 0) {
+            I.BASEFCPSTRET = r2(r(baseFCP));
+            I.PERCFCPSTRET = q.field("PERCFCPST").asDouble();
+            I.VALFCPSTRET = I.BASEFCPSTRET * I.PERCFCPSTRET / 100;
+        }
+    } else if (q.field("BASEICMSSUBST_RET").asDouble() > 0 && q.field("VALICMSSUBST_RET").asDouble() > 0 &&
+               q.field("PERCICMSSUBST_RET").asDouble() > 0) {
+        I.BASESTRET = r(q.field("BASEICMSSUBST_RET").asDouble());
+        I.VALICMSSTRET = r(q.field("VALICMSSUBST_RET").asDouble());
+        I.PERCST_RET = r2(q.field("PERCICMSSUBST_RET").asDouble());
+        if (const double baseFCP = q.field("BASEFCPSTRET").asDouble(); baseFCP > 0) {
+            I.BASEFCPSTRET = r2(r(baseFCP));
+            I.PERCFCPSTRET = q.field("PERCFCPSTRET").asDouble();
+            I.VALFCPSTRET = r2(r(q.field("VALFCPSTRET").asDouble()));
+        }
+    } else if (regra.achou) {
+        const LD g = m * precoCompra;
+        const LD reduzido = D.CalcPercRed(regra.percReducao) * g;
+        const double freteCompra = q.field("VALFRETE").asDouble();
+        const LD base = (g * q.field("PERCIPI").asDouble() / 100 + reduzido + freteCompra) * (1 + regra.percST / 100);
+        I.BASESTRET = r2(base);
+        I.VALICMSSTRET = r2(base * regra.percICMSST / 100 - (reduzido + freteCompra) * regra.percICMS / 100);
+        I.PERCST_RET = r2(regra.percSTRet);
+    }
+    if (const double icms = q.field("VALICMS").asDouble(); icms > 0)
+        I.VALICMSSUBSTITUTO = r2(r(icms));
+    else if (const double substituto = q.field("VALICMS_SUBSTITUTO").asDouble(); substituto > 0)
+        I.VALICMSSUBSTITUTO = r(substituto);
+    else if (precoCompra * m > 0)
+        I.VALICMSSUBSTITUTO = D.CalcPercRed(regra.percReducao) * precoCompra * m * regra.percICMS / 100;
 }
 
 // Step 21.

@@ -1058,21 +1058,14 @@ double GravarImpostosItem(DataSet& P, const DataSet& pVendas, Query& pQryAux, co
             gravar("VALICMSSUBSTITUTO", w.VALICMSSUBSTITUTO);
         }
         if (P.FindField("BASEFCP")) {
-            if (pFiscal) {
-                gravarOpc("BASEFCP", w.BASEFCP);
-                gravarOpc("PERCFCP", w.PERCFCP);
-                gravarOpc("VALFCP", w.VALFCP);
-                gravarOpc("PERCFCPST", w.PERCFCPST);
-                gravarOpc("VALFCPST", w.VALFCPST);
-                gravarOpc("VALFCPSTRET", w.VALFCPSTRET);
-            } else {
-                gravar("BASEFCP", w.BASEFCP);
-                gravar("PERCFCP", w.PERCFCP);
-                gravar("VALFCP", w.VALFCP);
-                gravar("PERCFCPST", w.PERCFCPST);
-                gravar("VALFCPST", w.VALFCPST);
-                gravar("VALFCPSTRET", w.VALFCPSTRET);
-            }
+            // The fiscal calculator writes each field of the group only when the row has it.
+            const auto fcp = [&](const char* campo, long double v) { pFiscal ? gravarOpc(campo, v) : gravar(campo, v); };
+            fcp("BASEFCP", w.BASEFCP);
+            fcp("PERCFCP", w.PERCFCP);
+            fcp("VALFCP", w.VALFCP);
+            fcp("PERCFCPST", w.PERCFCPST);
+            fcp("VALFCPST", w.VALFCPST);
+            fcp("VALFCPSTRET", w.VALFCPSTRET);
             gravarOpc("BASEFCPST", w.BASEFCPST);
             gravarOpc("BASEFCPSTRET", w.BASEFCPSTRET);
             gravarOpc("PERCFCPSTRET", w.PERCFCPSTRET);

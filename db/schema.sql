@@ -2347,3 +2347,159 @@ ALTER TABLE VENDAS
 
 ALTER TABLE PEDIDOS
     ADD VOLUMES          INTEGER;
+
+-- ===================================================================
+-- Invoice observation texts
+-- ===================================================================
+
+ALTER TABLE EMPRESAS
+    ADD INF_SERIE_MANIF          CHAR(1);       -- "T": load documents name the series to use
+
+ALTER TABLE CONFIG
+    ADD IMP_INFADPROD    CHAR(1);               -- "T": the items' additional information carries IMP_INFADPROD fields
+
+-- Fields the installation prints in the items' additional information.
+CREATE TABLE IMP_INFADPROD (
+    NRO              INTEGER NOT NULL,
+    CAMPO            VARCHAR(60),
+    SITUACAO         CHAR(1),
+    CONSTRAINT PK_IMP_INFADPROD PRIMARY KEY (NRO)
+);
+
+ALTER TABLE PEDIDOS
+    ADD OBSADICIONAIS    VARCHAR(2000),
+    ADD VALCREDITO       NUMERIC(15,4),         -- client credit consumed by the order
+    ADD SITTROCA         CHAR(1);               -- "A": exchange to show
+
+-- Configured message texts and what they are attached to.
+CREATE TABLE MENSNATOPERACAO (
+    CODMENSAGEM      INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(2000),
+    CONSTRAINT PK_MENSNATOPERACAO PRIMARY KEY (CODMENSAGEM)
+);
+
+ALTER TABLE NATOPERACAO
+    ADD CODMENSAGEM      INTEGER,
+    ADD TIPOOBS          CHAR(1);               -- "C": the message goes to the invoice body
+
+ALTER TABLE SIT_TRIB
+    ADD CODMENSAGEM      INTEGER,
+    ADD CALCICMS         CHAR(1);               -- "T": the situation computes ICMS
+
+CREATE TABLE SUBGRUPOS (
+    CODGRUPO         INTEGER NOT NULL,
+    CODSUBGRUPO      INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CODMENSAGEM      INTEGER,
+    CONSTRAINT PK_SUBGRUPOS PRIMARY KEY (CODGRUPO, CODSUBGRUPO)
+);
+
+ALTER TABLE CLASSFISCAL
+    ADD DESCRICAO        VARCHAR(120),
+    ADD CODMENSAGEM      INTEGER,
+    ADD TIPOOBS          CHAR(1);
+
+-- Messages of a fiscal rule.
+CREATE TABLE CONFIG_OPERACOES_OBS (
+    CODCONFIG        INTEGER NOT NULL,
+    CODMENSAGEM      INTEGER NOT NULL,
+    TIPOOBS          CHAR(1),                   -- "C": body, else additional data
+    CONSTRAINT PK_CONFIG_OPERACOES_OBS PRIMARY KEY (CODCONFIG, CODMENSAGEM)
+);
+
+ALTER TABLE VENDAS_PRODS
+    ADD CODMENSAGEM      INTEGER,
+    ADD CODCONFIGOPER    INTEGER,               -- the fiscal rule of the item
+    ADD BASESTRET        NUMERIC(15,4),
+    ADD VALICMSSTRET     NUMERIC(15,4),
+    ADD VALFCPSTRET      NUMERIC(15,4),
+    ADD VALICMSSUBSTITUTO NUMERIC(15,4),
+    ADD VALICMS_DESON    NUMERIC(15,4),
+    ADD VALICMSOPER      NUMERIC(15,4),
+    ADD VALICMSDIFER     NUMERIC(15,4),
+    ADD NROPEDIDO_VEN    INTEGER,               -- linked sales order
+    ADD NROPROMOCAO      INTEGER,
+    ADD NROCOMBO         INTEGER,
+    ADD NRODESC_         INTEGER;
+
+ALTER TABLE CLIENTES
+    ADD OBSADICIONAIS    VARCHAR(2000);
+
+ALTER TABLE PRODUTOS
+    ADD CUBAGEM          NUMERIC(15,6),
+    ADD METROCUB         NUMERIC(15,6);
+
+ALTER TABLE PED_PRODS
+    ADD PERCDESCONTO     NUMERIC(9,4);
+
+ALTER TABLE TROCAS
+    ADD QTDE_ENT         NUMERIC(15,4);
+
+-- Documents a return or a reversal refers to (TIPO 1 NF-e, 3 paper invoice, 6 NFC-e).
+CREATE TABLE VENDAS_NFREF (
+    NROVENDA         INTEGER NOT NULL,
+    NROREF           INTEGER NOT NULL,
+    TIPO             SMALLINT,
+    NRODOCUMENTO     INTEGER,
+    NROSERIE         INTEGER,
+    CHAVEDOCELETRONICO VARCHAR(44),
+    CONSTRAINT PK_VENDAS_NFREF PRIMARY KEY (NROVENDA, NROREF)
+);
+
+ALTER TABLE VENDAS
+    ADD NROVENDA_ESTORNO INTEGER,               -- sale reversed by this one
+    ADD JUSTIFICATIVA_ESTORNO VARCHAR(1000);
+
+ALTER TABLE VENDEDORES
+    ADD NROSERIE         INTEGER,               -- invoice series of the salesperson's load documents
+    ADD NROSERIE_NFCE    INTEGER;
+
+ALTER TABLE CONTASRECEBER
+    ADD VALORTROCO       NUMERIC(15,4);
+
+ALTER TABLE ROMANEIO_DST
+    ADD NROPEDIDO_DESCENT INTEGER,              -- order unloaded
+    ADD NROPEDIDO_TROCA  INTEGER;               -- exchange order paired with it
+
+-- Structured NF-e observation fields of a client and of a sale ("C": taxpayer's, else the authority's).
+CREATE TABLE CLIENTES_OBSNFE (
+    CODCLIENTE       INTEGER NOT NULL,
+    CAMPO            VARCHAR(20) NOT NULL,
+    TEXTO            VARCHAR(60),
+    TIPO             CHAR(1),
+    CONSTRAINT PK_CLIENTES_OBSNFE PRIMARY KEY (CODCLIENTE, CAMPO)
+);
+
+CREATE SEQUENCE GEN_VENDAS_OBSNFE;
+CREATE TABLE VENDAS_OBSNFE (
+    NROOBS           INTEGER NOT NULL,
+    NROVENDA         INTEGER,
+    CAMPO            VARCHAR(20),
+    TEXTO            VARCHAR(60),
+    TIPO             CHAR(1),
+    CONSTRAINT PK_VENDAS_OBSNFE PRIMARY KEY (NROOBS)
+);
+
+ALTER TABLE ICMSST_CNAE
+    ADD CODCNAE          INTEGER;               -- the activity's code
+
+-- ===================================================================
+-- ICMS-ST retained on purchase: the purchase rules of the fiscal calculator
+-- ===================================================================
+
+ALTER TABLE COMPRAS_PRODS
+    ADD CODCONFIGOPER    INTEGER;               -- the purchase's fiscal rule
+
+-- ST of a purchase rule per supplier and rule product.
+CREATE TABLE CONFIG_OPER_ST_CALC (
+    NRO              INTEGER NOT NULL,
+    CODCONFIG        INTEGER,
+    CODFORNEC        INTEGER,
+    NROCONFIG_PROD   INTEGER,                   -- CONFIG_OPERACOES_PRODS.NRO
+    PERCICMS         NUMERIC(9,4),
+    PERCICMS_ST      NUMERIC(9,4),
+    PERC_ST          NUMERIC(9,4),
+    PERCREDUCAO      NUMERIC(9,4),
+    PERCREDUCAO_ST   NUMERIC(9,4),
+    CONSTRAINT PK_CONFIG_OPER_ST_CALC PRIMARY KEY (NRO)
+);

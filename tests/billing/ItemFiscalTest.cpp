@@ -588,4 +588,72 @@ TEST_F(ItemFiscalTest, TotalsRecalculateEachItemByItsRule) {
     EXPECT_DOUBLE_EQ(d(t.VALTOTAL), 135);
 }
 
+TEST_F(ItemFiscalTest, STRetainedWhenTheGoodsWereBought) {
+    // Last purchase: 10 boxes of 12 units (120 units) with ST base 1200.00, ST 216.00 and own ICMS 144.00.
+    // A newer purchase returned to the supplier is never the source.
+    Executar("UPDATE PRODUTOS SET UN_ALTERN = 'CX', QTDE_CONV = 12 WHERE CODPRODUTO = 1");
+    Executar("INSERT INTO TIPOOPERACAO (CODTIPO, DESCRICAO) VALUES (1, 'Compra')");
+    Executar("INSERT INTO TIPOOPERACAO (CODTIPO, DESCRICAO, TIPODEVOLUCAO) VALUES (2, 'Devolução', 'V')");
+    Executar("INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, CODTIPO, EMITEDUPL) VALUES ('1.102', 'Compra', 1, 'T')");
+    Executar("INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, CODTIPO, EMITEDUPL) VALUES ('5.202', 'Devol', 2, 'T')");
+    Executar("INSERT INTO COMPRAS (NROCOMPRA, DATA, CODEMPRESA, CODFORNEC, CODNATOPER) VALUES (1, '2024-05-01', 1, 9, '1.102')");
+    Executar("INSERT INTO COMPRAS (NROCOMPRA, DATA, CODEMPRESA, CODFORNEC, CODNATOPER) VALUES (2, '2024-06-01', 1, 9, '5.202')");
+    for (int c : {1, 2})
+        Executar("INSERT INTO COMPRAS_PRODS (NROCOMPRA, NROITEM, CODPRODUTO, UN, QTDE, PRECO, BASEICMSSUBST, "
+                 "VALICMSSUBST, VALICMS, PERCICMS_ST) VALUES (" + std::to_string(c) + ", 1, 1, 'CX', 10, 120, " +
+                 (c == 1 ? "1200, 216, 144" : "9999, 999, 99") + ", 18)");
+    calc.qwDadosCliente.DESTACARSTRETIDO = "T";
+    const auto regra = [](const char* unitario) {
+        return [=](TConfigOper& r) {
+            r.ICMS_RESSARCCOMPLST = 2;
+            r.DESTACAR_BASESTRET_UNIT = unitario;
+        };
+    };
+    Rodar({{"per unit: 1200.00 / 120 = 10.00, ST 1.80, own ICMS of the substitute 1.20",
+            {{"QTDE", 5}, {"VALTOTAL", 50}},
+            regra("T"),
+            [](const TImpostoItens& i) {
+                EXPECT_DOUBLE_EQ(d(i.BASESTRET), 10);
+                EXPECT_DOUBLE_EQ(d(i.VALICMSSTRET), 1.8);
+                EXPECT_DOUBLE_EQ(d(i.PERCST_RET), 18);
+                EXPECT_DOUBLE_EQ(d(i.VALICMSSUBSTITUTO), 1.2);
+            },
+            "060"},
+           {"for the quantity sold: 5 x 10.00 = 50.00, ST 9.00",
+            {{"QTDE", 5}, {"VALTOTAL", 50}},
+            regra("F"),
+            [](const TImpostoItens& i) {
+                EXPECT_DOUBLE_EQ(d(i.BASESTRET), 50);
+                EXPECT_DOUBLE_EQ(d(i.VALICMSSTRET), 9);
+            },
+            "060"},
+           {"a sale bearing ST itself shows none retained",
+            {{"PERC_ST", 10}},
+            regra("T"),
+            [](const TImpostoItens& i) { EXPECT_EQ(i.BASESTRET, 0); },
+            "060"},
+           {"nor does a taxed situation",
+            {},
+            regra("T"),
+            [](const TImpostoItens& i) { EXPECT_EQ(i.BASESTRET, 0); },
+            "000"}});
+}
+
+TEST_F(ItemFiscalTest, ProfitabilityAgainstTheCostTable) {
+    // Cost 5.00 from the table price alone; sold at 10.00: (10 - 5) / 10 = 50%.
+    Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Tabela de Custos')");
+    Executar("INSERT INTO PROD_CUSTOS (CODPRODUTO, PRECOTABELA) VALUES (1, 5)");
+    quenzo::TDadosAux dados(banco.tdb.db(), banco.tr);
+    TCalculoFiscal c{banco.tdb.db(), banco.tr, dados, vendas, prods, nullptr, TSender::seVendas};
+    Item({"", {}, {}, {}});
+    TConfigOper regra;
+    TImpostoItens r;
+    c.CalculaItem(r, regra, 0, &qry, false, 0, 0, true);
+    EXPECT_DOUBLE_EQ(d(r.RENTABILIDADE), 50);
+    // Without the option there is none.
+    r = {};
+    calc.CalculaItem(r, regra, 0, &qry, false, 0, 0, true);
+    EXPECT_EQ(r.RENTABILIDADE, 0);
+}
+
 }  // namespace

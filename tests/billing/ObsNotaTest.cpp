@@ -1,0 +1,199 @@
+// Observation texts of an invoice by the fiscal calculator (OBSNota) and the
+// client's NF-e observation fields (LancarOBSNFE), over a real embedded database.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "billing/UCalculoFiscal.h"
+#include "tests/service/DadosAuxBanco.h"
+
+namespace {
+
+using namespace billing;
+using platform::db::DataSet;
+using platform::db::FieldType;
+
+constexpr const char* kCadastros = R"(
+    INSERT INTO ESTADOS (UF, PERCICMS) VALUES ('SP', 18);
+    INSERT INTO CIDADES (CODCIDADE, NOME, UF, CODPAIS) VALUES (10, 'São Paulo', 'SP', 1058);
+    UPDATE EMPRESAS SET CODCIDADE = 10, ENQUADRAMENTO = 3 WHERE CODEMPRESA = 1;
+    INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE, DESTACARSTRETIDO, OBSADICIONAIS)
+        VALUES (100, 'Cliente', 10, 'T', 'Cliente especial. ');
+    INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM, DESCRICAO) VALUES (5, '22021000', 'Refrigerantes');
+    INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM, DESCRICAO) VALUES (6, '22030000', 'Cervejas');
+    INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO) VALUES (1, 'Produto');
+    INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.102', 'Venda');
+    INSERT INTO SIT_TRIB (CODSIT_TRIB, DESCRICAO, CALCICMS, CALCSUBST) VALUES ('000', 'Tributada', 'T', 'F');
+    INSERT INTO SIT_TRIB (CODSIT_TRIB, DESCRICAO, CALCICMS, CALCSUBST) VALUES ('060', 'ST cobrado', 'F', 'T');
+    INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, CODVENDEDOR, CODNATOPER, TIPODOC, TIPONOTA, NROMANIFESTO,
+        NRORECARGA, NROVENDA_ESTORNO, PERCDESCONTO) VALUES (1, 1, 100, 5, '5.102', 'E', 'S', 0, 0, 0, 0);
+)";
+
+const char* const kCamposItem[] = {"QTDE", "PRECO", "PRECO_S_DESC", "VALTOTAL", "VALORFRETE", "VALDESPOUTRAS",
+                                   "VALORSEGURO", "PERCICMS", "PERCIPI", "PERC_ST", "PERCICMS_ST", "PERCREDUCAO",
+                                   "PERCREDUCAO_ST", "PERCDIFERIMENTO", "MOT_DES_ICMS", "VALICMS", "PERCICMSEFET",
+                                   "PERCREDEFET"};
+
+class ObsNotaTest : public ::testing::Test {
+protected:
+    ObsNotaTest() : banco(kCadastros) {
+        std::vector<platform::db::FieldDef> campos = {{"NROVENDA", FieldType::Integer},
+                                                       {"NROITEM", FieldType::Integer},
+                                                       {"CODPRODUTO", FieldType::Integer},
+                                                       {"CODNATOPER", FieldType::Varchar, 0, 10},
+                                                       {"SITTRIB", FieldType::Varchar, 0, 4}};
+        for (const char* c : kCamposItem) campos.push_back({c, FieldType::Bigint, -4});
+        prods.DefineFields(campos);
+        prods.CreateDataSet();
+    }
+
+    // Installation data first (the data-access object reads modules and profiles once), then the texts.
+    TObs Obs(int cliente = 0) {
+        if (!dados) dados = std::make_unique<quenzo::TDadosAux>(banco.tdb.db(), banco.tr);
+        vendas = std::make_unique<DataSet>(banco.tdb.db(), banco.tr, "TbVendas");
+        vendas->SetSql("SELECT * FROM VENDAS WHERE NROVENDA = 1");
+        vendas->Open();
+        TCalculoFiscal c(banco.tdb.db(), banco.tr, *dados, *vendas, prods, nullptr, TSender::seVendas);
+        return c.OBSNota(1, "5.102", cliente, false, 0, 0, 0, 0, 0, 0);
+    }
+
+    void Executar(const std::string& sql) {
+        platform::db::Query q(banco.tdb.db(), banco.tr);
+        q.setSql(sql);
+        q.execute();
+    }
+    void Item(int nro, const std::string& colunas, const std::string& valores) {
+        Executar("INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE" + colunas + ") VALUES (1, " +
+                 std::to_string(nro) + ", 1, 1" + valores + ")");
+    }
+    void Perfil(const std::string& p) {
+        Executar("INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('" + p + "', 50)");
+    }
+
+    testsupport::BancoDadosAux banco;
+    std::unique_ptr<quenzo::TDadosAux> dados;
+    std::unique_ptr<DataSet> vendas;
+    DataSet prods{"TbVendas_Prods"};
+};
+
+TEST_F(ObsNotaTest, ASaleWithNothingToSayGivesThreeEmptyTexts) {
+    Item(1, ", SITTRIB", ", '000'");
+    const TObs o = Obs();
+    EXPECT_EQ(o.OBSCorpo, "");
+    EXPECT_EQ(o.DadosAdic, "");
+    EXPECT_EQ(o.ObsFisco, "");
+}
+
+TEST_F(ObsNotaTest, MessagesOfTheItemsRulesAndTheClientsObservations) {
+    Executar("INSERT INTO MENSNATOPERACAO (CODMENSAGEM, DESCRICAO) VALUES (10, 'Texto do corpo')");
+    Executar("INSERT INTO MENSNATOPERACAO (CODMENSAGEM, DESCRICAO) VALUES (11, 'Texto adicional')");
+    Executar("INSERT INTO CONFIG_OPERACOES_OBS (CODCONFIG, CODMENSAGEM, TIPOOBS) VALUES (1, 10, 'C')");
+    Executar("INSERT INTO CONFIG_OPERACOES_OBS (CODCONFIG, CODMENSAGEM, TIPOOBS) VALUES (1, 11, 'D')");
+    Item(1, ", CODCONFIGOPER", ", 1");
+    Item(2, ", CODCONFIGOPER", ", 1");  // the same rule gives its messages once
+    const TObs o = Obs(100);
+    EXPECT_EQ(o.OBSCorpo, "Texto do corpo");
+    EXPECT_EQ(o.DadosAdic, "Cliente especial. \r\nTexto adicional");
+    EXPECT_EQ(o.ObsFisco, "\r\nTexto adicional") << "built, not trimmed";
+}
+
+TEST_F(ObsNotaTest, ObservationsOfTheOrders) {
+    for (int p : {7, 8}) {
+        Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, OBSADICIONAIS) VALUES (" + std::to_string(p) + ", 1, '" +
+                 (p == 7 ? "Entregar cedo" : "Ligar\r\nantes") + "')");
+        Executar("INSERT INTO PED_PRODS_VENDS (NROPEDIDO, NROITEM, NROVENDA, NROITEM_VEN) VALUES (" +
+                 std::to_string(p) + ", 1, 1, 1)");
+    }
+    EXPECT_EQ(Obs().DadosAdic, "Pedido Nº 7\rEntregar cedo\r\rPedido Nº 8\rLigar\r\nantes");
+    dados.reset();
+    Perfil("PerfilObsPedidosEmLinha");
+    EXPECT_EQ(Obs().DadosAdic, "Pedido Nº 7: Entregar cedo, Pedido Nº 8: Ligar antes");
+}
+
+TEST_F(ObsNotaTest, RetainedSTPerNCM) {
+    Executar("UPDATE EMPRESAS SET DESTACAR_BASESTRET = 'T' WHERE CODEMPRESA = 1");
+    Item(1, ", SITTRIB, CODCLASSFISCAL, PERC_ST, BASESTRET, VALICMSSTRET, VALICMSSUBSTITUTO",
+         ", '060', 5, 0, 100, 18, 7.5");
+    Item(2, ", SITTRIB, CODCLASSFISCAL, BASESTRET, VALICMSSTRET", ", '060', 5, 20.5, 3.69");
+    Item(3, ", SITTRIB, CODCLASSFISCAL, BASESTRET", ", '060', 6, 10");  // a base without value
+    Item(4, ", SITTRIB, CODCLASSFISCAL, PERC_ST, BASESTRET, VALICMSSTRET", ", '060', 5, 30, 99, 99");  // ST of its own
+    EXPECT_EQ(Obs().DadosAdic,
+              "NCM: 22021000 Base ST retido : R$ 120,50 Valor ST retido : R$ 21,69 Valor ICMS Substituto : R$ 7,50"
+              "\r\nNCM: 22030000 consultar");
+    Executar("UPDATE EMPRESAS SET DESTACAR_BASESTRET_UNIT = 'T' WHERE CODEMPRESA = 1");
+    EXPECT_EQ(Obs().DadosAdic.find("NCM: 22021000 Base ST retido unitário: R$ 120,50 Valor ST retido unitário: R$ "
+                                   "21,69 Valor ICMS Substituto unitário: R$ 7,50"),
+              0u);
+    // Printed with the items instead.
+    Executar("UPDATE CONFIG SET IMP_INFADPROD = 'T'");
+    Executar("INSERT INTO IMP_INFADPROD (NRO, CAMPO, SITUACAO) VALUES (1, 'BC ICMS-ST Retido', 'T')");
+    EXPECT_EQ(Obs().DadosAdic, "");
+}
+
+TEST_F(ObsNotaTest, DesoneratedUnitsAndLinkedOrders) {
+    Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamento - Exibir unidades/qtde nas OBS Adicionais')");
+    Item(1, ", UN, CODCLASSFISCAL, MOT_DES_ICMS, VALICMS_DESON, ITEM_VINCULADO, NROPEDIDO_VEN",
+         ", 'UN', 5, 7, 12.5, 'T', 55");
+    Executar("UPDATE VENDAS_PRODS SET QTDE = 3.5 WHERE NROITEM = 1");
+    Item(2, ", UN", ", 'CX'");
+    Executar("UPDATE VENDAS_PRODS SET QTDE = 2 WHERE NROITEM = 2");
+    EXPECT_EQ(Obs().DadosAdic,
+              "Valor do ICMS Desonerado R$ 12,50.\r\nTotal de Unidades: CX = 2, UN = 3,5\r\n"
+              "Nota fiscal referente ao pedido de venda 55");
+}
+
+TEST_F(ObsNotaTest, DeferredICMSOnlyUnderTheStateProfiles) {
+    Item(1, ", SITTRIB, PERCDIFERIMENTO, BASEICMS, VALICMS, VALICMSOPER, VALICMSDIFER", ", '051', 33.33, 1000, 66.67, 100, 33.33");
+    EXPECT_EQ(Obs().DadosAdic, "");
+    dados.reset();
+    Perfil("PerfilDiferimentoRs");
+    const std::string texto =
+        "Operação com diferimento parcial do imposto no valor de R$ 66,67 (33,33% de R$ 100,00), RICMS-RS, Decreto "
+        "37.699/97, Livro III, art.1º-K.\"";
+    const TObs o = Obs();
+    EXPECT_EQ(o.DadosAdic, texto);
+    EXPECT_EQ(o.ObsFisco, "\r\n" + texto);
+}
+
+TEST_F(ObsNotaTest, PartialInvoiceOfALoadManifest) {
+    // The load went out on invoice 3 of 10/06/2024; the item without rate takes the client's 18%.
+    Executar("INSERT INTO VENDAS (NROVENDA, NRODOCUMENTO, NROMANIFESTO, TIPONOTA, DATA) "
+             "VALUES (2, 3, 0, 'S', '2024-06-10')");
+    Executar("UPDATE VENDAS SET NROMANIFESTO = 3 WHERE NROVENDA = 1");
+    for (int i : {1, 2}) {
+        prods.Append();
+        prods.FieldByName("NROVENDA").SetAsInteger(1);
+        prods.FieldByName("NROITEM").SetAsInteger(i);
+        prods.FieldByName("CODPRODUTO").SetAsInteger(1);
+        prods.FieldByName("CODNATOPER").SetAsString("5.102");
+        prods.FieldByName("SITTRIB").SetAsString(i == 1 ? "000" : "060");
+        prods.FieldByName("QTDE").SetAsFloat(1);
+        prods.FieldByName("PRECO").SetAsFloat(100);
+        prods.FieldByName("VALTOTAL").SetAsFloat(100);
+        prods.Post();
+    }
+    EXPECT_EQ(Obs().DadosAdic,
+              "NFe parcial ref. ao Manifesto nº 3 de 10/06/2024.\r\nMercadorias sujeitas ao regime de ST, protocolo "
+              "ICMS 95/2009, com Imposto recolhido anteriormente, exceto produtos com CST 000, onde: BASE DE ICMS: "
+              "R$100,00 - VALOR DE ICMS: R$18,00");
+}
+
+TEST_F(ObsNotaTest, LancarOBSNFECopiesTheClientsFieldsToAnNFe) {
+    Executar("INSERT INTO CLIENTES_OBSNFE (CODCLIENTE, CAMPO, TEXTO, TIPO) VALUES (100, 'Pedido', 'PO-1', 'C')");
+    Executar("INSERT INTO CLIENTES_OBSNFE (CODCLIENTE, CAMPO, TEXTO, TIPO) VALUES (100, 'Contrato', 'K-9', 'F')");
+    Executar("INSERT INTO VENDAS_OBSNFE (NROOBS, NROVENDA, CAMPO, TEXTO, TIPO) VALUES (-1, 1, 'Antigo', 'x', 'C')");
+    Obs();
+    TCalculoFiscal c(banco.tdb.db(), banco.tr, *dados, *vendas, prods, nullptr, TSender::seVendas);
+    c.LancarOBSNFE();
+    EXPECT_EQ(banco.valor("SELECT LIST(CAMPO || '=' || TEXTO || '/' || TIPO, ';') FROM (SELECT * FROM VENDAS_OBSNFE "
+                          "WHERE NROVENDA = 1 ORDER BY CAMPO)"),
+              "Contrato=K-9/F;Pedido=PO-1/C");
+    Executar("UPDATE VENDAS SET TIPODOC = 'S' WHERE NROVENDA = 1");
+    Obs();
+    TCalculoFiscal s(banco.tdb.db(), banco.tr, *dados, *vendas, prods, nullptr, TSender::seVendas);
+    s.LancarOBSNFE();
+    EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM VENDAS_OBSNFE WHERE NROVENDA = 1"), "0");
+}
+
+}  // namespace
