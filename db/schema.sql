@@ -2448,7 +2448,12 @@ CREATE TABLE VENDAS_NFREF (
 
 ALTER TABLE VENDAS
     ADD NROVENDA_ESTORNO INTEGER,               -- sale reversed by this one
-    ADD JUSTIFICATIVA_ESTORNO VARCHAR(1000);
+    ADD JUSTIFICATIVA_ESTORNO VARCHAR(1000),
+    ADD RETPIS           NUMERIC(15,4),         -- withheld by a public-body client
+    ADD RETCOFINS        NUMERIC(15,4),
+    ADD RETCSLL          NUMERIC(15,4),
+    ADD IRRF             NUMERIC(15,4),
+    ADD BCIRRF           NUMERIC(15,4);
 
 ALTER TABLE VENDEDORES
     ADD NROSERIE         INTEGER,               -- invoice series of the salesperson's load documents

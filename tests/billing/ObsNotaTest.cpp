@@ -6,6 +6,7 @@
 #include <string>
 
 #include "billing/UCalculoFiscal.h"
+#include "billing/UCalculoObs.h"
 #include "tests/service/DadosAuxBanco.h"
 
 namespace {
@@ -194,6 +195,45 @@ TEST_F(ObsNotaTest, LancarOBSNFECopiesTheClientsFieldsToAnNFe) {
     TCalculoFiscal s(banco.tdb.db(), banco.tr, *dados, *vendas, prods, nullptr, TSender::seVendas);
     s.LancarOBSNFE();
     EXPECT_EQ(banco.valor("SELECT COUNT(*) FROM VENDAS_OBSNFE WHERE NROVENDA = 1"), "0");
+}
+
+// The classic calculator's steps of the same texts.
+class ObsClassicaTest : public ObsNotaTest {
+protected:
+    TObs Classica(bool juntar = false, double valTotal = 0, double irrf = 0, double bcirrf = 0) {
+        if (!dados) dados = std::make_unique<quenzo::TDadosAux>(banco.tdb.db(), banco.tr);
+        vendas = std::make_unique<DataSet>(banco.tdb.db(), banco.tr, "TbVendas");
+        vendas->SetSql("SELECT * FROM VENDAS WHERE NROVENDA = 1");
+        vendas->Open();
+        platform::db::Query qry(banco.tdb.db(), banco.tr);
+        const TCalculadoraObs c{*vendas, prods, *dados, qry, false, false, {}};
+        return ObservacoesNota(c, 1, "5.102", 0, juntar, valTotal, 0, 0, 0, irrf, bcirrf);
+    }
+};
+
+TEST_F(ObsClassicaTest, MessagesOfTheNatureOrOfTheItems) {
+    Executar("INSERT INTO MENSNATOPERACAO (CODMENSAGEM, DESCRICAO) VALUES (20, 'Mensagem da natureza')");
+    Executar("INSERT INTO MENSNATOPERACAO (CODMENSAGEM, DESCRICAO) VALUES (21, 'Mensagem do item')");
+    Executar("UPDATE NATOPERACAO SET CODMENSAGEM = 20, TIPOOBS = 'D' WHERE CODNATOPER = '5.102'");
+    // Without items: the nature given.
+    EXPECT_EQ(Classica().DadosAdic, "Mensagem da natureza");
+    // One message per item, the item's own before its nature's.
+    Item(1, ", CODNATOPER", ", '5.102'");
+    Item(2, ", CODNATOPER, CODMENSAGEM", ", '5.102', 21");
+    const TObs o = Classica();
+    EXPECT_NE(o.DadosAdic.find("Mensagem da natureza"), std::string::npos) << o.DadosAdic;
+    EXPECT_NE(o.DadosAdic.find("Mensagem do item"), std::string::npos) << o.DadosAdic;
+    // Joined: every source once.
+    EXPECT_NE(Classica(true).DadosAdic.find("Mensagem do item"), std::string::npos);
+}
+
+TEST_F(ObsClassicaTest, WithholdingsOfAPublicBody) {
+    Executar("UPDATE CLIENTES SET ORGAOPUBLICO = 'T', IR = 1.5 WHERE CODCLIENTE = 100");
+    EXPECT_EQ(Classica(false, 1000, 15, 1000).DadosAdic,
+              "Impostos Retidos na Fonte: Base de Cálculo R$1.000,00. %IR: 1,50. Valor IR R$15,00. Total de Impostos "
+              "Retidos na Fonte: R$15,00");
+    Executar("UPDATE CLIENTES SET ORGAOPUBLICO = 'F' WHERE CODCLIENTE = 100");
+    EXPECT_EQ(Classica(false, 1000, 15, 1000).DadosAdic, "");
 }
 
 }  // namespace
