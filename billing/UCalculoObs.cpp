@@ -351,7 +351,7 @@ void Observacoes::RetencoesServicos() {
                                             {"RETERCOFINS", "PERCCOFINS", "COFINS ("},
                                             {"RETERCSLL", "PERCCSLL", "CSLL ("}})
                 if (q.field(flag).asString() == "T")
-                    o.DadosAdic += std::string(nome) + Mascara("0.##", q.field(perc).asDouble()) + "%)";
+                    Anexar(o.DadosAdic, std::string(nome) + Mascara("0.##", q.field(perc).asDouble()) + "%)");
         }
         q.close();
     } else if (servico && valServico > 215.05 && Perfil("PerfilRetencoesServico")) {

@@ -206,10 +206,19 @@ protected:
         vendas->SetSql("SELECT * FROM VENDAS WHERE NROVENDA = 1");
         vendas->Open();
         platform::db::Query qry(banco.tdb.db(), banco.tr);
-        const TCalculadoraObs c{*vendas, prods, *dados, qry, false, false, {}};
+        const TCalculadoraObs c{*vendas, prods, *dados, qry, false, nfsTrib, {}};
         return ObservacoesNota(c, 1, "5.102", 0, juntar, valTotal, 0, 0, 0, irrf, bcirrf);
     }
+    bool nfsTrib = false;
 };
+
+TEST_F(ObsClassicaTest, WithholdingsOfTheCompanysServiceTaxRule) {
+    nfsTrib = true;
+    Executar("UPDATE VENDAS SET TIPODOC = 'S' WHERE NROVENDA = 1");
+    Executar("INSERT INTO EMPRESAS_NFSTRIB (NROTRIB, CODEMPRESA, RETERIR, PERCIR, RETERPIS, PERCPIS, RETERCSLL, "
+             "PERCCSLL) VALUES (1, 1, 'T', 1.5, 'T', 0.65, 'F', 1)");
+    EXPECT_EQ(Classica().DadosAdic, "IR (1,5%)\r\nPIS (0,65%)");
+}
 
 TEST_F(ObsClassicaTest, MessagesOfTheNatureOrOfTheItems) {
     Executar("INSERT INTO MENSNATOPERACAO (CODMENSAGEM, DESCRICAO) VALUES (20, 'Mensagem da natureza')");
