@@ -59,7 +59,8 @@ protected:
                              {"ISSRETIDO", FieldType::Smallint},
                              {"PERCIRR", FieldType::Bigint, -4},
                              {"NROMANIFESTO", FieldType::Integer},
-                             {"VALTOTAL", FieldType::Bigint, -4}});
+                             {"VALTOTAL", FieldType::Bigint, -4},
+                             {"OBSADICIONAIS", FieldType::Varchar, 0, 2000}});
         vendas.CreateDataSet();
         vendas.Append();
         vendas.FieldByName("NROVENDA").SetAsInteger(1);
@@ -454,6 +455,24 @@ TEST_F(TotaisTest, ClassicServiceInvoiceNeedsTheCompanysServiceTaxRow) {
     EXPECT_DOUBLE_EQ(static_cast<double>(t.VALISS), 20);
     EXPECT_DOUBLE_EQ(static_cast<double>(t.VALIRR), 15);
     EXPECT_DOUBLE_EQ(static_cast<double>(t.VALTOTAL), 985);
+}
+
+TEST_F(TotaisTest, TheReturnOfALoadManifestNotesWhatWasSoldLess) {
+    Perfil("PerfilNotaDiferencaManifesto");
+    // Out on the load: 500.00 of goods (ICMS 90.00 on 500.00); sold from it: 300.00 (ICMS 54.00 on 300.00).
+    Executar("INSERT INTO VENDAS (NROVENDA, NRODOCUMENTO, CODNATOPER, VALPRODS, VALTOTAL, BASEICMS, VALICMS) "
+             "VALUES (10, 3, '5.904', 500, 500, 500, 90)");
+    Executar("INSERT INTO VENDAS (NROVENDA, NROMANIFESTO, TIPONOTA, VALPRODS, VALTOTAL, BASEICMS, VALICMS) "
+             "VALUES (11, 3, 'S', 300, 300, 300, 54)");
+    CabecalhoTexto("TIPONOTA", "E");
+    Cabecalho("NROMANIFESTO", 3);
+    CabecalhoTexto("OBSADICIONAIS", "Retorno\rVENDAS A MENOR antiga\rfim");
+    // The return brings back 150.00 of the 200.00 left (ICMS 27.00 on 150.00 of the 36.00 on 200.00).
+    Itens(prods, {{1, 1, 1, 150, 150, 150, 27}});
+    Totalizar(prods, true, 0, 0, true, true, false);
+    EXPECT_EQ(vendas.FieldByName("OBSADICIONAIS").AsString(),
+              "Retorno\rfim\rVENDAS A MENOR -R$ 50,00 - B ICMS: -R$ 50,00 - V ICMS: -R$ 9,00 - B SUBST: R$ 0,00 - "
+              "V SUBST: R$ 0,00 - B IPI: R$ 0,00 - V IPI: R$ 0,00\r");
 }
 
 }  // namespace
