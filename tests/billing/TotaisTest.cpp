@@ -475,4 +475,16 @@ TEST_F(TotaisTest, TheReturnOfALoadManifestNotesWhatWasSoldLess) {
               "V SUBST: R$ 0,00 - B IPI: R$ 0,00 - V IPI: R$ 0,00\r");
 }
 
+TEST_F(TotaisTest, CommissionOfServicesLosesTheWithholdingsFrom215_05) {
+    Executar("UPDATE VENDEDORES SET PERCCOMISS = 10 WHERE CODVENDEDOR = 5");
+    // Below 215.05 the whole value; from it on the value less 4.65%: 215.05 x 0.9535 = 205.050175.
+    for (const auto& [valor, base] : {std::pair{215.04, 215.04}, {215.05, 205.050175}}) {
+        servs.EmptyDataSet();
+        Servico(valor);
+        const TTotais t = Totalizar(prods, true, 0, 0, true, true, false, &servs);
+        EXPECT_NEAR(static_cast<double>(t.BASECOMISS), base, 1e-9) << valor;
+        EXPECT_NEAR(static_cast<double>(t.TOTCOMISS), base / 10, 1e-9) << valor;
+    }
+}
+
 }  // namespace
