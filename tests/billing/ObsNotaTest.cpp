@@ -180,6 +180,32 @@ TEST_F(ObsNotaTest, PartialInvoiceOfALoadManifest) {
               "R$100,00 - VALOR DE ICMS: R$18,00");
 }
 
+TEST_F(ObsNotaTest, ReversalReferencesJustificationAndChange) {
+    Executar("INSERT INTO TIPOOPERACAO (CODTIPO, DESCRICAO, TIPODEVOLUCAO) VALUES (2, 'Estorno', 'V')");
+    Executar("UPDATE NATOPERACAO SET CODTIPO = 2 WHERE CODNATOPER = '5.102'");
+    Executar("UPDATE VENDAS SET TIPODOC = 'F', NROVENDA_ESTORNO = 5, JUSTIFICATIVA_ESTORNO = 'Erro de digitação' "
+             "WHERE NROVENDA = 1");
+    Executar("INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, NRODOCUMENTO, NROSERIE, CHAVEDOCELETRONICO) "
+             "VALUES (1, 1, 1, 123, 1, 'K1')");
+    Executar("INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, NRODOCUMENTO, NROSERIE) VALUES (1, 2, 3, 77, 2)");
+    Executar("INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, VALORTROCO) VALUES (1, 1, 2.5)");
+    EXPECT_EQ(Obs().DadosAdic,
+              "Estorno ref. a NFE nro 123 série 1 de chave de acesso K1, nota fiscal nro 77 série 2\r\n"
+              "Erro de digitação\r\nTroco: R$ 2,50");
+}
+
+TEST_F(ObsNotaTest, SeriesOfALoadDocument) {
+    Executar("INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.904', 'Remessa')");
+    Executar("UPDATE VENDAS SET CODNATOPER = '5.904' WHERE NROVENDA = 1");
+    Executar("UPDATE EMPRESAS SET INF_SERIE_MANIF = 'T' WHERE CODEMPRESA = 1");
+    Executar("INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (5, 'Vendedor')");
+    // No salesperson has a series: the salesperson's code plus 10.
+    EXPECT_EQ(Obs().DadosAdic, "Série a ser utilizada para emissão de NFE: 15");
+    Executar("UPDATE VENDEDORES SET NROSERIE = 3, NROSERIE_NFCE = 4 WHERE CODVENDEDOR = 5");
+    EXPECT_EQ(Obs().DadosAdic,
+              "Série a ser utilizada para emissão de NFE: 3\r\nSérie a ser utilizada para emissão de NFCE: 4");
+}
+
 TEST_F(ObsNotaTest, LancarOBSNFECopiesTheClientsFieldsToAnNFe) {
     Executar("INSERT INTO CLIENTES_OBSNFE (CODCLIENTE, CAMPO, TEXTO, TIPO) VALUES (100, 'Pedido', 'PO-1', 'C')");
     Executar("INSERT INTO CLIENTES_OBSNFE (CODCLIENTE, CAMPO, TEXTO, TIPO) VALUES (100, 'Contrato', 'K-9', 'F')");
