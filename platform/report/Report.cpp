@@ -1,0 +1,466 @@
+#include "platform/core/File.h"
+#include "platform/core/Text.h"
+#include "platform/db/DataSet.h"
+#include "platform/report/Internal.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+namespace platform::report {
+
+using namespace platform::text;
+
+using detail::Evaluator;
+
+namespace {
+
+template <typename List>
+auto findByName(List& list, std::string_view name) -> decltype(&list.front().second) {
+    for (auto& [n, v] : list)
+        if (equalsIgnoreCase(n, name)) return &v;
+    return nullptr;
+}
+
+void replaceAll(std::string& s, std::string_view from, std::string_view to) {
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+}
+
+}  // namespace
+
+// Lays the template's bands out into pages.
+class Preparer {
+public:
+    explicit Preparer(Report& r) : report_(r), eval_(r) {
+        surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+        cr_.reset(cairo_create(surface_.get()));
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+        cairo_set_font_options(cr_.get(), fo);
+        cairo_font_options_destroy(fo);
+    }
+
+    void Run(std::vector<PreparedPage>& out) {
+        first_ = out.size();
+        out_ = &out;
+        for (auto& page : report_.template_->Pages) {
+            page_ = page.get();
+            // every data set from its first row
+            for (auto& [n, ds] : report_.dataSets_)
+                if (ds->Active()) ds->First();
+            titleDone_ = false;
+            newPage();
+            for (auto& band : page_->Bands) {
+                switch (band->Kind) {
+                    case BandKind::MasterData: printData(*band, nullptr); break;
+                    case BandKind::Summary: printBand(*band); break;
+                    default: break;
+                }
+            }
+            finishPage();
+        }
+        std::string total = std::to_string(out.size() - first_);
+        for (std::size_t i = first_; i < out.size(); ++i)
+            for (Shape& s : out[i].Shapes)
+                if (auto t = std::get_if<TextShape>(&s))
+                    for (auto& l : t->lines) replaceAll(l, detail::kTotalPagesMarker, total);
+    }
+
+private:
+    double usable() const { return page_->Height - page_->Top - page_->Bottom; }
+
+    double footerHeight() {
+        double h = 0;
+        for (auto& b : page_->Bands)
+            if (b->Kind == BandKind::PageFooter && b->Visible) h += b->Height;
+        return h;
+    }
+
+    void newPage() {
+        PreparedPage p;
+        p.Width = page_->Width;
+        p.Height = page_->Height;
+        p.Left = page_->Left;
+        p.Top = page_->Top;
+        p.Right = page_->Right;
+        p.Bottom = page_->Bottom;
+        out_->push_back(std::move(p));
+        inHeaders_ = true;
+        y_ = 0;
+        limit_ = page_->Endless ? std::numeric_limits<double>::infinity() : usable() - footerHeight();
+        pageHasRows_ = false;
+        for (auto& b : page_->Bands)
+            if (b->Kind == BandKind::Overlay) placeBand(*b, 0);
+        if (!titleDone_) {
+            titleDone_ = true;
+            for (auto& b : page_->Bands)
+                if (b->Kind == BandKind::ReportTitle) printBand(*b);
+        }
+        for (auto& b : page_->Bands)
+            if (b->Kind == BandKind::PageHeader) printBand(*b);
+        for (Band* h : activeHeaders_) printBand(*h);
+        inHeaders_ = false;
+        headerBottom_ = y_;
+        headerPage_ = out_->size();
+    }
+
+    void finishPage() {
+        double y = usable() - footerHeight();
+        if (page_->Endless) {
+            y = std::max(y_, usable() - footerHeight());
+            out_->back().Height = page_->Top + y + footerHeight() + page_->Bottom;
+        }
+        for (auto& b : page_->Bands)
+            if (b->Kind == BandKind::PageFooter) {
+                before(*b);
+                if (!b->Visible || !condition(b->PrintIf)) continue;
+                placeBand(*b, y);
+                y += b->Height;
+            }
+    }
+
+    void before(ReportObject& o) {
+        if (report_.OnBeforePrint) report_.OnBeforePrint(o);
+    }
+
+    bool condition(const std::string& c) const { return c.empty() || eval_.Condition(c); }
+
+    void printData(Band& band, Band* master) {
+        db::DataSet* ds = nullptr;
+        if (!band.DataSet.empty()) {
+            ds = report_.FindDataSet(band.DataSet);
+            if (!ds) throw Error("Conjunto de dados \"" + band.DataSet + "\" não registrado no relatório");
+            if (!ds->Active()) return;
+        }
+        std::string key;
+        if (master && !band.MasterField.empty()) {
+            db::DataSet* mds = report_.FindDataSet(master->DataSet);
+            key = mds ? fieldText(*mds, band.MasterField) : std::string();
+        }
+        auto matches = [&]() { return band.KeyField.empty() || !master || fieldText(*ds, band.KeyField) == key; };
+        bool any = false;
+        auto row = [&]() {
+            if (!any) {
+                any = true;
+                if (band.HeaderBand) {
+                    printBand(*band.HeaderBand);
+                    activeHeaders_.push_back(band.HeaderBand.get());
+                }
+            }
+            if (band.StartNewPage && pageHasRows_) {
+                finishPage();
+                newPage();
+            }
+            if (printBand(band)) pageHasRows_ = true;
+            for (auto& d : band.Details) printData(*d, &band);
+        };
+        if (!ds) {
+            row();
+        } else {
+            for (ds->First(); !ds->Eof(); ds->Next())
+                if (matches()) row();
+        }
+        if (any) {
+            if (band.HeaderBand) activeHeaders_.pop_back();
+            if (band.FooterBand) printBand(*band.FooterBand);
+        }
+    }
+
+    static std::string fieldText(db::DataSet& ds, const std::string& field) {
+        const db::DataField* f = ds.FindField(field);
+        if (!f) throw Error("Campo \"" + field + "\" não encontrado no conjunto de dados \"" + ds.Name() + "\"");
+        return f->AsString();
+    }
+
+    // A laid-out band: its shapes relative to the band's top and its final height.
+    struct Laid {
+        std::vector<Shape> shapes;
+        double height = 0;
+    };
+
+    Laid layout(Band& band) {
+        Laid l;
+        l.height = band.Height;
+        struct Pending {
+            Item* item;
+            TextShape text;
+        };
+        std::vector<Pending> bandStretched;
+        for (auto& ip : band.Items) {
+            Item& it = *ip;
+            before(it);
+            if (!it.Visible || !condition(it.PrintIf)) continue;
+            switch (it.Kind) {
+                case ItemKind::Memo: {
+                    TextShape t;
+                    t.x = it.X;
+                    t.y = it.Y;
+                    t.w = it.W;
+                    t.h = it.H;
+                    t.font = it.TextFont;
+                    t.align = it.Align;
+                    t.valign = it.VAlignment;
+                    t.padding = it.Padding;
+                    t.color = it.TextColor;
+                    t.fill = it.Fill;
+                    t.frame = it.Border;
+                    t.lines = wrap(eval_.Expand(it.Text, it.Format), it);
+                    if (it.StretchMode == Stretch::Text) {
+                        double need = static_cast<double>(t.lines.size()) * detail::LineHeight(cr_.get(), it.TextFont) +
+                                      2 * it.Padding;
+                        t.h = std::max(t.h, need);
+                        l.height = std::max(l.height, t.y + t.h);
+                    }
+                    if (it.StretchMode == Stretch::Band) bandStretched.push_back({&it, std::move(t)});
+                    else l.shapes.push_back(std::move(t));
+                    break;
+                }
+                case ItemKind::Line:
+                    l.shapes.push_back(LineShape{it.X, it.Y, it.X2, it.Y2, it.LineWidth, it.TextColor});
+                    break;
+                case ItemKind::Rect:
+                    l.shapes.push_back(RectShape{it.X, it.Y, it.W, it.H, it.LineWidth, it.TextColor, it.Fill});
+                    break;
+                case ItemKind::Picture: {
+                    ImageShape s{it.X, it.Y, it.W, it.H, it.KeepAspect, it.Picture, it.Matrix};
+                    if (!s.bytes && !s.matrix) {
+                        if (!it.Field.empty()) {
+                            std::string b = eval_.FieldBytes(it.Field);
+                            if (!b.empty()) s.bytes = std::make_shared<const std::string>(std::move(b));
+                        } else if (!it.File.empty()) {
+                            s.bytes = fileBytes(it.File);
+                        }
+                    }
+                    if (s.bytes || s.matrix) l.shapes.push_back(std::move(s));
+                    break;
+                }
+                case ItemKind::Barcode: {
+                    std::string text = eval_.Expand(it.Text, {});
+                    if (text.empty()) break;
+                    auto m = std::make_shared<ModuleMatrix>(EncodeBarcode(it.Barcode, text, 0));
+                    l.shapes.push_back(ImageShape{it.X, it.Y, it.W, it.H, it.Barcode == BarcodeKind::QRCode, nullptr, m});
+                    break;
+                }
+            }
+        }
+        for (auto& p : bandStretched) {
+            p.text.h = std::max(p.text.h, l.height - p.text.y);
+            l.shapes.push_back(std::move(p.text));
+        }
+        return l;
+    }
+
+    std::shared_ptr<const std::string> fileBytes(const std::string& file) {
+        auto it = files_.find(file);
+        if (it != files_.end()) return it->second;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw Error("Imagem do relatório não encontrada: " + file);
+        std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto p = std::make_shared<const std::string>(std::move(b));
+        files_[file] = p;
+        return p;
+    }
+
+    std::vector<std::string> wrap(const std::string& text, const Item& it) {
+        detail::SelectFont(cr_.get(), it.TextFont);
+        double width = it.W - 2 * it.Padding;
+        std::vector<std::string> lines;
+        auto measure = [&](const std::string& s) {
+            cairo_text_extents_t e;
+            cairo_text_extents(cr_.get(), s.c_str(), &e);
+            return e.x_advance;
+        };
+        std::size_t start = 0;
+        while (true) {
+            std::size_t nl = text.find('\n', start);
+            std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!it.WordWrap || measure(para) <= width) {
+                lines.push_back(para);
+            } else {
+                std::string line;
+                std::size_t i = 0;
+                while (i < para.size()) {
+                    std::size_t sp = para.find(' ', i);
+                    std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                    std::string candidate = line.empty() ? word : line + " " + word;
+                    if (measure(candidate) <= width) {
+                        line = candidate;
+                    } else {
+                        if (!line.empty()) lines.push_back(line);
+                        line.clear();
+                        // a word wider than the memo is cut by characters
+                        std::u32string cps = toCodePoints(word);
+                        std::u32string piece;
+                        for (char32_t cp : cps) {
+                            std::u32string next = piece + cp;
+                            if (!piece.empty() && measure(fromCodePoints(next)) > width) {
+                                lines.push_back(fromCodePoints(piece));
+                                piece = std::u32string(1, cp);
+                            } else {
+                                piece = next;
+                            }
+                        }
+                        line = fromCodePoints(piece);
+                    }
+                    if (sp == std::string::npos) break;
+                    i = sp + 1;
+                }
+                lines.push_back(line);
+            }
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        return lines;
+    }
+
+    // Prints a flowing band (and its child) at the cursor, breaking the page when it does not fit.
+    // Returns whether it printed.
+    bool printBand(Band& band) {
+        before(band);
+        if (!band.Visible || !condition(band.PrintIf)) return false;
+        Laid l = layout(band);
+        if (!inHeaders_ && y_ + l.height > limit_ + 1e-9 && !atTopOfPage()) {
+            finishPage();
+            newPage();
+        }
+        place(l, y_);
+        y_ += l.height;
+        if (band.ChildBand) printBand(*band.ChildBand);
+        return true;
+    }
+
+    // Nothing but page headers printed yet: breaking again would not help.
+    bool atTopOfPage() const { return y_ <= headerBottom_ + 1e-9 && headerPage_ == out_->size(); }
+
+    void placeBand(Band& band, double y) {
+        before(band);
+        if (!band.Visible || !condition(band.PrintIf)) return;
+        Laid l = layout(band);
+        place(l, y);
+    }
+
+    void place(Laid& l, double y) {
+        PreparedPage& page = out_->back();
+        std::string pageNo = std::to_string(out_->size() - first_);
+        for (Shape& s : l.shapes) {
+            std::visit(
+                [&](auto& shape) {
+                    using T = std::decay_t<decltype(shape)>;
+                    if constexpr (std::is_same_v<T, LineShape>) {
+                        shape.y1 += y;
+                        shape.y2 += y;
+                    } else {
+                        shape.y += y;
+                    }
+                    if constexpr (std::is_same_v<T, TextShape>)
+                        for (auto& line : shape.lines) replaceAll(line, detail::kPageMarker, pageNo);
+                },
+                s);
+            page.Shapes.push_back(std::move(s));
+        }
+    }
+
+    Report& report_;
+    Evaluator eval_;
+    detail::SurfacePtr surface_;
+    detail::ContextPtr cr_;
+    std::vector<PreparedPage>* out_ = nullptr;
+    std::size_t first_ = 0;
+    PageTemplate* page_ = nullptr;
+    double y_ = 0;
+    double limit_ = 0;
+    double headerBottom_ = 0;
+    std::size_t headerPage_ = 0;
+    bool titleDone_ = false;
+    bool inHeaders_ = false;
+    bool pageHasRows_ = false;
+    std::vector<Band*> activeHeaders_;
+    std::map<std::string, std::shared_ptr<const std::string>> files_;
+};
+
+Report::Report() = default;
+Report::~Report() = default;
+
+void Report::LoadFromFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Error("Modelo de relatório não encontrado: " + file.string());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    template_ = ParseTemplate(text);
+    FileName = file.string();
+}
+
+void Report::LoadFromText(std::string_view xml) {
+    template_ = ParseTemplate(xml);
+    FileName.clear();
+}
+
+const Template& Report::GetTemplate() const {
+    if (!template_) throw Error("Nenhum modelo de relatório carregado");
+    return *template_;
+}
+
+void Report::SetVariable(std::string_view name, Value value) {
+    if (Value* v = findByName(variables_, name)) *v = std::move(value);
+    else variables_.emplace_back(std::string(name), std::move(value));
+}
+
+const Value* Report::Variable(std::string_view name) const {
+    if (const Value* v = findByName(variables_, name)) return v;
+    if (template_)
+        if (const Value* v = findByName(template_->Variables, name)) return v;
+    return nullptr;
+}
+
+void Report::AddDataSet(std::string_view name, db::DataSet& dataSet) {
+    for (auto& [n, ds] : dataSets_)
+        if (equalsIgnoreCase(n, name)) {
+            ds = &dataSet;
+            return;
+        }
+    dataSets_.emplace_back(std::string(name), &dataSet);
+}
+
+db::DataSet* Report::FindDataSet(std::string_view name) const {
+    for (auto& [n, ds] : dataSets_)
+        if (equalsIgnoreCase(n, name)) return ds;
+    return nullptr;
+}
+
+namespace {
+
+ReportObject* findIn(Band& b, std::string_view name) {
+    if (!b.Name.empty() && equalsIgnoreCase(b.Name, name)) return &b;
+    for (auto& i : b.Items)
+        if (!i->Name.empty() && equalsIgnoreCase(i->Name, name)) return i.get();
+    for (Band* sub : {b.ChildBand.get(), b.HeaderBand.get(), b.FooterBand.get()})
+        if (sub)
+            if (ReportObject* o = findIn(*sub, name)) return o;
+    for (auto& d : b.Details)
+        if (ReportObject* o = findIn(*d, name)) return o;
+    return nullptr;
+}
+
+}  // namespace
+
+ReportObject* Report::FindObject(std::string_view name) {
+    if (!template_) return nullptr;
+    for (auto& p : template_->Pages) {
+        if (!p->Name.empty() && equalsIgnoreCase(p->Name, name)) return p.get();
+        for (auto& b : p->Bands)
+            if (ReportObject* o = findIn(*b, name)) return o;
+    }
+    return nullptr;
+}
+
+bool Report::PrepareReport(bool clear) {
+    if (!template_) throw Error("Nenhum modelo de relatório carregado");
+    if (clear) prepared_.Pages.clear();
+    std::size_t before = prepared_.Pages.size();
+    Preparer p(*this);
+    p.Run(prepared_.Pages);
+    return prepared_.Pages.size() > before;
+}
+
+}  // namespace platform::report
