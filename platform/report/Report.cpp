@@ -4,6 +4,7 @@
 #include "platform/report/Internal.h"
 
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <limits>
 
@@ -188,6 +189,12 @@ private:
             TextShape text;
         };
         std::vector<Pending> bandStretched;
+        // a memo that grew pushes down what starts below it and overlaps it sideways
+        struct Growth {
+            double x1, x2, bottom, by;
+        };
+        std::vector<Growth> growths;
+        std::vector<std::size_t> grown;  // shapes of text-stretched memos
         for (auto& ip : band.Items) {
             Item& it = *ip;
             before(it);
@@ -210,8 +217,9 @@ private:
                     if (it.StretchMode == Stretch::Text) {
                         double need = static_cast<double>(t.lines.size()) * detail::LineHeight(cr_.get(), it.TextFont) +
                                       2 * it.Padding;
+                        if (need > t.h) growths.push_back({it.X, it.X + it.W, it.Y + it.H, need - t.h});
                         t.h = std::max(t.h, need);
-                        l.height = std::max(l.height, t.y + t.h);
+                        grown.push_back(l.shapes.size());
                     }
                     if (it.StretchMode == Stretch::Band) bandStretched.push_back({&it, std::move(t)});
                     else l.shapes.push_back(std::move(t));
@@ -245,7 +253,32 @@ private:
                 }
             }
         }
+        auto shift = [&](double x1, double x2, double y) {
+            double d = 0;
+            for (const Growth& g : growths)
+                if (g.bottom <= y + 1e-6 && x1 < g.x2 - 1e-6 && x2 > g.x1 + 1e-6) d += g.by;
+            return d;
+        };
+        for (std::size_t i = 0; i < l.shapes.size(); ++i) {
+            bool stretched = std::find(grown.begin(), grown.end(), i) != grown.end();
+            std::visit(
+                [&](auto& s) {
+                    using T = std::decay_t<decltype(s)>;
+                    if constexpr (std::is_same_v<T, LineShape>) {
+                        double d = shift(std::min(s.x1, s.x2), std::max(s.x1, s.x2) + 1e-3, std::min(s.y1, s.y2));
+                        s.y1 += d;
+                        s.y2 += d;
+                        if (d > 0) l.height = std::max(l.height, std::max(s.y1, s.y2));
+                    } else {
+                        double d = shift(s.x, s.x + s.w, s.y);
+                        s.y += d;
+                        if (d > 0 || stretched) l.height = std::max(l.height, s.y + s.h);
+                    }
+                },
+                l.shapes[i]);
+        }
         for (auto& p : bandStretched) {
+            p.text.y += shift(p.text.x, p.text.x + p.text.w, p.text.y);
             p.text.h = std::max(p.text.h, l.height - p.text.y);
             l.shapes.push_back(std::move(p.text));
         }

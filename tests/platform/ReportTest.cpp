@@ -378,3 +378,22 @@ TEST(ReportBands, EndlessPageGrowsWithItsContent) {
     EXPECT_EQ(texts(r)[0].size(), 61u);
     EXPECT_EQ(texts(r)[0].back(), "FIM");
 }
+
+TEST(ReportBands, GrowingMemoPushesDownWhatLiesBelowIt) {
+    Itens itens(1);
+    Report r;
+    r.AddDataSet("Itens", itens.ds);
+    r.LoadFromText(page(R"(<reportTitle height="12">
+        <memo x="0" y="0" w="20" h="4" stretch="text">uma descrição longa que ocupa várias linhas na coluna</memo>
+        <memo x="0" y="5" w="20" h="4">ABAIXO</memo>
+        <memo x="30" y="5" w="20" h="4">AO LADO</memo>
+        <line x="0" y="10" x2="50" y2="10"/>
+      </reportTitle>)"));
+    ASSERT_TRUE(r.PrepareReport());
+    auto& s = r.Prepared().Pages[0].Shapes;
+    double grown = std::get<TextShape>(s[0]).h - 4;
+    ASSERT_GT(grown, 0);
+    EXPECT_DOUBLE_EQ(std::get<TextShape>(s[1]).y, 5 + grown);
+    EXPECT_DOUBLE_EQ(std::get<TextShape>(s[2]).y, 5);
+    EXPECT_DOUBLE_EQ(std::get<LineShape>(s[3]).y1, 10 + grown);
+}
