@@ -434,6 +434,11 @@ const Template& Report::GetTemplate() const {
     return *template_;
 }
 
+Template& Report::GetTemplate() {
+    if (!template_) throw Error("Nenhum modelo de relatório carregado");
+    return *template_;
+}
+
 void Report::SetVariable(std::string_view name, Value value) {
     if (Value* v = findByName(variables_, name)) *v = std::move(value);
     else variables_.emplace_back(std::string(name), std::move(value));

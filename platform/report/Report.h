@@ -206,6 +206,8 @@ public:
     void LoadFromText(std::string_view xml);
     bool Loaded() const { return template_ != nullptr; }
     const Template& GetTemplate() const;
+    // The loaded template, for a caller that adjusts it (pages' margins, objects) before preparing.
+    Template& GetTemplate();
 
     // Name of the document (PDF title fallback); LoadFromFile sets it to the file's path.
     std::string FileName;
