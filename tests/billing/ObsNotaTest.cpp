@@ -206,6 +206,33 @@ TEST_F(ObsNotaTest, SeriesOfALoadDocument) {
               "Série a ser utilizada para emissão de NFE: 3\r\nSérie a ser utilizada para emissão de NFCE: 4");
 }
 
+TEST_F(ObsNotaTest, STToSeparateForAClientsEconomicActivity) {
+    // Activity 4711 carries 10% of average load and 2% of FCP where its state has ST of inciso 8.
+    Executar("UPDATE CLIENTES SET CNAE = '4711' WHERE CODCLIENTE = 100");
+    Executar("INSERT INTO ICMSST_CNAE (CNAE, CODCNAE, PERCCARGAMEDIA, PERCFCP) VALUES ('4711', 1, 10, 2)");
+    Executar("INSERT INTO CF_SUBST (UF, COMSUBSTITUICAO, CODINCISO) VALUES ('SP', 'T', 8)");
+    Item(1, ", VALTOTAL, VALICMSSUBST", ", 100, 5");
+    Item(2, ", VALTOTAL, VALICMSSUBST", ", 50, 0");  // no ST: not counted
+    EXPECT_EQ(Obs().DadosAdic, "Separar ICMS ST 10% \u2013 R$ 10,00 e FCP 2% \u2013 R$ 2,00");
+}
+
+TEST_F(ObsNotaTest, PartialDeferralInParana) {
+    Perfil("PerfilDiferimentoParcialPr");
+    Executar("UPDATE NATOPERACAO SET INCIDEDIFERICMS = 'T' WHERE CODNATOPER = '5.102'");
+    Executar("INSERT INTO CF_ICMS (CODCLASSFISCAL, UF, SITTRIB) VALUES (5, 'SP', '051')");
+    Item(1, ", CODNATOPER, CODCLASSFISCAL, PERCDIFERIMENTO, VALICMSDIFER", ", '5.102', 5, 33.33, 12.34");
+    // A taxpayer client: the deferred value and the greatest rate.
+    Executar("UPDATE CLIENTES SET CONTRIBUINTE = 'T' WHERE CODCLIENTE = 100");
+    EXPECT_EQ(Obs().DadosAdic,
+              "ICMS parcialmente diferido em 33,33% conforme Anexo VII, Art. 28 do RICMS/PR - Decreto 7.871/2017."
+              "Valor do ICMS parcialmente diferido R$ 12,34");
+    // Any other client: exempt from the partial deferral.
+    Executar("UPDATE CLIENTES SET CONTRIBUINTE = 'F' WHERE CODCLIENTE = 100");
+    EXPECT_EQ(Obs().DadosAdic,
+              "Nota Fiscal emitida conforme artigo 17, inciso V, do RICMS/PR e dispensado do Diferimento Parcial "
+              "conforme Art. 29 inciso II do RICMS/PR.");
+}
+
 TEST_F(ObsNotaTest, LancarOBSNFECopiesTheClientsFieldsToAnNFe) {
     Executar("INSERT INTO CLIENTES_OBSNFE (CODCLIENTE, CAMPO, TEXTO, TIPO) VALUES (100, 'Pedido', 'PO-1', 'C')");
     Executar("INSERT INTO CLIENTES_OBSNFE (CODCLIENTE, CAMPO, TEXTO, TIPO) VALUES (100, 'Contrato', 'K-9', 'F')");
