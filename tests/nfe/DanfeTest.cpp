@@ -478,3 +478,28 @@ TEST(DanfeRender, EveryShippedTemplatePrintsBothModels) {
         else EXPECT_EQ(lerCodigo(pagina, ZXing::BarcodeFormat::Code128), danfe::SomenteDigitos(n.infNFe.ID)) << c.modelo;
     }
 }
+
+TEST(DanfeRender, StubAtTheFootAndServiceTaxBlock) {
+    TNFe nfe = amostra("nfe-55-layout4.xml");
+    nfe.Total.ISSQNtot.vServ = Currency::fromDouble(80);
+    nfe.Total.ISSQNtot.vISS = Currency::fromDouble(4);
+    testsupport::TempDir dir("danfe");
+    TVuziNFeDANFEFR d;
+    d.FastFile() = kModelos + "DANFE.fr3";
+    d.PosCanhoto = TPosRecibo::prRodape;
+    d.SetPathPDF(dir.path().string());
+    d.ImprimirDANFEPDF(&nfe);
+    std::string texto = textoPdf(d.ArquivoPDF());
+    std::size_t adicionais = texto.find("DADOS ADICIONAIS"), canhoto = texto.find("RECEBEMOS DE");
+    ASSERT_NE(adicionais, std::string::npos);
+    ASSERT_NE(canhoto, std::string::npos);
+    EXPECT_GT(canhoto, adicionais);
+    EXPECT_NE(texto.find("CÁLCULO DO ISSQN"), std::string::npos);
+    EXPECT_NE(texto.find("80,00"), std::string::npos);
+    d.PosCanhoto = TPosRecibo::prCabecalho;
+    nfe.Total.ISSQNtot.vServ = Currency();
+    d.ImprimirDANFEPDF(&nfe);
+    texto = textoPdf(d.ArquivoPDF());
+    EXPECT_LT(texto.find("RECEBEMOS DE"), texto.find("DADOS ADICIONAIS"));
+    EXPECT_EQ(texto.find("CÁLCULO DO ISSQN"), std::string::npos);
+}
