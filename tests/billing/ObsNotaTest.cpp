@@ -298,4 +298,33 @@ TEST_F(ObsClassicaTest, WithholdingsOfAPublicBody) {
     EXPECT_EQ(Classica(false, 1000, 15, 1000).DadosAdic, "");
 }
 
+// Every step's statement runs against the schema when all options and profiles are on.
+TEST_F(ObsClassicaTest, EveryStepRunsWithAllOptionsOn) {
+    for (const char* p : {"PerfilObsPedidosEmLinha", "PerfilAvisoUsoConsumo", "PerfilDestacarStRetido",
+                          "PerfilDescontoConcedidoObs", "PerfilRetencoesServico", "PerfilListaDevolucoes",
+                          "PerfilCubagemObs", "PerfilTextosRicmsRs", "PerfilDiferimentoParcialPr",
+                          "PerfilMetrosCubicosObs"})
+        Perfil(p);
+    for (const char* m : {"Envio das Observações do Pedido ao Faturamento", "NFS Eletrônica",
+                          "Faturamento - Exibir unidades/qtde nas OBS Adicionais",
+                          "Faturamentos - Desconto detalhado nos dados adicionais da NFE",
+                          "Romaneios - Gerar Notas de Troca"})
+        Executar(std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "')");
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, TIPO, SITTROCA, VALCREDITO) VALUES (7, 1, 'T', 'A', 5)");
+    Executar("INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE_ENT) VALUES (1, 7, 1, 2)");
+    Item(1, ", UN, VALDESCONTO_TOT, NROPROMOCAO, MOT_DES_ICMS, VALICMS_DESON, CODCLASSFISCAL",
+         ", 'UN', 1.5, 3, 1, 2, 5");
+    Executar("UPDATE PRODUTOS SET CUBAGEM = 0.5, METROCUB = 0.25 WHERE CODPRODUTO = 1");
+    for (const bool juntar : {false, true}) {
+        const TObs o = Classica(juntar, 0, 0, 0);
+        EXPECT_NE(o.DadosAdic.find("- DEVOLUÇÕES\r\nProduto - 2,00"), std::string::npos) << o.DadosAdic;
+        EXPECT_NE(o.DadosAdic.find("CUBAGEM 0,50"), std::string::npos);
+        EXPECT_NE(o.DadosAdic.find(" Total de m³: 0,25000"), std::string::npos);
+        EXPECT_NE(o.DadosAdic.find("Desconto de promoção 1,50"), std::string::npos);
+        EXPECT_NE(o.DadosAdic.find("Desconto de ICMS no valor de R$ 2,00"), std::string::npos);
+        EXPECT_NE(o.DadosAdic.find("Crédito Consumido: R$ 5,00"), std::string::npos);
+        EXPECT_NE(o.DadosAdic.find("Pedido contém troca."), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -487,4 +487,21 @@ TEST_F(TotaisTest, CommissionOfServicesLosesTheWithholdingsFrom215_05) {
     }
 }
 
+TEST_F(TotaisTest, CommissionByTheBandOfTheOrdersDifferenceFromTheList) {
+    Modulo("Comissão Por Faixa Desc Tot. Ped. Grp/Vend");
+    Executar("INSERT INTO GRUPO_VENDEDORES (CODGRUPOVEND, DESCRICAO) VALUES (1, 'Equipe')");
+    Executar("UPDATE VENDEDORES SET CODGRUPOVEND = 1 WHERE CODVENDEDOR = 5");
+    // Sold above the list (no list price: the whole price is surcharge): the surcharge band of 4%.
+    Executar("INSERT INTO GRUPO_VENDEDORES_COMISS (CODGRUPOVEND, NROFAIXA, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, "
+             "PERCCOMISS) VALUES (1, 1, 'A', 0, 0, 4)");
+    Executar("INSERT INTO GRUPO_VENDEDORES_COMISS (CODGRUPOVEND, NROFAIXA, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, "
+             "PERCCOMISS) VALUES (1, 2, 'D', 0, 0, 9)");
+    Executar("INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, VALPRODS, VALDESCONTO) VALUES (1, 1, 5, 100, 0)");
+    Executar("INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE, PRECO, VALTOTAL) VALUES (1, 1, 1, 1, 100, 100)");
+    Itens(prods, {{1, 1, 1, 100, 100}});
+    const TTotais t = Totalizar(prods, true, 0, 0, true, true, false);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.BASECOMISS), 100);
+    EXPECT_DOUBLE_EQ(static_cast<double>(t.TOTCOMISS), 4);
+}
+
 }  // namespace
