@@ -2837,3 +2837,34 @@ CREATE TABLE ORDPROD_ITENSPEDS (
 );
 ALTER TABLE CLIENTES
     ADD CODVENDEDOR      INTEGER;            -- the client's seller
+-- ===== Mail settings of a company and its customers' contacts =====
+CREATE TABLE EMPRESAS_CONFEMAIL (
+    CODEMPRESA       SMALLINT NOT NULL,
+    TIPO             VARCHAR(20) NOT NULL,   -- mail kind
+    HOST             VARCHAR(100),
+    PORTA            VARCHAR(10),
+    USUARIOEMAIL     VARCHAR(100),
+    SENHA            VARCHAR(255),           -- scrambled
+    EMAIL            VARCHAR(100),           -- sender address
+    SEGSSL           CHAR(1),                -- "T": SSL
+    SEGTSL           CHAR(1),                -- "T": TLS
+    TEXTO_PADRAO     BLOB SUB_TYPE TEXT,     -- standard body text
+    CONSTRAINT PK_EMPRESAS_CONFEMAIL PRIMARY KEY (CODEMPRESA, TIPO)
+);
+ALTER TABLE EMPRESAS                         -- the company's invoice-mail settings
+    ADD HOSTS_EMNFE      VARCHAR(100),
+    ADD PORTA_EMNFE      VARCHAR(10),
+    ADD USUARIO_EMNFE    VARCHAR(100),
+    ADD SENHA_EMNFE      VARCHAR(255),       -- scrambled
+    ADD EMAIL_EMNFE      VARCHAR(100),
+    ADD SEGSSL_EMNFE     CHAR(1),
+    ADD SEGTSL_EMNFE     CHAR(1);
+CREATE TABLE CLIENTES_CONTATOS (
+    CODCLIENTE       INTEGER NOT NULL,
+    NROCONTATO       INTEGER NOT NULL,
+    NOME             VARCHAR(60),
+    EMAIL            VARCHAR(100),
+    ENV_EMAIL_FINANCEIRO CHAR(1),            -- "T": receives the financial mail (boletos)
+    ENV_EMAIL_NFE    CHAR(1),                -- "T": receives the invoices
+    CONSTRAINT PK_CLIENTES_CONTATOS PRIMARY KEY (CODCLIENTE, NROCONTATO)
+);

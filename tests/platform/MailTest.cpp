@@ -1,0 +1,130 @@
+// SMTP sending against a stand-in server speaking the protocol; what arrives is read back by
+// Python's e-mail parser.
+#include <gtest/gtest.h>
+
+#include "platform/mail/Mail.h"
+#include "tests/support/MimeLeitor.h"
+#include "tests/support/SmtpStandIn.h"
+
+namespace {
+
+using platform::mail::Account;
+using platform::mail::Message;
+
+class MailTest : public ::testing::Test {
+protected:
+    Account conta() const {
+        Account a;
+        a.host = "127.0.0.1";
+        a.port = std::to_string(servidor.port());
+        a.user = "loja@exemplo.com.br";
+        a.password = "s3nh@";
+        a.timeout = std::chrono::seconds(10);
+        return a;
+    }
+    static Message mensagem() {
+        Message m;
+        m.from = "loja@exemplo.com.br";
+        m.to = {"cliente@exemplo.com.br"};
+        m.cc = {"financeiro@exemplo.com.br", "vendas@exemplo.com.br"};
+        m.subject = "Nota Fiscal Eletrônica nº 123 — emissão";
+        m.body = "Prezado cliente,\r\nsegue a nota de São Paulo.";
+        return m;
+    }
+    testsupport::SmtpStandIn servidor;
+};
+
+TEST_F(MailTest, PlainMessageReachesEveryRecipientWithItsHeadersDecoded) {
+    servidor.requireLogin("loja@exemplo.com.br", "s3nh@");
+    platform::mail::send(conta(), mensagem());
+    const auto mails = servidor.mails();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].user, "loja@exemplo.com.br");
+    EXPECT_EQ(mails[0].from, "loja@exemplo.com.br");
+    EXPECT_EQ(mails[0].recipients,
+              (std::vector<std::string>{"cliente@exemplo.com.br", "financeiro@exemplo.com.br", "vendas@exemplo.com.br"}));
+    EXPECT_EQ(mails[0].data.find("s3nh@"), std::string::npos);
+
+    const auto lido = testsupport::lerMime(mails[0].data);
+    EXPECT_EQ(lido["defects"], 0);
+    EXPECT_EQ(lido["subject"], "Nota Fiscal Eletrônica nº 123 — emissão");
+    EXPECT_EQ(lido["to"], "cliente@exemplo.com.br");
+    EXPECT_EQ(lido["cc"], "financeiro@exemplo.com.br, vendas@exemplo.com.br");
+    EXPECT_EQ(lido["notification"], "");
+    const auto& partes = lido["parts"];
+    ASSERT_EQ(partes.size(), 2u);
+    EXPECT_EQ(partes[1]["type"], "text/plain");
+    EXPECT_EQ(partes[1]["text"], "Prezado cliente,\r\nsegue a nota de São Paulo.");
+}
+
+TEST_F(MailTest, HtmlGetsAPlainAlternativeAndAttachmentsArriveByteForByte) {
+    Message m = mensagem();
+    m.html = true;
+    m.body = "<html><body><p>Boleto <b>anexo</b></p></body></html>";
+    m.altBody = platform::mail::stripTags(m.body);
+    m.readReceipt = true;
+    std::string binario;
+    for (int i = 0; i < 5000; ++i) binario += static_cast<char>(i * 37 % 256);
+    m.attachments = {{"boleto 123.pdf", "%PDF-1.4 conteúdo"}, {"Relatório.bin", binario}};
+    platform::mail::send(conta(), m);
+
+    const auto lido = testsupport::lerMime(servidor.mails().at(0).data);
+    EXPECT_EQ(lido["notification"], "loja@exemplo.com.br");
+    std::vector<std::string> tipos;
+    for (const auto& p : lido["parts"]) tipos.push_back(p["type"]);
+    EXPECT_EQ(tipos, (std::vector<std::string>{"multipart/mixed", "multipart/alternative", "text/plain", "text/html",
+                                               "application/octet-stream", "application/octet-stream"}));
+    const auto& partes = lido["parts"];
+    EXPECT_EQ(partes[2]["text"], "Boleto anexo");
+    EXPECT_EQ(partes[3]["text"], m.body);
+    EXPECT_EQ(partes[4]["filename"], "boleto 123.pdf");
+    EXPECT_EQ(partes[4]["size"], std::string("%PDF-1.4 conteúdo").size());
+    EXPECT_EQ(partes[5]["filename"], "Relatório.bin");
+    EXPECT_EQ(partes[5]["size"], 5000);
+}
+
+TEST_F(MailTest, RefusalsAndBadHeadersAreErrors) {
+    servidor.requireLogin("loja@exemplo.com.br", "outra");
+    try {
+        platform::mail::send(conta(), mensagem());
+        FAIL() << "a refused login must fail";
+    } catch (const platform::mail::SmtpError& e) {
+        EXPECT_NE(std::string(e.what()).find("127.0.0.1"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("s3nh@"), std::string::npos) << "never the password";
+    }
+    servidor.requireLogin("loja@exemplo.com.br", "s3nh@");
+    servidor.refuseRecipient("vendas@exemplo.com.br");
+    EXPECT_THROW(platform::mail::send(conta(), mensagem()), platform::mail::SmtpError);
+
+    Message forjada = mensagem();
+    forjada.subject = "Oi\r\nBcc: alvo@exemplo.com";
+    EXPECT_THROW(platform::mail::send(conta(), forjada), platform::mail::SmtpError);
+    forjada = mensagem();
+    forjada.cc = {"a@exemplo.com>\r\nRCPT TO:<b@exemplo.com"};
+    EXPECT_THROW(platform::mail::send(conta(), forjada), platform::mail::SmtpError);
+    // STARTTLS asked for and not offered: nothing goes out in the clear.
+    Account tls = conta();
+    tls.tls = true;
+    EXPECT_THROW(platform::mail::send(tls, mensagem()), platform::mail::SmtpError);
+    EXPECT_TRUE(servidor.mails().empty());
+}
+
+TEST_F(MailTest, BackgroundSendsArriveAndTheirFailuresReachNobody) {
+    Account errada = conta();
+    errada.port = "1";  // nothing listens there
+    platform::mail::sendInBackground(errada, mensagem());
+    for (int i = 0; i < 3; ++i) platform::mail::sendInBackground(conta(), mensagem());
+    platform::mail::waitForBackgroundSends();
+    EXPECT_EQ(servidor.waitFor(3).size(), 3u);
+}
+
+TEST(MailTexto, HeaderWordsAndTags) {
+    EXPECT_EQ(platform::mail::encodeHeaderText("Pedido 12"), "Pedido 12");
+    const std::string longo(60, 'a');
+    const std::string e = platform::mail::encodeHeaderText(longo + "çã");
+    EXPECT_EQ(e.find("=?UTF-8?B?"), 0u);
+    EXPECT_NE(e.find(" =?UTF-8?B?"), std::string::npos) << "long texts are cut into several words";
+    EXPECT_EQ(platform::mail::stripTags("<p>a<br/>b</p> 3 > 2"), "ab 3 > 2");
+}
+
+}  // namespace
