@@ -6,6 +6,7 @@
 #include <cmath>
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <limits>
 
 namespace platform::report {
@@ -290,7 +291,9 @@ private:
         if (it != files_.end()) return it->second;
         std::ifstream in(file, std::ios::binary);
         if (!in) throw Error("Imagem do relatório não encontrada: " + file);
-        std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ostringstream all;
+        all << in.rdbuf();  // istreambuf_iterator trips -Wnull-dereference at -O2
+        std::string b = std::move(all).str();
         auto p = std::make_shared<const std::string>(std::move(b));
         files_[file] = p;
         return p;
@@ -419,7 +422,9 @@ Report::~Report() = default;
 void Report::LoadFromFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error("Modelo de relatório não encontrado: " + file.string());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string text = std::move(all).str();
     template_ = ParseTemplate(text);
     FileName = file.string();
 }

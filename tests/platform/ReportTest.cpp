@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 using namespace platform;
 using namespace platform::report;
@@ -311,7 +312,9 @@ TEST(ReportExport, PdfTextBarcodesAndJpeg) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename(), "rel.1.jpg");
     std::ifstream in(files[0], std::ios::binary);
-    std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string jpeg = std::move(all).str();
     auto decoded = detail::DecodeImage(jpeg);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(cairo_image_surface_get_width(decoded.get()), 827);  // 210 mm at 100 dpi

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace nfe {
 
@@ -156,7 +157,9 @@ void TVuziNFeFRClass::CarregaParametros() {
         if (o.Logo.size() < 4096 && o.Logo.find('\0') == std::string::npos &&
             std::filesystem::is_regular_file(o.Logo, ec)) {
             std::ifstream in(o.Logo, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::ostringstream all;
+            all << in.rdbuf();  // istreambuf_iterator trips -Wnull-dereference at -O2
+            bytes = std::move(all).str();
         } else {
             // the logo's own bytes, carried in the text
             bytes = platform::text::isValidUtf8(o.Logo) ? platform::text::utf8ToLatin1(o.Logo) : o.Logo;
