@@ -540,6 +540,7 @@ void MotorItem::ICMSST() {
     const Real base = I.BASEICMSSUBST;
     if (!compra && ConsumFinal == "T" && Modulo("Faturamentos - Difal 2018") && !UFEmpresa.empty() &&
         !UFCliente.empty() && UFEmpresa != UFCliente && percST > 0) {
+        if (percST >= 100) quenzo::MsgErro("Difal 2018: % ICMS ST inválido para a base do destino");
         const Real x = (base - (I.VALICMS + AdicInciso)) / (1 - percST / 100);
         I.VALICMSSUBST = percST / 100 * x - percICMS * base / 100;
     } else if (IncisoST == 8) {

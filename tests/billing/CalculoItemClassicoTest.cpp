@@ -425,6 +425,20 @@ TEST_F(ItemClassicoTest, OwnFCPAndFCPST) {
     EXPECT_MONEY(st.VALFCP, 0);
 }
 
+class Difal2018Test : public ItemClassicoTest {};
+TEST_F(Difal2018Test, STOfAConsumerInAnotherStateOnTheDestinationsBase) {
+    Modulo("Faturamentos - Difal 2018");
+    const auto ajuste = Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
+                               {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}, {"CODNATOPER", "6.102"}});
+    // ST base 140.00; (140.00 - 12.00) / 0.82 = 156.0976; 18 % of it = 28.0976 less 12 % of 140.00 = 16.80:
+    // 11.2976 -> 11.30.
+    Cliente(8, "6.102");
+    EXPECT_MONEY(Calcular(10, 10, ajuste).VALICMSSUBST, 11.30);
+    // A client in the company's own state: the standard value, 25.20 - 12.00.
+    Cliente(5, "6.102");
+    EXPECT_MONEY(Calcular(10, 10, ajuste).VALICMSSUBST, 13.20);
+}
+
 // ---- retained ST of the last purchase
 class STRetidoTest : public ItemClassicoTest {
 protected:
