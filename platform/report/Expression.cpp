@@ -177,18 +177,25 @@ bool Truthy(const Value& v) {
     return true;
 }
 
+const db::DataField& Evaluator::field(std::string_view set, std::string_view name) const {
+    std::string key = std::string(set) + '\x1f' + std::string(name);
+    if (auto it = fields_.find(key); it != fields_.end()) return *it->second;
+    db::DataSet* ds = report_.FindDataSet(set);
+    if (!ds) throw Error("Conjunto de dados \"" + std::string(set) + "\" não registrado no relatório");
+    // an inactive data set has no fields yet: not remembered, it may open later
+    const db::DataField* f = ds->Active() ? ds->FindField(name) : nullptr;
+    if (!f)
+        throw Error("Campo \"" + std::string(name) + "\" não encontrado no conjunto de dados \"" + std::string(set) + "\"");
+    fields_.emplace(std::move(key), f);
+    return *f;
+}
+
 Value Evaluator::Evaluate(std::string_view expression) const {
     std::string e = trim(expression);
     if (e == "Page#") return std::string(kPageMarker);
     if (e == "TotalPages#") return std::string(kTotalPagesMarker);
-    std::string set, field;
-    if (splitReference(e, set, field)) {
-        db::DataSet* ds = report_.FindDataSet(set);
-        if (!ds) throw Error("Conjunto de dados \"" + set + "\" não registrado no relatório");
-        const db::DataField* f = ds->Active() ? ds->FindField(field) : nullptr;
-        if (!f) throw Error("Campo \"" + field + "\" não encontrado no conjunto de dados \"" + set + "\"");
-        return fieldValue(*f);
-    }
+    std::string set, name;
+    if (splitReference(e, set, name)) return fieldValue(field(set, name));
     if (const Value* v = report_.Variable(e)) return *v;
     throw Error("Variável \"" + e + "\" não declarada no relatório");
 }
@@ -293,15 +300,12 @@ bool Evaluator::Condition(std::string_view condition) const {
 }
 
 std::string Evaluator::FieldBytes(std::string_view reference) const {
-    std::string set, field;
-    if (!splitReference(reference, set, field)) throw Error("Referência de campo inválida: " + std::string(reference));
-    db::DataSet* ds = report_.FindDataSet(set);
-    if (!ds) throw Error("Conjunto de dados \"" + set + "\" não registrado no relatório");
-    const db::DataField* f = ds->Active() ? ds->FindField(field) : nullptr;
-    if (!f) throw Error("Campo \"" + field + "\" não encontrado no conjunto de dados \"" + set + "\"");
-    if (f->IsNull()) return {};
-    if (auto b = std::get_if<db::Bytes>(&f->Value())) return b->data;
-    return f->AsString();
+    std::string set, name;
+    if (!splitReference(reference, set, name)) throw Error("Referência de campo inválida: " + std::string(reference));
+    const db::DataField& f = field(set, name);
+    if (f.IsNull()) return {};
+    if (auto b = std::get_if<db::Bytes>(&f.Value())) return b->data;
+    return f.AsString();
 }
 
 }  // namespace detail

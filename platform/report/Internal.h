@@ -4,6 +4,12 @@
 
 #include <cairo.h>
 
+#include <map>
+
+namespace platform::db {
+class DataField;
+}
+
 namespace platform::report::detail {
 
 // Markers that stand for the page numbers until the page a band lands on is known.
@@ -24,7 +30,10 @@ public:
     std::string FieldBytes(std::string_view reference) const;
 
 private:
+    const db::DataField& field(std::string_view set, std::string_view name) const;
     const Report& report_;
+    // References resolved once per preparation (the data sets are not re-created meanwhile).
+    mutable std::map<std::string, const db::DataField*, std::less<>> fields_;
 };
 
 bool Truthy(const Value& v);

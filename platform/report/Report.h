@@ -226,7 +226,7 @@ public:
     ReportObject* FindObject(std::string_view name);
 
     // Called before each band and each object is printed, every time it is printed; it may switch
-    // Visible and set a picture's Picture or Matrix.
+    // Visible and set a picture's Picture or Matrix, and must not re-create the data sets.
     std::function<void(ReportObject&)> OnBeforePrint;
 
     // Fills the pages from the data sets (each walked from its first row). clear false appends to

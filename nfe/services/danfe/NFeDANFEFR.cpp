@@ -17,17 +17,23 @@ namespace report = platform::report;
 TTabelaDANFe::TTabelaDANFe(std::string nome, std::vector<FieldDef> campos)
     : FNome(nome), FCampos(std::move(campos)), FDataSet(std::move(nome)) {}
 
+platform::db::DataField& TTabelaDANFe::Campo(std::string_view campo) {
+    if (auto it = FPorNome.find(campo); it != FPorNome.end()) return *it->second;
+    platform::db::DataField& f = FDataSet.FieldByName(campo);
+    FPorNome.emplace(std::string(campo), &f);
+    return f;
+}
+
 void TTabelaDANFe::Recriar() {
+    FPorNome.clear();
     FDataSet.Close();
     FDataSet.DefineFields(FCampos);
     FDataSet.CreateDataSet();
 }
 
 void TTabelaDANFe::Texto(std::string_view campo, const std::string& valor) {
-    auto& f = FDataSet.FieldByName(campo);
-    unsigned tamanho = 0;
-    for (const auto& c : FCampos)
-        if (platform::text::equalsIgnoreCase(c.name, campo)) tamanho = c.size;
+    auto& f = Campo(campo);
+    unsigned tamanho = f.Info().length;
     // texts longer than the field are cut, as the templates' fields hold them; long texts stay whole
     if (tamanho > 0 && tamanho <= 8192 && platform::text::length(valor) > tamanho)
         f.SetAsString(platform::text::leftChars(valor, tamanho));
@@ -35,16 +41,16 @@ void TTabelaDANFe::Texto(std::string_view campo, const std::string& valor) {
         f.SetAsString(valor);
 }
 
-void TTabelaDANFe::Numero(std::string_view campo, double valor) { FDataSet.FieldByName(campo).SetAsFloat(valor); }
-void TTabelaDANFe::Inteiro(std::string_view campo, std::int64_t valor) { FDataSet.FieldByName(campo).SetAsInt64(valor); }
-void TTabelaDANFe::Logico(std::string_view campo, bool valor) { FDataSet.FieldByName(campo).SetAsBoolean(valor); }
+void TTabelaDANFe::Numero(std::string_view campo, double valor) { Campo(campo).SetAsFloat(valor); }
+void TTabelaDANFe::Inteiro(std::string_view campo, std::int64_t valor) { Campo(campo).SetAsInt64(valor); }
+void TTabelaDANFe::Logico(std::string_view campo, bool valor) { Campo(campo).SetAsBoolean(valor); }
 void TTabelaDANFe::DataHora(std::string_view campo, Timestamp valor) {
-    auto& f = FDataSet.FieldByName(campo);
+    auto& f = Campo(campo);
     if (DataVazia(valor)) f.Clear();
     else f.SetAsDateTime(valor);
 }
 void TTabelaDANFe::Bytes(std::string_view campo, const std::string& valor) {
-    FDataSet.FieldByName(campo).SetValue(platform::db::Bytes{valor});
+    Campo(campo).SetValue(platform::db::Bytes{valor});
 }
 
 // ---- engine
@@ -131,6 +137,8 @@ TVuziNFeFRClass::~TVuziNFeFRClass() = default;
 
 TTabelaDANFe* TVuziNFeFRClass::Tabela(std::string_view nome) {
     for (auto& t : FTabelas)
+        if (t->Nome() == nome) return t.get();
+    for (auto& t : FTabelas)
         if (platform::text::equalsIgnoreCase(t->Nome(), nome)) return t.get();
     return nullptr;
 }
@@ -168,6 +176,10 @@ void TVuziNFeFRClass::CarregarModelo(TipoModelo tipo) {
         p->Right = FOwner->MargemDireita;
     }
     if (!FOwner->NomeDocumento().empty()) FReport.FileName = FOwner->NomeDocumento();
+    FObjetos.clear();
+    for (const char* nome : {"PageHeader1", "ImgLogo", "ReportTitle1", "Memo25", "ValorTributos",
+                             "ChildContingenciaCabecalho", "ChildContingenciaIdentificacao"})
+        FObjetos[nome] = FReport.FindObject(nome);
 }
 
 void TVuziNFeFRClass::AplicaMargens() {
@@ -334,16 +346,21 @@ std::string TVuziNFeFRClass::TextoQRCode() {
 void TVuziNFeFRClass::frxReportBeforePrint(report::ReportObject& obj) {
     if (!FNFe) return;
     const TNFe& n = *FNFe;
+    if (n.Ide.modelo != 65 && (n.Ide.modelo != 55 || n.Ide.tpImp != TpcnTipoImpressao::tiSimplificado)) return;
     auto campo = [&](const char* tabela, const char* nome) -> const platform::db::DataField& {
         return Tabela(tabela)->DataSet().FieldByName(nome);
     };
     bool comLogo = !campo("Parametros", "Imagem").AsString().empty();
+    auto objeto = [&](const char* nome) {
+        auto it = FObjetos.find(nome);
+        return it == FObjetos.end() ? nullptr : it->second;
+    };
     auto visivel = [&](const char* nome, bool v) {
-        if (report::ReportObject* o = FReport.FindObject(nome)) o->Visible = v;
+        if (report::ReportObject* o = objeto(nome)) o->Visible = v;
     };
     auto herda = [&](const char* nome, const char* de) {
-        report::ReportObject* o = FReport.FindObject(nome);
-        report::ReportObject* d = FReport.FindObject(de);
+        report::ReportObject* o = objeto(nome);
+        report::ReportObject* d = objeto(de);
         if (o && d) o->Visible = d->Visible;
     };
     if (n.Ide.modelo == 55) {

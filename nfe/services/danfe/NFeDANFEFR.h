@@ -5,6 +5,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/report/Report.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,9 +50,12 @@ public:
     void Bytes(std::string_view campo, const std::string& valor);
 
 private:
+    platform::db::DataField& Campo(std::string_view campo);
     std::string FNome;
     std::vector<platform::db::FieldDef> FCampos;
     platform::db::DataSet FDataSet;
+    // fields by the names the loaders use, until the next Recriar
+    std::map<std::string, platform::db::DataField*, std::less<>> FPorNome;
 };
 
 class TVuziNFeDANFEFR;
@@ -138,6 +142,8 @@ private:
     TfrxPDFExport FPDFExport;
     std::vector<std::unique_ptr<TTabelaDANFe>> FTabelas;
     std::string FQRCode;
+    // The template objects the before-print handler switches, looked up once per loaded template.
+    std::map<std::string, platform::report::ReportObject*, std::less<>> FObjetos;
 };
 
 class TVuziNFeDANFEFR : public TVuziNFeDANFEClass {
