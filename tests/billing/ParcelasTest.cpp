@@ -317,6 +317,30 @@ TEST_F(DespesaBoletoTest, NoFeeFromTheThresholdOnOrForAnotherCarrier) {
     EXPECT_EQ(Coluna("VALOR"), (V{"50", "50"})) << "not a boleto carrier";
 }
 
+TEST_F(DespesaBoletoTest, FeesThatDifferFromTheSalesExpensesRecomputeTheSale) {
+    // The classic calculator whose recalculation is only counted.
+    struct Calculo : TCalculoFaturamento {
+        using TCalculoFaturamento::TCalculoFaturamento;
+        void RecalcularTotais(bool, bool, bool, DataSet* pTbCReceber) override {
+            ++vezes;
+            recebiveis = pTbCReceber;
+        }
+        int vezes = 0;
+        DataSet* recebiveis = nullptr;
+    } calculo(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr);
+    // No fee charged before; now 2 × 3.50.
+    Sale({{"VALTOTAL", 100}, {"VALDESPOUTRAS", 0}});
+    crec.Open();
+    calculo.LancaContas(crec, false, false);
+    EXPECT_EQ(Coluna("VALOR"), (V{"53.5", "53.5"}));
+    EXPECT_DOUBLE_EQ(venda.FieldByName("VALDESPOUTRAS").AsFloat(), 7);
+    EXPECT_EQ(calculo.vezes, 1);
+    EXPECT_EQ(calculo.recebiveis, &crec);
+    // Equal fees end the chain.
+    calculo.LancaContas(crec, false, false);
+    EXPECT_EQ(calculo.vezes, 1);
+}
+
 // ---- PIX
 TEST_F(ParcelasTest, PixPayloadOfTheInstalment) {
     Executar("INSERT INTO BANCOS (CODBANCO, NOME, CHAVE_PIX) VALUES (7, 'Banco', 'pix@loja.com.br')");
