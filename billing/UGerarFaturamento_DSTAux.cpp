@@ -181,7 +181,7 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     c.TbPedidos.Set("CODEMPRESA", p.CodEmpresa).Set("NROPEDIDO", p.NroPedido);
     if (p.CodTipoEst >= 1) c.TbPedidos.Set("CODTIPOEST", p.CodTipoEst);
     c.TbPedidos.Open();
-    if (c.TbPedidos.IsEmpty()) throw platform::Exception("[AVISO] Pedido " + Str(p.NroPedido) + " não encontrado!");
+    if (c.TbPedidos.IsEmpty()) return 0;  // no such order: nothing to bill
     if (c.Ped("TIPO") == "R") throw platform::Exception("[AVISO] Pedidos do tipo carga não devem ser faturados!");
     if (c.PedInt("NROPEDIDO_VEN") >= 1)
         throw platform::Exception("[AVISO] O pedido de bonificação " + Str(p.NroPedido) + " não pode ser faturado!");

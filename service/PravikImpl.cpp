@@ -69,13 +69,6 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
     OperacaoNaoDisponivel("EnviarEmailNFE");
 }
 
-int32_t TPravik::ProcessarNotaV2(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                 const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("ProcessarNotaV2");
-}
-
 std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
                                   const std::string& pURL) {
     AbrirConexao(pURL);

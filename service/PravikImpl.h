@@ -75,6 +75,8 @@ private:
     int32_t ValidarEmpresa(const std::string& pCNPJEmpresa);
     // A busy slot of the range, held until the transaction ends; the slot's number.
     int32_t TravarProcesso(const TFaixaProcesso& pFaixa);
+    // Bills the order unless it has a sale already (PravikFaturamento.cpp); the order's sale number.
+    int32_t FaturarPedido(int32_t pNroPedido);
 
     platform::db::Database& DataBase() const { return qwConexao.DataBase(); }
     platform::db::Transaction& Transaction() const { return qwConexao.Transaction(); }

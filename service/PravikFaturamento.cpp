@@ -1,0 +1,84 @@
+// The order billing of the sales service: an order not billed yet becomes its sales in the call's
+// transaction, committed only when the billing reports a sale.
+#include <string>
+
+#include "billing/UGerarFaturamento_DSTAux.h"
+#include "platform/core/Exception.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "service/PravikImpl.h"
+
+namespace quenzo {
+
+int32_t TPravik::ProcessarNotaV2(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                                 const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    const int32_t venda = FaturarPedido(pNroPedido);
+    return venda > 0 ? venda : 0;
+}
+
+int32_t TPravik::FaturarPedido(int32_t pNroPedido) {
+    billing::TGerarFaturamento_DSTAux gerador(DataBase(), Transaction());
+    TravarProcesso(faixas::ProcessarNotaV2);
+    // The series counters advance in the call's transaction, so a failed billing consumes no number.
+    platform::db::DataSet proxNF(DataBase(), Transaction());
+    proxNF.SetSql("select * from PROXNRONF");
+    proxNF.SetKeyFields("NROSERIE");
+    proxNF.SetUpdateTable("PROXNRONF");
+    proxNF.Open();
+
+    platform::db::Query q(DataBase(), Transaction());
+    q.setSql(
+        "select P.RENDIMENTO, P.SITUACAO, P.CODEMPRESA, P.TIPODOC, P.CODVENDEDOR, P.NROVENDA, V.SITUACAO SITVENDA "
+        "from PEDIDOS P left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    q.set("NROPEDIDO", pNroPedido).open();
+    if (q.field("SITVENDA").asString() == "G") throw platform::Exception("A Nota foi denegada");
+    if (q.field("SITUACAO").asInt() == 4) throw platform::Exception("O Pedido foi cancelado");
+    const int32_t rendimento = q.field("RENDIMENTO").asInt();
+    const int32_t empresa = q.field("CODEMPRESA").asInt();
+    const int32_t vendedor = q.field("CODVENDEDOR").asInt();
+    std::string tipoDoc = q.field("TIPODOC").asString();
+    if (tipoDoc.empty()) tipoDoc = "E";
+    int32_t nroVenda = q.field("NROVENDA").asInt();
+    q.close();
+
+    int32_t serie = 0;
+    if (rendimento == 4) {
+        serie = 90;
+    } else {
+        q.setSql("select count(*) from VENDEDORES where NROSERIE is not null");
+        q.open();
+        const bool porVendedor = q.fieldAt(0).asInt() > 0;
+        q.close();
+        if (porVendedor) {
+            q.setSql("select NROSERIE from VENDEDORES where CODVENDEDOR = :CODVENDEDOR");
+            q.set("CODVENDEDOR", vendedor).open();
+            serie = q.eof() ? 0 : q.fieldAt(0).asInt();
+            q.close();
+        } else {
+            serie = vendedor + 10;
+        }
+    }
+    if (!proxNF.Locate("NROSERIE", platform::db::ParamValue(std::int64_t{serie}))) serie = 0;
+
+    if (nroVenda < 1) {
+        billing::TParamsFaturamento p;
+        p.NroPedido = pNroPedido;
+        p.CodEmpresa = empresa;
+        p.NroSerie = serie;
+        p.Tipo = "V";
+        p.TipoDoc = tipoDoc;
+        if (gerador.GerarFaturamento(p, proxNF) > 0) {
+            Transaction().commit();
+            Transaction().start();
+            q.setSql("select NROVENDA from PEDIDOS where NROPEDIDO = :NROPEDIDO");
+            q.set("NROPEDIDO", pNroPedido).open();
+            nroVenda = q.eof() ? 0 : q.fieldAt(0).asInt();
+            q.close();
+        }
+    }
+    return nroVenda;
+}
+
+}  // namespace quenzo
