@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "billing/UGerarFaturamento_DSTAux.h"
+#include "billing/ULancarLotesProdutos.h"
 #include "billing/UManifestos_Aux.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -19,6 +20,24 @@ namespace billing {
 std::string FiltroPedidos(const std::vector<std::int32_t>& agrup, std::string_view coluna);
 void BindPedidos(platform::db::Query& q, const std::vector<std::int32_t>& agrup, std::int32_t nroPedido);
 void BindPedidos(platform::db::DataSet& q, const std::vector<std::int32_t>& agrup, std::int32_t nroPedido);
+
+// The lot posting of a manifest order: a detail of the order row, the LOTES_MOV set and the posting
+// object over them, made the first time a call needs them.
+struct TLotesManifesto {
+    TLotesManifesto(platform::db::Database& db, platform::db::Transaction& tr, platform::db::DataSet& pedido,
+                    quenzo::TDadosAux& dados, platform::db::Query& qryAux)
+        : Origem(db, tr, "TbOrigem"), Lotes(db, tr, "TbLotes"), QryProxCod(db, tr) {
+        Origem.SetMasterSource(&pedido);
+        Lotes.SetSql("select * from LOTES_MOV");
+        Lotes.SetKeyFields("NROCONTROLE");
+        Lotes.SetUpdateTable("LOTES_MOV");
+        Lancar = std::make_unique<TLancarLotesProdutos>(dados, Origem, Lotes, qryAux, QryProxCod);
+    }
+    platform::db::DataSet Origem;
+    platform::db::DataSet Lotes;
+    platform::db::Query QryProxCod;
+    std::unique_ptr<TLancarLotesProdutos> Lancar;
+};
 
 struct TGerarFaturamento_DSTAux::TChamada {
     TChamada(platform::db::Database& db, platform::db::Transaction& tr, const TParamsFaturamento& pp,
@@ -55,6 +74,8 @@ struct TGerarFaturamento_DSTAux::TChamada {
     bool TipoOperacaoLido = false;
     bool PrimeiraDoPedido = true;  // the order's link to the sale is still to be written
     bool ItensAgrupados = false;   // item numbers run over the company's items
+
+    std::unique_ptr<TLotesManifesto> LotesManifesto;  // last: it borrows TbPedidos and Dados
 
     // The order's fields.
     std::int32_t NroPedido() const { return p.NroPedido; }

@@ -224,6 +224,29 @@ void TGerarFaturamento_DSTAux::RepricarTroca(std::int32_t pNroPedido, quenzo::TD
     }
 }
 
+// The header of an exchange order: one row over the load list's exchanges of orders not cancelled.
+void TGerarFaturamento_DSTAux::InserirPedidoTroca(std::int32_t novo, std::int32_t pNroRom, std::int32_t pCodEmpresa,
+                                                  std::string_view pTipoPed, std::int32_t cliente,
+                                                  std::int32_t vendedor, const std::string& natureza,
+                                                  const std::string& colPreco, bool custo,
+                                                  const std::string& tipoEst) {
+    fQryaux.setSql(
+        "insert into PEDIDOS (NROPEDIDO, DATA, CODCLIENTE, SITUACAO, DATAENTREGA, VALPRODS, VALTOTAL, CODVENDEDOR, "
+        "TIPO, CODEMPRESA, FRETEPORCONTA, RENDIMENTO, TOTQTDE, DATAHORA, STATUS, ESTOQUE, HORAPED, PADRAO_PEDIDO, OBS, "
+        "CODTIPOEST) select CAST(:NOVO AS INTEGER), CURRENT_DATE, CL.CODCLIENTE, 1, CURRENT_DATE, sum(T.QTDE * " +
+        colPreco + "), sum(T.QTDE * " + colPreco +
+        "), VE.CODVENDEDOR, CAST(:TIPOPED AS VARCHAR(10)), CAST(:CODEMPRESA AS INTEGER), 1, case when "
+        "coalesce(CL.RENDIMENTO, 0) = 4 then 4 else 1 end, sum(T.QTDE), CURRENT_TIMESTAMP, 'E', 1, CURRENT_TIME, 'P', "
+        "CAST(:OBS AS VARCHAR(200)), " +
+        tipoEst + kTrocasDoRomaneio +
+        "join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE left join VENDEDORES VE on VE.CODVENDEDOR = :CODVENDEDOR "
+        "where R.NROROMANEIO = :NROROM and P.SITUACAO <> 4 group by CL.CODCLIENTE, VE.CODVENDEDOR, CL.RENDIMENTO");
+    fQryaux.set("NOVO", novo).set("TIPOPED", pTipoPed).set("CODEMPRESA", pCodEmpresa)
+        .set("OBS", custo ? std::string() : "NOTA FISCAL REFERENTE AO ROMANEIO NRO " + Str(pNroRom))
+        .set("NAT", natureza).set("CODCLIENTE", cliente).set("CODVENDEDOR", vendedor).set("NROROM", pNroRom);
+    fQryaux.execute();
+}
+
 std::int32_t TGerarFaturamento_DSTAux::GerarPedidoTroca(std::int32_t pNroRom, std::int32_t pCodEmpresa,
                                                         quenzo::TDadosAux& pDadosAux, std::string_view pCodNatoper,
                                                         std::string_view pTipoPed, std::int32_t pCodCliente,
@@ -285,21 +308,7 @@ std::int32_t TGerarFaturamento_DSTAux::GerarPedidoTroca(std::int32_t pNroRom, st
               "TE.CODTIPOESTOQUE = N.CODTIPOEST where PN.TIPOPEDIDO = CAST(:TIPOPED AS VARCHAR(10))), (select CODTIPOEST "
               "from EMPRESAS where CODEMPRESA = :CODEMPRESA))"
             : "(select CODTIPOEST from NATOPERACAO where CODNATOPER = CAST(:NAT AS VARCHAR(20)))";
-    fQryaux.setSql(
-        "insert into PEDIDOS (NROPEDIDO, DATA, CODCLIENTE, SITUACAO, DATAENTREGA, VALPRODS, VALTOTAL, CODVENDEDOR, "
-        "TIPO, CODEMPRESA, FRETEPORCONTA, RENDIMENTO, TOTQTDE, DATAHORA, STATUS, ESTOQUE, HORAPED, PADRAO_PEDIDO, OBS, "
-        "CODTIPOEST) select CAST(:NOVO AS INTEGER), CURRENT_DATE, CL.CODCLIENTE, 1, CURRENT_DATE, sum(T.QTDE * " +
-        colPreco + "), sum(T.QTDE * " + colPreco +
-        "), VE.CODVENDEDOR, CAST(:TIPOPED AS VARCHAR(10)), CAST(:CODEMPRESA AS INTEGER), 1, case when "
-        "coalesce(CL.RENDIMENTO, 0) = 4 then 4 else 1 end, sum(T.QTDE), CURRENT_TIMESTAMP, 'E', 1, CURRENT_TIME, 'P', "
-        "CAST(:OBS AS VARCHAR(200)), " +
-        tipoEst + kTrocasDoRomaneio +
-        "join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE left join VENDEDORES VE on VE.CODVENDEDOR = :CODVENDEDOR "
-        "where R.NROROMANEIO = :NROROM and P.SITUACAO <> 4 group by CL.CODCLIENTE, VE.CODVENDEDOR, CL.RENDIMENTO");
-    fQryaux.set("NOVO", novo).set("TIPOPED", pTipoPed).set("CODEMPRESA", pCodEmpresa)
-        .set("OBS", custo ? std::string() : "NOTA FISCAL REFERENTE AO ROMANEIO NRO " + Str(pNroRom))
-        .set("NAT", natureza).set("CODCLIENTE", cliente).set("CODVENDEDOR", vendedor).set("NROROM", pNroRom);
-    fQryaux.execute();
+    InserirPedidoTroca(novo, pNroRom, pCodEmpresa, pTipoPed, cliente, vendedor, natureza, colPreco, custo, tipoEst);
     ItensTroca(novo, pNroRom, pDSTRocas, false, colPreco);
     RepricarTroca(novo, pDadosAux);
 
@@ -346,21 +355,8 @@ std::int32_t TGerarFaturamento_DSTAux::GerarPedidoTroca2(std::int32_t pNroRom, s
     }
     const std::string natureza = NaturezaTroca(pCodNatoper, pTipoPed, pCodEmpresa, pDadosAux, false);
     const std::int32_t novo = NovoNroPedido();
-    fQryaux.setSql(
-        "insert into PEDIDOS (NROPEDIDO, DATA, CODCLIENTE, SITUACAO, DATAENTREGA, VALPRODS, VALTOTAL, CODVENDEDOR, "
-        "TIPO, CODEMPRESA, FRETEPORCONTA, RENDIMENTO, TOTQTDE, DATAHORA, STATUS, ESTOQUE, HORAPED, PADRAO_PEDIDO, OBS, "
-        "CODTIPOEST) select CAST(:NOVO AS INTEGER), CURRENT_DATE, CL.CODCLIENTE, 1, CURRENT_DATE, sum(T.QTDE * " +
-        colPreco + "), sum(T.QTDE * " + colPreco +
-        "), VE.CODVENDEDOR, CAST(:TIPOPED AS VARCHAR(10)), CAST(:CODEMPRESA AS INTEGER), 1, case when "
-        "coalesce(CL.RENDIMENTO, 0) = 4 then 4 else 1 end, sum(T.QTDE), CURRENT_TIMESTAMP, 'E', 1, CURRENT_TIME, 'P', "
-        "CAST(:OBS AS VARCHAR(200)), (select CODTIPOEST from NATOPERACAO where CODNATOPER = CAST(:NAT AS VARCHAR(20)))" +
-        std::string(kTrocasDoRomaneio) +
-        "join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE left join VENDEDORES VE on VE.CODVENDEDOR = :CODVENDEDOR "
-        "where R.NROROMANEIO = :NROROM and P.SITUACAO <> 4 group by CL.CODCLIENTE, VE.CODVENDEDOR, CL.RENDIMENTO");
-    fQryaux.set("NOVO", novo).set("TIPOPED", pTipoPed).set("CODEMPRESA", pCodEmpresa)
-        .set("OBS", custo ? std::string() : "NOTA FISCAL REFERENTE AO ROMANEIO NRO " + Str(pNroRom))
-        .set("NAT", natureza).set("CODCLIENTE", cliente).set("CODVENDEDOR", vendedor).set("NROROM", pNroRom);
-    fQryaux.execute();
+    InserirPedidoTroca(novo, pNroRom, pCodEmpresa, pTipoPed, cliente, vendedor, natureza, colPreco, custo,
+                       "(select CODTIPOEST from NATOPERACAO where CODNATOPER = CAST(:NAT AS VARCHAR(20)))");
     ItensTroca(novo, pNroRom, pDSTRocas, true, colPreco);
     RepricarTroca(novo, pDadosAux);
     GerarFaturamento(Faturar(novo, pCodEmpresa, natureza, 0, "F", 0), TbProxNF);

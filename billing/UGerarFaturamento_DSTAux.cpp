@@ -940,7 +940,11 @@ void TGerarFaturamento_DSTAux::LancarLotesManifesto(TChamada& c) {
     if (!dados.ModuloDisponivel("Produtos - Controle de Lotes") ||
         !dados.ModuloDisponivel("Controlar lotes pronta entrega por webservice") || c.PedInt("NROMANIFESTO") < 1)
         return;
-    NaoConstruido("TLancarLotesProdutos.LancarLotesSaida");
+    if (!c.LotesManifesto)
+        c.LotesManifesto = std::make_unique<TLotesManifesto>(DataBase, Transaction, c.TbPedidos, dados, QryAux);
+    const std::int32_t manifesto = c.PedInt("NROMANIFESTO");
+    c.LotesManifesto->Lancar->CarregarProdutos("PEDIDOS", 0, 0, manifesto);
+    c.LotesManifesto->Lancar->LancarLotesSaida("PEDIDOS", manifesto, static_cast<std::int16_t>(c.PedInt("CODVENDEDOR")));
 }
 
 bool TGerarFaturamento_DSTAux::ParcelasDePagamentos(TChamada& c) {

@@ -149,6 +149,10 @@ private:
                               quenzo::TDadosAux& pDadosAux, bool pPadrao);
     void ItensTroca(std::int32_t pNroPedido, std::int32_t pNroRom, platform::db::DataSet* pDSTRocas, bool pPrecoDoDS,
                     const std::string& pColunaPreco);
+    void InserirPedidoTroca(std::int32_t novo, std::int32_t pNroRom, std::int32_t pCodEmpresa,
+                            std::string_view pTipoPed, std::int32_t cliente, std::int32_t vendedor,
+                            const std::string& natureza, const std::string& colPreco, bool custo,
+                            const std::string& tipoEst);
     void RepricarTroca(std::int32_t pNroPedido, quenzo::TDadosAux& pDadosAux);
 
     platform::db::Database& DataBase;

@@ -298,6 +298,21 @@ TEST_F(FaturamentoManifestoTest, AnOrderOfAnOlderOrClosedManifestIsCancelledForG
     EXPECT_EQ(V("select SITUACAO from PEDIDOS where NROPEDIDO = 10"), "4");
 }
 
+TEST_F(FaturamentoManifestoTest, TheLotsTheSellerCarriesArePostedForAManifestOrder) {
+    Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Controle de Lotes')");
+    Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Controlar lotes pronta entrega por webservice')");
+    Executar("UPDATE PRODUTOS SET CONTROLA_LOTE = 'S' WHERE CODPRODUTO = 100");
+    Executar("INSERT INTO LOTES (NROLOTE, LOTE, DATA_VALIDADE) VALUES (1, 'L1', DATEADD(90 DAY TO CURRENT_DATE))");
+    Executar("INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, TIPO, QTDE, NROLOTE) VALUES (1, 100, 'E', 10, 1)");
+    Executar("INSERT INTO LOTES_MOV (NROVENDA, CODPRODUTO, NROLOTE, QTDE, CODVENDEDOR) VALUES (1, 100, 1, 5, 1)");
+    Executar("UPDATE PEDIDOS SET NROMANIFESTO = 900 WHERE NROPEDIDO = 10");
+    EXPECT_GT(Faturar(10), 0);
+    EXPECT_EQ(V("select list(NROITEM_PEDIDO || ':' || NROLOTE || '=' || QTDE) from LOTES_MOV where NROPEDIDO = 10"),
+              "1:1=2.0000");
+    EXPECT_EQ(V("select NROMANIFESTO from VENDAS where NROVENDA = (select NROVENDA from PEDIDOS where NROPEDIDO = 10)"),
+              "900");
+}
+
 TEST(TotaisComTentativas, RetriesEveryThreeSecondsAtMostSixTimes) {
     int tentativas = 0, esperas = 0;
     std::chrono::milliseconds espera{0};
