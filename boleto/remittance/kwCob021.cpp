@@ -70,11 +70,9 @@ bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
         titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
         titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
+        LerIOFAbatimentoCreditos400(titulo, l);
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         ACobranca.Titulos.Add(titulo);
     });
     return true;

@@ -9,31 +9,10 @@ namespace boleto {
 namespace {
 
 using namespace cnab;
-using enum TTipoOcorrencia;
 
 constexpr std::string_view kCodigo = "033";
 constexpr std::string_view kNome = "BANESPA";
 constexpr std::size_t kLargura = 400;
-
-std::string Movimento(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaCancelarAbatimento: return "05";
-        case toRemessaAlterarVencimento: return "06";
-        case toRemessaProtestar: return "09";
-        default: return "00";
-    }
-}
-
-std::string Especie(TEspecieDocumento e) {
-    switch (e) {
-        case TEspecieDocumento::edDuplicataMercantil: return "01";
-        case TEspecieDocumento::edOutros: return "07";
-        default: return "00";
-    }
-}
 
 std::string Header(const TkwTitulo& t) {
     return "01REMESSA01" + A("COBRANCA", 15) + A("0", 11) + Brancos(9) + A(t.Cedente.Nome, 30) +
@@ -49,7 +28,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + R(t.Cedente.NumeroCPFCGC, 14) + Zeros(10) +
            N(conta.CodigoAgencia, 2) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1) +
            A(t.SeuNumero, 25) + Brancos(12) + A(t.NossoNumero, 8) + Brancos(25) + A(t.Carteira, 1) +
-           Movimento(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + DetalheTituloSacado(t, Especie(t.EspecieDocumento)) +
+           MovimentoSafra(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento)) +
            Brancos(40) + " " + "  " + N(seq, 6);
 }
 

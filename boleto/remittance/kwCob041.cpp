@@ -307,15 +307,9 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
         },
         [&](const std::string& l) {
-            titulo.ValorMoraJuros = ValorSalvoZeros(Copia(l, 18, 15));
-            titulo.ValorDesconto = ValorSalvoZeros(Copia(l, 33, 15));
-            titulo.ValorAbatimento = ValorSalvoZeros(Copia(l, 48, 15));
+            LerSegmentoUValores(titulo, l);
             titulo.ValorIOF = ValorSalvoZeros(Copia(l, 63, 15));
             titulo.ValorPago = ValorSalvoZeros(Copia(l, 78, 15));
-            titulo.ValorOutrasDespesas = ValorSalvoZeros(trim(Copia(l, 108, 15)));
-            titulo.ValorOutrosCreditos = ValorSalvoZeros(trim(Copia(l, 123, 15)));
-            titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
-            titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
         },
         [&] { ACobranca.Titulos.Add(titulo); });
     return true;

@@ -10,31 +10,10 @@ namespace boleto {
 namespace {
 
 using namespace cnab;
-using enum TTipoOcorrencia;
 
 constexpr std::string_view kCodigo = "291";
 constexpr std::string_view kNome = "BCN";
 constexpr std::size_t kLargura = 400;
-
-std::string Movimento(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaCancelarAbatimento: return "05";
-        case toRemessaAlterarVencimento: return "06";
-        case toRemessaProtestar: return "09";
-        default: return "00";
-    }
-}
-
-std::string Especie(TEspecieDocumento e) {
-    switch (e) {
-        case TEspecieDocumento::edDuplicataMercantil: return "01";
-        case TEspecieDocumento::edOutros: return "07";
-        default: return "00";
-    }
-}
 
 std::string Conta(const TkwContaBancaria& conta) {
     return N(conta.CodigoAgencia, 2) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1);
@@ -49,8 +28,8 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + Brancos(10) +
            Conta(t.Cedente.ContaBancaria) + A(t.SeuNumero, 25) + Brancos(12) + A(t.NossoNumero, 8) + Brancos(25) +
-           A(t.Carteira, 1) + Movimento(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
-           DetalheTituloSacado(t, Especie(t.EspecieDocumento)) + Brancos(40) + Brancos(3) + N(seq, 6);
+           A(t.Carteira, 1) + MovimentoSafra(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
+           DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento)) + Brancos(40) + Brancos(3) + N(seq, 6);
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {
@@ -204,9 +183,7 @@ bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
                                 t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
                                 t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
                                 t.ValorDespesaCobranca = LerValor(Copia(l, 202, 13));
-                                t.ValorIOF = LerValor(Copia(l, 215, 13));
-                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
-                                t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+                                LerIOFAbatimentoCreditos400(t, l);
                                 t.MotivoRejeicaoComando = Copia(l, 299, 10);
                                 t.DescricaoMotivoRejeicaoComando = VeriRejeicao(t.MotivoRejeicaoComando);
                             }});

@@ -10,7 +10,6 @@ namespace boleto {
 namespace {
 
 using namespace cnab;
-using enum TTipoOcorrencia;
 using enum TEspecieDocumento;
 
 constexpr std::string_view kCodigo = "320";
@@ -18,16 +17,7 @@ constexpr std::string_view kNome = "BICBANCO";
 constexpr std::size_t kLargura = 400;
 
 std::string Movimento(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaCancelarAbatimento: return "05";
-        case toRemessaAlterarVencimento: return "06";
-        case toRemessaProtestar: return "09";
-        case toRemessaDispensarJuros: return "11";
-        default: return "00";
-    }
+    return o == TTipoOcorrencia::toRemessaDispensarJuros ? "11" : MovimentoSafra(o);
 }
 
 std::string Especie(TEspecieDocumento e) {
@@ -118,9 +108,7 @@ bool TkwBanco320::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
                                 t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
                                 t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
                                 t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-                                t.ValorIOF = LerValor(Copia(l, 215, 13));
-                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
-                                t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+                                LerIOFAbatimentoCreditos400(t, l);
                             }});
 }
 

@@ -140,15 +140,7 @@ bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.Sacado.Nome = trim(Copia(l, 149, 40));
             titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
         },
-        [&](const std::string& l) {
-            titulo.ValorMoraJuros = ValorSalvoZeros(Copia(l, 18, 15));
-            titulo.ValorDesconto = ValorSalvoZeros(Copia(l, 33, 15));
-            titulo.ValorAbatimento = ValorSalvoZeros(Copia(l, 48, 15));
-            titulo.ValorOutrasDespesas = ValorSalvoZeros(Copia(l, 108, 15));
-            titulo.ValorOutrosCreditos = ValorSalvoZeros(Copia(l, 123, 15));
-            titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
-            titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
-        },
+        [&](const std::string& l) { LerSegmentoUValores(titulo, l); },
         [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }

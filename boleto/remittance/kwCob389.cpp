@@ -65,11 +65,9 @@ bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
         titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
         titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
+        LerIOFAbatimentoCreditos400(titulo, l);
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 296, 6));
         ACobranca.Titulos.Add(titulo);
     });

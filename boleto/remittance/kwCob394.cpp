@@ -18,24 +18,10 @@ constexpr std::size_t kLargura = 400;
 
 std::string Comando(TTipoOcorrencia o) {
     switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaCancelarAbatimento: return "05";
-        case toRemessaAlterarVencimento: return "06";
-        case toRemessaProtestar: return "09";
         case toRemessaCancelarInstrucaoProtesto: return "10";
         case toRemessaConcederDesconto: return "18";
         case toRemessaCancelarDesconto: return "19";
-        default: return "00";
-    }
-}
-
-std::string Especie(TEspecieDocumento e) {
-    switch (e) {
-        case TEspecieDocumento::edDuplicataMercantil: return "01";
-        case TEspecieDocumento::edOutros: return "07";
-        default: return "00";
+        default: return MovimentoSafra(o);
     }
 }
 
@@ -49,7 +35,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
            A(t.Cedente.CodigoCedente, 20) + A(t.SeuNumero, 25) + Z(t.NossoNumero, 14) + Brancos(31) +
            A(t.Carteira, 1) + Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
-           DetalheTituloSacado(t, Especie(t.EspecieDocumento)) + Brancos(40) + " " + " " + "9" + N(seq, 6);
+           DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento)) + Brancos(40) + " " + " " + "9" + N(seq, 6);
 }
 
 // The bank numbers its texts in a sequence of their own past code 46.
@@ -145,10 +131,8 @@ bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
                                 t.NossoNumero = Copia(l, 63, 14);
                                 t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
                                 t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
-                                t.ValorIOF = LerValor(Copia(l, 215, 13));
+                                LerIOFAbatimentoCreditos400(t, l);
                                 t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
-                                t.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
                                 // The bank sends its reasons as text.
                                 t.MotivoRejeicaoComando = Copia(l, 302, 50);
                                 t.DescricaoMotivoRejeicaoComando = t.MotivoRejeicaoComando;

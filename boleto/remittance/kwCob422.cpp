@@ -25,14 +25,6 @@ std::string Comando(TTipoOcorrencia o) {
     }
 }
 
-std::string Especie(TEspecieDocumento e) {
-    switch (e) {
-        case TEspecieDocumento::edDuplicataMercantil: return "01";
-        case TEspecieDocumento::edOutros: return "07";
-        default: return "00";
-    }
-}
-
 // The fine: from the day after the due date, the percentage with two implied decimals.
 std::string MultaOuAbatimento(const TkwTitulo& t) {
     if (!Positivo(t.PercMultaAtraso)) return Centavos(t.ValorAbatimento, 13);
@@ -58,7 +50,7 @@ std::string Detalhe(const TkwCobranca& c, const TkwTitulo& t, std::int64_t seq) 
            A(t.SeuNumero, 25) + A(t.NossoNumero, 9) + Brancos(30) + "0" + "00" + " " + "00" + A(t.Carteira, 1) +
            Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
            Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + A(conta.CodigoAgencia, 4) +
-           R(conta.DigitoAgencia, 1) + Especie(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) +
+           R(conta.DigitoAgencia, 1) + EspecieSafra(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) +
            (Positivo(t.ValorMoraJuros) ? "01" : "00") + (Positivo(t.PercMultaAtraso) ? "16" : "00") +
            Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
            Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + MultaOuAbatimento(t) +
@@ -237,6 +229,26 @@ TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
 // Beneficiary and payer alike; a party without inscription is "00" for every title, never the
 // code of the title before it.
 std::string InscricaoSafra(TTipoInscricao tipo) { return Inscricao400(tipo); }
+
+std::string EspecieSafra(TEspecieDocumento e) {
+    switch (e) {
+        case TEspecieDocumento::edDuplicataMercantil: return "01";
+        case TEspecieDocumento::edOutros: return "07";
+        default: return "00";
+    }
+}
+
+std::string MovimentoSafra(TTipoOcorrencia o) {
+    switch (o) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaBaixar: return "02";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaCancelarAbatimento: return "05";
+        case toRemessaAlterarVencimento: return "06";
+        case toRemessaProtestar: return "09";
+        default: return "00";
+    }
+}
 
 std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
     const TkwPessoa& s = t.Sacado;

@@ -49,6 +49,11 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
 
 // The code a title of the frame's remittances has in a bank table; none is "00".
 std::string InscricaoSafra(TTipoInscricao tipo);
+// The codes most banks of the frame share: species "01" trade bill, "07" other; commands "01"
+// register, "02" write off, "04"/"05" grant/cancel rebate, "06" new due date, "09" protest. A member
+// without a code is "00".
+std::string EspecieSafra(TEspecieDocumento especie);
+std::string MovimentoSafra(TTipoOcorrencia ocorrencia);
 // Positions 121-351 of the detail that BMC, BICBANCO and BCN write alike: due date, amount, bank,
 // species (pEspecie), acceptance, issue date, interest, discount, IOF, rebate and the payer.
 std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie);

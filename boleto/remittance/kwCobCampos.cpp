@@ -423,6 +423,22 @@ std::string DiasNoCampo(std::int64_t dias, int largura, std::string_view campo) 
     return N(texto, largura);
 }
 
+void LerSegmentoUValores(TkwTitulo& titulo, std::string_view l) {
+    titulo.ValorMoraJuros = ValorSalvoZeros(Copia(l, 18, 15));
+    titulo.ValorDesconto = ValorSalvoZeros(Copia(l, 33, 15));
+    titulo.ValorAbatimento = ValorSalvoZeros(Copia(l, 48, 15));
+    titulo.ValorOutrasDespesas = ValorSalvoZeros(platform::text::trim(Copia(l, 108, 15)));
+    titulo.ValorOutrosCreditos = ValorSalvoZeros(platform::text::trim(Copia(l, 123, 15)));
+    titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
+    titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
+}
+
+void LerIOFAbatimentoCreditos400(TkwTitulo& titulo, std::string_view l) {
+    titulo.ValorIOF = LerValor(Copia(l, 215, 13));
+    titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
+    titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+}
+
 void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo) {
     titulo.DataOcorrencia = LerDataDDMMAA(campo);
     titulo.DataCredito = titulo.DataOcorrencia;
