@@ -418,9 +418,6 @@ void TGerarFaturamento_DSTAux::PrecoItem(TChamada& c, TVenda& /*v*/) {
         else
             F("PRECO_S_DESC").Assign(I("PRECO_S_DESC"));
         F("PRECOMINIMO").Assign(I("PRECOMINIMO"));
-    } else if (F("PRECO_S_DESC").IsNull()) {
-        F("PRECO_S_DESC").Assign(I("PRECO_S_DESC"));
-        F("PRECOMINIMO").Assign(I("PRECOMINIMO"));
     }
 }
 

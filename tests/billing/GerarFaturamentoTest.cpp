@@ -37,7 +37,8 @@ public:
 
     TConfigOper& getConfigOperacao(const TConfigProps&, TConfigOper& c) override { return c; }
     TEnquadramento getEnquadramento() override { return TEnquadramento::teReal; }
-    void CalculaTotais(TTotais& t, DataSet*, double, double, bool, bool, bool, bool, double, TConfigOper*) override {
+    void CalculaTotais(TTotais& t, DataSet*, double, double pValDesconto, bool, bool, bool, bool, double,
+                       TConfigOper*) override {
         chamadas.push_back("CalculaTotais");
         Query q(db_, tr_);
         q.setSql("select coalesce(sum(VALTOTAL), 0) from VENDAS_PRODS where NROVENDA = :N");
@@ -45,6 +46,7 @@ public:
         t.VALPRODS = t.VALTOTAL = q.fieldAt(0).asDouble();
         t.BASECOMISS = t.VALTOTAL;
         t.TOTCOMISS = t.VALTOTAL / 20;
+        t.VALDESCONTO = pValDesconto;  // the sale's discount, as the billing hands it over
         t.RETPIS = retPis;
         t.IRRF = irrf;
     }
@@ -185,6 +187,14 @@ TEST_F(GerarFaturamentoTest, BillsAnOrderIntoOneSaleWithItsItemsTotalsAndOrderLi
         << "a nature without receivables posts none";
 }
 
+TEST_F(GerarFaturamentoTest, WithheldTaxesLowerTheInstalmentBase) {
+    CalculoDuble::retPis = 1;
+    CalculoDuble::irrf = 2;
+    const std::string n = std::to_string(Faturar(10));
+    EXPECT_EQ(V("select BASEPARC from VENDAS where NROVENDA = " + n), "32");
+    EXPECT_EQ(V("select BCIRRF from VENDAS where NROVENDA = " + n), "35") << "income tax withheld: the total";
+}
+
 TEST_F(GerarFaturamentoTest, ChecksOfTheEntryFailBeforeAnythingIsWritten) {
     Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODEMPRESA, SITUACAO) VALUES (11, 'R', 5, 1, 1)");
     Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODEMPRESA, SITUACAO, NROPEDIDO_VEN) VALUES (12, 'B', 5, 1, 1, 10)");
@@ -267,6 +277,36 @@ TEST_F(GerarFaturamentoTest, APurchaseOrderIsSplitByTheItemLimit) {
     EXPECT_EQ(V("select max(NROVENDA) from VENDAS"), std::to_string(ultima));
     EXPECT_EQ(V("select NRODOCUMENTO from VENDAS where NROVENDA = " + std::to_string(primeira)), "100");
     EXPECT_EQ(V("select NRORECARGA from VENDAS where NROVENDA = " + std::to_string(ultima)), "100");
+}
+
+TEST_F(GerarFaturamentoTest, GroupedOrdersGoIntoTheSameSale) {
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, RENDIMENTO, "
+             "VALDESCONTO) VALUES (11, 'V', 5, 1, 1, 1, 1, 1, 2)");
+    Executar("UPDATE PEDIDOS SET VALDESCONTO = 1 WHERE NROPEDIDO = 10");
+    Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (11, 1, 100, 1, 7, 'PC')");
+    TParamsFaturamento p;
+    p.NroPedsAgrup = "10, 11";
+    const std::string n = std::to_string(Faturar(10, p));
+    EXPECT_EQ(V("select list(NROITEM) from VENDAS_PRODS where NROVENDA = " + n), "1,2,3") << "numbered over the sale";
+    EXPECT_EQ(V("select VALDESCONTO from VENDAS where NROVENDA = " + n), "3") << "the orders' discounts summed";
+    EXPECT_EQ(V("select count(*) from PEDIDOS where NROVENDA = " + n), "2");
+    p.NroPedsAgrup = "10, 11) or (1=1";
+    EXPECT_EQ(Falha([&] { Faturar(11, p); }), "[AVISO] Lista de pedidos inválida: 10, 11) or (1=1");
+}
+
+TEST_F(GerarFaturamentoTest, ProductGroupsOfTwoCompaniesMakeOneSaleEach) {
+    Executar("INSERT INTO EMPRESAS (CODEMPRESA, NOME, CODCIDADE) VALUES (2, 'Filial', 10)");
+    Executar("INSERT INTO GRUPOS (CODGRUPO, DESCRICAO, CODEMPRESA) VALUES (1, 'Grãos', 1)");
+    Executar("INSERT INTO GRUPOS (CODGRUPO, DESCRICAO, CODEMPRESA) VALUES (2, 'Óleos', 2)");
+    Executar("UPDATE PRODUTOS SET CODGRUPO = 1 WHERE CODPRODUTO = 100");
+    Executar("UPDATE PRODUTOS SET CODGRUPO = 2 WHERE CODPRODUTO = 101");
+    const std::int32_t ultima = Faturar(10);
+    EXPECT_EQ(V("select count(*) from VENDAS"), "2");
+    EXPECT_EQ(V("select CODEMPRESA from VENDAS where NROVENDA = " + std::to_string(ultima)), "2");
+    EXPECT_EQ(V("select CODEMPRESA || ':' || NROVENDAVINC from VENDAS where NROVENDA = " + std::to_string(ultima - 1)),
+              "<null>")
+        << "the first sale ties to none";
+    EXPECT_EQ(V("select list(CODPRODUTO) from VENDAS_PRODS where NROVENDA = " + std::to_string(ultima)), "101");
 }
 
 class FaturamentoManifestoTest : public GerarFaturamentoTest {
