@@ -1,0 +1,250 @@
+#include "nfe/services/core/VuziNFe.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "nfe/model/NFeModel.h"
+#include "nfe/model/NFeW.h"
+#include "nfe/model/TimeZoneConf.h"
+#include "nfe/model/UtilFiscal.h"
+#include "nfe/services/core/DFeException.h"
+#include "nfe/services/nfe/NotasFiscais.h"
+#include "nfe/services/nfe/WebServices.h"
+#include "platform/core/Text.h"
+
+namespace nfe {
+
+namespace {
+
+std::string Hexa(const std::string& bytes, bool minusculas) {
+    const char* d = minusculas ? "0123456789abcdef" : "0123456789ABCDEF";
+    std::string r;
+    for (unsigned char c : bytes) {
+        r += d[c >> 4];
+        r += d[c & 15];
+    }
+    return r;
+}
+
+std::string DuasCasas(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+}  // namespace
+
+TVuziNFe::TVuziNFe()
+    : TVuziDFe([](TVuziDFe* eu) { return std::make_unique<TConfiguracoesNFe>(eu); }) {
+    SSL().NameSpaceURI = GetNameSpaceURI();
+    FNotasFiscais = std::make_unique<TNotasFiscais>(*this);
+    FWebServices = std::make_unique<TWebServices>(*this);
+}
+
+TVuziNFe::~TVuziNFe() {
+    FNotasFiscais.reset();
+    FWebServices.reset();
+}
+
+void TVuziNFe::SetStatus(TStatusVUZiNFe stNewStatus) {
+    if (stNewStatus == FStatus) return;
+    FStatus = stNewStatus;
+    if (OnStatusChange) OnStatusChange(*this);
+}
+
+std::string TVuziNFe::NomeServicoToNomeSchema(const std::string& NomeServico) {
+    bool ok = false;
+    const TLayOut layout = ServicoToLayOut(ok, NomeServico);
+    return ok ? SchemaNFeToStr(LayOutToSchema(layout)) : std::string();
+}
+
+std::string TVuziNFe::GetNomeModeloDFe() { return ModeloDFToPrefixo(Configuracoes().Geral().ModeloDF()); }
+
+std::string TVuziNFe::GetNameSpaceURI() { return std::string(kNamespaceNFe); }
+
+bool TVuziNFe::CstatConfirmada(int v) { return v == 100 || v == 110 || v == 150; }
+bool TVuziNFe::CstatProcessado(int v) { return CstatConfirmada(v) || v == 301 || v == 302 || v == 303; }
+bool TVuziNFe::CstatCancelada(int v) { return v == 101 || v == 135 || v == 151 || v == 155; }
+
+bool TVuziNFe::EhAutorizacao(TpcnVersaoDF AVersao, TpcnModeloDF AModelo, int AUFCodigo) const {
+    if (AModelo == TpcnModeloDF::moNFCe && AVersao == TpcnVersaoDF::ve310) return AUFCodigo != 13;
+    return AVersao == TpcnVersaoDF::ve310 || AVersao == TpcnVersaoDF::ve400;
+}
+
+TSchemaNFe TVuziNFe::IdentificaSchema(const std::string& AXML) const {
+    if (AXML.find("<infNFe") != std::string::npos) return TSchemaNFe::schNfe;
+    if (AXML.find("<infCanc") != std::string::npos) return TSchemaNFe::schcancNFe;
+    if (AXML.find("<infInut") != std::string::npos) return TSchemaNFe::schInutNFe;
+    if (AXML.find("<infEvento") != std::string::npos) {
+        const auto i = AXML.find("<tpEvento>");
+        const auto f = AXML.find("</tpEvento>");
+        std::string tipo;
+        if (i != std::string::npos && f != std::string::npos && f > i) tipo = platform::text::trim(AXML.substr(i + 10, f - i - 10));
+        if (tipo == "110111") return TSchemaNFe::schEnvEventoCancNFe;
+        if (tipo == "210200" || tipo == "210210" || tipo == "210220" || tipo == "210240")
+            return TSchemaNFe::schEnvConfRecebto;
+        if (tipo == "110140") return TSchemaNFe::schEnvEPEC;
+        return TSchemaNFe::schEnvCCe;
+    }
+    return TSchemaNFe::schNfe;
+}
+
+std::string TVuziNFe::GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico) {
+    const std::string esquema = NomeServicoToNomeSchema(LayOutToServico(ALayOut));
+    if (esquema.empty()) return {};
+    return LocalizarArquivoSchema(esquema, VersaoServico);
+}
+
+std::string TVuziNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico) {
+    if (VersaoServico == 0) return {};
+    std::string nome = PathWithDelim(Configuracoes().Arquivos().PathSchemas()) + SchemaEventoToStr(ASchemaEventoNFe);
+    if (ASchemaEventoNFe == TSchemaNFe::schEnvEPEC) nome += GetNomeModeloDFe();
+    return nome + "_v" + VersaoSchemaParaTexto(VersaoServico) + ".xsd";
+}
+
+std::string TVuziNFe::GerarChaveContingencia(const TNFe& FNFe) const {
+    std::string cUF;
+    if (FNFe.Dest.EnderDest.UF == "EX") cUF = "99";
+    else if (FNFe.Ide.tpNF == TpcnTipoNFe::tnSaida) cUF = IntToStrZeros(FNFe.Dest.EnderDest.cMun, 7).substr(0, 2);
+    else cUF = IntToStrZeros(FNFe.Emit.EnderEmit.cMun, 7).substr(0, 2);
+    const auto tp = FNFe.Ide.tpEmis;
+    const std::string tpEmis = (tp == TpcnTipoEmissao::teContingencia || tp == TpcnTipoEmissao::teFSDA ||
+                                tp == TpcnTipoEmissao::teSVCAN || tp == TpcnTipoEmissao::teSVCRS)
+                                   ? TipoEmissaoToStr(tp)
+                                   : "0";
+    std::string doc = FNFe.Dest.EnderDest.UF == "EX" ? std::string(14, '0') : SomenteDigitos(FNFe.Dest.CNPJCPF);
+    if (doc.size() < 14) doc = std::string(14 - doc.size(), '0') + doc;
+    const auto& tot = FNFe.Total.ICMSTot;
+    const std::int64_t centavos = tot.vNF.raw() / 100;
+    std::string chave = cUF + tpEmis + doc.substr(0, 14) + IntToStrZeros(centavos, 14) +
+                        (tot.vICMS.raw() != 0 ? "1" : "2") + (tot.vST.raw() != 0 ? "1" : "2") +
+                        IntToStrZeros(platform::dayOf(platform::dateOf(FNFe.Ide.dEmi)), 2);
+    int soma = 0, peso = 2;
+    for (auto it = chave.rbegin(); it != chave.rend(); ++it) {
+        soma += (*it - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return chave + std::to_string(resto <= 1 ? 0 : 11 - resto);
+}
+
+void TVuziNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL, std::string& Servico,
+                                  std::string& SoapAction) {
+    auto& g = Configuracoes().Geral();
+    std::string sessao = Configuracoes().WebServices().UF();
+    if (g.FormaEmissao() == TpcnTipoEmissao::teSVCAN) sessao = "SVC-AN";
+    else if (g.FormaEmissao() == TpcnTipoEmissao::teSVCRS) sessao = "SVC-RS";
+    Versao = VersaoDFToDbl(g.VersaoDF);
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    TVuziDFe::LerServicoDeParams(GetNomeModeloDFe(), sessao, Configuracoes().WebServices().Ambiente(),
+                                 LayOutToServico(LayOutServico), Versao, URL, Servico, SoapAction);
+}
+
+std::string TVuziNFe::LerVersaoDeParams(TLayOut LayOutServico) {
+    const double v = TVuziDFe::LerVersaoDeParams(GetNomeModeloDFe(), Configuracoes().WebServices().UF(),
+                                                 Configuracoes().WebServices().Ambiente(),
+                                                 LayOutToServico(LayOutServico),
+                                                 VersaoDFToDbl(Configuracoes().Geral().VersaoDF));
+    return VersaoSchemaParaTexto(v);
+}
+
+TpcnVersaoQrCode TVuziNFe::AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML) {
+    if (AVersaoXML != TpcnVersaoDF::ve400) return TpcnVersaoQrCode::veqr000;
+    return AVersaoQRCode == TpcnVersaoQrCode::veqr000 ? TpcnVersaoQrCode::veqr100 : AVersaoQRCode;
+}
+
+std::string TVuziNFe::GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao) {
+    bool ok = false;
+    const auto v = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode, DblToVersaoDF(ok, Versao));
+    return LerURLDeParams("NFCe", CodigoParaUF(CUF), TipoAmbiente, "URL-ConsultaNFCe", VersaoQrCodeToDbl(v));
+}
+
+std::string TVuziNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const std::string& AChaveNFe,
+                                   const std::string& Destinatario, platform::Timestamp DataHoraEmissao,
+                                   double ValorTotalNF, double ValorTotalICMS, const std::string& DigestValue,
+                                   double Versao) {
+    bool ok = false;
+    const auto v = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode, DblToVersaoDF(ok, Versao));
+    const std::string uf = CodigoParaUF(CUF);
+    const std::string base = LerURLDeParams("NFCe", uf, TipoAmbiente, "URL-QRCode", VersaoQrCodeToDbl(v));
+    const std::string chave = SomenteDigitos(AChaveNFe);
+    const std::string destinatario = platform::text::trim(Destinatario);
+    const bool minusculas = CUF == 35 || CUF == 41 || CUF == 50;
+    const std::string dhEmi = Hexa(
+        DataHoraToStrXML(DataHoraEmissao) +
+            ObterFusoHorario(Configuracoes().WebServices().TimeZoneConf, uf, DataHoraEmissao),
+        minusculas);
+    const std::string digest = Hexa(DigestValue, minusculas);
+    std::string csc = Configuracoes().Geral().CSC();
+    const std::string idCSC = Configuracoes().Geral().IdCSC();
+    std::int64_t idNumero = 0;
+    bool numerico = !idCSC.empty();
+    for (char c : idCSC)
+        if (!std::isdigit(static_cast<unsigned char>(c))) numerico = false;
+    if (numerico) idNumero = std::stoll(idCSC);
+    const bool v200 = v == TpcnVersaoQrCode::veqr200;
+    const std::string token = v200 ? std::to_string(idNumero) : IntToStrZeros(idNumero, 6);
+    if (csc.empty() && chave.size() == 44) {
+        const std::string ano =
+            std::to_string(platform::yearOf(platform::dateOf(DataHoraEmissao))).substr(0, 2) + chave.substr(2, 2);
+        csc = chave.substr(6, 8) + ano + (token.size() > 2 ? token.substr(2, 4) : std::string());
+    }
+    const std::string amb = TipoAmbienteToStr(TipoAmbiente);
+    std::string parametros;
+    if (!v200) {
+        parametros = "chNFe=" + chave + "&nVersao=100&tpAmb=" + amb +
+                     (destinatario.empty() ? "" : "&cDest=" + destinatario) + "&dhEmi=" + dhEmi +
+                     "&vNF=" + DuasCasas(ValorTotalNF) + "&vICMS=" + DuasCasas(ValorTotalICMS) + "&digVal=" + digest +
+                     "&cIdToken=";
+    } else {
+        parametros = chave + "|2|" + amb + "|";
+        if (chave.size() == 44 && chave[34] == '9')
+            parametros += IntToStrZeros(platform::dayOf(platform::dateOf(DataHoraEmissao)), 2) + "|" +
+                          DuasCasas(ValorTotalNF) + "|" + digest + "|";
+    }
+    const std::string hash = Hexa(CalcularDigest(parametros + token + csc, TSSLDgst::dgstSHA1), false);
+    if (!v200) return base + (base.find('?') == std::string::npos ? "?" : "&") + parametros + token + "&cHashQRCode=" + hash;
+    return base + (base.find("?p=") == std::string::npos ? "?p=" : "") + parametros + token + "|" + hash;
+}
+
+bool TVuziNFe::Enviar(std::int64_t ALote, bool Imprimir, bool Sincrono, bool Zipado) {
+    return Enviar(std::to_string(ALote), Imprimir, Sincrono, Zipado);
+}
+
+bool TVuziNFe::Enviar(const std::string& ALote, bool /*Imprimir*/, bool Sincrono, bool Zipado) {
+    // No DANFE is linked on this platform yet, so nothing is printed.
+    WebServices().Enviar().Clear();
+    WebServices().Retorno().Clear();
+    const int n = NotasFiscais().Count();
+    if (n <= 0) GerarException("ERRO: Nenhuma NF-e adicionada ao Lote");
+    if (n > 50)
+        GerarException("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
+                       std::to_string(n));
+    if (n <= 0 || n > 50) return false;
+    NotasFiscais().Assinar();
+    NotasFiscais().Validar();
+    return WebServices().Envia(ALote, Sincrono, Zipado);
+}
+
+bool TVuziNFe::Consultar(const std::string& AChave, bool AExtrairEventos) {
+    if (NotasFiscais().Count() == 0 && AChave.empty())
+        GerarException("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
+    auto& consulta = WebServices().Consulta();
+    if (!AChave.empty()) {
+        NotasFiscais().Clear();
+        consulta.SetNFeChave(AChave);
+        consulta.ExtrairEventos = AExtrairEventos;
+        consulta.Executar();
+    } else {
+        for (int i = 0; i < NotasFiscais().Count(); ++i) {
+            consulta.SetNFeChave(NotasFiscais()[i].NumID());
+            consulta.ExtrairEventos = AExtrairEventos;
+            consulta.Executar();
+        }
+    }
+    return true;
+}
+
+}  // namespace nfe

@@ -1,0 +1,71 @@
+#pragma once
+// TVuziNFe: the invoice component. It holds the notes being worked on (TNotasFiscais) and the
+// holder of the SEFAZ service objects (TWebServices), with the invoice configuration; its
+// operations are the business entry points (send a batch, query a key) plus the invoice pieces of
+// the base: model prefix, namespace, service lookup by layout, schema names, the NFC-e QR-code
+// address and the FS-DA contingency key.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "nfe/model/ConversaoNFe.h"
+#include "nfe/services/core/ConfiguracoesNFe.h"
+#include "nfe/services/core/VuziDFe.h"
+
+namespace nfe {
+
+class TNFe;
+class TNotasFiscais;
+class TWebServices;
+
+// TStatusVUZiNFe is in nfe/model/ConversaoNFe.h.
+
+class TVuziNFe : public TVuziDFe {
+public:
+    TVuziNFe();
+    ~TVuziNFe() override;
+
+    TConfiguracoesNFe& Configuracoes() { return static_cast<TConfiguracoesNFe&>(TVuziDFe::Configuracoes()); }
+    TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
+    TWebServices& WebServices() { return *FWebServices; }
+    TStatusVUZiNFe Status() const { return FStatus; }
+    void SetStatus(TStatusVUZiNFe stNewStatus);
+
+    std::string NomeServicoToNomeSchema(const std::string& NomeServico) override;
+    std::string GetNomeModeloDFe() override;
+    std::string GetNameSpaceURI() override;
+
+    bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(const std::string& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
+
+    static bool CstatConfirmada(int AValue);
+    static bool CstatProcessado(int AValue);
+    static bool CstatCancelada(int AValue);
+    bool EhAutorizacao(TpcnVersaoDF AVersao, TpcnModeloDF AModelo, int AUFCodigo) const;
+    TSchemaNFe IdentificaSchema(const std::string& AXML) const;
+    std::string GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
+    std::string GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico);
+    std::string GerarChaveContingencia(const TNFe& FNFe) const;
+
+    // The address, service namespace, SOAP action and version of a layout's service.
+    void LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL, std::string& Servico,
+                            std::string& SoapAction);
+    std::string LerVersaoDeParams(TLayOut LayOutServico);
+    using TVuziDFe::LerServicoDeParams;
+    using TVuziDFe::LerVersaoDeParams;
+
+    static TpcnVersaoQrCode AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML);
+    std::string GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao);
+    std::string GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const std::string& AChaveNFe,
+                             const std::string& Destinatario, platform::Timestamp DataHoraEmissao,
+                             double ValorTotalNF, double ValorTotalICMS, const std::string& DigestValue,
+                             double Versao);
+
+private:
+    TStatusVUZiNFe FStatus = TStatusVUZiNFe::stIdle;
+    std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TWebServices> FWebServices;
+};
+
+}  // namespace nfe

@@ -1,0 +1,393 @@
+// The SEFAZ services against the stand-in on 127.0.0.1 (HTTPS, client certificate, SOAP 1.2):
+// status, batch (asynchronous with receipt polling, synchronous), receipt and protocol queries.
+// The requests are checked against the official message schemas, the signed invoice by xmlsec1,
+// the authorised document against procNFe.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "../nfe/ModelosNFe.h"
+#include "../nfe/ValidadorXSD.h"
+#include "ComponenteTeste.h"
+#include "nfe/services/core/DFeException.h"
+#include "nfe/services/core/DFeWebService.h"
+#include "nfe/services/nfe/NotasFiscais.h"
+#include "nfe/services/nfe/WebServices.h"
+#include "tests/support/Command.h"
+
+using namespace nfe;
+using namespace nfetest;
+
+namespace {
+
+constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
+
+std::string Mensagem(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nenhuma exceção)";
+}
+
+// The service message inside the body element of a request envelope.
+std::string MensagemDoEnvelope(const std::string& envelope, const std::string& elemento = "nfeDadosMsg") {
+    return TDFeWebService::SeparaDados(envelope, elemento);
+}
+
+std::string ErrosEsquema(const std::string& esquema, const std::string& xml) { return TValidadorXSD(esquema).Erros(xml); }
+
+std::string RetStatus(int cStat, const std::string& xMotivo) {
+    return std::string("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNS +
+           "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><cStat>" + std::to_string(cStat) +
+           "</cStat><xMotivo>" + xMotivo +
+           "</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:20:30-03:00</dhRecbto><tMed>3</tMed></retConsStatServ>";
+}
+
+std::string ProtNFe(const std::string& chave, const std::string& digVal, int cStat, const std::string& xMotivo) {
+    return "<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000001\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4"
+           "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" +
+           (cStat == 100 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>" : std::string()) +
+           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
+}
+
+std::string RetEnvi(int cStat, const std::string& xMotivo, const std::string& resto) {
+    return std::string("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNS +
+           "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><cStat>" + std::to_string(cStat) +
+           "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto>" +
+           resto + "</retEnviNFe>";
+}
+
+std::string RetConsReci(int cStat, const std::string& xMotivo, const std::string& protocolos) {
+    return std::string("<retConsReciNFe versao=\"4.00\" xmlns=\"") + kNS +
+           "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><nRec>351000000000001</nRec><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF>" +
+           "<dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" + protocolos + "</retConsReciNFe>";
+}
+
+class ServicosSefaz : public ComponenteTeste {
+protected:
+    NotaFiscal& NovaNota(int numero = 123) {
+        NotaFiscal& n = nfe_->NotasFiscais().Add();
+        PreencherNFe(n.NFe());
+        n.NFe().Ide.nNF = numero;
+        n.NFe().Ide.cNF = 10000000 + numero;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(ServicosSefaz, CertificadoDaEmpresaLidoDoPFX) {
+    auto& ssl = nfe_->SSL();
+    EXPECT_EQ(ssl.CertRazaoSocial(), "EMPRESA TESTE");
+    EXPECT_EQ(ssl.CertCNPJ(), "11222333000181");
+    EXPECT_EQ(ssl.CertCertificadora(), "AC Teste");
+    EXPECT_TRUE(ssl.CertificadoLido());
+    EXPECT_EQ(Mensagem([&] { ssl.ValidarCNPJCertificado("45.997.418/0001-53"); }),
+              "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+    nfe_->Configuracoes().Certificados().SetSenha("errada");
+    EXPECT_FALSE(ssl.CertificadoLido());
+    EXPECT_EQ(Mensagem([&] { ssl.CarregarCertificado(); }),
+              "Erro ao Carregar Certificado: arquivo PFX inválido ou senha incorreta");
+}
+
+TEST_F(ServicosSefaz, StatusDoServicoEmOperacao) {
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+    });
+    std::vector<std::string> log;
+    nfe_->OnGerarLog = [&](const std::string& l, bool&) { log.push_back(l); };
+    std::vector<TStatusVUZiNFe> estados;
+    nfe_->OnStatusChange = [&](TVuziDFe&) { estados.push_back(nfe_->Status()); };
+    nfe_->Configuracoes().WebServices().AjustaAguardaConsultaRet = true;
+    auto& status = nfe_->WebServices().StatusServico();
+    ASSERT_TRUE(status.Executar());
+    EXPECT_EQ(status.cStat(), 107);
+    EXPECT_EQ(status.xMotivo(), "Servico em Operacao");
+    EXPECT_EQ(status.TMed(), 3);
+    EXPECT_EQ(nfe_->Configuracoes().WebServices().AguardarConsultaRet, 3000u);
+    EXPECT_EQ(estados, (std::vector<TStatusVUZiNFe>{TStatusVUZiNFe::stNFeStatusServico, TStatusVUZiNFe::stIdle}));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "Inicio TNFeStatusServico");
+    EXPECT_NE(log[1].find("Status Código: 107"), std::string::npos);
+
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].metodo, "POST");
+    EXPECT_EQ(reqs[0].caminho, "/ws/NfeStatusServico/NfeStatusServico4.asmx");
+    EXPECT_NE(reqs[0].contentType.find("application/soap+xml; charset=utf-8; action=\"http://www.portalfiscal.inf.br/"
+                                       "nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\""),
+              std::string::npos);
+    EXPECT_NE(reqs[0].certificadoCliente.find("EMPRESA TESTE:11222333000181"), std::string::npos);
+    const std::string& env = reqs[0].corpo;
+    EXPECT_EQ(env.find("Header"), std::string::npos);
+    EXPECT_NE(env.find("<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"),
+              std::string::npos);
+    const std::string msg = MensagemDoEnvelope(env);
+    EXPECT_EQ(msg, std::string("<consStatServ xmlns=\"") + kNS +
+                       "\" versao=\"4.00\"><tpAmb>1</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
+    EXPECT_EQ(ErrosEsquema("consStatServ_v4.00.xsd", msg), "");
+}
+
+TEST_F(ServicosSefaz, StatusParalisadoNaoLevanta) {
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(108, "Servico Paralisado Momentaneamente")), {}};
+    });
+    auto& status = nfe_->WebServices().StatusServico();
+    EXPECT_FALSE(status.Executar());
+    EXPECT_EQ(status.cStat(), 108);
+    EXPECT_EQ(nfe_->Status(), TStatusVUZiNFe::stIdle);
+}
+
+TEST_F(ServicosSefaz, FalhasDoTransporteEDaResposta) {
+    struct Caso {
+        int http;
+        std::string corpo;
+        std::string trecho;
+    };
+    for (const Caso& caso : {Caso{500, "erro interno", "Erro HTTP: 500"},
+                             Caso{200, TSefazTeste::Envelope(""), "Erro ao obter resposta do webservice."}}) {
+        sefaz_->Tratar([&](const TSefazTeste::Requisicao&) { return TSefazTeste::Resposta{caso.http, caso.corpo, {}}; });
+        const std::string m = Mensagem([&] { nfe_->WebServices().StatusServico().Executar(); });
+        EXPECT_TRUE(m.starts_with("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"))
+            << m;
+        EXPECT_NE(m.find(caso.trecho), std::string::npos) << m;
+        EXPECT_EQ(nfe_->Status(), TStatusVUZiNFe::stIdle);
+    }
+}
+
+TEST_F(ServicosSefaz, RetentativasPedidasPeloTratadorDeFalhas) {
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) { return TSefazTeste::Resposta{503, "fora", {}}; });
+    int chamadas = 0;
+    nfe_->OnTransmitError = [&](int http, int, const std::string&, const std::string&, const std::string&, bool& retentar,
+                                bool&) {
+        EXPECT_EQ(http, 503);
+        retentar = ++chamadas <= 2;
+    };
+    EXPECT_NE(Mensagem([&] { nfe_->WebServices().StatusServico().Executar(); }).find("Erro HTTP: 503"), std::string::npos);
+    EXPECT_EQ(sefaz_->Requisicoes().size(), 3u);
+}
+
+TEST_F(ServicosSefaz, ServidorNaoConfiguradoERespostaForaDoPrazo) {
+    auto semServidor = NovoComponente();
+    semServidor->Configuracoes().WebServices().Servidores.clear();
+    EXPECT_EQ(Mensagem([&] { semServidor->WebServices().StatusServico().Executar(); }),
+              "Servidor do serviço NfeStatusServico não configurado para a sessão \"NFe_SP_P\"");
+
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "ok")), std::chrono::milliseconds(3000)};
+    });
+    nfe_->Configuracoes().WebServices().SetTimeOut(1000);
+    nfe_->Configuracoes().WebServices().SetTimeOutPorThread(true);
+    const auto inicio = std::chrono::steady_clock::now();
+    const std::string m = Mensagem([&] { nfe_->WebServices().StatusServico().Executar(); });
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    EXPECT_NE(m.find("Timeout - Não foi possível obter a resposta do servidor"), std::string::npos) << m;
+    EXPECT_LT(duracao, std::chrono::milliseconds(2500));
+}
+
+TEST_F(ServicosSefaz, ArquivosDeRastroSoQuandoSalvarEstaLigado) {
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "ok")), {}};
+    });
+    auto& cfg = nfe_->Configuracoes();
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    EXPECT_FALSE(std::filesystem::exists(Arquivo("docs")));
+    cfg.WebServices().Salvar = true;
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    std::vector<std::string> nomes;
+    for (const auto& e : std::filesystem::directory_iterator(Arquivo("docs")))
+        nomes.push_back(std::regex_replace(e.path().filename().string(), std::regex("^[0-9]{14}"), "T"));
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(nomes, (std::vector<std::string>{"T-ped-sta-soap.xml", "T-sta-soap.xml"}));
+}
+
+TEST_F(ServicosSefaz, NotaAssinadaVerificadaPeloXmlsec1) {
+    NotaFiscal& n = NovaNota();
+    n.Assinar();
+    const std::string assinado = n.XMLAssinado();
+    ASSERT_TRUE(assinado.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=")) << assinado.substr(0, 80);
+    EXPECT_FALSE(n.NFe().signature.DigestValue.empty());
+    EXPECT_EQ(n.NFe().signature.URI, "#NFe" + n.NumID());
+    std::ofstream(Arquivo("assinada.xml"), std::ios::binary) << assinado;
+    const auto r = testsupport::runCommand({"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem",
+                                            certificados_->AC(), Arquivo("assinada.xml")});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(n.VerificarAssinatura()) << n.ErroValidacao();
+    EXPECT_NO_THROW(n.Validar());
+
+    NotaFiscal& adulterada = nfe_->NotasFiscais().Add();
+    std::string texto = assinado;
+    texto.replace(texto.find("<natOp>") + 7, 1, "X");
+    adulterada.SetXMLOriginal(texto);
+    EXPECT_FALSE(adulterada.VerificarAssinatura());
+    EXPECT_TRUE(adulterada.ErroValidacao().starts_with("Falha na validação da assinatura da nota: 0\r\n"));
+
+    NotaFiscal& semNFe = nfe_->NotasFiscais().Add();
+    semNFe.SetXMLOriginal("<outro/>");
+    EXPECT_NE(Mensagem([&] { semNFe.Validar(); }).find("NFe não encontrada no XML"), std::string::npos);
+}
+
+TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
+    NotaFiscal& n = NovaNota();
+    auto& cfg = nfe_->Configuracoes();
+    cfg.Arquivos().Salvar = true;
+    cfg.Arquivos().SalvarApenasNFeProcessadas = true;
+    int consultas = 0;
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
+            return TSefazTeste::Resposta{
+                200, TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
+                                                   "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
+                                           "NFeAutorizacao4"),
+                {}};
+        if (++consultas == 1)
+            return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetConsReci(105, "Lote em processamento", ""), "NFeRetAutorizacao4"), {}};
+        return TSefazTeste::Resposta{
+            200,
+            TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
+                                              ProtNFe(n.NumID(), n.NFe().signature.DigestValue, 100,
+                                                      "Autorizado o uso da NF-e")),
+                                  "NFeRetAutorizacao4"),
+            {}};
+    });
+    ASSERT_TRUE(nfe_->Enviar(std::int64_t{42}, false));
+    auto& ws = nfe_->WebServices();
+    EXPECT_EQ(ws.Enviar().Recibo(), "351000000000001");
+    EXPECT_EQ(ws.Enviar().cStat(), 103);
+    EXPECT_EQ(ws.Retorno().Protocolo(), "135240000000001");
+    EXPECT_TRUE(n.Confirmada());
+    EXPECT_EQ(n.NFe().procNFe.nProt, "135240000000001");
+    EXPECT_EQ(ErrosEsquema("procNFe_v4.00.xsd", n.XMLOriginal()), "");
+
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 3u);
+    const std::string lote = MensagemDoEnvelope(reqs[0].corpo);
+    EXPECT_TRUE(lote.starts_with(std::string("<enviNFe xmlns=\"") + kNS + "\" versao=\"4.00\"><idLote>42</idLote>"
+                                 "<indSinc>0</indSinc><NFe xmlns="))
+        << lote.substr(0, 120);
+    EXPECT_EQ(ErrosEsquema("enviNFe_v4.00.xsd", lote), "");
+    const std::string reci = MensagemDoEnvelope(reqs[1].corpo);
+    EXPECT_EQ(reci, std::string("<consReciNFe xmlns=\"") + kNS +
+                        "\" versao=\"4.00\"><tpAmb>1</tpAmb><nRec>351000000000001</nRec></consReciNFe>");
+    EXPECT_EQ(ErrosEsquema("consReciNFe_v4.00.xsd", reci), "");
+    EXPECT_NE(reqs[1].contentType.find("NFeRetAutorizacao4/nfeRetAutorizacaoLote"), std::string::npos);
+
+    const std::string arquivo = Arquivo("nfe/" + n.NumID() + "-nfe.xml");
+    ASSERT_TRUE(std::filesystem::exists(arquivo));
+    EXPECT_EQ(n.NomeArq, arquivo);
+    std::ifstream in(arquivo, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), n.XMLOriginal());
+}
+
+TEST_F(ServicosSefaz, NotasRejeitadasNoRecibo) {
+    NotaFiscal& n = NovaNota();
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
+            return TSefazTeste::Resposta{
+                200, TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
+                                                   "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>")),
+                {}};
+        return TSefazTeste::Resposta{
+            200, TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
+                                                   ProtNFe(n.NumID(), "", 539, "Rejeicao: Duplicidade de NF-e"))),
+            {}};
+    });
+    const std::string m = Mensagem([&] { nfe_->Enviar("7", false); });
+    EXPECT_EQ(m, "Nota(s) não confirmadas:\r\n123->539-Rejeicao: Duplicidade de NF-e\r\n");
+    EXPECT_EQ(n.cStat(), 539);
+    EXPECT_FALSE(n.Confirmada());
+    EXPECT_EQ(n.XMLOriginal().find("nfeProc"), std::string::npos);
+}
+
+TEST_F(ServicosSefaz, LoteRecusadoNaoConsultaORecibo) {
+    NovaNota();
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetEnvi(215, "Rejeicao: Falha no schema XML", "")), {}};
+    });
+    EXPECT_EQ(Mensagem([&] { nfe_->Enviar("8", false); }), "Rejeicao: Falha no schema XML");
+    EXPECT_EQ(sefaz_->Requisicoes().size(), 1u);
+    EXPECT_EQ(nfe_->NotasFiscais().Count(), 1);
+    EXPECT_EQ(Mensagem([&] {
+                  for (int i = 0; i < 50; ++i) NovaNota(200 + i);
+                  nfe_->Enviar("9", false);
+              }),
+              "ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51");
+}
+
+TEST_F(ServicosSefaz, LoteSincronoAnexaOProtocolo) {
+    NotaFiscal& n = NovaNota();
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{
+            200,
+            TSefazTeste::Envelope(RetEnvi(104, "Lote processado",
+                                          ProtNFe(n.NumID(), n.NFe().signature.DigestValue, 100, "Autorizado o uso da NF-e"))),
+            {}};
+    });
+    ASSERT_TRUE(nfe_->Enviar("11", false, true));
+    EXPECT_EQ(sefaz_->Requisicoes().size(), 1u);
+    EXPECT_NE(MensagemDoEnvelope(sefaz_->Requisicoes()[0].corpo).find("<indSinc>1</indSinc>"), std::string::npos);
+    EXPECT_TRUE(n.Confirmada());
+    EXPECT_EQ(nfe_->WebServices().Enviar().Protocolo(), "135240000000001");
+    EXPECT_EQ(ErrosEsquema("procNFe_v4.00.xsd", n.XMLOriginal()), "");
+}
+
+TEST_F(ServicosSefaz, DigestDiferenteDoDocumentoERecusado) {
+    NotaFiscal& n = NovaNota();
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{
+            200, TSefazTeste::Envelope(RetEnvi(104, "Lote processado", ProtNFe(n.NumID(), "outro=", 100, "Autorizado"))), {}};
+    });
+    const std::string m = Mensagem([&] { nfe_->Enviar("12", false, true); });
+    EXPECT_NE(m.find("DigestValue do documento " + n.NumID() + " não confere."), std::string::npos) << m;
+    EXPECT_FALSE(n.Confirmada());
+}
+
+TEST_F(ServicosSefaz, ConsultaDoProtocoloAtualizaANotaCarregada) {
+    NotaFiscal& original = NovaNota();
+    original.Assinar();
+    const std::string assinado = original.XMLAssinado();
+    const std::string chave = original.NumID();
+    const std::string digest = original.NFe().signature.DigestValue;
+    nfe_->NotasFiscais().Clear();
+    ASSERT_TRUE(nfe_->NotasFiscais().LoadFromString(assinado));
+    NotaFiscal& n = nfe_->NotasFiscais()[0];
+    ASSERT_EQ(n.NumID(), chave);
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
+        std::string prot = ProtNFe(chave, digest, 100, "Autorizado o uso da NF-e");
+        std::replace(prot.begin(), prot.end(), '"', '\'');
+        return TSefazTeste::Resposta{
+            200,
+            TSefazTeste::Envelope(std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNS +
+                                      "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o "
+                                      "uso da NF-e</xMotivo><cUF>35</cUF><dhRecbto>2024-03-16T09:00:00-03:00</dhRecbto>"
+                                      "<chNFe>" + chave + "</chNFe>" + prot + "</retConsSitNFe>",
+                                  "NFeConsultaProtocolo4"),
+            {}};
+    });
+    ASSERT_TRUE(nfe_->Consultar());
+    auto& consulta = nfe_->WebServices().Consulta();
+    EXPECT_EQ(consulta.cStat(), 100);
+    EXPECT_EQ(consulta.Protocolo(), "135240000000001");
+    EXPECT_TRUE(n.Confirmada());
+    EXPECT_NE(n.XMLOriginal().find("<nfeProc"), std::string::npos);
+    EXPECT_EQ(ErrosEsquema("procNFe_v4.00.xsd", n.XMLOriginal()), "");
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].caminho, "/ws/NfeConsulta/NfeConsulta4.asmx");
+    const std::string msg = MensagemDoEnvelope(reqs[0].corpo);
+    EXPECT_EQ(ErrosEsquema("consSitNFe_v4.00.xsd", msg), "");
+    EXPECT_NE(msg.find("<xServ>CONSULTAR</xServ><chNFe>" + chave + "</chNFe>"), std::string::npos);
+
+    EXPECT_EQ(Mensagem([&] { consulta.SetNFeChave("123"); }), "Chave \"123\" inválida.");
+    EXPECT_EQ(Mensagem([&] {
+                  nfe_->NotasFiscais().Clear();
+                  nfe_->Consultar();
+              }),
+              "ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
+}

@@ -1,0 +1,196 @@
+#include "SefazTeste.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "tests/support/Command.h"
+
+namespace nfetest {
+
+// ---- Certificates ----------------------------------------------------------------------------
+
+void TCertificadosTeste::Rodar(const std::vector<std::string>& argv) {
+    if (!erro_.empty()) return;
+    auto r = testsupport::runCommand(argv);
+    if (r.exitCode != 0) erro_ = argv[1] + ": " + r.output;
+}
+
+TCertificadosTeste::TCertificadosTeste(const std::string& cnpj, int dias) {
+    {
+        std::ofstream(Caminho("servidor.ext")) << "subjectAltName=IP:127.0.0.1\n";
+        std::ofstream(Caminho("empresa.ext")) << "keyUsage=digitalSignature,nonRepudiation,keyEncipherment\n"
+                                                 "extendedKeyUsage=clientAuth,emailProtection\n";
+    }
+    Rodar({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Caminho("ac.key"), "-out", AC(),
+           "-days", "3", "-subj", "/C=BR/O=ICP-Brasil/CN=AC Teste RFB v5", "-addext",
+           "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+    Rodar({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", Caminho("servidor.key"), "-out",
+           Caminho("servidor.csr"), "-subj", "/CN=127.0.0.1"});
+    Rodar({"openssl", "x509", "-req", "-in", Caminho("servidor.csr"), "-CA", AC(), "-CAkey", Caminho("ac.key"),
+           "-CAcreateserial", "-out", Caminho("servidor.pem"), "-days", "3", "-extfile", Caminho("servidor.ext")});
+    Rodar({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", Caminho("empresa.key"), "-out",
+           Caminho("empresa.csr"), "-subj", "/C=BR/O=ICP-Brasil/OU=Teste/CN=EMPRESA TESTE:" + cnpj});
+    Rodar({"openssl", "x509", "-req", "-in", Caminho("empresa.csr"), "-CA", AC(), "-CAkey", Caminho("ac.key"),
+           "-CAcreateserial", "-out", CertificadoEmpresa(), "-days", std::to_string(dias), "-extfile",
+           Caminho("empresa.ext")});
+    Rodar({"openssl", "pkcs12", "-export", "-inkey", Caminho("empresa.key"), "-in", CertificadoEmpresa(), "-certfile",
+           AC(), "-out", PFX(), "-passout", std::string("pass:") + kSenha});
+}
+
+// ---- Server ----------------------------------------------------------------------------------
+
+namespace {
+
+SSL_CTX* Contexto(void* p) { return static_cast<SSL_CTX*>(p); }
+
+std::string Cabecalho(const std::string& cabecalhos, const std::string& nome) {
+    std::string baixo = cabecalhos;
+    std::transform(baixo.begin(), baixo.end(), baixo.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto p = baixo.find("\r\n" + nome + ":");
+    if (p == std::string::npos) return {};
+    auto ini = p + 3 + nome.size();
+    const auto fim = cabecalhos.find("\r\n", ini);
+    while (ini < fim && cabecalhos[ini] == ' ') ++ini;
+    return cabecalhos.substr(ini, fim - ini);
+}
+
+}  // namespace
+
+TSefazTeste::TSefazTeste(const TCertificadosTeste& c) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    ctx_ = ctx;
+    if (SSL_CTX_use_certificate_file(ctx, c.Caminho("servidor.pem").c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, c.Caminho("servidor.key").c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_load_verify_locations(ctx, c.AC().c_str(), nullptr) != 1)
+        throw std::runtime_error("stand-in SEFAZ: certificates not loaded");
+    SSL_CTX_set_client_CA_list(ctx, SSL_load_client_CA_file(c.AC().c_str()));
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    escuta_ = socket(AF_INET, SOCK_STREAM, 0);
+    int um = 1;
+    setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (bind(escuta_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(escuta_, 16) != 0)
+        throw std::runtime_error("stand-in SEFAZ: no port");
+    socklen_t n = sizeof a;
+    getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n);
+    porta_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Aceitar(); });
+}
+
+TSefazTeste::~TSefazTeste() {
+    parar_ = true;
+    if (thread_.joinable()) thread_.join();
+    close(escuta_);
+    SSL_CTX_free(Contexto(ctx_));
+}
+
+void TSefazTeste::Tratar(Tratador t) {
+    std::lock_guard<std::mutex> l(m_);
+    tratador_ = std::move(t);
+}
+
+std::vector<TSefazTeste::Requisicao> TSefazTeste::Requisicoes() {
+    std::lock_guard<std::mutex> l(m_);
+    return requisicoes_;
+}
+
+void TSefazTeste::Aceitar() {
+    while (!parar_) {
+        pollfd p{escuta_, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0) continue;
+        const int cliente = accept(escuta_, nullptr, nullptr);
+        if (cliente < 0) continue;
+        Atender(cliente);
+        close(cliente);
+    }
+}
+
+void TSefazTeste::Atender(int cliente) {
+    timeval limite{5, 0};
+    setsockopt(cliente, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
+    SSL* ssl = SSL_new(Contexto(ctx_));
+    SSL_set_fd(ssl, cliente);
+    if (SSL_accept(ssl) != 1) {
+        SSL_free(ssl);
+        ERR_clear_error();
+        return;
+    }
+    Requisicao req;
+    if (X509* c = SSL_get1_peer_certificate(ssl)) {
+        char buf[512];
+        X509_NAME_oneline(X509_get_subject_name(c), buf, sizeof buf);
+        req.certificadoCliente = buf;
+        X509_free(c);
+    }
+    std::string dados;
+    char buf[16384];
+    std::size_t fimCabecalho = std::string::npos;
+    std::size_t tamanho = 0;
+    while (true) {
+        if (fimCabecalho == std::string::npos) {
+            fimCabecalho = dados.find("\r\n\r\n");
+            if (fimCabecalho != std::string::npos) {
+                const std::string cab = dados.substr(0, fimCabecalho + 2);
+                const std::string cl = Cabecalho("\r\n" + cab.substr(cab.find("\r\n") + 2), "content-length");
+                tamanho = cl.empty() ? 0 : std::stoul(cl);
+            }
+        }
+        if (fimCabecalho != std::string::npos && dados.size() >= fimCabecalho + 4 + tamanho) break;
+        const int n = SSL_read(ssl, buf, sizeof buf);
+        if (n <= 0) break;
+        dados.append(buf, static_cast<std::size_t>(n));
+    }
+    if (fimCabecalho != std::string::npos) {
+        const std::string linha = dados.substr(0, dados.find("\r\n"));
+        const auto e1 = linha.find(' ');
+        const auto e2 = linha.find(' ', e1 + 1);
+        req.metodo = linha.substr(0, e1);
+        req.caminho = linha.substr(e1 + 1, e2 - e1 - 1);
+        const std::string cab = dados.substr(0, fimCabecalho + 2);
+        req.contentType = Cabecalho(cab, "content-type");
+        req.soapAction = Cabecalho(cab, "soapaction");
+        req.corpo = dados.substr(fimCabecalho + 4, tamanho);
+        Tratador t;
+        {
+            std::lock_guard<std::mutex> l(m_);
+            requisicoes_.push_back(req);
+            t = tratador_;
+        }
+        Resposta r = t ? t(req) : Resposta{404, "", {}};
+        for (auto espera = r.atraso; espera.count() > 0 && !parar_; espera -= std::chrono::milliseconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!parar_) {
+            const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) +
+                                         " OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                                         "Content-Length: " + std::to_string(r.corpo.size()) +
+                                         "\r\nConnection: close\r\n\r\n" + r.corpo;
+            SSL_write(ssl, resposta.data(), static_cast<int>(resposta.size()));
+        }
+    }
+    SSL_shutdown(ssl);
+    SSL_free(ssl);
+    ERR_clear_error();
+}
+
+std::string TSefazTeste::Envelope(const std::string& mensagem, const std::string& servico) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+           "<soap:Body><nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" +
+           servico + "\">" + mensagem + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+}  // namespace nfetest

@@ -1,0 +1,75 @@
+#pragma once
+// A stand-in SEFAZ on 127.0.0.1: HTTPS (OpenSSL) with a test authority, a server certificate for
+// 127.0.0.1 and a required client certificate; it keeps every request and answers through a
+// handler of the test. The certificates are made by the openssl program in a folder of the test:
+// the authority, the server's, and the company's (subject "CN=EMPRESA TESTE:<CNPJ>") as PFX.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace nfetest {
+
+class TCertificadosTeste {
+public:
+    // The company's certificate is valid for `dias` days (negative: expired that many days ago).
+    explicit TCertificadosTeste(const std::string& cnpj = "11222333000181", int dias = 30);
+    const std::string& Erro() const { return erro_; }
+    std::string Caminho(const std::string& nome) const { return (pasta_.path() / nome).string(); }
+    std::string AC() const { return Caminho("ac.pem"); }
+    std::string PFX() const { return Caminho("empresa.pfx"); }
+    std::string CertificadoEmpresa() const { return Caminho("empresa.pem"); }
+    static constexpr const char* kSenha = "s3nh@-teste";
+
+private:
+    void Rodar(const std::vector<std::string>& argv);
+    testsupport::TempDir pasta_{"certificados"};
+    std::string erro_;
+};
+
+class TSefazTeste {
+public:
+    struct Requisicao {
+        std::string metodo, caminho, contentType, soapAction, corpo, certificadoCliente;
+    };
+    struct Resposta {
+        int status = 200;
+        std::string corpo;
+        std::chrono::milliseconds atraso{0};
+    };
+    using Tratador = std::function<Resposta(const Requisicao&)>;
+
+    explicit TSefazTeste(const TCertificadosTeste& certificados);
+    ~TSefazTeste();
+    TSefazTeste(const TSefazTeste&) = delete;
+    TSefazTeste& operator=(const TSefazTeste&) = delete;
+
+    void Tratar(Tratador t);
+    std::uint16_t Porta() const { return porta_; }
+    std::string Servidor() const { return "127.0.0.1:" + std::to_string(porta_); }
+    std::vector<Requisicao> Requisicoes();
+
+    // A SOAP 1.2 envelope whose body holds nfeResultMsg with the reply message.
+    static std::string Envelope(const std::string& mensagem, const std::string& servico = "NFeStatusServico4");
+
+private:
+    void Aceitar();
+    void Atender(int cliente);
+
+    void* ctx_ = nullptr;
+    int escuta_ = -1;
+    std::uint16_t porta_ = 0;
+    std::atomic<bool> parar_{false};
+    std::thread thread_;
+    std::mutex m_;
+    Tratador tratador_;
+    std::vector<Requisicao> requisicoes_;
+};
+
+}  // namespace nfetest
