@@ -604,7 +604,10 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
     const auto prazo = steady_clock::now() + seconds(TimeOut / 1000);
     auto estado = std::make_shared<TEstadoEnvio>();
     estado->Http = FSSLHttpClass->NovaInstancia(*this);
-    estado->Http->FixarParametros(ParametrosHttp());
+    // The deadline ends the call, not the request's own time-out; an abandoned request is aborted.
+    TParametrosHttp parametros = ParametrosHttp();
+    parametros.TimeOut = 0;
+    estado->Http->FixarParametros(std::move(parametros));
     estado->Trava = FTravaEnvio;
     std::thread([estado, ConteudoXML, AURL, ASoapAction, AMimeType] {
         try {

@@ -8,6 +8,9 @@
 #include "nfe/model/TimeZoneConf.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeException.h"
+#include "nfe/services/core/DFeWebService.h"
+#include "nfe/services/messages/EventoNFe.h"
+#include "nfe/services/messages/NFeEnvEvento.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "nfe/services/nfe/WebServices.h"
 #include "platform/core/Text.h"
@@ -38,11 +41,13 @@ TVuziNFe::TVuziNFe()
     : TVuziDFe([](TVuziDFe* eu) { return std::make_unique<TConfiguracoesNFe>(eu); }) {
     SSL().NameSpaceURI = GetNameSpaceURI();
     FNotasFiscais = std::make_unique<TNotasFiscais>(*this);
+    FEventoNFe = std::make_unique<TEventoNFe>();
     FWebServices = std::make_unique<TWebServices>(*this);
 }
 
 TVuziNFe::~TVuziNFe() {
     FNotasFiscais.reset();
+    FEventoNFe.reset();
     FWebServices.reset();
 }
 
@@ -242,6 +247,75 @@ bool TVuziNFe::Consultar(const std::string& AChave, bool AExtrairEventos) {
             consulta.SetNFeChave(NotasFiscais()[i].NumID());
             consulta.ExtrairEventos = AExtrairEventos;
             consulta.Executar();
+        }
+    }
+    return true;
+}
+
+bool TVuziNFe::EnviarEvento(std::int64_t idLote) {
+    auto& eventos = EventoNFe();
+    const int n = eventos.Count();
+    if (n <= 0) GerarException("ERRO: Nenhum Evento adicionado ao Lote");
+    if (n > 20)
+        GerarException("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: " +
+                       std::to_string(n));
+    if (n <= 0 || n > 20) return false;
+    auto& envio = WebServices().EnvEvento();
+    envio.idLote = idLote;
+    for (auto& item : eventos.Evento) {
+        TInfEvento& ev = item->InfEvento;
+        if (ev.nSeqEvento == 0) ev.nSeqEvento = 1;
+        ev.tpAmb = Configuracoes().WebServices().Ambiente();
+        if (NotasFiscais().Count() == 0) continue;
+        NotaFiscal* nota = nullptr;
+        const std::string chave = SomenteDigitos(ev.chNFe);
+        if (chave.empty()) {
+            nota = &NotasFiscais()[0];
+        } else {
+            for (int i = 0; i < NotasFiscais().Count() && !nota; ++i)
+                if (NotasFiscais()[i].NumID() == chave) nota = &NotasFiscais()[i];
+            if (!nota) GerarException("Não existe NFe com a chave [" + ev.chNFe + "] carregada");
+            if (!nota) return false;
+        }
+        if (platform::text::trim(ev.CNPJ).empty()) ev.CNPJ = nota->NFe().Emit.CNPJCPF;
+        if (chave.empty()) ev.chNFe = nota->NumID();
+        if (ev.tpEvento == TpcnTpEvento::teCancelamento && ev.detEvento.nProt.empty()) {
+            ev.detEvento.nProt = nota->NFe().procNFe.nProt;
+            if (ev.detEvento.nProt.empty()) {
+                auto& consulta = WebServices().Consulta();
+                consulta.SetNFeChave(ev.chNFe);
+                if (!consulta.Executar()) GerarException(consulta.Msg());
+                ev.detEvento.nProt = consulta.Protocolo();
+            }
+        }
+    }
+    const bool ok = envio.Executar();
+    if (!ok) GerarException(envio.Msg());
+    return ok;
+}
+
+bool TVuziNFe::Cancelamento(const std::string& AJustificativa, std::int64_t ALote) {
+    if (NotasFiscais().Count() == 0) GerarException("ERRO: Nenhuma Nota Fiscal Eletrônica Informada!");
+    for (int i = 0; i < NotasFiscais().Count(); ++i) {
+        const std::string chave = NotasFiscais()[i].NumID();
+        const std::string cnpj = NotasFiscais()[i].NFe().Emit.CNPJCPF;
+        auto& consulta = WebServices().Consulta();
+        consulta.SetNFeChave(chave);
+        if (!consulta.Executar()) GerarException(consulta.Msg());
+        EventoNFe().Clear();
+        TInfEvento& ev = EventoNFe().New().InfEvento;
+        ev.CNPJ = cnpj;
+        ev.SetcOrgao(std::stoi(chave.substr(0, 2)));
+        ev.dhEvento = AgoraNoFuso(Configuracoes().WebServices().TimeZoneConf);
+        ev.tpEvento = TpcnTpEvento::teCancelamento;
+        ev.chNFe = chave;
+        ev.detEvento.nProt = consulta.Protocolo();
+        ev.detEvento.xJust = AJustificativa;
+        try {
+            EnviarEvento(ALote);
+        } catch (const std::exception&) {
+            const auto& r = WebServices().EnvEvento().EventoRetorno();
+            GerarException(r.retEvento.empty() ? r.xMotivo : r.retEvento.front().RetInfEvento.xMotivo);
         }
     }
     return true;

@@ -17,6 +17,7 @@ namespace nfe {
 class TNFe;
 class TNotasFiscais;
 class TWebServices;
+class TEventoNFe;
 
 // TStatusVUZiNFe is in nfe/model/ConversaoNFe.h.
 
@@ -28,6 +29,7 @@ public:
     TConfiguracoesNFe& Configuracoes() { return static_cast<TConfiguracoesNFe&>(TVuziDFe::Configuracoes()); }
     TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
     TWebServices& WebServices() { return *FWebServices; }
+    TEventoNFe& EventoNFe() { return *FEventoNFe; }
     TStatusVUZiNFe Status() const { return FStatus; }
     void SetStatus(TStatusVUZiNFe stNewStatus);
 
@@ -38,6 +40,9 @@ public:
     bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     bool Enviar(const std::string& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
+    // One cancellation event per loaded note, with the protocol a query of its key gives.
+    bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
+    bool EnviarEvento(std::int64_t idLote);
 
     static bool CstatConfirmada(int AValue);
     static bool CstatProcessado(int AValue);
@@ -65,6 +70,7 @@ public:
 private:
     TStatusVUZiNFe FStatus = TStatusVUZiNFe::stIdle;
     std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TEventoNFe> FEventoNFe;
     std::unique_ptr<TWebServices> FWebServices;
 };
 

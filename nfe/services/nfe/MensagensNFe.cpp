@@ -152,47 +152,6 @@ bool TConsSitNFe::GerarXML() {
 
 std::string TConsSitNFe::ObterNomeArquivo() const { return SomenteDigitos(chNFe) + "-ped-sit.xml"; }
 
-bool TRetEventoNFe::LerXml() {
-    try {
-        TLeitor l;
-        l.Arquivo = XML;
-        l.Grupo = XML;
-        if (!l.rExtrai(1, "infEvento").empty()) {
-            idLote = Str(l, "idLote");
-            tpAmb = Ambiente(l);
-            CNPJ = l.rCampoCNPJCPF();
-            chNFe = Str(l, "chNFe");
-            bool ok = false;
-            tpEvento = StrToTpEventoNFe(ok, Str(l, "tpEvento"));
-            nSeqEvento = Int(l, "nSeqEvento");
-            xJust = Str(l, "xJust");
-        }
-        retEvento.clear();
-        for (int i = 1;; ++i) {
-            const std::string elemento = l.rExtrai(1, "retEvento", "", i);
-            if (elemento.empty()) break;
-            TRetornoEvento r;
-            r.XML = elemento;
-            if (!l.rExtrai(2, "infEvento").empty()) {
-                r.Id = l.rAtributo("Id", "infEvento");
-                r.cStat = Int(l, "cStat");
-                r.xMotivo = Str(l, "xMotivo");
-                r.chNFe = Str(l, "chNFe");
-                bool ok = false;
-                r.tpEvento = StrToTpEventoNFe(ok, Str(l, "tpEvento"));
-                r.xEvento = Str(l, "xEvento");
-                r.nSeqEvento = Int(l, "nSeqEvento");
-                r.dhRegEvento = DataHora(l, "dhRegEvento");
-                r.nProt = Str(l, "nProt");
-            }
-            retEvento.push_back(std::move(r));
-        }
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 bool TRetConsSitNFe::LerXml() {
     try {
         Leitor.Grupo = Leitor.Arquivo.str();
@@ -243,8 +202,9 @@ bool TRetConsSitNFe::LerXml() {
             const std::string elemento = Leitor.rExtrai(1, "procEventoNFe", "", i);
             if (elemento.empty()) break;
             TRetEventoNFe evento;
-            evento.XML = elemento;
+            evento.Leitor.Arquivo = elemento;
             evento.LerXml();
+            evento.XML = elemento;
             procEventoNFe.push_back(std::move(evento));
         }
         return true;

@@ -12,6 +12,7 @@
 #include "nfe/model/Gerador.h"
 #include "nfe/model/Leitor.h"
 #include "nfe/model/ProcNFe.h"
+#include "nfe/services/messages/EventoNFe.h"
 #include "platform/core/DateTime.h"
 
 namespace nfe {
@@ -148,32 +149,6 @@ struct TRetCancNFe {
     std::string chNFE;
     platform::Timestamp dhRecbto{};
     std::string nProt;
-};
-
-// One processed event of a situation reply: its text and the fields the protocol query uses.
-struct TRetEventoNFe {
-    std::string XML;
-    std::string idLote;
-    TpcnTipoAmbiente tpAmb = TpcnTipoAmbiente::taProducao;
-    std::string CNPJ;
-    std::string chNFe;
-    TpcnTpEvento tpEvento = TpcnTpEvento::teNaoMapeado;
-    int nSeqEvento = 0;
-    std::string xJust;
-    struct TRetornoEvento {
-        std::string Id;
-        int cStat = 0;
-        std::string xMotivo;
-        std::string chNFe;
-        TpcnTpEvento tpEvento = TpcnTpEvento::teNaoMapeado;
-        std::string xEvento;
-        int nSeqEvento = 0;
-        platform::Timestamp dhRegEvento{};
-        std::string nProt;
-        std::string XML;
-    };
-    std::vector<TRetornoEvento> retEvento;
-    bool LerXml();
 };
 
 class TRetConsSitNFe {

@@ -107,8 +107,8 @@ bool TNFeConsulta::TratarResposta() {
     if (!ret.procEventoNFe.empty()) {
         FprocEventoNFe = ret.procEventoNFe;
         for (const auto& evento : FprocEventoNFe)
-            for (const auto& r : evento.retEvento)
-                if (r.tpEvento == TpcnTpEvento::teCancelamento || r.tpEvento == TpcnTpEvento::teCancSubst) {
+            for (const auto& item : evento.retEvento)
+                if (const auto& r = item.RetInfEvento; r.tpEvento == TpcnTpEvento::teCancelamento || r.tpEvento == TpcnTpEvento::teCancSubst) {
                     FProtocolo = r.nProt;
                     FDhRecbto = r.dhRegEvento;
                     FPMsg = r.xMotivo;

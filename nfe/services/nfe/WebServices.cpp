@@ -10,6 +10,7 @@ TWebServices::TWebServices(TVuziNFe& AOwner) : FVuziNFe(AOwner) {
     FRetorno = std::make_unique<TNFeRetRecepcao>(AOwner, AOwner.NotasFiscais());
     FRecibo = std::make_unique<TNFeRecibo>(AOwner, AOwner.NotasFiscais());
     FConsulta = std::make_unique<TNFeConsulta>(AOwner, AOwner.NotasFiscais());
+    FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe());
     FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
 
@@ -19,6 +20,7 @@ TWebServices::~TWebServices() {
     FRetorno.reset();
     FRecibo.reset();
     FConsulta.reset();
+    FEnvEvento.reset();
     FEnvioWebService.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nfe/services/messages/NFeEnvEvento.h"
 #include "nfe/services/nfe/NFeServicos.h"
 
 namespace nfe {
@@ -22,6 +23,7 @@ public:
     TNFeRetRecepcao& Retorno() { return *FRetorno; }
     TNFeRecibo& Recibo() { return *FRecibo; }
     TNFeConsulta& Consulta() { return *FConsulta; }
+    TNFeEnvEvento& EnvEvento() { return *FEnvEvento; }
     TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
 
     // True only when every step succeeded; a refusal raises with the authority's reason.
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<TNFeRetRecepcao> FRetorno;
     std::unique_ptr<TNFeRecibo> FRecibo;
     std::unique_ptr<TNFeConsulta> FConsulta;
+    std::unique_ptr<TNFeEnvEvento> FEnvEvento;
     std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
 
