@@ -7,7 +7,9 @@
 
 #include <fstream>
 
+#include "../nfe/ModelosNFe.h"
 #include "ComponenteTeste.h"
+#include "nfe/services/nfe/NotasFiscais.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/DFeWebService.h"
@@ -325,4 +327,32 @@ TEST(ChaveContingencia, DestinatarioEstrangeiro) {
         peso = peso == 9 ? 2 : peso + 1;
     }
     EXPECT_EQ(chave[35] - '0', soma % 11 <= 1 ? 0 : 11 - soma % 11);
+}
+
+TEST(NotasDaLista, RegrasChaveEFormaIni) {
+    TVuziNFe c;
+    auto& lista = c.NotasFiscais();
+    for (int i = 0; i < 2; ++i) {
+        NotaFiscal& n = lista.Add();
+        PreencherNFe(n.NFe());
+        n.GerarXML();
+        EXPECT_TRUE(n.ConferirChaveComCampos());
+    }
+    lista[1].NFe().Ide.serie = 2;
+    EXPECT_FALSE(lista[1].ConferirChaveComCampos());
+    lista[1].NFe().Ide.serie = lista[0].NFe().Ide.serie;
+    // Both notes fail alike (issued in 2024, long before now): the text is listed once.
+    std::string erros;
+    EXPECT_FALSE(lista.ValidarRegrasdeNegocios(erros));
+    EXPECT_FALSE(erros.empty());
+    EXPECT_EQ(erros, lista[0].ErroRegrasdeNegocios() + "\r\n");
+    const std::string ini = lista.GerarIni();
+    TVuziNFe outro;
+    ASSERT_TRUE(outro.NotasFiscais().LoadFromIni(ini));
+    EXPECT_EQ(outro.NotasFiscais()[0].NumID(), lista[0].NumID());
+    std::string semNotas;
+    EXPECT_FALSE(outro.NotasFiscais().Count() == 0);
+    TVuziNFe vazio;
+    EXPECT_FALSE(vazio.NotasFiscais().VerificarAssinatura(semNotas));
+    EXPECT_EQ(semNotas, "Nenhuma NFe carregada");
 }

@@ -8,6 +8,8 @@
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/DFeWebService.h"
 #include "nfe/services/core/VuziNFe.h"
+#include "nfe/services/ini/NFeIni.h"
+#include "nfe/services/nfe/NFeValidacoes.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -217,20 +219,37 @@ bool NotaFiscal::GravarStream(std::ostream& AStream) {
     return true;
 }
 
-bool NotaFiscal::ConferirChaveComCampos() const {
-    const std::string k = NumID();
-    if (k.size() < 43) return false;
-    const auto& ide = FNFe->Ide;
-    const auto dia = platform::dateOf(ide.dEmi);
-    std::string cnpj = SomenteDigitos(FNFe->Emit.CNPJCPF);
-    if (cnpj.size() < 14) cnpj = std::string(14 - cnpj.size(), '0') + cnpj;
-    return k.substr(0, 2) == IntToStrZeros(ide.cUF, 2) &&
-           k.substr(2, 2) == IntToStrZeros(platform::yearOf(dia), 4).substr(2, 2) &&
-           k.substr(4, 2) == IntToStrZeros(platform::monthOf(dia), 2) && k.substr(6, 14) == cnpj.substr(0, 14) &&
-           k.substr(20, 2) == IntToStrZeros(ide.modelo, 2) && k.substr(22, 3) == IntToStrZeros(ide.serie, 3) &&
-           k.substr(25, 9) == IntToStrZeros(ide.nNF, 9) && k.substr(34, 1) == TipoEmissaoToStr(ide.tpEmis) &&
-           k.substr(35, 8) == IntToStrZeros(ide.cNF, 8);
+bool NotaFiscal::ConferirChaveComCampos() const { return nfe::ConferirChaveComCampos(*FNFe); }
+
+bool NotaFiscal::ValidarRegrasdeNegocios() {
+    TConfiguracaoRegrasNFe c;
+    c.FormaEmissao = FConfiguracoes.Geral().FormaEmissao();
+    c.Ambiente = FConfiguracoes.WebServices().Ambiente();
+    c.UFCodigo = FConfiguracoes.WebServices().UFCodigo();
+    c.DataHoraAtual = AgoraNoFuso(FConfiguracoes.WebServices().TimeZoneConf);
+    return nfe::ValidarRegrasdeNegocios(*FNFe, c, FErroRegrasdeNegocios);
 }
+
+namespace {
+
+TConfiguracaoNFeIni ConfiguracaoIni(const TConfiguracoesNFe& c) {
+    TConfiguracaoNFeIni r;
+    r.VersaoDF = c.Geral().VersaoDF;
+    r.ModeloDF = c.Geral().ModeloDF();
+    r.FormaEmissaoCodigo = c.Geral().FormaEmissaoCodigo();
+    r.Ambiente = c.WebServices().Ambiente();
+    return r;
+}
+
+}  // namespace
+
+bool NotaFiscal::LerArqIni(const std::string& AIniString) {
+    nfe::LerArqIni(*FNFe, AIniString, ConfiguracaoIni(FConfiguracoes));
+    GerarXML();
+    return true;
+}
+
+std::string NotaFiscal::GerarNFeIni() const { return nfe::GerarNFeIni(*FNFe, ConfiguracaoIni(FConfiguracoes)); }
 
 void NotaFiscal::AnexarProtocolo(const std::string& XMLOrigem, const std::string& XMLProtocolo,
                                  const std::string& Versao, const TGeradorOpcoes& Opcoes) {

@@ -53,6 +53,11 @@ public:
     void Validar();
     bool VerificarAssinatura();
     bool LerXML(const std::string& AXML);
+    // The authorities' business rules; the failures in ErroRegrasdeNegocios.
+    bool ValidarRegrasdeNegocios();
+    // The INI form: reads into the model and generates the XML; writes the model.
+    bool LerArqIni(const std::string& AIniString);
+    std::string GerarNFeIni() const;
     bool GravarXML(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {});
     bool GravarTXT(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {});
     bool GravarStream(std::ostream& AStream);

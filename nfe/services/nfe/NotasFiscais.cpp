@@ -47,6 +47,24 @@ bool TNotasFiscais::VerificarAssinatura(std::string& Erros) {
     return ok;
 }
 
+bool TNotasFiscais::ValidarRegrasdeNegocios(std::string& Erros) {
+    Erros.clear();
+    bool ok = true;
+    for (auto& n : FItens)
+        if (!n->ValidarRegrasdeNegocios()) {
+            ok = false;
+            if (Erros.find(n->ErroRegrasdeNegocios()) == std::string::npos) Erros += n->ErroRegrasdeNegocios() + "\r\n";
+        }
+    return ok;
+}
+
+bool TNotasFiscais::LoadFromIni(const std::string& AIniString) {
+    Add().LerArqIni(AIniString);
+    return !FItens.empty();
+}
+
+std::string TNotasFiscais::GerarIni() const { return FItens.empty() ? std::string() : FItens.front()->GerarNFeIni(); }
+
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool AGerarNFe) {
     std::string resto = AXMLString;
     if (XmlEhUTF8(resto)) {

@@ -31,6 +31,10 @@ public:
     void Assinar();
     void Validar();
     bool VerificarAssinatura(std::string& Erros);
+    // Every note's rules; each distinct failure text once in Erros.
+    bool ValidarRegrasdeNegocios(std::string& Erros);
+    bool LoadFromIni(const std::string& AIniString);
+    std::string GerarIni() const;
     bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
     bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
     bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false);
