@@ -321,4 +321,11 @@ bool TVuziNFe::Cancelamento(const std::string& AJustificativa, std::int64_t ALot
     return true;
 }
 
+bool TVuziNFe::Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie,
+                          int ANumInicial, int ANumFinal) {
+    WebServices().Inutiliza(ACNPJ, AJustificativa, AAno, Configuracoes().Geral().ModeloDFCodigo(), ASerie, ANumInicial,
+                            ANumFinal);
+    return true;
+}
+
 }  // namespace nfe

@@ -43,6 +43,8 @@ public:
     // One cancellation event per loaded note, with the protocol a query of its key gives.
     bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
     bool EnviarEvento(std::int64_t idLote);
+    bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie, int ANumInicial,
+                    int ANumFinal);
 
     static bool CstatConfirmada(int AValue);
     static bool CstatProcessado(int AValue);

@@ -1,5 +1,7 @@
 #include "nfe/services/nfe/WebServices.h"
 
+#include "nfe/model/UtilFiscal.h"
+#include "nfe/services/core/DFeException.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 
 namespace nfe {
@@ -10,6 +12,7 @@ TWebServices::TWebServices(TVuziNFe& AOwner) : FVuziNFe(AOwner) {
     FRetorno = std::make_unique<TNFeRetRecepcao>(AOwner, AOwner.NotasFiscais());
     FRecibo = std::make_unique<TNFeRecibo>(AOwner, AOwner.NotasFiscais());
     FConsulta = std::make_unique<TNFeConsulta>(AOwner, AOwner.NotasFiscais());
+    FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
     FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe());
     FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
@@ -20,6 +23,7 @@ TWebServices::~TWebServices() {
     FRetorno.reset();
     FRecibo.reset();
     FConsulta.reset();
+    FInutilizacao.reset();
     FEnvEvento.reset();
     FEnvioWebService.reset();
 }
@@ -40,6 +44,21 @@ bool TWebServices::Envia(const std::string& ALote, bool ASincrono, bool AZipado)
     FRetorno->SetRecibo(FEnviar->Recibo());
     if (!FRetorno->Executar()) FRetorno->LevantarErro(FRetorno->Msg());
     return true;
+}
+
+void TWebServices::Inutiliza(const std::string& ACNPJ, const std::string& AJustificativa, int Ano, int Modelo,
+                             int Serie, int NumeroInicial, int NumeroFinal) {
+    const std::string cnpj = SomenteDigitos(ACNPJ);
+    if (!ValidarCNPJouCPF(cnpj)) throw VADUvIDaDuziduzov("CNPJ: " + cnpj + ", inválido.");
+    auto& i = *FInutilizacao;
+    i.CNPJ = cnpj;
+    i.Modelo = Modelo;
+    i.Serie = Serie;
+    i.Ano = Ano;
+    i.NumeroInicial = NumeroInicial;
+    i.NumeroFinal = NumeroFinal;
+    i.SetJustificativa(AJustificativa);
+    if (!i.Executar()) i.LevantarErro(i.Msg());
 }
 
 }  // namespace nfe

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nfe/services/messages/Inutilizacao.h"
 #include "nfe/services/messages/NFeEnvEvento.h"
 #include "nfe/services/nfe/NFeServicos.h"
 
@@ -23,12 +24,16 @@ public:
     TNFeRetRecepcao& Retorno() { return *FRetorno; }
     TNFeRecibo& Recibo() { return *FRecibo; }
     TNFeConsulta& Consulta() { return *FConsulta; }
+    TNFeInutilizacao& Inutilizacao() { return *FInutilizacao; }
     TNFeEnvEvento& EnvEvento() { return *FEnvEvento; }
     TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
 
     // True only when every step succeeded; a refusal raises with the authority's reason.
     bool Envia(std::int64_t ALote, bool ASincrono = false, bool AZipado = false);
     bool Envia(const std::string& ALote, bool ASincrono = false, bool AZipado = false);
+    // Checks the CNPJ, fills the voiding request and runs it; a refusal raises with its reason.
+    void Inutiliza(const std::string& ACNPJ, const std::string& AJustificativa, int Ano, int Modelo, int Serie,
+                   int NumeroInicial, int NumeroFinal);
 
 private:
     TVuziNFe& FVuziNFe;
@@ -37,6 +42,7 @@ private:
     std::unique_ptr<TNFeRetRecepcao> FRetorno;
     std::unique_ptr<TNFeRecibo> FRecibo;
     std::unique_ptr<TNFeConsulta> FConsulta;
+    std::unique_ptr<TNFeInutilizacao> FInutilizacao;
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
     std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
