@@ -328,4 +328,17 @@ bool TVuziNFe::Inutilizar(const std::string& ACNPJ, const std::string& AJustific
     return true;
 }
 
+bool TVuziNFe::DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
+                               const std::string& ANSU, const std::string& AchNFe) {
+    auto& d = WebServices().DistribuicaoDFe();
+    d.cUFAutor = AcUFAutor;
+    d.CNPJCPF = ACNPJCPF;
+    d.ultNSU = AultNSU;
+    d.NSU = ANSU;
+    d.chNFe = AchNFe;
+    const bool ok = d.Executar();
+    if (!ok) GerarException(d.Msg());
+    return ok;
+}
+
 }  // namespace nfe

@@ -43,6 +43,17 @@ public:
     // One cancellation event per loaded note, with the protocol a query of its key gives.
     bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
     bool EnviarEvento(std::int64_t idLote);
+    bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
+                         const std::string& ANSU, const std::string& AchNFe = {});
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU) {
+        return DistribuicaoDFe(AcUFAutor, ACNPJCPF, AultNSU, {});
+    }
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& ANSU) {
+        return DistribuicaoDFe(AcUFAutor, ACNPJCPF, {}, ANSU);
+    }
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AchNFe) {
+        return DistribuicaoDFe(AcUFAutor, ACNPJCPF, {}, {}, AchNFe);
+    }
     bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie, int ANumInicial,
                     int ANumFinal);
 

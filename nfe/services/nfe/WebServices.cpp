@@ -14,6 +14,7 @@ TWebServices::TWebServices(TVuziNFe& AOwner) : FVuziNFe(AOwner) {
     FConsulta = std::make_unique<TNFeConsulta>(AOwner, AOwner.NotasFiscais());
     FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
     FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe());
+    FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
     FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
 
@@ -25,6 +26,7 @@ TWebServices::~TWebServices() {
     FConsulta.reset();
     FInutilizacao.reset();
     FEnvEvento.reset();
+    FDistribuicaoDFe.reset();
     FEnvioWebService.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nfe/services/messages/DistribuicaoDFe.h"
 #include "nfe/services/messages/Inutilizacao.h"
 #include "nfe/services/messages/NFeEnvEvento.h"
 #include "nfe/services/nfe/NFeServicos.h"
@@ -26,6 +27,7 @@ public:
     TNFeConsulta& Consulta() { return *FConsulta; }
     TNFeInutilizacao& Inutilizacao() { return *FInutilizacao; }
     TNFeEnvEvento& EnvEvento() { return *FEnvEvento; }
+    TDistribuicaoDFe& DistribuicaoDFe() { return *FDistribuicaoDFe; }
     TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
 
     // True only when every step succeeded; a refusal raises with the authority's reason.
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<TNFeConsulta> FConsulta;
     std::unique_ptr<TNFeInutilizacao> FInutilizacao;
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+    std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
     std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
 
