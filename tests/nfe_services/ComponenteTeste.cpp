@@ -6,6 +6,15 @@ using namespace nfe;
 
 TCertificadosTeste* ComponenteTeste::certificados_ = nullptr;
 
+std::string Mensagem(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nenhuma exceção)";
+}
+
 std::string PastaEsquemasOficiais() { return std::string(ERP_SHARED_REF) + "/nfe-schemas/PL_009_V4"; }
 
 void ComponenteTeste::SetUpTestSuite() {

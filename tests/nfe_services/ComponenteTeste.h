@@ -4,6 +4,7 @@
 // tests/ref, saving off and a scratch folder for every file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 namespace nfetest {
 
 std::string PastaEsquemasOficiais();
+// The message of what the call raised, or "(nenhuma exceção)".
+std::string Mensagem(const std::function<void()>& f);
 
 class ComponenteTeste : public ::testing::Test {
 protected:

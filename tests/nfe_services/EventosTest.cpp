@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nenhuma exceção)";
-}
-
 // A valid key of model 55 and series `serie` issued by the CNPJ.
 std::string Chave(int serie, const std::string& cnpj = "11222333000181") {
     std::string base = "35240" + std::string("3") + cnpj + "55" + IntToStrZeros(serie, 3) + "000000123" + "1" + "10000123";
@@ -236,4 +227,23 @@ TEST_F(Cancelamento, LoteDeEventosRecusado) {
     nfe_->EventoNFe().New().InfEvento.chNFe = Chave(5, "45997418000153");
     EXPECT_EQ(Mensagem([&] { nfe_->EnviarEvento(1); }),
               "Não existe NFe com a chave [" + Chave(5, "45997418000153") + "] carregada");
+}
+
+TEST(EventoEscrito, EpecDeNFCeSemDestinatarioEscreveOsValores) {
+    TEventoNFe e;
+    e.Versao = "1.00";
+    auto& ev = e.New().InfEvento;
+    std::string chave = Chave(1);
+    chave.replace(20, 2, "65");
+    ev.chNFe = chave;
+    ev.tpEvento = TpcnTpEvento::teEPECNFe;
+    ev.dhEvento = platform::makeTimestamp(2024, 3, 16, 9, 30, 0);
+    ev.detEvento.cOrgaoAutor = 35;
+    ev.detEvento.dhEmi = platform::makeTimestamp(2024, 3, 16, 9, 0, 0);
+    ev.detEvento.IE = "110042490114";
+    ev.detEvento.vNF = platform::Currency::parse("10.5");
+    e.GerarXML();
+    const std::string& xml = e.Gerador.ArquivoFormatoXML;
+    EXPECT_EQ(xml.find("<dest>"), std::string::npos);
+    EXPECT_NE(xml.find("<IE>110042490114</IE><vNF>10.50</vNF><vICMS>0.00</vICMS></detEvento>"), std::string::npos) << xml;
 }

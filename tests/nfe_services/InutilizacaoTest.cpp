@@ -18,15 +18,6 @@ using namespace nfetest;
 
 namespace {
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nenhuma exceção)";
-}
-
 std::string RetInut(int cStat, const std::string& xMotivo) {
     return "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut><tpAmb>1</tpAmb>"
            "<verAplic>SP_NFE_PL_009_V4</verAplic><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +

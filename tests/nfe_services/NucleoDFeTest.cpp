@@ -29,15 +29,6 @@ std::string Ler(const std::string& arquivo) {
 
 void Escrever(const std::string& arquivo, const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; }
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nenhuma exceção)";
-}
-
 }  // namespace
 
 TEST(ModeloAssinatura, UmaLinhaComOsAlgoritmosDoDigest) {
@@ -355,4 +346,36 @@ TEST(NotasDaLista, RegrasChaveEFormaIni) {
     TVuziNFe vazio;
     EXPECT_FALSE(vazio.NotasFiscais().VerificarAssinatura(semNotas));
     EXPECT_EQ(semNotas, "Nenhuma NFe carregada");
+}
+
+TEST(QRCodeNFCe, ParametrosHashEVersoes) {
+    TVuziNFe c;
+    auto& g = c.Configuracoes().Geral();
+    g.SetCSC(" CSC123 ");
+    g.SetIdCSC("1");
+    c.Configuracoes().Arquivos().SetIniServicos("/nao/existe.ini");
+    c.Configuracoes().WebServices().Servidores = {"NFCe_SP_P=qr.sp", "NFCe_RJ_P=qr.rj"};
+    const std::string chave = "35240311222333000181650010000001231100001230";
+    const auto quando = platform::makeTimestamp(2024, 3, 15, 10, 20, 30);
+    auto hexa = [](const std::string& s, bool minusculas) {
+        std::string r;
+        const char* d = minusculas ? "0123456789abcdef" : "0123456789ABCDEF";
+        for (unsigned char ch : s) (r += d[ch >> 4]) += d[ch & 15];
+        return r;
+    };
+    auto sha1 = [&](const std::string& s) { return hexa(CalcularDigest(s, TSSLDgst::dgstSHA1), false); };
+    g.VersaoQRCode = TpcnVersaoQrCode::veqr100;
+    const std::string p1 = "chNFe=" + chave + "&nVersao=100&tpAmb=1&dhEmi=" + hexa("2024-03-15T10:20:30-03:00", true) +
+                           "&vNF=10.00&vICMS=0.00&digVal=" + hexa("dig=", true) + "&cIdToken=";
+    EXPECT_EQ(c.GetURLQRCode(35, TpcnTipoAmbiente::taProducao, chave, "", quando, 10, 0, "dig=", 4.0),
+              "https://qr.sp/nfce/qrcode?" + p1 + "000001&cHashQRCode=" + sha1(p1 + "000001CSC123"));
+    g.VersaoQRCode = TpcnVersaoQrCode::veqr200;
+    std::string rj = chave;
+    rj.replace(0, 2, "33");
+    const std::string p2 = rj + "|2|1|";
+    EXPECT_EQ(c.GetURLQRCode(33, TpcnTipoAmbiente::taProducao, rj, "", quando, 10, 0, "dig=", 4.0),
+              "https://qr.rj/nfce/qrcode?p=" + p2 + "1|" + sha1(p2 + "1CSC123"));
+    EXPECT_EQ(TVuziNFe::AjustarVersaoQRCode(TpcnVersaoQrCode::veqr200, TpcnVersaoDF::ve310), TpcnVersaoQrCode::veqr000);
+    EXPECT_EQ(TVuziNFe::AjustarVersaoQRCode(TpcnVersaoQrCode::veqr000, TpcnVersaoDF::ve400), TpcnVersaoQrCode::veqr100);
+    EXPECT_EQ(c.GetURLConsultaNFCe(35, TpcnTipoAmbiente::taProducao, 4.0), "https://qr.sp/nfce/consulta");
 }

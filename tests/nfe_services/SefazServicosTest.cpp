@@ -25,15 +25,6 @@ namespace {
 
 constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nenhuma exceção)";
-}
-
 // The service message inside the body element of a request envelope.
 std::string MensagemDoEnvelope(const std::string& envelope, const std::string& elemento = "nfeDadosMsg") {
     return TDFeWebService::SeparaDados(envelope, elemento);

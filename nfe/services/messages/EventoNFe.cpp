@@ -169,6 +169,65 @@ bool TEventoNFe::GerarXML() {
                 Gerador.wCampo(T::tcStr, "P19", "idPedidoCancelado", 54, 54, 1, d.idPedidoCancelado);
                 Gerador.wCampo(T::tcStr, "P20", "nProt", 15, 15, 1, d.nProt);
                 break;
+            case E::teEPECNFe: {
+                Gerador.wCampo(T::tcInt, "P20", "cOrgaoAutor", 1, 2, 1, d.cOrgaoAutor);
+                Gerador.wCampo(T::tcStr, "P21", "tpAutor", 1, 1, 1, TipoAutorToStr(d.tpAutor));
+                Gerador.wCampo(T::tcStr, "P22", "verAplic", 1, 20, 1, d.verAplic);
+                Gerador.wCampo(T::tcStr, "P23", "dhEmi", 1, 50, 1,
+                               DataHoraComFusoCodigoUF(FusoHorario, d.cOrgaoAutor, d.dhEmi));
+                Gerador.wCampo(T::tcStr, "P24", "tpNF", 1, 1, 1, TipoNFeToStr(d.tpNF));
+                Gerador.wCampo(T::tcStr, "P25", "IE", 2, 14, 1, d.IE);
+                const bool nfe55 = ExtrairModeloChaveAcesso(ev.chNFe) == "55";
+                const bool estrangeiro = !d.dest.idEstrangeiro.empty() || d.dest.UF == "EX";
+                const auto documento = [&] {
+                    if (estrangeiro) {
+                        Gerador.wCampo(T::tcStr, "P30", "idEstrangeiro", 5, 20, 1, d.dest.idEstrangeiro);
+                        return;
+                    }
+                    const std::string dd = SomenteDigitos(d.dest.CNPJCPF);
+                    if (dd.size() == 11) {
+                        Gerador.wCampo(T::tcStr, "P29", "CPF", 11, 11, 1, dd);
+                        if (!CPFValido(dd)) Gerador.wAlerta("P29", "CPF", "CPF", "Conteúdo inválido");
+                    } else if (dd.size() == 14) {
+                        Gerador.wCampo(T::tcStr, "P28", "CNPJ", 14, 14, 1, dd, "CNPJ(MF)");
+                        if (!CNPJValido(dd)) Gerador.wAlerta("P28", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
+                    }
+                };
+                if (nfe55) {
+                    Gerador.wGrupo("dest");
+                    Gerador.wCampo(T::tcStr, "P27", "UF", 2, 2, 1, d.dest.UF);
+                    documento();
+                    if (!d.dest.IE.empty()) Gerador.wCampo(T::tcStr, "P31", "IE", 2, 14, 1, d.dest.IE);
+                    Gerador.wCampo(T::tcDe2, "P32", "vNF", 1, 15, 1, d.vNF, "Valor Total do DF-e");
+                    Gerador.wCampo(T::tcDe2, "P33", "vICMS", 1, 15, 1, d.vICMS, "Valor do ICMS");
+                    Gerador.wCampo(T::tcDe2, "P34", "vST", 1, 15, 1, d.vST, "Valor TOTAL Icms substituição Tributária");
+                    Gerador.wGrupo("/dest");
+                } else {
+                    if (!d.dest.UF.empty() && (!d.dest.CNPJCPF.empty() || !d.dest.idEstrangeiro.empty())) {
+                        Gerador.wGrupo("dest");
+                        Gerador.wCampo(T::tcStr, "P27", "UF", 2, 2, 1, d.dest.UF);
+                        documento();
+                        Gerador.wGrupo("/dest");
+                    }
+                    Gerador.wCampo(T::tcDe2, "P32", "vNF", 1, 15, 1, d.vNF, "Valor Total do DF-e");
+                    Gerador.wCampo(T::tcDe2, "P33", "vICMS", 1, 15, 1, d.vICMS, "Valor do ICMS");
+                }
+                break;
+            }
+            case E::teComprEntregaNFe: {
+                autor();
+                const int uf = d.cOrgaoAutor;
+                Gerador.wCampo(T::tcStr, "P30", "dhEntrega", 25, 25, 1, DataHoraComFusoCodigoUF(FusoHorario, uf, d.dhEntrega),
+                               "Data de emissão");
+                Gerador.wCampo(T::tcStr, "P31", "nDoc", 2, 20, 1, d.nDoc);
+                Gerador.wCampo(T::tcStr, "P32", "xNome", 2, 60, 1, d.xNome);
+                Gerador.wCampo(T::tcDe6, "P33", "latGPS", 1, 10, 0, d.latGPS);
+                Gerador.wCampo(T::tcDe6, "P34", "longGPS", 1, 11, 0, d.longGPS);
+                Gerador.wCampo(T::tcStr, "P35", "hashComprovante", 28, 28, 1, d.hashComprovante);
+                Gerador.wCampo(T::tcStr, "P36", "dhHashComprovante", 25, 25, 1,
+                               DataHoraComFusoCodigoUF(FusoHorario, uf, d.dhHashComprovante));
+                break;
+            }
             case E::teCancComprEntregaNFe:
                 autor();
                 Gerador.wCampo(T::tcStr, "P23", "nProtEvento", 15, 15, 1, d.nProtEvento);

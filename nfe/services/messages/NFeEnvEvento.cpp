@@ -72,10 +72,7 @@ void TNFeEnvEvento::DefinirURL() {
     FTpAmb = primeiro.tpAmb;
     FIE = primeiro.detEvento.IE;
     const TpcnModeloDF modelo = ModeloDFDaChave(primeiro.chNFe);
-    std::string uf = CodigoUFToUF(ExtrairUFChaveAcesso(primeiro.chNFe));
-    const auto forma = FPConfiguracoesNFe.Geral().FormaEmissao();
-    if (forma == TpcnTipoEmissao::teSVCAN) uf = "SVC-AN";
-    else if (forma == TpcnTipoEmissao::teSVCRS) uf = "SVC-RS";
+    std::string uf = SessaoDoEstado(ExtrairUFChaveAcesso(primeiro.chNFe));
     const E t = primeiro.tpEvento;
     if (t == E::teEPECNFe && FPConfiguracoes.WebServices().UFCodigo() == 35 &&
         FPConfiguracoesNFe.Geral().ModeloDF() == TpcnModeloDF::moNFCe) {

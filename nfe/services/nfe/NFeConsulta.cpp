@@ -48,11 +48,7 @@ void TNFeConsulta::DefinirURL() {
     FcUF = ExtrairUFChaveAcesso(FNFeChave);
     const double versao = VersaoDFToDbl(FPConfiguracoesNFe.Geral().VersaoDF);
     FTpAmb = FNotasFiscais.Count() == 0 ? FPConfiguracoes.WebServices().Ambiente() : FNotasFiscais[0].NFe().Ide.tpAmb;
-    std::string sessao = CodigoUFToUF(FcUF);
-    const auto forma = FPConfiguracoesNFe.Geral().FormaEmissao();
-    if (forma == TpcnTipoEmissao::teSVCAN) sessao = "SVC-AN";
-    else if (forma == TpcnTipoEmissao::teSVCRS) sessao = "SVC-RS";
-    DefinirURLDoServico(modelo, sessao, FTpAmb, TLayOut::LayNfeConsulta, versao);
+    DefinirURLDoServico(modelo, SessaoDoEstado(FcUF), FTpAmb, TLayOut::LayNfeConsulta, versao);
 }
 
 void TNFeConsulta::DefinirServicoEAction() {

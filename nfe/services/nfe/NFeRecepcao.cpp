@@ -78,33 +78,13 @@ void TNFeRecepcao::PrepararServico() {
         LevantarErro("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
                      std::to_string(n));
     }
-    bool ok = false;
-    FVersaoDF = n == 0 ? FPConfiguracoesNFe.Geral().VersaoDF
-                       : DblToVersaoDF(ok, FNotasFiscais[0].NFe().infNFe.Versao());
+    FVersaoDF = VersaoDasNotas(FNotasFiscais);
     TNFeWebService::PrepararServico();
     FPHeaderElement = FVersaoDF == TpcnVersaoDF::ve400 ? std::string() : FOldHeaderElement;
 }
 
 void TNFeRecepcao::DefinirURL() {
-    TpcnModeloDF modelo = FPConfiguracoesNFe.Geral().ModeloDF();
-    int uf = FPConfiguracoes.WebServices().UFCodigo();
-    if (FNotasFiscais.Count() > 0) {
-        const TNFe& nfe = FNotasFiscais[0].NFe();
-        bool ok = false;
-        modelo = StrToModeloDF(ok, std::to_string(nfe.Ide.modelo));
-        uf = nfe.Ide.cUF;
-        if (nfe.Ide.tpAmb != FPConfiguracoes.WebServices().Ambiente())
-            throw VADUvIDaDuziduzov(
-                "Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                "(Configuracoes.WebServices.Ambiente)");
-    }
-    FTpAmb = FPConfiguracoes.WebServices().Ambiente();
-    FPLayout = FPNFeOwner.EhAutorizacao(FVersaoDF, modelo, uf) ? TLayOut::LayNfeAutorizacao : TLayOut::LayNfeRecepcao;
-    std::string sessao = CodigoUFToUF(uf);
-    const auto forma = FPConfiguracoesNFe.Geral().FormaEmissao();
-    if (forma == TpcnTipoEmissao::teSVCAN) sessao = "SVC-AN";
-    else if (forma == TpcnTipoEmissao::teSVCRS) sessao = "SVC-RS";
-    DefinirURLDoServico(modelo, sessao, FTpAmb, FPLayout, VersaoDFToDbl(FVersaoDF));
+    DefinirURLDasNotas(FNotasFiscais, FVersaoDF, TLayOut::LayNfeAutorizacao, TLayOut::LayNfeRecepcao, FTpAmb);
 }
 
 void TNFeRecepcao::DefinirServicoEAction() {

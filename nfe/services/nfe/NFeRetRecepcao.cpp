@@ -17,34 +17,13 @@ TNFeConsultaRecibo::TNFeConsultaRecibo(TVuziNFe& AOwner, TNotasFiscais& ANotasFi
 std::string TNFeConsultaRecibo::Recibo() const { return platform::text::trim(FRecibo); }
 
 void TNFeConsultaRecibo::PrepararServico() {
-    bool ok = false;
-    FVersaoDF = FNotasFiscais.Count() == 0 ? FPConfiguracoesNFe.Geral().VersaoDF
-                                           : DblToVersaoDF(ok, FNotasFiscais[0].NFe().infNFe.Versao());
+    FVersaoDF = VersaoDasNotas(FNotasFiscais);
     TNFeWebService::PrepararServico();
     FPHeaderElement = FVersaoDF == TpcnVersaoDF::ve400 ? std::string() : FOldHeaderElement;
 }
 
 void TNFeConsultaRecibo::DefinirURL() {
-    TpcnModeloDF modelo = FPConfiguracoesNFe.Geral().ModeloDF();
-    int uf = FPConfiguracoes.WebServices().UFCodigo();
-    if (FNotasFiscais.Count() > 0) {
-        const TNFe& nfe = FNotasFiscais[0].NFe();
-        bool ok = false;
-        modelo = StrToModeloDF(ok, std::to_string(nfe.Ide.modelo));
-        uf = nfe.Ide.cUF;
-        if (nfe.Ide.tpAmb != FPConfiguracoes.WebServices().Ambiente())
-            throw VADUvIDaDuziduzov(
-                "Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                "(Configuracoes.WebServices.Ambiente)");
-    }
-    FTpAmb = FPConfiguracoes.WebServices().Ambiente();
-    FPLayout = FPNFeOwner.EhAutorizacao(FVersaoDF, modelo, uf) ? TLayOut::LayNfeRetAutorizacao
-                                                              : TLayOut::LayNfeRetRecepcao;
-    std::string sessao = CodigoUFToUF(uf);
-    const auto forma = FPConfiguracoesNFe.Geral().FormaEmissao();
-    if (forma == TpcnTipoEmissao::teSVCAN) sessao = "SVC-AN";
-    else if (forma == TpcnTipoEmissao::teSVCRS) sessao = "SVC-RS";
-    DefinirURLDoServico(modelo, sessao, FTpAmb, FPLayout, VersaoDFToDbl(FVersaoDF));
+    DefinirURLDasNotas(FNotasFiscais, FVersaoDF, TLayOut::LayNfeRetAutorizacao, TLayOut::LayNfeRetRecepcao, FTpAmb);
 }
 
 void TNFeConsultaRecibo::DefinirServicoEAction() {
@@ -68,6 +47,22 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
     CopiarOpcoesGerador(cons.Gerador.Opcoes);
     cons.GerarXML();
     FPDadosMsg = cons.Gerador.ArquivoFormatoXML;
+}
+
+void TNFeConsultaRecibo::LimparResposta(TStatusVUZiNFe status) {
+    TNFeWebService::Clear();
+    FPStatus = status;
+    FPLayout = TLayOut::LayNfeRetRecepcao;
+    FPArqEnv = "ped-rec";
+    FPArqResp = "pro-rec";
+    FverAplic.clear();
+    FcStat = 0;
+    FxMotivo.clear();
+    Fversao.clear();
+    FxMsg.clear();
+    FcMsg = 0;
+    FTpAmb = FPConfiguracoes.WebServices().Ambiente();
+    FcUF = FPConfiguracoes.WebServices().UFCodigo();
 }
 
 void TNFeConsultaRecibo::LerResposta() {
@@ -97,19 +92,7 @@ TNFeRetRecepcao::TNFeRetRecepcao(TVuziNFe& AOwner, TNotasFiscais& ANotasFiscais)
 }
 
 void TNFeRetRecepcao::Clear() {
-    TNFeWebService::Clear();
-    FPStatus = TStatusVUZiNFe::stNFeRetRecepcao;
-    FPLayout = TLayOut::LayNfeRetRecepcao;
-    FPArqEnv = "ped-rec";
-    FPArqResp = "pro-rec";
-    FverAplic.clear();
-    FcStat = 0;
-    FxMotivo.clear();
-    Fversao.clear();
-    FxMsg.clear();
-    FcMsg = 0;
-    FTpAmb = FPConfiguracoes.WebServices().Ambiente();
-    FcUF = FPConfiguracoes.WebServices().UFCodigo();
+    LimparResposta(TStatusVUZiNFe::stNFeRetRecepcao);
     // A new poll starts from clean notes: the protocol fields the last answer set are emptied.
     for (const auto& prot : FNFeRetorno->ProtDFe) {
         const std::string chave = SomenteDigitos(prot.chDFe);
@@ -230,19 +213,7 @@ TNFeRecibo::TNFeRecibo(TVuziNFe& AOwner, TNotasFiscais& ANotasFiscais) : TNFeCon
 }
 
 void TNFeRecibo::Clear() {
-    TNFeWebService::Clear();
-    FPStatus = TStatusVUZiNFe::stNFeRecibo;
-    FPLayout = TLayOut::LayNfeRetRecepcao;
-    FPArqEnv = "ped-rec";
-    FPArqResp = "pro-rec";
-    FverAplic.clear();
-    FcStat = 0;
-    FxMotivo.clear();
-    Fversao.clear();
-    FxMsg.clear();
-    FcMsg = 0;
-    FTpAmb = FPConfiguracoes.WebServices().Ambiente();
-    FcUF = FPConfiguracoes.WebServices().UFCodigo();
+    LimparResposta(TStatusVUZiNFe::stNFeRecibo);
     FNFeRetorno = std::make_unique<TRetConsReciDFe>("NFe");
 }
 

@@ -81,6 +81,8 @@ protected:
     void DefinirDadosMsg() override;
     // Reads the reply into the fields; the caller decides the result.
     void LerResposta();
+    // The clear both queries share: their status, layout, file tags and reply fields.
+    void LimparResposta(TStatusVUZiNFe status);
 
     TNotasFiscais& FNotasFiscais;
     std::string FRecibo, Fversao, FverAplic, FxMotivo, FxMsg;

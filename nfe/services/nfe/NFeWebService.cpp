@@ -8,6 +8,7 @@
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/ServicosEmbutidos.h"
+#include "nfe/services/nfe/NotasFiscais.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -76,6 +77,37 @@ void TNFeWebService::EncerrarServico() {
 std::string TNFeWebService::GerarVersaoDadosSoap() {
     if (FPVersaoServico.empty()) FPVersaoServico = FPNFeOwner.LerVersaoDeParams(FPLayout);
     return "<versaoDados>" + FPVersaoServico + "</versaoDados>";
+}
+
+TpcnVersaoDF TNFeWebService::VersaoDasNotas(const TNotasFiscais& notas) const {
+    bool ok = false;
+    return notas.Count() == 0 ? FPConfiguracoesNFe.Geral().VersaoDF : DblToVersaoDF(ok, notas[0].NFe().infNFe.Versao());
+}
+
+std::string TNFeWebService::SessaoDoEstado(int cUF) const {
+    const auto forma = FPConfiguracoesNFe.Geral().FormaEmissao();
+    if (forma == TpcnTipoEmissao::teSVCAN) return "SVC-AN";
+    if (forma == TpcnTipoEmissao::teSVCRS) return "SVC-RS";
+    return CodigoUFToUF(cUF);
+}
+
+void TNFeWebService::DefinirURLDasNotas(const TNotasFiscais& notas, TpcnVersaoDF versao, TLayOut autorizacao,
+                                        TLayOut recepcao, TpcnTipoAmbiente& tpAmb) {
+    TpcnModeloDF modelo = FPConfiguracoesNFe.Geral().ModeloDF();
+    int uf = FPConfiguracoes.WebServices().UFCodigo();
+    if (notas.Count() > 0) {
+        const TNFe& nfe = notas[0].NFe();
+        bool ok = false;
+        modelo = StrToModeloDF(ok, std::to_string(nfe.Ide.modelo));
+        uf = nfe.Ide.cUF;
+        if (nfe.Ide.tpAmb != FPConfiguracoes.WebServices().Ambiente())
+            throw VADUvIDaDuziduzov(
+                "Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                "(Configuracoes.WebServices.Ambiente)");
+    }
+    tpAmb = FPConfiguracoes.WebServices().Ambiente();
+    FPLayout = FPNFeOwner.EhAutorizacao(versao, modelo, uf) ? autorizacao : recepcao;
+    DefinirURLDoServico(modelo, SessaoDoEstado(uf), tpAmb, FPLayout, VersaoDFToDbl(versao));
 }
 
 TpcnModeloDF TNFeWebService::ModeloDFDaChave(const std::string& chave) const {

@@ -13,6 +13,8 @@
 
 namespace nfe {
 
+class TNotasFiscais;
+
 class TNFeWebService : public TDFeWebService {
 public:
     explicit TNFeWebService(TVuziNFe& AOwner);
@@ -36,6 +38,15 @@ protected:
     // URL, namespace, action and version of the layout in the section of a state or authority.
     void DefinirURLDoServico(TpcnModeloDF modelo, const std::string& sessao, TpcnTipoAmbiente ambiente,
                              TLayOut layout, double versao);
+    // The layout version of the notes (the configured one for an empty list).
+    TpcnVersaoDF VersaoDasNotas(const TNotasFiscais& notas) const;
+    // The section of the state's code, or of the contingency authority of the emission form.
+    std::string SessaoDoEstado(int cUF) const;
+    // The address of a batch service: model and state of the first note (the configuration's for an
+    // empty list; its environment must be the configured one), the authorisation layout when the
+    // component says so, else the older one.
+    void DefinirURLDasNotas(const TNotasFiscais& notas, TpcnVersaoDF versao, TLayOut autorizacao, TLayOut recepcao,
+                            TpcnTipoAmbiente& tpAmb);
     // Reads the "Ambiente / Status Código ..." values of a log line in one place.
     static std::string Ambiente(TpcnTipoAmbiente a) { return TipoAmbienteToStr(a); }
 
