@@ -13,6 +13,7 @@ TWebServices::TWebServices(TVuziNFe& AOwner) : FVuziNFe(AOwner) {
     FRecibo = std::make_unique<TNFeRecibo>(AOwner, AOwner.NotasFiscais());
     FConsulta = std::make_unique<TNFeConsulta>(AOwner, AOwner.NotasFiscais());
     FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
+    FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
     FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe());
     FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
     FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
@@ -25,6 +26,7 @@ TWebServices::~TWebServices() {
     FRecibo.reset();
     FConsulta.reset();
     FInutilizacao.reset();
+    FConsultaCadastro.reset();
     FEnvEvento.reset();
     FDistribuicaoDFe.reset();
     FEnvioWebService.reset();

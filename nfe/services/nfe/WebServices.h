@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nfe/services/messages/ConsultaCadastro.h"
 #include "nfe/services/messages/DistribuicaoDFe.h"
 #include "nfe/services/messages/Inutilizacao.h"
 #include "nfe/services/messages/NFeEnvEvento.h"
@@ -26,6 +27,7 @@ public:
     TNFeRecibo& Recibo() { return *FRecibo; }
     TNFeConsulta& Consulta() { return *FConsulta; }
     TNFeInutilizacao& Inutilizacao() { return *FInutilizacao; }
+    TNFeConsultaCadastro& ConsultaCadastro() { return *FConsultaCadastro; }
     TNFeEnvEvento& EnvEvento() { return *FEnvEvento; }
     TDistribuicaoDFe& DistribuicaoDFe() { return *FDistribuicaoDFe; }
     TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<TNFeRecibo> FRecibo;
     std::unique_ptr<TNFeConsulta> FConsulta;
     std::unique_ptr<TNFeInutilizacao> FInutilizacao;
+    std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
     std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
     std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
