@@ -22,10 +22,7 @@ using namespace nfetest;
 
 namespace {
 
-std::string Ler(const std::string& arquivo) {
-    std::ifstream in(arquivo, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Ler(const std::string& arquivo) { return LerArquivo(arquivo); }
 
 void Escrever(const std::string& arquivo, const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; }
 

@@ -272,8 +272,7 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     const std::string arquivo = Arquivo("nfe/" + n.NumID() + "-nfe.xml");
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     EXPECT_EQ(n.NomeArq, arquivo);
-    std::ifstream in(arquivo, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), n.XMLOriginal());
+    EXPECT_EQ(LerArquivo(arquivo), n.XMLOriginal());
 }
 
 TEST_F(ServicosSefaz, NotasRejeitadasNoRecibo) {
