@@ -143,63 +143,6 @@ std::string SegmentoRSIGCB(const TkwTitulo& t, int registro) {
            Brancos(40) + Brancos(40) + Brancos(50) + Brancos(11);
 }
 
-TTipoOcorrencia TipoOcorrencia400(int codigo) {
-    if (codigo >= 6 && codigo <= 12) return toRetornoDadosAlterados;
-    switch (codigo) {
-        case 1: return toRetornoRegistroConfirmado;
-        case 2: return toRetornoBaixado;
-        case 3: return toRetornoAbatimentoConcedido;
-        case 4: return toRetornoAbatimentoCancelado;
-        case 5: return toRetornoVencimentoAlterado;
-        case 20: return toRetornoTituloEmSer;
-        case 21: return toRetornoLiquidado;
-        case 22: return toRetornoLiquidadoEmCartorio;
-        case 23: return toRetornoBaixadoPorDevolucao;
-        case 24: return toRetornoBaixadoFrancoPagamento;
-        case 25: return toRetornoBaixaPorProtesto;
-        case 26: return toRetornoEncaminhadoACartorio;
-        case 27: return toRetornoProtestoSustado;
-        case 28:
-        case 29: return toRetornoProtestoOuSustacaoEstornado;
-        case 30: return toRetornoDadosAlterados;
-        case 31: return toRetornoManutencaoTituloVencido;
-        case 32: return toRetornoDebitoTarifas;
-        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
-        case 99: return toRetornoRegistroRecusado;
-        default: return toRetornoOutrasOcorrencias;
-    }
-}
-
-std::string MotivoRejeicao400(std::string_view campo) {
-    static constexpr std::pair<int, std::string_view> kTextos[] = {
-        {1, "01 - Movimento sem Cedente Correspondente"},
-        {2, "02 - Movimento sem Titulo Correspondente"},
-        {8, "08 - Movimento para Titulo já com Movimentacao no dia"},
-        {9, "09 - Nosso Numero nao Pertence ao Cedente"},
-        {10, "10 - Inclusao de Titulo ja Existente"},
-        {12, "12 - Movimento  Duplicado"},
-        {13, "13 - Entrada Invalida para Cobranca Caucionada (Cedente nao possui conta Caucao)"},
-        {20, "20 - CEP do Sacado nao Encontrado (Nao foi possivel a Determinacao da Agencia Cobradora para o Titulo)"},
-        {21, "21 - Agencia Cobradora nao Encontrada (Agencia Designada para Cobradora nao Cadastrada no Sistema)"},
-        {45, "45 - Data de Vencimento com prazo mais de 1 ano"},
-        {49, "49 - Movimento Invalido para Titulo Baixado/Liquidado"},
-        {50, "50 - Movimento Invalido para Titulo Protestado"},
-        {54, "54 - Faixa de CEP da Agencia Cobradora nao Abrange CEP do Sacado"},
-        {55, "55 - Titulo ja com Opcao de Devolucao"},
-        {56, "56 - Processo de Protesto em Andamento"},
-        {57, "57 - Titulo ja com Opcao de Protesto"},
-        {58, "58 - Processo de Devolucao em Andamento"},
-        {59, "59 - Novo Prazo p/ Protesto/ Devolucao Invalido"},
-        {76, "76 - Alteracao de Prazo de Protesto Invalida"},
-        {77, "77 - Alteracao de  Prazo  de  Devolução  Inválida"},
-        {81, "81 - CEP  do  Sacado  Inválido"},
-        {82, "82 - CGC/CPF  do  Sacado  Inválido  (Dígito  não  Confere)"},
-    };
-    const int codigo = LerInteiro(campo);
-    for (const auto& [c, texto] : kTextos)
-        if (c == codigo) return std::string(texto);
-    return std::string(campo) + " - Outros motivos";
-}
 
 
 }  // namespace
@@ -414,11 +357,11 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.ValorOutrosCreditos = ValorOuZero(trim(Copia(l, 280, 13)));
         titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 294, 6));
         titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.TipoOcorrencia = TipoOcorrencia400(LerInteiro(titulo.OcorrenciaOriginal));
+        titulo.TipoOcorrencia = TipoOcorrenciaCaixa400(LerInteiro(titulo.OcorrenciaOriginal));
         // A reason belongs to the refused title alone.
         titulo.MotivoRejeicaoComando.clear();
         if (titulo.TipoOcorrencia == toRetornoRegistroRecusado || titulo.TipoOcorrencia == toRetornoComandoRecusado)
-            titulo.MotivoRejeicaoComando = MotivoRejeicao400(Copia(l, 80, 3));
+            titulo.MotivoRejeicaoComando = MotivoRejeicaoCaixa400(Copia(l, 80, 3));
         ACobranca.Titulos.Add(titulo);
     }
     return true;

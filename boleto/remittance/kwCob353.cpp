@@ -177,11 +177,7 @@ bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     cedente.DigitoCodigoCedente.clear();
     cedente.Nome = trim(Copia(h, 73, 30));
 
-    const std::string& lote = Retorno[1];
-    if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
-    const std::string numero = Copia(lote, 184, 8);
-    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
-    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
+    LerLoteRetorno240(ACobranca, Retorno);
 
     const auto lerT = [&](const std::string& l) {
         titulo.OcorrenciaOriginal = Copia(l, 16, 2);

@@ -78,6 +78,76 @@ platform::Date DataAAAAMMDD(std::string_view campo) {
 
 bool EmBranco(std::string_view campo) { return trim(campo).empty(); }
 
+// ---- CNAB 240
+
+std::string Especie240(TEspecieDocumento e) {
+    using enum TEspecieDocumento;
+    switch (e) {
+        case edDuplicataMercantil:
+        case edDuplicataMercantialIndicacao: return "03";
+        case edApoliceSeguro: return "99";
+        default: return EspecieFebraban240(e);
+    }
+}
+
+// Protest after the due date, else negativation after it, else neither; TipoProtesto is not read.
+std::string Protesto240(const TkwTitulo& t) {
+    if (Depois0(t.DataProtesto) && t.DataProtesto > t.DataVencimento)
+        return "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2);
+    if (Depois0(t.DataNegativacao) && t.DataNegativacao > t.DataVencimento)
+        return "8" + N(DiasEntre(t.DataVencimento, t.DataNegativacao), 2);
+    return "300";
+}
+
+std::string TextoInstrucoes240(const TkwTitulo& t) {
+    std::string texto;
+    for (std::size_t i = 0; i < t.Instrucoes.size(); ++i) texto += (i > 0 ? "\r\n" : "") + t.Instrucoes[i];
+    return texto;
+}
+
+std::string Inicio240(int seq, char segmento, const TkwTitulo& t) {
+    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + segmento + " " + N(t.OcorrenciaOriginal, 2);
+}
+
+std::string SegmentoP(const TkwTitulo& t, int seq) {
+    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const bool juros = Positivo(t.ValorMoraJuros);
+    const bool desconto = Positivo(t.ValorDesconto);
+    return Inicio240(seq, 'P', t) + N(c.CodigoAgencia, 5) + " " + N(c.NumeroConta, 12) + N(c.DigitoConta, 1) + " " +
+           A(t.NossoNumero, 20) + "111" + EmissaoFebraban240(t.EmissaoBoleto) + A(t.NumeroDocumento, 15) +
+           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + " " + Especie240(t.EspecieDocumento) +
+           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) +
+           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0") +
+           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
+           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
+           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
+           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
+           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto240(t) + "1" + "060" + "09" + Zeros(10) + " ";
+}
+
+std::string SegmentoQ(const TkwTitulo& t, int seq) {
+    const TkwPessoa& s = t.Sacado;
+    // A payer without inscription is written "0" (not informed), never the code of the title before.
+    return Inicio240(seq, 'Q', t) + InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
+           A(s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento, 40) + A(s.Endereco.Bairro, 15) +
+           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
+           Brancos(40) + "000" + Brancos(28);
+}
+
+std::string SegmentoR(const TkwTitulo& t, int seq) {
+    const TkwContaBancaria& c = t.Sacado.ContaBancaria;
+    return Inicio240(seq, 'R', t) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" + Zeros(8) +
+           Centavos(t.PercMultaAtraso, 15) + Brancos(110) + Zeros(8) + N(c.Banco.Codigo(), 3) + N(c.CodigoAgencia, 5) +
+           N(c.DigitoAgencia, 1) + N(c.NumeroConta, 12) + N(c.DigitoConta, 1) + " " + "0" + Brancos(9);
+}
+
+std::string SegmentoS(const TkwTitulo& t, const std::string& texto, int seq) {
+    return Inicio240(seq, 'S', t) + "3" + A(texto, 200) + Brancos(22);
+}
+
+// ddmmyyyy, day 0 for zeros or blanks.
+platform::Date Data240(std::string_view campo) { return Zerado(campo) ? kDataVazia : LerDataDDMMAAAA(campo); }
+
 }  // namespace
 
 std::string TkwBanco748::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
@@ -156,7 +226,7 @@ std::string TkwBanco748::VerificaMotivoRejeicaoComando(std::string_view pMotivo)
 bool TkwBanco748::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     switch (ACobranca.LayoutArquivo) {
         case TLayoutArquivo::laCNAB400: return GerarRemessaCNAB400(ACobranca, Remessa);
-        case TLayoutArquivo::laCNAB240: Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+        case TLayoutArquivo::laCNAB240: return GerarRemessaCNAB240(ACobranca, Remessa);
         default: return false;
     }
 }
@@ -172,7 +242,8 @@ bool TkwBanco748::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     }
     if (tamanho == 240) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-        Falhar(Mensagem("Processamento de arquivo retorno não está disponível para o banco %s - %s", {kCodigo, kNome}));
+        LerRetornoCNAB240(ACobranca, Retorno);
+        return true;
     }
     ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
     Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
@@ -251,6 +322,76 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.DataCredito = Copia(l, 329, 2) == "  " ? kDataVazia : DataAAAAMMDD(Copia(l, 329, 8));
         ACobranca.Titulos.Add(titulo);
     }
+    return true;
+}
+
+bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    const auto checar = [](const TkwTitulo& t) {
+        if (CodigoBancoTitulo(t) != kCodigo)
+            Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
+    };
+    const TkwCedente& ced = primeiro.Cedente;
+    const TkwContaBancaria& conta = ced.ContaBancaria;
+    const std::string inscricao = Inscricao240(ced.TipoInscricao);
+    checar(primeiro);
+    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + inscricao + N(ced.NumeroCPFCGC, 14) +
+                          Brancos(20) + N(conta.CodigoAgencia, 5) + " " + N(conta.NumeroConta, 12) +
+                          N(conta.DigitoConta, 1) + "0" + A(ced.Nome, 30) + A(kNome, 30) + Brancos(10) + "1" +
+                          ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "081" +
+                          N("1600", 5) + Brancos(69),
+                      240);
+    AdicionarRegistro(Remessa,
+                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "040" + " " + inscricao +
+                          N(ced.NumeroCPFCGC, 15) + Brancos(20) + N(conta.CodigoAgencia, 5) + " " +
+                          N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(ced.Nome, 30) + Brancos(80) +
+                          N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + "00000000" + Brancos(33),
+                      240);
+    int seq = 0;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        checar(t);
+        AdicionarRegistro(Remessa, SegmentoP(t, ++seq), 240);
+        AdicionarRegistro(Remessa, SegmentoQ(t, ++seq), 240);
+        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(t, ++seq), 240);
+        if (const std::string texto = TextoInstrucoes240(t); !trim(texto).empty())
+            AdicionarRegistro(Remessa, SegmentoS(t, texto, ++seq), 240);
+    }
+    AdicionarTrailers240(Remessa, kCodigo);
+    return true;
+}
+
+bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    ChecarRetorno240(ACobranca, Retorno, 1, kCodigo, kNome);
+    const std::string& h = Retorno[0];
+    TkwCedente& cedente = titulo.Cedente;
+    LerCedenteHeader240(cedente, h);
+    cedente.CodigoCedente = cedente.ContaBancaria.NumeroConta;
+    cedente.DigitoCodigoCedente = cedente.ContaBancaria.DigitoConta;
+
+    const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
+    if (Copia(lote, 14, 3) != "040") Falhar(std::string(mensagens::kLoteInvalido));
+    const std::string numero = Copia(lote, 184, 8);
+    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
+    ACobranca.DataArquivo = platform::Timestamp{Data240(Copia(lote, 192, 8))};
+
+    const auto lerT = [&](const std::string& l) {
+        LerSegmentoTComum(titulo, l, true);
+        titulo.NossoNumero = Copia(l, 38, 20);
+        titulo.NumeroDocumento = Copia(l, 59, 15);
+        titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
+        titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
+    };
+    PercorrerLote240(
+        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); }, lerT,
+        [&](const std::string& l) { LerSegmentoUCompleto(titulo, l, true); },
+        [&] { ACobranca.Titulos.Add(titulo); });
     return true;
 }
 

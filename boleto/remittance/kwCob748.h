@@ -1,5 +1,5 @@
 #pragma once
-// Sicredi: CNAB 400 remittance and return.
+// Sicredi: CNAB 400 and CNAB 240 remittance and return.
 #include "boleto/remittance/kwCobBanco.h"
 
 namespace boleto {
@@ -18,6 +18,8 @@ private:
     // Rewrites each title's Instrucoes as one line in the driver's list.
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
     static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
 };
 
 }  // namespace boleto

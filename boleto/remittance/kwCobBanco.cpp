@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCobBancos.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
 
 #include "platform/core/Text.h"
 
@@ -73,14 +74,16 @@ const std::string& PrimeiraLinha(TkwCobranca& ACobranca, const TRegistros& Retor
 
 }  // namespace
 
-platform::Date DataGravacao(const TkwCobranca& ACobranca) {
-    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    if (Depois0(data)) return data;
+platform::Date DataGravacao(const TkwCobranca& ACobranca) { return platform::dateOf(MomentoGravacao(ACobranca)); }
+
+platform::Timestamp MomentoGravacao(const TkwCobranca& ACobranca) {
+    if (Depois0(platform::dateOf(ACobranca.DataArquivo))) return ACobranca.DataArquivo;
     const std::time_t agora = std::time(nullptr);
     std::tm local{};
     localtime_r(&agora, &local);
-    return platform::makeDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                              static_cast<unsigned>(local.tm_mday));
+    return platform::makeTimestamp(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                                   static_cast<unsigned>(local.tm_mday), static_cast<unsigned>(local.tm_hour),
+                                   static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec));
 }
 
 void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
@@ -157,6 +160,17 @@ TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, 
 void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe) {
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i)
         if (Copia(Retorno[i], 1, 1) == "1") pDetalhe(Retorno[i]);
+}
+
+bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TRegistros& Retorno, TLeitorRetorno pLeitor240,
+                          TLeitorRetorno pLeitor400) {
+    ACobranca.Titulos.Clear();
+    if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
+    const std::size_t tamanho = Tamanho(Retorno[0]);
+    if (tamanho == 240 && pLeitor240 != nullptr) return pLeitor240(ACobranca, Retorno);
+    if (tamanho == 400 && pLeitor400 != nullptr) return pLeitor400(ACobranca, Retorno);
+    ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
 }
 
 }  // namespace cnab

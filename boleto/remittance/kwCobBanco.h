@@ -53,6 +53,8 @@ void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
                       std::string_view pCodigo, std::string_view pNome);
 // The day a remittance is written: the driver's file date, or today's date where the caller set none.
 platform::Date DataGravacao(const TkwCobranca& ACobranca);
+// The moment a remittance is written: the driver's file date and time, or now where it is not set.
+platform::Timestamp MomentoGravacao(const TkwCobranca& ACobranca);
 void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome);
 // The checks of the readers that look at no record length: a line at least, a collection return
@@ -118,3 +120,11 @@ inline constexpr std::string_view kOperacaoInvalida = "Operação inválida em r
 }  // namespace mensagens
 
 }  // namespace boleto
+
+namespace boleto::cnab {
+// The usual dispatch of a unit's LerRetorno: Titulos cleared, no line refused, then the reader of
+// line 0's width (240 or 400); a width without reader sets laOutro and fails with the invalid size.
+using TLeitorRetorno = bool (*)(TkwCobranca&, const TRegistros&);
+bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TRegistros& Retorno, TLeitorRetorno pLeitor240,
+                          TLeitorRetorno pLeitor400);
+}  // namespace boleto::cnab

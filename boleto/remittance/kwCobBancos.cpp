@@ -4,8 +4,11 @@
 #include "boleto/remittance/kwCob021.h"
 #include "boleto/remittance/kwCob033.h"
 #include "boleto/remittance/kwCob041.h"
-#include "boleto/remittance/kwCob133.h"
+#include "boleto/remittance/kwCob085.h"
+#include "boleto/remittance/kwCob091.h"
 #include "boleto/remittance/kwCob104.h"
+#include "boleto/remittance/kwCob133.h"
+#include "boleto/remittance/kwCob136.h"
 #include "boleto/remittance/kwCob237.h"
 #include "boleto/remittance/kwCob275.h"
 #include "boleto/remittance/kwCob291.h"
@@ -15,10 +18,13 @@
 #include "boleto/remittance/kwCob356.h"
 #include "boleto/remittance/kwCob389.h"
 #include "boleto/remittance/kwCob394.h"
+#include "boleto/remittance/kwCob399.h"
 #include "boleto/remittance/kwCob409.h"
 #include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCob479.h"
+#include "boleto/remittance/kwCob745.h"
 #include "boleto/remittance/kwCob748.h"
+#include "boleto/remittance/kwCob756.h"
 #include "boleto/remittance/kwCobSemArquivos.h"
 
 namespace boleto::cnab {
@@ -26,10 +32,15 @@ namespace boleto::cnab {
 void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pClasses) {
     pClasses.push_back(std::make_unique<TkwBanco001>());
     pClasses.push_back(std::make_unique<TkwBanco041>());
+    pClasses.push_back(std::make_unique<TkwBanco085>());
+    pClasses.push_back(std::make_unique<TkwBanco091>());
     pClasses.push_back(std::make_unique<TkwBanco104>());
+    pClasses.push_back(std::make_unique<TkwBanco136>());
     pClasses.push_back(std::make_unique<TkwBanco237>());
     pClasses.push_back(std::make_unique<TkwBanco341>());
     pClasses.push_back(std::make_unique<TkwBanco353>());
+    pClasses.push_back(std::make_unique<TkwBanco399>());
+    pClasses.push_back(std::make_unique<TkwBanco745>());
     pClasses.push_back(std::make_unique<TkwBanco748>());
     pClasses.push_back(std::make_unique<TkwBanco133>());
     pClasses.push_back(std::make_unique<TkwBanco347>());
@@ -47,6 +58,7 @@ void RegistrarBancosCobranca(std::vector<std::unique_ptr<TkwBancoCobranca>>& pCl
     pClasses.push_back(std::make_unique<TkwBanco291>());
     pClasses.push_back(std::make_unique<TkwBanco033>());
     pClasses.push_back(std::make_unique<TkwBanco356>());
+    pClasses.push_back(std::make_unique<TkwBanco756>());
 }
 
 }  // namespace boleto::cnab

@@ -328,6 +328,180 @@ void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view l) {
                                                                                         : kDataVazia;
 }
 
+// ddmmyyyy, or day 0 for zeros (and blanks where asked).
+static platform::Date LerData240(std::string_view campo, bool brancosSemData) {
+    return brancosSemData && Zerado(campo) ? kDataVazia : LerDataOuVazia8(campo);
+}
+
+void LerSegmentoTComum(TkwTitulo& titulo, std::string_view l, bool pBrancosSemData) {
+    titulo.OcorrenciaOriginal = Copia(l, 16, 2);
+    titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
+    titulo.DataVencimento = LerData240(Copia(l, 74, 8), pBrancosSemData);
+    titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
+    titulo.SeuNumero = Copia(l, 106, 25);
+    titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
+    titulo.Sacado.Nome = platform::text::trim(Copia(l, 149, 40));
+    titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
+}
+
+void LerSegmentoUCompleto(TkwTitulo& titulo, std::string_view l, bool pBrancosSemData) {
+    titulo.ValorMoraJuros = LerValor(Copia(l, 18, 15));
+    titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
+    titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
+    titulo.ValorIOF = LerValor(Copia(l, 63, 15));
+    titulo.ValorPago = LerValor(Copia(l, 78, 15));
+    titulo.ValorOutrasDespesas = LerValor(platform::text::trim(Copia(l, 108, 15)));
+    titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 123, 15)));
+    titulo.DataOcorrencia = LerData240(Copia(l, 138, 8), pBrancosSemData);
+    titulo.DataCredito = LerData240(Copia(l, 146, 8), pBrancosSemData);
+}
+
+std::string MotivoRejeicaoFebraban240(std::string_view pMotivo) {
+    static constexpr std::string_view kTextos[] = {
+        "01 - Codigo do banco invalido",
+        "02 - Código do registro invalido",
+        "03 - Código do segmento invalido",
+        "05 - Código de movimento invalido",
+        "06 - Tipo/numero de inscricao do cedente invalidos",
+        "07 - Agência/Conta/DV invalido",
+        "08 - Nosso numero invalido",
+        "09 - Nosso numero duplicado",
+        "10 - Carteira invalida",
+        "11 - Forma de cadastramento do titulo invalido",
+        "12 - Tipo de documento invalido",
+        "13 - Identificacao da emissao do bloqueto invalida",
+        "14 - Identificacao da distribuicao do bloqueto invalida",
+        "15 - Caracteristicas da cobrança incompativeis",
+        "16 - Data de vencimento invalida",
+        "20 - Valor do titulo invalido",
+        "21 - Especie do titulo invalida",
+        "23 - Aceite invalido",
+        "24 - Data da emissao invalida",
+        "26 - Codigo de juros de mora invalido",
+        "27 - Valor/Taxa de juros de mora invalido",
+        "28 - Codigo do desconto invalido",
+        "29 - Valor do desconto maior ou igual ao valor do titulo",
+        "30 - Desconto a conceder nao confere",
+        "32 - Valor do IOF invalido",
+        "33 - Valor do abatimento invalido",
+        "37 - Codigo para protesto invalido",
+        "38 - Prazo para protesto invalido",
+        "40 - Titulo com ordem de protesto emitida",
+        "42 - Codigo para baixa/devolucao invalido",
+        "43 - Prazo para baixa/devolucao invalido",
+        "44 - Codigo da moeda invalido",
+        "45 - Nome do sacado nao informado",
+        "46 - Tipo/numero de inscricao do sacado invalidos",
+        "47 - Endereco do sacado não informado",
+        "48 - CEP invalido",
+        "49 - CEP sem praca de cobranca (nao localizado)",
+        "52 - Unidade da federacao invalida",
+        "53 - Tipo/numero de inscricao do sacador/avalista invalidos",
+        "57 - Codigo da multa invalido",
+        "58 - Data da multa invalida",
+        "59 - Valor/Percentual da multa invalido",
+        "60 - Movimento para titulo nao cadastrado",
+        "61 - Agencia cobradora invalida",
+        "62 - Tipo de impressao invalido",
+        "63 - Entrada para titulo ja cadastrado",
+        "68 - Movimentacao invalida para o titulo",
+        "69 - Alteracao de dados invalida",
+        "70 - Apelido do cliente nao cadastrado",
+        "71 - Erro na composição do arquivo",
+        "72 - Lote de servico invalido",
+        "73 - Codigo do cedente invalido",
+        "74 - Cedente nao pertence a cobranca eletronica/apelido nao confere com cedente",
+        "75 - Nome da empresa invalido",
+        "76 - Nome do banco invalido",
+        "77 - Codigo da remessa invalido",
+        "78 - Data/Hora de geracao do arquivo invalida",
+        "79 - Numero sequencial do arquivo invalido",
+        "80 - Numero da versao do Layout do arquivo/lote invalido",
+        "81 - Literal 'REMESSA-TESTE' valida somente para fase de testes",
+        "82 - Literal 'REMESSA-TESTE' obrigatorio para fase de testes",
+        "83 - Tipo/numero de inscricao da empresa invalidos",
+        "84 - Tipo de operacao invalido",
+        "85 - Tipo de servico invalido",
+        "86 - Forma de lancamento invalido",
+        "87 - Numero da remessa invalido",
+        "88 - Numero da remessa menor/igual que da remessa anterior",
+        "89 - Lote de servico divergente",
+        "90 - Numero sequencial do registro invalido",
+        "91 - Erro na sequência de segmento do registro detalhe",
+        "92 - Código de movimento divergente entre grupo de segmentos",
+        "93 - Quantidade de registros no lote invalido",
+        "94 - Quantidade de registros no lote divergente",
+        "95 - Quantidade de lotes do arquivo invalido",
+        "96 - Quantidade de lotes no arquivo divergente",
+        "97 - Quantidade de registros no arquivo invalido",
+        "98 - Quantidade de registros no arquivo divergente",
+    };
+    const int codigo = LerInteiro(pMotivo);
+    const std::string digitos = codigo >= 0 && codigo < 100 ? DoisDigitos(codigo) : std::string{};
+    for (std::string_view texto : kTextos)
+        if (!digitos.empty() && texto.substr(0, 2) == digitos) return std::string(texto);
+    return std::string(pMotivo) + " - Outros motivos";
+}
+
+TTipoOcorrencia TipoOcorrenciaCaixa400(int codigo) {
+    using enum TTipoOcorrencia;
+    if (codigo >= 6 && codigo <= 12) return toRetornoDadosAlterados;
+    switch (codigo) {
+        case 1: return toRetornoRegistroConfirmado;
+        case 2: return toRetornoBaixado;
+        case 3: return toRetornoAbatimentoConcedido;
+        case 4: return toRetornoAbatimentoCancelado;
+        case 5: return toRetornoVencimentoAlterado;
+        case 20: return toRetornoTituloEmSer;
+        case 21: return toRetornoLiquidado;
+        case 22: return toRetornoLiquidadoEmCartorio;
+        case 23: return toRetornoBaixadoPorDevolucao;
+        case 24: return toRetornoBaixadoFrancoPagamento;
+        case 25: return toRetornoBaixaPorProtesto;
+        case 26: return toRetornoEncaminhadoACartorio;
+        case 27: return toRetornoProtestoSustado;
+        case 28:
+        case 29: return toRetornoProtestoOuSustacaoEstornado;
+        case 30: return toRetornoDadosAlterados;
+        case 31: return toRetornoManutencaoTituloVencido;
+        case 32: return toRetornoDebitoTarifas;
+        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
+        case 99: return toRetornoRegistroRecusado;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+std::string MotivoRejeicaoCaixa400(std::string_view campo) {
+    static constexpr std::pair<int, std::string_view> kTextos[] = {
+        {1, "01 - Movimento sem Cedente Correspondente"},
+        {2, "02 - Movimento sem Titulo Correspondente"},
+        {8, "08 - Movimento para Titulo já com Movimentacao no dia"},
+        {9, "09 - Nosso Numero nao Pertence ao Cedente"},
+        {10, "10 - Inclusao de Titulo ja Existente"},
+        {12, "12 - Movimento  Duplicado"},
+        {13, "13 - Entrada Invalida para Cobranca Caucionada (Cedente nao possui conta Caucao)"},
+        {20, "20 - CEP do Sacado nao Encontrado (Nao foi possivel a Determinacao da Agencia Cobradora para o Titulo)"},
+        {21, "21 - Agencia Cobradora nao Encontrada (Agencia Designada para Cobradora nao Cadastrada no Sistema)"},
+        {45, "45 - Data de Vencimento com prazo mais de 1 ano"},
+        {49, "49 - Movimento Invalido para Titulo Baixado/Liquidado"},
+        {50, "50 - Movimento Invalido para Titulo Protestado"},
+        {54, "54 - Faixa de CEP da Agencia Cobradora nao Abrange CEP do Sacado"},
+        {55, "55 - Titulo ja com Opcao de Devolucao"},
+        {56, "56 - Processo de Protesto em Andamento"},
+        {57, "57 - Titulo ja com Opcao de Protesto"},
+        {58, "58 - Processo de Devolucao em Andamento"},
+        {59, "59 - Novo Prazo p/ Protesto/ Devolucao Invalido"},
+        {76, "76 - Alteracao de Prazo de Protesto Invalida"},
+        {77, "77 - Alteracao de  Prazo  de  Devolução  Inválida"},
+        {81, "81 - CEP  do  Sacado  Inválido"},
+        {82, "82 - CGC/CPF  do  Sacado  Inválido  (Dígito  não  Confere)"},
+    };
+    const int codigo = LerInteiro(campo);
+    for (const auto& [c, texto] : kTextos)
+        if (c == codigo) return std::string(texto);
+    return std::string(campo) + " - Outros motivos";
+}
+
 bool Zerado(std::string_view campo) {
     return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
 }

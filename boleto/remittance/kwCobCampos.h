@@ -107,6 +107,24 @@ std::string EspecieFebraban240(TEspecieDocumento especie);
 // dates; the credit date for a liquidation only).
 void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view linha);
 void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view linha);
+// What most CNAB 240 returns put alike in a segment T (the beneficiary of the file header is
+// LerCedenteHeader240, kwCobBanco.h): the occurrence code with its FEBRABAN kind, due date (zeros, and blanks where
+// pBrancosSemData: none), amount, seu número (25 characters as read), payer's inscription kind and
+// name, and fee.
+void LerSegmentoTComum(TkwTitulo& titulo, std::string_view linha, bool pBrancosSemData = false);
+// The segment U as most banks give it: interest, discount, rebate, IOF, amount paid, other
+// expenses and other credits (trimmed), occurrence and credit dates ("00000000", and blanks where
+// pBrancosSemData, is no date).
+void LerSegmentoUCompleto(TkwTitulo& titulo, std::string_view linha, bool pBrancosSemData = false);
+
+// The text of a CNAB 240 rejection code ("08 - Nosso numero invalido"); a code without one keeps
+// its characters followed by " - Outros motivos". A code that is no number fails.
+std::string MotivoRejeicaoFebraban240(std::string_view pMotivo);
+
+// The occurrence codes and the rejection texts of the CNAB 400 return of Caixa's layout, which
+// Unicred's follows; a rejection code without text keeps its characters and " - Outros motivos".
+TTipoOcorrencia TipoOcorrenciaCaixa400(int codigo);
+std::string MotivoRejeicaoCaixa400(std::string_view campo);
 
 // A field of zeros or blanks (zeros once brought through N to its width).
 bool Zerado(std::string_view campo);

@@ -171,7 +171,8 @@ TEST_F(Banco748, ReturnReadsAndKeeps) {
         {{}, "O retorno está vazio. Não há dados para processar"},
         {{Com(Header(), 3, "REMESSA"), Linha("9")}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
         {{Com(Header(), 77, "041"), Linha("9")}, "Este não é um retorno de cobrança do banco 748 - SICREDI"},
-        {{std::string(240, ' '), Linha("9")}, "Processamento de arquivo retorno não está disponível para o banco 748 - SICREDI"},
+        // A line of 240 goes to the CNAB 240 reader.
+        {{std::string(240, ' '), Linha("9")}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {{Header(), Com(Detalhe("06"), 111, "000000"), Linha("9")}, "Argumento inválido para codificar data"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
@@ -183,6 +184,219 @@ TEST(Banco748Externo, RefusesTheTestFileWithoutAReturnHeader) {
     c.NomeArquivo = Retorno("cnab400", "sicredi").string();
     c.LayoutArquivo = TLayoutArquivo::laOutro;
     EXPECT_EQ(Falha([&] { c.LerRetorno(); }), c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+}
+
+// ---- CNAB 240
+
+class Banco748Cnab240 : public BancoTeste<TkwBanco748, TLayoutArquivo::laCNAB240> {};
+
+struct TituloSicredi240 : TituloDe {
+    TituloSicredi240() : TituloDe("748") {
+        Cedente.NumeroCPFCGC = "12345678000195";
+        Sacado.NumeroCPFCGC = "12345678909";
+        Sacado.Endereco.CEP = "12345678";
+        Sacado.ContaBancaria.Banco.SetCodigo("001");
+        Sacado.ContaBancaria.CodigoAgencia = "321";
+        Sacado.ContaBancaria.DigitoAgencia = "9";
+        Sacado.ContaBancaria.NumeroConta = "5555";
+        Sacado.ContaBancaria.DigitoConta = "1";
+        ValorMoraJuros = V("1");
+        DataMoraJuros = D(2024, 4, 1);
+        ValorDesconto = V("10");
+        DataDesconto = D(2024, 3, 25);
+        ValorIOF = V("0.01");
+        ValorAbatimento = V("3");
+        PercMultaAtraso = V("2");
+        DataProtesto = D(2024, 4, 5);
+        EmissaoBoleto = TEmissaoBoleto::ebBancoReemite;
+        Instrucoes = {"PROTESTAR", "APOS 5 DIAS"};
+    }
+};
+
+TEST_F(Banco748Cnab240, RecordsFieldByField) {
+    cobranca.Titulos.Add(TituloSicredi240());
+    TituloDe segundo("748");
+    cobranca.Titulos.Add(segundo);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 10u);
+    const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+    ConferirCampos(r[0], 240,
+                   {{1, 3, "748"}, {4, 4, "0000"}, {8, 1, "0"}, {9, 9, Repetir(' ', 9)}, {18, 1, "2"},
+                    {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, " "},
+                    {59, 12, "000000098765"}, {71, 1, "4"}, {72, 1, "0"}, {73, 30, nome30},
+                    {103, 30, "SICREDI" + Repetir(' ', 23)}, {133, 10, Repetir(' ', 10)}, {143, 1, "1"},
+                    {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "081"}, {167, 5, "01600"},
+                    {172, 69, Repetir(' ', 69)}},
+                   "file header");
+    ConferirCampos(r[1], 240,
+                   {{1, 3, "748"}, {4, 4, "0001"}, {8, 1, "1"}, {9, 1, "R"}, {10, 2, "01"}, {12, 2, "  "},
+                    {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
+                    {54, 5, "01234"}, {59, 1, " "}, {60, 12, "000000098765"}, {72, 1, "4"}, {73, 1, " "},
+                    {74, 30, nome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
+                    {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
+                   "lot header");
+    ConferirCampos(r[2], 240,
+                   {{1, 3, "748"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 5, "01234"}, {23, 1, " "}, {24, 12, "000000098765"}, {36, 1, "4"},
+                    {37, 1, " "}, {38, 20, "1234567" + Repetir(' ', 13)}, {58, 3, "111"}, {61, 2, "41"},
+                    {63, 15, "NF1234/1       "}, {78, 8, "31032024"}, {86, 15, "000000000123456"}, {101, 5, "00000"},
+                    {106, 1, " "}, {107, 2, "03"}, {109, 1, "N"}, {110, 8, "01032024"}, {118, 1, "1"},
+                    {119, 8, "01042024"}, {127, 15, "000000000000100"}, {142, 1, "1"}, {143, 8, "25032024"},
+                    {151, 15, "000000000001000"}, {166, 15, "000000000000001"}, {181, 15, "000000000000300"},
+                    {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "1"},
+                    {225, 3, "060"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
+                   "segment P");
+    ConferirCampos(r[3], 240,
+                   {{1, 3, "748"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00002"}, {14, 1, "Q"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "1"}, {19, 15, "000012345678909"},
+                    {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
+                    {74, 40, "RUA DAS ACACIAS 120 SALA 3" + Repetir(' ', 14)}, {114, 15, "CENTRO         "},
+                    {129, 8, "12345678"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"}, {154, 1, "0"},
+                    {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
+                    {213, 28, Repetir(' ', 28)}},
+                   "segment Q");
+    ConferirCampos(r[4], 240,
+                   {{1, 3, "748"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00003"}, {14, 1, "R"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 48, Repetir('0', 48)}, {66, 1, "2"}, {67, 8, "00000000"},
+                    {75, 15, "000000000000200"}, {90, 110, Repetir(' ', 110)}, {200, 8, "00000000"}, {208, 3, "001"},
+                    {211, 5, "00321"}, {216, 1, "9"}, {217, 12, "000000005555"}, {229, 1, "1"}, {230, 1, " "},
+                    {231, 1, "0"}, {232, 9, Repetir(' ', 9)}},
+                   "segment R");
+    ConferirCampos(r[5], 240,
+                   {{1, 3, "748"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00004"}, {14, 1, "S"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "3"}, {19, 200, "PROTESTAR  APOS 5 DIAS" + Repetir(' ', 178)},
+                    {219, 22, Repetir(' ', 22)}},
+                   "segment S");
+    EXPECT_EQ(Copia(r[6], 9, 6), "00005P");
+    EXPECT_EQ(Copia(r[7], 9, 6), "00006Q");
+    ConferirCampos(r[8], 240,
+                   {{1, 3, "748"}, {4, 4, "0001"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000008"},
+                    {24, 92, Repetir('0', 92)}, {116, 125, Repetir(' ', 125)}},
+                   "lot trailer");
+    ConferirCampos(r[9], 240,
+                   {{1, 3, "748"}, {4, 4, "9999"}, {8, 1, "9"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000001"},
+                    {24, 6, "000010"}, {30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
+                   "file trailer");
+}
+
+TEST_F(Banco748Cnab240, FieldRules) {
+    struct Caso {
+        const char* nome;
+        void (*ajustar)(TkwTitulo&);
+        int pos, len;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"negativation without protest", [](TkwTitulo& t) {
+             t.DataProtesto = kDataVazia;
+             t.DataNegativacao = D(2024, 4, 10);
+         }, 221, 3, "810"},
+        {"neither", [](TkwTitulo& t) { t.DataProtesto = kDataVazia; }, 221, 3, "300"},
+        {"warrant", [](TkwTitulo& t) { t.EspecieDocumento = TEspecieDocumento::edWarrant; }, 107, 2, "99"},
+        {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 118, 24, "000000000000000000000000"},
+    };
+    for (const Caso& c : casos) {
+        TituloSicredi240 t;
+        c.ajustar(t);
+        cobranca.Titulos.Clear();
+        cobranca.Titulos.Add(t);
+        const TRegistros r = Gerar();
+        EXPECT_EQ(Copia(r[2], static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.len)), c.esperado) << c.nome;
+    }
+    // Without interest there is no segment R, and so no fine.
+    TituloSicredi240 t;
+    t.ValorMoraJuros = V("0");
+    t.Instrucoes.clear();
+    t.Sacado.Endereco.CEP = "12345-678";
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 6u);
+    EXPECT_EQ(Copia(r[3], 129, 8), "12345-67");
+    TituloDe alheio("756");
+    alheio.NossoNumero = "9";
+    cobranca.Titulos.Add(alheio);
+    TRegistros falha;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, falha); }),
+              "O título (Nosso Número: 9) não pertence ao banco 748 (SICREDI)");
+    cobranca.Titulos.Clear();
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, falha); }), "Não há títulos para gerar remessa");
+}
+
+std::string L240(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
+std::string Header240() {
+    std::string h = Com(L240("74800000         212345678000195"), 53, "012345000000098765" "4");
+    return Com(Com(h, 73, "EMPRESA"), 143, "2");
+}
+std::string Lote240() {
+    return Com(Com(L240("74800011R01  040"), 34, "000000000099999"), 184, "0000007704062014");
+}
+std::string SegT240(const std::string& ocorrencia) {
+    std::string l = Com(Com(L240("7480001300001T " + ocorrencia), 38, "NN-1040"), 59, "DOC-1");
+    l = Com(Com(l, 74, "04062014" + V15("1000")), 106, "SEU-9");
+    l = Com(Com(l, 133, "2011111111111111EMPRESA PAGADORA"), 199, V15("324"));
+    return Com(l, 214, "A1");
+}
+std::string SegU240(const std::string& datas) { return SegmentoU240("7480001300002", datas); }
+
+TEST_F(Banco748Cnab240, ReturnRead) {
+    const TRegistros r = {Header240(), Lote240(), SegT240("06"), SegU240("0406201405062014"), SegT240("17"),
+                          SegU240("        00000000"), SegT240("99"), L240("74800015"), L240("74899999")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(cobranca.NumeroArquivo, 77);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "748");
+    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "4");
+    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000099999");
+    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(t.NossoNumero, "NN-1040" + Repetir(' ', 13));
+    EXPECT_EQ(t.NumeroDocumento, "DOC-1" + Repetir(' ', 10));
+    EXPECT_EQ(t.DataVencimento, D(2014, 6, 4));
+    EXPECT_EQ(t.ValorDocumento, V("10"));
+    EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
+    EXPECT_EQ(t.Sacado.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Sacado.NumeroCPFCGC, "011111111111111");
+    EXPECT_EQ(t.Sacado.Nome, "EMPRESA PAGADORA");
+    EXPECT_EQ(t.ValorDespesaCobranca, V("3.24"));
+    EXPECT_EQ(t.MotivoRejeicaoComando, "A1");
+    EXPECT_EQ(t.ValorMoraJuros, V("1"));
+    EXPECT_EQ(t.ValorPago, V("11"));
+    EXPECT_EQ(t.ValorOutrasDespesas, V("5"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
+    EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
+    EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
+    // Blanks and zeros are no date.
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(cobranca.Titulos[1].DataOcorrencia, kDataVazia);
+    EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
+    // A T without its U keeps the values of the U before it.
+    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
+    EXPECT_EQ(cobranca.Titulos[2].ValorPago, V("11"));
+
+    cobranca.NomeArquivo = "s.ret";
+    const std::string f = L240("74899999");
+    const std::pair<TRegistros, std::string> casos[] = {
+        {{Com(Header240(), 143, "1"), Lote240(), f}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
+        {{Com(Header240(), 1, "756"), Lote240(), f}, "Este não é um retorno de cobrança do banco 748 - SICREDI"},
+        {{Com(Header240(), 8, "1"), Lote240(), f},
+         "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
+        {{Header240(), Com(Lote240(), 14, "030"), f}, "Este não é um lote de retorno de cobrança"},
+        {{Header240(), Lote240(), Com(SegT240("06"), 74, "32062014"), f, f}, "Argumento inválido para codificar data"},
+    };
+    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header240(), Com(Lote240(), 184, Repetir('0', 8) + Repetir(' ', 8)), f}));
+    EXPECT_EQ(cobranca.NumeroArquivo, 0);
+    EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
 }
 
 }  // namespace

@@ -211,8 +211,9 @@ TEST_F(Driver, ReturnRefusals) {
          TLayoutArquivo::laCNAB240},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCX"),
          " não é um arquivo de retorno de cobrança com layout CNAB400", TLayoutArquivo::laCNAB400},
+        // Sicoob's reader of the collection carried by Bradesco gets it and stops at the blank date.
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 7, "BANCOOB"),
-         "O processamento de arquivo retorno do banco 756 não está disponível", TLayoutArquivo::laOutro},
+         "'  ' não é um valor inteiro válido", TLayoutArquivo::laOutro},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 6, "ATHENA"),
          "Processamento de arquivos remessa / retorno para o banco 999 não está disponível",
          TLayoutArquivo::laCNAB400},
@@ -380,14 +381,14 @@ TEST(RetornosExternos, RefusedWithTheMessageOfTheirStep) {
         std::string mensagem;  // after the file name when it starts with a blank
     };
     const std::string semClasse = "Processamento de arquivos remessa / retorno para o banco ";
-    const std::string semLeitor = "O processamento de arquivo retorno do banco ";
     const Caso casos[] = {
         // Test files whose header does not name a collection return.
         {"cnab400", "cef", TLayoutArquivo::laCNAB400, " não é um arquivo de retorno de cobrança com layout CNAB400"},
         {"cnab400", "cef", TLayoutArquivo::laOutro, " não é um arquivo de retorno de cobrança com layout CNAB400"},
         {"cnab400", "bb", TLayoutArquivo::laOutro, "Tamanho de registro inválido: 400"},
         {"cnab400", "santander", TLayoutArquivo::laOutro, "Tamanho de registro inválido: 400"},
-        {"cnab400", "hsbc", TLayoutArquivo::laOutro, semLeitor + "399 não está disponível"},
+        // HSBC's CNAB 400 return: the bank's unit reads CNAB 240 only.
+        {"cnab400", "hsbc", TLayoutArquivo::laOutro, "Tamanho de registro inválido: 400"},
         {"cnab400", "ourinvest", TLayoutArquivo::laOutro, semClasse + "712 não está disponível"},
         // Banco do Brasil's CNAB 400 return: the bank's unit reads CNAB 240 only.
         {"cnab400", "banco_brasil", TLayoutArquivo::laCNAB400, "Tamanho de registro inválido: 400"},

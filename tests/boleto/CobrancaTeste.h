@@ -96,6 +96,27 @@ inline std::string Com(std::string linha, int pos, const std::string& valor) {
     return linha;
 }
 
+// An amount field of 15 digits from its cents.
+inline std::string V15(const char* centavos) { return boleto::cnab::N(centavos, 15); }
+
+// A CNAB 240 segment U after pInicio (bank, lot, record type, sequence): interest 1.00, discount
+// 2.00, rebate 3.00, IOF 4.00, paid 11.00, other expenses 5.00 and credits 6.00, then pDatas
+// (occurrence and credit dates, ddmmyyyy each) at 138.
+inline std::string SegmentoU240(const std::string& inicio, const std::string& datas = "0406201405062014") {
+    std::string l = Com(Linha(inicio + "U 06", 240), 18, V15("100") + V15("200") + V15("300") + V15("400") + V15("1100"));
+    return Com(Com(l, 108, V15("500") + V15("600")), 138, datas);
+}
+// The amounts of that segment U as a title reads them.
+inline void ConferirValoresU240(const boleto::TkwTitulo& t) {
+    EXPECT_EQ(t.ValorMoraJuros, V("1"));
+    EXPECT_EQ(t.ValorDesconto, V("2"));
+    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorIOF, V("4"));
+    EXPECT_EQ(t.ValorPago, V("11"));
+    EXPECT_EQ(t.ValorOutrasDespesas, V("5"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
+}
+
 // A bank unit with a driver of file number 57 and date 2024-04-02 13:45:30 in the layout.
 template <typename TBanco, boleto::TLayoutArquivo Layout>
 class BancoTeste : public ::testing::Test {

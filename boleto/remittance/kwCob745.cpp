@@ -1,0 +1,236 @@
+#include "boleto/remittance/kwCob745.h"
+
+#include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/Text.h"
+
+namespace boleto {
+
+namespace {
+
+using namespace cnab;
+using enum TTipoOcorrencia;
+using platform::text::trim;
+
+constexpr std::string_view kCodigo = "745";
+constexpr std::string_view kNome = "CITIBANK";
+
+// A command the layout has no code for must not reach the bank as the command of another title.
+std::string Comando(const TkwTitulo& t) {
+    switch (t.TipoOcorrencia) {
+        case toRemessaRegistrar: return "01";
+        case toRemessaConcederAbatimento: return "04";
+        case toRemessaProtestar: return "09";
+        default: break;
+    }
+    Falhar(Mensagem(mensagens::kOcorrenciaInvalida, {t.NossoNumero, t.SeuNumero}));
+}
+
+// Species without a code are written "00", never the code of the title before.
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case TEspecieDocumento::edDuplicataMercantil: return "01";
+        case TEspecieDocumento::edOutros: return "07";
+        default: return "00";
+    }
+}
+
+std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
+    const TkwPessoa& s = t.Sacado;
+    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
+           A(t.Cedente.CodigoCedente, 20) + A(t.SeuNumero, 25) + "00" + Z(t.NossoNumero, 12) + Zeros(6) + Zeros(6) +
+           Zeros(13) + Zeros(6) + A(t.Carteira, 1) + Comando(t) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
+           Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + "00000" +
+           Especie(t.EspecieDocumento) + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
+           ddmmyy(t.DataDocumento) + "00" + "00" + Centavos(t.ValorMoraJuros, 13) +
+           (t.DataDesconto != kDataVazia ? ddmmyy(t.DataDesconto) : Zeros(6)) + Centavos(t.ValorDesconto, 13) +
+           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) +
+           N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
+           A(s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento, 40) + A(s.Endereco.Bairro, 12) +
+           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(40) + "00" +
+           "9" + N(seq, 6);
+}
+
+TTipoOcorrencia TipoOcorrencia(int codigo) {
+    switch (codigo) {
+        case 1: return toRetornoRegistroConfirmado;
+        case 2:
+        case 23:
+        case 24: return toRetornoBaixado;
+        case 3: return toRetornoAbatimentoConcedido;
+        case 4: return toRetornoAbatimentoCancelado;
+        case 5: return toRetornoVencimentoAlterado;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 30: return toRetornoDadosAlterados;
+        case 20: return toRetornoTituloEmSer;
+        case 21:
+        case 22: return toRetornoLiquidado;
+        case 25: return toRetornoProtestado;
+        case 26: return toRetornoEncaminhadoACartorio;
+        case 27: return toRetornoProtestoSustado;
+        case 28:
+        case 29: return toRetornoProtestoOuSustacaoEstornado;
+        case 31:
+        case 32: return toRetornoDebitoTarifas;
+        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
+        case 99: return toRetornoRegistroRecusado;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
+}  // namespace
+
+std::string TkwBanco745::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+    if (pOcorrencia == "  ") return {};
+    static constexpr std::pair<int, std::string_view> kTextos[] = {
+        {2, "02-ENTRADA CONFIRMADA"},          {3, "03-TRANSAÇÃO REJEITADA"},
+        {6, "06-LIQUIDAÇÃO/PAGAMENTO"},        {10, "10-BAIXA"},
+        {11, "11-Em Ser (a vencer)"},          {12, "12-ABATIMENTO CONCEDIDO"},
+        {14, "14-VENCIMENTO ALTERADO"},        {15, "15-PAGO EM CARTÓRIO"},
+        {23, "23-TÍTULO ENVIADO A CARTÓRIO"},  {34, "34-TÍTULO RETIRADO DE CARTÓRIO"},
+        {51, "51-CUSTO DE DISTRIBUIÇÃO"},      {52, "52-CUSTO DE PROTESTO"},
+        {53, "53-CUSTO DE SUSTAÇÃO"},
+    };
+    const int codigo = LerInteiro(pOcorrencia);
+    for (const auto& [c, texto] : kTextos)
+        if (c == codigo) return std::string(texto);
+    return {};
+}
+
+std::string TkwBanco745::VerificaMotivoRejeicaoComando(std::string_view pMotivo) {
+    static constexpr std::pair<int, std::string_view> kTextos[] = {
+        {16, "16-Id.registro de dados diferente de 1 (pos 1)"},
+        {22, "22-Número bancário inválido (pos 63)"},
+        {24, "24-Código de carteira inválido (pos 108)"},
+        {25, "25-Id.ocorrência inválido (pos.109)"},
+        {26, "26-Seu número inválido (pos 111)"},
+        {27, "27-Data de vencimento inválida (pos 121)"},
+        {28, "28-Valor do título inválido (pos 127)"},
+        {29, "29-Banco cobrador inválido (pos 140)"},
+        {31, "31-Espécie de título inválida (pos 148)"},
+        {32, "32-Código de aceite diferente de N (pos 150)"},
+        {33, "33-Data de emissão inválida (pos 151)"},
+        {34, "34-Código de instrução inválido (pos 157)"},
+        {41, "41-Id.inscrição sacado inválida (pos 219)"},
+        {43, "43-Falta nome do sacado (pos 235)"},
+        {44, "44-Falta endereço do sacado (pos 275)"},
+        {46, "46-Cep inválido (pos 330)"},
+        {47, "47-Falta Cidade do sacado (pos 335)"},
+        {48, "48-Falta sigla da UF do sacado (pos 350)"},
+        {49, "49-Sigla UF incompatível com o CEP"},
+        {50, "50-Número de seq. de dados inválida (pos 395)"},
+        {52, "52-Id.de trailler diferente de 9"},
+        {53, "53-Erro de sequência do trailler (pos 395)"},
+        {57, "57-Carteira incompatível (pos 108)"},
+        {58, "58-Dias de instrução inválidos (pos 159)"},
+        {62, "62-Valor do desconto maior que o valor do título"},
+        {63, "63-Data do desconto inválida na inclusão"},
+        {68, "68-Alteração inválida (título caucionado)"},
+        {69, "69-Data desconto inválida na alteração"},
+        {71, "71-Alteração para título não cadastrado"},
+        {74, "74-Alteração para título já baixado"},
+        {75, "75-Alteração para título já pago"},
+        {76, "76-Instrução para protesto de título já em cartório"},
+        {78, "78-Alteração de vencimento inválida"},
+        {79, "79-Alteração para desc.por antecipação inválida"},
+        {80, "80-Data de instrução de desconto inválida"},
+        {81, "81-Inclusão de título já cadastrado"},
+        {84, "84-Conta informada inválida"},
+        {89, "89-Tipo de moeda inválida (pos 394)"},
+        {90, "90-Prorrogação não permitida"},
+        {91, "91-Data para pagto. sem juros inválida (pos 386)"},
+        {93, "93-Alteração para título já protestado"},
+        {94, "94-Abatimento maior que o valor líquido (pos 206)"},
+        {95, "95-Vencimento não informado na alteração"},
+        {96, "96-Alteração com vencimento menor que o atual"},
+        {97, "97-Falta data de desconto em alteração desta data. Mantendo o vencimento original"},
+    };
+    std::string r;
+    if (pMotivo == std::string(20, ' ')) return r;
+    for (std::size_t p = 1; p <= 19; p += 2) {
+        const std::string par = Copia(pMotivo, p, 2);
+        if (par.empty() || par == "  ") continue;
+        const int codigo = LerInteiro(par);
+        for (const auto& [c, texto] : kTextos)
+            if (c == codigo) r += std::string(texto) + " ";
+    }
+    return r;
+}
+
+bool TkwBanco745::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
+    if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
+        Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
+    return GerarRemessaCNAB400(ACobranca, Remessa);
+}
+
+bool TkwBanco745::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+    ACobranca.Titulos.Clear();
+    if (!Retorno.empty() && Tamanho(Retorno[0]) == 240) {
+        ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        // Nothing of such a file would be read: say so rather than answer with no title.
+        Falhar(Mensagem("Processamento de arquivo retorno não está disponível para o banco %s - %s", {kCodigo, kNome}));
+    }
+    return LerRetornoPorTamanho(ACobranca, Retorno, nullptr, &LerRetornoCNAB400);
+}
+
+bool TkwBanco745::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
+    Remessa.clear();
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    AdicionarRegistro(Remessa,
+                      "01REMESSA01" + A("COBRANCA", 8) + Brancos(7) + A(primeiro.Cedente.CodigoCedente, 20) +
+                          A(primeiro.Cedente.Nome, 30) + N(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3) +
+                          A(kNome, 15) + ddmmyy(primeiro.DataProcessamento) + A("01600", 5) + A("BPI", 3) +
+                          Brancos(286) + "000001",
+                      400);
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        AdicionarRegistro(Remessa, Detalhe(t, i + 2), 400);
+    }
+    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(ACobranca.Titulos.Count() + 2, 6), 400);
+    return true;
+}
+
+bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+    TkwTitulo titulo;
+    ACobranca.Titulos.Clear();
+    ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
+    const std::string& h = Retorno[0];
+    titulo.Cedente.Nome = trim(Copia(h, 47, 30));
+    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
+    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
+        const std::string& l = Retorno[i];
+        if (Copia(l, 1, 1) != "1") continue;
+        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
+        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
+        titulo.SeuNumero = Copia(l, 38, 25);
+        titulo.NumeroDocumento = Copia(l, 117, 10);
+        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
+        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
+        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
+        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
+        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
+        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
+        titulo.NossoNumero = Copia(l, 65, 12);
+        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 5);
+        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
+        titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
+        titulo.TipoOcorrencia = TipoOcorrencia(LerInteiro(titulo.OcorrenciaOriginal));
+        titulo.MotivoRejeicaoComando = Copia(l, 302, 20);
+        titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
+        titulo.Carteira = Copia(l, 108, 1);
+        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
+        titulo.DataCredito = titulo.DataOcorrencia;
+        ACobranca.Titulos.Add(titulo);
+    }
+    return true;
+}
+
+}  // namespace boleto

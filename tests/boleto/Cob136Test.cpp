@@ -1,0 +1,544 @@
+// Unicred under the codes 136 and 091: both CNAB 240 layouts and CNAB 400, records written field
+// by field, the returns read back with their rejection texts.
+#include "boleto/remittance/kwCob091.h"
+#include "boleto/remittance/kwCob136.h"
+
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto;
+using boleto::cnab::Copia;
+
+struct TituloUnicred : TituloDe {
+    explicit TituloUnicred(const std::string& banco = "136") : TituloDe(banco) {
+        Cedente.NumeroCPFCGC = "12345678000195";
+        Sacado.NumeroCPFCGC = "12345678909";
+        NumeroDocumento = "1234";
+        ValorMoraJuros = V("0.5");
+        DataMoraJuros = D(2024, 4, 1);
+        ValorDesconto = V("10");
+        DataDesconto = D(2024, 3, 25);
+        ValorIOF = V("0.01");
+        ValorAbatimento = V("3");
+        DataProtesto = D(2024, 4, 5);
+        ProtestarEm = "C";
+        PercMultaAtraso = V("2");
+    }
+};
+
+const std::string kNome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+const std::string kSacado40 = "JOSE DA CONCEICAO" + Repetir(' ', 23);
+const std::string kRua40 = "RUA DAS ACACIAS" + Repetir(' ', 25);
+
+class Banco136 : public BancoTeste<TkwBanco136, TLayoutArquivo::laCNAB240> {};
+class Banco091 : public BancoTeste<TkwBanco091, TLayoutArquivo::laCNAB240> {};
+
+TEST_F(Banco136, FirstCnab240FieldByField) {
+    cobranca.TipoMovimento = TTipoMovimento::tmRemessaTeste;
+    cobranca.Titulos.Add(TituloUnicred());
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 7u);
+    ConferirCampos(r[0], 240,
+                   {{1, 3, "136"}, {4, 4, "0000"}, {8, 1, "0"}, {9, 9, Repetir(' ', 9)}, {18, 1, "2"},
+                    {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, "5"},
+                    {59, 14, "00000000123456"}, {73, 30, kNome30}, {103, 30, "UNICRED DO BRASIL" + Repetir(' ', 13)},
+                    {133, 10, Repetir(' ', 10)}, {143, 1, "1"}, {144, 8, "02042024"}, {152, 6, "134530"},
+                    {158, 6, "000057"}, {164, 3, "085"}, {167, 5, "01600"}, {172, 3, "000"}, {175, 17, Repetir(' ', 17)},
+                    {192, 20, "REMESSA-TESTE" + Repetir(' ', 7)}, {212, 29, Repetir(' ', 29)}},
+                   "file header");
+    ConferirCampos(r[1], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "1"}, {9, 1, "R"}, {10, 2, "01"}, {12, 2, "  "},
+                    {14, 3, "044"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
+                    {54, 5, "01234"}, {59, 1, "5"}, {60, 14, "00000000987654"}, {74, 30, kNome30},
+                    {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
+                    {208, 2, "00"}, {210, 31, Repetir(' ', 31)}},
+                   "lot header");
+    ConferirCampos(r[2], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 5, "01234"}, {23, 1, "5"}, {24, 12, "000000098765"}, {36, 1, "4"},
+                    {37, 1, "0"}, {38, 11, "00001234567"}, {49, 8, Repetir(' ', 8)}, {57, 2, "17"}, {59, 4, "    "},
+                    {63, 15, "000000000001234"}, {78, 8, "31032024"}, {86, 15, "000000000123456"},
+                    {101, 5, Repetir(' ', 5)}, {106, 1, " "}, {107, 1, "N"}, {108, 1, " "}, {109, 1, "N"},
+                    {110, 8, "01032024"}, {118, 1, "1"}, {119, 8, Repetir(' ', 8)}, {127, 15, "000000000000050"},
+                    {142, 1, "1"}, {143, 8, "25032024"}, {151, 15, "000000000001000"}, {166, 15, Repetir(' ', 15)},
+                    {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
+                    {222, 2, "05"}, {224, 4, "    "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
+                   "segment P");
+    ConferirCampos(r[3], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00002"}, {14, 1, "Q"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "1"}, {19, 15, "000012345678909"}, {34, 40, kSacado40}, {74, 40, kRua40},
+                    {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
+                    {154, 1, "1"}, {155, 15, "000012345678909"}, {170, 71, Repetir(' ', 71)}},
+                   "segment Q");
+    ConferirCampos(r[4], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00003"}, {14, 1, "R"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 48, Repetir(' ', 48)}, {66, 1, "2"}, {67, 8, Repetir(' ', 8)},
+                    {75, 15, "000000000000200"}, {90, 151, Repetir(' ', 151)}},
+                   "segment R");
+    ConferirCampos(r[5], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000005"},
+                    {24, 100, Repetir('0', 100)}, {124, 117, Repetir(' ', 117)}},
+                   "lot trailer");
+    ConferirCampos(r[6], 240,
+                   {{1, 3, "136"}, {4, 4, "9999"}, {8, 1, "9"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000001"},
+                    {24, 6, "000007"}, {30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
+                   "file trailer");
+}
+
+TEST_F(Banco136, FirstCnab240Rules) {
+    struct Caso {
+        const char* nome;
+        void (*ajustar)(TkwTitulo&);
+        int segmento, pos, len;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 2, 118, 24,
+         "4        000000000000000"},
+        {"discount without date", [](TkwTitulo& t) { t.DataDesconto = kDataVazia; }, 2, 142, 9, "100000000"},
+        {"protest not in calendar days", [](TkwTitulo& t) { t.ProtestarEm = "c"; }, 2, 221, 3, "205"},
+        {"protest on the due date", [](TkwTitulo& t) { t.DataProtesto = t.DataVencimento; }, 2, 221, 3, "300"},
+        {"protest term of 120 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 29); }, 2, 221, 3, "120"},
+        {"CEP of five digits", [](TkwTitulo& t) { t.Sacado.Endereco.CEP = "01310"; }, 3, 129, 8, "01310000"},
+        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3,
+         154, 1, "0"},
+        {"payer of another kind", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiOutro; }, 3, 18, 1,
+         "9"},
+    };
+    for (const Caso& c : casos) {
+        TituloUnicred t;
+        c.ajustar(t);
+        cobranca.Titulos.Clear();
+        cobranca.Titulos.Add(t);
+        const TRegistros r = Gerar();
+        EXPECT_EQ(Copia(r[static_cast<std::size_t>(c.segmento)], static_cast<std::size_t>(c.pos),
+                        static_cast<std::size_t>(c.len)),
+                  c.esperado)
+            << c.nome;
+    }
+    cobranca.LayoutCobexpress = true;
+    EXPECT_EQ(Copia(Gerar()[2], 63, 15), "     0000001234");
+    EXPECT_EQ(Copia(Gerar()[0], 192, 20), Repetir(' ', 20));
+    // Two titles: six segments, the trailers count 8 and 10.
+    cobranca.Titulos.Add(TituloUnicred("0136"));
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(Copia(r[7], 9, 6), "00006R");
+    EXPECT_EQ(Copia(r[8], 18, 6), "000008");
+    EXPECT_EQ(Copia(r[9], 24, 6), "000010");
+}
+
+TEST_F(Banco136, WriterRefusals) {
+    TRegistros r;
+    cobranca.Titulos.Add(TituloUnicred());
+    cobranca.LayoutArquivo = TLayoutArquivo::laSIGCB;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Geração de arquivo remessa não está disponível para o banco 136 - Unicred");
+    TituloUnicred alheio("1360");
+    alheio.NossoNumero = "77";
+    cobranca.Titulos.Add(alheio);
+    for (TLayoutArquivo layout : {TLayoutArquivo::laCNAB240, TLayoutArquivo::laOutro}) {
+        cobranca.LayoutArquivo = layout;
+        EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+                  "O título (Nosso Número: 77) não pertence ao banco 136 (Unicred)");
+    }
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 136 - Unicred");
+    cobranca.Titulos.Clear();
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Não há títulos para gerar remessa");
+}
+
+TEST_F(Banco091, FirstCnab240FieldByField) {
+    TituloUnicred t("091");
+    cobranca.Titulos.Add(t);
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 8u);
+    for (const std::string& registro : r) EXPECT_EQ(Copia(registro, 1, 3), "091");
+    ConferirCampos(r[0], 240,
+                   {{1, 3, "091"}, {4, 4, "0000"}, {8, 1, "0"}, {9, 9, Repetir(' ', 9)}, {18, 1, "2"},
+                    {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, "5"},
+                    {59, 12, "000000098765"}, {71, 1, "4"}, {72, 1, "0"}, {73, 30, kNome30},
+                    {103, 30, "UNICRED" + Repetir(' ', 23)}, {133, 10, Repetir(' ', 10)}, {143, 1, "1"},
+                    {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "085"}, {167, 5, "00000"},
+                    {172, 3, "182"}, {175, 17, Repetir(' ', 17)}, {192, 20, Repetir(' ', 20)},
+                    {212, 29, Repetir(' ', 29)}},
+                   "file header");
+    ConferirCampos(r[1], 240,
+                   {{1, 3, "091"}, {4, 4, "0001"}, {8, 1, "1"}, {9, 1, "R"}, {10, 2, "01"}, {12, 2, "  "},
+                    {14, 3, "044"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
+                    {54, 5, "01234"}, {59, 1, "5"}, {60, 12, "000000098765"}, {72, 1, "4"}, {73, 1, "0"},
+                    {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
+                    {200, 8, "0       "}, {208, 2, "00"}, {210, 31, Repetir(' ', 31)}},
+                   "lot header");
+    ConferirCampos(r[2], 240,
+                   {{1, 3, "091"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 5, "01234"}, {23, 1, "5"}, {24, 12, "000000098765"}, {36, 1, "4"},
+                    {37, 1, " "}, {38, 11, "00001234567"}, {49, 8, Repetir(' ', 8)}, {57, 2, "17"}, {59, 4, "0000"},
+                    {63, 15, "000000000001234"}, {78, 8, "31032024"}, {86, 15, "000000000123456"},
+                    {101, 5, Repetir(' ', 5)}, {106, 1, " "}, {107, 2, "00"}, {109, 1, "N"}, {110, 8, "01032024"},
+                    {118, 1, "1"}, {119, 8, "00000000"}, {127, 15, "000000000000050"}, {142, 1, "1"},
+                    {143, 8, "25032024"}, {151, 15, "000000000001000"}, {166, 15, Repetir('0', 15)},
+                    {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
+                    {222, 2, "05"}, {224, 1, "0"}, {225, 3, "   "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
+                    {240, 1, " "}},
+                   "segment P");
+    ConferirCampos(r[3], 240,
+                   {{1, 3, "091"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00002"}, {14, 1, "Q"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "1"}, {19, 15, "000012345678909"}, {34, 40, kSacado40}, {74, 40, kRua40},
+                    {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
+                    {154, 1, "1"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
+                   "segment Q");
+    EXPECT_EQ(Copia(r[5], 9, 6), "00004Q");
+    ConferirCampos(r[6], 240,
+                   {{1, 3, "091"}, {4, 4, "0001"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000006"},
+                    {24, 100, Repetir('0', 100)}, {124, 117, Repetir(' ', 117)}},
+                   "lot trailer");
+    ConferirCampos(r[7], 240,
+                   {{1, 3, "091"}, {4, 4, "9999"}, {8, 1, "9"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000001"},
+                    {24, 6, "000008"}, {30, 211, Repetir(' ', 211)}},
+                   "file trailer");
+    TituloUnicred alheio("136");
+    alheio.NossoNumero = "5";
+    cobranca.Titulos.Add(alheio);
+    TRegistros falha;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, falha); }),
+              "O título (Nosso Número: 5) não pertence ao banco 91 (Unicred)");
+}
+
+TEST_F(Banco136, SecondCnab240FieldByField) {
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    TituloUnicred t;
+    t.DataBaixa = D(2024, 4, 30);
+    t.AceiteDocumento = TAceiteDocumento::adSim;
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 6u);
+    ConferirCampos(r[0], 240,
+                   {{1, 3, "136"}, {4, 4, "0000"}, {8, 1, "0"}, {9, 9, Repetir(' ', 9)}, {18, 1, "2"},
+                    {19, 14, "12345678000195"}, {33, 20, Repetir('0', 20)}, {53, 5, "01234"}, {58, 1, "5"},
+                    {59, 6, "123456"}, {65, 7, "0000000"}, {72, 1, "0"}, {73, 30, kNome30},
+                    {103, 30, "CAIXA ECONOMICA FEDERAL" + Repetir(' ', 7)}, {133, 10, Repetir(' ', 10)}, {143, 1, "1"},
+                    {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "050"}, {167, 5, "00000"},
+                    {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-PRODUCAO    "}, {212, 4, "V215"},
+                    {216, 25, Repetir(' ', 25)}},
+                   "file header");
+    ConferirCampos(r[1], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "1"}, {9, 1, "R"}, {10, 2, "01"}, {12, 2, "00"},
+                    {14, 3, "030"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 6, "123456"},
+                    {40, 14, Repetir('0', 14)}, {54, 5, "01234"}, {59, 1, "5"}, {60, 6, "123456"}, {66, 7, "0000000"},
+                    {73, 1, "0"}, {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
+                    {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
+                   "lot header");
+    ConferirCampos(r[2], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 5, "01234"}, {23, 1, "5"}, {24, 6, "123456"}, {30, 11, Repetir('0', 11)},
+                    {41, 2, "17"}, {43, 15, "000000001234567"}, {58, 1, "1"}, {59, 1, "1"}, {60, 1, "2"},
+                    {61, 2, "20"}, {63, 11, "00000001234"}, {74, 4, "    "}, {78, 8, "31032024"},
+                    {86, 15, "000000000123456"}, {101, 5, "00000"}, {106, 1, "0"}, {107, 2, "02"}, {109, 1, "A"},
+                    {110, 8, "01032024"}, {118, 1, "1"}, {119, 8, "01042024"}, {127, 15, "000000000000050"},
+                    {142, 1, "1"}, {143, 8, "25032024"}, {151, 15, "000000000001000"}, {166, 15, "000000000000001"},
+                    {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
+                    {222, 2, "05"}, {224, 1, "1"}, {225, 3, "030"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
+                    {240, 1, " "}},
+                   "segment P");
+    ConferirCampos(r[3], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "3"}, {9, 5, "00002"}, {14, 1, "Q"}, {15, 1, " "},
+                    {16, 2, "01"}, {18, 1, "1"}, {19, 15, "000012345678909"}, {34, 40, kSacado40}, {74, 40, kRua40},
+                    {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
+                    {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
+                   "segment Q");
+    ConferirCampos(r[4], 240,
+                   {{1, 3, "136"}, {4, 4, "0001"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000004"},
+                    {24, 69, Repetir('0', 69)}, {93, 148, Repetir(' ', 148)}},
+                   "lot trailer");
+    ConferirCampos(r[5], 240,
+                   {{1, 3, "136"}, {4, 4, "9999"}, {8, 1, "9"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000001"},
+                    {24, 6, "000006"}, {30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
+                   "file trailer");
+}
+
+TEST_F(Banco091, SecondCnab240ProtestWhateverTheKindOfDays) {
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    TituloUnicred t("091");
+    t.ProtestarEm = "U";
+    t.EspecieDocumento = TEspecieDocumento::edWarrant;
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    EXPECT_EQ(Copia(r[2], 221, 3), "105");
+    EXPECT_EQ(Copia(r[2], 224, 4), "2000");
+    EXPECT_EQ(Copia(r[2], 107, 2), "99");
+    EXPECT_EQ(Copia(r[0], 1, 3), "091");
+    EXPECT_EQ(Copia(r[5], 1, 3), "091");
+}
+
+TEST_F(Banco136, Cnab400FieldByField) {
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    TituloUnicred t;
+    t.Instrucoes = {"NAO RECEBER", "APOS O VENCIMENTO", "SEM JUROS"};
+    t.Sacado.Endereco.CEP = "01310100";
+    cobranca.Titulos.Add(t);
+    TituloUnicred segundo;
+    segundo.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;
+    cobranca.Titulos.Add(segundo);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 4u);
+    ConferirCampos(r[0], 400,
+                   {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 4, "1234"}, {31, 11, "00000098765"},
+                    {42, 1, "4"}, {43, 4, "    "}, {47, 30, kNome30}, {77, 3, "136"}, {80, 15, "C ECON FEDERAL "},
+                    {95, 6, "020424"}, {101, 289, Repetir(' ', 289)}, {390, 5, "00057"}, {395, 6, "000001"}},
+                   "header");
+    const std::string digito = t.DigitoNossoNumero();
+    ASSERT_EQ(digito.size(), 1u);
+    ConferirCampos(r[1], 400,
+                   {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 11, "00000098765"},
+                    {33, 1, "4"}, {34, 2, "  "}, {36, 2, "00"}, {38, 25, "SN-77" + Repetir(' ', 20)},
+                    {63, 10, "0001234567"}, {73, 1, digito}, {74, 3, "   "}, {77, 30, "NAO RECEBER  APOS O VENCIMENTO"},
+                    {107, 2, "17"}, {109, 2, "01"}, {111, 10, "SN-77     "}, {121, 6, "310324"},
+                    {127, 13, "0000000123456"}, {140, 3, "136"}, {143, 5, "00000"}, {148, 2, "09"}, {150, 1, "N"},
+                    {151, 6, "010324"}, {157, 4, "    "}, {161, 58, Repetir('0', 58)}, {219, 2, "01"},
+                    {221, 14, "00012345678909"}, {235, 40, kSacado40},
+                    {275, 40, "RUA DAS ACACIAS 120 SALA 3" + Repetir(' ', 14)}, {315, 12, "CENTRO      "},
+                    {327, 8, "01310100"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 16, Repetir('0', 16)},
+                    {368, 22, Repetir(' ', 22)}, {390, 2, "00"}, {392, 2, "00"}, {394, 1, "1"}, {395, 6, "000002"}},
+                   "detail");
+    EXPECT_EQ(Copia(r[2], 2, 2), "00");
+    EXPECT_EQ(Copia(r[2], 395, 6), "000003");
+    ConferirCampos(r[3], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000004"}}, "trailer");
+}
+
+std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
+std::string HeaderRetorno(const std::string& banco) {
+    std::string h = Linha(banco + "00000         212345678000195");
+    h = Com(Com(h, 33, "0000000000999997"), 53, "012345000000098765" "47");
+    return Com(Com(h, 73, "EMPRESA"), 143, "2");
+}
+std::string Lote(const std::string& banco) {
+    return Com(Com(Com(Linha(banco + "00011T01"), 34, "000000000088888"), 60, "654321"), 184, "0000007704062014");
+}
+std::string SegT(const std::string& banco, const std::string& ocorrencia, const std::string& motivo) {
+    std::string l = Com(Com(Linha(banco + "0001300001T " + ocorrencia), 42, "000001234567890"), 59, "DOC-1");
+    l = Com(Com(l, 74, "04062014" + V15("1000")), 106, "SEU-9");
+    l = Com(Com(l, 133, "2 11111111111111EMPRESA PAGADORA"), 199, V15("324"));
+    return Com(l, 214, motivo);
+}
+std::string SegU(const std::string& banco, const std::string& datas) { return SegmentoU240(banco + "0001300002", datas); }
+
+TEST_F(Banco136, FirstCnab240ReturnRead) {
+    const TRegistros r = {HeaderRetorno("136"), Lote("136"), SegT("136", "06", "00"), SegU("136", "3206201405062014"),
+                          SegT("136", "03", "08"), Linha("13600015"), Linha("13699999")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(cobranca.NumeroArquivo, 77);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
+    ASSERT_EQ(cobranca.Titulos.Count(), 2);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "136");
+    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "");
+    // The lot header's code replaced the file header's.
+    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000088888");
+    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "7");
+    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(t.NossoNumero, "1234567890 ");
+    EXPECT_EQ(t.NumeroDocumento, "DOC-1       ");
+    EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
+    EXPECT_EQ(t.DataVencimento, D(2014, 6, 4));
+    EXPECT_EQ(t.ValorDocumento, V("10"));
+    EXPECT_EQ(t.Sacado.NumeroCPFCGC, "11111111111111");
+    EXPECT_EQ(t.ValorDespesaCobranca, V("3.24"));
+    EXPECT_EQ(t.ValorMoraJuros, V("1"));
+    EXPECT_EQ(t.ValorDesconto, V("2"));
+    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorIOF, V("4"));
+    EXPECT_EQ(t.ValorPago, V("11"));
+    // This layout gives no other expenses or credits; a day 32 is no date.
+    EXPECT_EQ(t.ValorOutrasDespesas, V("0"));
+    EXPECT_EQ(t.DataOcorrencia, kDataVazia);
+    EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "08");
+    EXPECT_EQ(cobranca.Titulos[1].DescricaoMotivoRejeicaoComando, "");
+}
+
+TEST_F(Banco136, SecondCnab240ReturnRead) {
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    const TRegistros r = {HeaderRetorno("136"), Lote("136"), SegT("136", "03", "08"), SegU("136", "0406201400000000"),
+                          SegT("136", "26", "04"), SegT("136", "06", "04"), Linha("13600015"), Linha("13699999")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.CodigoCedente, "654321");
+    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "");
+    EXPECT_EQ(t.NossoNumero, "000001234567890");
+    EXPECT_EQ(t.NumeroDocumento, "DOC-1");
+    EXPECT_EQ(t.SeuNumero, "SEU-9");
+    EXPECT_EQ(t.MotivoRejeicaoComando, "08 - Nosso numero invalido");
+    EXPECT_EQ(t.ValorOutrasDespesas, V("5"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
+    EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
+    EXPECT_EQ(t.DataCredito, kDataVazia);
+    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "04 - Outros motivos");
+    EXPECT_EQ(cobranca.Titulos[2].MotivoRejeicaoComando, "04");
+    // Here a segment U date that is no date fails.
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    const TRegistros ruim = {HeaderRetorno("136"), Lote("136"), SegT("136", "06", "00"),
+                             SegU("136", "3206201400000000"), Linha("13600015"), Linha("13699999")};
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Argumento inválido para codificar data");
+}
+
+TEST_F(Banco091, FirstCnab240ReturnRead) {
+    const TRegistros r = {HeaderRetorno("091"), Com(Lote("091"), 34, "000000000000000"), SegT("091", "06", "00"),
+                          SegU("091", "0406201405062014"), Linha("09100015"), Linha("09199999")};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "7");
+    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000000000");
+    EXPECT_EQ(t.NumeroDocumento, "DOC-1      ");
+    EXPECT_EQ(t.ValorOutrasDespesas, V("5"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
+    cobranca.NomeArquivo = "u.ret";
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {HeaderRetorno("136"), Lote("136"), Linha(""), Linha("")}); }),
+              "Este não é um retorno de cobrança do banco 091 - Unicred");
+    const TRegistros ruim = {HeaderRetorno("091"), Lote("091"), SegT("091", "06", "00"),
+                             SegU("091", "0406201432062014"), Linha("09100015"), Linha("09199999")};
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Argumento inválido para codificar data");
+}
+
+TEST_F(Banco136, ReturnRefusals) {
+    cobranca.NomeArquivo = "u.ret";
+    const std::string h = HeaderRetorno("136");
+    const std::string l = Lote("136");
+    const std::string f = Linha("13699999");
+    const std::pair<TRegistros, std::string> casos[] = {
+        {{}, "O retorno está vazio. Não há dados para processar"},
+        {{h, l, f}, "O retorno está vazio. Não há dados para processar"},
+        {{h + " ", l, f, f}, "Tamanho de registro inválido: 241"},
+        {{Com(h, 143, "1"), l, f, f}, "u.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
+        {{Com(h, 8, "1"), l, f, f},
+         "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
+        {{h, Com(l, 9, "T02"), f, f}, "Este não é um lote de retorno de cobrança"},
+    };
+    for (const auto& [linhas, mensagem] : casos) {
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+        EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    }
+    // Lot header without number and date.
+    const TRegistros zeros = {h, Com(l, 184, Repetir('0', 16)), f, f};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, zeros));
+    EXPECT_EQ(cobranca.NumeroArquivo, 0);
+    EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
+}
+
+std::string Detalhe400(const std::string& ocorrencia, const std::string& motivo) {
+    std::string l = Com(boletoteste::Linha("10212345678000195", 400), 18, "123400000098765" + std::string("4"));
+    l = Com(Com(Com(l, 38, "DOC-77"), 63, "0001234567"), 80, motivo);
+    l = Com(Com(l, 107, "17" + ocorrencia + "040614"), 153, boleto::cnab::N("1000", 13));
+    l = Com(Com(l, 176, boleto::cnab::N("324", 13)), 215, boleto::cnab::N("400", 13) + boleto::cnab::N("300", 13));
+    l = Com(Com(l, 241, boleto::cnab::N("200", 13)), 267, boleto::cnab::N("100", 13) + boleto::cnab::N("600", 13));
+    return Com(l, 294, "050614");
+}
+
+TEST_F(Banco136, Cnab400ReturnRead) {
+    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "136");
+    h = Com(Com(h, 95, "040669"), 390, "00077");
+    const TRegistros r = {h, Detalhe400("99", "045"), Detalhe400("06", "000"), Detalhe400("99", "003"),
+                          Com(Detalhe400("27", "000"), 111, "      "), boletoteste::Linha("9", 400)};
+    ASSERT_TRUE(banco.LerRetorno(cobranca, r));
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(cobranca.NumeroArquivo, 77);
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2069, 6, 4));
+    ASSERT_EQ(cobranca.Titulos.Count(), 4);
+    const TkwTitulo& t = cobranca.Titulos[0];
+    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "136");
+    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "00000098765");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.NumeroDocumento, "DOC-77" + Repetir(' ', 19));
+    EXPECT_EQ(t.NossoNumero, "0001234567");
+    EXPECT_EQ(t.Carteira, "17");
+    EXPECT_EQ(t.OcorrenciaOriginal, "99");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(t.MotivoRejeicaoComando, "45 - Data de Vencimento com prazo mais de 1 ano");
+    EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
+    EXPECT_EQ(t.ValorDocumento, V("10"));
+    EXPECT_EQ(t.ValorDespesaCobranca, V("3.24"));
+    EXPECT_EQ(t.ValorIOF, V("4"));
+    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorDesconto, V("2"));
+    EXPECT_EQ(t.ValorMoraJuros, V("1"));
+    EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
+    EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
+    // A title not refused keeps the reason of the one before.
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "45 - Data de Vencimento com prazo mais de 1 ano");
+    EXPECT_EQ(cobranca.Titulos[2].MotivoRejeicaoComando, "003 - Outros motivos");
+    EXPECT_EQ(cobranca.Titulos[3].TipoOcorrencia, TTipoOcorrencia::toRetornoProtestoSustado);
+    EXPECT_EQ(cobranca.Titulos[3].DataOcorrencia, kDataVazia);
+
+    cobranca.NomeArquivo = "u.ret";
+    std::string cedilha = h;
+    cedilha.replace(18, 1, "Ç");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {cedilha, h, h}); }),
+              "u.ret não é um arquivo de retorno de cobrança com layout CNAB400");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "091"), h, h}); }),
+              "Este não é um retorno de cobrança do banco 136 - Unicred");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, h}); }), "O retorno está vazio. Não há dados para processar");
+    std::string semData = Com(h, 95, "000000");
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {semData, Detalhe400("06", "000"), h}));
+    EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
+}
+
+TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
+    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "091");
+    h = Com(Com(h, 95, "040670"), 390, "00077");
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {h, Detalhe400("21", "000"), h}));
+    EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(1970, 6, 4));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), "091");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "136"), h, h}); }),
+              "Este não é um retorno de cobrança do banco 091 - Unicred");
+}
+
+TEST_F(Banco136, WriteThenReadBackThroughTheDriver) {
+    testsupport::TempDir pasta("cob136");
+    TituloUnicred t;
+    cobranca.Titulos.Add(t);
+    cobranca.NomeArquivo = (pasta / "unicred.rem").string();
+    ASSERT_TRUE(cobranca.GerarRemessa());
+    const TRegistros remessa = DecodificarArquivoCobranca(platform::readRegularFile(cobranca.NomeArquivo).bytes);
+    ASSERT_EQ(remessa.size(), 7u);
+    std::string segT = Com(Linha("1360001300001T 02"), 47, Copia(remessa[2], 38, 11));
+    segT = Com(Com(segT, 74, Copia(remessa[2], 78, 23)), 106, Copia(remessa[2], 196, 25));
+    segT = Com(segT, 199, V15("0"));
+    TkwCobranca leitura;
+    ASSERT_TRUE(banco.LerRetorno(leitura, {Com(remessa[0], 143, "2"), Com(remessa[1], 9, "T"), segT,
+                                           SegU("136", "0406201400000000"), remessa[5], remessa[6]}));
+    ASSERT_EQ(leitura.Titulos.Count(), 1);
+    const TkwTitulo& lido = leitura.Titulos[0];
+    EXPECT_EQ(lido.NossoNumero, "00001234567");
+    EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.Cedente.CodigoCedente, Repetir(' ', 15));
+    EXPECT_EQ(leitura.NumeroArquivo, 57);
+}
+
+}  // namespace
