@@ -46,6 +46,7 @@ TVuziNFe::TVuziNFe()
 }
 
 TVuziNFe::~TVuziNFe() {
+    if (FDANFE) FDANFE->ComponenteRemovido(this);
     FNotasFiscais.reset();
     FEventoNFe.reset();
     FWebServices.reset();
@@ -107,7 +108,7 @@ std::string TVuziNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, doub
     return nome + "_v" + VersaoSchemaParaTexto(VersaoServico) + ".xsd";
 }
 
-std::string TVuziNFe::GerarChaveContingencia(const TNFe& FNFe) const {
+std::string TVuziNFe::GerarChaveContingencia(const TNFe& FNFe) {
     std::string cUF;
     if (FNFe.Dest.EnderDest.UF == "EX") cUF = "99";
     else if (FNFe.Ide.tpNF == TpcnTipoNFe::tnSaida) cUF = IntToStrZeros(FNFe.Dest.EnderDest.cMun, 7).substr(0, 2);
@@ -218,8 +219,7 @@ bool TVuziNFe::Enviar(std::int64_t ALote, bool Imprimir, bool Sincrono, bool Zip
     return Enviar(std::to_string(ALote), Imprimir, Sincrono, Zipado);
 }
 
-bool TVuziNFe::Enviar(const std::string& ALote, bool /*Imprimir*/, bool Sincrono, bool Zipado) {
-    // No DANFE is linked on this platform yet, so nothing is printed.
+bool TVuziNFe::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bool Zipado) {
     WebServices().Enviar().Clear();
     WebServices().Retorno().Clear();
     const int n = NotasFiscais().Count();
@@ -228,9 +228,119 @@ bool TVuziNFe::Enviar(const std::string& ALote, bool /*Imprimir*/, bool Sincrono
         GerarException("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
                        std::to_string(n));
     if (n <= 0 || n > 50) return false;
-    NotasFiscais().Assinar();
-    NotasFiscais().Validar();
-    return WebServices().Envia(ALote, Sincrono, Zipado);
+    bool resultado = false;
+    try {
+        NotasFiscais().Assinar();
+        NotasFiscais().Validar();
+        resultado = WebServices().Envia(ALote, Sincrono, Zipado);
+    } catch (const EVuziDFeException&) {
+        throw;
+    } catch (const std::exception& e) {
+        GerarException(e.what());
+        return false;
+    }
+    if (Imprimir && FDANFE)
+        for (int i = 0; i < NotasFiscais().Count(); ++i)
+            if (NotasFiscais()[i].Confirmada()) FDANFE->ImprimirDANFE(&NotasFiscais()[i].NFe());
+    return resultado;
+}
+
+void TVuziNFe::SetDANFE(TVuziDFeDANFeReport* danfe) {
+    if (danfe == FDANFE) return;
+    TVuziDFeDANFeReport* antigo = FDANFE;
+    FDANFE = danfe;
+    if (antigo && antigo->VUZiNFe() == this) antigo->SetVUZiNFe(nullptr);
+    if (danfe && danfe->VUZiNFe() != this) danfe->SetVUZiNFe(this);
+}
+
+namespace {
+
+void ExigirDANFE(TVuziNFe& c, TVuziDFeDANFeReport* d) {
+    if (!d) c.GerarException("Componente DANFE não associado.");
+}
+
+}  // namespace
+
+void TVuziNFe::ImprimirEvento() {
+    ExigirDANFE(*this, FDANFE);
+    if (FDANFE) FDANFE->ImprimirEVENTO();
+}
+void TVuziNFe::ImprimirEventoPDF() {
+    ExigirDANFE(*this, FDANFE);
+    if (FDANFE) FDANFE->ImprimirEVENTOPDF();
+}
+void TVuziNFe::ImprimirInutilizacao() {
+    ExigirDANFE(*this, FDANFE);
+    if (FDANFE) FDANFE->ImprimirINUTILIZACAO();
+}
+void TVuziNFe::ImprimirInutilizacaoPDF() {
+    ExigirDANFE(*this, FDANFE);
+    if (FDANFE) FDANFE->ImprimirINUTILIZACAOPDF();
+}
+
+std::size_t TVuziNFe::QuantidadeNotas() const { return static_cast<std::size_t>(FNotasFiscais->Count()); }
+const TNFe& TVuziNFe::Nota(std::size_t i) const { return (*FNotasFiscais)[static_cast<int>(i)].NFe(); }
+
+std::string TVuziNFe::GetPathPDF(const std::string& pasta, const TNFe& nfe) {
+    const std::string modelo = nfe.Ide.modelo == 65 ? "NFCe" : "NFe";
+    return Configuracoes().Arquivos().GetPath(pasta, modelo, nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.dEmi, modelo);
+}
+
+const std::vector<TDANFeEvento>* TVuziNFe::Eventos() const {
+    auto& lista = const_cast<std::vector<TDANFeEvento>&>(FEventosDANFE);
+    lista.clear();
+    if (FEventoNFe->Count() == 0) return nullptr;
+    for (const auto& item : FEventoNFe->Evento) {
+        const TInfEvento& ev = item->InfEvento;
+        TDANFeEvento d;
+        d.Id = ev.id;
+        d.chNFe = ev.chNFe;
+        d.cOrgao = ev.cOrgao();
+        d.tpAmb = ev.tpAmb;
+        d.dhEvento = ev.dhEvento;
+        d.TipoEvento = ev.TipoEvento();
+        d.DescricaoTipoEvento = TInfEvento::DescricaoTipoEvento(ev.tpEvento);
+        d.DescEvento = ev.DescEvento();
+        d.nSeqEvento = ev.nSeqEvento;
+        d.versaoEvento = ev.versaoEvento;
+        d.CartaCorrecao = ev.tpEvento == TpcnTpEvento::teCCe;
+        d.xJust = ev.detEvento.xJust;
+        d.xCondUso = ev.detEvento.xCondUso();
+        d.xCorrecao = ev.detEvento.xCorrecao;
+        d.cStat = item->RetInfEvento.cStat;
+        d.xMotivo = item->RetInfEvento.xMotivo;
+        d.nProt = item->RetInfEvento.nProt;
+        d.dhRegEvento = item->RetInfEvento.dhRegEvento;
+        lista.push_back(std::move(d));
+    }
+    return &lista;
+}
+
+const TDANFeInutilizacao* TVuziNFe::Inutilizacao() const {
+    const auto& i = FWebServices->Inutilizacao();
+    if (i.ID.empty()) return nullptr;
+    auto& d = const_cast<TDANFeInutilizacao&>(FInutilizacaoDANFE);
+    d.Id = i.ID;
+    d.CNPJ = i.CNPJ;
+    d.nProt = i.Protocolo;
+    d.Modelo = i.Modelo;
+    d.Serie = i.Serie;
+    d.Ano = i.Ano;
+    d.nNFIni = i.NumeroInicial;
+    d.nNFFin = i.NumeroFinal;
+    d.xJust = i.Justificativa();
+    d.versao = i.versao;
+    d.tpAmb = i.TpAmb;
+    d.verAplic = i.verAplic;
+    d.cStat = i.cStat;
+    d.xMotivo = i.xMotivo;
+    d.cUF = i.cUF;
+    d.dhRecbto = i.dhRecbto;
+    return &d;
+}
+
+std::string TVuziNFe::QuebradeLinha() const {
+    return const_cast<TVuziNFe*>(this)->Configuracoes().WebServices().QuebradeLinha;
 }
 
 bool TVuziNFe::Consultar(const std::string& AChave, bool AExtrairEventos) {

@@ -11,6 +11,7 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/services/core/ConfiguracoesNFe.h"
 #include "nfe/services/core/VuziDFe.h"
+#include "nfe/services/danfe/DFeDANFeReport.h"
 
 namespace nfe {
 
@@ -21,7 +22,7 @@ class TEventoNFe;
 
 // TStatusVUZiNFe is in nfe/model/ConversaoNFe.h.
 
-class TVuziNFe : public TVuziDFe {
+class TVuziNFe : public TVuziDFe, public IVuziNFeDANFe {
 public:
     TVuziNFe();
     ~TVuziNFe() override;
@@ -30,6 +31,21 @@ public:
     TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
     TWebServices& WebServices() { return *FWebServices; }
     TEventoNFe& EventoNFe() { return *FEventoNFe; }
+    // The DANFE renderer, linked both ways and not owned.
+    TVuziDFeDANFeReport* DANFE() const { return FDANFE; }
+    void SetDANFE(TVuziDFeDANFeReport* danfe) override;
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+    void ImprimirInutilizacao();
+    void ImprimirInutilizacaoPDF();
+
+    // What the DANFE reads of the component.
+    std::size_t QuantidadeNotas() const override;
+    const TNFe& Nota(std::size_t i) const override;
+    std::string GetPathPDF(const std::string& pasta, const TNFe& nfe) override;
+    const std::vector<TDANFeEvento>* Eventos() const override;
+    const TDANFeInutilizacao* Inutilizacao() const override;
+    std::string QuebradeLinha() const override;
     TStatusVUZiNFe Status() const { return FStatus; }
     void SetStatus(TStatusVUZiNFe stNewStatus);
 
@@ -64,7 +80,7 @@ public:
     TSchemaNFe IdentificaSchema(const std::string& AXML) const;
     std::string GerarNomeArqSchema(TLayOut ALayOut, double VersaoServico);
     std::string GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico);
-    std::string GerarChaveContingencia(const TNFe& FNFe) const;
+    std::string GerarChaveContingencia(const TNFe& FNFe) override;
 
     // The address, service namespace, SOAP action and version of a layout's service.
     void LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL, std::string& Servico,
@@ -74,13 +90,21 @@ public:
     using TVuziDFe::LerVersaoDeParams;
 
     static TpcnVersaoQrCode AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML);
-    std::string GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao);
+    std::string GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao) override;
     std::string GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const std::string& AChaveNFe,
                              const std::string& Destinatario, platform::Timestamp DataHoraEmissao,
                              double ValorTotalNF, double ValorTotalICMS, const std::string& DigestValue,
                              double Versao);
+    std::string GetURLQRCode(int cUF, TpcnTipoAmbiente tpAmb, const std::string& chave, const std::string& destinatario,
+                             platform::Timestamp dEmi, platform::Currency vNF, platform::Currency vICMS,
+                             const std::string& digestValue, double versao) override {
+        return GetURLQRCode(cUF, tpAmb, chave, destinatario, dEmi, vNF.toDouble(), vICMS.toDouble(), digestValue, versao);
+    }
 
 private:
+    std::vector<TDANFeEvento> FEventosDANFE;
+    TDANFeInutilizacao FInutilizacaoDANFE;
+    TVuziDFeDANFeReport* FDANFE = nullptr;
     TStatusVUZiNFe FStatus = TStatusVUZiNFe::stIdle;
     std::unique_ptr<TNotasFiscais> FNotasFiscais;
     std::unique_ptr<TEventoNFe> FEventoNFe;

@@ -219,6 +219,24 @@ bool NotaFiscal::GravarStream(std::ostream& AStream) {
     return true;
 }
 
+namespace {
+
+TVuziDFeDANFeReport& DANFEDaNota(TVuziNFe& c) {
+    if (!c.DANFE())
+        throw VADUvIDaDuziduzov("Componente DA" + ModeloDFToPrefixo(c.Configuracoes().Geral().ModeloDF()) +
+                                " não associado.");
+    return *c.DANFE();
+}
+
+}  // namespace
+
+void NotaFiscal::Imprimir() { DANFEDaNota(FVuziNFe).ImprimirDANFE(FNFe.get()); }
+void NotaFiscal::ImprimirPDF() { DANFEDaNota(FVuziNFe).ImprimirDANFEPDF(FNFe.get()); }
+bool NotaFiscal::ImprimirPDF(std::ostream& AStream) {
+    DANFEDaNota(FVuziNFe).ImprimirDANFEPDF(&AStream, FNFe.get());
+    return true;
+}
+
 bool NotaFiscal::ConferirChaveComCampos() const { return nfe::ConferirChaveComCampos(*FNFe); }
 
 bool NotaFiscal::ValidarRegrasdeNegocios() {

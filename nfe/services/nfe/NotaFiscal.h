@@ -61,6 +61,10 @@ public:
     bool GravarXML(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {});
     bool GravarTXT(const std::string& NomeArquivo = {}, const std::string& PathArquivo = {});
     bool GravarStream(std::ostream& AStream);
+    // The DANFE of this note through the component's DANFE.
+    void Imprimir();
+    void ImprimirPDF();
+    bool ImprimirPDF(std::ostream& AStream);
     std::string CalcularNomeArquivoCompleto(std::string NomeArquivo = {}, std::string PathArquivo = {});
     // The key positions agree with the identification fields.
     bool ConferirChaveComCampos() const;

@@ -113,6 +113,25 @@ bool TNotasFiscais::LoadFromStream(std::istream& AStream, bool AGerarNFe) {
     return LoadFromString(ss.str(), AGerarNFe);
 }
 
+namespace {
+
+TVuziDFeDANFeReport& DANFEDaLista(TVuziNFe& c) {
+    if (!c.DANFE()) throw VADUvIDaDuziduzov("Componente DANFE não associado.");
+    return *c.DANFE();
+}
+
+}  // namespace
+
+void TNotasFiscais::Imprimir() { DANFEDaLista(FVuziNFe).ImprimirDANFE(); }
+void TNotasFiscais::ImprimirCancelado() { DANFEDaLista(FVuziNFe).ImprimirDANFECancelado(); }
+void TNotasFiscais::ImprimirResumido() { DANFEDaLista(FVuziNFe).ImprimirDANFEResumido(); }
+void TNotasFiscais::ImprimirPDF() { DANFEDaLista(FVuziNFe).ImprimirDANFEPDF(); }
+void TNotasFiscais::ImprimirPDF(std::ostream& AStream) { DANFEDaLista(FVuziNFe).ImprimirDANFEPDF(&AStream); }
+void TNotasFiscais::ImprimirResumidoPDF() { DANFEDaLista(FVuziNFe).ImprimirDANFEResumidoPDF(); }
+void TNotasFiscais::ImprimirResumidoPDF(std::ostream& AStream) {
+    DANFEDaLista(FVuziNFe).ImprimirDANFEResumidoPDF(&AStream);
+}
+
 bool TNotasFiscais::GravarXML(const std::string& APathNomeArquivo) {
     const std::filesystem::path p(APathNomeArquivo);
     bool r = true;

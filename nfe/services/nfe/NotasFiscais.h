@@ -39,6 +39,14 @@ public:
     bool LoadFromStream(std::istream& AStream, bool AGerarNFe = false);
     bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false);
     bool GravarXML(const std::string& APathNomeArquivo = {});
+    // The DANFE of every note.
+    void Imprimir();
+    void ImprimirCancelado();
+    void ImprimirResumido();
+    void ImprimirPDF();
+    void ImprimirPDF(std::ostream& AStream);
+    void ImprimirResumidoPDF();
+    void ImprimirResumidoPDF(std::ostream& AStream);
     bool GravarTXT(const std::string& APathNomeArquivo = {});
 
 private:
