@@ -1,5 +1,6 @@
 #include "boleto/remittance/kwCob745.h"
 
+#include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
@@ -49,39 +50,6 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
            A(s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento, 40) + A(s.Endereco.Bairro, 12) +
            Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(40) + "00" +
            "9" + N(seq, 6);
-}
-
-TTipoOcorrencia TipoOcorrencia(int codigo) {
-    switch (codigo) {
-        case 1: return toRetornoRegistroConfirmado;
-        case 2:
-        case 23:
-        case 24: return toRetornoBaixado;
-        case 3: return toRetornoAbatimentoConcedido;
-        case 4: return toRetornoAbatimentoCancelado;
-        case 5: return toRetornoVencimentoAlterado;
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-        case 30: return toRetornoDadosAlterados;
-        case 20: return toRetornoTituloEmSer;
-        case 21:
-        case 22: return toRetornoLiquidado;
-        case 25: return toRetornoProtestado;
-        case 26: return toRetornoEncaminhadoACartorio;
-        case 27: return toRetornoProtestoSustado;
-        case 28:
-        case 29: return toRetornoProtestoOuSustacaoEstornado;
-        case 31:
-        case 32: return toRetornoDebitoTarifas;
-        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
-        case 99: return toRetornoRegistroRecusado;
-        default: return toRetornoOutrasOcorrencias;
-    }
 }
 
 }  // namespace
@@ -222,7 +190,7 @@ bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 5);
         titulo.OcorrenciaOriginal = Copia(l, 109, 2);
         titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrencia(LerInteiro(titulo.OcorrenciaOriginal));
+        titulo.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(titulo.OcorrenciaOriginal));
         titulo.MotivoRejeicaoComando = Copia(l, 302, 20);
         titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
         titulo.Carteira = Copia(l, 108, 1);
