@@ -1,0 +1,150 @@
+#include "boleto/registration/core/Texto.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "platform/core/Exception.h"
+#include "platform/core/Text.h"
+
+namespace boleto::registro {
+
+namespace text = platform::text;
+
+std::string ZeroFill(std::string_view texto, int n) {
+    if (n <= 0) return {};
+    std::string t = text::trim(texto);
+    const auto len = static_cast<int>(text::length(t));
+    if (len >= n) return text::leftChars(t, static_cast<std::size_t>(n));
+    return std::string(static_cast<std::size_t>(n - len), '0') + t;
+}
+
+std::string ZeroFill(long long numero, int n) { return ZeroFill(std::to_string(numero), n); }
+
+std::string BlankFill(std::string_view texto, int n) {
+    if (n <= 0) return {};
+    std::string t = text::leftChars(texto, static_cast<std::size_t>(n));
+    const auto len = static_cast<int>(text::length(t));
+    return t + std::string(static_cast<std::size_t>(n - len), ' ');
+}
+
+std::string BlankFillLeft(std::string_view texto, int n) {
+    if (n <= 0) return {};
+    std::string t = text::leftChars(texto, static_cast<std::size_t>(n));
+    const auto len = static_cast<int>(text::length(t));
+    return std::string(static_cast<std::size_t>(n - len), ' ') + t;
+}
+
+std::string SoDigitos(std::string_view texto) {
+    std::string r;
+    for (char c : texto)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
+std::string RemoverAcentosTodos(std::string_view texto) {
+    // Latin-1 code points 0xC0..0xFF and their plain letters ("" where none: multiplication and
+    // division signs stay as they are).
+    static constexpr std::string_view kPlano =
+        "AAAAAAACEEEEIIII"   // C0-CF
+        "DNOOOOO*OUUUUYTs"   // D0-DF
+        "aaaaaaaceeeeiiii"   // E0-EF
+        "dnooooo/ouuuuyty";  // F0-FF
+    std::string r;
+    for (std::size_t i = 0; i < texto.size();) {
+        const std::size_t ini = i;
+        const char32_t c = text::decodeUtf8At(texto, i);
+        if (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7 && c != 0xC6 && c != 0xE6 && c != 0xDE && c != 0xFE &&
+            c != 0xDF)
+            r += kPlano[c - 0xC0];
+        else
+            r.append(texto.substr(ini, i - ini));
+    }
+    return r;
+}
+
+std::optional<std::int64_t> LerInteiro(std::string_view texto) {
+    const std::string t = text::trim(texto);
+    if (t.empty()) return std::nullopt;
+    std::size_t i = 0;
+    bool neg = false;
+    if (t[0] == '-' || t[0] == '+') neg = t[0] == '-', i = 1;
+    if (i >= t.size()) return std::nullopt;
+    std::int64_t v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return std::nullopt;
+        if (v > (INT64_MAX - 9) / 10) return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    return neg ? -v : v;
+}
+
+std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao) { return LerInteiro(texto).value_or(padrao); }
+
+std::string Copy(std::string_view s, int posicao, int tamanho) {
+    if (posicao < 1) posicao = 1;
+    const auto p = static_cast<std::size_t>(posicao - 1);
+    if (p >= s.size() || tamanho <= 0) return {};
+    return std::string(s.substr(p, static_cast<std::size_t>(tamanho)));
+}
+
+TDateTime Agora() {
+    // The host's local time (the process's TZ), as the log and the titles' processing date show it.
+    const auto agora = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(agora);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(agora.time_since_epoch()).count() % 1000000;
+    return platform::makeTimestamp(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                                   static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour),
+                                   static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec),
+                                   static_cast<unsigned>(micros < 0 ? 0 : micros));
+}
+
+TDateTime Hoje() { return std::chrono::floor<std::chrono::days>(Agora()); }
+
+int DiasEntre(TDateTime a, TDateTime b) {
+    const auto da = std::chrono::floor<std::chrono::days>(a);
+    const auto db = std::chrono::floor<std::chrono::days>(b);
+    return static_cast<int>((db - da).count());
+}
+
+TDateTime SomarDias(TDateTime d, int dias) { return d + std::chrono::days(dias); }
+
+std::string FormatarData(TDateTime d, std::string_view m) {
+    const auto dia = std::chrono::floor<std::chrono::days>(d);
+    const std::chrono::year_month_day ymd{dia};
+    const std::chrono::hh_mm_ss hms{d - dia};
+    const int ano = static_cast<int>(ymd.year());
+    std::string r;
+    for (std::size_t i = 0; i < m.size();) {
+        const auto tem = [&](std::string_view p) { return m.substr(i, p.size()) == p; };
+        if (tem("yyyy")) r += ZeroFill(ano, 4), i += 4;
+        else if (tem("yy")) r += ZeroFill(ano % 100, 2), i += 2;
+        else if (tem("dd")) r += ZeroFill(static_cast<unsigned>(ymd.day()), 2), i += 2;
+        else if (tem("mm")) r += ZeroFill(static_cast<unsigned>(ymd.month()), 2), i += 2;
+        else if (tem("hh")) r += ZeroFill(hms.hours().count(), 2), i += 2;
+        else if (tem("nn")) r += ZeroFill(hms.minutes().count(), 2), i += 2;
+        else if (tem("ss")) r += ZeroFill(hms.seconds().count(), 2), i += 2;
+        else if (tem("zzz"))
+            r += ZeroFill(std::chrono::duration_cast<std::chrono::milliseconds>(hms.subseconds()).count(), 3), i += 3;
+        else r += m[i++];
+    }
+    return r;
+}
+
+TDateTime MontarData(std::string_view dia, std::string_view mes, std::string_view ano) {
+    const auto d = LerInteiro(dia), m = LerInteiro(mes), a = LerInteiro(ano);
+    const std::string texto = std::string(dia) + "/" + std::string(mes) + "/" + std::string(ano);
+    if (!d || !m || !a) throw platform::Exception("'" + texto + "' não é uma data válida");
+    long long y = *a;
+    if (text::trim(ano).size() <= 2) y += y < 50 ? 2000 : 1900;
+    const std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(y)),
+                                          std::chrono::month(static_cast<unsigned>(*m)),
+                                          std::chrono::day(static_cast<unsigned>(*d))};
+    if (*d < 1 || *d > 31 || *m < 1 || *m > 12 || !ymd.ok())
+        throw platform::Exception("'" + texto + "' não é uma data válida");
+    return TDateTime(std::chrono::local_days(ymd));
+}
+
+}  // namespace boleto::registro

@@ -1,0 +1,42 @@
+#pragma once
+// Small text and date routines the registration engine shares (fixed-width fields, digits,
+// accents, day counts).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "boleto/registration/ws/BoletoRetornoWS.h"
+
+namespace boleto::registro {
+
+// Trimmed, left-padded with "0" to n characters; a longer text keeps its first n; n = 0 gives "".
+std::string ZeroFill(std::string_view texto, int n);
+std::string ZeroFill(long long numero, int n);
+// Right-padded with blanks to n characters, cut to n.
+std::string BlankFill(std::string_view texto, int n);
+// Left-padded with blanks to n characters, cut to n.
+std::string BlankFillLeft(std::string_view texto, int n);
+std::string SoDigitos(std::string_view texto);
+// Every Latin-1 letter with a diacritic becomes its plain letter.
+std::string RemoverAcentosTodos(std::string_view texto);
+// Integer of a text (blanks around allowed, optional sign); nullopt when it is no integer.
+std::optional<std::int64_t> LerInteiro(std::string_view texto);
+std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao);
+// 1-based substring as the records count positions; a short text gives what there is.
+std::string Copy(std::string_view s, int posicao, int tamanho);
+
+// Dates: kDataVazia is "not set" (day 0).
+inline bool DataDefinida(TDateTime d) { return d > kDataVazia; }
+TDateTime Hoje();
+TDateTime Agora();
+// Whole days from a to b (b - a), times of day dropped.
+int DiasEntre(TDateTime a, TDateTime b);
+TDateTime SomarDias(TDateTime d, int dias);
+// Masks of the records: "dd", "mm", "yy", "yyyy", "hh", "nn", "ss", "zzz"; other characters stay.
+std::string FormatarData(TDateTime d, std::string_view mascara);
+// Date of day, month and year texts (two-digit years: 2000 + yy below 50, else 1900 + yy);
+// "Data inválida: ..." when they do not make a date.
+TDateTime MontarData(std::string_view dia, std::string_view mes, std::string_view ano);
+
+}  // namespace boleto::registro

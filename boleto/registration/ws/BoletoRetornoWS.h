@@ -1,0 +1,186 @@
+#pragma once
+// What a bank's collection web service answered to one request: outcome codes and texts, HTTP
+// status, the raw request and reply, the reply header, the title as the bank now knows it and the
+// rejections. Each title owns one (`RetornoWeb`); list queries fill the component's own list.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boleto/registration/ws/BoletoConversao.h"
+#include "nfe/model/ModeloBase.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+namespace boleto::registro {
+
+using TDateTime = platform::Timestamp;
+using nfe::kDataVazia;
+using TStringList = std::vector<std::string>;
+
+class TVuziBoletoHeader {
+public:
+    std::string Versao, Autenticacao, Usuario_Servico, Usuario;
+    TOperacao Operacao = TOperacao::tpInclui;
+    std::int32_t Indice = 0;
+    std::string Sistema_Origem;
+    std::int32_t Agencia = 0;
+    std::string Id_Origem;
+    TDateTime Data_Hora = kDataVazia;
+    std::string Id_Processo;
+    std::string CNPJCPF_Beneficiario;
+
+    void Assign(const TVuziBoletoHeader& s) { *this = s; }
+};
+
+class TVuziBoletoControleNegocial {
+public:
+    std::string OriRetorno, CodRetorno, NSU, Retorno;
+    void Assign(const TVuziBoletoControleNegocial& s) { *this = s; }
+};
+
+class TVuziBoletoComprovante {
+public:
+    TDateTime Data = kDataVazia;
+    std::string Hora;
+    void Assign(const TVuziBoletoComprovante& s) { *this = s; }
+};
+
+class TVuziBoletoIDBoleto {
+public:
+    std::string IDBoleto, CodBarras, LinhaDig, NossoNum, URL, URLPDF;
+    void Assign(const TVuziBoletoIDBoleto& s) { *this = s; }
+};
+
+class TVuziBoletoSacadoRet {
+public:
+    TVuziPessoa Pessoa = TVuziPessoa::pFisica;
+    std::string NomeSacado, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email, Fone;
+    void Assign(const TVuziBoletoSacadoRet& s) { *this = s; }
+};
+
+class TVuziBoletoSacadoAvalistaRet {
+public:
+    TVuziPessoa Pessoa = TVuziPessoa::pFisica;
+    std::string NomeAvalista, CNPJCPF;
+    void Assign(const TVuziBoletoSacadoAvalistaRet& s) { *this = s; }
+};
+
+class TVuziBoletoTituloRet {
+public:
+    std::string CodBarras, LinhaDig, URL, Instrucao1, Instrucao2, Instrucao3;
+    std::int32_t Parcela = 0;
+    double PercentualMulta = 0;
+    bool MultaValorFixo = false;
+    std::string SeuNumero;
+    TVuziTipoDiasIntrucao TipoDiasProtesto = TVuziTipoDiasIntrucao::diCorridos;
+    TDateTime Vencimento = kDataVazia, DataDocumento = kDataVazia;
+    std::string NumeroDocumento, EspecieDoc;
+    TVuziAceiteTitulo Aceite = TVuziAceiteTitulo::atSim;
+    TDateTime DataProcessamento = kDataVazia;
+    std::string NossoNumero, UsoBanco, Carteira, EspecieMod;
+    platform::Currency ValorDocumento;
+    TStringList Mensagem, Informativo, Instrucoes;
+    TVuziBoletoSacadoRet Sacado;
+    TVuziBoletoSacadoAvalistaRet SacadoAvalista;
+    TDateTime DataCredito = kDataVazia, DataAbatimento = kDataVazia, DataDesconto = kDataVazia,
+              DataDesconto2 = kDataVazia, DataDesconto3 = kDataVazia, DataMoraJuros = kDataVazia,
+              DataMulta = kDataVazia, DataProtesto = kDataVazia;
+    std::int32_t DiasDeProtesto = 0;
+    TDateTime DataBaixa = kDataVazia;
+    std::string HoraBaixa;
+    TDateTime DataLimitePagto = kDataVazia;
+    platform::Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorDesconto2, ValorDesconto3,
+        ValorMoraJuros, ValorMulta, ValorIOF, ValorOutrasDespesas, ValorOutrosCreditos, ValorRecebido;
+    std::string CodigoMora;
+    TVuziCarteiraEnvio CarteiraEnvio = TVuziCarteiraEnvio::tceCedente;
+    TVuziCodigoNegativacao CodigoNegativacao = TVuziCodigoNegativacao::cnNenhum;
+    TVuziCodigoDesconto CodigoDesconto = TVuziCodigoDesconto::cdSemDesconto;
+    TVuziCodigoJuros CodigoMoraJuros = TVuziCodigoJuros::cjValorDia;
+    TVuziCodigoMulta CodigoMulta = TVuziCodigoMulta::cmValorFixo;
+    platform::Currency ValorPago;
+    TVuziCaracTitulo CaracTitulo = TVuziCaracTitulo::tcSimples;
+    TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
+    std::int32_t QtdePagamentoParcial = 0, QtdeParcelas = 0;
+    platform::Currency ValorMinPagamento, ValorMaxPagamento, PercentualMinPagamento, PercentualMaxPagamento;
+    std::int32_t Modalidade = 0;
+    long double CodigoCliente = 0;
+    TDateTime DataRegistro = kDataVazia;
+    long double ValorAtual = 0;
+    std::string Contrato, CodigoEstadoTituloCobranca, EstadoTituloCobranca;
+    TDateTime DataMovimento = kDataVazia;
+    std::string EMV, UrlPix, TxId;
+    std::string CodigoOcorrenciaCartorio, CodigoCanalTituloCobranca;
+
+    // Every field but CodigoOcorrenciaCartorio, which stays.
+    void Assign(const TVuziBoletoTituloRet& s);
+};
+
+class TVuziBoletoDadosRet {
+public:
+    TVuziBoletoControleNegocial ControleNegocial;
+    TVuziBoletoComprovante Comprovante;
+    std::string Excecao;
+    TVuziBoletoIDBoleto IDBoleto;
+    TVuziBoletoTituloRet TituloRet;
+
+    void Assign(const TVuziBoletoDadosRet& s);
+};
+
+class TVuziBoletoRejeicao {
+public:
+    std::string Campo, Mensagem, Valor, Codigo, Versao, Ocorrencia;
+    void Assign(const TVuziBoletoRejeicao& s) { *this = s; }
+};
+
+// Owning list with typed access; an index outside the list raises EListError.
+template <class T>
+class TListaDona {
+public:
+    int Add(std::unique_ptr<T> item) {
+        itens_.push_back(std::move(item));
+        return static_cast<int>(itens_.size()) - 1;
+    }
+    T& operator[](int i) const { return *itens_.at(Checar(i)); }
+    T& Items(int i) const { return (*this)[i]; }
+    int Count() const { return static_cast<int>(itens_.size()); }
+    bool empty() const { return itens_.empty(); }
+    void Clear() { itens_.clear(); }
+    auto begin() const { return itens_.begin(); }
+    auto end() const { return itens_.end(); }
+
+private:
+    std::size_t Checar(int i) const;
+    std::vector<std::unique_ptr<T>> itens_;
+};
+
+template <class T>
+std::size_t TListaDona<T>::Checar(int i) const {
+    if (i < 0 || i >= Count()) throw nfe::EListError(i);
+    return static_cast<std::size_t>(i);
+}
+
+using TVuziBoletoListaRejeicao = TListaDona<TVuziBoletoRejeicao>;
+
+class TVuziBoletoRetornoWS {
+public:
+    TVuziBoletoHeader Header;
+    std::string CodRetorno, OriRetorno, MsgRetorno;
+    TVuziBoletoDadosRet DadosRet;
+    std::int32_t HTTPResultCode = 0;
+    std::string JSON, JSONEnvio;
+    bool indicadorContinuidade = false;
+    std::int32_t proximoIndice = 0;
+
+    const TVuziBoletoListaRejeicao& ListaRejeicao() const { return FListaRejeicao; }
+    TVuziBoletoListaRejeicao& ListaRejeicao() { return FListaRejeicao; }
+    TVuziBoletoRejeicao& CriarRejeicaoLista();
+    // Appends the source's rejections to those already held; JSONEnvio is not copied.
+    void Assign(const TVuziBoletoRetornoWS& s);
+
+private:
+    TVuziBoletoListaRejeicao FListaRejeicao;
+};
+
+using TListaVUZiBoletoRetornoWS = TListaDona<TVuziBoletoRetornoWS>;
+
+}  // namespace boleto::registro
