@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -60,6 +61,17 @@ std::string HttpStandIn::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::string HttpStandIn::Request::header(const std::string& name) const {
+    for (const auto& [k, v] : headers) {
+        if (k.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < k.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(k[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return v;
+    }
+    return {};
+}
+
 std::vector<HttpStandIn::Request> HttpStandIn::requests() {
     std::lock_guard l(m_);
     return requests_;
@@ -75,6 +87,13 @@ int HttpStandIn::handle(void* cls, void* connection, const char* url, const char
         p->request.path = url;
         const char* type = MHD_lookup_connection_value(con, MHD_HEADER_KIND, "Content-Type");
         p->request.contentType = type ? type : "";
+        const auto collect = [](void* list, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
+            static_cast<std::vector<std::pair<std::string, std::string>>*>(list)->emplace_back(key ? key : "",
+                                                                                             value ? value : "");
+            return MHD_YES;
+        };
+        MHD_get_connection_values(con, MHD_HEADER_KIND, collect, &p->request.headers);
+        MHD_get_connection_values(con, MHD_GET_ARGUMENT_KIND, collect, &p->request.arguments);
         *state = p.release();
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct MHD_Daemon;
@@ -17,6 +18,9 @@ class HttpStandIn {
 public:
     struct Request {
         std::string method, path, contentType, body;
+        std::vector<std::pair<std::string, std::string>> headers;    // as received
+        std::vector<std::pair<std::string, std::string>> arguments;  // of the query string, decoded
+        std::string header(const std::string& name) const;          // "" when absent (any case)
     };
     struct Answer {
         unsigned status = 200;

@@ -41,27 +41,6 @@ std::string SoDigitos(std::string_view texto) {
     return r;
 }
 
-std::string RemoverAcentosTodos(std::string_view texto) {
-    // Latin-1 code points 0xC0..0xFF and their plain letters ("" where none: multiplication and
-    // division signs stay as they are).
-    static constexpr std::string_view kPlano =
-        "AAAAAAACEEEEIIII"   // C0-CF
-        "DNOOOOO*OUUUUYTs"   // D0-DF
-        "aaaaaaaceeeeiiii"   // E0-EF
-        "dnooooo/ouuuuyty";  // F0-FF
-    std::string r;
-    for (std::size_t i = 0; i < texto.size();) {
-        const std::size_t ini = i;
-        const char32_t c = text::decodeUtf8At(texto, i);
-        if (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7 && c != 0xC6 && c != 0xE6 && c != 0xDE && c != 0xFE &&
-            c != 0xDF)
-            r += kPlano[c - 0xC0];
-        else
-            r.append(texto.substr(ini, i - ini));
-    }
-    return r;
-}
-
 std::optional<std::int64_t> LerInteiro(std::string_view texto) {
     const std::string t = text::trim(texto);
     if (t.empty()) return std::nullopt;

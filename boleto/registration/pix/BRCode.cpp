@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "boleto/registration/core/Texto.h"
+#include "nfe/model/TextoXML.h"
 #include "platform/core/Text.h"
 #include "service/UPix.h"
 
@@ -35,7 +36,7 @@ std::string Zeros(long long n, int largura) {
 
 // Accents off, anything outside printable ASCII but CR, LF and backspace becomes a blank.
 std::string TextoEMV(std::string_view v, std::size_t maximo) {
-    std::string r = RemoverAcentosTodos(text::leftChars(text::trim(v), maximo));
+    std::string r = nfe::RemoverAcentosLatinos(text::leftChars(text::trim(v), maximo));
     std::string s;
     for (std::size_t i = 0; i < r.size();) {
         const char32_t c = text::decodeUtf8At(r, i);

@@ -1,0 +1,45 @@
+// Which request writer and reply reader each bank kind gets. A bank whose pair is not built yet
+// keeps its row with no factories, so that the bases stand in and the first call says which
+// operation is missing.
+#include <array>
+
+#include "boleto/registration/driver/BoletoWS.h"
+#include "platform/core/Text.h"
+
+namespace boleto::registro {
+
+namespace {
+
+using enum TVuziTipoCobranca;
+
+constexpr std::array<TParBanco, 14> kPares{{
+    {cobSantander, "V1", "TBoletoW_Santander_API", "TRetornoEnvio_Santander_API", nullptr, nullptr},
+    {cobSantander, "", "TBoletoW_Santander", "TRetornoEnvio_Santander", nullptr, nullptr},
+    {cobCaixaEconomica, "", "TBoletoW_Caixa", "TRetornoEnvio_Caixa", nullptr, nullptr},
+    {cobItau, "V2", "TBoletoW_Itau_API", "TRetornoEnvio_Itau_API", nullptr, nullptr},
+    {cobItau, "", "TBoletoW_Itau", "TRetornoEnvio_Itau", nullptr, nullptr},
+    {cobSicred, "V2", "TBoletoW_Sicredi_APIV2", "TRetornoEnvio_Sicredi_APIV2", nullptr, nullptr},
+    {cobSicred, "", "TBoletoW_Sicredi_APIECOMM", "TRetornoEnvio_Sicredi_APIECOMM", nullptr, nullptr},
+    {cobBancoob, "", "TBoletoW_Bancoob", "TRetornoEnvio_Bancoob", nullptr, nullptr},
+    {cobCrediSIS, "", "TBoletoW_Credisis", "TRetornoEnvio_Credisis", nullptr, nullptr},
+    {cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API", "TRetornoEnvio_BancoBrasil_API", nullptr, nullptr},
+    {cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil", "TRetornoEnvio_BancoBrasil", nullptr, nullptr},
+    {cobBancoInter, "", "TBoletoW_Inter_API", "TRetornoEnvio_Inter_API", nullptr, nullptr},
+    {cobPenseBankAPI, "", "TBoletoW_PenseBank_API", "TRetornoEnvio_PenseBank_API", nullptr, nullptr},
+    {cobNenhum, "", "TBoletoWSClass", "TRetornoEnvioClass", nullptr, nullptr},
+}};
+
+}  // namespace
+
+const TParBanco* ParDoBanco(TVuziTipoCobranca tipo, const std::string& versaoDF) {
+    if (tipo == cobNenhum) return nullptr;
+    const std::string versao = platform::text::upper(versaoDF);
+    for (const TParBanco& p : kPares) {
+        if (p.Tipo != tipo) continue;
+        // A versioned row needs its exact version; the unversioned row of the bank is the default.
+        if (p.Versao[0] == '\0' || versao == p.Versao) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace boleto::registro

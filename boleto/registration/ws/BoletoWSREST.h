@@ -1,0 +1,45 @@
+#pragma once
+// Bases of the banks whose collection service speaks REST (JSON over HTTPS with an OAuth token):
+// the order of the bank's hooks, the HTTP exchange, the token request, the outcome and the log.
+#include <string>
+
+#include "boleto/registration/driver/BoletoWS.h"
+
+namespace boleto::registro {
+
+class TBoletoWSREST : public TBoletoWSClass {
+public:
+    explicit TBoletoWSREST(TBoletoWS& ABoletoWS);
+
+    std::string GerarRemessa() override;
+    bool Enviar() override;
+
+    std::string FPURL, FPContentType, FPKeyUser, FPIdentificador, FPAccept, FPAuthorization;
+    TMetodoHTTP FMetodoHTTP = TMetodoHTTP::htPOST;
+    std::string FParamsOAuth;
+    TStringList FPHeaders;
+
+protected:
+    virtual void DefinirAuthorization();
+    virtual void DefinirContentType();
+    virtual void DefinirURL();
+    virtual void GerarHeader();
+    virtual void GerarDados();
+    virtual void DefinirParamsOAuth();
+    virtual std::string GerarTokenAutenticacao();
+    void DefinirCertificado();
+    void DefinirProxy();
+    void ExecutarHTTP();
+};
+
+class TRetornoEnvioREST : public TRetornoEnvioClass {
+public:
+    explicit TRetornoEnvioREST(TVuziBoleto& ABoletoWS) : TRetornoEnvioClass(ABoletoWS) {}
+    bool RetornoEnvio(int AIndex) override;
+};
+
+// Reply bytes as text: gzip or zlib data decompressed first (raw bytes when that fails), then
+// UTF-8, or Windows-1252 when the bytes are no UTF-8.
+std::string DecodificarResposta(const std::string& bytes);
+
+}  // namespace boleto::registro
