@@ -1,40 +1,17 @@
 #include "platform/httpclient/HttpClient.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include "platform/httpclient/CurlComum.h"
 
 namespace platform::http {
 
-namespace {
-
-struct CurlEasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-std::size_t juntar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
-}
-
-// curl_global_init is not thread-safe; request threads may get here together.
-void iniciarCurl() {
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
+using namespace detail;
 
 HttpAnswer post(const std::string& url, const std::string& body, const PostOptions& options) {
     iniciarCurl();
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    CurlEasy curl(curl_easy_init());
     if (!curl) throw TransportError("Falha ao preparar a requisição HTTP para " + url);
     // libcurl would add "Expect: 100-continue" to larger bodies; peers need not know it.
-    std::unique_ptr<curl_slist, CurlListDeleter> cabecalhos(curl_slist_append(nullptr, "Expect:"));
+    CurlList cabecalhos(curl_slist_append(nullptr, "Expect:"));
     if (cabecalhos && !options.contentType.empty())
         curl_slist_append(cabecalhos.get(), ("Content-Type: " + options.contentType).c_str());
 

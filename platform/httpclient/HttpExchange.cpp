@@ -1,28 +1,14 @@
 #include "platform/httpclient/HttpExchange.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include "platform/httpclient/CurlComum.h"
 
 namespace platform::http {
 
 namespace {
 
-struct CurlEasyDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct CurlListDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-std::size_t juntar(char* dados, std::size_t tamanho, std::size_t n, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
-}
+using namespace detail;
 
 struct Cabecalho {
-    bool primeira = true;
     std::string motivo;
 };
 
@@ -38,11 +24,6 @@ std::size_t lerCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* 
         c->motivo = motivo;
     }
     return tamanho * n;
-}
-
-void iniciarCurl() {
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 void identidade(CURL* c, const TlsItem& item, bool chave, curl_blob& blob) {
@@ -62,13 +43,13 @@ void identidade(CURL* c, const TlsItem& item, bool chave, curl_blob& blob) {
 ExchangeAnswer exchange(const Exchange& r) {
     iniciarCurl();
     ExchangeAnswer resposta;
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    CurlEasy curl(curl_easy_init());
     if (!curl) {
         resposta.errorCode = CURLE_FAILED_INIT;
         resposta.errorText = curl_easy_strerror(CURLE_FAILED_INIT);
         return resposta;
     }
-    std::unique_ptr<curl_slist, CurlListDeleter> lista(curl_slist_append(nullptr, "Expect:"));
+    CurlList lista(curl_slist_append(nullptr, "Expect:"));
     const auto acrescentar = [&lista](const std::string& l) {
         curl_slist* cabeca = lista.release();
         curl_slist* nova = curl_slist_append(cabeca, l.c_str());  // null on failure, the old list intact

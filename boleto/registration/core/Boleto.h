@@ -4,6 +4,7 @@
 // One component lives for one call and belongs to one thread.
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,13 @@ public:
     std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
     std::int32_t TimeOut = 5000;  // ms
     std::int32_t SSLHttpLib = 3;  // the OpenSSL back-end
+    // Service addresses of the banks by name ("BancoBrasil.API.Producao", ...): installation settings
+    // that replace a bank writer's built-in address.
+    std::map<std::string, std::string> Enderecos;
+    std::string Endereco(const std::string& nome, const std::string& padrao) const {
+        auto i = Enderecos.find(nome);
+        return i == Enderecos.end() || i->second.empty() ? padrao : i->second;
+    }
 
     // Contents and files are alternatives: setting a content clears its file name.
     const std::string& Certificado() const { return FCertificado; }

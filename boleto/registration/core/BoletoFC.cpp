@@ -153,13 +153,7 @@ std::string TVuziBoletoFCClass::GerarPDF() {
 }
 
 std::string TVuziBoletoFCClass::GerarPDF(int AIndex) {
-    const int antes = IndiceImprimirIndividual;
-    IndiceImprimirIndividual = AIndex;
-    struct Voltar {
-        int& i;
-        int v;
-        ~Voltar() { i = v; }
-    } voltar{IndiceImprimirIndividual, antes};
+    TIndiceTemporario indice(IndiceImprimirIndividual, AIndex);
     return GerarPDF();
 }
 
@@ -171,13 +165,7 @@ void TVuziBoletoFCClass::GerarPDF(std::ostream* AStream) {
 }
 
 void TVuziBoletoFCClass::GerarPDF(int AIndex, std::ostream* AStream) {
-    const int antes = IndiceImprimirIndividual;
-    IndiceImprimirIndividual = AIndex;
-    struct Voltar {
-        int& i;
-        int v;
-        ~Voltar() { i = v; }
-    } voltar{IndiceImprimirIndividual, antes};
+    TIndiceTemporario indice(IndiceImprimirIndividual, AIndex);
     GerarPDF(AStream);
 }
 

@@ -65,6 +65,16 @@ private:
     int FNumCopias = 1;
 };
 
+// Sets an index for one call and puts the old one back however it ends.
+struct TIndiceTemporario {
+    int& i;
+    int antes;
+    TIndiceTemporario(int& alvo, int novo) : i(alvo), antes(alvo) { i = novo; }
+    ~TIndiceTemporario() { i = antes; }
+    TIndiceTemporario(const TIndiceTemporario&) = delete;
+    TIndiceTemporario& operator=(const TIndiceTemporario&) = delete;
+};
+
 // Folder of the running executable, ending with "/".
 std::string PastaExecutavel();
 

@@ -21,13 +21,6 @@ TVuziBoletoFCClass& Renderizador(const TVuziBoleto& b) {
     return *b.VUZiBoletoFC();
 }
 
-struct TIndice {
-    int& i;
-    int antes;
-    TIndice(int& alvo, int novo) : i(alvo), antes(alvo) { i = novo; }
-    ~TIndice() { i = antes; }
-};
-
 std::string Dinheiro(platform::Currency v) { return platform::formatFloat("R$ #,##0.00", v.toDouble()); }
 std::string Dinheiro(double v) { return platform::formatFloat("R$ #,##0.00", v); }
 std::string Data(TDateTime d) { return FormatarData(d, "dd/mm/yyyy"); }
@@ -71,7 +64,7 @@ void TVuziBoleto::Imprimir(int indice) {
     TVuziBoletoFCClass& r = Renderizador(*this);
     if (FBanco->Numero() == 0) throw Exception("Banco não definido, impossivel listar boleto");
     ChecarDadosObrigatorios();
-    TIndice i(r.IndiceImprimirIndividual, indice);
+    TIndiceTemporario i(r.IndiceImprimirIndividual, indice);
     r.Imprimir();
 }
 
@@ -86,7 +79,7 @@ void TVuziBoleto::Imprimir(int indice, std::ostream& stream) {
     TVuziBoletoFCClass& r = Renderizador(*this);
     if (FBanco->Numero() == 0) throw Exception("Banco não definido, impossivel listar boleto");
     ChecarDadosObrigatorios();
-    TIndice i(r.IndiceImprimirIndividual, indice);
+    TIndiceTemporario i(r.IndiceImprimirIndividual, indice);
     r.Imprimir(&stream);
 }
 

@@ -84,6 +84,16 @@ void TBoletoWSClass::NaoImplementado(const std::string& rotulo) const {
 
 TRetornoEnvioClass* TBoletoWSClass::Leitor() const { return FBoletoWS.RetornoBanco(); }
 
+void TBoletoWSClass::RegistrarRetorno(bool sucesso, int status, int codigo) {
+    if (sucesso) {
+        FBoletoWS.DoLog("Retorno Envio: " + FRetornoWS);
+        return;
+    }
+    FBoletoWS.DoLog("Retorno Envio: HTTPCode=" + std::to_string(status) +
+                    (codigo > 0 ? "\r\nErrorCode=" + std::to_string(codigo) : std::string()) + "\r\n" + "Result=" +
+                    FRetornoWS);
+}
+
 std::string TBoletoWSClass::GerarRemessa() { NaoImplementado("Gerar Remessa"); }
 bool TBoletoWSClass::Enviar() { NaoImplementado("Enviar"); }
 

@@ -96,6 +96,8 @@ protected:
     [[noreturn]] void NaoImplementado(const std::string& rotulo) const;
     // The reader of the driver's current pair, where the exchanges record their outcome.
     TRetornoEnvioClass* Leitor() const;
+    // The log line of an exchange's outcome: the reply, or the status, error code and reply.
+    void RegistrarRetorno(bool sucesso, int status, int codigo);
 };
 
 // One row of the pair table: the bank kind, the service version that selects it ("" any), the

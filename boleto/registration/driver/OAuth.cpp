@@ -47,24 +47,26 @@ std::string PEMParaDER(const std::string& texto, bool& eraPEM) {
     return Base64Decodificar(texto.substr(fimMarca + 5, fim - fimMarca - 5));
 }
 
+platform::http::TlsItem IdentidadeTLS(const std::string& dados, const std::string& arquivo) {
+    platform::http::TlsItem t;
+    if (!dados.empty()) {
+        bool pem = false;
+        t.data = PEMParaDER(dados, pem);
+        t.der = pem || t.data.rfind("-----", 0) != 0;
+    } else {
+        t.file = arquivo;
+    }
+    return t;
+}
+
 TOAuth::TOAuth(THTTPSend* ASSL, TVuziBoleto& VUZiBoleto)
     : Ambiente(VUZiBoleto.Configuracoes().WebService.Ambiente), FHTTPSend(ASSL), FVuziBoleto(VUZiBoleto) {
     const TVuziWebService& ws = VUZiBoleto.Configuracoes().WebService;
     if (FHTTPSend != nullptr) {
-        const auto item = [](const std::string& dados, const std::string& arquivo) {
-            platform::http::TlsItem t;
-            if (!dados.empty()) {
-                bool pem = false;
-                t.data = PEMParaDER(dados, pem);
-                t.der = pem || t.data.rfind("-----", 0) != 0;
-            } else {
-                t.file = arquivo;
-            }
-            return t;
-        };
-        if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty()) FHTTPSend->Chave = item(ws.ChavePrivada(), ws.ArquivoKEY);
+        if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty())
+            FHTTPSend->Chave = IdentidadeTLS(ws.ChavePrivada(), ws.ArquivoKEY);
         if (!ws.Certificado().empty() || !ws.ArquivoCRT.empty())
-            FHTTPSend->Certificado = item(ws.Certificado(), ws.ArquivoCRT);
+            FHTTPSend->Certificado = IdentidadeTLS(ws.Certificado(), ws.ArquivoCRT);
     }
     const TVuziCedenteWS& c = VUZiBoleto.Cedente().CedenteWS;
     FClientID = c.ClientID;

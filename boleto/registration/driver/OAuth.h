@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boleto/registration/core/Boleto.h"
+#include "platform/httpclient/HttpExchange.h"
 
 namespace boleto::registro {
 
@@ -54,6 +55,9 @@ private:
 // Text of a PEM certificate or key as DER bytes (the Base64 lines between its begin and end
 // markers); a text without the markers comes back unchanged, with `eraPEM` false.
 std::string PEMParaDER(const std::string& texto, bool& eraPEM);
+// A TLS certificate or key for the transport: the contents (PEM turned into DER) when given, else
+// the file name.
+platform::http::TlsItem IdentidadeTLS(const std::string& dados, const std::string& arquivo);
 std::string Base64(const std::string& bytes);
 std::string Base64Decodificar(const std::string& texto);
 

@@ -3,6 +3,7 @@
 // operation is missing.
 #include <array>
 
+#include "boleto/registration/banks/BancoBrasilAPI.h"
 #include "boleto/registration/driver/BoletoWS.h"
 #include "platform/core/Text.h"
 
@@ -11,6 +12,15 @@ namespace boleto::registro {
 namespace {
 
 using enum TVuziTipoCobranca;
+
+template <class W>
+std::unique_ptr<TBoletoWSClass> Escritor(TBoletoWS& ws) {
+    return std::make_unique<W>(ws);
+}
+template <class R>
+std::unique_ptr<TRetornoEnvioClass> Leitor(TVuziBoleto& b) {
+    return std::make_unique<R>(b);
+}
 
 constexpr std::array<TParBanco, 14> kPares{{
     {cobSantander, "V1", "TBoletoW_Santander_API", "TRetornoEnvio_Santander_API", nullptr, nullptr},
@@ -22,7 +32,8 @@ constexpr std::array<TParBanco, 14> kPares{{
     {cobSicred, "", "TBoletoW_Sicredi_APIECOMM", "TRetornoEnvio_Sicredi_APIECOMM", nullptr, nullptr},
     {cobBancoob, "", "TBoletoW_Bancoob", "TRetornoEnvio_Bancoob", nullptr, nullptr},
     {cobCrediSIS, "", "TBoletoW_Credisis", "TRetornoEnvio_Credisis", nullptr, nullptr},
-    {cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API", "TRetornoEnvio_BancoBrasil_API", nullptr, nullptr},
+    {cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API", "TRetornoEnvio_BancoBrasil_API",
+     &Escritor<TBoletoW_BancoBrasil_API>, &Leitor<TRetornoEnvio_BancoBrasil_API>},
     {cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil", "TRetornoEnvio_BancoBrasil", nullptr, nullptr},
     {cobBancoInter, "", "TBoletoW_Inter_API", "TRetornoEnvio_Inter_API", nullptr, nullptr},
     {cobPenseBankAPI, "", "TBoletoW_PenseBank_API", "TRetornoEnvio_PenseBank_API", nullptr, nullptr},

@@ -9,25 +9,9 @@ namespace boleto::registro {
 
 namespace text = platform::text;
 
-namespace {
-
-platform::http::TlsItem Item(const std::string& dados, const std::string& arquivo) {
-    platform::http::TlsItem t;
-    if (!dados.empty()) {
-        bool pem = false;
-        t.data = PEMParaDER(dados, pem);
-        t.der = pem || t.data.rfind("-----", 0) != 0;
-    } else {
-        t.file = arquivo;
-    }
-    return t;
-}
-
-}  // namespace
-
 void TVuziWebService::PrepararRequisicao(platform::http::Exchange& r) const {
-    r.certificate = Item(FCertificado, ArquivoCRT);
-    r.key = Item(FChavePrivada, ArquivoKEY);
+    r.certificate = IdentidadeTLS(FCertificado, ArquivoCRT);
+    r.key = IdentidadeTLS(FChavePrivada, ArquivoKEY);
     r.proxyHost = ProxyHost, r.proxyPort = ProxyPort, r.proxyUser = ProxyUser, r.proxyPass = ProxyPass;
     if (TimeOut > 0) r.timeout = std::chrono::milliseconds(TimeOut);
 }

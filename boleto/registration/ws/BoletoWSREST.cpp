@@ -71,19 +71,9 @@ void TBoletoWSREST::DefinirCertificado() {
     const TVuziWebService& ws = *FDFeSSL;
     FBoletoWS.ArquivoCRT = ws.ArquivoCRT;
     FBoletoWS.ArquivoKEY = ws.ArquivoKEY;
-    const auto item = [](const std::string& dados, const std::string& arquivo) {
-        platform::http::TlsItem t;
-        if (!dados.empty()) {
-            bool pem = false;
-            t.data = PEMParaDER(dados, pem);
-            t.der = pem || t.data.rfind("-----", 0) != 0;
-        } else {
-            t.file = arquivo;
-        }
-        return t;
-    };
-    if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty()) FHTTPSend.Chave = item(ws.ChavePrivada(), ws.ArquivoKEY);
-    if (!ws.Certificado().empty() || !ws.ArquivoCRT.empty()) FHTTPSend.Certificado = item(ws.Certificado(), ws.ArquivoCRT);
+    if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty()) FHTTPSend.Chave = IdentidadeTLS(ws.ChavePrivada(), ws.ArquivoKEY);
+    if (!ws.Certificado().empty() || !ws.ArquivoCRT.empty())
+        FHTTPSend.Certificado = IdentidadeTLS(ws.Certificado(), ws.ArquivoCRT);
 }
 
 void TBoletoWSREST::DefinirProxy() {
@@ -119,7 +109,8 @@ void TBoletoWSREST::ExecutarHTTP() {
         if (!h->empty()) FHTTPSend.Headers.push_back(*h);
     for (const std::string& h : FPHeaders) FHTTPSend.Headers.push_back(h);
     FHTTPSend.MimeType = FPContentType;
-    FHTTPSend.Document = FPDadosMsg.empty() ? std::string() : text::utf8ToLatin1(FPDadosMsg);
+    // JSON goes out as UTF-8 (the bodies are JSON text; single-byte bytes would not be JSON).
+    FHTTPSend.Document = FPDadosMsg;
     Registrar registrar{*this, leitor};
     (void)FHTTPSend.HTTPMethod(MetodoHTTPToStr(FMetodoHTTP), FPURL);
 }
@@ -136,14 +127,7 @@ bool TBoletoWSREST::Enviar() {
     const auto status = [leitor] { return leitor != nullptr ? leitor->FHTTPResultCode : 0; };
     const auto registrar = [&] {
         const int s = status();
-        if (s >= 200 && s <= 207) {
-            FBoletoWS.DoLog("Retorno Envio: " + FRetornoWS);
-            return;
-        }
-        const int codigo = leitor != nullptr ? leitor->FCodRetorno : 0;
-        FBoletoWS.DoLog("Retorno Envio: HTTPCode=" + std::to_string(s) +
-                        (codigo > 0 ? "\r\nErrorCode=" + std::to_string(codigo) : std::string()) + "\r\n" + "Result=" +
-                        FRetornoWS);
+        RegistrarRetorno(s >= 200 && s <= 207, s, leitor != nullptr ? leitor->FCodRetorno : 0);
     };
     try {
         ExecutarHTTP();

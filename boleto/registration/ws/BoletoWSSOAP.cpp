@@ -134,14 +134,8 @@ bool TBoletoWSSOAP::Enviar() {
     FBoletoWS.DoLog("Comando Enviar: " + FPEnvelopeSoap);
     const auto registrar = [&] {
         const int s = FDFeSSL->HTTPResultCode;
-        if (s >= 200 && s <= 202) {
-            FBoletoWS.DoLog("Retorno Envio: " + FRetornoWS);
-            return;
-        }
-        const int codigo = leitor != nullptr ? leitor->FCodRetorno : 0;
-        FBoletoWS.DoLog("Retorno Envio: HTTPCode=" + std::to_string(leitor != nullptr ? leitor->FHTTPResultCode : s) +
-                        (codigo > 0 ? "\r\nErrorCode=" + std::to_string(codigo) : std::string()) + "\r\n" + "Result=" +
-                        FRetornoWS);
+        RegistrarRetorno(s >= 200 && s <= 202, leitor != nullptr ? leitor->FHTTPResultCode : s,
+                         leitor != nullptr ? leitor->FCodRetorno : 0);
     };
     try {
         ExecutarHTTP();

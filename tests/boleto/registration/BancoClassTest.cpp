@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/boleto/registration/Apoio.h"
+
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 
@@ -14,14 +16,7 @@ struct BancoNeutro : ::testing::Test {
     TVuziBancoClass& banco() { return b.Banco().BancoClass(); }
 };
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nada)";
-}
+using apoio::Mensagem;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/boleto/registration/Apoio.h"
+
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/BoletoFC.h"
 #include "boleto/registration/core/Texto.h"
@@ -10,14 +12,7 @@ using platform::makeTimestamp;
 
 namespace {
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nada)";
-}
+using apoio::Mensagem;
 
 void CedenteCompleto(TVuziBoleto& b) {
     b.Cedente().Nome = "Distribuidora Modelo Ltda";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/boleto/registration/Apoio.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -16,14 +18,7 @@ using testsupport::HttpStandIn;
 
 namespace {
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nada)";
-}
+using apoio::Mensagem;
 
 std::string LerArquivo(const std::string& p) {
     std::ifstream f(p, std::ios::binary);

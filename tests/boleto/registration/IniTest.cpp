@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/boleto/registration/Apoio.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -14,14 +16,7 @@ using platform::makeTimestamp;
 
 namespace {
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nada)";
-}
+using apoio::Mensagem;
 
 const char* kIni = R"([Cedente]
 Nome=Distribuidora Modelo

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/boleto/registration/Apoio.h"
+
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/BoletoWS.h"
 #include "boleto/registration/driver/OAuth.h"
@@ -27,14 +29,7 @@ struct OAuth : ::testing::Test {
     }
 };
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nada)";
-}
+using apoio::Mensagem;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/boleto/registration/Apoio.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -15,14 +17,7 @@ namespace {
 
 const std::string kRetornos = std::string(ERP_SHARED_REF) + "/cnab-returns/";
 
-std::string Mensagem(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(nada)";
-}
+using apoio::Mensagem;
 
 }  // namespace
 
