@@ -16,15 +16,8 @@ namespace {
 
 std::string DataBB(TDateTime d) { return FormatarData(d, "dd.mm.yyyy"); }
 
-// A JSON number without trailing zeros: whole values as integers (150.50 -> 150.5, 5.00 -> 5).
-TJson Numero(double v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return static_cast<long long>(v);
-    return v;
-}
-TJson Reais(platform::Currency v) {
-    if (v.raw() % platform::Currency::kScale == 0) return v.raw() / platform::Currency::kScale;
-    return v.toDouble();
-}
+TJson Reais(platform::Currency v) { return NumeroJson(v); }
+TJson Numero(double v) { return NumeroJson(v); }
 
 // The integer of the digits of a text; "0" for none unless a number is required.
 long long NumeroDosDigitos(const std::string& s, bool obrigatorio = false) {
@@ -407,40 +400,9 @@ namespace boleto::registro {
 
 namespace {
 
-// Strict reads of the reply: a number member holding text that is no number, or a text member
-// holding an object or array, raise (the reader then answers false).
-std::string Txt(const TJson& j, std::string_view nome) {
-    const TJson* m = JsonMembro(j, nome);
-    if (m == nullptr || m->is_null()) return {};
-    if (m->is_object() || m->is_array()) throw platform::Exception("membro não é texto: " + std::string(nome));
-    return m->is_string() ? m->get<std::string>() : m->dump();
-}
-
-double Num(const TJson& j, std::string_view nome) {
-    const TJson* m = JsonMembro(j, nome);
-    if (m == nullptr || m->is_null()) return 0;
-    if (m->is_number()) return m->get<double>();
-    if (m->is_string()) {
-        const std::string s = text::trim(m->get<std::string>());
-        if (s.empty()) return 0;
-        char* fim = nullptr;
-        const double v = std::strtod(s.c_str(), &fim);
-        if (fim != nullptr && *fim == '\0') return v;
-    }
-    throw platform::Exception("membro não é número: " + std::string(nome));
-}
-
-long long Int(const TJson& j, std::string_view nome) {
-    const TJson* m = JsonMembro(j, nome);
-    if (m == nullptr || m->is_null()) return 0;
-    if (m->is_number_integer()) return m->get<long long>();
-    if (m->is_string()) {
-        if (const auto v = LerInteiro(m->get<std::string>())) return *v;
-        if (text::trim(m->get<std::string>()).empty()) return 0;
-    }
-    if (m->is_number()) return std::llround(m->get<double>());
-    throw platform::Exception("membro não é inteiro: " + std::string(nome));
-}
+std::string Txt(const TJson& j, std::string_view nome) { return LerTexto(j, nome); }
+double Num(const TJson& j, std::string_view nome) { return LerNumero(j, nome); }
+long long Int(const TJson& j, std::string_view nome) { return LerInteiroJson(j, nome); }
 
 platform::Currency Dinheiro(const TJson& j, std::string_view nome) { return platform::Currency::fromDouble(Num(j, nome)); }
 

@@ -44,6 +44,10 @@ std::unique_ptr<TVuziBancoClass> CriarBancoClass(TVuziTipoCobranca K, TVuziBanco
         b->Numero = kBancos[i].numero;
         b->Nome = kBancos[i].nome;
     }
+    // The API writers of these banks set interest codes 1, 2 and 3 on the title.
+    using enum TVuziTipoCobranca;
+    if (K == cobBancoDoBrasil || K == cobBancoDoBrasilAPI || K == cobBancoDoBrasilWS || K == cobBancoob)
+        b->CodigosMoraAceitos = "123";
     return b;
 }
 

@@ -99,6 +99,8 @@ public:
     // Service addresses of the banks by name ("BancoBrasil.API.Producao", ...): installation settings
     // that replace a bank writer's built-in address.
     std::map<std::string, std::string> Enderecos;
+    // Bearer token of the banks whose sandbox takes a fixed one (Sicoob).
+    std::string TokenHomologacao;
     std::string Endereco(const std::string& nome, const std::string& padrao) const {
         auto i = Enderecos.find(nome);
         return i == Enderecos.end() || i->second.empty() ? padrao : i->second;

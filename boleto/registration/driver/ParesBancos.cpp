@@ -4,6 +4,8 @@
 #include <array>
 
 #include "boleto/registration/banks/BancoBrasilAPI.h"
+#include "boleto/registration/banks/Sicoob.h"
+#include "boleto/registration/banks/SicrediV2.h"
 #include "boleto/registration/driver/BoletoWS.h"
 #include "platform/core/Text.h"
 
@@ -28,9 +30,11 @@ constexpr std::array<TParBanco, 14> kPares{{
     {cobCaixaEconomica, "", "TBoletoW_Caixa", "TRetornoEnvio_Caixa", nullptr, nullptr},
     {cobItau, "V2", "TBoletoW_Itau_API", "TRetornoEnvio_Itau_API", nullptr, nullptr},
     {cobItau, "", "TBoletoW_Itau", "TRetornoEnvio_Itau", nullptr, nullptr},
-    {cobSicred, "V2", "TBoletoW_Sicredi_APIV2", "TRetornoEnvio_Sicredi_APIV2", nullptr, nullptr},
+    {cobSicred, "V2", "TBoletoW_Sicredi_APIV2", "TRetornoEnvio_Sicredi_APIV2", &Escritor<TBoletoW_Sicredi_APIV2>,
+     &Leitor<TRetornoEnvio_Sicredi_APIV2>},
     {cobSicred, "", "TBoletoW_Sicredi_APIECOMM", "TRetornoEnvio_Sicredi_APIECOMM", nullptr, nullptr},
-    {cobBancoob, "", "TBoletoW_Bancoob", "TRetornoEnvio_Bancoob", nullptr, nullptr},
+    {cobBancoob, "", "TBoletoW_Bancoob", "TRetornoEnvio_Bancoob", &Escritor<TBoletoW_Bancoob>,
+     &Leitor<TRetornoEnvio_Bancoob>},
     {cobCrediSIS, "", "TBoletoW_Credisis", "TRetornoEnvio_Credisis", nullptr, nullptr},
     {cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API", "TRetornoEnvio_BancoBrasil_API",
      &Escritor<TBoletoW_BancoBrasil_API>, &Leitor<TRetornoEnvio_BancoBrasil_API>},

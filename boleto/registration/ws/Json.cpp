@@ -1,7 +1,10 @@
 #include "boleto/registration/ws/Json.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
+#include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {
@@ -69,6 +72,64 @@ const TJson& JsonLista(const TJson& j, std::string_view nome) {
     static const TJson vazia = TJson::array();
     const TJson* m = JsonMembro(j, nome);
     return m != nullptr && m->is_array() ? *m : vazia;
+}
+
+std::string LerTexto(const TJson& j, std::string_view nome) {
+    const TJson* m = JsonMembro(j, nome);
+    if (m == nullptr || m->is_null()) return {};
+    if (m->is_object() || m->is_array()) throw platform::Exception("membro não é texto: " + std::string(nome));
+    return m->is_string() ? m->get<std::string>() : m->dump();
+}
+
+double LerNumero(const TJson& j, std::string_view nome) {
+    const TJson* m = JsonMembro(j, nome);
+    if (m == nullptr || m->is_null()) return 0;
+    if (m->is_number()) return m->get<double>();
+    if (m->is_string()) {
+        const std::string s = platform::text::trim(m->get<std::string>());
+        if (s.empty()) return 0;
+        double v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc{} && p == s.data() + s.size()) return v;
+    }
+    throw platform::Exception("membro não é número: " + std::string(nome));
+}
+
+long long LerInteiroJson(const TJson& j, std::string_view nome) {
+    const TJson* m = JsonMembro(j, nome);
+    if (m == nullptr || m->is_null()) return 0;
+    if (m->is_number_integer()) return m->get<long long>();
+    if (m->is_number()) return std::llround(m->get<double>());
+    if (m->is_string()) {
+        const std::string s = platform::text::trim(m->get<std::string>());
+        if (s.empty()) return 0;
+        long long v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc{} && p == s.data() + s.size()) return v;
+    }
+    throw platform::Exception("membro não é inteiro: " + std::string(nome));
+}
+
+std::string ChaveRepetida(std::string_view nome, int n) {
+    return std::string(nome) + "\x1f" + static_cast<char>('0' + n % 10);
+}
+
+std::string TextoJson(const TJson& j) {
+    std::string t = j.dump();
+    // The marker is written as the escape \u001f followed by its digit.
+    static constexpr std::string_view kMarca = "\\u001f";
+    for (std::size_t p = t.find(kMarca); p != std::string::npos; p = t.find(kMarca, p)) t.erase(p, kMarca.size() + 1);
+    return t;
+}
+
+TJson NumeroJson(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return static_cast<long long>(v);
+    return v;
+}
+
+TJson NumeroJson(platform::Currency v) {
+    if (v.raw() % platform::Currency::kScale == 0) return v.raw() / platform::Currency::kScale;
+    return v.toDouble();
 }
 
 }  // namespace boleto::registro

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Currency.h"
+
 namespace boleto::registro {
 
 using TJson = nlohmann::ordered_json;
@@ -23,5 +25,21 @@ bool JsonLogico(const TJson& j, std::string_view nome);
 // An object or array member, or an empty value of that kind.
 const TJson& JsonObjeto(const TJson& j, std::string_view nome);
 const TJson& JsonLista(const TJson& j, std::string_view nome);
+
+// Strict reads of a bank reply: absent or null reads as empty or 0; a text member that holds an object
+// or array, or a number member that holds text which is no number, raises platform::Exception.
+std::string LerTexto(const TJson& j, std::string_view nome);
+double LerNumero(const TJson& j, std::string_view nome);
+long long LerInteiroJson(const TJson& j, std::string_view nome);
+
+// Names may repeat in a bank's object: ChaveRepetida(name, n) gives a key that TextoJson writes as
+// the bare name (n tells the repeats apart inside the object).
+std::string ChaveRepetida(std::string_view nome, int n);
+// Compact text of the value, repeated names written as such.
+std::string TextoJson(const TJson& j);
+
+// A JSON number without trailing zeros: whole values as integers (150.50 -> 150.5, 5.00 -> 5).
+TJson NumeroJson(double v);
+TJson NumeroJson(platform::Currency v);
 
 }  // namespace boleto::registro
