@@ -51,6 +51,10 @@ constexpr TChave kServicosNacionais[] = {
     {"NFeDistribuicaoDFe_1.01", "/ws/nfedistribuicaodfe/nfedistribuicaodfe.asmx"},
 };
 
+constexpr TChave kAdministracaoCSC[] = {
+    {"AdministrarCSCNFCe_1.00", "/ws/cscnfce/cscnfce.asmx"},
+};
+
 constexpr TChave kEnderecosNFCe[] = {
     {"URL-QRCode", "/nfce/qrcode"},
     {"URL-ConsultaNFCe", "/nfce/consulta"},
@@ -173,6 +177,7 @@ std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::v
             e.Sessao(s);
             if (Em(uf, {"AM", "GO", "MT", "MS", "MG", "PR", "RS", "SP", "CE"})) {
                 e.Enderecos(s, kServicosProprios);
+                e.Enderecos(s, kAdministracaoCSC);
             } else {
                 e.Linha("Usar", std::string("NFCe_SVRS_") + amb);
             }
@@ -182,6 +187,7 @@ std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::v
         const std::string svrs = std::string("NFCe_SVRS_") + amb;
         e.Sessao(svrs);
         e.Enderecos(svrs, kServicosProprios);
+        e.Enderecos(svrs, kAdministracaoCSC);
     }
     e.Sessao("WSDL_V4");
     e.Valores(kNamespaceNFe, kWsdlV4);

@@ -451,4 +451,16 @@ bool TVuziNFe::DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const
     return ok;
 }
 
+bool TVuziNFe::AdministrarCSC(const std::string& ARaizCNPJ, TpcnIndOperacao AIndOP, int AIdCSC,
+                              const std::string& ACodigoCSC) {
+    auto& a = WebServices().AdministrarCSCNFCe();
+    a.RaizCNPJ = ARaizCNPJ;
+    a.indOP = AIndOP;
+    a.idCsc = AIdCSC;
+    a.codigoCsc = ACodigoCSC;
+    const bool ok = a.Executar();
+    if (!ok) GerarException(a.Msg());
+    return ok;
+}
+
 }  // namespace nfe

@@ -70,6 +70,8 @@ public:
     bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AchNFe) {
         return DistribuicaoDFe(AcUFAutor, ACNPJCPF, {}, {}, AchNFe);
     }
+    bool AdministrarCSC(const std::string& ARaizCNPJ, TpcnIndOperacao AIndOP, int AIdCSC = 0,
+                        const std::string& ACodigoCSC = {});
     bool Inutilizar(const std::string& ACNPJ, const std::string& AJustificativa, int AAno, int ASerie, int ANumInicial,
                     int ANumFinal);
 

@@ -15,6 +15,7 @@ TWebServices::TWebServices(TVuziNFe& AOwner) : FVuziNFe(AOwner) {
     FInutilizacao = std::make_unique<TNFeInutilizacao>(AOwner);
     FConsultaCadastro = std::make_unique<TNFeConsultaCadastro>(AOwner);
     FEnvEvento = std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe());
+    FAdministrarCSCNFCe = std::make_unique<TAdministrarCSCNFCe>(AOwner);
     FDistribuicaoDFe = std::make_unique<TDistribuicaoDFe>(AOwner);
     FEnvioWebService = std::make_unique<TNFeEnvioWebService>(AOwner);
 }
@@ -28,6 +29,7 @@ TWebServices::~TWebServices() {
     FInutilizacao.reset();
     FConsultaCadastro.reset();
     FEnvEvento.reset();
+    FAdministrarCSCNFCe.reset();
     FDistribuicaoDFe.reset();
     FEnvioWebService.reset();
 }

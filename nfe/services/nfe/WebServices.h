@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "nfe/services/messages/AdministrarCSC.h"
 #include "nfe/services/messages/ConsultaCadastro.h"
 #include "nfe/services/messages/DistribuicaoDFe.h"
 #include "nfe/services/messages/Inutilizacao.h"
@@ -29,6 +30,7 @@ public:
     TNFeInutilizacao& Inutilizacao() { return *FInutilizacao; }
     TNFeConsultaCadastro& ConsultaCadastro() { return *FConsultaCadastro; }
     TNFeEnvEvento& EnvEvento() { return *FEnvEvento; }
+    TAdministrarCSCNFCe& AdministrarCSCNFCe() { return *FAdministrarCSCNFCe; }
     TDistribuicaoDFe& DistribuicaoDFe() { return *FDistribuicaoDFe; }
     TNFeEnvioWebService& EnvioWebService() { return *FEnvioWebService; }
 
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<TNFeInutilizacao> FInutilizacao;
     std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+    std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
     std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
     std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
