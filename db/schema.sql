@@ -2868,3 +2868,23 @@ CREATE TABLE CLIENTES_CONTATOS (
     ENV_EMAIL_NFE    CHAR(1),                -- "T": receives the invoices
     CONSTRAINT PK_CLIENTES_CONTATOS PRIMARY KEY (CODCLIENTE, NROCONTATO)
 );
+-- Report templates stored by the desktop system, per company or for all (CODEMPRESA null or 0).
+CREATE TABLE RELATORIOS (
+    CODRELATORIO     INTEGER NOT NULL,
+    NOMEARQUIVO      VARCHAR(100),           -- the template's name, without ".fr3"
+    CODEMPRESA       SMALLINT,
+    ARQUIVO          BLOB SUB_TYPE 0,        -- the template file
+    CONSTRAINT PK_RELATORIOS PRIMARY KEY (CODRELATORIO)
+);
+ALTER TABLE EMPRESAS                         -- the company's address and logo on printed orders
+    ADD ENDERECO         VARCHAR(80),
+    ADD NUMERO           INTEGER,
+    ADD CODBAIRRO        INTEGER,
+    ADD FONE             VARCHAR(20),
+    ADD LOGOTIPO         VARCHAR(800);       -- path of the logo picture
+ALTER TABLE CLIENTES
+    ADD FANTASIA         VARCHAR(60),
+    ADD CELULAR          VARCHAR(20),
+    ADD EMAIL            VARCHAR(100);
+ALTER TABLE VENDEDORES
+    ADD EMAIL            VARCHAR(100);

@@ -76,12 +76,6 @@ std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string
     OperacaoNaoDisponivel("ProcessarNFE");
 }
 
-int32_t TPravik::RelChecagem(const std::string& pUsuario, const std::string& pSenha, const std::string& pURL,
-                             int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("RelChecagem");
-}
 
 int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
                              const std::string& pURL) {
@@ -104,12 +98,6 @@ std::string TPravik::GerarJPGBoleto(const std::string& pUsuario, const std::stri
     OperacaoNaoDisponivel("GerarJPGBoleto");
 }
 
-std::string TPravik::GerarPDFImpressao(const std::string& pUsuario, const std::string& pSenha, int32_t, int32_t,
-                                       const std::string&, const std::string& pUrl) {
-    AbrirConexao(pUrl);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("GerarPDFImpressao");
-}
 
 std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha, int32_t,
                                               int32_t, const std::string& pURL) {
@@ -118,12 +106,6 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
     OperacaoNaoDisponivel("GerarImpressosNotaFiscal");
 }
 
-int32_t TPravik::EnvEmailPedido2(const std::string& pUsuario, const std::string& pSenha, const std::string&,
-                                 const std::string& pUrl) {
-    AbrirConexao(pUrl);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("EnvEmailPedido2");
-}
 
 std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& pSenha, const std::string&,
                                 const std::string&, const std::string& pURL, bool) {

@@ -46,9 +46,18 @@ TEST_F(PravikSoap, EveryOperationChecksItsCaller) {
     for (const char* op : operacoes) {
         const std::string nomeUrl = std::string(op) == "GerarPDFImpressao" || std::string(op) == "EnvEmailPedido2"
                                         ? "pUrl" : "pURL";
-        EXPECT_EQ(chamar(op, {{"pUsuario", "1"}, {"pSenha", platform::crypto::md5Hex("999")}, {nomeUrl, url}}),
+        // the check report refuses an impossible period before anything else
+        std::vector<std::pair<std::string, std::string>> datas;
+        if (std::string(op) == "RelChecagem")
+            datas = {{"pDiaInicial", "1"}, {"pMesInicial", "1"}, {"pAnoInicial", "2026"},
+                     {"pDiaFinal", "31"}, {"pMesFinal", "1"}, {"pAnoFinal", "2026"}};
+        auto com = [&](std::vector<std::pair<std::string, std::string>> args) {
+            args.insert(args.end(), datas.begin(), datas.end());
+            return args;
+        };
+        EXPECT_EQ(chamar(op, com({{"pUsuario", "1"}, {"pSenha", platform::crypto::md5Hex("999")}, {nomeUrl, url}})),
                   "Usuário sem permissão de acesso") << op;
-        EXPECT_EQ(chamar(op, {{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}}), "Usuário Inválido") << op;
+        EXPECT_EQ(chamar(op, com({{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}})), "Usuário Inválido") << op;
     }
     EXPECT_EQ(chamar("ProcessarNota", {{"pUsuario", "1"}, {"pSenha", "x"}, {"pURL", "http://h/../../etc/"}}),
               "Método ProcessarNota descontinuado");
