@@ -59,6 +59,9 @@ std::string EspecieNaTabela(TEspecieDocumento pEspecie, std::initializer_list<TE
 std::string DigitoModulo11P(std::string_view s);
 // Banrisul's and Banestes's two-digit control number.
 std::string CalcularDuploDigito(std::string_view s);
+// Sicoob's nosso número digit: weights 3, 1, 9, 7 from the left over agency, beneficiary code with
+// its digit and number; remainder 0 or 1 gives "0".
+std::string CalcularDigitoSicoob(std::string_view s);
 
 // The classes of each rule unit, in the unit's order.
 using TClassesBanco = std::vector<std::unique_ptr<TkwRegraBanco>>;

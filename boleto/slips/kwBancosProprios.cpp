@@ -254,14 +254,6 @@ private:
     static std::string N8(const TkwTitulo& t) { return Z(t.NossoNumero, 8); }
 };
 
-// Sicoob's digit: weights 3, 1, 9, 7 from the left.
-std::string CalcularDigitoSicoob(std::string_view s) {
-    static constexpr int kPesos[] = {3, 1, 9, 7};
-    int soma = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) soma += ValorDigito(s, i) * kPesos[i % 4];
-    const int r = soma % 11;
-    return r > 1 ? std::to_string(11 - r) : "0";
-}
 
 class TkwBanco756 final : public TkwBancoNomeado {
 public:
@@ -307,6 +299,15 @@ public:
 };
 
 }  // namespace
+
+// Sicoob's digit: weights 3, 1, 9, 7 from the left.
+std::string CalcularDigitoSicoob(std::string_view s) {
+    static constexpr int kPesos[] = {3, 1, 9, 7};
+    int soma = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) soma += ValorDigito(s, i) * kPesos[i % 4];
+    const int r = soma % 11;
+    return r > 1 ? std::to_string(11 - r) : "0";
+}
 
 std::string CalcularDuploDigito(std::string_view s) {
     int d1 = std::stoi(M10(s));

@@ -38,16 +38,13 @@ constexpr TBancoDaCobranca kBancos[kTotalTiposCobranca] = {
 }  // namespace
 
 std::unique_ptr<TVuziBancoClass> CriarBancoClass(TVuziTipoCobranca K, TVuziBanco& front) {
+    if (auto proprio = CriarBancoProprio(K, front)) return proprio;
     auto b = std::make_unique<TVuziBancoClass>(front);
     const auto i = static_cast<std::size_t>(K);
     if (K != TVuziTipoCobranca::cobNenhum && i < std::size(kBancos)) {
         b->Numero = kBancos[i].numero;
         b->Nome = kBancos[i].nome;
     }
-    // The API writers of these banks set interest codes 1, 2 and 3 on the title.
-    using enum TVuziTipoCobranca;
-    if (K == cobBancoDoBrasil || K == cobBancoDoBrasilAPI || K == cobBancoDoBrasilWS || K == cobBancoob)
-        b->CodigosMoraAceitos = "123";
     return b;
 }
 

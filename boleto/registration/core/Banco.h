@@ -99,5 +99,7 @@ private:
 // The bank object of a kind (the factory table); kinds without a class of their own get the
 // neutral rules with the bank's number and name.
 std::unique_ptr<TVuziBancoClass> CriarBancoClass(TVuziTipoCobranca K, TVuziBanco& front);
+// The banks with rules of their own (BancosProprios.cpp); nullptr for the others.
+std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front);
 
 }  // namespace boleto::registro

@@ -97,7 +97,7 @@ TEST_F(BancoBrasilAPI, RegistroComTokenNoCorpoEmHomologacao) {
               R"("dataEmissao":"01.03.2024","dataVencimento":"31.03.2024","valorOriginal":150.5,"valorAbatimento":0,)"
               R"("quantidadeDiasProtesto":5,"codigoAceite":"N","codigoTipoTitulo":2,"descricaoTipoTitulo":"DM",)"
               R"("indicadorPermissaoRecebimentoParcial":"S","numeroTituloBeneficiario":"NF-1234/1",)"
-              R"("campoUtilizacaoBeneficiario":"COBRANA APÓS VENCIMENTO","numeroTituloCliente":"0000000077",)"
+              R"("campoUtilizacaoBeneficiario":"COBRANA APÓS VENCIMENTO","numeroTituloCliente":"00031285570000000077",)"
               R"("mensagemBloquetoOcorrencia":"NãO RECEBER",)"
               R"("desconto":{"tipo":1,"dataExpiracao":"20.03.2024","valor":5},)"
               R"("jurosMora":{"tipo":2,"porcentagem":2.5},"multa":{"tipo":2,"data":"01.04.2024","porcentagem":2},)"
@@ -129,12 +129,12 @@ TEST_F(BancoBrasilAPI, EnderecoEMetodoPorOperacao) {
         const char* convenio;  // query argument numeroConvenio
     };
     const Caso casos[] = {
-        {TOperacao::tpAltera, "PATCH", "/cobrancas/v2/boletos/0000000077", R"({"numeroConvenio":3128557})", "(ausente)"},
-        {TOperacao::tpBaixa, "POST", "/cobrancas/v2/boletos/0000000077/baixar", R"({"numeroConvenio":3128557})", "(ausente)"},
-        {TOperacao::tpConsultaDetalhe, "GET", "/cobrancas/v2/boletos/0000000077", "", "3128557"},
-        {TOperacao::tpPIXCriar, "POST", "/cobrancas/v2/boletos/0000000077/gerar-pix", R"({"numeroConvenio":3128557})", "(ausente)"},
-        {TOperacao::tpPIXCancelar, "POST", "/cobrancas/v2/boletos/0000000077/cancelar-pix", R"({"numeroConvenio":3128557})", "(ausente)"},
-        {TOperacao::tpPIXConsultar, "GET", "/cobrancas/v2/boletos/0000000077/pix", "", "3128557"},
+        {TOperacao::tpAltera, "PATCH", "/cobrancas/v2/boletos/00031285570000000077", R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpBaixa, "POST", "/cobrancas/v2/boletos/00031285570000000077/baixar", R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpConsultaDetalhe, "GET", "/cobrancas/v2/boletos/00031285570000000077", "", "3128557"},
+        {TOperacao::tpPIXCriar, "POST", "/cobrancas/v2/boletos/00031285570000000077/gerar-pix", R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpPIXCancelar, "POST", "/cobrancas/v2/boletos/00031285570000000077/cancelar-pix", R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpPIXConsultar, "GET", "/cobrancas/v2/boletos/00031285570000000077/pix", "", "3128557"},
     };
     for (const auto& c : casos) {
         b.Configuracoes().WebService.Operacao = c.op;

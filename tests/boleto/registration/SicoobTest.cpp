@@ -85,8 +85,8 @@ TEST_F(Sicoob, RegistroEmHomologacaoSemPedirToken) {
     EXPECT_EQ(p.header("client_id"), "id-cliente");
     const std::string inicio =
         R"([{"numeroContrato":25546454,"modalidade":1,"numeroContaCorrente":1234567,"especieDocumento":"DM",)"
-        R"("dataEmissao":")" + D(2024, 5, 10) + R"(","nossoNumero":2588658,"seuNumero":"0002588658",)"
-        R"("identificacaoBoletoEmpresa":"0002588658","identificacaoEmissaoBoleto":2,)"
+        R"("dataEmissao":")" + D(2024, 5, 10) + R"(","nossoNumero":2588658,"seuNumero":"2588658",)"
+        R"("identificacaoBoletoEmpresa":"2588658","identificacaoEmissaoBoleto":2,)"
         R"("identificacaoDistribuicaoBoleto":2,"valor":150.5,"dataVencimento":")" + D(2024, 6, 10) + R"(",)";
     EXPECT_EQ(p.body.substr(0, inicio.size()), inicio);
     EXPECT_NE(p.body.find(R"("numeroParcela":1,"aceite":false,"tipoJurosMora":1,"dataJurosMora":")" + D(2024, 6, 11) +

@@ -77,7 +77,7 @@ TEST_F(SicrediV2, RegistroComTokenPorSenhaEDescontosRepetidos) {
     EXPECT_EQ(p.header("x-api-key"), "chave-api");
     EXPECT_EQ(p.body,
               R"({"tipoCobranca":"HIBRIDO","codigoBeneficiario":"12345","especieDocumento":"DUPLICATA_MERCANTIL_INDICACAO",)"
-              R"("nossoNumero":"0211001293","seuNumero":"S-1","dataVencimento":"2024-07-01","valor":100,)"
+              R"("nossoNumero":"211001293","seuNumero":"S-1","dataVencimento":"2024-07-01","valor":100,)"
               R"("tipoDesconto":"VALOR","valorDesconto1":5,"dataDesconto1":"2024-06-20",)"
               R"("tipoDesconto":"VALOR","valorDesconto2":2.5,"dataDesconto2":"2024-06-25",)"
               R"("pagador":{"tipoPessoa":"PESSOA_JURIDICA","documento":"11222333000181","nome":"Empresa",)"

@@ -1,0 +1,92 @@
+// The bank rules the registration pairs need of Banco do Brasil, Sicoob and Sicredi: nosso número
+// sizes, the field the web services take and its check digit. Every other operation keeps the
+// neutral rules.
+#include <memory>
+
+#include "boleto/registration/core/Banco.h"
+#include "boleto/registration/core/Texto.h"
+#include "boleto/slips/kwBancosNotacao.h"
+#include "platform/core/Text.h"
+
+namespace boleto::registro {
+
+namespace {
+
+// Banco do Brasil: the nosso número is the agreement followed by the sequence, its size set by the
+// agreement's length; the collection API takes it as "000" + 7-digit agreement + 10 digits.
+class TVuziBancoBrasil final : public TVuziBancoClass {
+public:
+    TVuziBancoBrasil(TVuziBanco& front, bool api) : TVuziBancoClass(front), api_(api) {
+        Numero = 1;
+        Digito = 9;
+        Nome = "Banco do Brasil";
+        TamanhoCarteira = 2;
+        TamanhoMaximoNossoNum = 10;
+        CodigosMoraAceitos = "123";
+    }
+    int CalcularTamMaximoNossoNumero(const std::string&, const std::string&, const std::string& Convenio) override {
+        const std::string c = SoDigitos(Convenio.empty() ? VUZiBoleto().Cedente().Convenio : Convenio);
+        if (c.size() == 7) return 10;
+        if (c.size() == 6) return 5;
+        if (!c.empty() && c.size() <= 4) return 7;
+        return 11;
+    }
+    std::string MontarCampoNossoNumero(const TVuziTitulo& T) override {
+        const std::string c = SoDigitos(VUZiBoleto().Cedente().Convenio);
+        const std::string nn = SoDigitos(T.NossoNumero());
+        if (c.size() == 7) return (api_ ? "000" : "") + c + ZeroFill(nn, 10);
+        if (c.size() == 6) return c + ZeroFill(nn, 5);
+        if (!c.empty() && c.size() <= 4) return ZeroFill(c, 4) + ZeroFill(nn, 7);
+        return ZeroFill(nn, 11);
+    }
+
+private:
+    bool api_;
+};
+
+// Sicoob: a seven-digit sequence; its digit by weights 3, 1, 9, 7 over agency, beneficiary code
+// (ten digits with its own digit) and sequence.
+class TVuziBancoob final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoob(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 756;
+        Nome = "Sicoob";
+        TamanhoCarteira = 1;
+        TamanhoMaximoNossoNum = 7;
+        CodigosMoraAceitos = "0123";
+    }
+    std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
+        const TVuziCedente& c = VUZiBoleto().Cedente();
+        return regras::CalcularDigitoSicoob(ZeroFill(SoDigitos(c.Agencia()), 4) + ZeroFill(SoDigitos(c.CodigoCedente), 10) +
+                                            ZeroFill(SoDigitos(T.NossoNumero()), 7));
+    }
+};
+
+// Sicredi: the nosso número is kept whole, its own digit as ninth character (year, generator byte,
+// sequence and digit), as the slips store it.
+class TVuziBancoSicredi final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoSicredi(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 748;
+        Nome = "Sicredi";
+        TamanhoCarteira = 1;
+        TamanhoMaximoNossoNum = 9;
+        CodigosMoraAceitos = "AB";
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
+    using enum TVuziTipoCobranca;
+    switch (K) {
+    case cobBancoDoBrasil:
+    case cobBancoDoBrasilWS: return std::make_unique<TVuziBancoBrasil>(front, false);
+    case cobBancoDoBrasilAPI: return std::make_unique<TVuziBancoBrasil>(front, true);
+    case cobBancoob: return std::make_unique<TVuziBancoob>(front);
+    case cobSicred: return std::make_unique<TVuziBancoSicredi>(front);
+    default: return nullptr;
+    }
+}
+
+}  // namespace boleto::registro
