@@ -356,6 +356,18 @@ void Identificacao(const TJson& o, TVuziBoletoRetornoWS& r) {
     id.NossoNum = t.NossoNumero = LerTexto(o, "nossoNumero");
 }
 
+// The payer of a reply; the street and document members are named differently by each reply.
+void Pagador(const TJson& p, TVuziBoletoSacadoRet& s, const char* rua, const char* documento) {
+    s.NomeSacado = LerTexto(p, "nome");
+    s.Cidade = LerTexto(p, "cidade");
+    s.UF = LerTexto(p, "uf");
+    s.Bairro = LerTexto(p, "bairro");
+    s.CEP = LerTexto(p, "cep");
+    s.Numero = LerTexto(p, "numero");
+    s.Logradouro = LerTexto(p, rua);
+    s.CNPJCPF = LerTexto(p, documento);
+}
+
 // The amount after the first "R$"; "." and "," both separate, the last one is the decimal point.
 platform::Currency ValorDoHistorico(const std::string& descricao) {
     const auto p = descricao.find("R$");
@@ -465,15 +477,7 @@ bool TRetornoEnvio_Bancoob::LerRetorno(TVuziBoletoRetornoWS& r) {
             else if (s2 == "BAIXADO" || s2 == "CANCELADO") t.CodigoEstadoTituloCobranca = "7";
             else if (s2 == "LIQUIDADO") t.CodigoEstadoTituloCobranca = "6";
             t.UrlPix = t.EMV = LerTexto(b, "qrCode");
-            const TJson& p = Objeto(b, "pagador");
-            t.Sacado.NomeSacado = LerTexto(p, "nome");
-            t.Sacado.Cidade = LerTexto(p, "cidade");
-            t.Sacado.UF = LerTexto(p, "uf");
-            t.Sacado.Bairro = LerTexto(p, "bairro");
-            t.Sacado.CEP = LerTexto(p, "cep");
-            t.Sacado.Numero = LerTexto(p, "numero");
-            t.Sacado.Logradouro = LerTexto(p, "endereco");
-            t.Sacado.CNPJCPF = LerTexto(p, "numeroCpfCnpj");
+            Pagador(Objeto(b, "pagador"), t.Sacado, "endereco", "numeroCpfCnpj");
             if (situacao == "Liquidado") {
                 for (const TJson& h : Lista(b, "listaHistorico")) {
                     if (LerInteiroJson(h, "tipoHistorico") != 6) continue;
@@ -523,15 +527,7 @@ bool TRetornoEnvio_Bancoob::LerListaRetorno() {
             const std::string situacao = LerTexto(e, "situacao");
             t.EstadoTituloCobranca = situacao;
             t.DataMovimento = t.DataCredito = DataDe(e, "dataHoraSituacao");
-            const TJson& p = Objeto(e, "pagador");
-            t.Sacado.NomeSacado = LerTexto(p, "nome");
-            t.Sacado.Cidade = LerTexto(p, "cidade");
-            t.Sacado.UF = LerTexto(p, "uf");
-            t.Sacado.Bairro = LerTexto(p, "bairro");
-            t.Sacado.CEP = LerTexto(p, "cep");
-            t.Sacado.Numero = LerTexto(p, "numero");
-            t.Sacado.Logradouro = LerTexto(p, "logradouro");
-            t.Sacado.CNPJCPF = LerTexto(p, "cpfCnpj");
+            Pagador(Objeto(e, "pagador"), t.Sacado, "logradouro", "cpfCnpj");
             if (situacao == "CANCELADO" || situacao == "EXPIRADO" || situacao == "Liquidado") {
                 t.ValorPago = Dinheiro(e, "valorNominal");
                 t.DataBaixa = DataDe(e, "dataHoraSituacao");
