@@ -11,6 +11,17 @@ using platform::db::DataField;
 using platform::db::DataSet;
 using platform::db::Query;
 
+std::string UFEmpresa(Query& pQry, std::int32_t pCodEmpresa) {
+    pQry.close();
+    pQry.setSql(
+        "SELECT CI.UF FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE "
+        "WHERE E.CODEMPRESA = :CODEMPRESA");
+    pQry.set("CODEMPRESA", pCodEmpresa).open();
+    const std::string uf = pQry.field("UF").asString();
+    pQry.close();
+    return uf;
+}
+
 void PercReducaoSTItem(quenzo::TDadosAux& pDadosAux, DataSet& pItens, std::int32_t pCodCliente,
                        std::int32_t pCodEmpresa, std::string_view pCodNatoper) {
     DataField& reducaoST = pItens.FieldByName("PERCREDUCAO_ST");
@@ -61,12 +72,7 @@ double PercDiferimentoItem(quenzo::TDadosAux& pDadosAux, Query& pQry, std::int32
     if (contribuinte != "T" && contribuinte != "P" && pessoa != "E") return 0;
     if (percNatureza > 0) return percNatureza;
 
-    pQry.close();
-    pQry.setSql(
-        "SELECT CI.UF FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE "
-        "WHERE E.CODEMPRESA = :CODEMPRESA");
-    pQry.set("CODEMPRESA", pCodEmpresa).open();
-    const std::string ufEmpresa = pQry.field("UF").asString();
+    const std::string ufEmpresa = UFEmpresa(pQry, pCodEmpresa);
     return pDadosAux
         .ICMSProd(pCodProduto, uf, quenzo::TTipoCampos::TDiferimento, ufEmpresa, contribuinte, codRede, pCodEmpresa,
                   consumFinal, opcTributaria)

@@ -4,6 +4,7 @@
 // purpose and the open balance a seller has under collection. Each runs on the
 // calculator's own work query and item data set, passed in.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/db/DataSet.h"
@@ -11,6 +12,9 @@
 #include "service/UDadosAux.h"
 
 namespace billing {
+
+// The state of a company's city ("" when none); pQry is a work data set, left closed.
+std::string UFEmpresa(platform::db::Query& pQry, std::int32_t pCodEmpresa);
 
 // PERCREDUCAO_ST of the current item of pItens (in Insert or Edit state): the ICMS-ST rule's base
 // reduction, else the item's own ICMS reduction, else null.

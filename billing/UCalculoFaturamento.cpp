@@ -2,6 +2,7 @@
 
 #include "billing/UCalculoComiss.h"
 #include "billing/UCalculoComum.h"
+#include "billing/UCalculoObs.h"
 #include "billing/UCalculoParcelas.h"
 #include "billing/UCalculoTotais.h"
 #include "service/UFuncoesDados.h"
@@ -103,6 +104,22 @@ void TCalculoFaturamento::RecalcularTotais(bool pValDesc, bool pRecalDespAcess, 
                           pTbCReceber, true);
 }
 
+// ---- observation texts
+TObs TCalculoFaturamento::OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOper, std::int32_t pCodCliente,
+                                  bool pJuntarMensagens, double VALTOTAL, double RETPIS, double RETCOFINS,
+                                  double RETCSLL, double IRRF, double BCIRRF) {
+    TCalculadoraObs c{qwDSVendas, qwDSVendas_Prods, qwDadosAux, qwQryAux, false, qwCalcNFSTrib, {}};
+    c.ImpostoManual = [this](double pPercICMS) {
+        TImpostoItens item;
+        CalculaItem(item, qwDSVendas.FieldByName("PERCDESCONTO").AsFloat(), &qwQryAux, true, pPercICMS, false);
+        return std::pair{static_cast<double>(item.BASEICMS), static_cast<double>(item.VALICMS)};
+    };
+    return ObservacoesNota(c, pNroVenda, pCodNatOper, pCodCliente, pJuntarMensagens, VALTOTAL, RETPIS, RETCOFINS,
+                           RETCSLL, IRRF, BCIRRF);
+}
+
+void TCalculoFaturamento::LancarOBSNFE() { LancarObservacoesNFe(qwDSVendas, qwfQryAux); }
+
 // ---- instalments
 void TCalculoFaturamento::LancaContas(DataSet& pDSCRec, bool pPreVenda, bool) {
     LancarParcelasVenda(*this, qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, pDSCRec, pPreVenda,
@@ -136,12 +153,5 @@ void TCalculoFaturamento::ComissoesMultiplas(std::int32_t Codigo) {
         PadraoPedidoVenda(qwDadosAux, qwQryAux, qwDSVendas.FieldByName("NROVENDA").AsInteger());
     GravarComissaoVenda(qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, qwDSVendas_Prods, Codigo, padrao, true);
 }
-
-// ---- operations not built yet
-TObs TCalculoFaturamento::OBSNota(std::int32_t, std::string_view, std::int32_t, bool, double, double, double, double,
-                                  double, double) {
-    NaoConstruido("TCalculoFaturamento.OBSNota");
-}
-void TCalculoFaturamento::LancarOBSNFE() { NaoConstruido("TCalculoFaturamento.LancarOBSNFE"); }
 
 }  // namespace billing

@@ -503,13 +503,7 @@ void MotorItem::ICMSST() {
         I.BASEICMSSUBST = base * fatorST2 * (1 + mva / 100);
     }
 
-    if (!compra) {
-        Query& q = Abrir(
-            "SELECT CI.UF FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE WHERE E.CODEMPRESA = :E");
-        q.set("E", CodEmpresa()).open();
-        UFEmpresa = q.field("UF").asString();
-        q.close();
-    }
+    if (!compra) UFEmpresa = billing::UFEmpresa(Q, CodEmpresa());
 
     // C. The own ICMS credited in the ST value.
     Real own = 0, ref = 0;

@@ -2,6 +2,7 @@
 // and IPI situations an invoice item carries.
 #include <string>
 
+#include "billing/UCalculoComum.h"
 #include "billing/UCalculoFaturamento.h"
 #include "service/UFuncoes.h"
 
@@ -79,12 +80,7 @@ void AtribuirPISCOFINS(Query& Qry, std::int32_t pCodEmpresa, DataSet& Itens, std
         const std::string consumFinal = Qry.field("CONSUM_FINAL").asString();
         const std::int32_t rede = Qry.field("CODREDE").asInt();
         const std::string atividade = Qry.field("ATIV_COMERCIAL").asString();
-        Qry.close();
-        Qry.setSql(
-            "SELECT CI.UF FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE "
-            "WHERE E.CODEMPRESA = :CODEMPRESA");
-        Qry.set("CODEMPRESA", pCodEmpresa).open();
-        const std::string ufEmpresa = Qry.field("UF").asString();
+        const std::string ufEmpresa = UFEmpresa(Qry, pCodEmpresa);
         Qry.close();
         Qry.setSql("SELECT CODTIPO FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
         Qry.set("CODNATOPER", natureza);

@@ -1,7 +1,9 @@
 #include "billing/UCalculoFiscal.h"
 
 #include "billing/UCalculoComiss.h"
+#include "billing/UCalculoComum.h"
 #include "billing/UCalculoObs.h"
+#include "billing/UCalculoParcelas.h"
 #include "billing/UCalculoTotais.h"
 
 #include "service/UDadosAux.h"
@@ -134,22 +136,35 @@ TObs TCalculoFiscal::OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOpe
 
 void TCalculoFiscal::LancarOBSNFE() { LancarObservacoesNFe(qwDSVendas, qwfQryAux); }
 
-// ---- operations not built yet
-void TCalculoFiscal::LancaContas(DataSet&, bool, bool) { NaoConstruido("TCalculoFiscal.LancaContas"); }
-void TCalculoFiscal::PercReducao_ST(std::int32_t, std::int32_t, std::string_view) {
-    NaoConstruido("TCalculoFiscal.PercReducao_ST");
+// ---- operations both calculators share
+void TCalculoFiscal::LancaContas(DataSet& pDSCRec, bool pPreVenda, bool) {
+    LancarParcelasVenda(*this, qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, pDSCRec, pPreVenda,
+                        TVarianteParcelas{.Classico = false});
 }
-double TCalculoFiscal::PercDiferimento(std::int32_t, std::int32_t, std::string_view, std::string_view) {
-    NaoConstruido("TCalculoFiscal.PercDiferimento");
+void TCalculoFiscal::PercReducao_ST(std::int32_t pCodCliente, std::int32_t pCodEmpresa, std::string_view pCodNatoper) {
+    PercReducaoSTItem(qwDadosAux, qwDSVendas_Prods, pCodCliente, pCodEmpresa, pCodNatoper);
 }
-void TCalculoFiscal::RecalcularParcs(DataSet&, bool, bool, bool) { NaoConstruido("TCalculoFiscal.RecalcularParcs"); }
-double TCalculoFiscal::VlrCobrancaAnterior(std::int16_t) { NaoConstruido("TCalculoFiscal.VlrCobrancaAnterior"); }
-void TCalculoFiscal::RecalcularTotais(bool, bool, bool, DataSet*) { NaoConstruido("TCalculoFiscal.RecalcularTotais"); }
-void TCalculoFiscal::NroMaxRecargas(std::int32_t, std::int32_t, std::int32_t) {
-    NaoConstruido("TCalculoFiscal.NroMaxRecargas");
+double TCalculoFiscal::PercDiferimento(std::int32_t pCodEmpresa, std::int32_t pCodCliente, std::string_view pCodProduto,
+                                       std::string_view pCodNatoper) {
+    return PercDiferimentoItem(qwDadosAux, qwQryAux, pCodEmpresa, pCodCliente, pCodProduto, pCodNatoper);
 }
-std::int16_t TCalculoFiscal::Fin_NFE(std::string_view, std::int16_t, std::int32_t) {
-    NaoConstruido("TCalculoFiscal.Fin_NFE");
+void TCalculoFiscal::RecalcularParcs(DataSet& TbCReceber, bool pAlteraVlr, bool pAlteraVencto, bool pAlteraPortador) {
+    RecalcularParcelasVenda(qwDadosAux, qwQryAux, qwDSVendas, TbCReceber, pAlteraVlr, pAlteraVencto, pAlteraPortador);
+}
+double TCalculoFiscal::VlrCobrancaAnterior(std::int16_t pCodVendedor) {
+    return SaldoCobrancaVendedor(qwQryAux, pCodVendedor);
+}
+void TCalculoFiscal::RecalcularTotais(bool pValDesc, bool pRecalDespAcess, bool, DataSet* pTbCReceber) {
+    RecalcularTotaisVenda(*this, qwDadosAux, qwQryAux, qwDSVendas, qwDSVendas_Prods, pValDesc, pRecalDespAcess,
+                          pTbCReceber, false);
+}
+void TCalculoFiscal::NroMaxRecargas(std::int32_t pNroManifesto, std::int32_t pNroVenda, std::int32_t pCodEmpresa) {
+    LimiteRecargasManifesto(qwDadosAux, pNroManifesto, pNroVenda, pCodEmpresa);
+}
+// Only this calculator reads the operation type, and only for an empty nature.
+std::int16_t TCalculoFiscal::Fin_NFE(std::string_view pCodNatOper, std::int16_t pCodTipoOperacao,
+                                     std::int32_t pNroVendaEstorno) {
+    return FinalidadeNFe(qwDadosAux, pCodNatOper, pCodTipoOperacao, pNroVendaEstorno, true);
 }
 
 }  // namespace billing

@@ -430,3 +430,24 @@ TEST_F(PisCofinsTest, SituationsMustFitTheDirectionOfTheNote) {
 }
 
 }  // namespace
+
+namespace {
+
+// The classic calculator composes the shared observation texts with its own steps.
+TEST(ObsClassicoTest, TheNaturesMessageInTheAdditionalData) {
+    testsupport::BancoDadosAux banco(R"(
+        INSERT INTO NATOPERACAO (CODNATOPER, CODMENSAGEM, TIPOOBS) VALUES ('5.102', 20, 'D');
+        INSERT INTO MENSNATOPERACAO (CODMENSAGEM, DESCRICAO) VALUES (20, 'Mensagem da natureza');
+        INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODNATOPER, TIPODOC) VALUES (1, 1, '5.102', 'E');
+    )");
+    DataSet vendas(banco.tdb.db(), banco.tr, "TbVendas");
+    vendas.SetSql("SELECT * FROM VENDAS WHERE NROVENDA = 1");
+    vendas.Open();
+    DataSet itens(banco.tdb.db(), banco.tr, "TbVendas_Prods");
+    itens.SetSql("SELECT * FROM VENDAS_PRODS WHERE NROVENDA = 1");
+    itens.Open();
+    TCalculoFaturamento calc(banco.tdb.db(), banco.tr, banco.dados(), vendas, itens, nullptr);
+    EXPECT_EQ(calc.OBSNota(1, "5.102", 0, false, 0, 0, 0, 0, 0, 0).DadosAdic, "Mensagem da natureza");
+}
+
+}  // namespace

@@ -481,3 +481,94 @@ TEST_F(STRetidoTest, NoRetainedValuesWhenTheClientDoesNotShowThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document totals run the classic engine over every item and store its taxes in the rows.
+TEST(TotaisClassicoTest, TheTotalsRecomputeEveryItemWithTheClassicEngine) {
+    testsupport::BancoDadosAux banco(kCadastro);
+    DataSet venda("TbVendas");
+    std::vector<platform::db::FieldDef> cv = {{"NROVENDA", FieldType::Integer},
+                                              {"CODEMPRESA", FieldType::Integer},
+                                              {"CODCLIENTE", FieldType::Integer},
+                                              {"CODVENDEDOR", FieldType::Integer},
+                                              {"NROMANIFESTO", FieldType::Integer},
+                                              {"CODNATOPER", FieldType::Varchar, 0, 10},
+                                              {"TIPODOC", FieldType::Varchar, 0, 1},
+                                              {"TIPONOTA", FieldType::Varchar, 0, 1},
+                                              {"CALCULOUDESPOUTRAS", FieldType::Varchar, 0, 1},
+                                              {"OBSADICIONAIS", FieldType::Varchar, 0, 200},
+                                              {"ISSRETIDO", FieldType::Integer},
+                                              {"DATA", FieldType::Date}};
+    for (const char* n : {"PERCDESCONTO", "VALDESCONTO", "VALORFRETE", "VALORSEGURO", "VALDESPOUTRAS", "PERCFRETE",
+                          "PERCIRR", "PERCISS_ST", "BASEPARC", "VALTOTAL"})
+        cv.push_back({n, FieldType::Bigint, -4});
+    venda.DefineFields(cv);
+    venda.CreateDataSet();
+    venda.Append();
+    venda.FieldByName("NROVENDA").SetAsInteger(1);
+    venda.FieldByName("CODEMPRESA").SetAsInteger(1);
+    venda.FieldByName("CODCLIENTE").SetAsInteger(5);
+    venda.FieldByName("CODNATOPER").SetAsString("5.102");
+    venda.FieldByName("TIPODOC").SetAsString("E");
+    venda.FieldByName("TIPONOTA").SetAsString("S");
+    venda.FieldByName("DATA").SetAsDate(platform::makeDate(2025, 6, 10));
+    venda.Post();
+
+    DataSet itens("TbVendas_Prods");
+    std::vector<platform::db::FieldDef> ci = {
+        {"NROVENDA", FieldType::Integer},        {"NROITEM", FieldType::Integer},
+        {"CODPRODUTO", FieldType::Integer},      {"CODCLASSFISCAL", FieldType::Integer},
+        {"CODNATOPER", FieldType::Varchar, 0, 10}, {"SITTRIB", FieldType::Varchar, 0, 4},
+        {"UN", FieldType::Varchar, 0, 6},        {"DESCRICAO", FieldType::Varchar, 0, 60},
+        {"COMSUBSTITUICAO", FieldType::Varchar, 0, 1}, {"FRETE_BASE_ICMS", FieldType::Varchar, 0, 1},
+        {"COD_BENEF_FISCAL", FieldType::Varchar, 0, 10}, {"SUBST_GERADA", FieldType::Varchar, 0, 1},
+        {"MOT_DES_ICMS", FieldType::Integer},    {"SUBST_CODINCISO", FieldType::Integer}};
+    for (const char* n :
+         {"QTDE", "PRECO", "PRECO_S_DESC", "VALTOTAL", "VALDESCONTO", "VALDESCONTO_TOT", "VALORFRETE", "VALDESPOUTRAS",
+          "VALDESPOUTRASPED", "VALORSEGURO", "PERCICMS", "PERCREDUCAO", "PERCREDUCAO_ST", "PERCIPI", "PERC_ST",
+          "PERCICMS_ST", "SUBST_PERC", "PERCDIFERIMENTO", "VALICMS", "VALICMSSUBSTPED", "VALFCPSTPED", "PERCFCP",
+          "BASEICMS", "BASEICMSSUBST", "BASEIPI", "VALICMSSUBST", "VALIPI", "BASECOMISS", "PERCCOMISS", "VALCOMISS",
+          "QBCMONORET", "VICMSMONORET", "VALFCP", "VALFCPST", "VALFCPSTRET", "VALFCP_UFDEST", "VALICMS_UFDEST",
+          "VALICMS_UFREMET", "ISENTASICMS", "OUTRASICMS", "ISENTASIPI", "OUTRASIPI", "BASEPIS", "VALPIS", "BASECOFINS",
+          "VALCOFINS", "QTDEBASEPIS", "QTDEBASECOFINS", "RENTABILIDADE", "VALICMSOPER", "VALICMSDIFER",
+          "BASEICMS_UFDEST", "BASEFCPUFDEST", "PERCFCP_UFDEST", "PERCICMS_UFDEST", "PERCICMS_INTER",
+          "PERCICMS_INTERPART", "PERCCREDSN", "VALICMSCREDSN", "BASESTRET", "SUBST_PERC_COM", "SUBST_PERC_COM_IMPROT",
+          "SUBST_PERC_RED_ST", "SUBST_PERC_RED_BASE", "SUBST_PERC_ST_ORIG", "ADREMICMSRET", "BASEFCP", "BASEICMSEFET",
+          "PERCFCPST", "PERCICMSEFET", "PERCREDEFET", "VALICMSEFET", "VALICMSSTRET", "VALICMSSUBSTITUTO"})
+        ci.push_back({n, FieldType::Bigint, -4});
+    itens.DefineFields(ci);
+    itens.CreateDataSet();
+    const struct {
+        int nro;
+        double qtde, preco, icms;
+    } linhas[] = {{1, 1, 100, 18}, {2, 2, 50, 12}};
+    for (const auto& l : linhas) {
+        itens.Append();
+        itens.FieldByName("NROVENDA").SetAsInteger(1);
+        itens.FieldByName("NROITEM").SetAsInteger(l.nro);
+        itens.FieldByName("CODPRODUTO").SetAsInteger(100);
+        itens.FieldByName("CODCLASSFISCAL").SetAsInteger(30);
+        itens.FieldByName("CODNATOPER").SetAsString("5.102");
+        itens.FieldByName("SITTRIB").SetAsString("000");
+        itens.FieldByName("UN").SetAsString("UN");
+        itens.FieldByName("QTDE").SetAsFloat(l.qtde);
+        itens.FieldByName("PRECO").SetAsFloat(l.preco);
+        itens.FieldByName("VALTOTAL").SetAsFloat(l.qtde * l.preco);
+        itens.FieldByName("PERCICMS").SetAsFloat(l.icms);
+        itens.Post();
+    }
+    TCalculoFaturamento calc(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr);
+    TTotais t;
+    calc.CalculaTotais(t, nullptr, 0, 0, true, true, true, true, 0, nullptr);
+    // 18 % of 100.00 + 12 % of 100.00.
+    EXPECT_NEAR(static_cast<double>(t.VALPRODS), 200, 1e-9);
+    EXPECT_NEAR(static_cast<double>(t.BASEICMS), 200, 1e-9);
+    EXPECT_NEAR(static_cast<double>(t.VALICMS), 30, 1e-9);
+    EXPECT_NEAR(static_cast<double>(t.VALTOTAL), 200, 1e-9);
+    itens.Locate("NROITEM", std::int64_t{2});
+    EXPECT_DOUBLE_EQ(itens.FieldByName("VALICMS").AsFloat(), 12) << "the item's own taxes stored";
+    EXPECT_EQ(itens.FieldByName("SUBST_GERADA").AsString(), "T");
+}
+
+}  // namespace
