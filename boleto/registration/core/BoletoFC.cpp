@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 #include "boleto/registration/core/Banco.h"
@@ -75,7 +76,11 @@ void TVuziBoletoFCClass::CarregaLogo(TPicture& PictureLogo, int NumeroBanco) {
     }
     const std::string arquivo = ArquivoLogo();
     std::ifstream f(arquivo, std::ios::binary);
-    if (f) PictureLogo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f) {
+        std::ostringstream all;  // istreambuf_iterator trips -Wnull-dereference in optimised builds
+        all << f.rdbuf();
+        PictureLogo = std::move(all).str();
+    }
 }
 
 void TVuziBoletoFCClass::Imprimir() {
