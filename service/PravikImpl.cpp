@@ -48,13 +48,6 @@ int32_t TPravik::ProcessarNota(const std::string&, const std::string&, int32_t, 
 // The operations below are not built yet: they run the call frame (configuration, connection,
 // caller check) and then say so.
 
-std::string TPravik::ProcessaBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                    const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("ProcessaBoleto");
-}
-
 int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
                              const std::string& pURL) {
     AbrirConexao(pURL);
@@ -112,13 +105,6 @@ std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& 
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     OperacaoNaoDisponivel("BuscaSefaz");
-}
-
-std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                         const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("ProcessaBoletoConta");
 }
 
 // Called by other systems on behalf of a company: the company's CNPJ is the credential. Settles, in

@@ -77,6 +77,8 @@ private:
     int32_t TravarProcesso(const TFaixaProcesso& pFaixa);
     // Bills the order unless it has a sale already (PravikFaturamento.cpp); the order's sale number.
     int32_t FaturarPedido(int32_t pNroPedido);
+    // The boletos JSON of an order's open receivables or of one receivable (PravikBoletos.cpp).
+    std::string GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroLancto, bool pGerarJPG);
 
     platform::db::Database& DataBase() const { return qwConexao.DataBase(); }
     platform::db::Transaction& Transaction() const { return qwConexao.Transaction(); }

@@ -1,0 +1,729 @@
+#include "documents/UBoletoAux.h"
+
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "platform/core/Text.h"
+#include "service/UFuncoes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+namespace documents {
+
+using boleto::TkwTitulo;
+using platform::Currency;
+using platform::Date;
+using platform::db::DataSet;
+using platform::db::Query;
+
+namespace {
+
+std::string Txt(DataSet& ds, const char* campo) { return ds.FieldByName(campo).AsString(); }
+std::int32_t Int(DataSet& ds, const char* campo) { return ds.FieldByName(campo).AsInteger(); }
+Currency Cur(DataSet& ds, const char* campo) { return ds.FieldByName(campo).AsCurrency(); }
+
+bool Contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
+
+std::string Formatar(std::int64_t valor, int digitos) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", digitos, static_cast<long long>(valor));
+    return buf;
+}
+
+// Half away from zero to whole cents.
+Currency Centavos(Currency v) {
+    const std::int64_t r = v.raw();
+    const std::int64_t q = (r >= 0 ? r + 50 : r - 50) / 100;
+    return Currency::fromRaw(q * 100);
+}
+
+Date MaisDias(Date d, std::int32_t dias) { return d + std::chrono::days{dias}; }
+
+// "R$ #,###,##0.00"
+std::string Reais(Currency v) {
+    const std::int64_t c = Centavos(v).raw() / 100;
+    const bool neg = c < 0;
+    const std::int64_t a = neg ? -c : c;
+    std::string inteiro = std::to_string(a / 100);
+    for (int i = static_cast<int>(inteiro.size()) - 3; i > 0; i -= 3) inteiro.insert(static_cast<std::size_t>(i), ",");
+    return std::string("R$ ") + (neg ? "-" : "") + inteiro + "." + Formatar(a % 100, 2);
+}
+
+// A select of one row by its integer key, bound.
+void Abrir(DataSet& ds, const std::string& sql, const char* param, std::int64_t valor) {
+    ds.Close();
+    ds.SetSql(sql);
+    ds.Set(param, valor);
+    ds.Open();
+}
+
+std::int32_t AnoAtual() {
+    const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return static_cast<int>(std::chrono::year_month_day{hoje}.year());
+}
+
+}  // namespace
+
+std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& pDSBoleto, DataSet& pDSBanco,
+                                           const std::string& pCodCedente, const std::string& pLocalPagto,
+                                           const std::string& pNossoNumero, const std::string& pNroDoc,
+                                           const std::string& pOBSAux, bool pClienteEmite, bool pSoObsAux,
+                                           std::int32_t /*pCodCondominio*/, bool pRecibo,
+                                           const std::string& pDemonstrativo, const std::string& pImpressoraBoleto,
+                                           bool pBoleto, const std::string& pProtestarEm) {
+    using namespace boleto;
+    auto& db = pDados.DataBase;
+    auto& tr = pDados.Transaction;
+    auto t = std::make_unique<TkwTitulo>();
+    DataSet config(db, tr), empresa(db, tr), cidade(db, tr), bairro(db, tr), aux(db, tr);
+    config.SetSql("SELECT * FROM CONFIG");
+    config.Open();
+    if (!pRecibo)
+        Abrir(empresa, "SELECT * FROM EMPRESAS WHERE CODEMPRESA = :COD", "COD", Int(pDSBanco, "CODEMPRESA"));
+    auto abrirCidadeBairro = [&](std::int32_t codCidade, std::int32_t codBairro) {
+        Abrir(cidade, "SELECT * FROM CIDADES WHERE CODCIDADE = :COD", "COD", codCidade);
+        Abrir(bairro, "SELECT * FROM BAIRROS WHERE CODBAIRRO = :COD", "COD", codBairro);
+    };
+    const std::int32_t nroBanco = Int(pDSBanco, "NROBANCO");
+    t->Unicred = Contem(platform::text::upper(Txt(pDSBanco, "NOME_BENEFICIARIO")), "UNICRED") && nroBanco == 237;
+    const bool complementares = Txt(pDSBanco, "DADOS_COMPLEMENTARES") == "T" && pBoleto;
+
+    // Beneficiary
+    auto& ced = t->Cedente;
+    if (complementares) {
+        abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_BENEFICIARIO"), Int(pDSBanco, "CODBAIRRO_BENEFICIARIO"));
+        ced.ContaBancaria.NomeCliente = ced.Nome = Txt(pDSBanco, "NOME_BENEFICIARIO");
+        ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_BENEFICIARIO"));
+        ced.Endereco.Estado = Txt(pDSBanco, "UF_BENEFICIARIO");
+        ced.Endereco.CEP = Txt(pDSBanco, "CEP_BENEFICIARIO");
+        ced.Endereco.Cidade = Txt(cidade, "CIDADE");
+        ced.Endereco.Bairro = Txt(bairro, "DESCRICAO");
+        ced.Endereco.Rua = Txt(pDSBanco, "RUA_BENEFICIARIO");
+        ced.Endereco.Numero = Txt(pDSBanco, "NUMERO_BENEFICIARIO");
+    } else {
+        const bool temEmpresa = !pRecibo && !empresa.IsEmpty();
+        abrirCidadeBairro(temEmpresa ? Int(empresa, "CODCIDADE") : 0, temEmpresa ? Int(empresa, "CODBAIRRO") : 0);
+        DataSet& origem = temEmpresa ? empresa : config;
+        ced.ContaBancaria.NomeCliente = ced.Nome = Txt(origem, "NOME");
+        ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(origem, "CNPJ"));
+        if (temEmpresa) {
+            ced.Endereco.Rua = Txt(empresa, "ENDERECO");
+            ced.Endereco.Numero = std::to_string(Int(empresa, "NUMERO"));
+            ced.Endereco.CEP = Txt(empresa, "CEP");
+            ced.Endereco.EMail = Txt(empresa, "EMAIL");
+        }
+        ced.Endereco.Bairro = Txt(bairro, "DESCRICAO");
+        ced.Endereco.Cidade = Txt(cidade, "CIDADE");
+        ced.Endereco.Estado = Txt(cidade, "UF");
+    }
+    ced.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    t->Carteira = Txt(pDSBanco, "CARTEIRA");
+    ced.CodigoCedente = pCodCedente;
+    ced.DigitoCodigoCedente = Txt(pDSBanco, "DIGCODCEDENTE");
+
+    // Issuing account: a correspondent prints the slips of some accounts.
+    auto& conta = ced.ContaBancaria;
+    if ((nroBanco == 756 || Int(pDSBanco, "CODAG_FINAN") > 0) && pBoleto && Int(pDSBanco, "NROBANCOBOLETO") >= 1) {
+        t->UsoBanco = Txt(pDSBanco, "USOBANCO");
+        conta.Banco.SetCodigo(Formatar(Int(pDSBanco, "NROBANCOBOLETO"), 3));
+        conta.CodigoAgencia = Txt(pDSBanco, "AGENCIABOLETO");
+        conta.DigitoAgencia = Txt(pDSBanco, "DIGAGENCIABOLETO");
+        conta.NumeroConta = Txt(pDSBanco, "NROCONTABOLETO");
+        conta.DigitoConta = Txt(pDSBanco, "DIGNROCONTABOLETO");
+        conta.Banco.CodigoRemessa = Formatar(nroBanco, 3);
+        if (!Txt(pDSBanco, "CODCEDENTEBOLETO").empty()) {
+            ced.CodigoCedente = Txt(pDSBanco, "CODCEDENTEBOLETO");
+            ced.DigitoCodigoCedente = Txt(pDSBanco, "DIGCODCEDENTEBOLETO");
+        }
+    } else {
+        t->UsoBanco.clear();
+        conta.Banco.SetCodigo(Formatar(nroBanco, 3));
+        conta.CodigoAgencia = Txt(pDSBanco, "AGENCIA");
+        conta.DigitoAgencia = Txt(pDSBanco, "DIGAGENCIA");
+        conta.NumeroConta = Txt(pDSBanco, "NROCONTA");
+        conta.DigitoConta = Txt(pDSBanco, "DIGNROCONTA");
+        conta.Banco.CodigoRemessa.clear();
+    }
+
+    if (pDSBoleto.FindField("CHAVEACESSO")) t->ChaveAcesso = Txt(pDSBoleto, "CHAVEACESSO");
+    if (pDSBoleto.FindField("CODAG_FINAN")) t->CodAgFinan = Int(pDSBoleto, "CODAG_FINAN");
+    t->DataDocumento = pDSBoleto.FieldByName("DATAEMISSAO").AsDate();
+    const Date vencto = pDSBoleto.FieldByName("DATAVENCTO").AsDate();
+    t->DataVencimento = vencto;
+    t->EmissaoBoleto = pClienteEmite ? TEmissaoBoleto::ebClienteEmite : TEmissaoBoleto::ebBancoEmite;
+    if (pDSBoleto.FindField("VALOUTROSACRESC") && Cur(pDSBoleto, "VALOUTROSACRESC") > Currency()) {
+        t->ValorOutrosAcrescimos = Cur(pDSBoleto, "VALOUTROSACRESC");
+        if (pDados.EmpresaSelecionada("PerfilTarifaEmissao"))
+            t->Instrucoes.push_back("TARIFA DE EMISSÃO DE BOLETO NO VALOR DE " + Reais(t->ValorOutrosAcrescimos));
+    }
+
+    // Instruction lines
+    if (pDados.EmpresaSelecionada("PerfilVendedorNoBoleto")) t->Instrucoes.push_back("Vendedor: " + Txt(pDSBoleto, "VENDEDOR"));
+    if (pSoObsAux) {
+        t->Instrucoes.push_back(pOBSAux);
+    } else {
+        if (!Txt(config, "OBSBOLETO").empty()) t->Instrucoes.push_back(Txt(config, "OBSBOLETO"));
+        if (!Txt(pDSBoleto, "INSTRUCOES_BOLETO").empty())
+            t->Instrucoes.push_back(Txt(pDSBoleto, "INSTRUCOES_BOLETO"));
+        else if (!Txt(pDSBanco, "OBSBOLETO").empty())
+            t->Instrucoes.push_back(Txt(pDSBanco, "OBSBOLETO"));
+        if (pDados.qwSysCondominios) t->Instrucoes.push_back(Txt(pDSBoleto, "OBS"));
+        if (!pOBSAux.empty()) t->Instrucoes.push_back(pOBSAux);
+        if (pDados.qwSysCondominios) t->Instrucoes.push_back(pDemonstrativo);
+        if (pDados.EmpresaSelecionada("PerfilPortadorNasInstrucoes"))
+            t->Instrucoes.push_back("Portador: " + Txt(pDSBoleto, "PORTADOR"));
+    }
+    if (!Txt(pDSBoleto, "OBS").empty()) t->Instrucoes.push_back(Txt(pDSBoleto, "OBS"));
+    t->LocalPagamento = pLocalPagto;
+
+    // Instalment: the last two characters of the document number.
+    if (pDados.EmpresaSelecionada("PerfilParcelaFixaSicoob") && nroBanco == 756 && Txt(pDSBanco, "CARTEIRA") == "1") {
+        t->ParcelaNossonumero = 1;
+    } else {
+        const std::string parcela = pNroDoc.size() >= 2 ? pNroDoc.substr(pNroDoc.size() - 2) : pNroDoc;
+        std::size_t usados = 0;
+        int valor = 0;
+        try {
+            valor = std::stoi(parcela, &usados);
+        } catch (const std::exception&) {
+            usados = 0;
+        }
+        if (parcela.empty() || usados != parcela.size())
+            throw platform::Exception("'" + parcela + "' não é um valor inteiro válido");
+        t->ParcelaNossonumero = valor;
+    }
+    t->NumeroDocumento = pNroDoc;
+    t->SeuNumero = pDados.ModuloDisponivel("Boleo: Seu número = Nº Lancto") ? std::to_string(Int(pDSBoleto, "NROLANCTO"))
+                                                                          : t->NumeroDocumento;
+
+    // Payer
+    auto& sac = t->Sacado;
+    sac.ContaBancaria.Banco.SetCodigo(Formatar(Int(pDSBanco, "CODBANCO"), 3));
+    t->NossoNumero = pNossoNumero;
+    sac.ContaBancaria.NomeCliente = Txt(pDSBoleto, "CLIENTE");
+    sac.Endereco.Bairro = Txt(pDSBoleto, "BAIRRO");
+    sac.Endereco.CEP = quenzo::SomenteNumeros(Txt(pDSBoleto, "CEP"));
+    sac.Endereco.Cidade = Txt(pDSBoleto, "CIDADE");
+    sac.Endereco.Estado = Txt(pDSBoleto, "UF");
+    std::string rua = Txt(pDSBoleto, "ENDERECO");
+    if (!Txt(pDSBoleto, "NUMERO").empty()) rua += ", " + Txt(pDSBoleto, "NUMERO");
+    if (!Txt(pDSBoleto, "CAIXAPOSTAL").empty()) rua += " - CX: " + Txt(pDSBoleto, "CAIXAPOSTAL");
+    sac.Endereco.Rua = rua;
+    sac.Nome = pDados.EmpresaSelecionada("PerfilSacadoSemCodigo")
+                   ? Txt(pDSBoleto, "CLIENTE")
+                   : std::to_string(Int(pDSBoleto, "CODCLIENTE")) + " - " + Txt(pDSBoleto, "CLIENTE");
+    sac.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBoleto, "CNPJ"));
+    sac.TipoInscricao = Txt(pDSBoleto, "PESSOA") == "J" ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiPessoaFisica;
+
+    // Protest and negative listing
+    const std::string protestar = Txt(pDSBoleto, "PROTESTAR");
+    const std::string negativar = Txt(pDSBoleto, "NEGATIVAR");
+    const std::int32_t nroInst = Int(pDSBoleto, "NROINST");
+    const std::string clienteMaiusc = platform::text::upper(Txt(pDSBoleto, "CLIENTE"));
+    const bool orgaoPublico = Contem(clienteMaiusc, "PREFEITURA") || Contem(clienteMaiusc, "ESCOLA") ||
+                              Contem(clienteMaiusc, "CAMARA ") || Contem(clienteMaiusc, "CÂMARA ");
+    if (protestar == "F" || (pDados.EmpresaSelecionada("PerfilNaoProtestarOrgaosPublicos") && orgaoPublico))
+        t->DataProtesto = kDataVazia;
+    else
+        t->DataProtesto = Int(pDSBanco, "DIASPROTESTAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASPROTESTAR")) : kDataVazia;
+    if ((protestar == "F" || protestar.empty()) && (negativar == "F" || negativar.empty()))
+        t->TipoProtesto = TTipoProtesto::tpNaoProtestar;
+    else if (nroInst == 67 || nroInst == 68 || nroInst == 69 || nroInst == 94)
+        t->TipoProtesto = TTipoProtesto::tpNaoProtestar;
+    else if (protestar == "T")
+        t->TipoProtesto = TTipoProtesto::tpProtestar;
+    else if (negativar == "T" || nroInst == 66 || nroInst == 93)
+        t->TipoProtesto = TTipoProtesto::tpNegativar;
+    t->DataNegativacao =
+        Int(pDSBanco, "DIASNEGATIVAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASNEGATIVAR")) : kDataVazia;
+    t->PercDescontoDupl = Cur(pDSBoleto, "PERCDESCONTODUPL") > Currency() ? Cur(pDSBoleto, "PERCDESCONTODUPL") : Currency();
+    t->ValorDescontoDupl = Cur(pDSBoleto, "VALDESCONTO_DUPL");
+    const std::int32_t diasDevol = Int(pDSBanco, "DIASDEVOL");
+    if (t->TipoProtesto == TTipoProtesto::tpNaoProtestar && diasDevol == 0 && nroBanco == 104)
+        throw platform::Exception("[AVISO] Banco CEF: Informe os dias devolução para boletos sem protesto");
+    t->DataBaixa = diasDevol >= 1 && (t->TipoProtesto == TTipoProtesto::tpNaoProtestar ||
+                                      (nroBanco == 104 && t->TipoProtesto == TTipoProtesto::tpNegativar))
+                       ? MaisDias(vencto, diasDevol)
+                       : kDataVazia;
+    const std::int32_t posicoes = Int(pDSBanco, "POSICOES");
+    if (Int(pDSBanco, "NRODIASJUROS") >= 1)
+        t->DataMoraJuros = MaisDias(vencto, Int(pDSBanco, "NRODIASJUROS"));
+    else if ((nroBanco == 756 && posicoes == 240) || nroBanco == 422 || nroBanco == 104 || (nroBanco == 41 && posicoes == 240))
+        t->DataMoraJuros = MaisDias(vencto, 1);
+    else
+        t->DataMoraJuros = vencto;
+
+    // Fine and interest
+    t->PercMultaAtraso = Cur(pDSBanco, "PERCMULTAATRASO");
+    if (pDados.EmpresaSelecionada("PerfilIsentarJurosMulta") && Txt(pDSBoleto, "COBRARJUROSMULTA") == "F") {
+        t->ValorMoraJuros = Currency();
+        t->PercMultaAtraso = Currency();
+    } else if (Int(pDSBanco, "CODMORA") == 1) {
+        t->TipoJuros = TTipoJuros::tiPercentualJuros;
+        t->ValorMoraJuros = Cur(pDSBanco, "PERCMULTAMES");
+    } else {
+        t->TipoJuros = TTipoJuros::tiValorJuros;
+        const Currency base = Cur(pDSBoleto, "VALOR") * Cur(pDSBanco, "PERCMULTAMES");
+        t->ValorMoraJuros = nroBanco == 748 ? base / Currency::parse("100")
+                                            : base / Currency::parse("30") / Currency::parse("100");
+    }
+    t->ValorDocumento = Centavos(Cur(pDSBoleto, "VALORORIGINAL") > Currency() ? Cur(pDSBoleto, "VALORORIGINAL")
+                                                                              : Cur(pDSBoleto, "VALOR"));
+    t->ValorAbatimento = Cur(pDSBoleto, "VALDESCONTOABAT");
+    const std::int32_t codCliente = Int(pDSBoleto, "CODCLIENTE");
+    if (pDados.EmpresaSelecionada("PerfilCodClienteNroLancto"))
+        t->CodCliente = Int(pDSBoleto, "NROLANCTO");
+    else if (pDados.EmpresaSelecionada("PerfilCodClienteZero"))
+        t->CodCliente = 0;
+    else
+        t->CodCliente = std::to_string(codCliente).size() < 6 ? codCliente : 0;
+    t->Convenio = Txt(pDSBanco, "CONVENIO");
+    t->Compl_Conv = Txt(pDSBanco, "COMPL_CONVENIO");
+    t->Convenio_Lider = Txt(pDSBanco, "CONVENIO_LIDER");
+    if (!pDSBoleto.FieldByName("NROINST").IsNull()) t->OcorrenciaOriginal = Txt(pDSBoleto, "NROINST");
+    t->SetOperacao(static_cast<std::uint8_t>(Int(pDSBanco, "OPERACAO_BANC")));
+    t->AceiteDocumento = Txt(pDSBanco, "ACEITE") == "T" ? TAceiteDocumento::adSim : TAceiteDocumento::adNao;
+
+    // Instruction codes
+    const std::int32_t instr1 = Int(pDSBanco, "INSTRUCAO1"), instr2 = Int(pDSBanco, "INSTRUCAO2");
+    const std::int32_t banrisul18 = pDados.EmpresaSelecionada("PerfilBanrisulSemInstrucao18") ? 0 : 18;
+    if (nroBanco == 341) {
+        const bool itau = pDados.EmpresaSelecionada("PerfilInstrucoesItau");
+        t->Instrucao1 = itau ? instr1 : 0;
+        t->Instrucao2 = itau ? instr2 : 0;
+    } else if (nroBanco == 41) {
+        const bool cobrar = Txt(pDSBoleto, "COBRARJUROSMULTA") == "T";
+        if (protestar == "T" && cobrar) {
+            t->Instrucao1 = banrisul18;
+            t->Instrucao2 = instr2;
+        } else if (protestar == "T" || instr1 == 15) {
+            t->Instrucao1 = instr1;
+            t->Instrucao2 = instr2;
+        } else {
+            t->Instrucao1 = banrisul18;
+            t->Instrucao2 = 0;
+        }
+    } else {
+        t->Instrucao1 = instr1;
+        t->Instrucao2 = instr2;
+    }
+    t->TipoLayout = Txt(pDSBanco, "TIPO_LAYOUT") == "SIGCB" ? TTipoLayout::tlSIGCB : TTipoLayout::tlSICOB;
+    t->Impressora = pImpressoraBoleto;
+
+    // Guarantor
+    auto& sav = t->SacadorAvalista;
+    sav.TipoInscricao = TTipoInscricao::tiNenhum;
+    if (Txt(pDSBanco, "EXIBEBENPAG") == "T" && pBoleto) {
+        sav.Nome = ced.Nome;
+        sav.NumeroCPFCGC = ced.NumeroCPFCGC;
+        ced.Nome = "Vide campo pagador avalista abaixo";
+    } else if (!Txt(pDSBanco, "NOME_SACADOR").empty()) {
+        sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+        sav.Nome = Txt(pDSBanco, "NOME_SACADOR");
+        sav.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_SACADOR"));
+    } else {
+        sav.Nome.clear();
+        sav.NumeroCPFCGC.clear();
+    }
+    sav.Endereco.Rua.clear();
+    sav.Endereco.Cidade.clear();
+    sav.Endereco.CEP = "";
+    sav.Endereco.Estado = "";
+    if (complementares) {
+        abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_SACADOR"), Int(pDSBanco, "CODBAIRRO_SACADOR"));
+        sav.Nome = Txt(pDSBanco, "NOME_SACADOR");
+        sav.NumeroCPFCGC = Txt(pDSBanco, "CNPJ_SACADOR");
+        sav.Endereco.Estado = Txt(pDSBanco, "UF_SACADOR");
+        sav.Endereco.CEP = Txt(pDSBanco, "CEP_SACADOR");
+        sav.Endereco.Cidade = Txt(cidade, "CIDADE");
+        sav.Endereco.Bairro = Txt(bairro, "DESCRICAO");
+        sav.Endereco.Rua = Txt(pDSBanco, "RUA_SACADOR");
+        sav.Endereco.Numero = Txt(pDSBanco, "NUMERO_SACADOR");
+        sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    }
+    if (!Txt(pDSBanco, "CEDENTE").empty() && Txt(pDSBanco, "DADOS_COMPLEMENTARES") != "T") {
+        ced.ContaBancaria.NomeCliente = ced.Nome = Txt(pDSBanco, "CEDENTE");
+        ced.NumeroCPFCGC.clear();
+    }
+
+    // Discount
+    Date dataDesconto = vencto;
+    Currency valorDesconto;
+    if (pDados.EmpresaSelecionada("PerfilDescontoRedeCliente") && Cur(pDSBoleto, "VALDESCONTO_DUPL") <= Currency()) {
+        Abrir(aux,
+              "SELECT CASE WHEN CL.PERCDESCONTODUPL > 0 THEN CL.PERCDESCONTODUPL ELSE RE.PERCDESCONTODUPL END "
+              "PERCDESCONTODUPL FROM CLIENTES CL LEFT JOIN REDES RE ON CL.CODREDE = RE.CODREDE "
+              "WHERE CL.CODCLIENTE = :COD",
+              "COD", codCliente);
+        const Currency perc = Cur(aux, "PERCDESCONTODUPL");
+        if (perc > Currency()) {
+            valorDesconto = perc * Cur(pDSBoleto, "VALOR") / Currency::parse("100");
+            Query upd(db, tr);
+            upd.setSql("UPDATE CONTASRECEBER SET DATADESCONTO = :DATADESCONTO, VALDESCONTO_DUPL = :VALDESCONTO_DUPL "
+                       "WHERE NROLANCTO = :NROLANCTO");
+            upd.set("DATADESCONTO", vencto).set("VALDESCONTO_DUPL", valorDesconto);
+            upd.set("NROLANCTO", Int(pDSBoleto, "NROLANCTO"));
+            upd.execute();
+        }
+    } else {
+        const Date d = pDSBoleto.FieldByName("DATADESCONTO").AsDate();
+        if (DataDefinida(d)) dataDesconto = d;
+        valorDesconto = Cur(pDSBoleto, "VALDESCONTO_DUPL");
+    }
+    if (valorDesconto > Currency()) {
+        t->DataDesconto = dataDesconto;
+        t->ValorDesconto = valorDesconto;
+    } else {
+        t->DataDesconto = kDataVazia;
+        t->ValorDesconto = Currency();
+    }
+
+    t->BoletoFastReport = false;
+    t->ProtestarEm = pProtestarEm;
+    t->EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
+    t->ExibirCedenteInstr = false;
+    t->NossoNumero_Integracao = Txt(pDSBoleto, "NOSSONUMERO_INTEGRACAO");
+    t->LinhaDig_Integracao = Txt(pDSBoleto, "LINHADIG_INTEGRACAO");
+    t->CodBarras_Integracao = Txt(pDSBoleto, "CODBARRAS_INTEGRACAO");
+    t->LayoutArquivo = posicoes == 240 ? TLayoutArquivo::laCNAB240 : TLayoutArquivo::laCNAB400;
+    return t;
+}
+
+// ===== TBoletoAux =====
+
+TBoletoAux::TBoletoAux(platform::db::Database& pDataBase, const std::string& pImpressoraBoleto)
+    : DataBase(pDataBase), Transacao(pDataBase), qwImpressoraBoleto(pImpressoraBoleto) {
+    Transacao.start();
+    qwDadosAux = std::make_unique<quenzo::TDadosAux>(DataBase, Transacao);
+}
+
+TBoletoAux::~TBoletoAux() {
+    qwDadosAux.reset();
+    try {
+        if (Transacao.active()) Transacao.rollback();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the connection may be gone already
+    }
+}
+
+void TBoletoAux::ConcluirTransacao(bool pConfirmar) {
+    if (!Transacao.active()) {
+        Transacao.start();
+        return;
+    }
+    if (pConfirmar)
+        Transacao.commitRetaining();
+    else
+        Transacao.rollbackRetaining();
+}
+
+void TBoletoAux::IniciarControleBancos() {
+    // An update of the row takes its lock for the transaction; a missing row is created first.
+    Query q(DataBase, Transacao);
+    q.setSql("UPDATE CONTROLE_BANCOS SET CODIGO = CODIGO WHERE CODIGO = 1");
+    if (q.execute() == 0) {
+        q.setSql("INSERT INTO CONTROLE_BANCOS (CODIGO) VALUES (1)");
+        q.execute();
+    }
+}
+
+void TBoletoAux::FinalizarControleBancos() {}  // the lock lasts until the transaction ends
+
+std::string TBoletoAux::DigitoSicredi(std::int16_t pCodBanco, const std::string& pNumero) {
+    Query q(DataBase, Transacao);
+    q.setSql("SELECT AGENCIA, DIGAGENCIA, CODCEDENTE FROM BANCOS WHERE CODBANCO = :COD");
+    q.set("COD", std::int32_t{pCodBanco});
+    q.open();
+    const std::string texto = quenzo::PreencherTexto(q.field("AGENCIA").asString(), 4, true, '0') +
+                              quenzo::PreencherTexto(q.field("DIGAGENCIA").asString(), 2, true, '0') +
+                              quenzo::PreencherTexto(q.field("CODCEDENTE").asString(), 5, true, '0') + pNumero;
+    int soma = 0, peso = 2;
+    for (auto it = texto.rbegin(); it != texto.rend(); ++it) {
+        if (*it < '0' || *it > '9') throw platform::Exception("'" + texto + "' não é um número válido");
+        soma += (*it - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return r <= 1 ? "0" : std::to_string(11 - r);
+}
+
+std::string TBoletoAux::ProximoNossoNumero(std::int16_t pCodBanco) {
+    IniciarControleBancos();
+    DataSet banco(DataBase, Transacao, "TbBancosAux");
+    Abrir(banco,
+          "SELECT CODBANCO, PROXNOSSONUMERO, NROBANCO, CARTEIRA, CODCEDENTE, NROBANCOBOLETO, DESCRICAO, "
+          "PREFIXOCOOPER, CONVENIO, MODELO_COMUNICACAO FROM BANCOS WHERE CODBANCO = :COD",
+          "COD", pCodBanco);
+    const std::int32_t nroBanco = Int(banco, "NROBANCO");
+    std::int32_t prefixo = Int(banco, "PREFIXOCOOPER");
+    if (prefixo <= 0) prefixo = 908;
+    if (prefixo > 999) throw platform::Exception("Prefixo da cooperativa inválido!");
+    const std::string yy = Formatar((AnoNumeracao > 0 ? AnoNumeracao : AnoAtual()) % 100, 2);
+    const std::string prox = Txt(banco, "PROXNOSSONUMERO");
+    const std::int32_t bancoBoleto = Int(banco, "NROBANCOBOLETO");
+    std::string atual;
+    if (nroBanco == 748 && (prox.empty() || prox.substr(0, 2) != yy)) {
+        atual = yy + "200001" + DigitoSicredi(pCodBanco, yy + "200001");
+    } else if (nroBanco == 756 && bancoBoleto == 237 &&
+               !Contem(platform::text::upper(Txt(banco, "DESCRICAO")), "VORTELMA") &&
+               (prox.empty() || prox.substr(0, 5) != yy + std::to_string(prefixo))) {
+        atual = yy + std::to_string(prefixo) + "000000";
+    } else if (nroBanco == 756 && bancoBoleto == 1 &&
+               (prox.empty() || prox.substr(0, 10) != Formatar(Int(banco, "CONVENIO"), 7) + Formatar(prefixo, 3))) {
+        atual = Formatar(Int(banco, "CONVENIO"), 7) + Formatar(prefixo, 3) + "0000001";
+    } else if (nroBanco != 748 && nroBanco != 756 && qwDadosAux->qwCodVendedor_Int > 0) {
+        if (nroBanco != 237) throw platform::Exception("Banco não homologado para impressão no Sistema de Vendas!");
+        const std::string raiz = Formatar(qwDadosAux->qwCodVendedor_Int, 3) + yy;
+        const std::int64_t baixo = std::stoll(raiz + "00000"), alto = std::stoll(raiz + "99999");
+        Query q(DataBase, Transacao);
+        q.setSql("SELECT COUNT(*) AS N FROM BANCOS WHERE CODBANCO = :COD AND CAST(PROXNOSSONUMERO AS BIGINT) >= :BAIXO "
+                 "AND CAST(PROXNOSSONUMERO AS BIGINT) <= :ALTO");
+        q.set("COD", std::int32_t{pCodBanco}).set("BAIXO", baixo).set("ALTO", alto);
+        q.open();
+        atual = q.field("N").asInt() > 0 ? prox : std::to_string(baixo + 1);
+    } else {
+        atual = prox;
+    }
+    std::string proximo;
+    try {
+        if (nroBanco == 748) {
+            if (atual.size() < 8) throw platform::Exception("'" + atual + "' não é um nosso número válido");
+            if (atual.substr(3, 5) == "99999")
+                proximo = atual.substr(0, 2) + std::to_string(std::stoi(atual.substr(2, 1)) + 1) + "00001";
+            else
+                proximo = atual.substr(0, 3) + Formatar(std::stoi(atual.substr(3, 5)) + 1, 5);
+            proximo += DigitoSicredi(pCodBanco, proximo);
+        } else {
+            std::size_t usados = 0;
+            const std::int64_t n = std::stoll(atual, &usados);
+            if (usados != atual.size() || n < 0) throw platform::Exception("'" + atual + "' não é um nosso número válido");
+            proximo = std::to_string(n + 1);
+        }
+        banco.Edit();
+        banco.FieldByName("PROXNOSSONUMERO").SetAsString(proximo);
+        banco.Post();
+        if (qwDadosAux->EmpresaSelecionada("PerfilNossoNumeroCompartilhado")) {
+            Query q(DataBase, Transacao);
+            q.setSql("UPDATE BANCOS SET PROXNOSSONUMERO = :PROX WHERE NROBANCO = :NRO AND CODCEDENTE = :CED "
+                     "AND CODBANCO <> :COD");
+            q.set("PROX", proximo).set("NRO", nroBanco).set("CED", Txt(banco, "CODCEDENTE"));
+            q.set("COD", std::int32_t{pCodBanco});
+            q.execute();
+        }
+    } catch (const std::exception& e) {
+        throw platform::Exception(std::string("ERRO!!! ") + e.what());
+    }
+    FinalizarControleBancos();
+    ConcluirTransacao(true);
+    return atual;
+}
+
+void TBoletoAux::GravarNossoNumero(std::int16_t pCodBanco, std::int32_t pNroLancto, const std::string& pValor,
+                                   const std::string& pCodigoBarras, const std::string& pLinhaDigitavel) {
+    Query q(DataBase, Transacao);
+    if (!pValor.empty()) {
+        q.setSql("SELECT COUNT(*) AS N FROM CONTASRECEBER WHERE NOSSONUMERO = CAST(:NOSSO AS VARCHAR(255)) "
+                 "AND CODBANCO = :COD AND NROLANCTO <> :NRO");
+        q.set("NOSSO", pValor).set("COD", std::int32_t{pCodBanco}).set("NRO", pNroLancto);
+        q.open();
+        const bool duplicado = q.field("N").asInt() > 0;
+        q.close();
+        if (duplicado) {
+            ConcluirTransacao(false);
+            throw platform::Exception("Nosso número " + pValor + " duplicado, todos os boletos impressos foram ignorados!!!");
+        }
+    }
+    if (pCodigoBarras.empty()) {
+        q.setSql("UPDATE CONTASRECEBER SET NOSSONUMERO = :NOSSO, ENVIAREMAIL = 'N' WHERE NROLANCTO = :NRO");
+    } else {
+        q.setSql("UPDATE CONTASRECEBER SET NOSSONUMERO = :NOSSO, ENVIAREMAIL = 'N', BOLETO_CODBARRAS = :BARRAS, "
+                 "BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
+        q.set("BARRAS", quenzo::SomenteNumeros(pCodigoBarras)).set("LINHA", quenzo::SomenteNumeros(pLinhaDigitavel));
+    }
+    q.set("NOSSO", pValor).set("NRO", pNroLancto);
+    q.execute();
+    ConcluirTransacao(true);
+}
+
+void TBoletoAux::Pesquisar(DataSet& QryBoletos, const std::string& pFiltro) {
+    auto& d = *qwDadosAux;
+    std::string sql =
+        "select CR.NROLANCTO, CR.DATAVENCTO,  CR.NOSSONUMERO, CR.NRODOCUMENTO, CR.NROPARC, CR.DATAEMISSAO, CR.VALOR, ";
+    sql += d.EmpresaSelecionada("PerfilClienteComCodigo") ? "CL.CODCLIENTE ||' - '|| CL.NOME CLIENTE, " : "CL.NOME CLIENTE, ";
+    sql += "CL.CNPJ, CL.IE, CL.PESSOA, "
+           "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.ENDERECOCOB else CL.ENDERECO end ENDERECO, "
+           "B.DESCRICAO BAIRRO, case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CEPCOB else CL.CEP end CEP, "
+           "CI.CIDADE, CI.UF, "
+           "case when (select count(*) from CONTASRECEBER CR1  "
+           " where CR1.NROLANCTO_SUBST = CR.NROLANCTO) > 0 then '' else CR.OBS end OBS, "
+           "CR.CODCLIENTE, CR.CODBANCO, "
+           "case   when CP.PROTESTAR = 'T' then CP.PROTESTAR   else CL.PROTESTAR end PROTESTAR, "
+           "CR.VALDESCONTOABAT, CR.VALORORIGINAL, "
+           "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.NUMEROCOB  else CL.NUMERO end NUMERO, "
+           "P.DESCRICAO PORTADOR, "
+           "case when coalesce(CL.COMPLEMENTOCOB, '') <> '' then CL.COMPLEMENTOCOB else CL.COMPLEMENTO end COMPLEMENTO, "
+           "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CAIXAPOSTALCOB else CL.CAIXAPOSTAL end CAIXAPOSTAL, "
+           "CAST(0 as Integer) CODCONDOMINIO, cast('01.01.2012' as date) COMPT, "
+           " CR.NROVENDA, CR.CODEMPRESA, CR.DATADESCONTO, CR.VALDESCONTO_DUPL, 'F' Selecionado, CR.VALOUTROSACRESC, "
+           " case when coalesce(CL.EMAIL_CONTATO, '') <> '' then CL.EMAIL_CONTATO else CL.EMAIL end EMAIL, CL.NEGATIVAR, ";
+    sql += d.EmpresaSelecionada("PerfilVendedorNoBoleto") ? "VE.CODVENDEDOR ||' - '||VE.NOME VENDEDOR " : "VE.NOME VENDEDOR ";
+    sql += " , BN.CODAG_FINAN, CR.NOSSONUMERO_INTEGRACAO, CR.LINHADIG_INTEGRACAO, CR.CODBARRAS_INTEGRACAO, 1 NROINST, "
+           "CR.PERCDESCONTODUPL, CR.VALDESPESAS, CL.INSTRUCOES_BOLETO, CL.COBRARJUROSMULTA "
+           "from CONTASRECEBER CR  left join (  select CL.*, "
+           "  (select first 1 CC.EMAIL from CLIENTES_CONTATOS CC "
+           "   where CC.CODCLIENTE = CL.CODCLIENTE and CC.CONT_FIN = 'T') EMAIL_CONTATO "
+           " from CLIENTES CL ) CL on CR.CODCLIENTE = CL.CODCLIENTE "
+           "left join BAIRROS B on case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CODBAIRROCOB else CL.CODBAIRRO end = B.CODBAIRRO "
+           "left join CIDADES CI on case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CODCIDADECOB else CL.CODCIDADE end = CI.CODCIDADE "
+           "left join PORTADORES P on CR.CODPORTADOR = P.CODPORTADOR "
+           "left join VENDEDORES VE on CR.CODVENDEDOR = VE.CODVENDEDOR "
+           "left join BANCOS BN on BN.CODBANCO = CR.CODBANCO "
+           "left join CLI_PROTESTAR_NEGATIVAR CP on CP.CODCLIENTE = CR.CODCLIENTE and CP.CODBANCO = CR.CODBANCO ";
+    if (Contem(platform::text::upper(pFiltro), "RR.NROROMANEIO"))
+        sql += "join pedidos PE on CR.nrovenda = PE.NROVENDA join ROMANEIO_PED_DST RR on PE.NROPEDIDO = RR.NROPEDIDO ";
+    sql += "where CR.NROLANCTO is not null  and coalesce(CR.NRODOCUMENTO, 0) > 0 and coalesce(CR.NROPARC, 0) > 0 "
+           "and coalesce(CR.SITUACAO, '') in ('A', 'R') ";
+    sql += pFiltro;
+    sql += " order by CR.NRODOCUMENTO, CR.NROPARC, CR.NROLANCTO";
+    QryBoletos.Close();
+    QryBoletos.SetSql(sql);
+    QryBoletos.SetWriteBack(false);
+    QryBoletos.Open();
+}
+
+namespace {
+
+struct TBancoLocal {
+    std::string codCedente;
+    std::string local;
+};
+
+TBancoLocal CedenteELocal(quenzo::TDadosAux& d, std::int32_t nroBanco, const std::string& codCedente) {
+    const auto semUltimos = [&](std::size_t n) { return codCedente.size() > n ? codCedente.substr(0, codCedente.size() - n) : std::string(); };
+    switch (nroBanco) {
+        case 41: return {semUltimos(2), "PAGÁVEL PREFERENCIALMENTE NA REDE INTEGRADA BANRISUL"};
+        case 748: return {codCedente.substr(0, 5), "PAGÁVEL PREFERENCIALMENTE NAS COOPERATIVAS DE CRÉDITO DO SICREDI"};
+        case 1: return {codCedente, "PAGÁVEL EM QUALQUER BANCO."};
+        case 237: return {codCedente, "Pagável preferencialmente na Rede Bradesco ou Bradesco Expresso"};
+        case 85: return {codCedente, "PAGÁVEL PREFERENCIALMENTE NAS COOPERATIVAS DO SISTEMA AILOS"};
+        case 104: return {codCedente, "EM TODA A REDE BANCÁRIA E SEUS CORRESPONDENTES ATÉ O VALOR LIMITE"};
+        case 422: return {codCedente, "Pagável em qualquer Banco do sistema de compensação"};
+        case 756: return {codCedente, "PAGÁVEL PREFERENCIALMENTE NO SICOOB"};
+        default: break;
+    }
+    if (nroBanco == 341 && d.EmpresaSelecionada("PerfilLocalPagamentoItau"))
+        return {codCedente, "ATÉ O VENCIMENTO, PREFERENCIALMENTE NO ITAÚ E APÓS VENCIMENTO, SOMENTE NO ITAÚ"};
+    return {codCedente, "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"};
+}
+
+}  // namespace
+
+std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*pCalcularJurosMulta*/,
+                                   Date /*pDataVencto*/, bool /*pImprimeFrenteVerso*/, bool /*pImprimir*/,
+                                   bool /*pVisualizar*/, bool pWebService, const std::string& pLocalNFEs,
+                                   bool pGerarPDF, const std::string& /*pProtestarEm*/, bool pGerarJPG,
+                                   bool /*pCobrarDespesasNosjuros*/) {
+    std::string resultado;
+    try {
+        if (CDSCRec.IsEmpty()) throw platform::Exception("Não há contas selecionadas!");
+        if (!Transacao.active()) Transacao.start();
+        auto& d = *qwDadosAux;
+        DataSet QryBanco(DataBase, Transacao, "QryBanco");
+        Query q(DataBase, Transacao);
+        const std::int32_t total = CDSCRec.RecordCount();
+        for (CDSCRec.First(); !CDSCRec.Eof(); CDSCRec.Next()) {
+            if (OnMovimentarProgressBar) OnMovimentarProgressBar(total, CDSCRec.RecNo());
+            const auto codBanco = static_cast<std::int16_t>(Int(CDSCRec, "CODBANCO"));
+            const std::int32_t nroLancto = Int(CDSCRec, "NROLANCTO");
+            Abrir(QryBanco, "SELECT * FROM BANCOS WHERE CODBANCO = :COD", "COD", codBanco);
+            const std::int32_t nroBanco = Int(QryBanco, "NROBANCO");
+            const std::string protestarEm = Txt(QryBanco, "PROTESTAR_EM");
+            if (Int(QryBanco, "MODELO_COMUNICACAO") == 1 && d.ModuloDisponivel("Boletos - Emissão Online"))
+                throw platform::Exception("Registro online de boletos ainda não disponível");
+            if (d.BancoHomologado(codBanco) < 1) throw platform::Exception("O banco informado não foi Homologado!");
+            if (Txt(QryBanco, "PROXNOSSONUMERO").empty() || (nroBanco == 341 && Txt(QryBanco, "CARTEIRA") == "112")) {
+                ConcluirTransacao(false);
+                return resultado;
+            }
+            const TBancoLocal bl = CedenteELocal(d, nroBanco, Txt(QryBanco, "CODCEDENTE"));
+            const std::string portador = platform::text::upper(Txt(CDSCRec, "PORTADOR"));
+            if (!Contem(portador, "BOLETO") && !Contem(portador, "COBRANCA") && !Contem(portador, "COBRANÇA")) continue;
+
+            std::string nroDoc = Formatar(Int(CDSCRec, "NRODOCUMENTO"), 6);
+            bool semParcela = false;
+            if (d.EmpresaSelecionada("PerfilDocumentoSemParcela")) {
+                q.setSql("SELECT RAIZ FROM PERFIS_CNPJ_RAIZ WHERE PERFIL = 'PerfilDocumentoSemParcela'");
+                const std::string cnpj = Txt(CDSCRec, "CNPJ");
+                for (auto& r : q.rows())
+                    if (!r.field("RAIZ").asString().empty() && Contem(cnpj, r.field("RAIZ").asString())) semParcela = true;
+            }
+            if (!semParcela) nroDoc += "-" + Formatar(Int(CDSCRec, "NROPARC"), 2);
+
+            // Receivables this one replaces
+            q.setSql(std::string("SELECT NROLANCTO, NRODOCUMENTO, NROPARC, DATAEMISSAO FROM CONTASRECEBER "
+                                 "WHERE NROLANCTO_SUBST = :NRO") +
+                     (d.EmpresaSelecionada("PerfilSubstituidosPorEmissao") ? " ORDER BY DATAEMISSAO" : ""));
+            q.set("NRO", nroLancto);
+            std::string nota;
+            for (auto& r : q.rows())
+                nota += (nota.empty() ? "Nro. Docs. Substituídos: " : ", ") + std::to_string(r.field("NRODOCUMENTO").asInt()) +
+                        "/" + std::to_string(r.field("NROPARC").asInt());
+
+            q.setSql("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = :NRO");
+            q.set("NRO", nroLancto);
+            q.open();
+            const std::string guardado = q.field("NOSSONUMERO").asString();
+            q.close();
+            if (guardado != Txt(CDSCRec, "NOSSONUMERO")) {
+                CDSCRec.Edit();
+                CDSCRec.FieldByName("NOSSONUMERO").SetAsString(guardado);
+                CDSCRec.Post();
+            }
+            const bool novo = Txt(CDSCRec, "NOSSONUMERO").empty() || pReimprIncrem;
+            std::string nosso;
+            if (novo) {
+                nosso = ProximoNossoNumero(codBanco);
+            } else {
+                nosso = Txt(CDSCRec, "NOSSONUMERO");
+                if (nroBanco == 422 && !nosso.empty()) nosso.pop_back();
+            }
+
+            auto titulo = PreencherBoleto(d, CDSCRec, QryBanco, bl.codCedente, bl.local, nosso, nroDoc, nota, true,
+                                          false, 0, false, "", "", true, protestarEm);
+            q.setSql("SELECT LOGOTIPOSIS FROM EMPRESAS WHERE CODEMPRESA = 1");
+            q.open();
+            const std::string logo = q.field("LOGOTIPOSIS").asString();
+            q.close();
+            if (!logo.empty()) {
+                const platform::FileContent f = platform::readRegularFile(logo);
+                if (f.status == platform::FileContent::Status::Read) titulo->ImagemLogo.assign(f.bytes.begin(), f.bytes.end());
+            }
+            titulo->NossoNumero = nosso;
+            titulo->CalculaNossoNumero = novo;
+            titulo->Bloco.clear();
+            titulo->Unidade.clear();
+            titulo->Preparar();
+            if (novo) {
+                const boleto::TkwCobCodBar barras = titulo->CodigoBarra();
+                GravarNossoNumero(codBanco, nroLancto, nroBanco == 748 ? nosso : titulo->NossoNumero_Calc, barras.Codigo,
+                                  barras.LinhaDigitavel());
+            }
+            if (pGerarPDF || pGerarJPG) {
+                (void)pLocalNFEs;
+                throw platform::Exception("Saída de boletos em PDF ou JPG ainda não disponível");
+            }
+            if (pWebService) resultado = titulo->Webservice();
+        }
+        ConcluirTransacao(true);
+    } catch (const std::exception& e) {
+        try {
+            ConcluirTransacao(false);
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the first failure is the one to report
+        }
+        throw platform::Exception(std::string("Erro processo de EnviarBoletoEmail: ") + e.what());
+    }
+    ConcluirTransacao(false);
+    return resultado;
+}
+
+}  // namespace documents

@@ -1,0 +1,79 @@
+// The boleto operations over SOAP: erp-host with libquenzo.so against a database on a Firebird server.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/service/PravikSoap.h"
+
+namespace {
+
+const std::string kSenha = "202CB962AC59075B964B07152D234B70";  // MD5 of salesperson 1's IMEI
+
+// Order 70 billed into sale 500 with carrier 1. Receivable 10 is the order's open boleto, 11 an open
+// one of another carrier, 12 a paid one. Account 1 reproduces the bank's sample slip.
+constexpr const char* kCadastros =
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, CODCEDENTE, PROXNOSSONUMERO, POSICOES)"
+    " VALUES (1, 1, 1, '31', '1606', '06809350', '05009401448', 400);"
+    "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'BOLETO BANCARIO');"
+    "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (2, 'COBRANÇA SIMPLES');"
+    "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, PESSOA) VALUES (100, 'Comércio Ltda', '12.345.678/0001-95', 'J');"
+    "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR) VALUES (70, 501, 1, 100, 500, 1);"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+    " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (10, 500, 1234, 1, 'A', 1, 1, 100, 1, '2007-12-01', '2007-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+    " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (11, 500, 1234, 2, 'A', 1, 2, 100, 1, '2007-12-01', '2007-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+    " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (12, 500, 1234, 3, 'P', 1, 1, 100, 1, '2007-12-01', '2007-12-31');";
+
+class PravikBoletos : public pravikteste::PravikSoap {
+protected:
+    void SetUp() override {
+        PravikSoap::SetUp();
+        if (IsSkipped()) return;
+        platform::db::executeScript(*observador, kCadastros);
+    }
+    std::string boleto(const std::string& operacao, const std::string& param, int numero) {
+        return chamar(operacao, {{"pUsuario", "1"}, {"pSenha", kSenha}, {param, std::to_string(numero)}, {"pURL", url}});
+    }
+    // The "Boletos" array of an answer.
+    nlohmann::json boletos(const std::string& resposta) {
+        EXPECT_EQ(resposta.rfind("RETURN ", 0), 0u) << resposta;
+        if (resposta.rfind("RETURN ", 0) != 0) return nlohmann::json::array();
+        const auto j = nlohmann::json::parse(resposta.substr(7));
+        EXPECT_TRUE(j.contains("Boletos")) << resposta;
+        return j.value("Boletos", nlohmann::json::array());
+    }
+    std::string valor(const std::string& sql) {
+        platform::db::Transaction tr(*observador);
+        tr.start();
+        platform::db::Query q(*observador, tr);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? "<sem linha>" : q.fieldAt(0).asString();
+    }
+};
+
+TEST_F(PravikBoletos, TheOrderGivesTheBoletosOfItsCarrierAndOneReceivableItsOwn) {
+    const auto doPedido = boletos(boleto("ProcessaBoleto", "pNroPedido", 70));
+    ASSERT_EQ(doPedido.size(), 1u);
+    const std::string texto = doPedido[0].dump();
+    EXPECT_NE(texto.find("Com?rcio Ltda"), std::string::npos) << "the ç is a question mark: " << texto;
+    EXPECT_EQ(texto.find("Comércio"), std::string::npos);
+    EXPECT_EQ(valor("SELECT BOLETO_CODBARRAS FROM CONTASRECEBER WHERE NROLANCTO = 10"),
+              "00193373700000001000500940144816060680935031");
+
+    // The other carrier's receivable is rendered on its own, with the next number.
+    ASSERT_EQ(boletos(boleto("ProcessaBoletoConta", "pNrolancto", 11)).size(), 1u);
+    EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "5009401450");
+    EXPECT_FALSE(valor("SELECT BOLETO_LINHADIG FROM CONTASRECEBER WHERE NROLANCTO = 11").empty());
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{})) << "the service's transaction is gone with the call";
+}
+
+TEST_F(PravikBoletos, MissingNumbersAndSettledReceivables) {
+    EXPECT_EQ(boleto("ProcessaBoletoConta", "pNrolancto", 0), "GetBoleto: Falta informar nº do pedido ou nº do lancto");
+    EXPECT_EQ(boleto("ProcessaBoletoConta", "pNrolancto", 12), "Boletos não localizados");
+    EXPECT_EQ(boleto("ProcessaBoleto", "pNroPedido", 71), "Boletos não localizados");
+    EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "05009401448");
+}
+
+}  // namespace
