@@ -24,7 +24,7 @@ constexpr const char* kContas = R"(
     INSERT INTO PLANOCONTAS (CODPLANOCONTA, DESCRICAO, TIPO) VALUES (7, 'Vendas', 'P');
     INSERT INTO VENDAS (NROVENDA, CODEMPRESA) VALUES (1234, 1);
     INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, CODCAIXA,
-        CODPLANOCONTA, NROSERIE, VALOR, SITUACAO) VALUES (500, 1234, 2, 10, 1, 1, 1, 7, '1', 150, 'A');
+        CODPLANOCONTA, NROSERIE, VALOR, SITUACAO, NRODOCUMENTO) VALUES (500, 1234, 2, 10, 1, 1, 1, 7, '1', 150, 'A', 1234);
 )";
 
 TBaixarCRec baixaTotal(std::int32_t nro, double valor) {
@@ -55,7 +55,7 @@ TEST(BaixarCRec, SettlesTheReceivableAndPostsOneCashEntry) {
 
     EXPECT_EQ(b.valor("SELECT COUNT(*) FROM LANCAMENTOS"), "1");
     const std::string l = " FROM LANCAMENTOS";
-    EXPECT_EQ(b.valor("SELECT HISTORICO" + l), "Recebimento da conta 500-2-Maria-Carteira");
+    EXPECT_EQ(b.valor("SELECT HISTORICO" + l), "Recebimento da conta 500-2-1234-Maria-Carteira");
     EXPECT_EQ(b.valor("SELECT NRODOCUMENTO" + l), "001234/02");
     EXPECT_EQ(b.valor("SELECT TIPO || ORIGEM || AUTOMATICO || TIPODIARIO || RESIDENCIAL || INTEGRAR_SPED" + l),
               "ERTLFF");
@@ -138,7 +138,7 @@ TEST(PagtoCRec, TwoCarrierSplitsGiveTwoCashEntries) {
     EXPECT_EQ(b.valor("SELECT COUNT(*) FROM LANCAMENTOS"), "2");
     EXPECT_EQ(b.valor("SELECT LIST(VALOR || ' ' || HISTORICO || ' ' || CODPORTADOR, '; ') FROM"
                       " (SELECT * FROM LANCAMENTOS ORDER BY VALOR)"),
-              "50.0000 Recebimento da conta 500-2-Maria-Pix 3; 100.0000 Recebimento da conta 500-2-Maria-Cartão 2");
+              "50.0000 Recebimento da conta 500-2-1234-Maria-Pix 3; 100.0000 Recebimento da conta 500-2-1234-Maria-Cartão 2");
 }
 
 TEST(PagtoCRec, DocumentTextAndMissingDataSet) {
@@ -154,7 +154,9 @@ TEST(PagtoCRec, DocumentTextAndMissingDataSet) {
         },
         platform::Exception);
     Query q(b.tdb.db(), b.tr);
-    q.setSql("SELECT CR.*, 4321 AS NRODOCUMENTO FROM CONTASRECEBER CR WHERE NROLANCTO = 500");
+    q.setSql("UPDATE CONTASRECEBER SET NRODOCUMENTO = 4321 WHERE NROLANCTO = 500");
+    q.execute();
+    q.setSql("SELECT CR.* FROM CONTASRECEBER CR WHERE NROLANCTO = 500");
     q.open();
     b.dados().PagtoCRec(nullptr, &q);
     EXPECT_EQ(b.valor("SELECT NRODOCUMENTO FROM LANCAMENTOS"), "004321/02");
