@@ -171,7 +171,7 @@ TEST(HistoricoCRec, ShortFormsByModuleAndProfile) {
     const Caso casos[] = {
         {"INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Lançamentos: Histórico Resumido');", "Recto Conta Maria"},
         {"INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilHistoricoRecbtoAbreviado', 50);",
-         "Recbto Conta 500-2-Maria-Pix"},
+         "Recbto Conta 500-2-1234-Maria-Pix"},
     };
     for (const Caso& c : casos) {
         BancoDadosAux b(std::string(kContas) + c.fixture);
