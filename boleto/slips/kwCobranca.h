@@ -270,6 +270,16 @@ public:
     // The printed fields of the slip as one compact JSON object, for the mobile application to draw.
     // Runs the preparation first. Failures of both carry the prefix of the outputs.
     std::string Webservice();
+    // Preview and printing: no screen or printer on the server, they fail with the outputs' prefix.
+    bool Visualizar();
+    bool Imprimir();
+    // The slip as a PDF in the root's "Boletos/" folder (+ pPathAux); gives the file's full path.
+    std::string ArquivoPDF(const std::string& pPathAux);
+    // The slip as JPEG pages (the installation's "Boleto71mm.fr3"); gives the first page's file name.
+    std::string ArquivoJPG(const std::string& pPathAux);
+    // Slips are mailed by the boleto service from their PDF: this sends nothing.
+    void EnviarPorEMail(const std::string& Host, const std::string& LoginUsuario, int Porta,
+                        const std::string& Assunto, const std::vector<std::string>& Mensagem);
 
     // Copies another slip; NossoNumero_Calc, the sender block, NomeCondominio, ImprimeFrenteVerso,
     // Recibo, PastaRaizDoSistema, Bloco, Unidade, LayoutArquivo, TxId and PixQRCode stay.

@@ -1,0 +1,327 @@
+#include "boleto/slips/kwBoletoFast.h"
+
+#include "boleto/slips/kwCobrancaRotinas.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FormatFloat.h"
+#include "platform/core/Text.h"
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace boleto {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Currency;
+using platform::text::upper;
+
+constexpr const char kLayout[] =
+#include "boleto/slips/BoletoLayout.inc"
+    ;
+
+bool Contem(const std::string& s, std::string_view parte) { return s.find(parte) != std::string::npos; }
+
+platform::Date Hoje() {
+    const std::time_t agora = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&agora, &t);
+    return platform::makeDate(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1), static_cast<unsigned>(t.tm_mday));
+}
+
+std::string Data(platform::Date d) { return DataDefinida(d) ? platform::formatDateBR(d) : std::string(); }
+
+std::string EnderecoCompleto(const TkwEndereco& e) {
+    return upper(e.Rua + ", " + e.Numero + " - " + "Bairro " + e.Bairro + " - " + e.Cidade + " - " + e.CEP.str() +
+                 " - " + e.Estado.str());
+}
+
+std::string Ler(const fs::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    if (!in) throw platform::Exception("Arquivo " + arquivo.string() + " não pôde ser lido");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Barras(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+// Runs an output step; every failure comes out with the output's prefix.
+template <typename F>
+auto NaSaida(F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        throw platform::Exception(kErroSaidaBoleto + std::string(e.what()));
+    }
+}
+
+}  // namespace
+
+std::string_view LayoutBoletoFast() { return {kLayout, sizeof(kLayout) - 1}; }
+
+Tboleto_fast::Tboleto_fast() { frxReport1.LoadFromText(LayoutBoletoFast()); }
+
+void Tboleto_fast::CarregarLayout(const fs::path& arquivo) {
+    frxReport1.LoadFromFile(arquivo);
+    qwLarguras.clear();
+}
+
+void Tboleto_fast::Mostrar(std::string_view nome, bool visivel) {
+    if (platform::report::ReportObject* o = frxReport1.FindObject(nome)) o->Visible = visivel;
+}
+
+void Tboleto_fast::Largura(std::string_view nome, double acrescimo) {
+    auto* item = dynamic_cast<platform::report::Item*>(frxReport1.FindObject(nome));
+    if (!item) return;
+    auto [it, novo] = qwLarguras.try_emplace(std::string(nome), item->W);
+    item->W = it->second + acrescimo;
+}
+
+void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) {
+    using platform::report::Item;
+    platform::report::Report& r = frxReport1;
+    const TkwBanco& banco = t.Cedente.ContaBancaria.Banco;
+    const std::string nomeBanco = banco.Nome();
+    const std::string codigoBanco = CodigoBancoComDigito(banco);
+    const std::string nomeCedente = upper(t.Cedente.Nome);
+    const TkwCobCodBar codigoBarra = t.CodigoBarra();
+
+    r.ClearVariables();
+    const fs::path logo = PastaExecutavel() + banco.Codigo() + ".jpg";
+    std::error_code erro;
+    const bool temLogo = fs::is_regular_file(logo, erro);
+    if (temLogo) r.SetVariable("imagem", logo.string());
+    r.SetVariable("TituloRelatorio", "Cobrança - " + nomeBanco + " - Sacado: " + t.Sacado.Nome);
+    r.SetVariable("NomeBanco", nomeBanco);
+    r.SetVariable("EMV_QRCODE", t.PixQRCode);
+    r.SetVariable("CodigoBanco", codigoBanco);
+    r.SetVariable("LocalPagamento", upper(t.LocalPagamento));
+    r.SetVariable("DataVencimento", Data(t.DataVencimento));
+    r.SetVariable("NomeCedente", nomeCedente);
+    r.SetVariable("EnderecoCedente", EnderecoCompleto(t.Cedente.Endereco));
+    r.SetVariable("CNPJCedente", upper(FormatarCPFCNPJ(t.Cedente.NumeroCPFCGC, "J", true)));
+    r.SetVariable("AgenciaCodigoCedente", textos.AgenciaCodigoCedente);
+    r.SetVariable("DataDocumento", Data(t.DataDocumento));
+    r.SetVariable("NumeroDocumento", t.NumeroDocumento);
+    r.SetVariable("EspecieDocumento", textos.EspecieDocumento);
+    const char* aceite = t.AceiteDocumento == TAceiteDocumento::adSim ? (banco.Codigo() == "104" ? "A" : "S") : "N";
+    r.SetVariable("Aceite", std::string(aceite));
+    r.SetVariable("DataProcessamento", Data(Hoje()));
+    r.SetVariable("NossoNumero", textos.NossoNumero);
+    r.SetVariable("Carteira", textos.Carteira);
+    r.SetVariable("EspecieMoeda", std::string("R$"));
+    std::string instrucoes;
+    for (const std::string& linha : textos.Instrucoes) instrucoes += linha + "\n";
+    r.SetVariable("Instrucoes", instrucoes);
+    r.SetVariable("SacadoNome", upper(t.Sacado.Nome));
+    r.SetVariable("UsoBanco", textos.UsoBanco);
+    const std::string documento = ExtrairDigitos(t.Sacado.NumeroCPFCGC);
+    switch (t.Sacado.TipoInscricao) {
+        case TTipoInscricao::tiPessoaFisica:
+            r.SetVariable("SacadoCPFCGC", "CPF: " + AplicarMascara("!000\\.000\\.000\\-00;0; ", documento));
+            break;
+        case TTipoInscricao::tiPessoaJuridica:
+            r.SetVariable("SacadoCPFCGC", "CNPJ: " + AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", documento));
+            break;
+        case TTipoInscricao::tiOutro: r.SetVariable("SacadoCPFCGC", t.Sacado.NumeroCPFCGC); break;
+        case TTipoInscricao::tiNenhum: break;
+    }
+    const TkwEndereco& e = t.Sacado.Endereco;
+    r.SetVariable("SacadoRuaNumeroComplemento", upper(e.Rua + ", " + e.Numero + "   " + e.Complemento));
+    r.SetVariable("SacadoCEPBairroCidadeEstado",
+                  upper(AplicarMascara("00000-000;0; ", ExtrairDigitos(e.CEP.str())) + "    " + e.Bairro + "    " +
+                        e.Cidade + "    " + e.Estado.str()));
+    r.SetVariable("CodigoBaixa", textos.NossoNumero);
+    r.SetVariable("LinhaDigitavel", codigoBarra.LinhaDigitavel());
+    r.SetVariable("CodigoBarra", codigoBarra.Codigo);
+    r.SetVariable("ValorAbatimento", t.ValorAbatimento);
+    r.SetVariable("ValorDocumento", platform::formatFloat("#,##0.00", t.ValorDocumento.toDouble()));
+    r.SetVariable("ValorOutrosAcrescimos", t.ValorOutrosAcrescimos);
+    r.SetVariable("ValorCobrado", t.ValorDocumento - t.ValorAbatimento + t.ValorOutrosAcrescimos);
+    const TkwPessoa& avalista = t.SacadorAvalista;
+    r.SetVariable("PagadorAvalistaNome", upper(avalista.Nome));
+    r.SetVariable("PagadorAvalistaCPFCGC", upper(FormatarCPFCNPJ(avalista.NumeroCPFCGC, "J", true)));
+    const TkwEndereco& ea = avalista.Endereco;
+    const bool temEnderecoAvalista = !ea.Rua.empty() || !ea.Numero.empty() || !ea.Bairro.empty() ||
+                                     !ea.Cidade.empty() || !ea.CEP.str().empty() || !ea.Estado.str().empty();
+    // Without a guarantor the address goes too.
+    r.SetVariable("EnderecoPagadorAvalista",
+                  temEnderecoAvalista && !avalista.Nome.empty() ? EnderecoCompleto(ea) : std::string());
+    Mostrar("SacadorAvalista3", !avalista.Nome.empty());
+
+    const bool vortelma = banco.Codigo() == "237" && Contem(nomeCedente, "VORTELMA");
+    const bool caixa = Contem(codigoBanco, "104-");
+    // Logo or bank name.
+    std::shared_ptr<const std::string> imagem;
+    if (temLogo) imagem = std::make_shared<const std::string>(Ler(logo));
+    for (const char* n : {"1", "2", "3"}) {
+        Mostrar(std::string("Picture") + n, temLogo);
+        if (auto* p = dynamic_cast<Item*>(r.FindObject(std::string("Picture") + n))) p->Picture = imagem;
+        Mostrar(std::string("Banco") + n, !temLogo);
+    }
+    // The value column shows the charged value only when something changes it.
+    const bool valores = t.ValorAbatimento > Currency() || t.ValorOutrosAcrescimos > Currency();
+    for (const char* n : {"ValorAbatimento2", "ValorAbatimento3", "ValorCobrado1", "ValorCobrado2", "ValorCobrado3",
+                          "ValorOutrosAcrescimos2", "ValorOutrosAcrescimos3"})
+        Mostrar(n, valores);
+    Mostrar("ValorDocumento1", !valores);
+    // Caixa prints the currency caption and the digitable line on the payer's receipt too.
+    for (const char* n : {"CaixaEspecieMoeda2", "CaixaEspecieMoeda3"})
+        if (auto* m = dynamic_cast<Item*>(r.FindObject(n)))
+            m->Text = caixa ? (n[17] == '2' ? "Espécie Moeda " : "Espécie Moeda") : "Espécie";
+    Mostrar("LinhaDigitavel2", caixa);
+    Mostrar("EspecieMoeda2", caixa || vortelma);
+    // Final beneficiary, margin band and the beneficiary's CNPJ.
+    Mostrar("CaixaBeneficiarioFinal2", vortelma);
+    Mostrar("BeneficiarioFinal2", vortelma);
+    Mostrar("ParteDaMargem", !vortelma);
+    if (!r.GetTemplate().Pages.empty()) {
+        auto& pagina = *r.GetTemplate().Pages.front();
+        auto [it, novo] = qwLarguras.try_emplace("#top", pagina.Top);
+        pagina.Top = vortelma ? 0 : it->second;
+    }
+    const bool semCNPJ = vortelma || (banco.Codigo() == "001" && Contem(nomeCedente, "VIDE CAMPO PAGADOR"));
+    for (const char* n : {"1", "2", "3"}) {
+        const std::string caixaCNPJ = std::string("CaixaCNPJ") + n;
+        double larguraCNPJ = 0;
+        if (auto* c = dynamic_cast<Item*>(r.FindObject(caixaCNPJ))) larguraCNPJ = c->W;
+        Mostrar(caixaCNPJ, !semCNPJ);
+        Mostrar(std::string("CNPJCedente") + n, !semCNPJ);
+        Largura(std::string("CaixaCedente") + n, semCNPJ ? larguraCNPJ : 0);
+        Largura(std::string("NomeCedente") + n, semCNPJ ? larguraCNPJ : 0);
+    }
+    // Instruction captions.
+    std::string instr2, instr3;
+    if (vortelma) {
+        instr2 = "Instruções (Texto de responsabilidade do sacador/avalista)";
+        instr3 = instr2 + "         ***Valores expressos em R$ ***";
+    } else if (banco.Codigo() == "041") {
+        instr2 = instr3 = "Instruções (Informações de responsabilidade do beneficiário. Qualquer dúvida sobre esse "
+                          "boleto, contate o beneficiário)";
+    } else {
+        instr2 = instr3 = "Instruções (Texto de responsabilidade do beneficiário. Qualquer dúvida sobre esse boleto, "
+                          "contate o beneficiário)";
+    }
+    if (auto* m = dynamic_cast<Item*>(r.FindObject("CaixaInstrucoes2"))) m->Text = instr2;
+    if (auto* m = dynamic_cast<Item*>(r.FindObject("CaixaInstrucoes3"))) m->Text = instr3;
+    // The CIP box is Bradesco's; elsewhere "Uso do Banco" takes its width.
+    const bool cip = banco.Codigo() == "237";
+    for (const char* n : {"2", "3"}) {
+        double larguraCIP = 0;
+        if (auto* c = dynamic_cast<Item*>(r.FindObject(std::string("CaixaCIP") + n))) larguraCIP = c->W;
+        Mostrar(std::string("CaixaCIP") + n, cip);
+        Mostrar(std::string("CIP") + n, cip);
+        Largura(std::string("CaixaUsoBanco") + n, cip ? 0 : larguraCIP);
+        Largura(std::string("UsoBanco") + n, cip ? 0 : larguraCIP);
+    }
+    r.PrepareReport(false);
+}
+
+std::string PastaExecutavel() {
+    std::error_code erro;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", erro);
+    if (erro) return "./";
+    return exe.parent_path().string() + "/";
+}
+
+std::string PastaRaiz(const TkwTitulo& t) {
+    if (t.PastaRaizDoSistema.empty()) return PastaExecutavel();
+    std::string raiz = Barras(t.PastaRaizDoSistema);
+    if (raiz.back() != '/') raiz += '/';
+    return raiz;
+}
+
+fs::path ArquivoSaida(const TkwTitulo& t, const std::string& pPathAux, const std::string& ANome) {
+    const fs::path pasta = fs::path(PastaRaiz(t) + "Boletos/").lexically_normal();
+    const fs::path arquivo = fs::path(PastaRaiz(t) + "Boletos/" + Barras(pPathAux) + ANome).lexically_normal();
+    // The sub-path and the names come from outside: the file stays inside the output folder.
+    auto p = pasta.begin();
+    auto a = arquivo.begin();
+    for (; p != pasta.end() && !p->empty(); ++p, ++a)
+        if (a == arquivo.end() || *a != *p) throw platform::Exception("Caminho de arquivo inválido: " + arquivo.string());
+    if (a == arquivo.end() || !arquivo.has_filename() || arquivo.filename() == "..")
+        throw platform::Exception("Caminho de arquivo inválido: " + arquivo.string());
+    return arquivo;
+}
+
+namespace {
+
+std::string NossoNumeroDigitos(const TkwTextosBoleto& textos) { return ExtrairDigitos(textos.NossoNumero); }
+
+void CriarPasta(const fs::path& arquivo) { fs::create_directories(arquivo.parent_path()); }
+
+}  // namespace
+
+fs::path ExportarBoletosPDF(std::vector<TkwTitulo*> ATitulos, const fs::path& arquivo) {
+    return NaSaida([&] {
+        Tboleto_fast modulo;
+        for (TkwTitulo* t : ATitulos) modulo.Adicionar(*t, PrepararTextosBoleto(*t));
+        CriarPasta(arquivo);
+        platform::report::PdfOptions opcoes;
+        if (!ATitulos.empty()) opcoes.Title = ATitulos.front()->Sacado.Nome;
+        platform::report::ExportPdfFile(modulo.frxReport1.Prepared(), arquivo, opcoes);
+        return arquivo;
+    });
+}
+
+bool TkwTitulo::Visualizar() {
+    return NaSaida([this]() -> bool {
+        PrepararTextosBoleto(*this);
+        throw platform::Exception("Visualização e impressão de boletos não estão disponíveis no servidor; use o "
+                                  "arquivo PDF.");
+    });
+}
+
+bool TkwTitulo::Imprimir() { return Visualizar(); }
+
+std::string TkwTitulo::ArquivoPDF(const std::string& pPathAux) {
+    return NaSaida([&] {
+        return NaSaida([&] {
+            const TkwTextosBoleto textos = PrepararTextosBoleto(*this);
+            std::string nome = textos.NomeSacado;
+            for (char& c : nome)
+                if (c == '/' || c == '\\') c = ' ';
+            const fs::path arquivo =
+                ArquivoSaida(*this, pPathAux, nome + "-" + textos.CodigoBanco + "-" + NossoNumeroDigitos(textos) + ".pdf");
+            Tboleto_fast modulo;
+            modulo.Adicionar(*this, textos);
+            CriarPasta(arquivo);
+            platform::report::PdfOptions opcoes;
+            opcoes.Title = "Cobrança - " + Cedente.ContaBancaria.Banco.Nome() + " - Sacado: " + Sacado.Nome;
+            platform::report::ExportPdfFile(modulo.frxReport1.Prepared(), arquivo, opcoes);
+            return arquivo.string();
+        });
+    });
+}
+
+std::string TkwTitulo::ArquivoJPG(const std::string& pPathAux) {
+    return NaSaida([&] {
+        const TkwTextosBoleto textos = PrepararTextosBoleto(*this);
+        const std::string raiz = PastaRaiz(*this);
+        fs::path layout = raiz + "Relatórios Alt/Boleto71mm.fr3";
+        std::error_code erro;
+        if (!fs::is_regular_file(layout, erro)) layout = raiz + "Relatórios/Boleto71mm.fr3";
+        if (!fs::is_regular_file(layout, erro)) throw platform::Exception("Arquivo " + layout.string());
+        const std::string nome = textos.CodigoBanco + "-" + NossoNumeroDigitos(textos);
+        const fs::path arquivo = ArquivoSaida(*this, pPathAux, nome + ".jpg");
+        Tboleto_fast modulo;
+        modulo.CarregarLayout(layout);
+        modulo.Adicionar(*this, textos);
+        CriarPasta(arquivo);
+        const auto paginas = platform::report::ExportJpg(modulo.frxReport1.Prepared(), arquivo, {200, 100, true});
+        if (paginas.empty()) throw platform::Exception("Arquivo " + arquivo.string() + " sem páginas");
+        return paginas.front().filename().string();
+    });
+}
+
+void TkwTitulo::EnviarPorEMail(const std::string&, const std::string&, int, const std::string&,
+                               const std::vector<std::string>&) {}
+
+}  // namespace boleto
