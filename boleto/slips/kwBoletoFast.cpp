@@ -52,16 +52,6 @@ std::string Barras(std::string s) {
     return s;
 }
 
-// Runs an output step; every failure comes out with the output's prefix.
-template <typename F>
-auto NaSaida(F&& f) {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        throw platform::Exception(kErroSaidaBoleto + std::string(e.what()));
-    }
-}
-
 }  // namespace
 
 std::string_view LayoutBoletoFast() { return {kLayout, sizeof(kLayout) - 1}; }

@@ -20,16 +20,6 @@ std::string Copy(const std::string& s, std::size_t i, std::size_t n) {
     return i >= 1 && i - 1 < s.size() ? s.substr(i - 1, n) : std::string();
 }
 
-// Runs an output step; every failure comes out with the output's prefix.
-template <typename F>
-auto NaSaida(F&& f) {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        throw platform::Exception(kErroSaidaBoleto + std::string(e.what()));
-    }
-}
-
 void LinhasCedente(const TkwTitulo& t, std::vector<std::string>& linhas) {
     const TkwEndereco& e = t.Cedente.Endereco;
     linhas.push_back(std::string(t.BoletoFastReport ? "Beneficiário: " : "Cedente: ") + t.Cedente.Nome + "   " +

@@ -2,7 +2,9 @@
 // What every output of a slip prepares first: the display texts through the bank's rule, the
 // nosso número as the rules use it, and the instruction lines.
 #include "boleto/slips/kwCobranca.h"
+#include "platform/core/Exception.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,15 @@ std::string FormatarMoeda(platform::Currency pValor);
 
 // Prefix of every failure of an output.
 inline constexpr const char* kErroSaidaBoleto = "Erro processo de EnviarBoletoEmail: ";
+
+// Runs an output step; every failure comes out with the output's prefix.
+template <typename F>
+auto NaSaida(F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        throw platform::Exception(kErroSaidaBoleto + std::string(e.what()));
+    }
+}
 
 }  // namespace boleto
