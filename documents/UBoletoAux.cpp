@@ -1,5 +1,9 @@
 #include "documents/UBoletoAux.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
@@ -709,10 +713,14 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*
                                   barras.LinhaDigitavel());
             }
             if (pGerarPDF || pGerarJPG) {
-                (void)pLocalNFEs;
-                throw platform::Exception("Saída de boletos em PDF ou JPG ainda não disponível");
+                titulo->PastaRaizDoSistema = pLocalNFEs.empty() || pLocalNFEs.back() == '/' ? pLocalNFEs : pLocalNFEs + "/";
+                const std::string arquivo = pGerarJPG ? titulo->ArquivoJPG("") : titulo->ArquivoPDF("");
+                nlohmann::json saida;
+                saida[pGerarJPG ? "ArquivoJPG" : "ArquivoPDF"] = std::filesystem::path(arquivo).filename().string();
+                resultado = saida.dump();
+            } else if (pWebService) {
+                resultado = titulo->Webservice();
             }
-            if (pWebService) resultado = titulo->Webservice();
         }
         ConcluirTransacao(true);
     } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
 // The boleto operations of the sales service: the boletos of an order or of one receivable as the
-// JSON the device draws.
+// JSON the device draws, and written as PDF or JPG files.
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -82,6 +82,37 @@ std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroL
     nlohmann::json resultado;
     resultado["Boletos"] = std::move(lista);
     return resultado.dump();
+}
+
+// The order's boletos written as files in the installation's invoice folder, once its invoice is printed.
+std::string TPravik::BoletosDaNotaImpressa(int32_t pNroPedido, bool pGerarPDF, bool pGerarJPG) {
+    platform::db::Query venda(DataBase(), Transaction());
+    venda.setSql("select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA from PEDIDOS P "
+                 "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    venda.set("NROPEDIDO", pNroPedido);
+    venda.open();
+    if (venda.eof()) throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
+    if (venda.field("SITUACAO").asString() != "I")
+        throw platform::Exception("Situação da nota fiscal " + std::to_string(venda.field("NROVENDA").asInt()) +
+                                  " deve ser impressa!");
+    venda.close();
+    return GetBoleto(pNroPedido, pGerarPDF, 0, pGerarJPG);
+}
+
+std::string TPravik::GerarPDFBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                                    const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    TravarProcesso(faixas::GerarPDFBoleto);
+    return BoletosDaNotaImpressa(pNroPedido, true, false);
+}
+
+std::string TPravik::GerarJPGBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                                    const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    TravarProcesso(faixas::GerarJPGBoleto);
+    return BoletosDaNotaImpressa(pNroPedido, false, true);
 }
 
 }  // namespace quenzo

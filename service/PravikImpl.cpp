@@ -77,20 +77,6 @@ int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSe
     OperacaoNaoDisponivel("GerarPDFNFE");
 }
 
-std::string TPravik::GerarPDFBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                    const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("GerarPDFBoleto");
-}
-
-std::string TPravik::GerarJPGBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                    const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("GerarJPGBoleto");
-}
-
 
 std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha, int32_t,
                                               int32_t, const std::string& pURL) {

@@ -78,6 +78,7 @@ private:
     // Bills the order unless it has a sale already (PravikFaturamento.cpp); the order's sale number.
     int32_t FaturarPedido(int32_t pNroPedido);
     // The boletos JSON of an order's open receivables or of one receivable (PravikBoletos.cpp).
+    std::string BoletosDaNotaImpressa(int32_t pNroPedido, bool pGerarPDF, bool pGerarJPG);
     std::string GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroLancto, bool pGerarJPG);
 
     platform::db::Database& DataBase() const { return qwConexao.DataBase(); }

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/service/PravikSoap.h"
+#include "tests/support/Command.h"
 
 namespace {
 
 const std::string kSenha = "202CB962AC59075B964B07152D234B70";  // MD5 of salesperson 1's IMEI
+namespace fs = std::filesystem;
 
 // Order 70 billed into sale 500 with carrier 1. Receivable 10 is the order's open boleto, 11 an open
 // one of another carrier, 12 a paid one. Account 1 reproduces the bank's sample slip.
@@ -74,6 +76,49 @@ TEST_F(PravikBoletos, MissingNumbersAndSettledReceivables) {
     EXPECT_EQ(boleto("ProcessaBoletoConta", "pNrolancto", 12), "Boletos não localizados");
     EXPECT_EQ(boleto("ProcessaBoleto", "pNroPedido", 71), "Boletos não localizados");
     EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "05009401448");
+}
+
+// Files of a printed invoice's boletos in the installation's invoice folder: the PDF carries the slip's
+// digitable line; the JPG needs the installation's roll layout.
+TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
+    EXPECT_EQ(boleto("GerarPDFBoleto", "pNroPedido", 70), "Nota Fiscal do pedido 70 não encontrada!");
+    platform::db::executeScript(*observador, "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (500, 'A', 1);");
+    EXPECT_EQ(boleto("GerarJPGBoleto", "pNroPedido", 70), "Situação da nota fiscal 500 deve ser impressa!");
+    platform::db::executeScript(*observador, "UPDATE VENDAS SET SITUACAO = 'I' WHERE NROVENDA = 500;");
+
+    const auto pdf = boletos(boleto("GerarPDFBoleto", "pNroPedido", 70));
+    ASSERT_EQ(pdf.size(), 1u);
+    const std::string nome = pdf[0].value("ArquivoPDF", "");
+    EXPECT_EQ(nome.find('/'), std::string::npos) << "the name without its folder: " << nome;
+    std::vector<fs::path> arquivos;
+    for (const auto& e : fs::directory_iterator(raiz / "nfes" / "Boletos")) arquivos.push_back(e.path());
+    ASSERT_EQ(arquivos.size(), 1u);
+    EXPECT_EQ(arquivos[0].extension(), ".pdf");
+    const auto texto = testsupport::runCommand({"pdftotext", "-layout", arquivos[0].string(), "-"});
+    ASSERT_EQ(texto.exitCode, 0) << texto.output;
+    const auto digitos = [](const std::string& t) {
+        std::string d;
+        for (const char c : t)
+            if (c >= '0' && c <= '9') d += c;
+        return d;
+    };
+    const std::string linha = digitos(valor("SELECT BOLETO_LINHADIG FROM CONTASRECEBER WHERE NROLANCTO = 10"));
+    EXPECT_EQ(linha.size(), 47u);
+    EXPECT_NE(digitos(texto.output).find(linha), std::string::npos) << texto.output;
+
+    const std::string semModelo = boleto("GerarJPGBoleto", "pNroPedido", 70);
+    EXPECT_EQ(semModelo.rfind("Erro processo de EnviarBoletoEmail: ", 0), 0u) << semModelo;
+    EXPECT_NE(semModelo.find("Arquivo " + (raiz / "nfes" / "Relatórios" / "Boleto71mm.fr3").string()), std::string::npos)
+        << semModelo;
+    fs::create_directories(raiz / "nfes" / "Relatórios");
+    fs::copy_file(fs::path(ERP_SOURCE_DIR) / "boleto/slips/templates/Boleto.fr3",
+                  raiz / "nfes" / "Relatórios" / "Boleto71mm.fr3");
+    const auto jpg = boletos(boleto("GerarJPGBoleto", "pNroPedido", 70));
+    ASSERT_EQ(jpg.size(), 1u);
+    const std::string imagem = jpg[0].value("ArquivoJPG", "");
+    EXPECT_EQ(fs::path(imagem).extension(), ".jpg") << imagem;
+    EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "5009401449")
+        << "the receivable keeps the number it got with the PDF";
 }
 
 }  // namespace
