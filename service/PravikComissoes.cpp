@@ -1,6 +1,5 @@
 // The commission operations of the sales service: the commission of one prospective line, and the
 // per-person commission rows of quotes or orders picked by their device ids.
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -12,22 +11,12 @@
 #include "platform/db/Query.h"
 #include "service/PravikImpl.h"
 #include "service/UDadosAux.h"
+#include "service/UDadosAuxPrecos.h"
 #include "service/UFuncoes.h"
 
 namespace quenzo {
 
 namespace {
-
-// StrToInt of the platform: surrounding blanks allowed, anything else refused with its message.
-std::int32_t Inteiro(std::string_view texto) {
-    const std::string limpo = platform::text::trim(texto);
-    std::int32_t v = 0;
-    const char* fim = limpo.data() + limpo.size();
-    const auto [p, erro] = std::from_chars(limpo.data(), fim, v);
-    if (limpo.empty() || erro != std::errc() || p != fim)
-        throw platform::Exception("'" + std::string(texto) + "' não é um valor inteiro válido");
-    return v;
-}
 
 std::vector<std::int32_t> ListaIds(std::string_view pIds) {
     std::vector<std::int32_t> ids;
@@ -35,7 +24,7 @@ std::vector<std::int32_t> ListaIds(std::string_view pIds) {
     std::size_t inicio = 0;
     while (true) {
         const std::size_t virgula = pIds.find(',', inicio);
-        ids.push_back(Inteiro(pIds.substr(inicio, virgula == std::string_view::npos ? std::string_view::npos
+        ids.push_back(TextoParaInteiro(pIds.substr(inicio, virgula == std::string_view::npos ? std::string_view::npos
                                                                                      : virgula - inicio)));
         if (virgula == std::string_view::npos) break;
         inicio = virgula + 1;
@@ -57,7 +46,7 @@ std::string TPravik::BuscarComissaoProduto(const std::string& pUsuario, const st
 
     billing::TComissaoParams p;
     p.CodCliente = pCodCliente;
-    p.CodProduto = Inteiro(pCodProduto);
+    p.CodProduto = TextoParaInteiro(pCodProduto);
     p.CodVendedor = pCodVendedor;
     p.Qtde = pQuantidade;
     p.Preco = pPreco;
