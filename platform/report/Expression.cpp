@@ -94,6 +94,22 @@ std::string normaliseBreaks(std::string s) {
     return out;
 }
 
+// A value's text as the page can show it: line breaks kept, a tab as a blank, other control
+// characters dropped (they have no glyph), bytes that are not UTF-8 read as Windows-1252.
+std::string printable(std::string s) {
+    if (!isValidUtf8(s)) s = cp1252ToUtf8(s);
+    s = normaliseBreaks(std::move(s));
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\t') out += ' ';
+        else if (u >= 0x20 && u != 0x7F) out += c;
+        else if (c == '\n') out += c;
+    }
+    return out;
+}
+
 Value fieldValue(const db::DataField& f) {
     if (f.IsNull()) return std::monostate{};
     switch (f.Kind()) {
@@ -223,13 +239,34 @@ std::string Evaluator::Expand(std::string_view text, std::string_view format) co
             fmt = trim(inner.substr(hash + 2)).empty() ? format : inner.substr(hash + 2);
             inner = inner.substr(0, hash);
         }
-        out += normaliseBreaks(FormatValue(Evaluate(inner), trim(fmt)));
+        std::string e = trim(inner);
+        if (e == "Page#" || e == "TotalPages#") out += ValueToText(Evaluate(e));
+        else out += printable(FormatValue(Evaluate(inner), trim(fmt)));
         i = end + 1;
     }
     return normaliseBreaks(out);
 }
 
 bool Evaluator::Condition(std::string_view condition) const {
+    // " and " outside quotes and brackets joins comparisons
+    std::size_t start = 0;
+    bool quoted = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < condition.size(); ++i) {
+        char ch = condition[i];
+        if (ch == '\'') quoted = !quoted;
+        else if (!quoted && ch == '[') ++depth;
+        else if (!quoted && ch == ']') --depth;
+        else if (!quoted && depth == 0 && condition.substr(i, 5) == " and ") {
+            if (!Comparison(condition.substr(start, i - start))) return false;
+            start = i + 5;
+            i += 4;
+        }
+    }
+    return Comparison(condition.substr(start));
+}
+
+bool Evaluator::Comparison(std::string_view condition) const {
     std::string c = trim(condition);
     bool negate = false;
     if (c.rfind("not ", 0) == 0) {
@@ -244,7 +281,8 @@ bool Evaluator::Condition(std::string_view condition) const {
         if (c[pos] == '[') {
             std::size_t end = c.find(']', pos);
             if (end == std::string::npos) throw Error("Condição sem \"]\": " + std::string(condition));
-            out = Evaluate(std::string_view(c).substr(pos + 1, end - pos - 1));
+            std::string e = trim(std::string_view(c).substr(pos + 1, end - pos - 1));
+            out = e == "Page#" && page_ > 0 ? Value{std::int64_t{page_}} : Evaluate(e);
             pos = end + 1;
         } else if (c[pos] == '\'') {
             std::size_t end = c.find('\'', pos + 1);

@@ -24,14 +24,18 @@ public:
     Value Evaluate(std::string_view expression) const;
     // The text with every [expression] replaced; "[[" is a literal "[".
     std::string Expand(std::string_view text, std::string_view format) const;
-    // A condition: [not] operand [(= | <> | < | > | <= | >=) operand], operands [expr], 'text' or numbers.
+    // A condition: [not] operand [(= | <> | < | > | <= | >=) operand], operands [expr], 'text' or numbers;
+    // several joined by " and " must all hold. [Page#] is the page being filled.
     bool Condition(std::string_view condition) const;
+    void SetPage(int page) { page_ = page; }
     // A picture's bytes from "DataSet.FIELD".
     std::string FieldBytes(std::string_view reference) const;
 
 private:
     const db::DataField& field(std::string_view set, std::string_view name) const;
+    bool Comparison(std::string_view condition) const;
     const Report& report_;
+    int page_ = 0;
     // References resolved once per preparation (the data sets are not re-created meanwhile).
     mutable std::map<std::string, const db::DataField*, std::less<>> fields_;
 };

@@ -10,7 +10,9 @@
 
 #include <jpeglib.h>
 
+#include <cmath>
 #include <csetjmp>
+#include <numbers>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -179,23 +181,29 @@ void drawText(cairo_t* cr, const TextShape& t) {
         cairo_save(cr);
         cairo_rectangle(cr, t.x, t.y, t.w, t.h);
         cairo_clip(cr);
+        // the text is set in a box of its own axes, centred on the memo and turned
+        bool across = t.rotation % 180 != 0;
+        double bw = across ? t.h : t.w, bh = across ? t.w : t.h;
+        cairo_translate(cr, t.x + t.w / 2, t.y + t.h / 2);
+        if (t.rotation != 0) cairo_rotate(cr, -t.rotation * std::numbers::pi / 180.0);
+        cairo_translate(cr, -bw / 2, -bh / 2);
         detail::SelectFont(cr, t.font);
         cairo_font_extents_t fe;
         cairo_font_extents(cr, &fe);
         double lh = fe.ascent + fe.descent;
         double total = lh * static_cast<double>(t.lines.size());
-        double top = t.y + t.padding;
-        if (t.valign == VAlign::Center) top = t.y + (t.h - total) / 2;
-        else if (t.valign == VAlign::Bottom) top = t.y + t.h - t.padding - total;
+        double top = t.padding;
+        if (t.valign == VAlign::Center) top = (bh - total) / 2;
+        else if (t.valign == VAlign::Bottom) top = bh - t.padding - total;
         setColor(cr, t.color);
         for (std::size_t i = 0; i < t.lines.size(); ++i) {
             const std::string& line = t.lines[i];
             if (line.empty()) continue;
             cairo_text_extents_t e;
             cairo_text_extents(cr, line.c_str(), &e);
-            double x = t.x + t.padding;
-            if (t.align == HAlign::Center) x = t.x + (t.w - e.x_advance) / 2;
-            else if (t.align == HAlign::Right) x = t.x + t.w - t.padding - e.x_advance;
+            double x = t.padding;
+            if (t.align == HAlign::Center) x = (bw - e.x_advance) / 2;
+            else if (t.align == HAlign::Right) x = bw - t.padding - e.x_advance;
             cairo_move_to(cr, x, top + fe.ascent + lh * static_cast<double>(i));
             cairo_show_text(cr, line.c_str());
         }

@@ -24,6 +24,11 @@ auto findByName(List& list, std::string_view name) -> decltype(&list.front().sec
     return nullptr;
 }
 
+// A fixed memo's font shrinks at most to this share of its size before its text is a fault.
+constexpr double kLeastFontShare = 0.4;
+// Less room than this at the foot of a page takes no piece of a splitting band.
+constexpr double kLeastPiece = 4;
+
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
         s.replace(p, from.size(), to);
@@ -53,6 +58,7 @@ public:
             for (auto& [n, ds] : report_.dataSets_)
                 if (ds->Active()) ds->First();
             titleDone_ = false;
+            narrow_ = page_->Gutter > 0 && condition(page_->GutterIf);
             newPage();
             for (auto& band : page_->Bands) {
                 switch (band->Kind) {
@@ -89,6 +95,7 @@ private:
         p.Right = page_->Right;
         p.Bottom = page_->Bottom;
         out_->push_back(std::move(p));
+        eval_.SetPage(static_cast<int>(out_->size() - first_));
         inHeaders_ = true;
         y_ = 0;
         limit_ = page_->Endless ? std::numeric_limits<double>::infinity() : usable() - footerHeight();
@@ -163,6 +170,7 @@ private:
         } else {
             for (ds->First(); !ds->Eof(); ds->Next())
                 if (matches()) row();
+            if (!any && band.PrintWhenEmpty) row();
         }
         if (any) {
             if (band.HeaderBand) activeHeaders_.pop_back();
@@ -182,9 +190,22 @@ private:
         double height = 0;
     };
 
+    // Items of the bands beside the gutter are narrowed into the width left of it.
+    struct Across {
+        double offset = 0, scale = 1;
+        double x(double v) const { return offset + v * scale; }
+        double w(double v) const { return v * scale; }
+    };
+
     Laid layout(Band& band) {
         Laid l;
         l.height = band.Height;
+        Across ax;
+        if (narrow_ && band.Kind != BandKind::Overlay) {
+            double width = page_->Width - page_->Left - page_->Right;
+            ax.offset = page_->Gutter;
+            ax.scale = (width - page_->Gutter) / width;
+        }
         struct Pending {
             Item* item;
             TextShape text;
@@ -203,22 +224,25 @@ private:
             switch (it.Kind) {
                 case ItemKind::Memo: {
                     TextShape t;
-                    t.x = it.X;
+                    t.x = ax.x(it.X);
                     t.y = it.Y;
-                    t.w = it.W;
+                    t.w = ax.w(it.W);
                     t.h = it.H;
                     t.font = it.TextFont;
+                    t.rotation = it.Rotation;
                     t.align = it.Align;
                     t.valign = it.VAlignment;
                     t.padding = it.Padding;
                     t.color = it.TextColor;
                     t.fill = it.Fill;
                     t.frame = it.Border;
-                    t.lines = wrap(eval_.Expand(it.Text, it.Format), it);
+                    bool across = it.Rotation % 180 != 0;
+                    t.lines = fit(eval_.Expand(it.Text, it.Format), it, t.font, across ? t.h : t.w, across ? t.w : t.h,
+                                  it.StretchMode != Stretch::None);
                     if (it.StretchMode == Stretch::Text) {
-                        double need = static_cast<double>(t.lines.size()) * detail::LineHeight(cr_.get(), it.TextFont) +
+                        double need = static_cast<double>(t.lines.size()) * detail::LineHeight(cr_.get(), t.font) +
                                       2 * it.Padding;
-                        if (need > t.h) growths.push_back({it.X, it.X + it.W, it.Y + it.H, need - t.h});
+                        if (need > t.h) growths.push_back({t.x, t.x + t.w, it.Y + it.H, need - t.h});
                         t.h = std::max(t.h, need);
                         grown.push_back(l.shapes.size());
                     }
@@ -227,13 +251,13 @@ private:
                     break;
                 }
                 case ItemKind::Line:
-                    l.shapes.push_back(LineShape{it.X, it.Y, it.X2, it.Y2, it.LineWidth, it.TextColor});
+                    l.shapes.push_back(LineShape{ax.x(it.X), it.Y, ax.x(it.X2), it.Y2, it.LineWidth, it.TextColor});
                     break;
                 case ItemKind::Rect:
-                    l.shapes.push_back(RectShape{it.X, it.Y, it.W, it.H, it.LineWidth, it.TextColor, it.Fill});
+                    l.shapes.push_back(RectShape{ax.x(it.X), it.Y, ax.w(it.W), it.H, it.LineWidth, it.TextColor, it.Fill});
                     break;
                 case ItemKind::Picture: {
-                    ImageShape s{it.X, it.Y, it.W, it.H, it.KeepAspect, it.Picture, it.Matrix};
+                    ImageShape s{ax.x(it.X), it.Y, ax.w(it.W), it.H, it.KeepAspect, it.Picture, it.Matrix};
                     if (!s.bytes && !s.matrix) {
                         if (!it.Field.empty()) {
                             std::string b = eval_.FieldBytes(it.Field);
@@ -249,7 +273,8 @@ private:
                     std::string text = eval_.Expand(it.Text, {});
                     if (text.empty()) break;
                     auto m = std::make_shared<ModuleMatrix>(EncodeBarcode(it.Barcode, text, 0));
-                    l.shapes.push_back(ImageShape{it.X, it.Y, it.W, it.H, it.Barcode == BarcodeKind::QRCode, nullptr, m});
+                    l.shapes.push_back(
+                        ImageShape{ax.x(it.X), it.Y, ax.w(it.W), it.H, it.Barcode == BarcodeKind::QRCode, nullptr, m});
                     break;
                 }
             }
@@ -280,6 +305,13 @@ private:
         }
         for (auto& p : bandStretched) {
             p.text.y += shift(p.text.x, p.text.x + p.text.w, p.text.y);
+            // a cell whose own lines need more than the row grows the row
+            if (p.item->Rotation % 180 == 0)
+                l.height = std::max(l.height, p.text.y + static_cast<double>(p.text.lines.size()) *
+                                                             detail::LineHeight(cr_.get(), p.text.font) +
+                                                         2 * p.text.padding);
+        }
+        for (auto& p : bandStretched) {
             p.text.h = std::max(p.text.h, l.height - p.text.y);
             l.shapes.push_back(std::move(p.text));
         }
@@ -299,20 +331,50 @@ private:
         return p;
     }
 
-    std::vector<std::string> wrap(const std::string& text, const Item& it) {
-        detail::SelectFont(cr_.get(), it.TextFont);
-        double width = it.W - 2 * it.Padding;
-        std::vector<std::string> lines;
-        auto measure = [&](const std::string& s) {
-            cairo_text_extents_t e;
-            cairo_text_extents(cr_.get(), s.c_str(), &e);
-            return e.x_advance;
+    // The memo's lines in its box: wrapped to the width when the memo wraps; a fixed box too small
+    // for them makes the font smaller (down to kLeastFontShare of its size), and text that fits not
+    // even then is a fault, never a silent cut. A growing memo only needs the width.
+    std::vector<std::string> fit(const std::string& text, const Item& it, Font& font, double along, double across,
+                                 bool grows) {
+        std::vector<std::string> lines = wrap(text, font, along - 2 * it.Padding, it.WordWrap);
+        if (text.empty() || along <= 2 * it.Padding || across <= 0) return lines;
+        auto fits = [&]() {
+            if (!grows && static_cast<double>(lines.size()) * detail::LineHeight(cr_.get(), font) + 2 * it.Padding >
+                              across + 1e-6)
+                return false;
+            detail::SelectFont(cr_.get(), font);
+            for (const std::string& line : lines)
+                if (advance(line) > along - 2 * it.Padding + 1e-6) return false;
+            return true;
         };
+        double least = it.TextFont.size * kLeastFontShare;
+        while (!fits()) {
+            if (font.size <= least + 1e-9) {
+                std::string name = it.Name.empty() ? "" : " \"" + it.Name + "\"";
+                throw Error("Texto não cabe no campo" + name + " do relatório (linha " + std::to_string(it.SourceLine) +
+                            "): \"" + leftChars(text, 40) + (length(text) > 40 ? "...\"" : "\""));
+            }
+            font.size = std::max(least, font.size * 0.9);
+            lines = wrap(text, font, along - 2 * it.Padding, it.WordWrap);
+        }
+        return lines;
+    }
+
+    double advance(const std::string& s) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_.get(), s.c_str(), &e);
+        return e.x_advance;
+    }
+
+    std::vector<std::string> wrap(const std::string& text, const Font& font, double width, bool wordWrap) {
+        detail::SelectFont(cr_.get(), font);
+        std::vector<std::string> lines;
+        auto measure = [&](const std::string& s) { return advance(s); };
         std::size_t start = 0;
         while (true) {
             std::size_t nl = text.find('\n', start);
             std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!it.WordWrap || measure(para) <= width) {
+            if (!wordWrap || measure(para) <= width) {
                 lines.push_back(para);
             } else {
                 std::string line;
@@ -351,19 +413,134 @@ private:
         return lines;
     }
 
-    // Prints a flowing band (and its child) at the cursor, breaking the page when it does not fit.
+    // Prints a flowing band (and its child) at the cursor. A band that does not fit the rest of the
+    // page goes to the next one; a band that may split, or that is taller than a whole page, is cut
+    // where the page ends and goes on atop the next pages (their headers repeated).
     // Returns whether it printed.
     bool printBand(Band& band) {
         before(band);
         if (!band.Visible || !condition(band.PrintIf)) return false;
         Laid l = layout(band);
-        if (!inHeaders_ && y_ + l.height > limit_ + 1e-9 && !atTopOfPage()) {
-            finishPage();
-            newPage();
+        if (!inHeaders_ && !page_->Endless && y_ + l.height > limit_ + 1e-9) {
+            if (!band.AllowSplit && !atTopOfPage()) {
+                finishPage();
+                newPage();
+            }
+            for (int guard = 0; y_ + l.height > limit_ + 1e-9 && guard < 100000; ++guard) {
+                Laid rest;
+                if (limit_ - y_ < kLeastPiece || !split(l, limit_ - y_, rest)) {
+                    if (atTopOfPage()) break;  // not even a fresh page takes a piece: clipped
+                    finishPage();
+                    newPage();
+                    continue;
+                }
+                place(l, y_, band.Name);
+                finishPage();
+                newPage();
+                l = std::move(rest);
+            }
         }
-        place(l, y_);
+        place(l, y_, band.Name);
         y_ += l.height;
         if (band.ChildBand) printBand(*band.ChildBand);
+        return true;
+    }
+
+    // Cuts a laid band at `cut` mm from its top: what lies above stays in l, the rest moves into
+    // rest. A memo across the cut keeps the lines that fit and its box goes on in rest with the
+    // others; a picture or turned text across it moves whole. False when nothing would stay.
+    bool split(Laid& l, double cut, Laid& rest) {
+        constexpr double eps = 1e-6;
+        std::vector<Shape> top;
+        std::vector<std::size_t> flush;
+        bool kept = false;
+        rest.height = l.height - cut;
+        auto down = [&](double bottom) { rest.height = std::max(rest.height, bottom); };
+        for (Shape& shape : l.shapes) {
+            std::visit(
+                [&](auto& s) {
+                    using T = std::decay_t<decltype(s)>;
+                    if constexpr (std::is_same_v<T, LineShape>) {
+                        double y1 = std::min(s.y1, s.y2), y2 = std::max(s.y1, s.y2);
+                        if (y2 <= cut + eps) {
+                            top.push_back(s);
+                            kept = true;
+                        } else if (y1 >= cut - eps) {
+                            s.y1 -= cut;
+                            s.y2 -= cut;
+                            rest.shapes.push_back(s);
+                            down(std::max(s.y1, s.y2));
+                        } else {
+                            double xc = s.x1 + (s.x2 - s.x1) * (cut - s.y1) / (s.y2 - s.y1);
+                            LineShape a = s, b = s;
+                            (s.y1 < s.y2 ? a.y2 : a.y1) = cut;
+                            (s.y1 < s.y2 ? a.x2 : a.x1) = xc;
+                            (s.y1 < s.y2 ? b.y1 : b.y2) = cut;
+                            (s.y1 < s.y2 ? b.x1 : b.x2) = xc;
+                            b.y1 -= cut;
+                            b.y2 -= cut;
+                            top.push_back(a);
+                            rest.shapes.push_back(b);
+                            down(std::max(b.y1, b.y2));
+                        }
+                    } else {
+                        if (s.y + s.h <= cut + eps) {
+                            top.push_back(s);
+                            kept = true;
+                            return;
+                        }
+                        if (s.y >= cut - eps) {
+                            s.y -= cut;
+                            down(s.y + s.h);
+                            rest.shapes.push_back(s);
+                            return;
+                        }
+                        bool whole = std::is_same_v<T, ImageShape>;
+                        if constexpr (std::is_same_v<T, TextShape>) whole = s.rotation != 0;
+                        if (whole) {
+                            s.y = 0;
+                            down(s.h);
+                            rest.shapes.push_back(s);
+                            return;
+                        }
+                        T a = s, b = s;
+                        a.h = cut - s.y;
+                        b.y = 0;
+                        b.h = s.y + s.h - cut;
+                        if constexpr (std::is_same_v<T, TextShape>) {
+                            double lh = detail::LineHeight(cr_.get(), s.font);
+                            double room = cut - s.y - 2 * s.padding;
+                            std::size_t k = room > 0 ? static_cast<std::size_t>(std::floor(room / lh + 1e-6)) : 0;
+                            k = std::min(k, s.lines.size());
+                            if (k > 0) kept = true;
+                            a.lines.assign(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(k));
+                            b.lines.assign(s.lines.begin() + static_cast<std::ptrdiff_t>(k), s.lines.end());
+                            if (!b.lines.empty()) {
+                                a.valign = b.valign = VAlign::Top;
+                                b.h = std::max(b.h, static_cast<double>(b.lines.size()) * lh + 2 * s.padding);
+                            }
+                        }
+                        top.push_back(a);
+                        down(b.h);
+                        if (s.y + s.h >= l.height - eps) flush.push_back(rest.shapes.size());
+                        rest.shapes.push_back(b);
+                    }
+                },
+                shape);
+        }
+        // boxes that reached the band's foot reach the foot of the rest too (cells of one row)
+        for (std::size_t i : flush)
+            std::visit(
+                [&](auto& s) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, LineShape>) s.h = rest.height - s.y;
+                },
+                rest.shapes[i]);
+        if (!kept) {
+            rest = Laid{};
+            return false;
+        }
+        l.shapes = std::move(top);
+        l.height = cut;
         return true;
     }
 
@@ -374,11 +551,12 @@ private:
         before(band);
         if (!band.Visible || !condition(band.PrintIf)) return;
         Laid l = layout(band);
-        place(l, y);
+        place(l, y, band.Name);
     }
 
-    void place(Laid& l, double y) {
+    void place(Laid& l, double y, const std::string& name) {
         PreparedPage& page = out_->back();
+        if (!name.empty()) page.Bands.push_back(PlacedBand{name, y, l.height});
         std::string pageNo = std::to_string(out_->size() - first_);
         for (Shape& s : l.shapes) {
             std::visit(
@@ -412,6 +590,7 @@ private:
     bool titleDone_ = false;
     bool inHeaders_ = false;
     bool pageHasRows_ = false;
+    bool narrow_ = false;
     std::vector<Band*> activeHeaders_;
     std::map<std::string, std::shared_ptr<const std::string>> files_;
 };

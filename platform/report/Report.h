@@ -98,6 +98,8 @@ public:
     VAlign VAlignment = VAlign::Top;
     bool WordWrap = true;
     Stretch StretchMode = Stretch::None;
+    // Degrees counter-clockwise (0, 90, 180, 270): 90 and 270 run the text along the box's height.
+    int Rotation = 0;
     double Padding = 0.5;  // mm inside the memo box
     Frame Border;
     Color TextColor;
@@ -128,6 +130,11 @@ public:
     std::string MasterField;
     std::string PrintIf;
     bool StartNewPage = false;
+    // Splits where the page ends instead of moving whole to the next page (a band taller than a
+    // whole page always splits).
+    bool AllowSplit = false;
+    // Data bands: printed once with empty fields when no row is there (boxes a form always shows).
+    bool PrintWhenEmpty = false;
     std::vector<std::unique_ptr<Item>> Items;
     std::unique_ptr<Band> ChildBand;             // printed right after this band
     std::unique_ptr<Band> HeaderBand;            // data bands: before the rows and atop each new page
@@ -140,6 +147,10 @@ struct PageTemplate : ReportObject {
     double Left = 10, Top = 10, Right = 10, Bottom = 10;
     // A roll of paper: one page as long as its content (Height is the least length).
     bool Endless = false;
+    // A strip at the left of the usable area, kept for the overlay bands when GutterIf holds (or is
+    // empty): the other bands are narrowed into the rest of the width.
+    double Gutter = 0;
+    std::string GutterIf;
     std::vector<std::unique_ptr<Band>> Bands;
 };
 
@@ -164,6 +175,7 @@ struct TextShape {
     Color color;
     Color fill = Color::Transparent();
     Frame frame;
+    int rotation = 0;  // degrees counter-clockwise
 };
 struct LineShape {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, width = 0.2;
@@ -183,10 +195,15 @@ struct ImageShape {
 using Shape = std::variant<TextShape, LineShape, RectShape, ImageShape>;
 
 // One page; shape coordinates in mm from the top left corner of the area inside the margins.
+struct PlacedBand {
+    std::string Name;
+    double Y = 0, Height = 0;  // mm from the top of the area inside the margins
+};
 struct PreparedPage {
     double Width = 210, Height = 297;
     double Left = 0, Top = 0, Right = 0, Bottom = 0;
     std::vector<Shape> Shapes;
+    std::vector<PlacedBand> Bands;  // named bands as placed (a split band appears on each page)
 };
 
 struct PreparedReport {

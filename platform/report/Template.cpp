@@ -138,7 +138,7 @@ std::unique_ptr<Item> parseItem(const xmlNode* n) {
     if (tag == "memo") {
         Attrs a(n, {"name", "visible", "printIf", "x", "y", "w", "h", "font", "size", "bold", "italic", "align",
                     "valign", "wrap", "stretch", "padding", "frame", "frameWidth", "color", "fill", "format",
-                    "text"});
+                    "text", "rotate"});
         common(a);
         item->Kind = ItemKind::Memo;
         item->W = a.number("w", 0);
@@ -154,7 +154,11 @@ std::unique_ptr<Item> parseItem(const xmlNode* n) {
         item->WordWrap = a.flag("wrap", true);
         item->StretchMode = a.choice("stretch", Stretch::None,
                                      {{"none", Stretch::None}, {"text", Stretch::Text}, {"band", Stretch::Band}});
+        item->Rotation = a.choice("rotate", 0, {{"0", 0}, {"90", 90}, {"180", 180}, {"270", 270}});
+        if (item->Rotation % 180 != 0 && item->StretchMode == Stretch::Text)
+            fail(n, "memo girado não cresce com o texto (stretch=\"text\")");
         item->Padding = a.number("padding", 0.5);
+        if (item->Padding < 0) fail(n, "margem interna negativa");
         item->Border = parseFrame(n, a.text("frame"), a.number("frameWidth", 0.2));
         item->TextColor = parseColor(n, a.text("color", "#000000"));
         item->Fill = parseColor(n, a.text("fill", "none"));
@@ -216,13 +220,17 @@ std::unique_ptr<Band> parseBand(const xmlNode* n, BandKind kind) {
     band->Kind = kind;
     band->SourceLine = xmlGetLineNo(n);
     bool data = kind == BandKind::MasterData || kind == BandKind::DetailData;
-    Attrs a(n, {"name", "visible", "printIf", "height", "dataset", "keyField", "masterField", "startNewPage"});
+    Attrs a(n, {"name", "visible", "printIf", "height", "dataset", "keyField", "masterField", "startNewPage",
+                "split", "printEmpty"});
     band->Name = a.text("name");
     band->Visible = a.flag("visible", true);
     band->PrintIf = a.text("printIf");
     band->Height = a.number("height", 0);
     if (band->Height < 0) fail(n, "altura negativa");
     band->StartNewPage = a.flag("startNewPage", false);
+    band->AllowSplit = a.flag("split", false);
+    band->PrintWhenEmpty = a.flag("printEmpty", false);
+    if (!data && a.has("printEmpty")) fail(n, "<" + name(n) + "> não percorre conjunto de dados");
     band->DataSet = a.text("dataset");
     band->KeyField = a.text("keyField");
     band->MasterField = a.text("masterField");
@@ -302,7 +310,7 @@ std::unique_ptr<Template> ParseTemplate(std::string_view xml) {
             if (a.text("name").empty()) fail(c, "variável sem nome");
             t->Variables.emplace_back(a.text("name"), parseVariableValue(a.text("type", "text"), a.text("value"), c));
         } else if (tag == "page") {
-            Attrs a(c, {"name", "width", "height", "left", "top", "right", "bottom", "endless"});
+            Attrs a(c, {"name", "width", "height", "left", "top", "right", "bottom", "endless", "gutter", "gutterIf"});
             auto p = std::make_unique<PageTemplate>();
             p->SourceLine = xmlGetLineNo(c);
             p->Name = a.text("name");
@@ -313,8 +321,11 @@ std::unique_ptr<Template> ParseTemplate(std::string_view xml) {
             p->Right = a.number("right", 10);
             p->Bottom = a.number("bottom", 10);
             p->Endless = a.flag("endless", false);
+            p->Gutter = a.number("gutter", 0);
+            p->GutterIf = a.text("gutterIf");
             if (p->Width <= p->Left + p->Right || p->Height <= p->Top + p->Bottom)
                 fail(c, "página sem área útil");
+            if (p->Gutter < 0 || p->Gutter >= p->Width - p->Left - p->Right) fail(c, "margem lateral inválida");
             for (const xmlNode* b = c->children; b; b = b->next) {
                 if (!isElement(b)) continue;
                 auto bt = kBandTags.find(name(b));

@@ -400,3 +400,134 @@ TEST(ReportBands, GrowingMemoPushesDownWhatLiesBelowIt) {
     EXPECT_DOUBLE_EQ(std::get<TextShape>(s[2]).y, 5);
     EXPECT_DOUBLE_EQ(std::get<LineShape>(s[3]).y1, 10 + grown);
 }
+
+namespace {
+
+// Lines of a text shape that start with the prefix, across pages: (page, line).
+std::vector<std::pair<std::size_t, std::string>> linesStarting(const Report& r, const std::string& prefix) {
+    std::vector<std::pair<std::size_t, std::string>> out;
+    for (std::size_t p = 0; p < r.Prepared().Pages.size(); ++p)
+        for (auto& s : r.Prepared().Pages[p].Shapes)
+            if (auto t = std::get_if<TextShape>(&s))
+                for (auto& l : t->lines)
+                    if (l.rfind(prefix, 0) == 0) out.emplace_back(p, l);
+    return out;
+}
+
+std::string numbered(int n) {
+    std::string t;
+    for (int i = 1; i <= n; ++i) t += "L" + std::to_string(i) + "&#10;";
+    return t;
+}
+
+}  // namespace
+
+TEST(ReportBands, LongMemoSplitsAcrossPagesUnderRepeatedHeaders) {
+    // 90 mm of usable height; a memo of 80 lines (about 3.3 mm each at 8 pt) needs three pages
+    Report r;
+    r.LoadFromText(page(R"(<pageHeader height="8"><memo x="0" y="0" w="90" h="8">Cabeçalho [Page#]/[TotalPages#]</memo></pageHeader>)"
+                        R"(<summary name="Obs" height="10" split="true"><memo x="0" y="0" w="60" h="10" frame="all" stretch="text">)" +
+                        numbered(80) + R"(</memo><memo x="60" y="0" w="30" h="10" frame="all" stretch="band">Fisco</memo></summary>)"));
+    r.PrepareReport();
+    auto lines = linesStarting(r, "L");
+    ASSERT_EQ(lines.size(), 80u);
+    for (int i = 0; i < 80; ++i) EXPECT_EQ(lines[i].second, "L" + std::to_string(i + 1));
+    ASSERT_EQ(r.Prepared().Pages.size(), 4u);
+    EXPECT_EQ(lines.back().first, 3u);
+    auto headers = linesStarting(r, "Cabeçalho");
+    ASSERT_EQ(headers.size(), 4u);
+    EXPECT_EQ(headers[2].second, "Cabeçalho 3/4");
+    // every piece stays inside the page's usable area and the band is placed on each page
+    for (auto& p : r.Prepared().Pages) {
+        for (auto& s : p.Shapes)
+            if (auto t = std::get_if<TextShape>(&s)) {
+                EXPECT_LE(t->y + t->h, 90 + 1e-6);
+            }
+        ASSERT_FALSE(p.Bands.empty());
+        EXPECT_EQ(p.Bands.back().Name, "Obs");
+    }
+    // a band that may not split moves whole to the next page, and is split only when taller than a page
+    r.LoadFromText(page(R"(<masterData name="A" height="50"><memo x="0" y="0" w="90" h="50">a</memo></masterData>)"
+                        R"(<masterData name="B" height="30"><memo x="0" y="0" w="90" h="30" stretch="text">)" +
+                        numbered(12) + R"(</memo></masterData>)"));
+    r.PrepareReport();
+    lines = linesStarting(r, "L");
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines.front().first, 1u);
+    EXPECT_EQ(lines.back().first, 1u);
+}
+
+TEST(ReportBands, TextKeepsInsideItsBoxTurnedShrunkOrRefused) {
+    DataSet d("D");
+    d.DefineFields({{"T", FieldType::Varchar, 0, 8000}});
+    d.CreateDataSet();
+    d.Append();
+    d.FieldByName("T").SetAsString("00190.00009 01234.567890 12345.678901 1 23450000010000");
+    d.Post();
+    Report r;
+    r.AddDataSet("D", d);
+    r.LoadFromText(page(R"(<masterData dataset="D" height="40"><memo name="Linha" x="0" y="0" w="60" h="6" size="10" wrap="false">[D."T"]</memo>)"
+                        R"(<memo name="Vertical" x="70" y="0" w="8" h="40" size="8" rotate="90">[D."T"]</memo></masterData>)"));
+    r.PrepareReport();
+    const auto& shapes = r.Prepared().Pages.at(0).Shapes;
+    const auto& linha = std::get<TextShape>(shapes.at(0));
+    const auto& vertical = std::get<TextShape>(shapes.at(1));
+    EXPECT_LT(linha.font.size, 10);  // shrunk until the line fits its width
+    EXPECT_EQ(linha.lines.size(), 1u);
+    EXPECT_EQ(vertical.rotation, 90);
+    EXPECT_GE(vertical.lines.size(), 2u);  // wrapped along the box's height
+    auto img = RenderPageGray(r.Prepared(), 0, 150);
+    // the turned text darkens the tall strip of its box and nothing beside it
+    auto dark = [&](double x0, double x1) {
+        int n = 0;
+        for (int y = 0; y < img.Height; ++y)
+            for (int x = static_cast<int>((5 + x0) / 25.4 * 150); x < static_cast<int>((5 + x1) / 25.4 * 150); ++x)
+                n += img.Pixels[static_cast<std::size_t>(y) * img.Width + x] < 128;
+        return n;
+    };
+    EXPECT_GT(dark(70, 78), 100);
+    EXPECT_EQ(dark(79, 89), 0);
+    // text that fits not even at the least size is a fault naming the memo, never a silent cut
+    d.Edit();
+    d.FieldByName("T").SetAsString(std::string(5000, 'x') + " fim");
+    d.Post();
+    try {
+        r.PrepareReport();
+        FAIL() << "sem falha";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Texto não cabe no campo \"Linha\""), std::string::npos) << e.what();
+    }
+}
+
+TEST(ReportBands, EmptyRowsGutterConditionsAndControlCharacters) {
+    DataSet vazio("V");
+    vazio.DefineFields({{"N", FieldType::Varchar, 0, 20}});
+    vazio.CreateDataSet();
+    Report r;
+    r.AddDataSet("V", vazio);
+    r.SetVariable("Texto", std::string("A\x01" "B\tC\r\nD\x7F"));
+    r.SetVariable("Faixa", true);
+    r.LoadFromText(page(R"(<overlay height="1"><memo x="0" y="0" w="10" h="80" rotate="90" printIf="[Page#] = 1 and [Faixa]">Faixa</memo></overlay>)"
+                        R"(<masterData dataset="V" height="5" printEmpty="true"><memo x="0" y="0" w="90" h="5">Vol [V."N"]</memo></masterData>)"
+                        R"(<masterData height="10"><memo x="0" y="0" w="90" h="10">[Texto]</memo></masterData>)",
+                        R"(width="100" height="100" left="5" top="5" right="5" bottom="5" gutter="10" gutterIf="[Faixa]")"));
+    r.PrepareReport();
+    auto t = texts(r);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0], (std::vector<std::string>{"Faixa", "Vol ", "AB C", "D"}));
+    const auto& shapes = r.Prepared().Pages[0].Shapes;
+    EXPECT_DOUBLE_EQ(std::get<TextShape>(shapes[0]).x, 0);   // the overlay keeps the strip
+    EXPECT_DOUBLE_EQ(std::get<TextShape>(shapes[1]).x, 10);  // the rest moves beside it
+    EXPECT_NEAR(std::get<TextShape>(shapes[1]).w, 80, 1e-9);
+    r.SetVariable("Faixa", false);
+    r.PrepareReport();
+    EXPECT_EQ(texts(r)[0].front(), "Vol ");
+    EXPECT_DOUBLE_EQ(std::get<TextShape>(r.Prepared().Pages[0].Shapes[0]).x, 0);
+    // bad templates: unknown attribute values, a turned growing memo, a broken expression
+    Report bad;
+    EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5"><memo rotate="45">x</memo></summary>)")), Error);
+    EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5"><memo rotate="90" stretch="text">x</memo></summary>)")), Error);
+    EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5" printEmpty="true"/>)")), Error);
+    bad.LoadFromText(page(R"(<summary height="5"><memo w="10" h="5">[Texto</memo></summary>)"));
+    EXPECT_THROW(bad.PrepareReport(), Error);
+}
