@@ -11,9 +11,11 @@
 
 #include "conference/UFuncoesConf.h"
 #include "conference/UJSONClasses.h"
+#include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 
 namespace drapel {
 
@@ -89,11 +91,8 @@ std::string TPravik::LocalizarProdutos(const std::string& pJSONConfig, const std
 std::string TPravik::LocalizarCodProduto(const std::string& pJSONConfig, const std::string& pCodProduto) {
     return RespostaCodificada([&] {
         TSessaoConf sessao(pJSONConfig, Servico());
-        auto& ds = sessao.DataSet();
-        ds.setSql("SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
-        ds.set("CODPRODUTO", pCodProduto);
-        ds.open();
-        if (ds.eof()) throw ZeltoException(37);
+        // A whole number, blanks around it allowed; any other text names no product.
+        if (!ProdutoExiste(platform::text::trim(pCodProduto), sessao.DataSet())) throw ZeltoException(37);
         return RetornoJSON(1, "Produto localizado");
     });
 }

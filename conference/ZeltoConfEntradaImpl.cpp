@@ -51,11 +51,14 @@ TLeituraGravada FormaGravada(const Confer_Entr_LeituraVO& pLeitura, Query& pData
 }
 
 // The readings' summary of a product since its last negative reading: processed readings summed
-// per unit read (a reading by code in the product's default unit), in unit order.
+// per unit read (a reading by code in the product's default unit), in unit order. A bar-code
+// reading is shown by its result quantity, which is in the product's base unit: its QTDE is in
+// the item's unit, and over the factor of the unit read would show 48 units of a 2-case item
+// as "2UN".
 std::string ObsLeituras(int32_t pNroConf, int32_t pNroLote, const std::string& pCodProduto, Query& pDataSet) {
     pDataSet.close();
     pDataSet.setSql(
-        "SELECT R.CODBARRAS, R.QTDE, UB.UN AS UN_LIDA, UB.FATOR AS FATOR_LIDO, P.UN AS UN_PADRAO, "
+        "SELECT R.CODBARRAS, R.QTDE, R.QTDE_RESULTADO, UB.UN AS UN_LIDA, UB.FATOR AS FATOR_LIDO, P.UN AS UN_PADRAO, "
         " UP.FATOR AS FATOR_PADRAO "
         "FROM CONFER_ENTR_LEITURA R "
         "JOIN PRODUTOS P ON P.CODPRODUTO = R.CODPRODUTO_RESULTADO "
@@ -72,7 +75,7 @@ std::string ObsLeituras(int32_t pNroConf, int32_t pNroLote, const std::string& p
         const std::string un = r.field(porCodBarras ? "UN_LIDA" : "UN_PADRAO").asString();
         double fator = r.field(porCodBarras ? "FATOR_LIDO" : "FATOR_PADRAO").asDouble();
         if (fator <= 0) fator = 1;  // a unit without factor counts as read
-        somas[un] += r.field("QTDE").asCurrency().toLongDouble() / fator;
+        somas[un] += r.field(porCodBarras ? "QTDE_RESULTADO" : "QTDE").asCurrency().toLongDouble() / fator;
     }
     pDataSet.close();
     std::vector<std::pair<std::string, double>> partes;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <latch>
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -316,6 +317,71 @@ TEST_P(ArmazemSoapTest, InboundConferenceFromStartToRestart) {
     EXPECT_EQ(r[3], Cod(60));  // the old lot
     EXPECT_EQ(Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
               (std::vector<std::string>{"F|0", "F|0"}));
+}
+
+// The list's summary shows each reading in the unit it was read in, whatever unit the item is kept in.
+TEST_P(ArmazemSoapTest, InboundListShowsReadingsInTheUnitRead) {
+    struct Caso {
+        int cod;
+        double fatorCaixa;
+        const char* unItem;
+        double qtdeItem;
+        bool pelaCaixa;  // read by the case's bar code, else by the unit's
+        double lida;
+        std::string qtdelida, obs;
+    };
+    const std::vector<Caso> casos = {
+        {80, 24, "CX", 2, false, 48, "2", "48UN"},  // 48 units into an item of 2 cases of 24
+        {81, 24, "CX", 2, true, 2, "2", "2CX"},     // the 2 cases by their own bar code
+        {82, 10, "UN", 20, true, 2, "20", "2CX"},   // 2 cases of 10 into an item kept in units
+    };
+    const char* chave = "35240612345678000199550010000012371000012348";
+    std::string sql = "INSERT INTO CONFERENCIA_ENTRADA (NROCONF, CHAVEACESSO, CODFORNEC, NRODOCUMENTO) VALUES (4, '" +
+                      std::string(chave) + "', 1, '1237');\n";
+    const auto unidade = [](const Caso& c) { return "789800000" + std::to_string(c.cod); };
+    const auto caixa = [](const Caso& c) { return "1789800000" + std::to_string(c.cod); };
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const auto& c = casos[i];
+        const std::string cod = std::to_string(c.cod);
+        sql += "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (" + cod + ", 'PRODUTO " + cod + "', 'UN');\n";
+        sql += "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (" + cod + ", 'UN', 1, '" +
+               unidade(c) + "');\n";
+        sql += "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (" + cod + ", 'CX', " +
+               std::to_string(c.fatorCaixa) + ", '" + caixa(c) + "');\n";
+        sql += "INSERT INTO CONFERENCIA_ENTRADA_PRODS (NROCONF, NROITEM, CODPRODUTO, UN, QTDE) VALUES (4, " +
+               std::to_string(i + 1) + ", " + cod + ", '" + c.unItem + "', " + std::to_string(c.qtdeItem) + ");\n";
+    }
+    Executar(sql);
+
+    auto r = entrada({{"IniciarConferencia_Entr", args({ana, ConfEntradaJSON(chave)})},
+                      {"LocalizarConferencia_Entr", args({ana, ConfEntradaJSON(chave)})}});
+    ASSERT_EQ(r[0], R"({"cod":"1","msg":"Sucesso"})");
+    const int32_t lote = Campos(r[1])["nroloteconf"];
+    const std::string obj = ConfEntradaJSON(chave, 4, lote);
+    Chamadas chamadas;
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const auto& c = casos[i];
+        const std::string cb = c.pelaCaixa ? caixa(c) : unidade(c);
+        const std::string l = LeituraEntrJSON(4, lote, static_cast<int32_t>(i + 1), cb, "", c.lida);
+        chamadas.push_back({"EfetuarLeitura_Entr", args({ana, l})});
+        chamadas.push_back({"ProcessarLeitura_Entr", args({ana, l})});
+    }
+    chamadas.push_back({"LocalizarConfer_Entr_Prods", args({ana, obj, false})});
+    r = entrada(chamadas);
+    for (std::size_t i = 0; i + 1 < r.size(); i += 2) {
+        EXPECT_EQ(r[i], R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})") << i;
+        EXPECT_EQ(r[i + 1], R"({"cod":"1","msg":"Sucesso"})") << i;
+    }
+    std::map<std::string, std::pair<std::string, std::string>> lista;
+    const auto campos = Campos(r.back());
+    for (const auto& i : campos["FList"])
+        lista[i["fields"]["codproduto"]] = {i["fields"]["qtdelida"].dump(), i["fields"]["obs"]};
+    ASSERT_EQ(lista.size(), casos.size()) << r.back();
+    for (const auto& c : casos) {
+        const auto& [qtdelida, obs] = lista[std::to_string(c.cod)];
+        EXPECT_EQ(qtdelida, c.qtdelida) << c.cod;
+        EXPECT_EQ(obs, c.obs) << c.cod;
+    }
 }
 
 // Orders of a load list (lote de carga 500) for the day's run, with the label data.

@@ -181,6 +181,22 @@ TEST_P(DrapelSoapTest, ProductSearch) {
     EXPECT_EQ(r[9], R"({"cod":"10","msg":"Usuário não possui permissão de acesso a conferências"})");
 }
 
+TEST_P(DrapelSoapTest, LocalizarCodProdutoAnswersNotFoundForTextsThatAreNoCode) {
+    const std::string ana = config("ANA", "segredo");
+    const std::string localizado = R"({"cod":"1","msg":"Produto localizado"})";
+    const std::string inexistente = R"({"cod":"37","msg":"O código do produto não existe"})";
+    const std::vector<std::pair<std::string, std::string>> casos = {
+        {"3", localizado},         {"3 ", localizado},    {"12A", inexistente}, {"abc", inexistente},
+        {"3x", inexistente},       {"1'", inexistente},   {"", inexistente},    {"99999999999", inexistente},
+        {"-3", inexistente},
+    };
+    std::vector<std::pair<std::string, std::string>> chamadas;
+    for (const auto& [cod, _] : casos) chamadas.push_back({"LocalizarCodProduto", Argumentos({ana, cod})});
+    const auto r = chamar(chamadas);
+    ASSERT_EQ(r.size(), casos.size());
+    for (std::size_t i = 0; i < casos.size(); ++i) EXPECT_EQ(r[i], casos[i].second) << "\"" << casos[i].first << "\"";
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, DrapelSoapTest, ::testing::ValuesIn(testsupport::realSoapClients()),
                          [](const ::testing::TestParamInfo<testsupport::SoapClient>& p) {
                              return p.param.name == "php-soap" ? std::string("Php") : std::string("Zeep");

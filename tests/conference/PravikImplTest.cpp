@@ -60,8 +60,10 @@ TEST_F(PravikImplTest, OversizedTextsGiveAnAnswerOrAFault) {
         tenta([&] { return pravik.LocalizarCodProduto(ana, grande); }),
         tenta([&] { return pravik.Status(InstalacaoTeste::ConfigJSON("ANA", "x", grande)); }),
     };
-    // Longer than any column: the database layer refuses the value, and the call faults.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(respostas[i].rfind("fault ", 0), 0u) << respostas[i].substr(0, 200);
+    // Longer than any column: the database layer refuses the value, and the call faults; a text
+    // that is no product code never reaches the database.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(respostas[i].rfind("fault ", 0), 0u) << respostas[i].substr(0, 200);
+    EXPECT_EQ(respostas[2], R"({"cod":"37","msg":"O código do produto não existe"})");
     EXPECT_EQ(respostas[3],
               R"({"cod":"2","msg":"Local do banco de dados no arquivo config.ini não configurado corretamente"})");
     // The database is still there and answers.
