@@ -4,7 +4,20 @@
 # also makes the demonstration installation "demo" under build/ (see README.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+# The demo's database, like any installation's, keeps the system's Firebird lock folder, which the
+# server package keeps for group firebird (0770): without it erp-demo would stop on
+# "Permission denied".
+lock="${FIREBIRD_LOCK:-/tmp/firebird}"
+check_lock() {
+  if [ -e "$lock" ] && ! { [ -r "$lock" ] && [ -w "$lock" ] && [ -x "$lock" ]; }; then
+    echo "run.sh: $(id -un) cannot use the Firebird lock folder $lock: run 'sudo scripts/setup.sh' (adds you to group firebird), then log in again" >&2
+    exit 1
+  fi
+}
+check_lock
 "$root/scripts/setup.sh"
+check_lock  # the set-up may have just made it
 "$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
 # The demonstration installation (made once): service.ini, htdocs/demo/Config.ini, dados/demo.fdb.

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need. Safe to run again.
+# Run through sudo (or by a user whom it has to call sudo for), it also adds that user to group
+# firebird: the installations' databases keep the system's Firebird lock folder, which the
+# server package gives to that group (see scripts/run.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 mapfile -t pkgs < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
@@ -10,23 +13,39 @@ for p in "${pkgs[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
 
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-# Server packages (firebird3.0-server) would start a system service on install: the tests run
-# servers of their own, so no service is started while installing.
-policy=/usr/sbin/policy-rc.d
-made_policy=0
-if [ ! -e "$policy" ]; then
-  printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
-  "${sudo_cmd[@]}" chmod 755 "$policy"
-  made_policy=1
+user="${SUDO_USER:-}"
+if [ "$(id -u)" -ne 0 ]; then
+  # Nothing to install: a user who is not root needs nothing more for the build and the tests.
+  if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
+  if ! command -v sudo >/dev/null; then
+    echo "setup.sh: packages are missing and sudo is not installed: run scripts/setup.sh as root" >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+  user="$(id -un)"
 fi
-cleanup() { if [ "$made_policy" = 1 ]; then "${sudo_cmd[@]}" rm -f "$policy"; fi; }
-trap cleanup EXIT
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  # Server packages (firebird3.0-server) would start a system service on install: the tests run
+  # servers of their own, so no service is started while installing.
+  policy=/usr/sbin/policy-rc.d
+  made_policy=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod 755 "$policy"
+    made_policy=1
+  fi
+  cleanup() { if [ "$made_policy" = 1 ]; then "${sudo_cmd[@]}" rm -f "$policy"; fi; }
+  trap cleanup EXIT
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ -n "$user" ] && [ "$user" != root ] && getent group firebird >/dev/null &&
+   ! id -nG "$user" | tr ' ' '\n' | grep -qx firebird; then
+  "${sudo_cmd[@]}" usermod -a -G firebird "$user"
+  echo "setup.sh: added $user to group firebird (the Firebird lock folder); log in again for it to take effect"
+fi

@@ -6,12 +6,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 extern char** environ;
 
 namespace testsupport {
 
-CommandResult runCommand(const std::vector<std::string>& argv) {
+std::vector<std::string> environmentWith(const std::vector<std::string>& variables) {
+    const auto replaced = [&](std::string_view entry) {
+        for (const auto& v : variables) {
+            const auto eq = v.find('=');
+            if (eq != std::string::npos && entry.substr(0, eq + 1) == std::string_view(v).substr(0, eq + 1)) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!replaced(*e)) env.emplace_back(*e);
+    env.insert(env.end(), variables.begin(), variables.end());
+    return env;
+}
+
+CommandResult runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& variables) {
     CommandResult result;
     if (argv.empty()) return result;
     int fds[2];
@@ -28,8 +44,13 @@ CommandResult runCommand(const std::vector<std::string>& argv) {
     for (auto& a : args) ptrs.push_back(a.data());
     ptrs.push_back(nullptr);
 
+    std::vector<std::string> env = environmentWith(variables);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, ptrs[0], &actions, nullptr, ptrs.data(), environ);
+    const int rc = posix_spawnp(&pid, ptrs[0], &actions, nullptr, ptrs.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {

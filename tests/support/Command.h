@@ -9,7 +9,12 @@ struct CommandResult {
     std::string output;  // standard output and standard error together
 };
 
-// Runs a program found on PATH with these arguments (no shell) and waits for it.
-CommandResult runCommand(const std::vector<std::string>& argv);
+// This process's environment with the "NAME=value" entries of `variables` in place of any
+// variable of the same name.
+std::vector<std::string> environmentWith(const std::vector<std::string>& variables);
+
+// Runs a program found on PATH with these arguments (no shell) and waits for it; `variables`
+// ("NAME=value") are set for it over this process's environment.
+CommandResult runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& variables = {});
 
 }  // namespace testsupport

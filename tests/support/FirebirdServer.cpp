@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,12 +12,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/Command.h"
 
 namespace testsupport {
 
@@ -28,23 +28,17 @@ namespace {
 
 // Debian's firebird3.0-server layout.
 const fs::path kServerBinary = "/usr/sbin/firebird";
-const fs::path kSecurityDatabase = "/var/lib/firebird/3.0/system/security3.fdb";
-const fs::path kPasswordFile = "/etc/firebird/3.0/SYSDBA.password";
+const fs::path kIsql = "/usr/bin/isql-fb";
 const fs::path kPackageRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
-// Held by servers that use the package's security database itself; taken here only while it is copied.
-constexpr const char* kMachineLock = "/tmp/erp-test-firebird-server.lock";
 
-// ISC_PASSWORD="..." of the package's password file; empty when unreadable.
-std::string packagePassword() {
-    std::ifstream in(kPasswordFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("ISC_PASSWORD=", 0) != 0) continue;
-        std::string v = line.substr(13);
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        return v;
-    }
-    return {};
+// A password for one server's SYSDBA: letters and digits, nothing a config line or SQL text quotes.
+std::string generatedPassword() {
+    static constexpr std::string_view kChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device rd;
+    std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
+    std::string password;
+    for (int i = 0; i < 20; ++i) password += kChars[pick(rd)];
+    return password;
 }
 
 class Socket {
@@ -91,15 +85,14 @@ bool FirebirdServer::available() { return missing().empty(); }
 
 std::string FirebirdServer::missing() {
     if (!fs::exists(kServerBinary)) return kServerBinary.string() + " (package firebird3.0-server) not installed";
-    std::ifstream sec(kSecurityDatabase, std::ios::binary);
-    if (!sec) return kSecurityDatabase.string() + " not readable";
-    if (packagePassword().empty()) return kPasswordFile.string() + " not readable";
+    if (!fs::exists(kIsql)) return kIsql.string() + " (package firebird3.0-utils) not installed";
     return {};
 }
 
-FirebirdServer::FirebirdServer() : dir_("fbserver"), password_(packagePassword()) {
+FirebirdServer::FirebirdServer() : dir_("fbserver"), password_(generatedPassword()) {
     if (!available()) throw std::runtime_error("Firebird server unavailable: " + missing());
     prepareRoot();
+    makeSecurityDatabase();
     // A few tries: another process may take the port between the probe and the start.
     for (int attempt = 0; attempt < 3; ++attempt)
         if (start()) return;
@@ -108,42 +101,19 @@ FirebirdServer::FirebirdServer() : dir_("fbserver"), password_(packagePassword()
 
 FirebirdServer::~FirebirdServer() { stop(); }
 
-// A copy of the package's security database for the servers to copy again: made once per machine
-// (and SYSDBA password), while no server that still uses the package's file has it open.
-fs::path FirebirdServer::securityTemplate() const {
-    const fs::path made = fs::temp_directory_path() /
-                          ("erp-test-security3-" + std::to_string(std::hash<std::string>{}(password_)) + ".fdb");
-    if (fs::exists(made)) return made;
-    const int lock = ::open(kMachineLock, O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        if (lock >= 0) ::close(lock);
-        throw std::runtime_error(std::string("cannot lock ") + kMachineLock);
-    }
-    std::error_code error;
-    if (!fs::exists(made)) {
-        const fs::path part = made.string() + "." + std::to_string(::getpid());
-        fs::copy_file(kSecurityDatabase, part, fs::copy_options::overwrite_existing, error);
-        if (!error) fs::rename(part, made, error);
-    }
-    ::close(lock);
-    if (error) throw std::runtime_error("cannot copy " + kSecurityDatabase.string() + ": " + error.message());
-    return made;
-}
-
 // The server reads its configuration from the root named by FIREBIRD: ours binds to loopback only
-// and names a security database of this server's own (same SYSDBA password), so test servers never
-// share one; the engine's plugins and character sets are the package's.
+// and names a security database of this server's own, itself its own security database, so test
+// servers never share one and nothing of the package's server (its security database, its SYSDBA
+// password) is read; the engine's plugins and character sets are the package's.
 void FirebirdServer::prepareRoot() {
     const fs::path root = dir_ / "root";
     const fs::path security = dir_ / "security3.fdb";
     fs::create_directories(root);
     fs::create_directories(dir_ / "lock");
-    fs::copy_file(securityTemplate(), security);
     std::ofstream(root / "firebird.conf") << "RemoteBindAddress = 127.0.0.1\nUdfAccess = None\nSecurityDatabase = "
                                           << security.string() << "\n";
     std::ofstream(root / "databases.conf") << "security.db = " << security.string()
-                                           << "\n{\n\tRemoteAccess = false\n}\n";
-    fs::copy_file("/etc/firebird/3.0/plugins.conf", root / "plugins.conf");
+                                           << "\n{\n\tSecurityDatabase = security.db\n\tRemoteAccess = false\n}\n";
     for (const char* shared : {"firebird.msg", "plugins", "lib", "UDF"})
         if (fs::exists(kPackageRoot / shared)) fs::create_symlink(kPackageRoot / shared, root / shared);
     // The character sets' module is found under the root and is not loaded through a link.
@@ -152,14 +122,26 @@ void FirebirdServer::prepareRoot() {
         fs::copy_file(kPackageRoot / "intl" / file, root / "intl" / file);
 }
 
+// The server's root and lock folder, for the server and for the engine that makes its security database.
+std::vector<std::string> FirebirdServer::variables() const {
+    return {"FIREBIRD=" + (dir_ / "root").string(), "FIREBIRD_LOCK=" + (dir_ / "lock").string()};
+}
+
+// The server's own engine, embedded in isql under the server's root, creates the security
+// database and its SYSDBA before the server opens it.
+void FirebirdServer::makeSecurityDatabase() {
+    const fs::path script = dir_ / "security.sql";
+    std::ofstream(script) << "create database '" << (dir_ / "security3.fdb").string() << "' user 'SYSDBA';\n"
+                          << "create user SYSDBA password '" << password_ << "' using plugin Srp;\ncommit;\n";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
+    const auto run = runCommand({kIsql.string(), "-q", "-b", "-i", script.string()}, variables());
+    fs::remove(script);
+    if (run.exitCode != 0) throw std::runtime_error("cannot make the test server's security database: " + run.output);
+}
+
 bool FirebirdServer::start() {
     port_ = freeLoopbackPort();
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("FIREBIRD_LOCK=", 0) != 0 && std::string_view(*e).rfind("FIREBIRD=", 0) != 0)
-            env.emplace_back(*e);
-    env.push_back("FIREBIRD=" + (dir_ / "root").string());
-    env.push_back("FIREBIRD_LOCK=" + (dir_ / "lock").string());
+    std::vector<std::string> env = environmentWith(variables());
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/db/Database.h"
 #include "tests/support/TempDir.h"
@@ -12,15 +13,16 @@ namespace testsupport {
 // A Firebird server of the test's own on 127.0.0.1, for what the embedded
 // engine cannot show (passwords, a server between client and file): the
 // package's server binary run in the foreground on a free port with a root,
-// lock folder and security database of its own, so test servers run side by
-// side. Stopped when the object goes away.
+// lock folder and security database of its own (made for it, with a generated
+// SYSDBA password), all under the build's test area, so test servers run side
+// by side and for any user. Stopped when the object goes away.
 //
 //   if (!FirebirdServer::available()) GTEST_SKIP() << FirebirdServer::missing();
 //   FirebirdServer server;
-//   auto params = server.params(dir / "loja.fdb");  // SYSDBA with the package's password
+//   auto params = server.params(dir / "loja.fdb");  // SYSDBA with the server's password
 class FirebirdServer {
 public:
-    // True when the server package is installed and its SYSDBA password readable.
+    // True when the server and isql packages are installed.
     static bool available();
     // What is missing, for the skip message.
     static std::string missing();
@@ -37,8 +39,9 @@ public:
     platform::db::ConnectionParams params(const std::filesystem::path& file) const;
 
 private:
-    std::filesystem::path securityTemplate() const;
     void prepareRoot();
+    void makeSecurityDatabase();
+    std::vector<std::string> variables() const;
     bool start();
     void stop();
 
