@@ -219,7 +219,8 @@ bool TkwBanco001::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
@@ -243,6 +244,7 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     // One title per segment T with its U; a segment Y (further data of the title) and any other
     // line (another lot's trailer or header) are passed over.
+    trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno, [](const std::string&) {},
         [&](const std::string& l) {
@@ -256,7 +258,7 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             // The bank's codes 85 and 86 carry no other credits.
             if (titulo.OcorrenciaOriginal == "85" || titulo.OcorrenciaOriginal == "86") titulo.ValorOutrosCreditos = {};
         },
-        [&] { ACobranca.Titulos.Add(titulo); });
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

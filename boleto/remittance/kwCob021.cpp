@@ -54,10 +54,12 @@ bool TkwBanco021::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
 }
 
 bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 101, 7);
+    trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         cabecalho.Aplicar(titulo);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
@@ -73,7 +75,7 @@ bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         LerIOFAbatimentoCreditos400(titulo, l);
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     });
     return true;
 }

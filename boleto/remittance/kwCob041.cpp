@@ -197,7 +197,8 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -208,6 +209,7 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string numero = Copia(h, 386, 9);
     ACobranca.NumeroArquivo = numero == "000000000" || trim(numero).empty() ? 0 : LerInteiro(trim(numero));
 
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -240,7 +242,7 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.ValorIOF = {};
         titulo.Cedente.Nome = nome;
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }
@@ -280,7 +282,8 @@ bool TkwBanco041::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -290,8 +293,13 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     cedente.DigitoCodigoCedente = Copia(h, 48, 1);
     LerLoteRetorno240(ACobranca, Retorno);
 
+    trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); },
+        Retorno,
+        [&](const std::string& l) {
+            cedente.CodigoCedente = Copia(l, 34, 15);
+            trabalho.FixarCabecalho();
+        },
         [&](const std::string& l) {
             titulo.OcorrenciaOriginal = Copia(l, 16, 2);
             titulo.TipoOcorrencia = TipoOcorrencia240(titulo.OcorrenciaOriginal);
@@ -311,7 +319,7 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.ValorIOF = ValorSalvoZeros(Copia(l, 63, 15));
             titulo.ValorPago = ValorSalvoZeros(Copia(l, 78, 15));
         },
-        [&] { ACobranca.Titulos.Add(titulo); });
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

@@ -254,7 +254,8 @@ bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -315,18 +316,21 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
         titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
     };
+    trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
         [&](const std::string& l) {
             if (ASIGCB) cedente.CodigoCedente = Copia(l, 66, 8) == "00000000" ? Copia(l, 60, 6) : Copia(l, 60, 7);
             else cedente.CodigoCedente = Copia(l, 34, 15);
+            trabalho.FixarCabecalho();
         },
-        lerT, lerU, [&] { ACobranca.Titulos.Add(titulo); });
+        lerT, lerU, [&] { trabalho.Adicionar(); });
     return true;
 }
 
 bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -336,6 +340,7 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string numero = Copia(h, 390, 5);
     ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
 
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -362,7 +367,7 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.MotivoRejeicaoComando.clear();
         if (titulo.TipoOcorrencia == toRetornoRegistroRecusado || titulo.TipoOcorrencia == toRetornoComandoRecusado)
             titulo.MotivoRejeicaoComando = MotivoRejeicaoCaixa400(Copia(l, 80, 3));
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }

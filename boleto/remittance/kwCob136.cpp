@@ -323,7 +323,8 @@ bool TkwBancoUnicredArquivos::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegis
 }
 
 bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool pOutro) const {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     const TBanco b = Banco(qw091);
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, b.registro, kNome);
@@ -370,14 +371,20 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
         titulo.DataOcorrencia = DataOuVazia(Copia(l, 138, 8));
         titulo.DataCredito = DataOuVazia(Copia(l, 146, 8));
     };
+    trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [&](const std::string& l) { cedente.CodigoCedente = pOutro ? Copia(l, 60, 6) : Copia(l, 34, 15); },
-        lerT, lerU, [&] { ACobranca.Titulos.Add(titulo); });
+        Retorno,
+        [&](const std::string& l) {
+            cedente.CodigoCedente = pOutro ? Copia(l, 60, 6) : Copia(l, 34, 15);
+            trabalho.FixarCabecalho();
+        },
+        lerT, lerU, [&] { trabalho.Adicionar(); });
     return true;
 }
 
 bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     const TBanco b = Banco(qw091);
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, b.registro, kNome);
@@ -387,6 +394,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAOuVazia(Copia(h, 95, 6))};
     const std::string numero = Copia(h, 390, 5);
     ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -410,7 +418,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
         titulo.Carteira = Copia(l, 107, 2);
         titulo.ValorDespesaCobranca = ValorOuZero(Copia(l, 176, 13));
         titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 294, 6));
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }

@@ -282,7 +282,8 @@ bool TkwBanco237::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 
 bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
     const TVariante& v = qwVariante;
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
@@ -296,6 +297,7 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     } catch (const platform::Exception&) {
         ACobranca.NumeroArquivo = 0;
     }
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -326,7 +328,7 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 296, 6));
         titulo.MotivoRejeicaoComando = Copia(l, 319, 2);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }
@@ -364,7 +366,8 @@ bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 
 bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
     const TVariante& v = qwVariante;
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, v.Codigo, v.Nome);
     const std::string& h = Retorno[0];
@@ -375,6 +378,7 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
 
+    trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno, [](const std::string&) {},
         [&](const std::string& l) {
@@ -385,7 +389,7 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.MotivoRejeicaoComando = trim(Copia(l, 214, 2));
         },
         [&](const std::string& l) { LerSegmentoUFebraban(titulo, l); },
-        [&] { ACobranca.Titulos.Add(titulo); });
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

@@ -103,7 +103,8 @@ bool TkwBanco275::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
 }
 
 bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
@@ -114,6 +115,7 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 109, 8);
+    trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         cabecalho.Aplicar(titulo);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
@@ -129,7 +131,7 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 296, 6));
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     });
     return true;
 }

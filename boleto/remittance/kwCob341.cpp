@@ -337,7 +337,8 @@ bool TkwBanco341::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
@@ -355,6 +356,7 @@ bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 5)));
 
     // The work title is not reset: what a line does not set stays from the line before.
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -389,7 +391,7 @@ bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
         titulo.Cedente.Nome = nomeCedente;
         titulo.Cedente.ContaBancaria.Banco.SetCodigo(codigoBanco);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }

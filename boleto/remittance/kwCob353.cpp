@@ -160,7 +160,8 @@ bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -205,9 +206,14 @@ bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.ValorOutrosCreditos = {};
     };
 
+    trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); }, lerT, lerU,
-        [&] { ACobranca.Titulos.Add(titulo); });
+        Retorno,
+        [&](const std::string& l) {
+            cedente.CodigoCedente = Copia(l, 34, 15);
+            trabalho.FixarCabecalho();
+        }, lerT, lerU,
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

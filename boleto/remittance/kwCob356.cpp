@@ -116,7 +116,8 @@ bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -126,6 +127,7 @@ bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     cedente.DigitoCodigoCedente.clear();
     LerLoteRetorno240(ACobranca, Retorno);
 
+    trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno, [](const std::string&) {},
         [&](const std::string& l) {
@@ -141,7 +143,7 @@ bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
             titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
         },
         [&](const std::string& l) { LerSegmentoUValores(titulo, l); },
-        [&] { ACobranca.Titulos.Add(titulo); });
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

@@ -48,10 +48,12 @@ bool TkwBanco389::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
 }
 
 bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 390, 5);
+    trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         cabecalho.Aplicar(titulo);
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
@@ -69,7 +71,7 @@ bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 296, 6));
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     });
     return true;
 }

@@ -137,7 +137,8 @@ bool TkwBanco399::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -157,9 +158,14 @@ bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.NumeroDocumento = Copia(l, 59, 10);
         titulo.Sacado.NumeroCPFCGC = Copia(l, 135, 14);
     };
+    trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); }, lerT,
-        [&](const std::string& l) { LerSegmentoUCompleto(titulo, l); }, [&] { ACobranca.Titulos.Add(titulo); });
+        Retorno,
+        [&](const std::string& l) {
+            cedente.CodigoCedente = Copia(l, 34, 15);
+            trabalho.FixarCabecalho();
+        }, lerT,
+        [&](const std::string& l) { LerSegmentoUCompleto(titulo, l); }, [&] { trabalho.Adicionar(); });
     return true;
 }
 

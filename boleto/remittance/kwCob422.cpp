@@ -273,9 +273,11 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
         ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
         Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
     }
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ChecarRetorno400(ACobranca, Retorno, 1, b.Codigo, b.Nome);
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], b.PosicaoNumero, b.TamanhoNumero);
+    trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
         titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
@@ -291,7 +293,7 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         b.Detalhe(titulo, l);
         cabecalho.Aplicar(titulo);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     });
     return true;
 }

@@ -120,7 +120,8 @@ bool TkwBanco479::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
 }
 
 bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -129,6 +130,7 @@ bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const std::string banco = Copia(h, 77, 3);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 391, 4)));
+    trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         titulo.Cedente.CodigoCedente = codigoCedente;
         titulo.Cedente.Nome = nome;
@@ -145,7 +147,7 @@ bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         titulo.DataCredito = LerDataDDMMAA(Copia(l, 286, 6));
         titulo.Sacado.Nome = Copia(l, 292, 40);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     });
     return true;
 }

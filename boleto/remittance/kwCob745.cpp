@@ -166,13 +166,15 @@ bool TkwBanco745::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
     titulo.Cedente.Nome = trim(Copia(h, 47, 30));
     titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -196,7 +198,7 @@ bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.Carteira = Copia(l, 108, 1);
         titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
         titulo.DataCredito = titulo.DataOcorrencia;
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }

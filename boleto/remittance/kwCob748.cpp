@@ -279,7 +279,8 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -290,6 +291,7 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 111, 7)));
 
     // The work title is not reset: what a line does not set stays from the line before.
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -320,7 +322,7 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.MotivoRejeicaoComando = trim(Copia(l, 319, 2));
         titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
         titulo.DataCredito = Copia(l, 329, 2) == "  " ? kDataVazia : DataAAAAMMDD(Copia(l, 329, 8));
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
     return true;
 }
@@ -366,7 +368,8 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
@@ -388,10 +391,15 @@ bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
         titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
     };
+    trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [&](const std::string& l) { cedente.CodigoCedente = Copia(l, 34, 15); }, lerT,
+        Retorno,
+        [&](const std::string& l) {
+            cedente.CodigoCedente = Copia(l, 34, 15);
+            trabalho.FixarCabecalho();
+        }, lerT,
         [&](const std::string& l) { LerSegmentoUCompleto(titulo, l, true); },
-        [&] { ACobranca.Titulos.Add(titulo); });
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

@@ -326,8 +326,10 @@ constexpr TPosicoes240 kBancoBrasil{58, 2, 60, 107, 75, 83, 134, 2, 136, 14, 150
 
 // The walk of both CNAB 240 returns: from pInicio while below pFim, T with the U after it, a U
 // alone; every line of another record type or segment passed over.
-void LerDetalhes240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim,
-                    const TPosicoes240& p, TkwTitulo& titulo) {
+void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim,
+                    const TPosicoes240& p, TTituloRetorno& trabalho) {
+    TkwTitulo& titulo = trabalho.Titulo();
+    trabalho.FixarCabecalho();
     const auto lerT = [&](const std::string& l) {
         titulo.OcorrenciaOriginal = Copia(l, 16, 2);
         titulo.DescricaoOcorrenciaOriginal = TkwBanco756::VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
@@ -376,12 +378,14 @@ void LerDetalhes240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size
             ++i;
         }
         if (i < Retorno.size() && Copia(Retorno[i], 8, 1) == "3" && Copia(Retorno[i], 14, 1) == "U") lerU(Retorno[i++]);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
 }
 
 // The CNAB 400 details of both returns, lines 1 to the second-last.
-void LerDetalhes400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool bradesco, TkwTitulo& titulo) {
+void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& trabalho) {
+    TkwTitulo& titulo = trabalho.Titulo();
+    trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
@@ -418,7 +422,7 @@ void LerDetalhes400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool brad
         titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         titulo.MotivoRejeicaoComando = Copia(l, 319, 2);
-        ACobranca.Titulos.Add(titulo);
+        trabalho.Adicionar();
     }
 }
 
@@ -621,7 +625,8 @@ bool TkwBanco756::GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros
 }
 
 bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
@@ -638,12 +643,13 @@ bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     titulo.Cedente.CodigoCedente.clear();
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
-    LerDetalhes240(ACobranca, Retorno, 0, Retorno.size() >= 3 ? Retorno.size() - 3 : 0, kProprio, titulo);
+    LerDetalhes240(Retorno, 0, Retorno.size() >= 3 ? Retorno.size() - 3 : 0, kProprio, trabalho);
     return true;
 }
 
 bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
@@ -658,25 +664,27 @@ bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRe
     titulo.Cedente.CodigoCedente = Copia(h, 23, 7);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 189, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 181, 8)));
-    LerDetalhes240(ACobranca, Retorno, 1, Retorno.size() >= 2 ? Retorno.size() - 2 : 0, kBancoBrasil, titulo);
+    LerDetalhes240(Retorno, 1, Retorno.size() >= 2 ? Retorno.size() - 2 : 0, kBancoBrasil, trabalho);
     return true;
 }
 
 bool TkwBanco756::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     LerHeader400(ACobranca, Retorno, false, titulo);
-    LerDetalhes400(ACobranca, Retorno, false, titulo);
+    LerDetalhes400(Retorno, false, trabalho);
     return true;
 }
 
 bool TkwBanco756::LerRetornoCNAB400Bradesco(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    TkwTitulo titulo;
+    TTituloRetorno trabalho(ACobranca.Titulos);
+    TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     LerHeader400(ACobranca, Retorno, true, titulo);
-    LerDetalhes400(ACobranca, Retorno, true, titulo);
+    LerDetalhes400(Retorno, true, trabalho);
     return true;
 }
 

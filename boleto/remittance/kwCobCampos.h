@@ -65,6 +65,26 @@ void AdicionarRegistro(std::vector<std::string>& remessa, std::string registro, 
 // The three-digit bank code of a title's beneficiary account.
 std::string CodigoBancoTitulo(const TkwTitulo& titulo);
 
+// The work title of a return reader. What the file header gives is fixed once (FixarCabecalho);
+// every detail then starts from that alone, so a write-off never inherits the credit date, amounts
+// or rejection of the title read before it.
+class TTituloRetorno {
+public:
+    explicit TTituloRetorno(TkwTituloList& pTitulos) : qwTitulos(pTitulos) {}
+    TkwTitulo& Titulo() { return qwTitulo; }
+    void FixarCabecalho() { qwCabecalho.Assign(qwTitulo); }
+    // Adds a copy to the driver's titles and starts the next detail from the header's fields.
+    void Adicionar() {
+        qwTitulos.Add(qwTitulo);
+        qwTitulo.Assign(qwCabecalho);
+    }
+
+private:
+    TkwTituloList& qwTitulos;
+    TkwTitulo qwTitulo;
+    TkwTitulo qwCabecalho;
+};
+
 }  // namespace boleto::cnab
 
 namespace boleto::cnab {

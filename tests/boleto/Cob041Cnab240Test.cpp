@@ -189,9 +189,9 @@ TEST_F(Banco041Cnab240, ReturnReadsTwoLots) {
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
-    // A T without its U keeps the amounts of the title before it; "AC" is another occurrence.
+    // A T without its U has no amounts of its own (never those of the title before); "AC" is another occurrence.
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
-    EXPECT_EQ(cobranca.Titulos[1].ValorPago, V("1234.56"));
+    EXPECT_EQ(cobranca.Titulos[1].ValorPago, Currency{});
     EXPECT_EQ(cobranca.Titulos[2].OcorrenciaOriginal, "99");
     EXPECT_EQ(cobranca.Titulos[3].Cedente.CodigoCedente, "LOTE-DOIS" + Repetir(' ', 6));
 }

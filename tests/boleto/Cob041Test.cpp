@@ -137,8 +137,9 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
     EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
     EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "041");
+    // Each detail starts fresh: the fee line's interest field holds its expenses, never the interest before.
     const TkwTitulo& tarifa = cobranca.Titulos[1];
-    EXPECT_EQ(tarifa.ValorMoraJuros, V("1"));
+    EXPECT_EQ(tarifa.ValorMoraJuros, Currency{});
     EXPECT_EQ(tarifa.ValorOutrasDespesas, V("5.25"));
 
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header("000000"), Linha("9"), Linha("9")}));

@@ -212,7 +212,8 @@ TEST_F(Banco085, ReturnRead) {
     const TkwTitulo& segundo = cobranca.Titulos[1];
     EXPECT_EQ(segundo.Cedente.CodigoCedente, "000000000088888");
     EXPECT_EQ(segundo.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
-    EXPECT_EQ(segundo.ValorPago, V("11"));
+    // A T without its U has no amount paid: never that of the title before.
+    EXPECT_EQ(segundo.ValorPago, Currency{});
 }
 
 TEST_F(Banco085, ReturnRefusals) {

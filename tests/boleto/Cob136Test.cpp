@@ -486,9 +486,9 @@ TEST_F(Banco136, Cnab400ReturnRead) {
     EXPECT_EQ(t.ValorMoraJuros, V("1"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
     EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
-    // A title not refused keeps the reason of the one before.
+    // A title not refused has no reason, never the one of the title before.
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
-    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "45 - Data de Vencimento com prazo mais de 1 ano");
+    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "");
     EXPECT_EQ(cobranca.Titulos[2].MotivoRejeicaoComando, "003 - Outros motivos");
     EXPECT_EQ(cobranca.Titulos[3].TipoOcorrencia, TTipoOcorrencia::toRetornoProtestoSustado);
     EXPECT_EQ(cobranca.Titulos[3].DataOcorrencia, kDataVazia);

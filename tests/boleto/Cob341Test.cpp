@@ -195,7 +195,7 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& juros = "0
     return Com(l, 267, juros);
 }
 
-TEST_F(Banco341, ReturnKeepsWhatALineDoesNotSet) {
+TEST_F(Banco341, ReturnDetailsStartFresh) {
     const TRegistros retorno = {
         HeaderRetorno(), Com(Com(Detalhe("06", "0000000000150"), 296, "010170"), 228, "0000000000200"),
         Com(Com(Detalhe("02", "0000000000999"), 228, "ABCDEFGHIJKLM"), 378, "03081900"),
@@ -204,9 +204,10 @@ TEST_F(Banco341, ReturnKeepsWhatALineDoesNotSet) {
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& segundo = cobranca.Titulos[1];
     EXPECT_EQ(cobranca.Titulos[0].DataCredito, D(1970, 1, 1));
-    EXPECT_EQ(segundo.ValorMoraJuros, V("1.50"));
-    EXPECT_EQ(segundo.ValorAbatimento, V("2.00"));
-    EXPECT_EQ(segundo.DataCredito, D(1970, 1, 1));
+    // What a line does not set is empty, never the previous title's interest, rebate or credit date.
+    EXPECT_EQ(segundo.ValorMoraJuros, Currency{});
+    EXPECT_EQ(segundo.ValorAbatimento, Currency{});
+    EXPECT_EQ(segundo.DataCredito, kDataVazia);
     EXPECT_EQ(segundo.MotivoRejeicaoComando, "03081900");
     EXPECT_EQ(segundo.DescricaoMotivoRejeicaoComando, "OCORRÊNCIA - OCORRÊNCIA INVÁLIDA");
     EXPECT_EQ(segundo.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);

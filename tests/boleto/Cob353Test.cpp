@@ -188,8 +188,8 @@ TEST_F(Banco353, ReturnWalk) {
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "");
     EXPECT_EQ(t.NumeroDocumento, "DOC-1" + Repetir(' ', 10));
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
-    // A T without its U keeps the values of the U before it.
-    EXPECT_EQ(cobranca.Titulos[1].DataCredito, D(2014, 6, 5));
+    // A T without its U has no U values: never those of the title before it.
+    EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
 
     cobranca.NomeArquivo = "s.ret";
     const std::pair<TRegistros, std::string> casos[] = {

@@ -176,10 +176,10 @@ TEST_F(Banco356, ReturnReadsTheGroups) {
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
-    // A T without its U keeps the U fields of the title before; a lone U the T fields.
-    EXPECT_EQ(cobranca.Titulos[1].ValorMoraJuros, V("1.50"));
+    // A T without its U has no U fields, a lone U no T fields: nothing comes from the title before.
+    EXPECT_EQ(cobranca.Titulos[1].ValorMoraJuros, Currency{});
     EXPECT_EQ(cobranca.Titulos[2].ValorMoraJuros, Currency{});
-    EXPECT_EQ(cobranca.Titulos[2].NossoNumero, "1234567");
+    EXPECT_EQ(cobranca.Titulos[2].NossoNumero, "");
     ASSERT_TRUE(banco.LerRetorno(cobranca, Retorno240({})));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
 }

@@ -236,8 +236,8 @@ TEST_F(Banco399, ReturnRead) {
     EXPECT_EQ(recusado.Cedente.CodigoCedente, "000000000088888");
     EXPECT_EQ(recusado.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
     EXPECT_EQ(recusado.MotivoRejeicaoComando, "08 - Nosso numero invalido");
-    // A T without its U keeps the amounts of the title before.
-    EXPECT_EQ(recusado.ValorPago, V("11"));
+    // A T without its U has no amounts: never those of the title before.
+    EXPECT_EQ(recusado.ValorPago, Currency{});
     EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
     EXPECT_EQ(cobranca.Titulos[2].MotivoRejeicaoComando, "18 - Outros motivos");
 }

@@ -156,8 +156,8 @@ TEST_F(Banco748, ReturnReadsAndKeeps) {
     EXPECT_EQ(t.ValorDocumento, V("1234.56"));
     EXPECT_EQ(t.ValorDespesaCobranca, V("1.50"));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
-    // A blank fee keeps the one of the line before; the rejection has its text.
-    EXPECT_EQ(cobranca.Titulos[1].ValorDespesaCobranca, V("1.50"));
+    // A blank fee is no fee (never the one of the line before); the rejection has its text.
+    EXPECT_EQ(cobranca.Titulos[1].ValorDespesaCobranca, Currency{});
     EXPECT_EQ(cobranca.Titulos[1].DescricaoMotivoRejeicaoComando, "Código do Banco inválido");
     // A fee line: the amount is the fee.
     EXPECT_EQ(cobranca.Titulos[2].ValorDocumento, Currency{});
@@ -379,9 +379,9 @@ TEST_F(Banco748Cnab240, ReturnRead) {
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(cobranca.Titulos[1].DataOcorrencia, kDataVazia);
     EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
-    // A T without its U keeps the values of the U before it.
+    // A T without its U has no U values: never those of the title before it.
     EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
-    EXPECT_EQ(cobranca.Titulos[2].ValorPago, V("11"));
+    EXPECT_EQ(cobranca.Titulos[2].ValorPago, Currency{});
 
     cobranca.NomeArquivo = "s.ret";
     const std::string f = L240("74899999");

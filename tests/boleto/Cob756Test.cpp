@@ -405,7 +405,8 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
     const TkwTitulo& segundo = cobranca.Titulos[1];
     EXPECT_EQ(segundo.NossoNumero, "00000ABC12");
     EXPECT_EQ(segundo.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
-    EXPECT_EQ(segundo.ValorPago, V("11"));
+    // A T without its U: no amount paid of its own, never that of the title before.
+    EXPECT_EQ(segundo.ValorPago, Currency{});
 
     cobranca.NomeArquivo = "s.ret";
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Com(h, 1, "341"), 143, "1"), h, h}); }),
@@ -497,7 +498,8 @@ TEST_F(Banco756, OwnCnab400ReturnRead) {
     EXPECT_EQ(t.ValorMoraJuros, V("1"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
     EXPECT_EQ(t.MotivoRejeicaoComando, "08");
-    EXPECT_EQ(cobranca.Titulos[1].DataCredito, D(2099, 6, 5));
+    // A detail without a credit date has none, never the previous title's.
+    EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
     cobranca.NomeArquivo = "c.ret";
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 3, "X"), h, h}); }),
