@@ -106,10 +106,10 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
     std::string protesto = "3", diasProtesto = "00";
     if (t.DataProtesto > t.DataVencimento) {
         protesto = "1";
-        diasProtesto = N(DiasEntre(t.DataVencimento, t.DataProtesto), 2);
+        diasProtesto = DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
     } else if (t.DataNegativacao > t.DataVencimento) {
         protesto = "8";
-        diasProtesto = N(DiasEntre(t.DataVencimento, t.DataNegativacao), 2);
+        diasProtesto = DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação");
     }
     const bool baixa = t.DataBaixa > t.DataVencimento;
     return Inicio(seq, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
@@ -124,7 +124,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
            (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
            (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + protesto + diasProtesto + (baixa ? "1" : "0") +
-           (baixa ? N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : Zeros(3)) + "09" + Zeros(10) + " ";
+           (baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : Zeros(3)) + "09" + Zeros(10) + " ";
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
@@ -207,7 +207,9 @@ bool TkwBanco001::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
         ChecarBanco(t);
         AdicionarRegistro(Remessa, SegmentoP(t, ++seq), kLargura);
         AdicionarRegistro(Remessa, SegmentoQ(t, ++seq), kLargura);
-        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(t, ++seq), kLargura);
+        // Segment R carries the fine: a fine without interest must not be dropped.
+        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso))
+            AdicionarRegistro(Remessa, SegmentoR(t, ++seq), kLargura);
     }
     const std::string lote = std::string(kCodigo) + "0001" + "5" + Brancos(9) +
                              N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(92) + Brancos(125);

@@ -49,15 +49,17 @@ std::string Juros(const TkwTitulo& t, bool r) {
     return (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "1" : "0") + Centavos(t.ValorMoraJuros, 12);
 }
 
+// The fine goes out whenever it is set: without an interest date it runs from the due date (0 days).
 std::string Multa(const TkwTitulo& t, bool r) {
-    if (!Depois0(t.DataMoraJuros)) return "00000";
+    if (!Depois0(t.DataMoraJuros) && !Positivo(t.PercMultaAtraso)) return "00000";
     if (r) return Percentual(t.PercMultaAtraso, 10, 5);
-    return Percentual(t.PercMultaAtraso, 1000, 3) + N(DiasEntre(t.DataVencimento, t.DataMoraJuros), 2);
+    const std::int64_t dias = Depois0(t.DataMoraJuros) ? DiasEntre(t.DataVencimento, t.DataMoraJuros) : 0;
+    return Percentual(t.PercMultaAtraso, 1000, 3) + DiasNoCampo(dias, 2, "dias de multa");
 }
 
 std::string Dias(const TkwTitulo& t) {
-    if (Depois0(t.DataBaixa)) return N(DiasEntre(t.DataVencimento, t.DataBaixa), 2);
-    if (Depois0(t.DataProtesto)) return N(DiasEntre(t.DataVencimento, t.DataProtesto), 2);
+    if (Depois0(t.DataBaixa)) return DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 2, "dias de baixa");
+    if (Depois0(t.DataProtesto)) return DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
     return "00";
 }
 
@@ -178,7 +180,7 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     const std::string letra = Carteira(primeiro);
     const bool r = letra == "R";
     AdicionarRegistro(Remessa,
-                      "01REMESSA" + Brancos(17) + N(primeiro.Cedente.CodigoCedente, 12) + Brancos(8) +
+                      "01REMESSA" + Brancos(17) + N(primeiro.Cedente.CodigoCedente, 13) + Brancos(7) +
                           A(primeiro.Cedente.Nome, 30) + "041BANRISUL" + Brancos(7) + ddmmyy(DataGravacao(ACobranca)) +
                           Brancos(9) + (r ? "0808" : "    ") + " " + (r ? "P" : " ") + " " +
                           (r ? A(primeiro.Convenio, 10) : Brancos(10)) + Brancos(268) + "000001",
@@ -222,7 +224,8 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         const std::string ocorrido = Copia(l, 111, 6);
         titulo.DataOcorrencia = LerDataDDMMAAOuVazia(ocorrido);
         titulo.SeuNumero = Copia(l, 117, 10);
-        titulo.NossoNumero = Copia(l, 127, 20);
+        // The bank returns the nosso número where the remittance carried it.
+        titulo.NossoNumero = Copia(l, 63, 10);
         titulo.DataVencimento = Data2000(Copia(l, 147, 6));
         titulo.ValorDocumento = ValorOuZero(Copia(l, 153, 13));
         titulo.ValorDespesaCobranca = ValorOuZero(Copia(l, 176, 13));
@@ -236,6 +239,7 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         if (const std::string outras = Copia(l, 189, 13); !Zerado(outras)) titulo.ValorOutrasDespesas += LerValor(outras);
         titulo.ValorAbatimento = ValorOuZero(Copia(l, 228, 13));
         titulo.ValorDesconto = ValorOuZero(Copia(l, 241, 13));
+        titulo.ValorPago = ValorOuZero(Copia(l, 254, 13));
         titulo.ValorOutrosCreditos = ValorOuZero(trim(Copia(l, 280, 13)));
         titulo.DataCredito = Data2000(Copia(l, 296, 6));
         titulo.MotivoRejeicaoComando = Copia(l, 383, 10);

@@ -25,8 +25,8 @@ std::string Conta(const TkwContaBancaria& c) {
 
 std::string Protesto(const TkwTitulo& t) {
     switch (t.TipoProtesto) {
-        case TTipoProtesto::tpProtestar: return "1" + N(DiasEntre(t.DataProtesto, t.DataVencimento), 2);
-        case TTipoProtesto::tpNegativar: return "2" + N(DiasEntre(t.DataNegativacao, t.DataVencimento), 2);
+        case TTipoProtesto::tpProtestar: return "1" + DiasNoCampo(DiasEntre(t.DataProtesto, t.DataVencimento), 2, "dias de protesto");
+        case TTipoProtesto::tpNegativar: return "2" + DiasNoCampo(DiasEntre(t.DataNegativacao, t.DataVencimento), 2, "dias de negativação");
         case TTipoProtesto::tpNaoProtestar: break;
     }
     return "300";
@@ -47,7 +47,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
            (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
            (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t) +
-           (baixa ? "1" + N(DiasEntre(t.DataBaixa, t.DataVencimento), 3) : "2   ") + "09" + Zeros(10) + " ";
+           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataBaixa, t.DataVencimento), 3, "dias de baixa") : "2   ") + "09" + Zeros(10) + " ";
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {

@@ -54,8 +54,8 @@ std::string MeioSegmentoP(const TkwTitulo& t) {
     return ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" + EspecieFebraban240(t.EspecieDocumento) +
            (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) + juros + desconto +
            Centavos(t.ValorIOF, 15) + Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +
-           (baixa ? "1" + N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : "2000") + "09";
+           (protesto ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
+           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "2000") + "09";
 }
 
 std::string Inicio(int registro, char segmento) {
@@ -230,6 +230,7 @@ bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
+        SoRegistro(t);
         const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
         const TkwPessoa& s = t.Sacado;
         const TkwEndereco& e = s.Endereco;

@@ -46,7 +46,7 @@ std::string Desconto(const TkwTitulo& t) {
 std::string Protesto(const TkwTitulo& t, bool distinguirDias) {
     if (!Depois0(t.DataProtesto) || !(t.DataVencimento < t.DataProtesto)) return "300";
     const std::string codigo = !distinguirDias || t.ProtestarEm == "C" ? "1" : "2";
-    return codigo + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2);
+    return codigo + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
 }
 
 std::string Especie240(TEspecieDocumento e) { return EspecieFebraban240(e); }
@@ -128,7 +128,7 @@ std::string SegmentoPOutro(const TkwTitulo& t, const TBanco& b, int seq) {
            (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
            (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + Desconto(t) + Centavos(t.ValorIOF, 15) +
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t, b.registro == "136") +
-           (baixa ? "1" + N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : "2000") + "09" + Z("", 10) + " ";
+           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "2000") + "09" + Z("", 10) + " ";
 }
 
 std::string SegmentoQOutro(const TkwTitulo& t, const TBanco& b, int seq) {
@@ -300,6 +300,7 @@ bool TkwBancoUnicredArquivos::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegis
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         if (CodigoBancoTitulo(t) != b.registro) Falhar(Mensagem(mensagens::kTituloNaoPertence, {b.mensagem, kNome}));
+        SoRegistro(t);
         const TkwContaBancaria& c = t.Cedente.ContaBancaria;
         const TkwPessoa& s = t.Sacado;
         std::string instrucoes;

@@ -56,10 +56,10 @@ std::string Avalista(const TkwPessoa& a) {
 
 std::pair<std::string, std::string> InstrucoesProtesto(const TVariante& v, const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
-        return {N(t.Instrucao1, 2), N(DiasEntre(t.DataVencimento, t.DataProtesto), 2)};
+        return {N(t.Instrucao1, 2), DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto")};
     if (v.Negativa && Depois0(t.DataNegativacao) && t.DataVencimento < t.DataNegativacao &&
         t.TipoProtesto == TTipoProtesto::tpNegativar)
-        return {"07", N(DiasEntre(t.DataVencimento, t.DataNegativacao), 2)};
+        return {"07", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação")};
     return {"00", "00"};
 }
 
@@ -176,10 +176,10 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
            (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
            (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +
+           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
            (baixa ? "1" : "2") +
            // Without a write-off date there are no days to count.
-           (baixaData ? N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : Zeros(3)) + "09" + (v.Negativa ? Zeros(10) + " " : Zeros(11));
+           (baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : Zeros(3)) + "09" + (v.Negativa ? Zeros(10) + " " : Zeros(11));
 }
 
 std::string SegmentoQ(const TVariante& v, const TkwTitulo& t, int registro) {
@@ -358,7 +358,9 @@ bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
         ChecarBanco240(v, t);
         AdicionarRegistro(Remessa, SegmentoP(v, t, ++registro), k240);
         AdicionarRegistro(Remessa, SegmentoQ(v, t, ++registro), k240);
-        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(v, t, ++registro), k240);
+        // Segment R carries the fine: a fine without interest must not be dropped.
+        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso))
+            AdicionarRegistro(Remessa, SegmentoR(v, t, ++registro), k240);
     }
     AdicionarTrailers240(Remessa, v.Codigo);
     return true;

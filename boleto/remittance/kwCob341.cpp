@@ -101,7 +101,8 @@ std::string Emprestimo157(const TkwTitulo& t) {
 }
 
 std::string Cobranca352(const TkwTitulo& t, const std::string& texto) {
-    return (texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)) + N(DiasDoTipo(t), 2) + " ";
+    return (texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)) +
+           DiasNoCampo(DiasDoTipo(t), 2, "dias de protesto") + " ";
 }
 
 std::string Emprestimo352(const TkwTitulo& t) {
@@ -326,7 +327,8 @@ bool TkwBanco341::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         t.NossoNumero = platform::text::leftChars(t.NossoNumero, 8);
         if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
         AdicionarRegistro(Remessa, Detalhe(t, emprestimo, ++seq), kLargura);
-        if (Positivo(t.ValorMoraJuros))
+        // The fine record carries the fine: it goes out with interest or fine, not with interest alone.
+        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso))
             AdicionarRegistro(Remessa,
                               "22" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 13) + Brancos(371) +
                                   N(++seq, 6),
@@ -382,6 +384,7 @@ bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
         } catch (const platform::Exception&) {
         }
         titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
+        titulo.ValorPago = LerValor(Copia(l, 254, 13));
         if (titulo.OcorrenciaOriginal != "02") titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         if (titulo.OcorrenciaOriginal != "48") titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
         if (const std::string credito = Copia(l, 296, 6); credito != "      ") titulo.DataCredito = LerDataDDMMAA(credito);

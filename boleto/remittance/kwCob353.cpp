@@ -65,10 +65,10 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
            (desconto ? "1" : "0") + (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : "00000000") +
            (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "000") +
+           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "000") +
            (baixa ? "1" : "2") + "0" +
            // Without a write-off date there are no days to count.
-           (baixaData ? N(DiasEntre(t.DataVencimento, t.DataBaixa), 2) : "00") + "00" + Brancos(11);
+           (baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 2, "dias de baixa") : "00") + "00" + Brancos(11);
 }
 
 std::string SegmentoQ(const TkwTitulo& t, const std::string& banco, int seq) {

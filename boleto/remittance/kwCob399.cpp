@@ -67,8 +67,8 @@ std::string SegmentoP(const TkwTitulo& t, const TPrimeiro& p, int seq) {
            (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
            (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
            Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2) : "300") +
-           (baixa ? "1" + N(DiasEntre(t.DataVencimento, t.DataBaixa), 3) : "2000") + "09" + Z(t.Convenio, 10) + " ";
+           (protesto ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
+           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "2000") + "09" + Z(t.Convenio, 10) + " ";
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {

@@ -202,7 +202,8 @@ TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
         case 3: return toRetornoAbatimentoConcedido;
         case 4: return toRetornoAbatimentoCancelado;
         case 5: return toRetornoVencimentoAlterado;
-        case 6:
+        // Every bank of the frame writes "06" for a normal liquidation.
+        case 6: return toRetornoLiquidado;
         case 7:
         case 8:
         case 9:

@@ -93,9 +93,9 @@ std::string Especie240(TEspecieDocumento e) {
 // Protest after the due date, else negativation after it, else neither; TipoProtesto is not read.
 std::string Protesto240(const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataProtesto > t.DataVencimento)
-        return "1" + N(DiasEntre(t.DataVencimento, t.DataProtesto), 2);
+        return "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
     if (Depois0(t.DataNegativacao) && t.DataNegativacao > t.DataVencimento)
-        return "8" + N(DiasEntre(t.DataVencimento, t.DataNegativacao), 2);
+        return "8" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação");
     return "300";
 }
 
@@ -359,7 +359,8 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
         checar(t);
         AdicionarRegistro(Remessa, SegmentoP(t, ++seq), 240);
         AdicionarRegistro(Remessa, SegmentoQ(t, ++seq), 240);
-        if (Positivo(t.ValorMoraJuros)) AdicionarRegistro(Remessa, SegmentoR(t, ++seq), 240);
+        // Segment R carries the fine: a fine without interest must not be dropped.
+        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoR(t, ++seq), 240);
         if (const std::string texto = TextoInstrucoes240(t); !trim(texto).empty())
             AdicionarRegistro(Remessa, SegmentoS(t, texto, ++seq), 240);
     }

@@ -208,6 +208,11 @@ std::string UmDigito(std::int64_t numero, const TkwTitulo& titulo) {
     return r;
 }
 
+void SoRegistro(const TkwTitulo& titulo) {
+    if (titulo.TipoOcorrencia != TTipoOcorrencia::toRemessaRegistrar)
+        Falhar(Mensagem(boleto::mensagens::kOcorrenciaInvalida, {titulo.NossoNumero, titulo.SeuNumero}));
+}
+
 TTipoInscricao LerTipoInscricao(std::string_view codigo) {
     if (codigo == "1" || codigo == "01") return TTipoInscricao::tiPessoaFisica;
     if (codigo == "2" || codigo == "02") return TTipoInscricao::tiPessoaJuridica;
@@ -321,6 +326,7 @@ void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view l) {
     titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
     titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
     titulo.ValorIOF = LerValor(Copia(l, 63, 15));
+    titulo.ValorPago = LerValor(Copia(l, 78, 15));
     titulo.ValorOutrasDespesas += LerValor(platform::text::trim(Copia(l, 108, 15)));
     titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 123, 15)));
     titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));

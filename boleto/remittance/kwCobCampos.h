@@ -94,6 +94,9 @@ inline bool Depois0(platform::Date d) { return d > kDataVazia; }
 inline bool Positivo(platform::Currency v) { return v > platform::Currency{}; }
 // ddmmyyyy, or day 0 for "00000000".
 platform::Date LerDataOuVazia8(std::string_view texto);
+// For a layout whose detail can only register a title (command "01"): any other command fails,
+// naming the title, rather than going out as a registration.
+void SoRegistro(const TkwTitulo& titulo);
 // The single digit of a one-position field (Operacao); more digits fail, naming the title.
 std::string UmDigito(std::int64_t numero, const TkwTitulo& titulo);
 // The beneficiary's kind of inscription of a return: "1"/"01" person, "2"/"02" company, else other.
@@ -123,8 +126,8 @@ std::string EspecieFebraban240(TEspecieDocumento especie);
 
 // The fields that Banco do Brasil and Bradesco read alike from a segment T (occurrence code and
 // kind, operation, document number, due date, amount, seu número, payer, fee) and from a segment U
-// (interest, or other expenses for operation 4, discount, rebate, IOF, other expenses and credits,
-// dates; the credit date for a liquidation only).
+// (interest, or other expenses for operation 4, discount, rebate, IOF, amount paid, other expenses
+// and credits, dates; the credit date for a liquidation only).
 void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view linha);
 void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view linha);
 // What most CNAB 240 returns put alike in a segment T (the beneficiary of the file header is

@@ -179,7 +179,8 @@ bool TkwCobranca::LerRetorno() {
         errno = arquivo.error;
         FalhaArquivo("abrir", NomeArquivo);
     }
-    const TRegistros linhas = DecodificarArquivoCobranca(arquivo.bytes);
+    TRegistros linhas = DecodificarArquivoCobranca(arquivo.bytes);
+    LinhasAjustadas = AjustarLinhas240(linhas);
     if (linhas.size() < 3) return false;
 
     const std::string& primeira = linhas[0];
@@ -228,6 +229,23 @@ bool TkwCobranca::LerRetorno() {
     return true;
 }
 
+int AjustarLinhas240(TRegistros& linhas) {
+    constexpr std::size_t k240 = 240;
+    const auto conteudo = [](const std::string& l) { return cnab::Tamanho(platform::text::trimRight(l)); };
+    if (linhas.empty() || cnab::Tamanho(linhas[0]) == 400 || conteudo(linhas[0]) == 0) return 0;
+    for (const std::string& l : linhas)
+        if (conteudo(l) > k240) return 0;
+    int ajustadas = 0;
+    for (std::string& l : linhas) {
+        const std::size_t tamanho = cnab::Tamanho(l);
+        if (tamanho == k240 || l.empty()) continue;
+        l = platform::text::trimRight(l);
+        l.append(k240 - cnab::Tamanho(l), ' ');
+        ++ajustadas;
+    }
+    return ajustadas;
+}
+
 std::vector<std::string> TkwCobranca::GerarRelatorio() const {
     std::vector<std::string> r;
     const std::string igual(80, '=');
@@ -251,6 +269,8 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
         case TTipoMovimento::tmRetornoTeste: r.push_back("Tipo de movimento: Retorno - Teste"); break;
         case TTipoMovimento::tmOutro: r.push_back("Tipo de movimento: Outro"); break;
     }
+    if (LinhasAjustadas > 0)
+        r.push_back("Linhas ajustadas : " + std::to_string(LinhasAjustadas) + " (lidas com 240 posições)");
     r.emplace_back();
     r.push_back(igual);
 

@@ -38,6 +38,9 @@ public:
     bool LayoutCobexpress = false;
     // The titles of the file; may be replaced as a whole.
     TkwTituloList Titulos;
+    // Lines of the last return read that were not 240 characters long (trailing blanks lost, or
+    // added) and were read as if brought to the record width; 0 for a file read as it stood.
+    int LinhasAjustadas = 0;
 
     // Writes NomeArquivo from the titles through the bank of the first title; the bank's result.
     // Nothing is written when the bank declines or fails; an existing file is replaced whole.
@@ -54,6 +57,11 @@ public:
 // decoded as such, any other as Windows-1252; lines end at CR LF, CR or LF, and a break at the end
 // of the file opens no further line.
 TRegistros DecodificarArquivoCobranca(std::string_view bytes);
+// A CNAB 240 return whose lines lost (or gained) trailing blanks, brought to 240 characters as the
+// banks' own software reads it; the count of lines changed. Only a file whose every line has its
+// last non-blank character within 240 and whose first line has one is touched; CNAB 400 records
+// end with their sequence number, so they never lose blanks at the end.
+int AjustarLinhas240(TRegistros& linhas);
 // The file text of a remittance: every record in Latin-1, each ended by CR LF. A character that
 // Latin-1 lacks fails (the fields are formatted to plain capitals, so none should reach here).
 std::string CodificarArquivoCobranca(const TRegistros& registros);

@@ -119,6 +119,18 @@ TEST_F(Banco001, SequenceAndCountsWithInterestOnTheSecondTitleOnly) {
     EXPECT_EQ(Copia(r[8], 24, 6), "000009");
 }
 
+// Segment R carries the fine: a title with a fine and no interest keeps it.
+TEST_F(Banco001, FineWithoutInterestKeepsSegmentR) {
+    TituloBB t;
+    t.PercMultaAtraso = V("2");
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(Copia(r[4], 14, 1), "R");
+    EXPECT_EQ(Copia(r[4], 66, 24), "2" + std::string("31032024") + "000000000000200");
+    EXPECT_EQ(Copia(r[2], 118, 24), Repetir('0', 24));
+}
+
 TEST_F(Banco001, FieldRulesOfSegmentP) {
     struct Caso {
         const char* nome;
@@ -138,7 +150,7 @@ TEST_F(Banco001, FieldRulesOfSegmentP) {
              t.TipoJuros = TTipoJuros::tiPercentualJuros;
              t.ValorMoraJuros = V("2");
          }, 118, 24, "200000000000000000000200"},
-        {"protest 105 days keeps two digits", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 14); }, 221, 3, "105"},
+        {"protest of 99 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 8); }, 221, 3, "199"},
         {"negative listing", [](TkwTitulo& t) { t.DataNegativacao = D(2024, 4, 5); }, 221, 3, "805"},
         {"no protest", [](TkwTitulo&) {}, 221, 7, "3000000"},
         {"carteira 11", [](TkwTitulo& t) { t.Carteira = "11"; }, 60, 1, "2"},
@@ -392,6 +404,8 @@ TEST(Banco001Externo, ReadsTheBanksReturnFile) {
     EXPECT_EQ(t.Sacado.TipoInscricao, TTipoInscricao::tiOutro);
     EXPECT_EQ(t.MotivoRejeicaoComando, "00");
     EXPECT_EQ(t.ValorMoraJuros, Currency{});
+    // The amount paid of segment U, 78-92.
+    EXPECT_EQ(t.ValorPago, V("40.00"));
     EXPECT_EQ(t.DataOcorrencia, D(2011, 3, 21));
     EXPECT_EQ(t.DataCredito, D(2011, 3, 23));
 
@@ -399,6 +413,7 @@ TEST(Banco001Externo, ReadsTheBanksReturnFile) {
     EXPECT_EQ(ultimo.NossoNumero, "32948600000005048   ");
     EXPECT_EQ(ultimo.DataVencimento, D(2011, 4, 1));
     EXPECT_EQ(ultimo.ValorDocumento, V("28.80"));
+    EXPECT_EQ(ultimo.ValorPago, V("28.80"));
     EXPECT_EQ(c.Titulos[1].ValorDocumento, V("30.00"));
     EXPECT_EQ(c.Titulos[1].DataVencimento, D(2011, 3, 25));
 }

@@ -33,7 +33,7 @@ TEST_F(Banco041, RecordsFieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
     ConferirCampos(r[0], 400,
-                   {{1, 9, "01REMESSA"}, {10, 17, Repetir(' ', 17)}, {27, 12, "001234567890"}, {39, 8, Repetir(' ', 8)},
+                   {{1, 9, "01REMESSA"}, {10, 17, Repetir(' ', 17)}, {27, 13, "0001234567890"}, {40, 7, Repetir(' ', 7)},
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 11, "041BANRISUL"}, {88, 7, Repetir(' ', 7)},
                     {95, 6, "020424"}, {101, 9, Repetir(' ', 9)}, {110, 4, "    "}, {114, 1, " "}, {115, 1, " "},
                     {116, 1, " "}, {117, 10, Repetir(' ', 10)}, {127, 268, Repetir(' ', 268)}, {395, 6, "000001"}},
@@ -56,6 +56,14 @@ TEST_F(Banco041, RecordsFieldByField) {
                    {{1, 1, "9"}, {2, 26, Repetir(' ', 26)}, {28, 13, "0000000123456"}, {41, 354, Repetir(' ', 354)},
                     {395, 6, "000003"}},
                    "trailer");
+}
+
+// The fine goes out without an interest date too, from the due date on (0 days).
+TEST_F(Banco041, FineWithoutInterestDate) {
+    TituloBanrisul t;
+    t.PercMultaAtraso = V("2");
+    cobranca.Titulos.Add(t);
+    EXPECT_EQ(Copia(Gerar()[1], 322, 5), "02000");
 }
 
 TEST_F(Banco041, PortfolioRAndTotals) {
@@ -112,7 +120,8 @@ std::string Header(const std::string& data = "020424") {
 }
 std::string Detalhe(const std::string& ocorrencia, const std::string& juros, const std::string& outras = "             ") {
     std::string l = Com(Com(Linha("102"), 38, "DOC-7"), 108, "1" + ocorrencia + "020424" + "SEU-1     ");
-    l = Com(Com(l, 127, "00000000000000001234"), 147, "310395" + std::string("0000000123456"));
+    l = Com(Com(Com(l, 63, "0000001234"), 127, "00000000000000009999"), 147, "310395" + std::string("0000000123456"));
+    l = Com(l, 254, "0000000123000");
     l = Com(Com(l, 189, outras), 267, juros);
     return Com(l, 296, "030424");
 }
@@ -130,7 +139,9 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
     EXPECT_EQ(t.Carteira, "1");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.SeuNumero, "SEU-1     ");
-    EXPECT_EQ(t.NossoNumero, "00000000000000001234");
+    // The nosso número at 63-72, the amount paid at 254-266.
+    EXPECT_EQ(t.NossoNumero, "0000001234");
+    EXPECT_EQ(t.ValorPago, V("1230"));
     EXPECT_EQ(t.DataVencimento, D(2095, 3, 31));
     EXPECT_EQ(t.ValorDocumento, V("1234.56"));
     EXPECT_EQ(t.ValorMoraJuros, V("1"));

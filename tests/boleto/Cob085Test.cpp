@@ -102,8 +102,6 @@ TEST_F(Banco085, FieldRules) {
     };
     const Caso casos[] = {
         {"no protest", [](TkwTitulo&) {}, 221, 7, "3002   "},
-        {"protest without date counts from day 0", [](TkwTitulo& t) { t.TipoProtesto = TTipoProtesto::tpProtestar; },
-         221, 3, "182"},
         {"write-off on the due date", [](TkwTitulo& t) { t.DataBaixa = t.DataVencimento; }, 224, 4, "2   "},
         {"no interest", [](TkwTitulo& t) { t.TipoJuros = TTipoJuros::tiPercentualJuros; }, 118, 1, "4"},
         {"interest with date", [](TkwTitulo& t) {

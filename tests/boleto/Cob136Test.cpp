@@ -102,7 +102,7 @@ TEST_F(Banco136, FirstCnab240Rules) {
         {"discount without date", [](TkwTitulo& t) { t.DataDesconto = kDataVazia; }, 2, 142, 9, "100000000"},
         {"protest not in calendar days", [](TkwTitulo& t) { t.ProtestarEm = "c"; }, 2, 221, 3, "205"},
         {"protest on the due date", [](TkwTitulo& t) { t.DataProtesto = t.DataVencimento; }, 2, 221, 3, "300"},
-        {"protest term of 120 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 29); }, 2, 221, 3, "120"},
+        {"protest term of 99 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 8); }, 2, 221, 3, "199"},
         {"CEP of five digits", [](TkwTitulo& t) { t.Sacado.Endereco.CEP = "01310"; }, 3, 129, 8, "01310000"},
         {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3,
          154, 1, "0"},

@@ -31,7 +31,7 @@ TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
     t.ValorDesconto = V("10");
     t.ValorAbatimento = V("5");
     t.Instrucao1 = 6;
-    t.DataProtesto = D(2024, 7, 29);
+    t.DataProtesto = D(2024, 4, 20);
     t.AceiteDocumento = TAceiteDocumento::adSim;
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
@@ -349,14 +349,16 @@ TEST_F(Banco237Cnab240, RulesAndCounts) {
     semJuros.SacadorAvalista.Nome = "Fiador";
     cobranca.Titulos.Add(semJuros);
     const TRegistros r = Gerar();
-    ASSERT_EQ(r.size(), 9u);
-    const char* segmentos = "PQRPQ";
-    for (int i = 0; i < 5; ++i) {
+    // The fine without interest keeps its segment R.
+    ASSERT_EQ(r.size(), 10u);
+    const char* segmentos = "PQRPQR";
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 14, 1), std::string(1, segmentos[i]));
         EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 9, 5), "0000" + std::to_string(i + 1));
     }
-    EXPECT_EQ(Copia(r[7], 18, 6), "000007");
-    EXPECT_EQ(Copia(r[8], 24, 6), "000009");
+    EXPECT_EQ(Copia(r[7], 66, 24), "2" + std::string("31032024") + "000000000000200");
+    EXPECT_EQ(Copia(r[8], 18, 6), "000008");
+    EXPECT_EQ(Copia(r[9], 24, 6), "000010");
     EXPECT_EQ(Copia(r[5], 16, 2), "02");
     EXPECT_EQ(Copia(r[5], 38, 20), "00000123456700000000");
     EXPECT_EQ(Copia(r[5], 118, 24), "4" + Repetir('0', 23));
@@ -384,7 +386,8 @@ std::string T240(const std::string& ocorrencia, const std::string& operacao = "1
     return l;
 }
 std::string U240() {
-    std::string l = Com(L240("2370001300002U 06"), 18, "000000000000150" + Repetir('0', 75));
+    std::string l = Com(L240("2370001300002U 06"), 18, "000000000000150" + Repetir('0', 45) + "000000000123456" +
+                                                           Repetir('0', 15));
     return Com(Com(l, 108, "000000000000025000000000000010"), 138, "0204202403042024");
 }
 
@@ -413,7 +416,8 @@ TEST_F(Banco237Cnab240, Return) {
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.10"));
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
-    EXPECT_EQ(t.ValorPago, Currency{});
+    // The amount paid, segment U 78-92 of the FEBRABAN layout.
+    EXPECT_EQ(t.ValorPago, V("1234.56"));
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoBaixado);
     EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
     const TkwTitulo& outras = cobranca.Titulos[2];

@@ -86,7 +86,8 @@ TEST_F(Banco320, ReturnReadsTheDetails) {
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
     EXPECT_EQ(t.NossoNumero, "12300000");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    // "06" is a liquidation, as the bank's own text says.
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO NORMAL");
     EXPECT_EQ(t.MotivoRejeicaoComando, "15");
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "15-Erro digito nosso número");
@@ -154,7 +155,8 @@ TEST_F(Banco291, ReturnReadsTheDetails) {
     EXPECT_EQ(t.ValorDespesaCobranca, V("1.75"));
     EXPECT_EQ(t.MotivoRejeicaoComando, "0209      ");
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "09-Espécie de título inválido");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    // "06" is a liquidation, as the bank's own text says.
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquidação Normal");
     EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(cobranca.Titulos[1].DescricaoMotivoRejeicaoComando, "");

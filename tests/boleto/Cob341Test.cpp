@@ -152,8 +152,9 @@ TEST_F(Banco341, SequenceFineRecordsAndFieldRules) {
     soMulta.DataNegativacao = D(1900, 1, 9);
     cobranca.Titulos.Add(soMulta);
     const TRegistros r = Gerar();
-    ASSERT_EQ(r.size(), 5u);
-    const char* tipos = "01219";
+    // A fine without interest still gets its fine record.
+    ASSERT_EQ(r.size(), 6u);
+    const char* tipos = "012129";
     for (std::size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(Copia(r[i], 1, 1), std::string(1, tipos[i]));
         EXPECT_EQ(Copia(r[i], 395, 6), "00000" + std::to_string(i + 1));
@@ -162,6 +163,7 @@ TEST_F(Banco341, SequenceFineRecordsAndFieldRules) {
     EXPECT_EQ(Copia(r[3], 2, 2), "00");
     EXPECT_EQ(Copia(r[3], 148, 2), "13");
     EXPECT_EQ(Copia(r[3], 392, 2), "10");
+    EXPECT_EQ(Copia(r[4], 1, 23), "22" + std::string("30121899") + "0000000000200");
 }
 
 TEST_F(Banco341, RefusalsOfTheWriter) {
@@ -311,6 +313,8 @@ TEST(Banco341Externo, ReadsTheBanksReturnFile) {
     EXPECT_EQ(t.ValorIOF, V("0.10"));
     EXPECT_EQ(t.ValorAbatimento, V("0.19"));
     EXPECT_EQ(t.ValorDesconto, V("176.45"));
+    // The amount paid (254-266): the document less discount and fee.
+    EXPECT_EQ(t.ValorPago, V("209.97"));
     EXPECT_EQ(t.ValorMoraJuros, V("123123.12"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.18"));
     EXPECT_EQ(t.DataCredito, D(2013, 6, 21));

@@ -109,7 +109,8 @@ TEST_F(Banco409, ReturnReadsTheDetails) {
     EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "409");
     EXPECT_EQ(t.NossoNumero, "1230000000");
     EXPECT_EQ(t.Carteira, "4");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    // "06" is a liquidation, as the bank's own text says.
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO NORMAL");
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 2));

@@ -167,7 +167,8 @@ TEST_F(Banco422, ReturnReadsTheDetails) {
     const TkwTitulo& liquidado = cobranca.Titulos[1];
     EXPECT_EQ(liquidado.ValorAbatimento, Currency{});
     EXPECT_EQ(liquidado.ValorDocumento, V("10"));
-    EXPECT_EQ(liquidado.TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    // "06" is a liquidation, as the bank's own text says.
+    EXPECT_EQ(liquidado.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(liquidado.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO NORMAL");
     EXPECT_EQ(liquidado.DescricaoMotivoRejeicaoComando, "");
     EXPECT_EQ(liquidado.DataOcorrencia, D(1970, 1, 1));

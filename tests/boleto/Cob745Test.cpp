@@ -133,7 +133,8 @@ TEST_F(Banco745, ReturnRead) {
     EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO/PAGAMENTO");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
+    // "06" is a liquidation, as the bank's own text says.
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.MotivoRejeicaoComando, "2224" + Repetir(' ', 16));
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando,
               "22-Número bancário inválido (pos 63) 24-Código de carteira inválido (pos 108) ");

@@ -303,14 +303,19 @@ TEST_F(Banco748Cnab240, FieldRules) {
         const TRegistros r = Gerar();
         EXPECT_EQ(Copia(r[2], static_cast<std::size_t>(c.pos), static_cast<std::size_t>(c.len)), c.esperado) << c.nome;
     }
-    // Without interest there is no segment R, and so no fine.
+    // Without interest the fine still has its segment R; without either there is none.
     TituloSicredi240 t;
     t.ValorMoraJuros = V("0");
     t.Instrucoes.clear();
     t.Sacado.Endereco.CEP = "12345-678";
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(t);
-    const TRegistros r = Gerar();
+    TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(Copia(r[4], 14, 1), "R");
+    EXPECT_EQ(Copia(r[4], 66, 24), "2" + Repetir('0', 8) + "000000000000200");
+    cobranca.Titulos[0].PercMultaAtraso = {};
+    r = Gerar();
     ASSERT_EQ(r.size(), 6u);
     EXPECT_EQ(Copia(r[3], 129, 8), "12345-67");
     TituloDe alheio("756");
