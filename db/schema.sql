@@ -853,6 +853,7 @@ CREATE TABLE MOVESTOQUE (
     CODPRODUTO       INTEGER NOT NULL,
     DATA             DATE,
     CUSTOMEDIO       NUMERIC(18,6),
+    CODEMPRESA       SMALLINT,
     CONSTRAINT PK_MOVESTOQUE PRIMARY KEY (NROMOV)
 );
 CREATE INDEX IX_MOVESTOQUE_PRODUTO ON MOVESTOQUE (CODPRODUTO, DATA);
@@ -1325,7 +1326,11 @@ ALTER TABLE VENDAS_PRODS
     ADD ITEM_VINCULADO   CHAR(1);            -- "T": item of a linked sales order
 
 ALTER TABLE VENDAS_SERVS
-    ADD CODPRODUTO       INTEGER;
+    ADD CODPRODUTO       INTEGER,
+    ADD QTDE             NUMERIC(15,4),
+    ADD VALUNIT          NUMERIC(15,4),
+    ADD VALOR            NUMERIC(15,4),
+    ADD COMISSAO         NUMERIC(15,4);
 
 -- The rest of a fiscal operation rule. Match columns: null (or the
 -- column's wildcard) matches any value.
@@ -1599,6 +1604,7 @@ ALTER TABLE PORTADORES
     ADD VALDESPESA                   NUMERIC(15,4),
     ADD COBRANCA                     CHAR(1);           -- "T": collecting carrier
 ALTER TABLE CLIENTES ADD COBRARVALORDESPESAS CHAR(1);   -- "T": bank expenses charged to the client
+ALTER TABLE CLIENTES ADD DESCONTO_SUBST CHAR(1);        -- not "T": no ST factor by yield
 
 -- ===== Cost price and profitability of a product =====
 ALTER TABLE NATOPERACAO
@@ -2637,6 +2643,7 @@ ALTER TABLE CONTASRECEBER
     ADD NROMANIFESTO         INTEGER;
 ALTER TABLE VENDAS
     ADD CODTRANSP            INTEGER,
+    ADD VALORSEGURO          NUMERIC(15,4),
     ADD FRETEPORCONTA        SMALLINT,
     ADD PLACAVEICULO         VARCHAR(10),
     ADD OC                   VARCHAR(60),
@@ -2699,6 +2706,13 @@ ALTER TABLE VENDAS_PRODS
     ADD NROITEM_VEN          INTEGER,
     ADD CODTIPOOPERACAO      INTEGER,
     ADD PERCICMSEFET         NUMERIC(15,4),
+    ADD PERCREDEFET          NUMERIC(15,4),      -- effective ICMS of a final consumer's CST 60 / CSOSN 500
+    ADD BASEICMSEFET         NUMERIC(15,2),
+    ADD VALICMSEFET          NUMERIC(15,2),
+    ADD RENTABILIDADE        NUMERIC(15,4),      -- profitability percent (cost table)
+    ADD ADREMICMSRET         NUMERIC(15,4),      -- single-phase fuel ICMS withheld before
+    ADD QBCMONORET           NUMERIC(15,4),
+    ADD VICMSMONORET         NUMERIC(15,2),
     ADD CEST                 VARCHAR(10),
     ADD ISENTASICMS          NUMERIC(15,2),
     ADD OUTRASICMS           NUMERIC(15,2),
@@ -2711,6 +2725,7 @@ ALTER TABLE VENDAS_PRODS
     ADD QTDEBASECOFINS       NUMERIC(15,4),
     ADD VALCOFINS            NUMERIC(15,2),
     ADD BASEICMS_UFDEST      NUMERIC(15,2),
+    ADD BASEFCPUFDEST        NUMERIC(15,2),
     ADD PERCFCP_UFDEST       NUMERIC(15,4),
     ADD PERCICMS_UFDEST      NUMERIC(15,4),
     ADD PERCICMS_INTER       NUMERIC(15,4),
