@@ -1,6 +1,6 @@
 #pragma once
-// The parsed invoice text of the NF-e reader and the lookups it reads with (used only by
-// NFeR*.cpp).
+// The parsed invoice text of the NF-e reader and the lookups it reads with (NFeR*.cpp); the
+// SEFAZ reply readers prove their replies well-formed with TDocumentoXML too.
 //
 // A group is looked up among the descendants of the group above it, by its exact name, in
 // document order (so the first `ide` of the document, the third `dup` of it, the `ICMS` of an

@@ -534,10 +534,44 @@ void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib v) {
     FSSLXmlSignLib = v;
 }
 
-std::string TDFeSSL::Assinar(const std::string& ConteudoXML, const std::string& docElement,
+namespace {
+
+// The text the signer works on, in UTF-8. The signed result loses a declaration that is not UTF-8's,
+// so a text declared in a one-byte code page is converted first (with the UTF-8 declaration in
+// front); a text that claims UTF-8, or declares nothing, and is not UTF-8 is no XML to sign.
+std::string TextoUTF8ParaAssinar(const std::string& xml) {
+    const std::string declaracao = ExtrairDeclaracaoXML(xml);
+    std::string codificacao;
+    const std::string d = platform::text::lower(declaracao);
+    if (const auto p = d.find("encoding"); p != std::string::npos) {
+        const auto aspa = d.find_first_of("\"'", p);
+        if (aspa != std::string::npos) {
+            const auto fim = d.find(d[aspa], aspa + 1);
+            if (fim != std::string::npos) codificacao = platform::text::trim(d.substr(aspa + 1, fim - aspa - 1));
+        }
+    }
+    if (codificacao.empty() || codificacao == "utf-8" || codificacao == "utf8") {
+        if (!platform::text::isValidUtf8(xml))
+            throw EVuziDFeException("Erro ao assinar: o XML não está em UTF-8");
+        return xml;
+    }
+    std::string corpo = xml.starts_with(declaracao) ? xml.substr(declaracao.size()) : xml;
+    if (codificacao == "iso-8859-1" || codificacao == "iso8859-1" || codificacao == "latin1")
+        corpo = platform::text::latin1ToUtf8(corpo);
+    else if (codificacao == "windows-1252" || codificacao == "cp1252")
+        corpo = platform::text::cp1252ToUtf8(corpo);
+    else
+        throw EVuziDFeException("Erro ao assinar: codificação \"" + codificacao + "\" do XML não suportada");
+    return std::string(kDeclaracaoUTF8) + corpo;
+}
+
+}  // namespace
+
+std::string TDFeSSL::Assinar(const std::string& ConteudoOriginal, const std::string& docElement,
                              const std::string& infElement, const std::string& SignatureNode,
                              const std::string& SelectionNamespaces, const std::string& IdSignature,
                              const std::string& IdAttr) {
+    const std::string ConteudoXML = TextoUTF8ParaAssinar(ConteudoOriginal);
     std::string declaracao;
     if (XmlEhUTF8(ConteudoXML)) declaracao = ExtrairDeclaracaoXML(ConteudoXML);
     std::string assinado;

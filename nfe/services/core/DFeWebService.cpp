@@ -1,10 +1,13 @@
 #include "nfe/services/core/DFeWebService.h"
 
+#include "nfe/services/core/RetornoSefaz.h"
+
 #include <date/tz.h>
 
 #include "nfe/model/TextoXML.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
+#include "nfe/services/core/RetornoSefaz.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -180,10 +183,14 @@ bool TDFeWebService::TratarResposta() {
 }
 
 void TDFeWebService::ExigirResposta() {
-    if (!FPRetWS.empty()) return;
-    std::string m = "Erro ao obter resposta do webservice.";
-    if (!FPRetornoWS.empty()) m += "\r\n" + FPRetornoWS;
-    throw EVuziDFeException(m);
+    if (FPRetWS.empty()) {
+        std::string m = "Erro ao obter resposta do webservice.";
+        if (!FPRetornoWS.empty()) m += "\r\n" + FPRetornoWS;
+        throw EVuziDFeException(m);
+    }
+    // A reply cut short or garbled proves nothing: no status is read from it.
+    if (const std::string falha = FalhaXml(FPRetWS); !falha.empty())
+        throw EVuziDFeException("Resposta do webservice inválida: " + falha);
 }
 
 std::string TDFeWebService::PrefixoWsdl() { return FPDFeOwner.GetNameSpaceURI() + "/wsdl/"; }

@@ -68,6 +68,7 @@ protected:
     virtual bool TratarResposta();
     virtual void GravarResposta();
     virtual void EncerrarServico() {}
+    // The reply message must be there and be well-formed XML, else the call fails.
     virtual void ExigirResposta();
     virtual std::string PrefixoWsdl();
     virtual void AssinarDadosMsg(const std::string& AXML, const std::string& docElement, const std::string& infElement,

@@ -1,4 +1,5 @@
 #include "nfe/services/messages/AdministrarCSC.h"
+#include "nfe/services/core/RetornoSefaz.h"
 
 #include "nfe/model/NFeW.h"
 #include "nfe/model/UtilFiscal.h"
@@ -34,14 +35,16 @@ std::string TAdmCSCNFCe::ObterNomeArquivo() const {
 
 bool TRetAdmCSCNFCe::LerXml() {
     try {
+        if (!RespostaBemFormada(Leitor)) return false;
         Leitor.Grupo = Leitor.Arquivo.str();
         if (Leitor.rExtrai(1, "retAdmCscNFCe").empty()) return false;
         bool ok = false;
-        versao = Leitor.rAtributo("versao", "retAdmCscNFCe");
-        tpAmb = StrToTipoAmbiente(ok, Leitor.rCampo(T::tcStr, "tpAmb").AsString());
+        const TCabecalhoRetorno c = LerCabecalhoRetorno(Leitor, "retAdmCscNFCe");
+        versao = c.versao;
+        tpAmb = c.tpAmb;
         indOP = StrToIndOperacao(ok, Leitor.rCampo(T::tcStr, "indOp").AsString());
-        cStat = Leitor.rCampo(T::tcInt, "cStat").AsInteger();
-        xMotivo = Leitor.rCampo(T::tcStr, "xMotivo").AsString();
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
         dadosCsc.clear();
         for (int i = 1; !Leitor.rExtrai(2, "dadosCsc", "", i).empty(); ++i)
             dadosCsc.push_back({Leitor.rCampo(T::tcInt, "idCsc").AsInteger(),

@@ -1,4 +1,5 @@
 #include "nfe/services/messages/ConsultaCadastro.h"
+#include "nfe/services/core/RetornoSefaz.h"
 
 #include "nfe/model/NFeW.h"
 #include "nfe/model/UtilFiscal.h"
@@ -35,20 +36,23 @@ bool TConsCad::GerarXML() {
 bool TRetConsCad::LerXML() {
     try {
         TLeitor& l = Leitor;
+        if (!RespostaBemFormada(l)) return false;
         l.Grupo = l.Arquivo.str();
         versao = l.rAtributo("versao");
         if (l.rExtrai(1, "infCons").empty()) return false;
         auto str = [&](const char* t) { return l.rCampo(T::tcStr, t).AsString(); };
         auto inteiro = [&](const char* t) { return l.rCampo(T::tcInt, t).AsInteger(); };
+        // The version stands on the root, above the infCons group the head is read from.
+        const TCabecalhoRetorno cab = LerCabecalhoRetorno(l, "infCons");
         CNPJ = Preencher(str("CNPJ"), 14);
         CPF = Preencher(str("CPF"), 11);
-        verAplic = str("verAplic");
-        cStat = inteiro("cStat");
-        xMotivo = str("xMotivo");
+        verAplic = cab.verAplic;
+        cStat = cab.cStat;
+        xMotivo = cab.xMotivo;
         UF = str("UF");
         IE = str("IE");
         dhCons = l.rCampo(T::tcDatHor, "dhCons").AsDateTime();
-        cUF = inteiro("cUF");
+        cUF = cab.cUF;
         InfCad.clear();
         for (int i = 1; !l.rExtrai(2, "infCad", "", i).empty(); ++i) {
             TInfCadCollectionItem c;

@@ -1,4 +1,5 @@
 #include "nfe/services/messages/DistribuicaoDFe.h"
+#include "nfe/services/core/RetornoSefaz.h"
 
 #include <zlib.h>
 
@@ -121,14 +122,16 @@ bool TRetDistDFeInt::LerXMLFromFile(const std::string& CaminhoArquivo) {
 bool TRetDistDFeInt::LerXml() {
     TLeitor& l = Leitor;
     XML = l.Arquivo.str();
+    if (!RespostaBemFormada(l)) return false;
     l.Grupo = XML;
     if (l.rExtrai(1, "retDistDFeInt").empty()) return false;
     bool ok = false;
-    versao = l.rAtributo("versao", "retDistDFeInt");
-    tpAmb = StrToTipoAmbiente(ok, l.rCampo(T::tcStr, "tpAmb").AsString());
-    verAplic = l.rCampo(T::tcStr, "verAplic").AsString();
-    cStat = l.rCampo(T::tcInt, "cStat").AsInteger();
-    xMotivo = l.rCampo(T::tcStr, "xMotivo").AsString();
+    const TCabecalhoRetorno c = LerCabecalhoRetorno(l, "retDistDFeInt");
+    versao = c.versao;
+    tpAmb = c.tpAmb;
+    verAplic = c.verAplic;
+    cStat = c.cStat;
+    xMotivo = c.xMotivo;
     dhResp = l.rCampo(T::tcDatHor, "dhResp").AsDateTime();
     ultNSU = l.rCampo(T::tcStr, "ultNSU").AsString();
     maxNSU = l.rCampo(T::tcStr, "maxNSU").AsString();

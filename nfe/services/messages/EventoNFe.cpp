@@ -1,4 +1,5 @@
 #include "nfe/services/messages/EventoNFe.h"
+#include "nfe/services/core/RetornoSefaz.h"
 
 #include <cstdio>
 #include <fstream>
@@ -316,6 +317,7 @@ bool TRetEventoNFe::LerXml() {
     bool resultado = false;
     try {
         TLeitor& l = Leitor;
+        if (!RespostaBemFormada(l)) return false;
         auto str = [&](const char* t) { return l.rCampo(T::tcStr, t).AsString(); };
         auto inteiro = [&](const char* t) { return l.rCampo(T::tcInt, t).AsInteger(); };
         auto data = [&](const char* t) { return l.rCampo(T::tcDatHor, t).AsDateTime(); };
@@ -384,13 +386,14 @@ bool TRetEventoNFe::LerXml() {
             raiz = "retEvento";
             if (l.rExtrai(1, raiz).empty()) return resultado;
         }
-        versao = l.rAtributo("versao", raiz);
+        const TCabecalhoRetorno c = LerCabecalhoRetorno(l, raiz);
+        versao = c.versao;
         idLote = l.rCampo(T::tcInt64, "idLote").AsInt64();
-        tpAmb = StrToTipoAmbiente(ok, str("tpAmb"));
-        verAplic = str("verAplic");
+        tpAmb = c.tpAmb;
+        verAplic = c.verAplic;
         cOrgao = inteiro("cOrgao");
-        cStat = inteiro("cStat");
-        xMotivo = str("xMotivo");
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
         retEvento.clear();
         for (int i = 1;; ++i) {
             const std::string elemento = l.rExtrai(2, "infEvento", "", i);

@@ -1,4 +1,5 @@
 #include "nfe/services/messages/Inutilizacao.h"
+#include "nfe/services/core/RetornoSefaz.h"
 
 #include <fstream>
 #include <sstream>
@@ -126,6 +127,7 @@ bool TinutNFe::LerXMLFromString(const std::string& AXML) {
 bool TRetInutNFe::LerXml() {
     try {
         TLeitor& l = Leitor;
+        if (!RespostaBemFormada(l)) return false;
         l.Grupo = l.Arquivo.str();
         if (!l.rExtrai(1, "inutNFe").empty()) Id = l.rAtributo("Id=");
         std::string raiz = "retInutNFe";
@@ -133,20 +135,20 @@ bool TRetInutNFe::LerXml() {
             raiz = "infInut";
             if (l.rExtrai(1, raiz).empty()) return false;
         }
-        bool ok = false;
-        versao = l.rAtributo("versao", raiz);
-        tpAmb = StrToTipoAmbiente(ok, l.rCampo(T::tcStr, "tpAmb").AsString());
-        verAplic = l.rCampo(T::tcStr, "verAplic").AsString();
-        cStat = l.rCampo(T::tcInt, "cStat").AsInteger();
-        xMotivo = l.rCampo(T::tcStr, "xMotivo").AsString();
-        cUF = l.rCampo(T::tcInt, "cUF").AsInteger();
+        const TCabecalhoRetorno c = LerCabecalhoRetorno(l, raiz);
+        versao = c.versao;
+        tpAmb = c.tpAmb;
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
         ano = l.rCampo(T::tcInt, "ano").AsInteger();
         CNPJ = cUF == 51 ? l.rCampoCNPJCPF() : l.rCampo(T::tcStr, "CNPJ").AsString();
         Modelo = l.rCampo(T::tcInt, "mod").AsInteger();
         Serie = l.rCampo(T::tcInt, "serie").AsInteger();
         nNFIni = l.rCampo(T::tcInt, "nNFIni").AsInteger();
         nNFFin = l.rCampo(T::tcInt, "nNFFin").AsInteger();
-        dhRecbto = l.rCampo(T::tcDatHor, "dhRecbto").AsDateTime();
+        dhRecbto = c.dhRecbto;
         nProt = l.rCampo(T::tcStr, "nProt").AsString();
         if (!l.rExtrai(1, "infInut").empty()) xJust = l.rCampo(T::tcStr, "xJust").AsString();
         return true;

@@ -3,6 +3,7 @@
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeWebService.h"
+#include "nfe/services/core/RetornoSefaz.h"
 
 namespace nfe {
 
@@ -39,16 +40,18 @@ std::string TConsStatServ::ObterNomeArquivo() const { return Carimbo() + "-ped-s
 
 bool TRetConsStatServ::LerXml() {
     try {
+        if (!RespostaBemFormada(Leitor)) return false;
         Leitor.Grupo = Leitor.Arquivo.str();
         const std::string raiz = "retConsStatServ" + FtagGrupoMsg;
         if (Leitor.rExtrai(1, raiz).empty()) return false;
-        versao = Leitor.rAtributo("versao", raiz);
-        tpAmb = Ambiente(Leitor);
-        verAplic = Str(Leitor, "verAplic");
-        cStat = Int(Leitor, "cStat");
-        xMotivo = Str(Leitor, "xMotivo");
-        cUF = Int(Leitor, "cUF");
-        dhRecbto = DataHora(Leitor, "dhRecbto");
+        const TCabecalhoRetorno c = LerCabecalhoRetorno(Leitor, raiz);
+        versao = c.versao;
+        tpAmb = c.tpAmb;
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
+        dhRecbto = c.dhRecbto;
         tMed = Int(Leitor, "tMed");
         dhRetorno = DataHora(Leitor, "dhRetorno");
         xObs = Str(Leitor, "xObs");
@@ -62,16 +65,18 @@ bool TRetConsStatServ::LerXml() {
 
 bool TretEnvNFe::LerXml() {
     try {
+        if (!RespostaBemFormada(Leitor)) return false;
         Leitor.Grupo = Leitor.Arquivo.str();
         if (Leitor.rExtrai(1, "retEnviNFe").empty()) return false;
-        versao = Leitor.rAtributo("versao", "retEnviNFe");
-        tpAmb = Ambiente(Leitor);
-        verAplic = Str(Leitor, "verAplic");
-        cStat = Int(Leitor, "cStat");
-        xMotivo = Str(Leitor, "xMotivo");
-        cUF = Int(Leitor, "cUF");
+        const TCabecalhoRetorno c = LerCabecalhoRetorno(Leitor, "retEnviNFe");
+        versao = c.versao;
+        tpAmb = c.tpAmb;
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
         infRec.nRec = Str(Leitor, "nRec");
-        infRec.dhRecbto = DataHora(Leitor, "dhRecbto");
+        infRec.dhRecbto = c.dhRecbto;
         infRec.tMed = Int(Leitor, "tMed");
         return true;
     } catch (const std::exception&) {
@@ -95,16 +100,18 @@ std::string TConsReciDFe::ObterNomeArquivo() const { return SomenteDigitos(nRec)
 
 bool TRetConsReciDFe::LerXML() {
     try {
+        if (!RespostaBemFormada(Leitor)) return false;
         Leitor.Grupo = Leitor.Arquivo.str();
         const std::string raiz = "retConsReci" + FtagGrupoMsg;
         if (Leitor.rExtrai(1, raiz).empty()) return false;
-        versao = Leitor.rAtributo("versao", raiz);
-        tpAmb = Ambiente(Leitor);
-        verAplic = Str(Leitor, "verAplic");
+        const TCabecalhoRetorno c = LerCabecalhoRetorno(Leitor, raiz);
+        versao = c.versao;
+        tpAmb = c.tpAmb;
+        verAplic = c.verAplic;
         nRec = Str(Leitor, "nRec");
-        cStat = Int(Leitor, "cStat");
-        xMotivo = Str(Leitor, "xMotivo");
-        cUF = Int(Leitor, "cUF");
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
         cMsg = Int(Leitor, "cMsg");
         xMsg = Str(Leitor, "xMsg");
         ProtDFe.clear();
@@ -154,16 +161,18 @@ std::string TConsSitNFe::ObterNomeArquivo() const { return SomenteDigitos(chNFe)
 
 bool TRetConsSitNFe::LerXml() {
     try {
+        if (!RespostaBemFormada(Leitor)) return false;
         Leitor.Grupo = Leitor.Arquivo.str();
         if (Leitor.rExtrai(1, "retConsSitNFe").empty()) return false;
-        versao = Leitor.rAtributo("versao", "retConsSitNFe");
-        tpAmb = Ambiente(Leitor);
-        verAplic = Str(Leitor, "verAplic");
+        const TCabecalhoRetorno cab = LerCabecalhoRetorno(Leitor, "retConsSitNFe");
+        versao = cab.versao;
+        tpAmb = cab.tpAmb;
+        verAplic = cab.verAplic;
         nRec = Str(Leitor, "nRec");
-        cStat = Int(Leitor, "cStat");
-        xMotivo = Str(Leitor, "xMotivo");
-        cUF = Int(Leitor, "cUF");
-        dhRecbto = DataHora(Leitor, "dhRecbto");
+        cStat = cab.cStat;
+        xMotivo = cab.xMotivo;
+        cUF = cab.cUF;
+        dhRecbto = cab.dhRecbto;
         chNfe = Str(Leitor, "chNFe");
         const int c = cStat;
         const bool comProtocolo = c == 100 || c == 101 || c == 104 || c == 110 || c == 150 || c == 151 ||
