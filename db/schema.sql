@@ -3033,3 +3033,13 @@ CREATE TABLE PERFIS_CNPJ_RAIZ (
     RAIZ             VARCHAR(18) NOT NULL,
     CONSTRAINT PK_PERFIS_CNPJ_RAIZ PRIMARY KEY (PERFIL, RAIZ)
 );
+
+-- The company's certificate and environment for the SEFAZ calls, and the cities' IBGE codes.
+ALTER TABLE EMPRESAS
+    ADD TIPOPRODHOMO     CHAR(1),            -- "H": homologation environment
+    ADD CERTIFICADO      VARCHAR(60),        -- serial number in a certificate store
+    ADD CERTIFICADO_ARQ  VARCHAR(255),       -- the company's PFX file
+    ADD SENHAPIN         VARCHAR(200);       -- its password, scrambled
+
+ALTER TABLE CIDADES
+    ADD CODIBGE          INTEGER;            -- the municipality's IBGE code

@@ -9,10 +9,14 @@
 #include <cstdio>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 #include "platform/httpclient/HttpClient.h"
 #include "service/Criptografia.h"
 #include "service/PravikImpl.h"
 #include "service/UBuscarSefazAux.h"
+#include "service/UFuncoes.h"
+#include "service/USefazServico.h"
+#include "service/UValidacoes.h"
 
 namespace quenzo {
 
@@ -99,6 +103,85 @@ std::string TPravik::ValidarCliente(const std::string& pUsuario, const std::stri
     TBuscarSefazAux busca(DataBase(), Transaction(), ConfigIni().wLocalNFes_);
     busca.ValidarCliente(pCPFCNPJ, "CLIENTES", false);
     return R"({"ValidarCliente":[{"ClienteValido":"T"}]})";
+}
+
+// The taxpayer's register entry at SEFAZ, with the installation's city and neighbourhood codes; a
+// neighbourhood the installation lacks is created (and kept).
+std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& pSenha, const std::string& pCPFCNPJ,
+                                const std::string& pUF, const std::string& pURL, bool pConsulta) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    TravarProcesso(faixas::BuscaSefaz);
+    platform::db::Query q(DataBase(), Transaction());
+    q.setSql("SELECT CODEMPRESA FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR");
+    q.set("CODVENDEDOR", StrToIntPlataforma(pUsuario).value_or(0));
+    q.open();
+    const std::int32_t empresa = q.eof() || q.field("CODEMPRESA").isNull() ? 1 : q.field("CODEMPRESA").asInt();
+    q.close();
+
+    TBuscarSefazAux busca(DataBase(), Transaction(), ConfigIni().wLocalNFes_);
+    busca.Configurar(LerSefazServico(Configuracao()), Configuracao().scramblerKey());
+    const nfe::TInfCadCollectionItem& e = busca.BuscarSefaz(pCPFCNPJ, "CLIENTES", pUF, empresa, pConsulta);
+
+    std::int32_t cidade = 0;
+    if (e.cMun > 0) {
+        q.setSql("SELECT FIRST 1 CODCIDADE FROM CIDADES WHERE CODIBGE = :CODIBGE");
+        q.set("CODIBGE", std::int32_t{e.cMun});
+        q.open();
+        if (!q.eof()) cidade = q.field("CODCIDADE").asInt();
+        q.close();
+    }
+    if (cidade <= 0 && !e.xMun.empty()) {
+        q.setSql("SELECT FIRST 1 CODCIDADE FROM CIDADES WHERE UPPER(CIDADE) = UPPER(CAST(:CIDADE AS VARCHAR(255)))"
+                 " AND UF = CAST(:UF AS VARCHAR(255))");
+        q.set("CIDADE", platform::text::upper(e.xMun)).set("UF", platform::text::upper(e.UF));
+        q.open();
+        if (!q.eof()) cidade = q.field("CODCIDADE").asInt();
+        q.close();
+    }
+    if (cidade < 0) cidade = 0;
+
+    const std::string nomeBairro = platform::text::leftChars(e.xBairro, 35);
+    q.setSql("SELECT FIRST 1 CODBAIRRO, DESCRICAO FROM BAIRROS"
+             " WHERE UPPER(DESCRICAO) = UPPER(CAST(:DESCRICAO AS VARCHAR(255)))");
+    q.set("DESCRICAO", platform::text::upper(nomeBairro));
+    q.open();
+    std::int32_t bairro = q.eof() ? 0 : q.field("CODBAIRRO").asInt();
+    std::string descricaoBairro = bairro >= 1 ? q.field("DESCRICAO").asString() : nomeBairro;
+    q.close();
+    if (bairro < 1) {
+        q.setSql("SELECT COALESCE(MAX(CODBAIRRO), 0) + 1 AS CODIGO FROM BAIRROS");
+        q.open();
+        bairro = q.field("CODIGO").asInt();
+        q.close();
+        q.setSql("INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (:CODBAIRRO, :DESCRICAO)");
+        q.set("CODBAIRRO", bairro).set("DESCRICAO", nomeBairro);
+        q.execute();
+    }
+
+    nlohmann::ordered_json item;
+    item["IE"] = e.IE;
+    item["CNPJ"] = e.CNPJ;
+    item["CPF"] = e.CPF;
+    item["UF"] = e.UF;
+    item["xNome"] = e.xNome;
+    item["xFant"] = e.xFant;
+    item["xRegApur"] = e.xRegApur;
+    item["xLgr"] = e.xLgr;
+    item["nro"] = e.nro;
+    item["xCpl"] = e.xCpl;
+    item["cMun"] = std::to_string(e.cMun);
+    item["xMun"] = e.xMun;
+    item["CEP"] = std::to_string(e.CEP);
+    item["cSit"] = std::to_string(e.cSit);
+    item["CodCidade"] = std::to_string(cidade);
+    item["CodBairro"] = std::to_string(bairro);
+    item["xBairro"] = descricaoBairro;
+    nlohmann::ordered_json resposta;
+    resposta["BuscarSefaz"] = nlohmann::ordered_json::array({item});
+    const std::string json = resposta.dump();
+    Transaction().commitRetaining();
+    return json;
 }
 
 // The relay on the server asks the outside credit service for the client's limit and available

@@ -86,13 +86,6 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
 }
 
 
-std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& pSenha, const std::string&,
-                                const std::string&, const std::string& pURL, bool) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("BuscaSefaz");
-}
-
 // Called by other systems on behalf of a company: the company's CNPJ is the credential. Settles, in
 // full and as of today, every open receivable of the company's sales that match the key and/or the
 // document and series; all of them or none.

@@ -1,0 +1,24 @@
+#include "service/USefazServico.h"
+
+#include "nfe/services/core/Configuracoes.h"
+
+namespace quenzo {
+
+TSefazServico LerSefazServico(const platform::settings::ServiceSettings& pConfiguracao) {
+    const auto& ini = pConfiguracao.file();
+    TSefazServico s;
+    for (const std::string& secao : ini.keys(kSecaoServidoresSefaz)) {
+        const std::string host = ini.readString(kSecaoServidoresSefaz, secao, "");
+        if (!host.empty()) s.Servidores.push_back(secao + "=" + host);
+    }
+    s.ArquivoCAs = ini.readString(platform::settings::kSection, kChaveAutoridadesSefaz, "");
+    return s;
+}
+
+void AplicarSefazServico(const TSefazServico& pServico, nfe::TConfiguracoes& pConfiguracoes) {
+    auto& ws = pConfiguracoes.WebServices();
+    ws.Servidores = pServico.Servidores;
+    ws.SetArquivoCAs(pServico.ArquivoCAs);
+}
+
+}  // namespace quenzo
