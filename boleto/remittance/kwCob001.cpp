@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob001.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -15,7 +16,7 @@ using platform::text::trim;
 
 constexpr std::string_view kCodigo = "001";
 constexpr std::string_view kNome = "BANCO DO BRASIL";
-constexpr int kLargura = 240;
+constexpr std::int64_t kLote = 1;
 
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
@@ -72,77 +73,222 @@ std::string Movimento(const TkwTitulo& t) {
     Falhar(Mensagem(mensagens::kOcorrenciaInvalida, {t.NossoNumero, t.SeuNumero}));
 }
 
-void ChecarBanco(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-}
-
-std::string ConvenioCompleto(const TkwTitulo& t) { return A(N(t.Convenio, 9) + t.Compl_Conv, 20); }
+std::string ConvenioCompleto(const TkwTitulo& t) { return N(t.Convenio, 9) + t.Compl_Conv; }
 
 std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao) +
-           N(t.Cedente.NumeroCPFCGC, 14) + ConvenioCompleto(t) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(t.Cedente.Nome, 30) + A(kNome, 30) +
-           Brancos(10) + "1" + ddmmyyyy(platform::dateOf(c.DataArquivo)) + hhmmss(c.DataArquivo) +
-           N(c.NumeroArquivo, 6) + "030" + Zeros(5) + Brancos(20) + Brancos(20) + Brancos(11) + Brancos(3) + Zeros(3) +
-           Brancos(2) + Brancos(10);
+    return Registro240("header de arquivo", {
+        {1, 3, N, kCodigo},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 9, A, ""},
+        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {19, 14, N, t.Cedente.NumeroCPFCGC},
+        {33, 20, A, ConvenioCompleto(t)},
+        {53, 5, N, conta.CodigoAgencia},
+        {58, 1, N, conta.DigitoAgencia},
+        {59, 12, N, conta.NumeroConta},
+        {71, 1, N, conta.DigitoConta},
+        {72, 1, L, " "},
+        {73, 30, A, t.Cedente.Nome},
+        {103, 30, A, kNome},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, L, hhmmss(c.DataArquivo)},
+        {158, 6, N, c.NumeroArquivo},
+        {164, 3, L, "030"},
+        {167, 5, N, 0},
+        {172, 20, A, ""},
+        {192, 20, A, ""},
+        {212, 11, A, ""},
+        {223, 3, A, ""},
+        {226, 3, N, 0},
+        {229, 2, A, ""},
+        {231, 10, A, ""},
+    });
 }
 
 std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string(kCodigo) + "0001" + "1" + "R" + "01" + Brancos(2) + "020" + " " +
-           Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + ConvenioCompleto(t) +
-           N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
-           " " + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
-           ddmmyyyy(platform::dateOf(c.DataArquivo)) + Zeros(8) + Brancos(10) + A(t.Convenio_Lider, 7) + Brancos(16);
+    return Registro240("header de lote", {
+        {1, 3, N, kCodigo},
+        {4, 4, N, kLote},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, A, ""},
+        {14, 3, L, "020"},
+        {17, 1, L, " "},
+        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {19, 15, N, t.Cedente.NumeroCPFCGC},
+        {34, 20, A, ConvenioCompleto(t)},
+        {54, 5, N, conta.CodigoAgencia},
+        {59, 1, N, conta.DigitoAgencia},
+        {60, 12, N, conta.NumeroConta},
+        {72, 1, N, conta.DigitoConta},
+        {73, 1, L, " "},
+        {74, 30, A, t.Cedente.Nome},
+        {104, 40, A, ""},
+        {144, 40, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, N, 0},
+        {208, 10, A, ""},
+        {218, 7, A, t.Convenio_Lider},
+        {225, 16, A, ""},
+    });
 }
 
-std::string Inicio(int seq, char segmento) { return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + segmento + " "; }
+// Protest code and days: "1" protest, "8" negativation, "3" neither.
+std::pair<std::string, std::string> Protesto(const TkwTitulo& t) {
+    if (t.DataProtesto > t.DataVencimento)
+        return {"1", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto")};
+    if (t.DataNegativacao > t.DataVencimento)
+        return {"8", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação")};
+    return {"3", "00"};
+}
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
-    std::string protesto = "3", diasProtesto = "00";
-    if (t.DataProtesto > t.DataVencimento) {
-        protesto = "1";
-        diasProtesto = DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
-    } else if (t.DataNegativacao > t.DataVencimento) {
-        protesto = "8";
-        diasProtesto = DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação");
-    }
+    const auto [protesto, diasProtesto] = Protesto(t);
     const bool baixa = t.DataBaixa > t.DataVencimento;
-    return Inicio(seq, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " +
-           (t.NossoNumero.empty() ? Zeros(20) : A(platform::text::leftChars(t.NossoNumero, 17), 20)) +
-           UmDigito(t.Operacao(), t) + "1" + (t.Carteira == "11" ? "2" : "1") + Emissao(t) + A(t.NumeroDocumento, 15) +
-           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Zeros(5) + " " + Especie(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + protesto + diasProtesto + (baixa ? "1" : "0") +
-           (baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : Zeros(3)) + "09" + Zeros(10) + " ";
+    return Registro240("segmento P", {
+        {1, 3, N, kCodigo},
+        {4, 4, N, kLote},
+        {8, 1, L, "3"},
+        {9, 5, N, seq},
+        {14, 1, L, "P"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 5, N, conta.CodigoAgencia},
+        {23, 1, N, conta.DigitoAgencia},
+        {24, 12, N, conta.NumeroConta},
+        {36, 1, N, conta.DigitoConta},
+        {37, 1, L, " "},
+        {38, 20, t.NossoNumero.empty() ? L : A,
+         t.NossoNumero.empty() ? Zeros(20) : platform::text::leftChars(t.NossoNumero, 17)},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, t.Carteira == "11" ? "2" : "1"},
+        {61, 2, L, Emissao(t)},
+        {63, 15, A, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, N, 0},
+        {106, 1, L, " "},
+        {107, 2, L, Especie(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto},
+        {222, 2, N, diasProtesto},
+        {224, 1, L, baixa ? "1" : "0"},
+        {225, 3, N, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "0"},
+        {228, 2, L, "09"},
+        {230, 10, N, 0},
+        {240, 1, A, ""},
+    });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
-    const std::string avalista = Inscricao240(t.SacadorAvalista.TipoInscricao);
+    const TkwPessoa& a = t.SacadorAvalista;
+    const std::string avalista = Inscricao240(a.TipoInscricao);
     const bool semAvalista = avalista == "0";
-    return Inicio(seq, 'Q') + Movimento(t) + InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
-           A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + avalista + (semAvalista ? Zeros(15) : N(t.SacadorAvalista.NumeroCPFCGC, 15)) +
-           (semAvalista ? Brancos(40) : A(t.SacadorAvalista.Nome, 40)) + Zeros(3) + Brancos(20) + Brancos(8);
+    return Registro240("segmento Q", {
+        {1, 3, N, kCodigo},
+        {4, 4, N, kLote},
+        {8, 1, L, "3"},
+        {9, 5, N, seq},
+        {14, 1, L, "Q"},
+        {15, 1, L, " "},
+        {16, 2, L, Movimento(t)},
+        {18, 1, N, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 40, A, s.Endereco.Rua},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, avalista},
+        {155, 15, N, semAvalista ? "0" : a.NumeroCPFCGC},
+        {170, 40, A, semAvalista ? "" : a.Nome},
+        {210, 3, N, 0},
+        {213, 20, A, ""},
+        {233, 8, A, ""},
+    });
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
     const bool multa = Positivo(t.PercMultaAtraso);
-    return Inicio(seq, 'R') + Movimento(t) + "0" + "00000000" + Zeros(15) + "0" + "00000000" + Zeros(15) +
-           (multa ? "2" : "0") + (multa ? ddmmyyyy(t.DataVencimento) : Zeros(8)) +
-           (multa ? Centavos(t.PercMultaAtraso, 15) : Zeros(15)) + Brancos(10) + Brancos(40) + Brancos(40) +
-           Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " + "0" + Brancos(9);
+    return Registro240("segmento R", {
+        {1, 3, N, kCodigo},
+        {4, 4, N, kLote},
+        {8, 1, L, "3"},
+        {9, 5, N, seq},
+        {14, 1, L, "R"},
+        {15, 1, L, " "},
+        {16, 2, L, Movimento(t)},
+        {18, 1, L, "0"},
+        {19, 8, L, "00000000"},
+        {27, 15, L, "000000000000000"},
+        {42, 1, L, "0"},
+        {43, 8, L, "00000000"},
+        {51, 15, L, "000000000000000"},
+        {66, 1, L, multa ? "2" : "0"},
+        {67, 8, L, multa ? ddmmyyyy(t.DataVencimento) : "00000000"},
+        {75, 15, Centavos, multa ? t.PercMultaAtraso : platform::Currency{}},
+        {90, 10, L, Brancos(10)},
+        {100, 40, A, ""},
+        {140, 40, A, ""},
+        {180, 20, A, ""},
+        {200, 8, L, "00000000"},
+        {208, 3, L, "000"},
+        {211, 5, L, "00000"},
+        {216, 1, L, " "},
+        {217, 12, L, "000000000000"},
+        {229, 1, L, " "},
+        {230, 1, L, " "},
+        {231, 1, L, "0"},
+        {232, 9, A, ""},
+    });
+}
+
+std::string TrailerLote(std::size_t registros) {
+    return Registro240("trailer de lote", {
+        {1, 3, N, kCodigo},
+        {4, 4, N, kLote},
+        {8, 1, L, "5"},
+        {9, 9, A, ""},
+        {18, 6, N, static_cast<std::int64_t>(registros)},
+        {24, 92, N, 0},
+        {116, 125, A, ""},
+    });
+}
+
+std::string TrailerArquivo(std::size_t registros) {
+    return Registro240("trailer de arquivo", {
+        {1, 3, N, kCodigo},
+        {4, 4, L, "9999"},
+        {8, 1, L, "9"},
+        {9, 9, A, ""},
+        {18, 6, N, 1},
+        {24, 6, N, static_cast<std::int64_t>(registros)},
+        {30, 6, A, ""},
+        {36, 205, A, ""},
+    });
 }
 
 }  // namespace
@@ -195,29 +341,19 @@ bool TkwBanco001::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco001::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco(primeiro);
-    AdicionarRegistro(Remessa, HeaderArquivo(ACobranca, primeiro), kLargura);
-    AdicionarRegistro(Remessa, HeaderLote(ACobranca, primeiro), kLargura);
-    int seq = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, ++seq), kLargura);
-        AdicionarRegistro(Remessa, SegmentoQ(t, ++seq), kLargura);
-        // Segment R carries the fine: a fine without interest must not be dropped.
-        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso))
-            AdicionarRegistro(Remessa, SegmentoR(t, ++seq), kLargura);
-    }
-    const std::string lote = std::string(kCodigo) + "0001" + "5" + Brancos(9) +
-                             N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(92) + Brancos(125);
-    AdicionarRegistro(Remessa, lote, kLargura);
-    const std::string arquivo = std::string(kCodigo) + "9999" + "9" + Brancos(9) + N(1, 6) +
-                                N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Brancos(6) + Brancos(205);
-    AdicionarRegistro(Remessa, arquivo, kLargura);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo(ACobranca, p); };
+    banco.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote(ACobranca, p); };
+    banco.SegmentoP = SegmentoP;
+    banco.SegmentoQ = SegmentoQ;
+    // Segment R carries the fine: a fine without interest must not be dropped.
+    banco.ComSegmentoR = [](const TkwTitulo& t) { return Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso); };
+    banco.SegmentoR = SegmentoR;
+    banco.Trailers = [](TRegistros& r) {
+        AdicionarRegistro(r, TrailerLote(r.size()), 240);
+        AdicionarRegistro(r, TrailerArquivo(r.size() + 1), 240);
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -49,8 +49,7 @@ bool TkwBanco021::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessa400(
         ACobranca, Remessa,
         {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
-         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
-         [&](int quantidade, platform::Currency) { return "9" + Brancos(393) + N(quantidade + 2, 6); }});
+         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
 bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {

@@ -96,7 +96,7 @@ bool TkwBanco275::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
-                            [&](int quantidade, platform::Currency total) {
+                            [&](int quantidade, platform::Currency total, std::int64_t) {
                                 return "9" + N(quantidade, 6) + Centavos(total, 13) + Brancos(374) +
                                        N(quantidade + 2, 6);
                             }});

@@ -172,8 +172,7 @@ bool TkwBanco291::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa400(
         ACobranca, Remessa,
         {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
-         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
-         [&](int quantidade, platform::Currency) { return "9" + Brancos(393) + N(quantidade + 2, 6); }});
+         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
 bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -119,7 +119,7 @@ bool TkwBanco394::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
-                            [&](int quantidade, platform::Currency total) {
+                            [&](int quantidade, platform::Currency total, std::int64_t) {
                                 return "91" + N(quantidade, 8) + Centavos(total, 13) + Brancos(368) +
                                        N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
                             }});

@@ -144,7 +144,7 @@ bool TkwBanco409::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(p); },
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
-                            [&](int quantidade, platform::Currency) {
+                            [&](int quantidade, platform::Currency, std::int64_t) {
                                 return "9" + Zeros(390) + N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
                             }});
 }

@@ -325,7 +325,7 @@ bool TkwBanco422::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(ACobranca, t, seq); },
-                            [&](int quantidade, platform::Currency total) {
+                            [&](int quantidade, platform::Currency total, std::int64_t) {
                                 return "9" + Brancos(367) + N(quantidade, 8) + Centavos(total, 15) +
                                        N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
                             }});

@@ -116,13 +116,45 @@ bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
     AdicionarRegistro(Remessa, b.Header(ACobranca.Titulos[0]), 400);
     const int quantidade = ACobranca.Titulos.Count();
     platform::Currency total;
+    std::int64_t sequencia = 1;
     for (int i = 0; i < quantidade; ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         if (CodigoBancoTitulo(t) != b.Codigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {b.Codigo, b.Nome}));
-        AdicionarRegistro(Remessa, b.Detalhe(t, i + 2), 400);
+        AdicionarRegistro(Remessa, b.Detalhe(t, ++sequencia), 400);
+        if (b.Extras)
+            for (std::string& r : b.Extras(t, sequencia)) AdicionarRegistro(Remessa, std::move(r), 400);
         total += t.ValorDocumento;
     }
-    AdicionarRegistro(Remessa, b.Trailer(quantidade, total), 400);
+    ++sequencia;
+    AdicionarRegistro(Remessa, b.Trailer ? b.Trailer(quantidade, total, sequencia) : "9" + Brancos(393) + N(sequencia, 6),
+                      400);
+    return true;
+}
+
+bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa240& b) {
+    Remessa.clear();
+    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
+    const auto checar = [&](const TkwTitulo& t) {
+        if (b.Checar) b.Checar(t);
+        else if (CodigoBancoTitulo(t) != b.Codigo)
+            Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, b.Codigo, b.Nome}));
+    };
+    const TkwTitulo& primeiro = ACobranca.Titulos[0];
+    checar(primeiro);
+    AdicionarRegistro(Remessa, b.HeaderArquivo(primeiro), 240);
+    AdicionarRegistro(Remessa, b.HeaderLote(primeiro), 240);
+    int sequencia = 0;
+    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
+        const TkwTitulo& t = ACobranca.Titulos[i];
+        checar(t);
+        AdicionarRegistro(Remessa, b.SegmentoP(t, ++sequencia), 240);
+        AdicionarRegistro(Remessa, b.SegmentoQ(t, ++sequencia), 240);
+        if (b.ComSegmentoR && b.SegmentoR && b.ComSegmentoR(t)) AdicionarRegistro(Remessa, b.SegmentoR(t, ++sequencia), 240);
+        if (b.Extras)
+            for (std::string& r : b.Extras(t, sequencia)) AdicionarRegistro(Remessa, std::move(r), 240);
+    }
+    if (b.Trailers) b.Trailers(Remessa);
+    else AdicionarTrailers240(Remessa, b.Codigo);
     return true;
 }
 
@@ -159,7 +191,7 @@ TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, 
 
 void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe) {
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i)
-        if (Copia(Retorno[i], 1, 1) == "1") pDetalhe(Retorno[i]);
+        if (Copia(Retorno[i], 1, 1) == "1") NaLinha(i, [&] { pDetalhe(Retorno[i]); });
 }
 
 bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TRegistros& Retorno, TLeitorRetorno pLeitor240,

@@ -62,16 +62,45 @@ void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
 void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,
                            std::string_view pNome);
 // The frame of most CNAB 400 remittances: Remessa cleared, the header from the first title, a
-// detail per title of the bank pCodigo (sequence 2 on; a title of another bank fails with
-// "Titulo não pertence ao banco"), then the trailer from the count of titles and their total.
+// detail per title of the bank pCodigo (a title of another bank fails with "Titulo não pertence ao
+// banco") with the bank's further records after it, then the trailer from the count of titles,
+// their total and its own sequence. The sequence runs over every record, the header being 1; the
+// trailer is by default "9", blanks and its sequence.
 struct TRemessa400 {
     std::string_view Codigo;
     std::string_view Nome;
-    std::function<std::string(const TkwTitulo& primeiro)> Header;
-    std::function<std::string(const TkwTitulo& titulo, std::int64_t sequencia)> Detalhe;
-    std::function<std::string(int quantidade, platform::Currency total)> Trailer;
+    std::function<std::string(const TkwTitulo& primeiro)> Header{};
+    std::function<std::string(const TkwTitulo& titulo, std::int64_t sequencia)> Detalhe{};
+    std::function<std::string(int quantidade, platform::Currency total, std::int64_t sequencia)> Trailer{};
+    // Records after a title's detail (a fine, messages), each taking the next sequence.
+    std::function<std::vector<std::string>(const TkwTitulo& titulo, std::int64_t& sequencia)> Extras{};
 };
 bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa400& pBanco);
+// The FEBRABAN frame of a CNAB 240 remittance: Remessa cleared; no title fails with "Não há títulos
+// para gerar remessa"; the first title checked, then the file header and the lot header from it;
+// for each title, checked, its segments P and Q, R where the bank asks for it and any further
+// segments of the bank, the sequence in the lot running from 1 over all of them; then the lot and
+// file trailers (AdicionarTrailers240 unless the bank has its own).
+struct TRemessa240 {
+    using TSegmento = std::function<std::string(const TkwTitulo& titulo, int sequencia)>;
+    std::string_view Codigo;
+    std::string_view Nome;
+    std::function<std::string(const TkwTitulo& primeiro)> HeaderArquivo{};
+    std::function<std::string(const TkwTitulo& primeiro)> HeaderLote{};
+    TSegmento SegmentoP{};
+    TSegmento SegmentoQ{};
+    // Segment R for the titles ComSegmentoR accepts (none when either is empty).
+    std::function<bool(const TkwTitulo& titulo)> ComSegmentoR{};
+    TSegmento SegmentoR{};
+    // Segments after the title's last, each taking the next sequence (Sicredi's S).
+    std::function<std::vector<std::string>(const TkwTitulo& titulo, int& sequencia)> Extras{};
+    // The bank's check of a title; by default a title of another bank fails with
+    // "O título (Nosso Número: %s) não pertence ao banco %s (%s)".
+    std::function<void(const TkwTitulo& titulo)> Checar{};
+    // The trailers after the last title; by default AdicionarTrailers240.
+    std::function<void(TRegistros& remessa)> Trailers{};
+};
+bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa240& pBanco);
 // The beneficiary of a CNAB 240 return's file header: bank, inscription and its number, agency,
 // account with their digits and the trimmed name (the beneficiary code is each bank's own).
 void LerCedenteHeader240(TkwCedente& cedente, const std::string& header);

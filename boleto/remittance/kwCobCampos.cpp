@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCobCampos.h"
 
 #include "boleto/remittance/kwCobBanco.h"
+#include "boleto/remittance/kwCobRegistro.h"
 
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Exception.h"
@@ -301,38 +302,57 @@ std::string EspecieFebraban240(TEspecieDocumento e) {
     }
 }
 
+namespace {
+
+constexpr TLeitura kSegmentoTFebraban[] = {
+    {16, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
+     }},
+    {58, 1, "Operacao",
+     [](TkwTitulo& t, std::string_view v) { t.SetOperacao(static_cast<std::uint8_t>(v.empty() ? 0 : LerInteiro(v))); }},
+    {59, 15, "NumeroDocumento", Aparado<&TkwTitulo::NumeroDocumento>},
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {106, 25, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
+    {133, 1, "Sacado.TipoInscricao", [](TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }},
+    {134, 15, "Sacado.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Sacado.NumeroCPFCGC = v; }},
+    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trim(v); }},
+    {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+};
+
+constexpr TLeitura kSegmentoUFebraban[] = {
+    // Interest, or other expenses for operation 4; both start at 0.
+    {18, 15, "ValorMoraJuros",
+     [](TkwTitulo& t, std::string_view v) {
+         t.ValorOutrasDespesas = {};
+         t.ValorMoraJuros = {};
+         (t.Operacao() == 4 ? t.ValorOutrasDespesas : t.ValorMoraJuros) = LerValor(v);
+     }},
+    {33, 15, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {48, 15, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {63, 15, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {78, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>},
+    {108, 15, "ValorOutrasDespesas",
+     [](TkwTitulo& t, std::string_view v) { t.ValorOutrasDespesas += LerValor(platform::text::trim(v)); }},
+    {123, 15, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+    {138, 8, "DataOcorrencia", Data8<&TkwTitulo::DataOcorrencia>},
+    // The credit date of a liquidation only.
+    {146, 8, "DataCredito",
+     [](TkwTitulo& t, std::string_view v) {
+         t.DataCredito = t.TipoOcorrencia == TTipoOcorrencia::toRetornoLiquidado ? LerDataOuVazia8(v) : kDataVazia;
+     }},
+};
+
+}  // namespace
+
 void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view l) {
-    titulo.OcorrenciaOriginal = Copia(l, 16, 2);
-    titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
-    const std::string operacao = Copia(l, 58, 1);
-    titulo.SetOperacao(static_cast<std::uint8_t>(operacao.empty() ? 0 : LerInteiro(operacao)));
-    titulo.NumeroDocumento = platform::text::trim(Copia(l, 59, 15));
-    titulo.DataVencimento = LerDataOuVazia8(Copia(l, 74, 8));
-    titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
-    titulo.SeuNumero = platform::text::trim(Copia(l, 106, 25));
-    titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
-    titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
-    titulo.Sacado.Nome = platform::text::trim(Copia(l, 149, 40));
-    titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
+    LerCampos(titulo, l, kSegmentoTFebraban);
     titulo.DescricaoMotivoRejeicaoComando.clear();
 }
 
-void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view l) {
-    titulo.ValorOutrasDespesas = {};
-    titulo.ValorMoraJuros = {};
-    const platform::Currency juros = LerValor(Copia(l, 18, 15));
-    if (titulo.Operacao() == 4) titulo.ValorOutrasDespesas = juros;
-    else titulo.ValorMoraJuros = juros;
-    titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
-    titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
-    titulo.ValorIOF = LerValor(Copia(l, 63, 15));
-    titulo.ValorPago = LerValor(Copia(l, 78, 15));
-    titulo.ValorOutrasDespesas += LerValor(platform::text::trim(Copia(l, 108, 15)));
-    titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 123, 15)));
-    titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
-    titulo.DataCredito = titulo.TipoOcorrencia == TTipoOcorrencia::toRetornoLiquidado ? LerDataOuVazia8(Copia(l, 146, 8))
-                                                                                        : kDataVazia;
-}
+void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view l) { LerCampos(titulo, l, kSegmentoUFebraban); }
 
 // ddmmyyyy, or day 0 for zeros (and blanks where asked).
 static platform::Date LerData240(std::string_view campo, bool brancosSemData) {
@@ -514,6 +534,16 @@ bool Zerado(std::string_view campo) {
 
 platform::Currency ValorOuZero(std::string_view campo) { return Zerado(campo) ? platform::Currency{} : LerValor(campo); }
 
+void NaLinha(std::size_t pIndice, const std::function<void()>& pLer) {
+    try {
+        pLer();
+    } catch (const platform::Exception& e) {
+        const std::string_view m = e.what();
+        if (m.starts_with("Linha ")) throw;
+        Falhar("Linha " + std::to_string(pIndice + 1) + (m.starts_with("posições ") ? ", " : ": ") + std::string(m));
+    }
+}
+
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
                       const std::function<void(const std::string&)>& pSegmentoT,
                       const std::function<void(const std::string&)>& pSegmentoU, const std::function<void()>& pAdicionar) {
@@ -526,14 +556,17 @@ void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::funct
         if (tipo == "5" || tipo == "9" || tipo == "0") {
             ++i;
         } else if (tipo == "1") {
-            pLote(l);
+            NaLinha(i, [&] { pLote(l); });
             ++i;
         } else if (letra == "T") {
-            pSegmentoT(l);
-            if (++i < pRetorno.size() && Copia(pRetorno[i], 14, 1) == "U") pSegmentoU(pRetorno[i++]);
+            NaLinha(i, [&] { pSegmentoT(l); });
+            if (++i < pRetorno.size() && Copia(pRetorno[i], 14, 1) == "U") {
+                NaLinha(i, [&] { pSegmentoU(pRetorno[i]); });
+                ++i;
+            }
             pAdicionar();
         } else if (letra == "U") {
-            pSegmentoU(l);
+            NaLinha(i, [&] { pSegmentoU(l); });
             ++i;
             pAdicionar();
         } else {

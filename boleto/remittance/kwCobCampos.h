@@ -154,7 +154,11 @@ bool Zerado(std::string_view campo);
 // An amount that is 0 for a field of zeros or blanks, else read.
 platform::Currency ValorOuZero(std::string_view campo);
 
-// The walk of a CNAB 240 return from line 1 to the third-last line: a lot header (record type 1)
+// Runs pLer for line pIndice (0-based) of a return: a failure there names the line (counted from 1)
+// before its message, "Linha 3, posições 82-96 (ValorDocumento): ..." or "Linha 3: ...".
+void NaLinha(std::size_t pIndice, const std::function<void()>& pLer);
+
+// The walk of a CNAB 240 return from line 1 to the third-last line (each step through NaLinha): a lot header (record type 1)
 // goes to pLote; a segment T, with the U that follows it, or a U alone, makes one title, added
 // by pAdicionar; file and lot trailers, headers, other segments (W, Y) and lines of no known kind
 // are passed over.

@@ -1,10 +1,13 @@
 // Field conventions of the bank files: widths, encodings of dates and amounts, the readers'
 // conversions and their messages.
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -85,6 +88,34 @@ TEST(Campos, MessagesAndRecordWidth) {
     EXPECT_EQ(Falha([&] { AdicionarRegistro(remessa, std::string(239, ' '), 240); }),
               "Registro 2 do arquivo remessa com 239 posições em vez de 240");
     EXPECT_EQ(remessa.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace boletoteste;
+using namespace boleto::cnab;
+
+// A record is built from its table and checked as it is built: spans follow one another, the last
+// ends at the record's width, every value fits; a fault names the record, the field and where it
+// should be.
+TEST(RegistroTabela, BuildsTheRecordFromItsRowsAndRefusesWhatDoesNotFit) {
+    EXPECT_EQ(Registro("teste", 12, {{1, 3, N, 7}, {4, 1, L, "X"}, {5, 5, A, "ação"}, {10, 3, Centavos, V("1.5")}}),
+              "007XACAO 150");
+    const std::pair<std::function<std::string()>, std::string> casos[] = {
+        {[] { return Registro("segmento P", 8, {{1, 3, N, 1}, {5, 5, A, "x"}}); },
+         "Registro segmento P: o campo 5-9 começa na posição 5, esperada a posição 4"},
+        {[] { return Registro("segmento P", 8, {{1, 3, N, 1}, {3, 6, A, "x"}}); },
+         "Registro segmento P: o campo 3-8 começa na posição 3, esperada a posição 4"},
+        {[] { return Registro("header", 8, {{1, 3, N, 1}, {4, 4, A, "x"}}); },
+         "Registro header: termina na posição 7 em vez de 8"},
+        {[] { return Registro("header", 4, {{1, 3, L, "1234"}, {4, 1, L, " "}}); },
+         "Registro header: o valor \"1234\" não cabe no campo 1-3 de 3 posições"},
+        {[] { return Registro("detalhe", 4, {{1, 4, Centavos, V("123.45")}}); },
+         "Registro detalhe, campo 1-4: Valor 123.4500 não cabe no campo de 4 dígitos do arquivo remessa"},
+    };
+    for (const auto& [f, mensagem] : casos) EXPECT_EQ(Falha(f), mensagem);
 }
 
 }  // namespace

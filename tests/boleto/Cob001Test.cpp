@@ -321,10 +321,10 @@ TEST_F(Banco001, ReturnRefusals) {
         {{Com(h, 8, "1"), lote, fim},
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{h, Linha("00100011R01"), fim}, "Este não é um lote de retorno de cobrança"},
-        {{h, lote, SegT("  ", "1"), SegU(), fim, fim}, "'  ' não é um valor inteiro válido"},
-        {{h, lote, Com(SegT("06", "1"), 74, "32032011"), SegU(), fim, fim}, "Argumento inválido para codificar data"},
+        {{h, lote, SegT("  ", "1"), SegU(), fim, fim}, "Linha 3, posições 16-17 (OcorrenciaOriginal): '  ' não é um valor inteiro válido"},
+        {{h, lote, Com(SegT("06", "1"), 74, "32032011"), SegU(), fim, fim}, "Linha 3, posições 74-81 (DataVencimento): Argumento inválido para codificar data"},
         {{h, lote, Com(SegT("06", "1"), 82, "00000000000X000"), SegU(), fim, fim},
-         "'00000000000X000' não é um valor de ponto flutuante válido"},
+         "Linha 3, posições 82-96 (ValorDocumento): '00000000000X000' não é um valor de ponto flutuante válido"},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, c.linhas); }), c.mensagem);

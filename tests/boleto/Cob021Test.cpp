@@ -107,7 +107,7 @@ TEST_F(Banco021, ReturnReadsTheDetails) {
         {{}, "O retorno está vazio. Não há dados para processar"},
         {{Com(Header(), 3, "REMESSA"), L("9")}, "b.ret não é um arquivo de retorno de cobrança"},
         {{Com(Header(), 77, "275"), L("9")}, "Este não é um retorno de cobrança do banco 021 - BANESTES"},
-        {{Header(), Com(Detalhe(), 153, "00000000010,0"), L("9")}, "'00000000010,0' não é um valor de ponto flutuante válido"},
+        {{Header(), Com(Detalhe(), 153, "00000000010,0"), L("9")}, "Linha 2: '00000000010,0' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }

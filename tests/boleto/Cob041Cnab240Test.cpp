@@ -213,7 +213,7 @@ TEST_F(Banco041Cnab240, ReturnRefusals) {
         {outro, "Este não é um retorno de cobrança do banco 041 - BANRISUL"},
         {naoRetorno, "b.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {header, "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
-        {valor, "'" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
+        {valor, "Linha 3: '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }

@@ -232,7 +232,7 @@ TEST_F(Banco085, ReturnRefusals) {
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{HeaderRetorno(), Com(lote, 9, "T02"), SegT("06"), fim}, "Este não é um lote de retorno de cobrança"},
         {{HeaderRetorno(), lote, Com(SegT("06"), 82, Repetir(' ', 15)), SegU(), fim, fim},
-         "'" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
+         "Linha 3: '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) {
         EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);

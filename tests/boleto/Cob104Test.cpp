@@ -349,7 +349,7 @@ TEST_F(Banco104, SicobReturn) {
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {r[0], r[1], r[2]}); }),
               "O retorno está vazio. Não há dados para processar");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, RetornoSicob({SegT("0x", "1")})); }),
-              "'0x' não é um valor inteiro válido");
+              "Linha 3: '0x' não é um valor inteiro válido");
     TRegistros outro = r;
     outro[0] = Com(outro[0], 143, "1");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, outro); }),

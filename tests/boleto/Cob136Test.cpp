@@ -395,7 +395,7 @@ TEST_F(Banco136, SecondCnab240ReturnRead) {
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
     const TRegistros ruim = {HeaderRetorno("136"), Lote("136"), SegT("136", "06", "00"),
                              SegU("136", "3206201400000000"), Linha("13600015"), Linha("13699999")};
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Argumento inválido para codificar data");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Linha 4: Argumento inválido para codificar data");
 }
 
 TEST_F(Banco091, FirstCnab240ReturnRead) {
@@ -416,7 +416,7 @@ TEST_F(Banco091, FirstCnab240ReturnRead) {
               "Este não é um retorno de cobrança do banco 091 - Unicred");
     const TRegistros ruim = {HeaderRetorno("091"), Lote("091"), SegT("091", "06", "00"),
                              SegU("091", "0406201432062014"), Linha("09100015"), Linha("09199999")};
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Argumento inválido para codificar data");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Linha 4: Argumento inválido para codificar data");
 }
 
 TEST_F(Banco136, ReturnRefusals) {

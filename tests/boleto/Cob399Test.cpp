@@ -200,7 +200,7 @@ TEST_F(Banco399, ReturnRead) {
     const TRegistros r = {HeaderRetorno(), Lote("000000000099999"), SegT("06", "00"), SegU(),
                           Lote("000000000088888"), SegT("03", "08"), Linha("3990001300005W 06"), SegT("26", "18"),
                           SegT("03", "AB"), Linha("39900015"), Linha("39999999")};
-    ASSERT_EQ(Falha([&] { banco.LerRetorno(cobranca, r); }), "'AB' não é um valor inteiro válido");
+    ASSERT_EQ(Falha([&] { banco.LerRetorno(cobranca, r); }), "Linha 9: 'AB' não é um valor inteiro válido");
     // The titles before the faulty line stay.
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);

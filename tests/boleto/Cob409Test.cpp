@@ -131,7 +131,7 @@ TEST_F(Banco409, ReturnReadsTheDetails) {
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")}); }),
               "Este não é um retorno de cobrança do banco 409 - UNIBANCO");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header(), Detalhe("06", "1X"), L("9")}); }),
-              "'1X' não é um valor inteiro válido");
+              "Linha 2: '1X' não é um valor inteiro válido");
 }
 
 }  // namespace

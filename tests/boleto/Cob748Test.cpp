@@ -396,7 +396,7 @@ TEST_F(Banco748Cnab240, ReturnRead) {
         {{Com(Header240(), 8, "1"), Lote240(), f},
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{Header240(), Com(Lote240(), 14, "030"), f}, "Este não é um lote de retorno de cobrança"},
-        {{Header240(), Lote240(), Com(SegT240("06"), 74, "32062014"), f, f}, "Argumento inválido para codificar data"},
+        {{Header240(), Lote240(), Com(SegT240("06"), 74, "32062014"), f, f}, "Linha 3: Argumento inválido para codificar data"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header240(), Com(Lote240(), 184, Repetir('0', 8) + Repetir(' ', 8)), f}));

@@ -1,0 +1,92 @@
+#include "boleto/remittance/kwCobRegistro.h"
+
+#include "platform/core/Exception.h"
+
+namespace boleto::cnab {
+
+namespace {
+
+std::string Posicoes(int posicao, int tamanho) {
+    return tamanho == 1 ? std::to_string(posicao)
+                        : std::to_string(posicao) + "-" + std::to_string(posicao + tamanho - 1);
+}
+
+template <typename F>
+std::string Formatar(std::string& falha, F&& f) {
+    try {
+        return f();
+    } catch (const platform::Exception& e) {
+        falha = e.what();
+        return {};
+    }
+}
+
+}  // namespace
+
+std::string L(std::string_view texto, int) { return std::string(texto); }
+
+TCampo::TCampo(int pPosicao, int pTamanho, TFormatoTexto pFormato, std::string_view pConteudo)
+    : qwPosicao(pPosicao), qwTamanho(pTamanho) {
+    qwTexto = Formatar(qwFalha, [&] { return pFormato(pConteudo, pTamanho); });
+}
+
+TCampo::TCampo(int pPosicao, int pTamanho, TFormatoTexto pFormato, std::int64_t pConteudo)
+    : TCampo(pPosicao, pTamanho, pFormato, std::string_view(std::to_string(pConteudo))) {}
+
+TCampo::TCampo(int pPosicao, int pTamanho, TFormatoValor pFormato, platform::Currency pConteudo)
+    : qwPosicao(pPosicao), qwTamanho(pTamanho) {
+    qwTexto = Formatar(qwFalha, [&] { return pFormato(pConteudo, pTamanho); });
+}
+
+std::string Registro(std::string_view pNome, std::size_t pLargura, std::initializer_list<TCampo> pCampos) {
+    const std::string nome = "Registro " + std::string(pNome);
+    std::string r;
+    r.reserve(pLargura);
+    int esperada = 1;
+    for (const TCampo& c : pCampos) {
+        const std::string onde = Posicoes(c.Posicao(), c.Tamanho());
+        if (c.Posicao() != esperada)
+            Falhar(nome + ": o campo " + onde + " começa na posição " + std::to_string(c.Posicao()) +
+                   ", esperada a posição " + std::to_string(esperada));
+        if (!c.Falha().empty()) Falhar(nome + ", campo " + onde + ": " + c.Falha());
+        if (Tamanho(c.Texto()) != static_cast<std::size_t>(c.Tamanho()))
+            Falhar(nome + ": o valor \"" + c.Texto() + "\" não cabe no campo " + onde + " de " +
+                   std::to_string(c.Tamanho()) + " posições");
+        r += c.Texto();
+        esperada = c.Posicao() + c.Tamanho();
+    }
+    if (static_cast<std::size_t>(esperada - 1) != pLargura)
+        Falhar(nome + ": termina na posição " + std::to_string(esperada - 1) + " em vez de " + std::to_string(pLargura));
+    return r;
+}
+
+std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
+    if (posicao < 1) return {};
+    std::size_t inicio = posicao - 1;
+    std::size_t fim = inicio + tamanho;
+    bool ascii = true;
+    for (std::size_t i = 0; i < linha.size() && i < fim && ascii; ++i)
+        ascii = static_cast<unsigned char>(linha[i]) < 0x80;
+    if (!ascii) {
+        // Count characters: a field holds whole UTF-8 sequences.
+        std::size_t i = 0;
+        for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
+        inicio = i;
+        for (std::size_t k = 0; k < tamanho && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
+        return linha.substr(inicio, i - inicio);
+    }
+    if (inicio >= linha.size()) return {};
+    return linha.substr(inicio, tamanho);
+}
+
+void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela) {
+    for (const TLeitura& c : pTabela) {
+        try {
+            c.Ler(titulo, Trecho(linha, static_cast<std::size_t>(c.Posicao), static_cast<std::size_t>(c.Tamanho)));
+        } catch (const platform::Exception& e) {
+            Falhar("posições " + Posicoes(c.Posicao, c.Tamanho) + " (" + std::string(c.Campo) + "): " + e.what());
+        }
+    }
+}
+
+}  // namespace boleto::cnab

@@ -1,0 +1,87 @@
+#pragma once
+// Records written as the layouts' tables state them, one field per row: (first position, length,
+// format, content). The formats are the field conventions of kwCobCampos.h (N, A, Z, R through
+// FormatarCampo; L a text taken as it stands, which must fill its span exactly; Centavos an amount).
+// A record is checked as it is built: every field starts where the one before it ended, the last
+// ends at the record's width, and every value fits its span; a fault names the record and the field.
+// Readers likewise: a detail read through a table of (position, length, target, conversion), a
+// value that does not convert failing with its line and field.
+#include "boleto/remittance/kwCobCampos.h"
+#include "platform/core/Currency.h"
+#include "platform/core/Text.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace boleto::cnab {
+
+// A text taken as it stands (the tables' L): it must have exactly the span's length.
+std::string L(std::string_view texto, int largura);
+
+using TFormatoTexto = std::string (*)(std::string_view, int);
+using TFormatoValor = std::string (*)(platform::Currency, int);
+
+// One row of a record table. The content is formatted at once; a value the format refuses (an
+// amount too wide) keeps its message for the record to report with its name and position.
+class TCampo {
+public:
+    TCampo(int pPosicao, int pTamanho, TFormatoTexto pFormato, std::string_view pConteudo);
+    TCampo(int pPosicao, int pTamanho, TFormatoTexto pFormato, std::int64_t pConteudo);
+    TCampo(int pPosicao, int pTamanho, TFormatoValor pFormato, platform::Currency pConteudo);
+
+    int Posicao() const { return qwPosicao; }
+    int Tamanho() const { return qwTamanho; }
+    const std::string& Texto() const { return qwTexto; }
+    const std::string& Falha() const { return qwFalha; }
+
+private:
+    int qwPosicao;
+    int qwTamanho;
+    std::string qwTexto;
+    std::string qwFalha;
+};
+
+// The record of pLargura characters from its table; pNome names it in a failure ("segmento P").
+std::string Registro(std::string_view pNome, std::size_t pLargura, std::initializer_list<TCampo> pCampos);
+inline std::string Registro240(std::string_view pNome, std::initializer_list<TCampo> pCampos) {
+    return Registro(pNome, 240, pCampos);
+}
+inline std::string Registro400(std::string_view pNome, std::initializer_list<TCampo> pCampos) {
+    return Registro(pNome, 400, pCampos);
+}
+
+// Record text by 1-based character positions without a copy (Copia's rule: past the end of the
+// line the text is shorter).
+std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho);
+
+// One row of a reader table: the field at (position, length) into its target through its
+// conversion (Ler); Campo names the target in a failure.
+struct TLeitura {
+    int Posicao;
+    int Tamanho;
+    std::string_view Campo;
+    void (*Ler)(TkwTitulo& titulo, std::string_view campo);
+};
+// The rows of the table read from the line, in order; a field that does not convert fails with
+// "posições <p>-<q> (<campo>): " and the conversion's message (the walkers of kwCobCampos.h put
+// the line before it).
+void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela);
+
+// The usual conversions of a reader table into a member of the title.
+template <auto Membro>
+void Texto(TkwTitulo& t, std::string_view v) { t.*Membro = std::string(v); }
+template <auto Membro>
+void Aparado(TkwTitulo& t, std::string_view v) { t.*Membro = platform::text::trim(v); }
+template <auto Membro>
+void Valor(TkwTitulo& t, std::string_view v) { t.*Membro = LerValor(v); }
+// Amount of a field that may hold blanks around its digits.
+template <auto Membro>
+void ValorAparado(TkwTitulo& t, std::string_view v) { t.*Membro = LerValor(platform::text::trim(v)); }
+// ddmmyyyy, day 0 for "00000000".
+template <auto Membro>
+void Data8(TkwTitulo& t, std::string_view v) { t.*Membro = LerDataOuVazia8(v); }
+
+}  // namespace boleto::cnab
