@@ -152,17 +152,26 @@ platform::Date LerDataDDMMAAAA(std::string_view texto) {
 }
 
 std::string Copia(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
+    return std::string(Trecho(linha, posicao, tamanho));
+}
+
+std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
     if (posicao < 1) return {};
-    if (SoAscii(linha)) {
-        if (posicao - 1 >= linha.size()) return {};
-        return std::string(linha.substr(posicao - 1, tamanho));
+    std::size_t inicio = posicao - 1;
+    std::size_t fim = inicio + tamanho;
+    bool ascii = true;
+    for (std::size_t i = 0; i < linha.size() && i < fim && ascii; ++i)
+        ascii = static_cast<unsigned char>(linha[i]) < 0x80;
+    if (!ascii) {
+        // Count characters: a field holds whole UTF-8 sequences.
+        std::size_t i = 0;
+        for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
+        inicio = i;
+        for (std::size_t k = 0; k < tamanho && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
+        return linha.substr(inicio, i - inicio);
     }
-    // Walk the characters up to the field, then take its characters whole.
-    std::size_t i = 0;
-    for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
-    const std::size_t inicio = i;
-    for (std::size_t k = 0; k < tamanho && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
-    return std::string(linha.substr(inicio, i - inicio));
+    if (inicio >= linha.size()) return {};
+    return linha.substr(inicio, tamanho);
 }
 
 std::size_t Tamanho(std::string_view linha) { return SoAscii(linha) ? linha.size() : platform::text::length(linha); }
@@ -551,8 +560,8 @@ void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::funct
     std::size_t i = 1;
     while (i < fim) {
         const std::string& l = pRetorno[i];
-        const std::string tipo = Copia(l, 8, 1);
-        const std::string letra = Copia(l, 14, 1);
+        const std::string_view tipo = Trecho(l, 8, 1);
+        const std::string_view letra = Trecho(l, 14, 1);
         if (tipo == "5" || tipo == "9" || tipo == "0") {
             ++i;
         } else if (tipo == "1") {
@@ -560,7 +569,7 @@ void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::funct
             ++i;
         } else if (letra == "T") {
             NaLinha(i, [&] { pSegmentoT(l); });
-            if (++i < pRetorno.size() && Copia(pRetorno[i], 14, 1) == "U") {
+            if (++i < pRetorno.size() && Trecho(pRetorno[i], 14, 1) == "U") {
                 NaLinha(i, [&] { pSegmentoU(pRetorno[i]); });
                 ++i;
             }

@@ -51,6 +51,8 @@ platform::Date LerDataDDMMAAAA(std::string_view texto);
 
 // Record text by 1-based character positions; past the end of the line the text is shorter.
 std::string Copia(std::string_view linha, std::size_t posicao, std::size_t tamanho);
+// The same text without a copy.
+std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho);
 // Length of a line in characters.
 std::size_t Tamanho(std::string_view linha);
 

@@ -2,6 +2,8 @@
 
 #include "platform/core/Exception.h"
 
+#include <algorithm>
+
 namespace boleto::cnab {
 
 namespace {
@@ -60,29 +62,16 @@ std::string Registro(std::string_view pNome, std::size_t pLargura, std::initiali
     return r;
 }
 
-std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
-    if (posicao < 1) return {};
-    std::size_t inicio = posicao - 1;
-    std::size_t fim = inicio + tamanho;
-    bool ascii = true;
-    for (std::size_t i = 0; i < linha.size() && i < fim && ascii; ++i)
-        ascii = static_cast<unsigned char>(linha[i]) < 0x80;
-    if (!ascii) {
-        // Count characters: a field holds whole UTF-8 sequences.
-        std::size_t i = 0;
-        for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
-        inicio = i;
-        for (std::size_t k = 0; k < tamanho && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
-        return linha.substr(inicio, i - inicio);
-    }
-    if (inicio >= linha.size()) return {};
-    return linha.substr(inicio, tamanho);
-}
-
 void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela) {
+    // A line of plain ASCII (nearly all) is cut by bytes, without walking characters per field.
+    const bool ascii = std::all_of(linha.begin(), linha.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     for (const TLeitura& c : pTabela) {
+        const auto posicao = static_cast<std::size_t>(c.Posicao);
+        const auto tamanho = static_cast<std::size_t>(c.Tamanho);
         try {
-            c.Ler(titulo, Trecho(linha, static_cast<std::size_t>(c.Posicao), static_cast<std::size_t>(c.Tamanho)));
+            c.Ler(titulo, !ascii ? Trecho(linha, posicao, tamanho)
+                          : posicao - 1 < linha.size() ? linha.substr(posicao - 1, tamanho)
+                                                       : std::string_view());
         } catch (const platform::Exception& e) {
             Falhar("posições " + Posicoes(c.Posicao, c.Tamanho) + " (" + std::string(c.Campo) + "): " + e.what());
         }

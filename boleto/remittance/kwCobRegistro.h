@@ -53,10 +53,6 @@ inline std::string Registro400(std::string_view pNome, std::initializer_list<TCa
     return Registro(pNome, 400, pCampos);
 }
 
-// Record text by 1-based character positions without a copy (Copia's rule: past the end of the
-// line the text is shorter).
-std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho);
-
 // One row of a reader table: the field at (position, length) into its target through its
 // conversion (Ler); Campo names the target in a failure.
 struct TLeitura {

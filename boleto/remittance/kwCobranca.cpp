@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -231,16 +232,21 @@ bool TkwCobranca::LerRetorno() {
 
 int AjustarLinhas240(TRegistros& linhas) {
     constexpr std::size_t k240 = 240;
-    const auto conteudo = [](const std::string& l) { return cnab::Tamanho(platform::text::trimRight(l)); };
+    const auto conteudo = [](std::string_view l) {
+        const std::size_t fim = l.find_last_not_of(" \t");
+        return fim == std::string_view::npos ? 0 : cnab::Tamanho(l.substr(0, fim + 1));
+    };
     if (linhas.empty() || cnab::Tamanho(linhas[0]) == 400 || conteudo(linhas[0]) == 0) return 0;
-    for (const std::string& l : linhas)
-        if (conteudo(l) > k240) return 0;
+    std::vector<std::size_t> tamanhos(linhas.size());
+    for (std::size_t i = 0; i < linhas.size(); ++i)
+        if ((tamanhos[i] = cnab::Tamanho(linhas[i])) > k240 && conteudo(linhas[i]) > k240) return 0;
     int ajustadas = 0;
-    for (std::string& l : linhas) {
-        const std::size_t tamanho = cnab::Tamanho(l);
-        if (tamanho == k240 || l.empty()) continue;
-        l = platform::text::trimRight(l);
-        l.append(k240 - cnab::Tamanho(l), ' ');
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        std::string& l = linhas[i];
+        if (tamanhos[i] == k240 || l.empty()) continue;
+        const std::size_t n = conteudo(l);
+        l = cnab::Copia(l, 1, n);
+        l.append(k240 - n, ' ');
         ++ajustadas;
     }
     return ajustadas;
@@ -338,22 +344,32 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
 
 TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
     std::string texto;
+    bool ascii = false;
     if (bytes.starts_with("\xEF\xBB\xBF")) texto = std::string(bytes.substr(3));
     else if (bytes.starts_with("\xFF\xFE")) texto = platform::text::utf16ToUtf8(bytes.substr(2), false);
     else if (bytes.starts_with("\xFE\xFF")) texto = platform::text::utf16ToUtf8(bytes.substr(2), true);
+    else if ((ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })))
+        texto = std::string(bytes);  // the same text in every encoding
     else texto = platform::text::cp1252ToUtf8(bytes);
     // A UTF-8 file with broken sequences: its bytes are taken one by one.
-    if (!platform::text::isValidUtf8(texto)) texto = platform::text::cp1252ToUtf8(texto);
+    if (!ascii && !platform::text::isValidUtf8(texto)) texto = platform::text::cp1252ToUtf8(texto);
 
     TRegistros linhas;
+    const std::string_view t = texto;
     std::size_t inicio = 0;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        if (texto[i] != '\r' && texto[i] != '\n') continue;
-        linhas.emplace_back(texto, inicio, i - inicio);
-        if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
-        inicio = i + 1;
+    while (inicio < t.size()) {
+        // The first CR or LF from inicio (memchr for each: lines are long).
+        const std::size_t lf = t.find('\n', inicio);
+        const std::size_t limite = lf == std::string_view::npos ? t.size() : lf;
+        const void* cr = std::memchr(t.data() + inicio, '\r', limite - inicio);
+        const std::size_t fim = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - t.data()) : limite;
+        if (fim == t.size()) {
+            linhas.emplace_back(t.substr(inicio));
+            break;
+        }
+        linhas.emplace_back(t.substr(inicio, fim - inicio));
+        inicio = fim + (t[fim] == '\r' && fim + 1 < t.size() && t[fim + 1] == '\n' ? 2 : 1);
     }
-    if (inicio < texto.size()) linhas.emplace_back(texto, inicio);
     return linhas;
 }
 

@@ -1,0 +1,84 @@
+// A return of 100,000 lines (Banco do Brasil CNAB 240, a T and a U per title) read into titles by
+// the driver, beside reading the same file's lines raw (the file read and split at its line
+// breaks), the floor any reader pays. The goal is the read within 3 times the floor.
+#include "boleto/remittance/kwCobranca.h"
+#include "platform/core/File.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kLinhas = 100000;
+
+// The bank's own file gives the header, the lot header, one T and its U; the titles repeat them
+// with their nosso número counted up.
+std::filesystem::path ArquivoGrande() {
+    static const std::filesystem::path caminho = [] {
+        const auto original = platform::readRegularFile(std::string(ERP_SHARED_REF) + "/cnab-returns/cnab240/banco_brasil.ret");
+        const boleto::TRegistros l = boleto::DecodificarArquivoCobranca(original.bytes);
+        std::string texto = l[0] + "\r\n" + l[1] + "\r\n";
+        int sequencia = 0;
+        for (int i = 0; i < (kLinhas - 4) / 2; ++i) {
+            std::string t = l[2];
+            std::string u = l[3];
+            const std::string numero = std::to_string(100000 + i);
+            t.replace(37 + 17 - numero.size(), numero.size(), numero);
+            const std::string s1 = std::to_string(++sequencia), s2 = std::to_string(++sequencia);
+            t.replace(8, 5, std::string(5 - s1.size(), '0') + s1);
+            u.replace(8, 5, std::string(5 - s2.size(), '0') + s2);
+            texto += t + "\r\n" + u + "\r\n";
+        }
+        texto += l[l.size() - 2] + "\r\n" + l[l.size() - 1] + "\r\n";
+        const auto p = std::filesystem::temp_directory_path() / "bench_retorno_bb240.ret";
+        std::ofstream(p, std::ios::binary) << texto;
+        return p;
+    }();
+    return caminho;
+}
+
+// The floor: the file read whole and its lines taken out one by one.
+void LinhasCruas(benchmark::State& state) {
+    const std::string nome = ArquivoGrande().string();
+    std::size_t linhas = 0;
+    for (auto _ : state) {
+        const platform::FileContent arquivo = platform::readRegularFile(nome);
+        std::vector<std::string> r;
+        std::string_view resto = arquivo.bytes;
+        while (!resto.empty()) {
+            const std::size_t fim = resto.find('\n');
+            std::string_view linha = resto.substr(0, fim);
+            if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+            r.emplace_back(linha);
+            resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+        }
+        linhas = r.size();
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.counters["linhas"] = static_cast<double>(linhas);
+}
+BENCHMARK(LinhasCruas)->Unit(benchmark::kMillisecond);
+
+// The driver's whole read: file, decoding, the bank's reader, the titles.
+void RetornoLido(benchmark::State& state) {
+    const std::string nome = ArquivoGrande().string();
+    int titulos = 0;
+    for (auto _ : state) {
+        boleto::TkwCobranca c;
+        c.NomeArquivo = nome;
+        c.LayoutArquivo = boleto::TLayoutArquivo::laCNAB240;
+        c.LerRetorno();
+        titulos = c.Titulos.Count();
+    }
+    state.counters["titulos"] = titulos;
+}
+BENCHMARK(RetornoLido)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
