@@ -315,13 +315,12 @@ std::pair<double, bool> PercCreditoFornecedor(DataSet& pDS, std::int32_t pCodFor
                "FROM PRODS_CREDITOS PC JOIN FORNECEDORES F ON F.CODFORNEC = :FORN "
                "WHERE PC.UF = :UF AND (PC.CODPRODUTO = :PROD OR PC.CODCLASSFISCAL = :CLASSE "
                "OR CAST(:PROD AS INTEGER) IS NULL OR CAST(:CLASSE AS INTEGER) IS NULL)");
-    const std::optional<std::int32_t> classe =
-        pCodClassFiscal < 1 ? std::nullopt : std::optional<std::int32_t>(pCodClassFiscal);
-    DataSet& r = c.set("FORN", pCodFornec)
-                     .set("UF", std::string(pUF))
-                     .set("PROD", quenzo::CodigoProduto(pCodProduto))
-                     .set("CLASSE", classe)
-                     .abrir();
+    c.set("FORN", pCodFornec).set("UF", std::string(pUF)).set("PROD", quenzo::CodigoProduto(pCodProduto));
+    if (pCodClassFiscal < 1)
+        c.set("CLASSE", std::nullopt);
+    else
+        c.set("CLASSE", pCodClassFiscal);
+    DataSet& r = c.abrir();
     if (r.Eof()) return {0.0, false};
     return {r.FieldByName("PERC").AsFloat(), true};
 }
@@ -332,6 +331,54 @@ double DiferencaAliquotaICMS(DataSet& pDS, std::int32_t pCodEmpresa, double pPer
     const double interna = Numero(c.set("EMP", pCodEmpresa).abrir(), "PERCICMS");
     if (interna > 0 && pPercICMS > 0) return std::max(0.0, interna - pPercICMS);
     return 0;
+}
+
+quenzo::TConsultaSQL SQLBaseICMSSubstituicao(double pQtde, double pPreco, std::string_view pCodProduto,
+                                             std::string_view pUF, quenzo::TDadosAux* pDadosAux, int pTipo,
+                                             std::int32_t pCodCliente, std::int32_t pRendimento) {
+    const bool reducaoSobreBase =
+        pDadosAux && pDadosAux->ModuloDisponivel("Processos - Aplicar %Redução Sobre a Base");
+    // The client's factor: only when asked for and under the yield profile.
+    double fator = 1;
+    if (pTipo == 1 && pDadosAux && pDadosAux->EmpresaSelecionada("PerfilFatorSTRendimento"))
+        fator = pRendimento == 2 || pRendimento == 3 ? 0.75 : pRendimento == 4 ? 0.5 : 1;
+    const std::string estado = " coalesce(cast(:UF as char(2)), CI.UF) ";
+    const std::string percReducao =
+        "coalesce((select first 1 PI.PERCREDUCAO from PROD_ICMS PI where PI.CODPRODUTO = PR.CODPRODUTO "
+        "and (PI.UF = " + estado + " or PI.UF is null) order by PI.UF), 0)";
+    const std::string reducao = reducaoSobreBase
+                                    ? "(case when " + percReducao + " > 0 then " + percReducao + " / 100 else 1 end)"
+                                    : "(1 - " + percReducao + " / 100)";
+    const std::string margem =
+        "(select first 1 CS.PERC from CF_SUBST CS where ((CS.CODPRODUTO is not null and CS.CODPRODUTO = "
+        "PR.CODPRODUTO) or (CS.CODPRODUTO is null and CS.CODCLASSFISCAL = PR.CODCLASSFISCAL)) and (CS.UF is null "
+        "or CS.UF = " + estado + ") order by CS.CODPRODUTO, CS.UF)";
+    const std::string qp = "cast(:QTDE as double precision) * cast(:PRECO as double precision)";
+    quenzo::TConsultaSQL c;
+    c.Texto = "select ((/*BASE ICMS SUBSTITUICAO*/ (" + qp + " * " + reducao + " + " + qp +
+              " * coalesce(PR.PERCIPI, 0) / 100) * (1 + " + margem +
+              " / 100) /*SOMANDO A SUBSTITUICAO*/ * E.PERCICMS_ST / 100 "
+              "/*MULTIPLICANDO PELO PERCENTUAL DE ICMS SUBST (NAO PODE SER A EMPRESA AQUI)*/ - " + qp + " * " +
+              reducao + " * coalesce(E.PERCICMS, 0) / 100 /*DIMINUINDO O ICMS*/) * "
+              "(case when CL.DESCONTO_SUBST is not null and CL.DESCONTO_SUBST <> 'T' then 1 "
+              "else cast(:FATOR as double precision) end)) VALOR "
+              "from PRODUTOS PR "
+              "left join CLASSFISCAL CF on CF.CODCLASSFISCAL = PR.CODCLASSFISCAL "
+              "join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE and coalesce(CL.CONSUM_FINAL, 'F') <> 'T' "
+              "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE "
+              "left join ESTADOS E on E.UF = " + estado +
+              "where PR.CODPRODUTO = :CODPRODUTO";
+    using platform::db::ParamValue;
+    const auto produto = quenzo::CodigoProduto(pCodProduto);
+    c.Parametros = {
+        {"QTDE", pQtde},
+        {"PRECO", pPreco},
+        {"FATOR", fator},
+        {"CODCLIENTE", std::int64_t{pCodCliente}},
+        {"UF", pUF.empty() ? ParamValue{} : ParamValue{std::string(pUF)}},
+        {"CODPRODUTO", produto ? ParamValue{std::int64_t{*produto}} : ParamValue{}},
+    };
+    return c;
 }
 
 std::string DescricaoTipoPedido(std::string_view pTipo) {

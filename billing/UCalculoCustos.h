@@ -10,6 +10,7 @@
 
 #include "platform/db/DataSet.h"
 #include "service/UDadosAux.h"
+#include "service/UDadosAuxImpostos.h"
 
 namespace billing {
 
@@ -77,6 +78,15 @@ std::pair<double, bool> PercCreditoFornecedor(platform::db::DataSet& pDS, std::i
 
 // Internal ICMS rate of the company's state minus the item's rate, never below 0.
 double DiferencaAliquotaICMS(platform::db::DataSet& pDS, std::int32_t pCodEmpresa, double pPercICMS);
+
+// The ICMS-ST of a quantity of a product at a unit price, for a client, as a select of one value
+// (VALOR; null without a margin rule or an ST rate for the state, no row for a final consumer).
+// The state is pUF, or the client's city state when empty. pTipo 1 applies the client's ST factor
+// by yield (pRendimento) under the profile "PerfilFatorSTRendimento". Without a data-access object
+// no installation option or profile applies. Every value is a bound parameter of the text.
+quenzo::TConsultaSQL SQLBaseICMSSubstituicao(double pQtde, double pPreco, std::string_view pCodProduto,
+                                             std::string_view pUF, quenzo::TDadosAux* pDadosAux, int pTipo,
+                                             std::int32_t pCodCliente, std::int32_t pRendimento);
 
 // Description of an order type (PEDIDOS.TIPO); empty for an unknown code.
 std::string DescricaoTipoPedido(std::string_view pTipo);

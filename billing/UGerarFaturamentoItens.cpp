@@ -156,13 +156,21 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
     F("BONIFIC").Assign(I("BONIFIC"));
     if (I("BONIFIC").AsString() == "T") v.TemBonif = true;
     if (dados.EmpresaSelecionada("PerfilFilialCafe") && empresa == 2) {
-        // The unit price bears the IPI (the ST part needs the ST statement of the cost unit).
+        // The unit price bears the IPI and the ICMS-ST.
         QryAux.setSql("select PR.PERCIPI from PRODUTOS PR where PR.CODPRODUTO = :CODPRODUTO");
         QryAux.set("CODPRODUTO", quenzo::CodigoProduto(produto)).open();
         const double percIpi = Valor(QryAux);
         QryAux.close();
         const double q = F("QTDE").AsFloat(), preco = F("PRECO").AsFloat();
-        if (q != 0) F("PRECO").SetAsFloat((percIpi * q * preco / 100 + q * preco) / q);
+        // Quantity and the order item's price as the statement takes them, to 3 decimals.
+        const auto tres = [](double x) { return std::stod(platform::formatFloat("0.000", x, '.', ',')); };
+        SQLBaseICMSSubstituicao(tres(q), tres(I("PRECO").AsFloat()), produto, "", nullptr, 1,
+                                c.PedInt("CODCLIENTE"), c.PedInt("RENDIMENTO"))
+            .Aplicar(QryAux);
+        QryAux.open();
+        const double st = Valor(QryAux);
+        QryAux.close();
+        if (q != 0) F("PRECO").SetAsFloat((st + percIpi * q * preco / 100 + q * preco) / q);
     }
     F("VALTOTAL").SetAsFloat(F("QTDE").AsFloat() * F("PRECO").AsFloat());
 

@@ -1,14 +1,44 @@
 // The order billing of the sales service: an order not billed yet becomes its sales in the call's
-// transaction, committed only when the billing reports a sale.
+// transaction, committed only when the billing reports a sale. The order's row is locked first, so
+// two calls for one order make one sale.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "billing/UGerarFaturamento_DSTAux.h"
 #include "platform/core/Exception.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "service/PravikImpl.h"
 
 namespace quenzo {
+
+namespace {
+
+// Holds the order's row for the call, so that a second billing of the same order waits until the
+// first ends and then finds the order billed. A call that cannot have it within a minute gives up.
+void TravarPedido(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction, int32_t pNroPedido) {
+    using Relogio = std::chrono::steady_clock;
+    const auto limite = Relogio::now() + std::chrono::seconds(60);
+    platform::db::Query q(pDataBase, pTransaction);
+    q.setSql("select NROPEDIDO from PEDIDOS where NROPEDIDO = :NROPEDIDO with lock");
+    for (;;) {
+        try {
+            q.set("NROPEDIDO", pNroPedido).open();
+            q.close();
+            return;
+        } catch (const platform::db::Error& e) {
+            if (!e.isLockConflict()) throw;
+            if (Relogio::now() >= limite)
+                throw platform::Exception("O pedido " + std::to_string(pNroPedido) +
+                                          " está sendo faturado em outra chamada, tente novamente!");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+}  // namespace
 
 int32_t TPravik::ProcessarNotaV2(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
                                  const std::string& pURL) {
@@ -28,6 +58,7 @@ int32_t TPravik::FaturarPedido(int32_t pNroPedido) {
     proxNF.SetUpdateTable("PROXNRONF");
     proxNF.Open();
 
+    TravarPedido(DataBase(), Transaction(), pNroPedido);
     platform::db::Query q(DataBase(), Transaction());
     q.setSql(
         "select P.RENDIMENTO, P.SITUACAO, P.CODEMPRESA, P.TIPODOC, P.CODVENDEDOR, P.NROVENDA, V.SITUACAO SITVENDA "

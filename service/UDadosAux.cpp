@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Text.h"
+#include "service/UDadosDocumentos.h"
 
 namespace quenzo {
 
@@ -80,8 +81,11 @@ TDadosAux::TDadosAux(platform::db::Database& pDataBase, platform::db::Transactio
     for (Query& row : TbAux.rows()) qwModulos.Add(text::trim(row.field("MODULO").asString()));
     TbAux.close();
 
-    // Document store: when ModuloDisponivel("Banco de dados - Documentos"), the store's unit
-    // creates it here (CriarBanco beside the main database). Not built yet: stays empty.
+    // The XML document store beside the main database, made or opened when its module is on.
+    if (ModuloDisponivel("Banco de dados - Documentos")) {
+        DadosDocumentos = {new TDadosDocumentos(), [](TDadosDocumentos* d) { delete d; }};
+        DadosDocumentos->CriarBanco(DataBase);
+    }
 }
 
 TDadosAux::~TDadosAux() = default;

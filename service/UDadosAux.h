@@ -244,9 +244,8 @@ public:
     std::string qwUsuario;             // desktop user: always empty here
     std::int16_t qwEmpresa = 0;        // CONFIG.NROEMPRESA, the key of every profile
 
-    // Document store, present only when the module "Banco de dados - Documentos" is on.
-    // HOOK: the store's unit creates it in the constructor (see UDadosAux.cpp); until then it stays
-    // empty. The deleter is a function pointer so that this header needs only the declaration.
+    // Document store, present only when the module "Banco de dados - Documentos" is on (made by the
+    // constructor). The deleter is a function pointer so that this header needs only the declaration.
     std::unique_ptr<TDadosDocumentos, void (*)(TDadosDocumentos*)> DadosDocumentos{nullptr, nullptr};
 
     // ==== Data-access routines: approximate-tax text, code numbering, receivable settlement and

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Text.h"
+#include "platform/db/Error.h"
 #include "service/UDadosAux.h"
 #include "service/UDadosAuxComum.h"
 #include "service/UFuncoes.h"
@@ -355,10 +356,28 @@ std::string TDadosAux::BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCod
 
 void TDadosAux::CadastraSitTrib(std::string_view ASitTrib, Query& AFIBQuery) {
     if (text::length(ASitTrib) <= 2) return;
-    AFIBQuery.setSql(
+    AFIBQuery.setSql("SELECT 1 FROM SIT_TRIB WHERE CODSIT_TRIB = :CODSIT_TRIB");
+    AFIBQuery.set("CODSIT_TRIB", ASitTrib).open();
+    const bool existe = !AFIBQuery.eof();
+    AFIBQuery.close();
+    if (existe) return;
+    // Registered apart and committed at once: inside the caller's transaction the new row would
+    // stay uncommitted to its end, and a concurrent call registering the same code would fail on it.
+    platform::db::Transaction tr(DataBase, platform::db::TransactionOptions::defaults());
+    tr.start();
+    Query q(DataBase, tr);
+    q.setSql(
         "MERGE INTO SIT_TRIB S USING RDB$DATABASE ON (S.CODSIT_TRIB = :CODSIT_TRIB) "
         "WHEN NOT MATCHED THEN INSERT (CODSIT_TRIB, DESCRICAO) VALUES (:CODSIT_TRIB, :CODSIT_TRIB)");
-    AFIBQuery.set("CODSIT_TRIB", ASitTrib).execute();
+    try {
+        q.set("CODSIT_TRIB", ASitTrib).execute();
+        tr.commit();
+    } catch (const platform::db::Error& e) {
+        // Another call is registering it right now.
+        if (!e.isLockConflict() && !e.hasCode(platform::db::gds::uniqueKey) &&
+            !e.hasCode(platform::db::gds::duplicateIndex))
+            throw;
+    }
 }
 
 double TDadosAux::ValorCreditoICMS(std::int32_t pNroVenda, Query& pAux) {

@@ -3,10 +3,12 @@
 //   <bin>/service.ini            generated scrambler key and default database password (mode 600)
 //   <root>/dados/demo.fdb        embedded Firebird database from db/schema.sql, a salesperson with a
 //                                registered device (IMEI "123"), an active company, a warehouse user
-//                                with the conference permissions and products with bar codes
+//                                with the conference permissions, products with bar codes and a
+//                                sales day (clients, tax rules, price list, payment terms and the
+//                                orders 1, 2 and 3 ready to bill, service/demo/VendasDemo.h)
 //   <root>/htdocs/demo/Config.ini  the installation of the address http://<host>:<port>/demo/
-// Whatever exists already is left as it is; the warehouse rows a database of an earlier run lacks
-// are added to it. Run from <root>/bin, beside erp-host.
+// Whatever exists already is left as it is; the warehouse and sales rows a database of an earlier
+// run lacks are added to it. Run from <root>/bin, beside erp-host.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +26,7 @@
 #include "service/Criptografia.h"
 #include "service/UConexao.h"
 #include "service/UConfigIni.h"
+#include "service/demo/VendasDemo.h"
 
 namespace fs = std::filesystem;
 using platform::settings::ServiceSettings;
@@ -198,6 +201,7 @@ void criarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
         platform::db::executeScript(db, lerArquivo(ERP_SCHEMA_SQL));
         platform::db::executeScript(db, kDadosDemo);
         completarArmazem(db, configuracao);
+        demo::CompletarDiaDeVendas(db);
         db.close();
     }
     fs::rename(criando, arquivo);
@@ -211,6 +215,9 @@ void atualizarBanco(const fs::path& arquivo, const ServiceSettings& configuracao
     if (c.linhas > 0)
         std::cout << "acrescentadas a " << arquivo.string() << " " << c.linhas << " linhas do armazém (usuário "
                   << kLoginArmazem << ")\n";
+    if (const int vendas = demo::CompletarDiaDeVendas(db); vendas > 0)
+        std::cout << "acrescentadas a " << arquivo.string() << " " << vendas
+                  << " linhas do dia de vendas (pedidos 1, 2 e 3)\n";
     if (!c.codBarras)
         std::cout << arquivo.string()
                   << " é anterior aos códigos de barras: apague-o para criá-lo de novo com eles\n";
@@ -237,7 +244,7 @@ int main() {
         if (!fs::exists(banco)) {
             criarBanco(banco, configuracao);
             std::cout << "criado " << banco.string() << " (vendedor 1, IMEI 123; usuário do armazém " << kLoginArmazem
-                      << ")\n";
+                      << "; pedidos 1, 2 e 3 prontos para faturar)\n";
         } else {
             atualizarBanco(banco, configuracao);
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "billing/UCalculoCustos.h"
+#include "platform/core/FormatFloat.h"
 #include "tests/service/DadosAuxBanco.h"
 
 namespace {
@@ -305,6 +306,73 @@ TEST(CustoLookups, DescricaoTipoPedido) {
     EXPECT_EQ(DescricaoTipoPedido("Z"), "");
     EXPECT_EQ(DescricaoTipoPedido(""), "");
     EXPECT_EQ(DescricaoTipoPedido("v"), "");
+}
+
+// The ICMS-ST of 10 units at 10.00 of product 1 (IPI 10%, margin 40% for its class in SP), for a
+// client in São Paulo (ICMS 12%, ST 18%). R is the reduction factor, K the client's factor:
+//   ((Q x P x R + Q x P x IPI / 100) x (1 + M / 100) x ST / 100 - Q x P x R x ICMS / 100) x K
+TEST(CustoLookups, SQLBaseICMSSubstituicao) {
+    constexpr const char* kST = R"(
+        UPDATE ESTADOS SET PERCICMS = 12, PERCICMS_ST = 18 WHERE UF = 'SP';
+        INSERT INTO ESTADOS (UF, PERCICMS, PERCICMS_ST) VALUES ('RJ', 12, 20);
+        UPDATE PRODUTOS SET PERCIPI = 10 WHERE CODPRODUTO = 1;
+        INSERT INTO CF_SUBST (CODCLASSFISCAL, UF, PERC) VALUES (5, 'SP', 40);
+        INSERT INTO CF_SUBST (CODCLASSFISCAL, UF, PERC) VALUES (5, 'RJ', 40);
+        INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE, CONSUM_FINAL) VALUES (7, 'Revenda', 10, 'F');
+        INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE, CONSUM_FINAL) VALUES (8, 'Consumidor', 10, 'T');
+        INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE, DESCONTO_SUBST) VALUES (9, 'Sem fator', 10, 'F');
+        INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO) VALUES (3, 'Sem classe');
+    )";
+    struct Caso {
+        const char* nome;
+        std::string fixture = {};
+        std::string produto = "1", uf = {};
+        int tipo = 1;
+        std::int32_t cliente = 7, rendimento = 1;
+        bool semDados = false;
+        std::string esperado = {};  // VALOR with 2 decimals, "<null>" or "<sem linha>"
+    };
+    const std::string perfil = "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilFatorSTRendimento', 50);";
+    const std::string reducao = "INSERT INTO PROD_ICMS (CODPRODUTO, UF, PERCREDUCAO) VALUES (1, 'SP', 20);";
+    const std::string sobreBase =
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Processos - Aplicar %Redução Sobre a Base');";
+    const Caso casos[] = {
+        // (110 x 1.4 x 0.18 - 100 x 0.12) = 27.72 - 12.00
+        {.nome = "no reduction", .esperado = "15.72"},
+        // R 0.8: (90 x 1.4 x 0.18 - 80 x 0.12) = 22.68 - 9.60
+        {.nome = "reduction of the state", .fixture = reducao, .esperado = "13.08"},
+        // R 0.2 (the share kept): (30 x 1.4 x 0.18 - 20 x 0.12) = 7.56 - 2.40
+        {.nome = "reduction on the base", .fixture = reducao + sobreBase, .esperado = "5.16"},
+        // no data-access object: no option, so R 0.8 again
+        {.nome = "without the data-access object", .fixture = reducao + sobreBase, .semDados = true, .esperado = "13.08"},
+        // RJ: (110 x 1.4 x 0.20 - 12) = 30.80 - 12.00
+        {.nome = "state given", .uf = "RJ", .esperado = "18.80"},
+        // K 0.5 for yield 4, 0.75 for yield 2
+        {.nome = "factor of yield 4", .fixture = perfil, .rendimento = 4, .esperado = "7.86"},
+        {.nome = "factor of yield 2", .fixture = perfil, .rendimento = 2, .esperado = "11.79"},
+        {.nome = "factor of yield 1", .fixture = perfil, .rendimento = 1, .esperado = "15.72"},
+        {.nome = "factor not asked for", .fixture = perfil, .tipo = 0, .rendimento = 4, .esperado = "15.72"},
+        {.nome = "client without the factor", .fixture = perfil, .cliente = 9, .rendimento = 4, .esperado = "15.72"},
+        {.nome = "profile needs the data-access object", .fixture = perfil, .rendimento = 4, .semDados = true,
+         .esperado = "15.72"},
+        {.nome = "final consumer", .cliente = 8, .esperado = "<sem linha>"},
+        {.nome = "no margin rule", .produto = "3", .esperado = "<null>"},
+        {.nome = "no ST rate in the state", .fixture = "UPDATE ESTADOS SET PERCICMS_ST = NULL WHERE UF = 'SP';",
+         .esperado = "<null>"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::BancoDadosAux b(std::string(kCadastros) + kST + c.fixture);
+        platform::db::Query q(b.tdb.db(), b.tr);
+        SQLBaseICMSSubstituicao(10, 10, c.produto, c.uf, c.semDados ? nullptr : &b.dados(), c.tipo, c.cliente,
+                                c.rendimento)
+            .Aplicar(q);
+        q.open();
+        const std::string valor = q.eof()                  ? "<sem linha>"
+                                  : q.fieldAt(0).isNull() ? "<null>"
+                                                          : platform::formatFloat("0.00", q.fieldAt(0).asDouble(), '.');
+        EXPECT_EQ(valor, c.esperado);
+    }
 }
 
 }  // namespace

@@ -225,6 +225,25 @@ TEST_F(GerarFaturamentoTest, AnOrderWithoutItemsIsMarkedBilledWithoutSale) {
     EXPECT_EQ(V("select count(*) from VENDAS"), "0");
 }
 
+// The coffee branch (company 2 of the coffee profile) sells at a unit price that bears the IPI and
+// the ICMS-ST. Item 1: 2 x 10.00, IPI 10%, margin 40%, RS ICMS 17% and ST 18%:
+//   IPI 10 x 2 x 10.00 / 100 = 2.00; ST ((20.00 + 2.00) x 1.4 x 0.18 - 20.00 x 0.17) = 5.544 - 3.40 = 2.144;
+//   unit price (2.144 + 2.00 + 20.00) / 2 = 12.072. Item 2 has neither IPI nor a margin rule: 5.00.
+TEST_F(GerarFaturamentoTest, TheCoffeeBranchPriceBearsIPIAndST) {
+    Executar("INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilFilialCafe', 50)");
+    Executar("INSERT INTO EMPRESAS (CODEMPRESA, NOME, CODCIDADE, NROSERIE) VALUES (2, 'Filial café', 10, 1)");
+    Executar("UPDATE ESTADOS SET PERCICMS_ST = 18 WHERE UF = 'RS'");
+    Executar("INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (5, '09012100')");
+    Executar("UPDATE PRODUTOS SET PERCIPI = 10, CODCLASSFISCAL = 5 WHERE CODPRODUTO = 100");
+    Executar("INSERT INTO CF_SUBST (CODCLASSFISCAL, UF, PERC) VALUES (5, 'RS', 40)");
+    TParamsFaturamento p;
+    p.CodEmpresa = 2;
+    const std::string n = std::to_string(Faturar(10, p));
+    EXPECT_EQ(V("select PRECO from VENDAS_PRODS where NROVENDA = " + n + " and NROITEM = 1"), "12.072");
+    EXPECT_EQ(V("select PRECO from VENDAS_PRODS where NROVENDA = " + n + " and NROITEM = 2"), "5");
+    EXPECT_EQ(V("select ESPECIE from VENDAS where NROVENDA = " + n), "VOLUMES");
+}
+
 TEST_F(GerarFaturamentoTest, SeriesAndDocumentNumbers) {
     // Yield 4 without a series: series 90 and document type "N".
     Executar("UPDATE PEDIDOS SET RENDIMENTO = 4 WHERE NROPEDIDO = 10");

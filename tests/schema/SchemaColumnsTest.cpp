@@ -425,7 +425,7 @@ TEST(SchemaColumns, AColumnTakenOutOfTheSchemaIsReported) {
         bool emInstrucao;  // named in a statement of the sources (else only as a field read)
     };
     for (const Caso& c : {Caso{"VENDAS", "VALORSEGURO", false}, Caso{"VENDAS_PRODS", "BASEFCPUFDEST", false},
-                          Caso{"VENDAS_PRODS", "VALICMSEFET", false},
+                          Caso{"VENDAS_PRODS", "VALICMSEFET", false}, Caso{"CLIENTES", "DESCONTO_SUBST", false},
                           Caso{"PEDIDOS", "RENDIMENTO", true}}) {
         SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna);
         testsupport::TestDatabase tdb;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/Text.h"
+#include "service/UDadosDocumentos.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -151,6 +154,27 @@ TEST_F(DadosAuxTest, WorkObjectsRunTheCallersQueriesInTheCallersTransaction) {
     dados.TbAux.setSql("SELECT NOME FROM EMPRESAS WHERE CODEMPRESA = 3");
     dados.TbAux.open();
     EXPECT_EQ(dados.TbAux.field("NOME").asString(), "Matriz");
+}
+
+}  // namespace
+
+namespace {
+
+// With the document-store module on, the data-access object makes the store beside the main
+// database (first call) and opens it again (later calls), ready to keep documents.
+TEST(DadosAuxDocumentosTest, TheStoreComesWithItsModule) {
+    testsupport::TestDatabase tdb("INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+                                  "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Banco de dados - Documentos');");
+    const auto loja = quenzo::NomeBancoDocumentos(tdb.path().string());
+    for (int vez = 0; vez < 2; ++vez) {
+        Transaction tr(tdb.db());
+        tr.start();
+        TDadosAux dados(tdb.db(), tr);
+        ASSERT_NE(dados.DadosDocumentos, nullptr);
+        EXPECT_TRUE(std::filesystem::exists(loja));
+        if (vez == 0) dados.DadosDocumentos->SalvarXML("<NFe/>", "4321", "NFe", "V", "VENDAS", 7);
+        EXPECT_EQ(dados.DadosDocumentos->AbrirXML("4321"), "<NFe/>") << "the same store on the second call";
+    }
 }
 
 }  // namespace

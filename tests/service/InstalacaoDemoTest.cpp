@@ -189,3 +189,41 @@ TEST_F(InstalacaoDemo, DatabaseOfAnEarlierRunGetsTheWarehouseRowsOnce) {
     EXPECT_EQ(saida, "");
     EXPECT_EQ(estado(), completado) << "nothing added twice, the stored password left as it was";
 }
+
+// The sales day of the demo: orders 1, 2 and 3 bill at once into sales, and order 1 billed again
+// answers its sale without making another.
+TEST_F(InstalacaoDemo, TheOrdersOfTheDayBillAtOnce) {
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    std::vector<std::string> vendas;
+    {
+        testsupport::HostProcess::Options options;
+        options.libraries = {{"quenzo", ERP_QUENZO_LIB}};
+        testsupport::HostProcess host(bin / "erp-host", options);
+        testsupport::HttpClient cliente;
+        const auto faturar = [&](int pedido) {
+            const std::string corpo =
+                "<ns:ProcessarNotaV2 xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
+                "<pSenha>202CB962AC59075B964B07152D234B70</pSenha><pNroPedido>" +
+                std::to_string(pedido) + "</pNroPedido><pURL>" + host.url("/demo/") + "</pURL></ns:ProcessarNotaV2>";
+            const auto r = cliente.post(host.url("/demo/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+                                        {"Content-Type: text/xml; charset=utf-8",
+                                         "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
+            const auto call = platform::soap::decodeEnvelope(r.body);
+            if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
+            return call.element("return")->second.value_or("");
+        };
+        for (int pedido : {1, 2, 3}) vendas.push_back(faturar(pedido));
+        EXPECT_EQ(vendas, (std::vector<std::string>{"1", "2", "3"})) << "sales numbered from 1";
+        EXPECT_EQ(faturar(1), vendas[0]) << "order 1 is billed already";
+    }
+    auto db = abrirBanco();
+    platform::db::Transaction tr(*db);
+    tr.start();
+    platform::db::Query q(*db, tr);
+    q.setSql("SELECT COUNT(*) AS N, SUM(VALTOTAL) AS T FROM VENDAS");
+    q.open();
+    EXPECT_EQ(q.field("N").asInt(), 3) << "no second sale of order 1";
+    q.setSql("SELECT COUNT(*) AS N FROM PEDIDOS WHERE NROVENDA IS NOT NULL");
+    q.open();
+    EXPECT_EQ(q.field("N").asInt(), 3);
+}

@@ -1,6 +1,12 @@
 // The order billing over SOAP: erp-host with libquenzo.so against a database on a Firebird server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "service/demo/VendasDemo.h"
 #include "tests/service/PravikSoap.h"
 
 namespace {
@@ -77,6 +83,77 @@ TEST_F(PravikFaturamento, AFailedBillingLeavesNoHalfWrittenSale) {
     EXPECT_EQ(valor("select NROVENDA from PEDIDOS where NROPEDIDO = 10"), "<null>");
     EXPECT_EQ(valor("select NRONF from PROXNRONF where NROSERIE = 11"), "300") << "no document number consumed";
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{})) << "the busy slot is free again";
+}
+
+// The demo's sales day on a database of its own: the orders 1, 2 and 3 ready to bill.
+class PravikFaturamentoDiaDeVendas : public pravikteste::PravikSoap {
+protected:
+    void SetUp() override {
+        PravikSoap::SetUp();
+        if (IsSkipped()) return;
+        // The demo's six products (erp-demo makes them with their bar codes).
+        for (int p = 1; p <= 6; ++p)
+            platform::db::executeScript(*observador, "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO) VALUES (" +
+                                                         std::to_string(p) + ", 'P', 'P');");
+        demo::CompletarDiaDeVendas(*observador);
+    }
+    // One call on a client of its own, so that calls may run side by side.
+    std::string faturar(int pedido) {
+        testsupport::HttpClient c;
+        const std::string corpo = "<ns:ProcessarNotaV2 xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
+                                  "<pSenha>" + kSenha + "</pSenha><pNroPedido>" + std::to_string(pedido) +
+                                  "</pNroPedido><pURL>" + url + "</pURL></ns:ProcessarNotaV2>";
+        const auto r = c.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+                              {"Content-Type: text/xml; charset=utf-8",
+                               "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
+        const auto call = platform::soap::decodeEnvelope(r.body);
+        if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
+        return call.element("return")->second.value_or("");
+    }
+    std::string valor(const std::string& sql) {
+        platform::db::Transaction tr(*observador);
+        tr.start();
+        platform::db::Query q(*observador, tr);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? "<sem linha>" : q.fieldAt(0).isNull() ? "<null>" : q.fieldAt(0).asString();
+    }
+};
+
+// Two calls for one order that meet: the order's row is held here until both are under way, so
+// both find the order unbilled at first; the one that gets the row bills it, the other waits for it
+// and answers the sale already made.
+TEST_F(PravikFaturamentoDiaDeVendas, TwoSimultaneousCallsForOneOrderMakeOneSale) {
+    platform::db::Transaction trava(*observador);
+    trava.start();
+    platform::db::Query q(*observador, trava);
+    q.setSql("select NROPEDIDO from PEDIDOS where NROPEDIDO = 1 with lock");
+    q.open();
+    auto primeira = std::async(std::launch::async, [&] { return faturar(1); });
+    auto segunda = std::async(std::launch::async, [&] { return faturar(1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    q.close();
+    trava.commit();
+    const std::string a = primeira.get(), b = segunda.get();
+    EXPECT_EQ(a, "1");
+    EXPECT_EQ(b, "1");
+    EXPECT_EQ(valor("select count(*) from VENDAS"), "1");
+    EXPECT_EQ(valor("select count(*) from VENDAS_PRODS"), "2");
+    EXPECT_EQ(valor("select count(*) from CONTASRECEBER"), "1");
+    EXPECT_EQ(valor("select NRONF from PROXNRONF where NROSERIE = 1"), "1") << "no document number taken";
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// Different orders bill side by side (three busy slots), each into a sale of its own.
+TEST_F(PravikFaturamentoDiaDeVendas, OrdersOfTheDayBillSideBySide) {
+    auto um = std::async(std::launch::async, [&] { return faturar(1); });
+    auto dois = std::async(std::launch::async, [&] { return faturar(2); });
+    auto tres = std::async(std::launch::async, [&] { return faturar(3); });
+    std::vector<std::string> vendas = {um.get(), dois.get(), tres.get()};
+    std::sort(vendas.begin(), vendas.end());
+    EXPECT_EQ(vendas, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(valor("select count(distinct NROVENDA) from PEDIDOS where NROPEDIDO in (1, 2, 3)"), "3");
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
 }
 
 }  // namespace
