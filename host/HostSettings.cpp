@@ -1,5 +1,6 @@
 #include "host/HostSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,14 @@ HostSettings loadSettings(const std::filesystem::path& file) {
     if (json.is_discarded() || !json.is_object()) {
         throw platform::Exception("Arquivo de configuração inválido (JSON): " + file.string());
     }
+    // A misspelt key would otherwise leave its default in force without a word.
+    static const char* const known[] = {"address", "port", "requestThreads", "maxBodyBytes", "connectionTimeoutSeconds",
+                                        "headerTimeoutSeconds", "maxConnections", "maxConnectionsPerClient",
+                                        "stopTimeoutSeconds", "workers", "accessLog", "libraries"};
+    for (const auto& [key, value] : json.items()) {
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+            throw platform::Exception("Configuração desconhecida \"" + key + "\" em " + file.string());
+    }
     HostSettings settings;
     if (json.contains("address")) {
         if (!json["address"].is_string()) throw platform::Exception("Configuração \"address\" inválida");
@@ -46,7 +55,20 @@ HostSettings loadSettings(const std::filesystem::path& file) {
     settings.maxBodyBytes = unsignedSetting<std::size_t>(json, "maxBodyBytes", settings.maxBodyBytes, 1);
     settings.connectionTimeoutSeconds =
         unsignedSetting<unsigned>(json, "connectionTimeoutSeconds", settings.connectionTimeoutSeconds, 1);
+    settings.headerTimeoutSeconds =
+        unsignedSetting<unsigned>(json, "headerTimeoutSeconds", settings.headerTimeoutSeconds, 1);
+    settings.maxConnections = unsignedSetting<unsigned>(json, "maxConnections", settings.maxConnections, 1);
+    settings.maxConnectionsPerClient =
+        unsignedSetting<unsigned>(json, "maxConnectionsPerClient", settings.maxConnectionsPerClient, 1);
     settings.stopTimeoutSeconds = unsignedSetting<unsigned>(json, "stopTimeoutSeconds", settings.stopTimeoutSeconds, 0);
+    settings.workers = unsignedSetting<unsigned>(json, "workers", settings.workers, 1);
+    if (json.contains("accessLog")) {
+        const auto& value = json["accessLog"];
+        if (!value.is_string()) throw platform::Exception("Configuração \"accessLog\" inválida: " + value.dump());
+        settings.accessLog = value.get<std::string>();
+        if (!settings.accessLog.empty() && settings.accessLog.is_relative())
+            settings.accessLog = file.parent_path() / settings.accessLog;
+    }
 
     const auto libraries = json.value("libraries", nlohmann::json::object());
     if (!libraries.is_object()) throw platform::Exception("Configuração \"libraries\" inválida");

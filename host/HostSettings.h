@@ -20,7 +20,12 @@ struct HostSettings {
     unsigned requestThreads = 25;
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     unsigned connectionTimeoutSeconds = 60;  // idle or stalled connections are closed
+    unsigned headerTimeoutSeconds = 20;      // a request's headers must be in by then, however they trickle
+    unsigned maxConnections = 4000;          // open connections per worker; more are closed at once
+    unsigned maxConnectionsPerClient = 200;  // the same per client address (devices behind one NAT share it)
     unsigned stopTimeoutSeconds = 30;        // how long a stop waits for calls in flight
+    unsigned workers = 1;                    // worker processes; an embedded database allows only one
+    std::filesystem::path accessLog;         // one line per call; empty: none
     std::vector<LibrarySetting> libraries;
 };
 

@@ -6,21 +6,42 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <iostream>
 
 #include "host/Routing.h"
 #include "platform/core/Exception.h"
+#include "platform/soap/Envelope.h"
 
 namespace host {
 
-// One request while it is read: the raw URI (for the query string) and the body so far.
+using Clock = std::chrono::steady_clock;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// One TCP connection. While `watched`, its next request's headers must be in by `deadline`.
+struct HttpServer::Peer {
+    int fd = -1;
+    Clock::time_point deadline;
+    bool watched = true;
+    bool cut = false;
+};
+
+// One request from its first line until its answer is sent.
 struct HttpServer::Pending {
+    Clock::time_point start = Clock::now();
+    std::chrono::system_clock::time_point started = std::chrono::system_clock::now();
     std::string rawUri;
     std::string body;
     bool headersSeen = false;
+    bool tooLarge = false;
+    std::size_t discarded = 0;
+    bool dispatched = false;
+    bool counted = false;  // a call in flight (inFlight_)
+    int status = 0;
+    std::string method, url, peer, library, installation, operation;
+    Headers headers;
 };
 
 namespace {
@@ -28,7 +49,7 @@ namespace {
 // The answer a library writes through the control block.
 struct Answer {
     int status = 0;
-    std::vector<std::pair<std::string, std::string>> headers;
+    Headers headers;
     std::string body;
 };
 
@@ -59,8 +80,7 @@ int writeBody(void* connection, const void* data, size_t length) {
 }
 
 MHD_Result collectHeader(void* target, MHD_ValueKind, const char* key, const char* value) {
-    static_cast<std::vector<std::pair<std::string, std::string>>*>(target)->emplace_back(key ? key : "",
-                                                                                      value ? value : "");
+    static_cast<Headers*>(target)->emplace_back(key ? key : "", value ? value : "");
     return MHD_YES;
 }
 
@@ -96,88 +116,271 @@ bool reservedHeader(const std::string& name) {
     return false;
 }
 
+// The operation a SOAPAction names: the text after "#", quotes stripped.
+std::string soapOperation(const Headers& headers) {
+    for (const auto& [name, value] : headers) {
+        if (strcasecmp(name.c_str(), "SOAPAction") != 0) continue;
+        std::string action = value;
+        if (action.size() >= 2 && action.front() == '"' && action.back() == '"') action = action.substr(1, action.size() - 2);
+        const auto hash = action.rfind('#');
+        return hash == std::string::npos ? action : action.substr(hash + 1);
+    }
+    return {};
+}
+
+// The installation is the path before the library's segment ("/loja1/Quenzo.dll" gives "loja1").
+std::string installationOf(const std::string& scriptName) {
+    const auto slash = scriptName.rfind('/');
+    std::string before = slash == std::string::npos ? std::string() : scriptName.substr(0, slash);
+    while (!before.empty() && before.front() == '/') before.erase(0, 1);
+    return before;
+}
+
+using ResponsePtr = std::unique_ptr<MHD_Response, void (*)(MHD_Response*)>;
+
+ResponsePtr makeResponse(const Headers& headers, const std::string& contentType, const std::string& body, bool close) {
+    ResponsePtr response(
+        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
+        &MHD_destroy_response);
+    if (!response) return response;
+    if (!contentType.empty()) MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
+    for (const auto& [name, value] : headers) {
+        // A header MHD refuses (line breaks in it) is left out rather than failing the answer.
+        if (!reservedHeader(name)) MHD_add_response_header(response.get(), name.c_str(), value.c_str());
+    }
+    if (close) MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONNECTION, "close");
+    return response;
+}
+
+constexpr std::size_t kDiscardBytes = 64 * 1024 * 1024;
+constexpr const char* kPlainText = "text/plain; charset=utf-8";
+constexpr const char* kBusy = "Servidor ocupado: todas as threads de requisição estão em uso; tente novamente";
+
 }  // namespace
+
+int openListenSocket(const std::string& address, uint16_t port, bool sharedPort) {
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    const sockaddr* bound = nullptr;
+    socklen_t length = 0;
+    int family = AF_INET;
+    if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(port);
+        bound = reinterpret_cast<const sockaddr*>(&v4);
+        length = sizeof v4;
+    } else if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(port);
+        bound = reinterpret_cast<const sockaddr*>(&v6);
+        length = sizeof v6;
+        family = AF_INET6;
+    } else {
+        throw platform::Exception("Endereço de escuta inválido: " + address);
+    }
+    const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) throw platform::Exception(std::string("Não foi possível criar o socket: ") + std::strerror(errno));
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (sharedPort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    if (family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    if (bind(fd, bound, length) != 0 || listen(fd, SOMAXCONN) != 0) {
+        const std::string why = std::strerror(errno);
+        close(fd);
+        throw platform::Exception("Não foi possível escutar em " + address + ":" + std::to_string(port) + ": " + why);
+    }
+    return fd;
+}
+
+uint16_t boundPort(int socket) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
 
 struct HttpServer::Callbacks {
     static void* onUri(void* self, const char* uri, MHD_Connection* connection);
+    static void onConnection(void* self, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode why);
     static void onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode why);
     static MHD_Result onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
                                 const char* version, const char* upload, std::size_t* uploadSize, void** context);
 };
 
+namespace {
+
+HttpServer::Peer* peerOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<HttpServer::Peer*>(info->socket_context) : nullptr;
+}
+
+}  // namespace
+
 void HttpServer::DaemonStopper::operator()(MHD_Daemon* daemon) const { MHD_stop_daemon(daemon); }
 
-HttpServer::HttpServer(const HostSettings& settings, const std::vector<std::unique_ptr<ExtensionLibrary>>& libraries)
-    : settings_(settings), libraries_(libraries) {
+HttpServer::HttpServer(const HostSettings& settings, const std::vector<std::unique_ptr<ExtensionLibrary>>& libraries,
+                       AccessLog& log)
+    : settings_(settings), libraries_(libraries), log_(log) {
     for (const auto& library : settings.libraries) segments_.push_back(library.segment);
 }
 
-HttpServer::~HttpServer() { stop(); }
-
-void HttpServer::start() {
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
-    const sockaddr* address = nullptr;
-    unsigned int flags = MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_ERROR_LOG;
-    if (inet_pton(AF_INET, settings_.address.c_str(), &v4.sin_addr) == 1) {
-        v4.sin_family = AF_INET;
-        v4.sin_port = htons(settings_.port);
-        address = reinterpret_cast<const sockaddr*>(&v4);
-    } else if (inet_pton(AF_INET6, settings_.address.c_str(), &v6.sin6_addr) == 1) {
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(settings_.port);
-        address = reinterpret_cast<const sockaddr*>(&v6);
-        flags |= MHD_USE_IPv6;
-    } else {
-        throw platform::Exception("Endereço de escuta inválido: " + settings_.address);
+HttpServer::~HttpServer() {
+    if (!stop()) {
+        // Calls still run inside the libraries: tearing down under them is worse than leaving.
+        std::cerr << "erp-host: chamadas ainda em andamento ao parar; encerrando o processo" << std::endl;
+        std::_Exit(1);
     }
+}
+
+void HttpServer::start(int listenSocket) {
+    for (unsigned i = 0; i < settings_.requestThreads; ++i) threads_.emplace_back([this] { runRequests(); });
+    watcher_ = std::thread([this] { watchHeaders(); });
+    // The polling threads only move bytes; the calls run on the request threads.
+    const unsigned polling = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     daemon_.reset(MHD_start_daemon(
-        flags, settings_.port, nullptr, nullptr, &Callbacks::onRequest,
-        this, MHD_OPTION_SOCK_ADDR, address, MHD_OPTION_THREAD_POOL_SIZE,
-        static_cast<unsigned int>(settings_.requestThreads), MHD_OPTION_CONNECTION_TIMEOUT,
-        static_cast<unsigned int>(settings_.connectionTimeoutSeconds), MHD_OPTION_URI_LOG_CALLBACK,
-        &Callbacks::onUri, this, MHD_OPTION_NOTIFY_COMPLETED,
-        &Callbacks::onCompleted, this, MHD_OPTION_END));
+        MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+        &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenSocket, MHD_OPTION_THREAD_POOL_SIZE, polling,
+        MHD_OPTION_CONNECTION_LIMIT, settings_.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        settings_.maxConnectionsPerClient, MHD_OPTION_CONNECTION_TIMEOUT, settings_.connectionTimeoutSeconds,
+        MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection,
+        this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this, MHD_OPTION_END));
     if (!daemon_) {
-        throw platform::Exception("Não foi possível escutar em " + settings_.address + ":" +
+        stop();
+        throw platform::Exception("Não foi possível servir em " + settings_.address + ":" +
                                   std::to_string(settings_.port));
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_.get(), MHD_DAEMON_INFO_BIND_PORT);
-    port_ = info ? info->port : settings_.port;
 }
 
-void HttpServer::stop() {
-    if (!daemon_) return;
-    stopping_ = true;
-    listenSocket_ = MHD_quiesce_daemon(daemon_.get());
-    {
+bool HttpServer::stop() {
+    if (daemon_) {
+        stopping_ = true;
+        // The listening socket is the caller's (shared by the workers): only this daemon lets go of it.
+        MHD_quiesce_daemon(daemon_.get());
         std::unique_lock lock(mutex_);
-        idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds), [this] { return inFlight_ == 0; });
+        if (!idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds), [this] { return inFlight_ == 0; }))
+            return false;
+        lock.unlock();
+        daemon_.reset();
     }
-    daemon_.reset();
-    // Closed only after the threads are gone: one of them may still be polling it.
-    if (listenSocket_ != MHD_INVALID_SOCKET) close(listenSocket_);
-    listenSocket_ = -1;
+    {
+        std::lock_guard lock(jobsMutex_);
+        closing_ = true;
+    }
+    jobsReady_.notify_all();
+    for (auto& thread : threads_) thread.join();
+    threads_.clear();
+    {
+        std::lock_guard lock(peersMutex_);
+        watcherDone_ = true;
+    }
+    peersWake_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+    return true;
 }
 
-void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection*) {
+bool HttpServer::submit(std::function<void()> job) {
+    {
+        std::lock_guard lock(jobsMutex_);
+        if (closing_ || busy_ >= threads_.size()) return false;
+        ++busy_;
+        jobs_.push_back(std::move(job));
+    }
+    jobsReady_.notify_one();
+    return true;
+}
+
+void HttpServer::runRequests() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(jobsMutex_);
+            jobsReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+void HttpServer::watchHeaders() {
+    std::unique_lock lock(peersMutex_);
+    while (!watcherDone_) {
+        peersWake_.wait_for(lock, std::chrono::milliseconds(250));
+        const auto now = Clock::now();
+        for (Peer* peer : peers_) {
+            // The polling thread sees the end of the stream and closes the connection itself.
+            if (peer->watched && !peer->cut && now >= peer->deadline) {
+                peer->cut = true;
+                shutdown(peer->fd, SHUT_RDWR);
+            }
+        }
+    }
+}
+
+void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection, void** context,
+                                         MHD_ConnectionNotificationCode why) {
+    auto& server = *static_cast<HttpServer*>(self);
+    if (why == MHD_CONNECTION_NOTIFY_STARTED) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (!info) return;
+        try {
+            auto peer = std::make_unique<Peer>();
+            peer->fd = info->connect_fd;
+            peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds);
+            std::lock_guard lock(server.peersMutex_);
+            server.peers_.insert(peer.get());
+            *context = peer.release();
+        } catch (...) {
+            shutdown(info->connect_fd, SHUT_RDWR);
+        }
+        return;
+    }
+    // Told before the socket is closed, so the watcher never shuts down a reused descriptor.
+    std::unique_ptr<Peer> peer(static_cast<Peer*>(*context));
+    *context = nullptr;
+    if (!peer) return;
+    std::lock_guard lock(server.peersMutex_);
+    server.peers_.erase(peer.get());
+}
+
+void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection* connection) {
     auto& server = *static_cast<HttpServer*>(self);
     try {
         auto pending = std::make_unique<Pending>();
         pending->rawUri = uri ? uri : "";
-        std::lock_guard lock(server.mutex_);
-        ++server.inFlight_;
+        if (Peer* peer = peerOf(connection)) {
+            // A kept connection's next request: its headers get the same time as a new one's.
+            std::lock_guard lock(server.peersMutex_);
+            peer->deadline = std::min(peer->deadline,
+                                      Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds));
+        }
         return pending.release();  // owned by MHD's request context until onCompleted
     } catch (...) {
         return nullptr;
     }
 }
 
-void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, void** context,
+                                        MHD_RequestTerminationCode why) {
     auto& server = *static_cast<HttpServer*>(self);
     std::unique_ptr<Pending> pending(static_cast<Pending*>(*context));
     *context = nullptr;
+    if (Peer* peer = peerOf(connection)) {
+        // Waiting for the next request on a kept connection: the idle time-out, then the header time.
+        std::lock_guard lock(server.peersMutex_);
+        peer->watched = true;
+        peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.connectionTimeoutSeconds +
+                                                             server.settings_.headerTimeoutSeconds);
+    }
     if (!pending) return;
+    if (pending->headersSeen) {
+        server.log_.write({pending->started, pending->peer, pending->method, pending->library, pending->installation,
+                           pending->operation, why == MHD_REQUEST_TERMINATED_COMPLETED_OK ? pending->status : 0,
+                           std::chrono::duration<double, std::milli>(Clock::now() - pending->start).count()});
+    }
+    if (!pending->counted) return;
     std::lock_guard lock(server.mutex_);
     --server.inFlight_;
     if (server.inFlight_ == 0) server.idle_.notify_all();
@@ -193,98 +396,157 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
     try {
         if (!pending->headersSeen) {
             pending->headersSeen = true;
+            if (Peer* peer = peerOf(connection)) {
+                std::lock_guard lock(server.peersMutex_);
+                peer->watched = false;
+            }
+            pending->method = method ? method : "";
+            pending->url = url ? url : "/";
+            pending->peer = clientAddress(connection);
+            MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &pending->headers);
+            if (const auto target = route(pending->url, server.segments_)) {
+                pending->library = server.segments_[target->library];
+                pending->installation = installationOf(target->scriptName);
+                pending->operation = soapOperation(pending->headers);
+                if (pending->operation.empty()) pending->operation = target->pathInfo;
+            }
             if (declaredTooLarge(connection, limit)) {
-                const bool queued =
-                    server.answer(connection, MHD_HTTP_CONTENT_TOO_LARGE, {}, "text/plain; charset=utf-8",
-                                  "Corpo da requisição excede o limite de " + std::to_string(limit) + " bytes");
-                return queued ? MHD_YES : MHD_NO;
+                return server.answerNow(connection, *pending, MHD_HTTP_CONTENT_TOO_LARGE,
+                                        "Corpo da requisição excede o limite de " + std::to_string(limit) + " bytes",
+                                        true)
+                           ? MHD_YES
+                           : MHD_NO;
             }
             return MHD_YES;
         }
         if (*uploadSize != 0) {
-            // A body without a declared length that outgrows the limit: the connection is dropped,
-            // since an answer can only be queued before or after the whole body.
-            if (pending->body.size() + *uploadSize > limit) return MHD_NO;
-            pending->body.append(upload, *uploadSize);
+            if (!pending->tooLarge && pending->body.size() + *uploadSize > limit) {
+                // A chunked body gives no length up front. The rest is read and dropped, so the
+                // client is reading when the 413 comes; past a bound the connection is simply closed.
+                pending->tooLarge = true;
+                pending->discarded = pending->body.size();
+                pending->body.clear();
+                pending->body.shrink_to_fit();
+            }
+            if (pending->tooLarge) {
+                pending->discarded += *uploadSize;
+                if (pending->discarded > limit + kDiscardBytes) return MHD_NO;
+            } else {
+                pending->body.append(upload, *uploadSize);
+            }
             *uploadSize = 0;
             return MHD_YES;
         }
-        return server.dispatch(connection, url ? url : "/", method ? method : "", *pending) ? MHD_YES : MHD_NO;
+        if (pending->tooLarge) {
+            return server.answerNow(connection, *pending, MHD_HTTP_CONTENT_TOO_LARGE,
+                                    "Corpo da requisição excede o limite de " + std::to_string(limit) + " bytes", true)
+                       ? MHD_YES
+                       : MHD_NO;
+        }
+        // Called again only when the answer could not be queued: nothing more to do for it.
+        if (pending->dispatched) return MHD_NO;
+        pending->dispatched = true;
+        server.call(connection, *pending);
+        return MHD_YES;
     } catch (const std::exception& e) {
         std::cerr << "erp-host: falha na requisição " << pending->rawUri << ": " << e.what() << std::endl;
         return MHD_NO;
     }
 }
 
-bool HttpServer::dispatch(MHD_Connection* connection, const char* url, const char* method, Pending& pending) {
-    const auto target = route(url, segments_);
-    if (!target) {
-        return answer(connection, MHD_HTTP_NOT_FOUND, {}, "text/plain; charset=utf-8",
-                      std::string("Nenhum serviço atende ") + url);
-    }
-    std::vector<std::pair<std::string, std::string>> headers;
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &headers);
-    std::vector<ErpExtensionHeader> headerView;
-    headerView.reserve(headers.size());
-    for (const auto& [name, value] : headers) headerView.push_back({name.c_str(), value.c_str()});
-
-    const auto question = pending.rawUri.find('?');
-    std::string query = question == std::string::npos ? std::string() : pending.rawUri.substr(question + 1);
-    if (const auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
-    const std::string peer = clientAddress(connection);
-
-    Answer result;
-    ErpExtensionControlBlock block{};
-    block.size = sizeof block;
-    block.version = ERP_EXTENSION_VERSION;
-    block.connection = &result;
-    block.method = method;
-    block.scriptName = target->scriptName.c_str();
-    block.pathInfo = target->pathInfo.c_str();
-    block.queryString = query.c_str();
-    block.clientAddress = peer.c_str();
-    block.headers = headerView.data();
-    block.headerCount = headerView.size();
-    block.body = pending.body.data();
-    block.bodyLength = pending.body.size();
-    block.writeStatus = &writeStatus;
-    block.writeHeader = &writeHeader;
-    block.writeBody = &writeBody;
-
-    const ExtensionLibrary& library = *libraries_.at(target->library);
-    uint32_t status = ERP_EXTENSION_ERROR;
-    try {
-        status = library.handle(block);
-    } catch (...) {
-        // The library should have caught it; the host guards anyway.
-        std::cerr << "erp-host: " << library.file().filename().string() << " deixou escapar uma exceção em "
-                  << pending.rawUri << std::endl;
-        result = Answer{};
-    }
-    if (result.status == 0) {
-        if (status != ERP_EXTENSION_SUCCESS || result.body.empty()) {
-            return answer(connection, MHD_HTTP_INTERNAL_SERVER_ERROR, {}, "text/plain; charset=utf-8",
-                          "O serviço não respondeu à requisição");
-        }
-        result.status = MHD_HTTP_OK;
-    }
-    return answer(connection, result.status, result.headers, "", result.body);
+bool HttpServer::answerNow(MHD_Connection* connection, Pending& pending, int status, const std::string& body,
+                           bool closeAfter) {
+    auto response = makeResponse({}, kPlainText, body, closeAfter || stopping_);
+    if (!response) return false;
+    pending.status = status;
+    return MHD_queue_response(connection, static_cast<unsigned int>(status), response.get()) == MHD_YES;
 }
 
-bool HttpServer::answer(MHD_Connection* connection, int status,
-                       const std::vector<std::pair<std::string, std::string>>& headers,
-                       const std::string& contentType, const std::string& body) {
-    std::unique_ptr<MHD_Response, void (*)(MHD_Response*)> response(
-        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
-        &MHD_destroy_response);
-    if (!response) return false;
-    if (!contentType.empty()) MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
-    for (const auto& [name, value] : headers) {
-        // A header MHD refuses (line breaks in it) is left out rather than failing the answer.
-        if (!reservedHeader(name)) MHD_add_response_header(response.get(), name.c_str(), value.c_str());
+// Hands the complete request to a request thread; the connection waits, suspended, for the answer.
+void HttpServer::call(MHD_Connection* connection, Pending& pending) {
+    if (pending.library.empty()) {
+        answerNow(connection, pending, MHD_HTTP_NOT_FOUND, "Nenhum serviço atende " + pending.url);
+        return;
     }
-    if (stopping_) MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONNECTION, "close");
-    return MHD_queue_response(connection, static_cast<unsigned int>(status), response.get()) == MHD_YES;
+    {
+        std::lock_guard lock(mutex_);
+        ++inFlight_;
+        pending.counted = true;
+    }
+    MHD_suspend_connection(connection);
+    if (!submit([this, connection, &pending] {
+            // Off the polling thread: a library may take its time.
+            const auto target = route(pending.url, segments_);
+            std::vector<ErpExtensionHeader> headerView;
+            headerView.reserve(pending.headers.size());
+            for (const auto& [name, value] : pending.headers) headerView.push_back({name.c_str(), value.c_str()});
+            const auto question = pending.rawUri.find('?');
+            std::string query =
+                question == std::string::npos ? std::string() : pending.rawUri.substr(question + 1);
+            if (const auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+
+            Answer result;
+            ErpExtensionControlBlock block{};
+            block.size = sizeof block;
+            block.version = ERP_EXTENSION_VERSION;
+            block.connection = &result;
+            block.method = pending.method.c_str();
+            block.scriptName = target->scriptName.c_str();
+            block.pathInfo = target->pathInfo.c_str();
+            block.queryString = query.c_str();
+            block.clientAddress = pending.peer.c_str();
+            block.headers = headerView.data();
+            block.headerCount = headerView.size();
+            block.body = pending.body.data();
+            block.bodyLength = pending.body.size();
+            block.writeStatus = &writeStatus;
+            block.writeHeader = &writeHeader;
+            block.writeBody = &writeBody;
+
+            const ExtensionLibrary& library = *libraries_.at(target->library);
+            uint32_t status = ERP_EXTENSION_ERROR;
+            try {
+                status = library.handle(block);
+            } catch (...) {
+                // The library should have caught it; the host guards anyway.
+                std::cerr << "erp-host: " << library.file().filename().string() << " deixou escapar uma exceção em "
+                          << pending.rawUri << std::endl;
+                result = Answer{};
+            }
+            std::string contentType;
+            if (result.status == 0) {
+                if (status != ERP_EXTENSION_SUCCESS || result.body.empty()) {
+                    result = Answer{MHD_HTTP_INTERNAL_SERVER_ERROR, {}, "O serviço não respondeu à requisição"};
+                    contentType = kPlainText;
+                } else {
+                    result.status = MHD_HTTP_OK;
+                }
+            }
+            {
+                std::lock_guard lock(jobsMutex_);
+                --busy_;
+            }
+            auto response = makeResponse(result.headers, contentType, result.body, stopping_);
+            pending.status = result.status;
+            // A suspended connection takes its answer from any thread; it goes out once resumed.
+            if (!response || MHD_queue_response(connection, static_cast<unsigned int>(result.status),
+                                                response.get()) != MHD_YES) {
+                pending.status = 0;
+            }
+            MHD_resume_connection(connection);
+        })) {
+        // Every request thread is taken: a fault the device can send again, at once rather than late.
+        const bool soap = pending.method == "POST";
+        auto response =
+            makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
+                         soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
+        pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
+        if (!response ||
+            MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
+            pending.status = 0;
+        }
+        MHD_resume_connection(connection);
+    }
 }
 
 }  // namespace host

@@ -1,15 +1,28 @@
 // erp-host: the web server of the services. Reads erp-host.json beside the executable
-// (or --settings FILE), loads the service libraries it names and serves them until
-// SIGTERM or SIGINT; then it finishes the calls in flight and unloads the libraries.
+// (or --settings FILE), binds the listening socket and runs `workers` worker processes on it,
+// each loading the service libraries and serving with its own request threads. A worker that
+// dies (a library that crashes) is replaced at once; the calls it held fail, the others' do not.
+// SIGTERM or SIGINT stops the workers, each finishing its calls in flight and unloading the
+// libraries; SIGHUP makes them reopen the access log.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/AccessLog.h"
 #include "host/ExtensionLibrary.h"
 #include "host/HostSettings.h"
 #include "host/HttpServer.h"
@@ -49,6 +62,203 @@ uint16_t parsePort(const std::string& text) {
     return static_cast<uint16_t>(value);
 }
 
+// Many slow clients are many descriptors: as many as the system lets this process hold.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0 && errno != EINTR) return;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+}
+
+// One worker process: loads the libraries, serves on the shared socket, writes "ok" (or the
+// failure) to `ready`, then waits for its signals. Gives the process's exit code.
+int runWorker(const host::HostSettings& settings, int listenSocket, int ready, bool announce) {
+    // The worker follows its supervisor: one killed outright takes its workers along.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    try {
+        std::vector<std::unique_ptr<host::ExtensionLibrary>> libraries;
+        for (const auto& library : settings.libraries) {
+            libraries.push_back(std::make_unique<host::ExtensionLibrary>(library.file));
+        }
+        host::AccessLog log(settings.accessLog);
+        {
+            host::HttpServer server(settings, libraries, log);
+            server.start(listenSocket);
+            if (announce) {
+                for (std::size_t i = 0; i < libraries.size(); ++i) {
+                    std::cout << "erp-host: /" << settings.libraries[i].segment << " -> " << libraries[i]->description()
+                              << " (" << libraries[i]->file().string() << ")" << std::endl;
+                }
+            }
+            writeAll(ready, "ok");
+            close(ready);
+            sigset_t signals;
+            sigemptyset(&signals);
+            sigaddset(&signals, SIGTERM);
+            sigaddset(&signals, SIGINT);
+            sigaddset(&signals, SIGHUP);
+            for (;;) {
+                int received = 0;
+                sigwait(&signals, &received);
+                if (received == SIGHUP) {
+                    log.reopen();
+                    continue;
+                }
+                break;
+            }
+            if (!server.stop()) {
+                std::cerr << "erp-host: chamadas ainda em andamento após " << settings.stopTimeoutSeconds
+                          << " s; o processo " << getpid() << " termina sem esperá-las" << std::endl;
+                std::_Exit(1);
+            }
+        }
+        for (auto& library : libraries) library->terminate();
+        return 0;
+    } catch (const std::exception& e) {
+        writeAll(ready, e.what());
+        close(ready);
+        return 1;
+    }
+}
+
+// Each worker slot has a listening socket of its own on the shared port, held here: connections
+// that arrive while a slot's worker is replaced wait in its queue for the next one.
+class Supervisor {
+public:
+    explicit Supervisor(const host::HostSettings& settings) : settings_(settings) {
+        for (unsigned i = 0; i < settings.workers; ++i) {
+            sockets_.push_back(host::openListenSocket(settings.address, i == 0 ? settings.port : port(), true));
+        }
+    }
+    ~Supervisor() {
+        for (int socket : sockets_) close(socket);
+    }
+    uint16_t port() const { return host::boundPort(sockets_.front()); }
+
+    // Starts every worker and waits until each serves; throws with the first failure.
+    void start() {
+        std::vector<std::pair<pid_t, int>> starting;
+        for (unsigned i = 0; i < settings_.workers; ++i) starting.push_back(spawn(i, i == 0));
+        std::string failure;
+        for (const auto& [pid, ready] : starting) {
+            const std::string said = readAll(ready);
+            if (said != "ok" && failure.empty()) failure = said.empty() ? "o processo de trabalho terminou" : said;
+        }
+        if (!failure.empty()) {
+            stop();
+            throw platform::Exception(failure);
+        }
+    }
+
+    // Until SIGTERM or SIGINT: replaces dead workers, passes SIGHUP on.
+    int serve(const sigset_t& signals) {
+        for (;;) {
+            siginfo_t info{};
+            const timespec tick{1, 0};
+            const int received = sigtimedwait(&signals, &info, &tick);
+            if (received == SIGTERM || received == SIGINT) {
+                std::cout << "erp-host: parando (" << strsignal(received) << ")" << std::endl;
+                return stop();
+            }
+            if (received == SIGHUP) {
+                for (const auto& [pid, since] : workers_) kill(pid, SIGHUP);
+            }
+            reap();
+            replace();
+        }
+    }
+
+private:
+    std::pair<pid_t, int> spawn(unsigned slot, bool announce) {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) throw platform::Exception("pipe falhou");
+        const pid_t pid = fork();
+        if (pid < 0) throw platform::Exception(std::string("fork falhou: ") + std::strerror(errno));
+        if (pid == 0) {
+            close(pipeFds[0]);
+            for (unsigned other = 0; other < sockets_.size(); ++other) {
+                if (other != slot) close(sockets_[other]);
+            }
+            std::exit(runWorker(settings_, sockets_[slot], pipeFds[1], announce));
+        }
+        close(pipeFds[1]);
+        workers_[pid] = {slot, std::chrono::steady_clock::now()};
+        return {pid, pipeFds[0]};
+    }
+
+    static std::string readAll(int fd) {
+        std::string text;
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR) break;
+        }
+        close(fd);
+        return text;
+    }
+
+    void reap() {
+        for (;;) {
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, WNOHANG);
+            if (pid <= 0) return;
+            const auto worker = workers_.find(pid);
+            if (worker == workers_.end()) continue;
+            const bool early = std::chrono::steady_clock::now() - worker->second.since < std::chrono::seconds(2);
+            vacant_.push_back(worker->second.slot);
+            workers_.erase(worker);
+            std::cerr << "erp-host: o processo de trabalho " << pid << " terminou ("
+                      << (WIFSIGNALED(status) ? std::string("sinal ") + strsignal(WTERMSIG(status))
+                                              : "código " + std::to_string(WEXITSTATUS(status)))
+                      << "); outro assume" << std::endl;
+            // A worker that cannot even start would otherwise be restarted in a tight loop.
+            if (early) holdUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        }
+    }
+
+    void replace() {
+        while (!vacant_.empty() && std::chrono::steady_clock::now() >= holdUntil_) {
+            const auto [pid, ready] = spawn(vacant_.back(), false);
+            close(ready);  // it serves once it can; a failure shows as its exit
+            vacant_.pop_back();
+        }
+    }
+
+    int stop() {
+        for (const auto& [pid, since] : workers_) kill(pid, SIGTERM);
+        int code = 0;
+        while (!workers_.empty()) {
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, 0);
+            if (pid < 0 && errno == EINTR) continue;
+            if (pid < 0) break;
+            if (workers_.erase(pid) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) code = 1;
+        }
+        return code;
+    }
+
+    struct Worker {
+        unsigned slot = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+    const host::HostSettings& settings_;
+    std::vector<int> sockets_;
+    std::map<pid_t, Worker> workers_;
+    std::vector<unsigned> vacant_;
+    std::chrono::steady_clock::time_point holdUntil_{};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,34 +267,27 @@ int main(int argc, char** argv) {
         host::HostSettings settings = host::loadSettings(options.settings);
         if (!options.address.empty()) settings.address = options.address;
         if (!options.port.empty()) settings.port = parsePort(options.port);
+        raiseDescriptorLimit();
 
-        // Every thread started from here on inherits the blocked mask; main waits for the signals.
-        sigset_t stopSignals;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGTERM);
-        sigaddset(&stopSignals, SIGINT);
-        pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+        // Blocked here, before any thread or worker exists, so every one inherits the mask and
+        // the signals wait for sigwait.
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGHUP);
+        sigaddset(&signals, SIGCHLD);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         signal(SIGPIPE, SIG_IGN);
 
-        std::vector<std::unique_ptr<host::ExtensionLibrary>> libraries;
-        for (const auto& library : settings.libraries) {
-            libraries.push_back(std::make_unique<host::ExtensionLibrary>(library.file));
-        }
-        host::HttpServer server(settings, libraries);
-        server.start();
-        std::cout << "erp-host: ouvindo em http://" << settings.address << ":" << server.port() << "/" << std::endl;
-        for (std::size_t i = 0; i < libraries.size(); ++i) {
-            std::cout << "erp-host: /" << settings.libraries[i].segment << " -> " << libraries[i]->description()
-                      << " (" << libraries[i]->file().string() << ")" << std::endl;
-        }
-
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        std::cout << "erp-host: parando (" << strsignal(received) << ")" << std::endl;
-        server.stop();
-        for (auto& library : libraries) library->terminate();
+        Supervisor supervisor(settings);
+        supervisor.start();
+        std::cout << "erp-host: ouvindo em http://" << settings.address << ":" << supervisor.port() << "/"
+                  << " (" << settings.workers << (settings.workers == 1 ? " processo" : " processos")
+                  << " de trabalho)" << std::endl;
+        const int code = supervisor.serve(signals);
         std::cout << "erp-host: parado" << std::endl;
-        return 0;
+        return code;
     } catch (const std::exception& e) {
         std::cerr << "erp-host: " << e.what() << std::endl;
         return 1;

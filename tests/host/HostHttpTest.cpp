@@ -195,15 +195,13 @@ TEST_F(HostHttpTest, BadRequestsGetAFaultOrA4xxAndSayWhy) {
     }
 }
 
-// A body sent in chunks, without a declared length, is cut off once it passes the limit.
+// A body sent in chunks, without a declared length, gets the same 413 as a declared one once it
+// passes the limit; the connection is closed after it, and a small chunked body is served.
 TEST_F(HostHttpTest, ChunkedBodyOverTheLimitIsRefused) {
     const std::string big = envelope("<ProcessarNota><pURL>" + std::string(4 * kMaxBody, 'x') + "</pURL></ProcessarNota>");
-    try {
-        const auto r = client.post(url("/quenzo/soap/IPravik"), big, {"Transfer-Encoding: chunked"});
-        EXPECT_EQ(r.status, 413);
-    } catch (const std::runtime_error&) {
-        // the connection was dropped
-    }
+    const auto refused = client.post(url("/quenzo/soap/IPravik"), big, {"Transfer-Encoding: chunked"});
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_NE(refused.body.find("excede o limite"), std::string::npos) << refused.body;
     const std::string small = envelope("<ProcessarNota/>");
     const auto r = client.post(url("/quenzo/soap/IPravik"), small, {"Transfer-Encoding: chunked"});
     EXPECT_EQ(faultOf(r), "Método ProcessarNota descontinuado");

@@ -1,3 +1,5 @@
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,4 +50,39 @@ TEST(HostStop, AnIdleHostStopsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(host.stop(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+namespace {
+
+// Runs erp-host on a settings file until it ends by itself: its exit code and everything it wrote.
+std::pair<int, std::string> runHost(const std::filesystem::path& settings) {
+    const std::string command = std::string(ERP_HOST_EXE) + " --settings '" + settings.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    const int status = pipe ? pclose(pipe) : -1;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+// A host that cannot serve as configured stops at once and says which setting is wrong.
+TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
+    testsupport::TempDir dir("start");
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"workers":"dois","libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})", "\"workers\""},
+        {R"({"headerTimeout":5,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})", "\"headerTimeout\""},
+        {R"({"port":0,"libraries":{"probe":"/nao/existe.so"}})", "/nao/existe.so"},
+        {R"({"port":0,"accessLog":"/nao/existe/acesso.log","libraries":{"probe":")" + std::string(ERP_PROBE_LIB) +
+             R"("}})",
+         "/nao/existe/acesso.log"},
+    };
+    for (const auto& [settings, named] : cases) {
+        std::ofstream(dir / "erp-host.json") << settings;
+        const auto [code, output] = runHost(dir / "erp-host.json");
+        EXPECT_EQ(code, 1) << settings << "\n" << output;
+        EXPECT_NE(output.find(named), std::string::npos) << settings << "\n" << output;
+        EXPECT_EQ(output.find("ouvindo"), std::string::npos) << output;
+    }
 }

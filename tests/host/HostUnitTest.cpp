@@ -63,6 +63,12 @@ TEST(HostSettings, DefaultsAreThoseOfTheShippedFile) {
     EXPECT_EQ(shipped.port, 8080);
     EXPECT_EQ(shipped.requestThreads, 25u);
     EXPECT_EQ(shipped.libraries.size(), 2u);
+    const host::HostSettings defaults;
+    EXPECT_EQ(shipped.workers, defaults.workers);
+    EXPECT_EQ(shipped.headerTimeoutSeconds, defaults.headerTimeoutSeconds);
+    EXPECT_EQ(shipped.maxConnections, defaults.maxConnections);
+    EXPECT_EQ(shipped.maxConnectionsPerClient, defaults.maxConnectionsPerClient);
+    EXPECT_EQ(shipped.accessLog, defaults.accessLog);
 }
 
 TEST(HostSettings, SaysWhatIsWrong) {
@@ -78,6 +84,11 @@ TEST(HostSettings, SaysWhatIsWrong) {
         {R"({"libraries":{}})", "Nenhuma biblioteca"},
         {R"({"libraries":{"a/b":"x.so"}})", "\"libraries\""},
         {R"({"libraries":{"q":1}})", "\"libraries\""},
+        {R"({"workers":0,"libraries":{"q":"a.so"}})", "\"workers\""},
+        {R"({"headerTimeoutSeconds":0,"libraries":{"q":"a.so"}})", "\"headerTimeoutSeconds\""},
+        {R"({"maxConnectionsPerClient":-5,"libraries":{"q":"a.so"}})", "\"maxConnectionsPerClient\""},
+        {R"({"accessLog":true,"libraries":{"q":"a.so"}})", "\"accessLog\""},
+        {R"({"requestThread":4,"libraries":{"q":"a.so"}})", "desconhecida \"requestThread\""},
     };
     for (const auto& [text, why] : cases) {
         std::ofstream(dir / "s.json") << text;

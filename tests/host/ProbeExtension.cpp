@@ -4,7 +4,12 @@
 //   /throw       lets an exception leave HttpExtensionProc
 //   /silent      returns an error without writing anything
 //   /request     echoes what the control block carried
+//   /pid         answers the serving process's id
+//   /crash       ends the serving process with a segmentation fault
 // TerminateExtension writes "terminated" to the file named by ERP_PROBE_TERMINATED.
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +37,11 @@ void serve(const platform::http::Request& request, platform::http::Response& res
         response.body = "dormiu " + std::to_string(ms);
         return;
     }
+    if (request.pathInfo == "/pid") {
+        response.contentType = "text/plain";
+        response.body = std::to_string(getpid());
+        return;
+    }
     if (request.pathInfo == "/request") {
         response.contentType = "text/plain";
         response.body = request.method + "\n" + request.scriptName + "\n" + request.pathInfo + "\n" +
@@ -54,6 +64,11 @@ extern "C" __attribute__((visibility("default"))) uint32_t HttpExtensionProc(Erp
     const std::string path = block->pathInfo ? block->pathInfo : "";
     if (path == "/throw") throw std::runtime_error("escapou");
     if (path == "/silent") return ERP_EXTENSION_ERROR;
+    if (path == "/crash") {
+        // The default action, not a sanitizer's handler: the process dies as from a wild pointer.
+        signal(SIGSEGV, SIG_DFL);
+        raise(SIGSEGV);
+    }
     return platform::http::serveExtensionRequest(block, serve);
 }
 

@@ -26,6 +26,7 @@ HostProcess::HostProcess(const std::filesystem::path& executable, const Options&
                                {"stopTimeoutSeconds", options.stopTimeoutSeconds},
                                {"libraries", nlohmann::json::object()}};
     for (const auto& [segment, file] : options.libraries) settings["libraries"][segment] = file.string();
+    settings.update(nlohmann::json::parse(options.extraSettings));
     const auto settingsFile = dir_ / "erp-host.json";
     std::ofstream(settingsFile) << settings.dump(2);
 

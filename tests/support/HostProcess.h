@@ -23,6 +23,7 @@ public:
         unsigned requestThreads = 25;
         unsigned stopTimeoutSeconds = 10;
         std::vector<std::pair<std::string, std::string>> environment;  // extra variables for the host
+        std::string extraSettings = "{}";  // a JSON object of further erp-host.json keys
     };
 
     HostProcess(const std::filesystem::path& executable, const Options& options);
@@ -38,6 +39,7 @@ public:
     int stop();
     // What the host wrote to its standard output so far.
     const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
 
 private:
     void readUntilListening();

@@ -26,6 +26,7 @@ struct HeaderList {
 
 struct HttpClient::Handle {
     CURL* curl = nullptr;
+    long timeoutMilliseconds = 30000;
     ~Handle() { curl_easy_cleanup(curl); }
 };
 
@@ -36,6 +37,8 @@ HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {
 }
 
 HttpClient::~HttpClient() = default;
+
+void HttpClient::setTimeoutMilliseconds(long milliseconds) { handle_->timeoutMilliseconds = milliseconds; }
 
 HttpResult HttpClient::get(const std::string& url) { return request("GET", url, {}, {}); }
 
@@ -58,7 +61,7 @@ HttpResult HttpClient::request(const std::string& method, const std::string& url
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &collect);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, handle_->timeoutMilliseconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);

@@ -20,6 +20,9 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // The whole exchange's time-out (30 s unless set); past it the request throws.
+    void setTimeoutMilliseconds(long milliseconds);
+
     HttpResult get(const std::string& url);
     // `headers` as "Name: value"; a POST body of any bytes.
     HttpResult post(const std::string& url, const std::string& body, const std::vector<std::string>& headers = {});

@@ -1,0 +1,301 @@
+// The host under clients that misbehave: slow senders, more calls than request threads, and a
+// library that brings its process down.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/soap/Envelope.h"
+#include "tests/soap/SoapEnvelopes.h"
+#include "tests/support/HostProcess.h"
+#include "tests/support/HttpClient.h"
+
+using testsupport::HostProcess;
+using testsupport::HttpClient;
+
+namespace {
+
+// A TCP connection from a chosen loopback address (all of 127/8 reaches the host), so that one
+// test plays an attacker and a normal client as two addresses.
+class RawConnection {
+public:
+    RawConnection(const char* from, uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) return;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    // False once the host has closed the connection.
+    bool send(std::string_view bytes) {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // One GET on the kept connection: the answer's body, or "" when the connection ended first.
+    std::string get(const std::string& path) {
+        if (!send("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n")) return "";
+        std::string in;
+        char buffer[4096];
+        for (;;) {
+            const auto head = in.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const auto at = in.find("Content-Length: ");
+                const std::size_t length = at == std::string::npos ? 0 : std::stoul(in.substr(at + 16));
+                if (in.size() >= head + 4 + length) return in.substr(head + 4, length);
+            }
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return "";
+            in.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    bool closedByHost(int waitMilliseconds = 0) {
+        if (fd_ < 0) return true;
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, waitMilliseconds) <= 0) return false;
+        char c;
+        return recv(fd_, &c, 1, MSG_DONTWAIT) <= 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+HostProcess::Options probeHost(const std::string& extra, unsigned requestThreads = 25) {
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}};
+    options.requestThreads = requestThreads;
+    options.extraSettings = extra;
+    return options;
+}
+
+std::string read(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+// One client holds 2,000 connections that send their headers a byte at a time; the host keeps it
+// to its share and cuts the laggards at the header time, and another client is served throughout.
+TEST(HostLimits, TwoThousandSlowConnectionsLeaveOtherClientsServed) {
+    raiseDescriptorLimit();
+    HostProcess host(ERP_HOST_EXE,
+                     probeHost(R"({"maxConnectionsPerClient":50,"headerTimeoutSeconds":3,"connectionTimeoutSeconds":30})"));
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 2000; ++i) {
+        auto c = std::make_unique<RawConnection>("127.0.0.2", host.port());
+        if (c->connected() && c->send("POST /probe/soap/IEcho HTTP/1.1\r\nHost: x\r\n")) slow.push_back(std::move(c));
+    }
+    ASSERT_GT(slow.size(), 0u);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> cut{0};
+    std::thread trickle([&] {
+        while (!done) {
+            for (auto& c : slow) {
+                if (c && !c->send("X")) {
+                    c.reset();
+                    ++cut;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+
+    // Over 5 s, past the header time: the normal client gets every answer within a second.
+    HttpClient client;
+    client.setTimeoutMilliseconds(1000);
+    int answered = 0;
+    for (int i = 0; i < 25; ++i) {
+        try {
+            const auto r = client.post(host.url("/probe/soap/IEcho"),
+                                       soaptest::envelope("<Echo><pTexto>t" + std::to_string(i) + "</pTexto></Echo>"));
+            if (r.status == 200) ++answered;
+        } catch (const std::runtime_error& e) {
+            ADD_FAILURE() << "call " << i << ": " << e.what();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    done = true;
+    trickle.join();
+    EXPECT_EQ(answered, 25);
+    // Every slow connection was refused over the cap or cut at the header time, trickle as it might.
+    EXPECT_EQ(cut.load(), static_cast<int>(slow.size()));
+    EXPECT_TRUE(host.running());
+}
+
+// A request whose headers trickle in is closed at the header time, although bytes keep coming.
+TEST(HostLimits, TrickledHeadersDoNotExtendTheHeaderTime) {
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"headerTimeoutSeconds":1,"connectionTimeoutSeconds":30})"));
+    RawConnection c("127.0.0.1", host.port());
+    ASSERT_TRUE(c.send("GET /probe/pid HTTP/1.1\r\n"));
+    bool closed = false;
+    // Twenty seconds of trickling, well past the header time and under the idle time-out.
+    for (int i = 0; i < 100 && !closed; ++i) {
+        closed = !c.send("X") || c.closedByHost(200);
+    }
+    EXPECT_TRUE(closed);
+    // Whole requests on a kept connection are untouched by it.
+    HttpClient client;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(client.get(host.url("/probe/pid")).status, 200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+}
+
+// With every request thread taken, a call is answered 503 at once with a fault the device can
+// send again; once a thread is free the same call is served.
+TEST(HostLimits, ACallFindingEveryThreadBusyGetsARetryableFault) {
+    HostProcess host(ERP_HOST_EXE, probeHost("{}", 2));
+    std::vector<std::future<long>> sleepers;
+    for (int i = 0; i < 2; ++i) {
+        sleepers.push_back(std::async(std::launch::async, [&] {
+            HttpClient own;
+            return own.get(host.url("/probe/sleep?ms=2000")).status;
+        }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HttpClient client;
+    const std::string call = soaptest::envelope("<Echo><pTexto>x</pTexto></Echo>");
+    const auto busy = client.post(host.url("/probe/soap/IEcho"), call);
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_EQ(busy.contentType, "text/xml; charset=utf-8");
+    EXPECT_NE(busy.headers.find("Retry-After: 1"), std::string::npos) << busy.headers;
+    const auto fault = platform::soap::decodeEnvelope(busy.body);
+    EXPECT_EQ(fault.operation, "Fault");
+    EXPECT_NE(fault.element("faultstring")->second.value_or("").find("tente novamente"), std::string::npos);
+    EXPECT_EQ(client.get(host.url("/probe/pid")).status, 503);
+    for (auto& s : sleepers) EXPECT_EQ(s.get(), 200);
+    EXPECT_EQ(client.post(host.url("/probe/soap/IEcho"), call).status, 200);
+}
+
+// One line per call with its routing facts, never the body, a query string or a credential;
+// SIGHUP makes the host write to a new file after the old one was moved away.
+TEST(HostLimits, TheAccessLogHasOneLinePerCallAndNoSecret) {
+    testsupport::TempDir dir("log");
+    const auto log = dir / "acesso.log";
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"accessLog":")" + log.string() + R"("})"));
+    HttpClient client;
+    EXPECT_EQ(client.post(host.url("/loja1/Probe.dll/soap/IEcho"),
+                          soaptest::envelope("<Echo><pTexto>SENHA-SECRETA</pTexto></Echo>"),
+                          {"SOAPAction: \"urn:EchoIntf-IEcho#Echo\"", "Authorization: Basic U0VHUkVETw=="})
+                  .status,
+              200);
+    EXPECT_EQ(client.get(host.url("/probe/pid?senha=SEGREDO-NA-URL")).status, 200);
+    EXPECT_EQ(client.get(host.url("/nenhum/servico")).status, 404);
+
+    std::string lines = read(log);
+    for (int i = 0; i < 50 && std::count(lines.begin(), lines.end(), '\n') < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lines = read(log);
+    }
+    std::istringstream in(lines);
+    std::vector<std::vector<std::string>> fields;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        fields.emplace_back();
+        for (std::string w; words >> w;) fields.back().push_back(w);
+    }
+    ASSERT_EQ(fields.size(), 3u) << lines;
+    // time client method library installation operation status milliseconds
+    const std::vector<std::vector<std::string>> expected = {{"127.0.0.1", "POST", "probe", "loja1", "Echo", "200"},
+                                                            {"127.0.0.1", "GET", "probe", "-", "/pid", "200"},
+                                                            {"127.0.0.1", "GET", "-", "-", "-", "404"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(fields[i].size(), 8u) << lines;
+        EXPECT_EQ(fields[i][0].size(), 24u) << fields[i][0];  // 2026-12-28T21:03:00.000Z
+        EXPECT_EQ(std::vector<std::string>(fields[i].begin() + 1, fields[i].begin() + 7), expected[i]) << lines;
+        EXPECT_GE(std::stod(fields[i][7]), 0.0);
+    }
+    for (const char* secret : {"SENHA-SECRETA", "SEGREDO", "U0VHUkVETw", "senha"})
+        EXPECT_EQ(lines.find(secret), std::string::npos) << secret;
+
+    std::filesystem::rename(log, dir / "acesso.log.1");
+    kill(host.pid(), SIGHUP);
+    for (int i = 0; i < 50 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(client.get(host.url("/probe/pid")).status, 200);
+    std::string fresh;
+    for (int i = 0; i < 50 && fresh.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        fresh = read(log);
+    }
+    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 1) << fresh;
+    EXPECT_EQ(read(dir / "acesso.log.1"), lines);
+}
+
+// A library that crashes its process takes only that worker's calls along: a call in another
+// worker completes, and a fresh worker takes the dead one's place.
+TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"workers":2})"));
+    // Kept connections stay with the worker that accepted them: find one in each worker. The
+    // crash goes over a bare socket, since an HTTP client sends a request again on a fresh
+    // connection when its kept one dies.
+    HttpClient first;
+    const std::string firstPid = first.get(host.url("/probe/pid")).body;
+    std::unique_ptr<RawConnection> second;
+    std::string secondPid;
+    for (int i = 0; i < 200 && (secondPid.empty() || secondPid == firstPid); ++i) {
+        second = std::make_unique<RawConnection>("127.0.0.1", host.port());
+        secondPid = second->get("/probe/pid");
+    }
+    ASSERT_NE(secondPid, firstPid);
+
+    auto slow = std::async(std::launch::async, [&] { return first.get(host.url("/probe/sleep?ms=1500")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(second->get("/probe/crash"), "");
+    const auto answer = slow.get();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "dormiu 1500");
+
+    // New connections reach the survivor and the newcomer.
+    std::set<std::string> pids;
+    for (int i = 0; i < 200 && pids.size() < 2; ++i) {
+        HttpClient fresh;
+        const auto r = fresh.get(host.url("/probe/pid"));
+        EXPECT_EQ(r.status, 200);
+        pids.insert(r.body);
+    }
+    EXPECT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(pids.count(firstPid));
+    EXPECT_FALSE(pids.count(secondPid));
+    EXPECT_EQ(host.stop(), 0) << host.output();
+}
