@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/crypto/Md5.h"
+#include "platform/db/Keeper.h"
 #include "platform/ini/IniFile.h"
 #include "service/Criptografia.h"
 #include "service/UConfigIni.h"
@@ -52,6 +53,7 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
     } catch (const std::exception&) {
         throw ZeltoException(3);
     }
+    platform::db::InstallationKeeper::instance().served(db->params(), pServico.installationKeeperIdle());
     return db;
 }
 

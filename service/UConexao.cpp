@@ -2,6 +2,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/db/Error.h"
+#include "platform/db/Keeper.h"
 
 namespace quenzo {
 
@@ -25,6 +26,7 @@ TConexao::~TConexao() { Fechar(); }
 void TConexao::Abrir(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao,
                      const std::filesystem::path& pPastaHost) {
     Abrir(LerConfigIni(pURL, pConfiguracao, pPastaHost));
+    platform::db::InstallationKeeper::instance().served(qwDataBase->params(), pConfiguracao.installationKeeperIdle());
 }
 
 void TConexao::Abrir(const TConfigIni& pConfigIni) {

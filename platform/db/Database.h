@@ -21,6 +21,7 @@ struct ConnectionParams {
     std::string charset = "ISO8859_1";  // text is converted to/from UTF-8 at this layer
     int dialect = 3;
     std::string role{};
+    std::string processName{};  // shown in MON$ATTACHMENTS.MON$REMOTE_PROCESS; the client's own when empty
 };
 
 // Options of a database file made by Database::create (tests, the document store).

@@ -46,6 +46,16 @@ ServiceSettings ServiceSettings::loadBesideExecutable() {
     return load(executableFolder() / kSettingsFileName);
 }
 
+std::int64_t ServiceSettings::count(std::string_view key, std::int64_t defaultValue) const {
+    const std::string text = file_.readString(kSection, key);
+    if (text.empty()) return defaultValue;
+    const auto value = ini::IniFile::parseInteger(text);
+    if (!value || *value < 0)
+        throw Exception("Configuração " + std::string(key) + " inválida em " + std::string(kSettingsFileName) + ": \"" +
+                        text + "\" (um número inteiro a partir de 0)");
+    return *value;
+}
+
 const std::string& ServiceSettings::scramblerKey() const {
     if (scramblerKey_.empty())
         throw Exception("Chave de criptografia não configurada (ScramblerKey em " +

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,8 +16,11 @@ namespace platform::settings {
 //   ScramblerKey=<the 62-character key of the stored scrambled values>
 //   DefaultDatabasePassword=<password used when an installation's Config.ini gives none>
 //   InstallationRoot=<root of the installations when the host does not run from <root>/bin>
+//   InstallationKeeperIdleSeconds=300  how long an installation database no call named keeps its
+//                                      idle attachment (0: none; see platform/db/Keeper.h)
 inline constexpr std::string_view kSettingsFileName = "service.ini";
 inline constexpr std::string_view kSection = "Service";
+inline constexpr std::string_view kKeeperIdleKey = "InstallationKeeperIdleSeconds";
 
 // Folder of the running executable (the host, also from inside a loaded library).
 std::filesystem::path executableFolder();
@@ -39,6 +44,10 @@ public:
     const std::string& defaultDatabasePassword() const;
     // Empty when not set; a relative setting is taken from the settings file's folder.
     const std::filesystem::path& installationRoot() const { return installationRoot_; }
+    // A count (milliseconds, seconds) under [Service]: `defaultValue` when the key is absent or
+    // empty; anything but a whole number from 0 up fails with a message naming the key.
+    std::int64_t count(std::string_view key, std::int64_t defaultValue) const;
+    std::chrono::seconds installationKeeperIdle() const { return std::chrono::seconds(count(kKeeperIdleKey, 300)); }
     // The whole file, for other sections (the host's own).
     const ini::IniFile& file() const { return file_; }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/Keeper.h"
 #include "platform/http/Request.h"
 #include "platform/soap/Registry.h"
 
@@ -63,8 +64,9 @@ std::string BaseUrl(const platform::http::Request& request);
     }                                                                                              \
     [[maybe_unused]] const bool erpRegisteredAtLoad = (erpApplication(), true);                    \
     void erpServe(const ::platform::http::Request& request, ::platform::http::Response& response) { \
+        ::platform::db::InstallationKeeper::instance().enable();                                   \
         erpApplication().Serve(request, response);                                                 \
     }                                                                                              \
-    void erpTerminate() noexcept {}                                                                \
+    void erpTerminate() noexcept { ::platform::db::InstallationKeeper::instance().stop(); }        \
     }                                                                                              \
     ERP_DEFINE_EXTENSION(title, erpServe, erpTerminate)

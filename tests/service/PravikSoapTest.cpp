@@ -3,9 +3,12 @@
 // connection, caller or company check; afterwards the database shows nothing left open by it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/crypto/Md5.h"
+#include "platform/db/Keeper.h"
 #include "tests/service/PravikSoap.h"
 
 namespace {
@@ -110,4 +113,46 @@ TEST_F(PravikSoap, BadInstallationsGiveTheirMessagesAndLeaveNothingOpen) {
         EXPECT_EQ(r.find(servidor->sysdbaPassword()), std::string::npos) << "no secret in an answer";
         EXPECT_EQ(sobras(), (testsupport::LeftOpen{})) << c.url;
     }
+}
+
+namespace {
+
+// The host keeps one idle attachment to an installation database it served; here for 2 s.
+class PravikSoapGuardiao : public PravikSoap {
+protected:
+    std::string configuracaoServico() const override { return "InstallationKeeperIdleSeconds=2\n"; }
+    int guardadas() {
+        platform::db::Transaction tr(*observador, platform::db::TransactionOptions::readOnlyReadCommitted());
+        tr.start();
+        platform::db::Query q(*observador, tr);
+        q.setSql("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS WHERE MON$REMOTE_PROCESS = :KEEPER");
+        q.set("KEEPER", std::string(platform::db::kKeeperProcessName));
+        q.open();
+        return q.field("N").asInt();
+    }
+    // The keeper works in the background: its state shows within a few seconds.
+    bool chega(int esperadas) {
+        for (int i = 0; i < 100; ++i) {
+            if (guardadas() == esperadas) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(PravikSoapGuardiao, OneIdleAttachmentOutlivesTheCallsUntilTheIdleTime) {
+    EXPECT_EQ(guardadas(), 0);
+    for (int i = 0; i < 3; ++i) {
+        const std::string r = chamarComo("1", "202CB962AC59075B964B07152D234B70", url);
+        EXPECT_FALSE(mensagemDoQuadro(r)) << r;
+    }
+    EXPECT_TRUE(chega(1));
+    // Each call's own connection and transaction are gone all the same; the kept one holds none.
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+    EXPECT_TRUE(chega(0)) << "closed once no call named the database for the idle time";
+    const std::string r = chamarComo("1", "202CB962AC59075B964B07152D234B70", url);
+    EXPECT_FALSE(mensagemDoQuadro(r)) << r;
+    EXPECT_TRUE(chega(1));
 }

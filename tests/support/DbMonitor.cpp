@@ -1,5 +1,6 @@
 #include "tests/support/DbMonitor.h"
 
+#include "platform/db/Keeper.h"
 #include "platform/db/Query.h"
 
 namespace testsupport {
@@ -9,8 +10,11 @@ LeftOpen leftOpenByOthers(platform::db::Database& observer) {
     tr.start();
     platform::db::Query q(observer, tr);
     LeftOpen r;
+    // The host's installation keeper holds one idle attachment on purpose; it is not a call's.
     q.setSql("SELECT COUNT(*) AS N FROM MON$ATTACHMENTS"
-             " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0");
+             " WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"
+             " AND MON$REMOTE_PROCESS IS DISTINCT FROM :KEEPER");
+    q.set("KEEPER", std::string(platform::db::kKeeperProcessName));
     q.open();
     r.attachments = q.field("N").asInt();
     q.setSql("SELECT COUNT(*) AS N FROM MON$TRANSACTIONS T"
