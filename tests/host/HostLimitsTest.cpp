@@ -277,7 +277,7 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
         second = std::make_unique<RawConnection>("127.0.0.1", host.port());
         secondPid = second->get("/probe/pid");
     }
-    ASSERT_NE(secondPid, firstPid);
+    ASSERT_NE(secondPid, firstPid) << host.output();
 
     auto slow = std::async(std::launch::async, [&] { return first.get(host.url("/probe/sleep?ms=1500")); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -285,6 +285,7 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
     const auto answer = slow.get();
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, "dormiu 1500");
+    EXPECT_EQ(first.get(host.url("/probe/pid")).body, firstPid) << "the kept connection still reaches its worker";
 
     // New connections reach the survivor and the newcomer.
     std::set<std::string> pids;
@@ -294,8 +295,10 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
         EXPECT_EQ(r.status, 200);
         pids.insert(r.body);
     }
-    EXPECT_EQ(pids.size(), 2u);
-    EXPECT_TRUE(pids.count(firstPid));
-    EXPECT_FALSE(pids.count(secondPid));
+    std::string seen;
+    for (const auto& p : pids) seen += p + " ";
+    EXPECT_EQ(pids.size(), 2u) << seen << "first " << firstPid << ", crashed " << secondPid;
+    EXPECT_TRUE(pids.count(firstPid)) << seen << "first " << firstPid << ", crashed " << secondPid;
+    EXPECT_FALSE(pids.count(secondPid)) << seen;
     EXPECT_EQ(host.stop(), 0) << host.output();
 }
