@@ -48,44 +48,6 @@ int32_t TPravik::ProcessarNota(const std::string&, const std::string&, int32_t, 
 // The operations below are not built yet: they run the call frame (configuration, connection,
 // caller check) and then say so.
 
-int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                             const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("CancelarNFE");
-}
-
-int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("EnviarEmailNFE");
-}
-
-std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                  const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("ProcessarNFE");
-}
-
-
-int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                             const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("GerarPDFNFE");
-}
-
-
-std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha, int32_t,
-                                              int32_t, const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    OperacaoNaoDisponivel("GerarImpressosNotaFiscal");
-}
-
-
 // Called by other systems on behalf of a company: the company's CNPJ is the credential. Settles, in
 // full and as of today, every open receivable of the company's sales that match the key and/or the
 // document and series; all of them or none.

@@ -80,6 +80,10 @@ private:
     // The boletos JSON of an order's open receivables or of one receivable (PravikBoletos.cpp).
     std::string BoletosDaNotaImpressa(int32_t pNroPedido, bool pGerarPDF, bool pGerarJPG);
     std::string GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroLancto, bool pGerarJPG);
+    // The invoice of the order's sale issued (PravikNFe.cpp); its number, or 0.
+    int32_t EmitirNFE(int32_t pNroPedido);
+    // The DANFE PDF of an authorised key; "" when its XML is not in the invoice folder.
+    std::string GerarPDFDanfe(const std::string& pChave, int32_t pCodEmpresa);
 
     platform::db::Database& DataBase() const { return qwConexao.DataBase(); }
     platform::db::Transaction& Transaction() const { return qwConexao.Transaction(); }

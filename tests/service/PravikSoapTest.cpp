@@ -58,9 +58,13 @@ TEST_F(PravikSoap, EveryOperationChecksItsCaller) {
             args.insert(args.end(), datas.begin(), datas.end());
             return args;
         };
+        // the prints of an order answer every failure in their JSON, never as a fault
+        auto recusa = [&](const std::string& m) {
+            return std::string(op) == "GerarImpressosNotaFiscal" ? "RETURN {\"msg\":\"" + m + "\"}" : m;
+        };
         EXPECT_EQ(chamar(op, com({{"pUsuario", "1"}, {"pSenha", platform::crypto::md5Hex("999")}, {nomeUrl, url}})),
-                  "Usuário sem permissão de acesso") << op;
-        EXPECT_EQ(chamar(op, com({{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}})), "Usuário Inválido") << op;
+                  recusa("Usuário sem permissão de acesso")) << op;
+        EXPECT_EQ(chamar(op, com({{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}})), recusa("Usuário Inválido")) << op;
     }
     EXPECT_EQ(chamar("ProcessarNota", {{"pUsuario", "1"}, {"pSenha", "x"}, {"pURL", "http://h/../../etc/"}}),
               "Método ProcessarNota descontinuado");

@@ -1,0 +1,585 @@
+// TNFEEletronicaAux: the invoice component configured for a company, the sale to issue, the
+// send-attempt throttle, the issue itself (numbering, writes, send, recording) and the recovery of
+// notes rejected as duplicates.
+#include "documents/UNFEEletronicaAux.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "documents/detail/NFeLinha.h"
+#include "nfe/model/ConversaoNFe.h"
+#include "nfe/services/core/DFeException.h"
+#include "nfe/services/core/VuziNFe.h"
+#include "nfe/services/danfe/NFeDANFEFR.h"
+#include "nfe/services/nfe/NotasFiscais.h"
+#include "nfe/services/nfe/WebServices.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FormatFloat.h"
+#include "platform/core/Text.h"
+#include "platform/ini/IniFile.h"
+#include "service/Criptografia.h"
+#include "service/UDadosAux.h"
+#include "service/UDadosDocumentos.h"
+#include "service/UFuncoes.h"
+#include "service/UFuncoesDados.h"
+#include "service/UFuncoesFuso.h"
+
+namespace documents {
+
+namespace fs = std::filesystem;
+using namespace nfe;
+using detail::TLinha;
+
+namespace {
+
+std::string ComBarra(std::string p) {
+    if (!p.empty() && p.back() != '/' && p.back() != '\\') p += '/';
+    return p;
+}
+
+bool TemEsquemas(const fs::path& pasta) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(pasta, ec))
+        if (e.path().extension() == ".xsd") return true;
+    return false;
+}
+
+// The sale row of the invoice: its own columns and those of its company, customer, nature,
+// carrier, salesperson and bearer under the names the assembly reads.
+constexpr const char* kSqlVenda =
+    "select V.NROVENDA, V.CODEMPRESA, V.CODCLIENTE, V.CODVENDEDOR, V.TIPODOC, V.SITUACAO, V.STATUS_NFE, "
+    "V.COD_STATUS_NFE, V.NRODOCUMENTO, V.NROSERIE SERIENOTA, V.CHAVEACESSO, V.NROPROTOCOLO_NFE, V.NRORECIBO_NFE, "
+    "coalesce(V.NROLOTE_NFE, 0) NROLOTE_NFE, coalesce(V.NROTENTATIVAS, 0) NROTENTATIVAS, V.DATATENTATIVAS, "
+    "V.CODNATOPER, N.DESCRICAO DESCNATOPER, N.OPER_PRESENCIAL, iif(V.TIPONOTA = 'E', 0, 1) TIPONOTA, V.FIN_NFE, "
+    "V.DADOS_NFCE, CL.CONSUM_FINAL, CL.PRESENCACOMPRADOR, V.DATACONTINGENCIA, "
+    "CO.NOME NOMEEMITENTE, CO.FANTASIA FANTASIAEMITENTE, CO.CNPJ CNPJEMITENTE, CO.IE IE_EMITENTE, "
+    "CICO.UF UFEMITENTE, CO.ENDERECO ENDERECOEMITENTE, CO.NUMERO NUMEROEMI, CO.COMPLEMENTO COMPLEMENTOEMITENTE, "
+    "BCO.DESCRICAO BAIRROEMITENTE, coalesce(CICO.CODIBGE, CO.CODCIDADE) CODCIDADEEMITENTE, "
+    "CICO.NOME CIDADEEMITENTE, CO.CEP CEPEMITENTE, CO.FONE FONEEMITENTE, CO.EMAIL EMAILEMITENTE, "
+    "CO.ENQUADRAMENTO, CO.OBRIGARPISCOFINS, 1058 CODPAISEMITENTE, "
+    "CL.NOME NOMEDESTIN, CL.PESSOA, CL.CNPJ MODCNPJCPFDESTIN, CL.IE IE_DESTIN, CI.UF UFDESTIN, "
+    "CL.SUFRAMA SUFRAMA_DESTIN, CL.ENDERECO ENDERECODESTIN, CL.NUMERO NUMERODEST, "
+    "CL.COMPLEMENTO COMPLEMENTODESTINATARIO, CL.CAIXAPOSTAL, B.DESCRICAO BAIRRODESTIN, "
+    "coalesce(CI.CODIBGE, CL.CODCIDADE) CODCIDADEDESTIN, CI.NOME CIDADEDESTIN, CL.CEP CEPDESTIN, "
+    "CL.FONE1 FONEDESTIN, CL.CONTRIBUINTE CONTRIB_DESTIN, 1058 CODPAISDESTIN, CL.FANTASIA, "
+    "coalesce(nullif(CL.EMAIL_NFE, ''), CL.EMAIL) EMAILDEST, "
+    "TR.NOME NOMETRANSP, V.VALPRODS, V.VALTOTAL, V.VALDESCONTO, V.PERCDESCONTO, V.BASEICMS, V.VALICMS, "
+    "V.BASEICMSSUBST, V.VALICMSSUBST, V.VALIPI, V.VALIPI_DEVOL, V.VALPIS, V.VALCOFINS, V.VALORFRETE, "
+    "V.VALFCP_UFDEST, V.VALICMS_UFDEST, V.VALICMS_UFREMET, V.VALICMS_DESON, V.VALFCP, V.VALFCPST, V.VALFCPSTRET, "
+    "V.VALDESPOUTRAS, V.RETPREV, V.BCRETPREV, V.RETPIS, V.RETCOFINS, V.RETCSLL, V.IRRF, V.BCIRRF, "
+    "V.FRETEPORCONTA, V.PLACAVEICULO, V.UFVEICULO, V.RNTC, V.VOLQUANTIDADE, V.PESOLIQUIDO, V.PESOBRUTO, "
+    "V.ESPECIE ESPECIEVOL, V.OC, V.COMPRADOR, V.OBSADICIONAIS, V.OBS, VEN.NOME VENDEDOR, "
+    "PR.DESCRICAO PORTADOR, CP.DESCRICAO CONDPAGTO, "
+    "(select sum(VP.VALIMPOSTO_APROX) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) VALOR_IMPOSTO_APROX "
+    "from VENDAS V join EMPRESAS CO on CO.CODEMPRESA = V.CODEMPRESA "
+    "join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
+    "left join CIDADES CICO on CICO.CODCIDADE = CO.CODCIDADE left join BAIRROS BCO on BCO.CODBAIRRO = CO.CODBAIRRO "
+    "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE left join BAIRROS B on B.CODBAIRRO = CL.CODBAIRRO "
+    "left join NATOPERACAO N on N.CODNATOPER = V.CODNATOPER "
+    "left join TRANSPORTADORAS TR on TR.CODTRANSP = V.CODTRANSP "
+    "left join VENDEDORES VEN on VEN.CODVENDEDOR = V.CODVENDEDOR "
+    "left join PORTADORES PR on PR.CODPORTADOR = V.CODPORTADOR left join CPAGTO CP on CP.CODCPAGTO = V.CODCPAGTO "
+    "where V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
+    "and V.NROVENDA = :NROVENDA and V.CODEMPRESA = :CODEMPRESA ";
+
+constexpr const char* kSqlItens =
+    "select VP.NROITEM, VP.NROVENDA, VP.CODPRODUTO, coalesce(nullif(VP.DESCRICAO, ''), PR.DESCRICAO) DESCRICAOPROD, "
+    "VP.UN UNIDADEPROD, VP.QTDE QTDEPROD, VP.PRECO PRECOPROD, VP.VALTOTAL TOTALPROD, VP.BASEICMS BASEICMSPROD, "
+    "VP.PERCICMS PERCICMSPROD, VP.VALICMS VALICMSPROD, VP.VALIPI VALIPIPROD, VP.BASEIPI BASEIPIPROD, "
+    "VP.PERCIPI PERCIPIPROD, VP.PERCREDUCAO, CF.COD_NCM, VP.SITTRIB, VP.PERC_ST, VP.PERCREDUCAO_ST, VP.PERCICMS_ST, "
+    "VP.BASEICMSSUBST BASEICMS_ST, VP.VALICMSSUBST VALICMS_ST, VP.CODNATOPER CODNATOPERPROD, N2.DESCRICAO NATOPERPROD, "
+    "VP.VALORFRETE, VP.VALORSEGURO, VP.VALDESPOUTRAS, VP.VALDESCONTO, PR.CODBARRASFAB CODBARRAS_PROD, "
+    "VP.CSTPIS, VP.BASEPIS, VP.PERCPIS, VP.VALPIS, VP.CSTCOFINS, VP.BASECOFINS, VP.PERCCOFINS, VP.VALCOFINS, "
+    "coalesce(nullif(VP.CEST, ''), PR.CEST) CEST, VP.VALIMPOSTO_APROX, VP.PERCCREDSN, VP.VALICMSCREDSN, VP.NROPED_NFE "
+    "from VENDAS_PRODS VP left join NATOPERACAO N2 on N2.CODNATOPER = VP.CODNATOPER "
+    "left join CLASSFISCAL CF on CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
+    "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO where VP.NROVENDA = :NROVENDA order by 1";
+
+}  // namespace
+
+TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
+                                     platform::db::DataSet* pQryNFE, bool pCartaCorrecao, std::int32_t pCodEmpresa,
+                                     std::string pPasta, std::string pTipoImpressora, bool,
+                                     std::string pLocalRelsAlt, std::string pLocalRels, TAmbienteNFe pAmbiente)
+    : DataBase(pDataBase),
+      Transaction(pTransaction),
+      qwDadosAux(std::make_unique<quenzo::TDadosAux>(pDataBase, pTransaction)),
+      qwCartaCorrecao(pCartaCorrecao),
+      VUZiNFeDANFEFR1(std::make_unique<TVuziNFeDANFEFR>()),
+      VUZiNFe1(std::make_unique<TVuziNFe>()),
+      fQryAux(pDataBase, pTransaction),
+      QryNFeItens(pDataBase, pTransaction, "QryNFeItens"),
+      QryCRec(pDataBase, pTransaction, "QryCRec"),
+      QryAux(pDataBase, pTransaction),
+      qwCodempresa(pCodEmpresa),
+      qwPasta(ComBarra(std::move(pPasta))),
+      qwLocalRelsAlt(std::move(pLocalRelsAlt)),
+      qwLocalRels(std::move(pLocalRels)),
+      qwTipoImpressora(std::move(pTipoImpressora)),
+      qwAmbiente(std::move(pAmbiente)),
+      QryNFE(pQryNFE) {
+    if (qwLocalRelsAlt.empty()) qwLocalRelsAlt = qwPasta + "Relatórios Alt/";
+    if (qwLocalRels.empty()) qwLocalRels = qwPasta + "Relatórios/";
+    VUZiNFe1->SetDANFE(VUZiNFeDANFEFR1.get());
+    QryNFeItens.SetSql(kSqlItens);
+    QryCRec.SetSql("select CR.NROVENDA, CR.NROPARC, CR.DATAVENCTO, CR.VALOR, CR.DATAEMISSAO, CR.VALDESCONTOABAT, "
+                   "CR.VALORORIGINAL, CR.NROLANCTO, CR.VALDESPESA_BANCO from CONTASRECEBER CR "
+                   "where CR.NROVENDA = :NROVENDA order by CR.DATAVENCTO");
+}
+
+TNFEEletronicaAux::~TNFEEletronicaAux() {
+    try {
+        if (Transaction.active()) Transaction.rollbackRetaining();
+    } catch (...) {
+    }
+    VUZiNFe1->SetDANFE(nullptr);
+}
+
+std::string TNFEEletronicaAux::PastaAutorizadas() const { return qwPasta + "NFes Autorizadas/"; }
+std::string TNFEEletronicaAux::PastaLotes() const { return qwPasta + "Tmp Lotes/"; }
+
+void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& pTipoDoc) {
+    qwTipoDoc = pTipoDoc == "F" ? "F" : "E";
+    const bool nfce = qwTipoDoc == "F";
+    const auto ini = platform::ini::IniFile::load(qwPasta + "system.ini");
+    VUZiNFeDANFEFR1->Impressora = ini.readString("Config", nfce ? "Impressora NFC-e" : "Impressora NF-e");
+
+    QryAux.close();
+    QryAux.setSql("select CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
+                  "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
+                  "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE "
+                  "from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE where E.CODEMPRESA = :CODEMPRESA");
+    QryAux.set("CODEMPRESA", pCodEmpresa);
+    QryAux.open();
+    if (QryAux.eof()) throw platform::Exception("Empresa " + std::to_string(pCodEmpresa) + " não encontrada");
+    auto campo = [&](const char* c) { return QryAux.field(c).asString(); };
+    const std::string chave = qwAmbiente.ChaveEmbaralhador;
+    auto decifrar = [&](const std::string& v) { return v.empty() ? v : quenzo::Criptografar("D", v, chave); };
+
+    auto& cfg = VUZiNFe1->Configuracoes();
+    cfg.Geral().SetFormaEmissao(TpcnTipoEmissao::teNormal);
+    cfg.Geral().VersaoDF = campo("VERSAONFE") == "3.10" ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve400;
+    cfg.Geral().SetModeloDF(nfce ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+    cfg.Geral().Salvar = true;
+    cfg.Geral().ValidarDigest = true;  // a protocol must carry the digest of the note that was sent
+
+    // Folders; the schema folder is filled from the schemas shipped beside the host when empty.
+    auto& arq = cfg.Arquivos();
+    arq.SetPathSalvar(PastaLotes());
+    const fs::path esquemas = qwPasta + "Schemas/NFe/";
+    fs::create_directories(esquemas);
+    if (!TemEsquemas(esquemas)) {
+        const fs::path enviados = fs::path(qwAmbiente.PastaPrograma) / "Schemas" / "NFe";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(enviados, ec))
+            if (e.is_regular_file()) fs::copy_file(e.path(), esquemas / e.path().filename(), fs::copy_options::skip_existing, ec);
+    }
+    arq.SetPathSchemas(esquemas.string());
+    arq.PathNFe = PastaAutorizadas();
+    arq.PathEvento = PastaAutorizadas();
+    arq.PathInu = qwPasta + "NFes Inutilizadas/";
+    arq.Salvar = true;
+    arq.SalvarApenasNFeProcessadas = true;
+    arq.EmissaoPathNFe = false;
+    arq.SetIniServicos(qwPasta + "VUZiNFeServicos.ini");
+    for (const auto& p : {PastaLotes(), PastaAutorizadas(), arq.PathInu}) fs::create_directories(p);
+
+    // SEFAZ: the company's state and environment; the servers and their trust anchor are
+    // installation settings (system.ini of the invoice folder).
+    auto& ws = cfg.WebServices();
+    ws.SetUF(campo("UF"));
+    ws.SetAmbiente(campo("TIPOPRODHOMO") == "P" ? TpcnTipoAmbiente::taProducao : TpcnTipoAmbiente::taHomologacao);
+    ws.Visualizar = false;
+    ws.SetTimeOut(static_cast<int>(ini.readInteger("SEFAZ", "TimeOut", 15000)));
+    ws.Servidores.clear();
+    for (const auto& k : ini.keys("SEFAZ Servidores")) ws.Servidores.push_back(k + "=" + ini.readString("SEFAZ Servidores", k));
+    if (const std::string cas = ini.readString("SEFAZ", "ArquivoCAs"); !cas.empty()) ws.SetArquivoCAs(cas);
+
+    // Certificate: the company's PFX file with its scrambled password, else a store serial number.
+    const std::string pfx = campo("CERTIFICADO_ARQ");
+    const std::string senha = decifrar(campo("SENHAPIN"));
+    if (!pfx.empty() && fs::exists(pfx)) {
+        const quenzo::TConfigSSL ssl = quenzo::LerConfigSSL(static_cast<std::int16_t>(pCodEmpresa), DataBase, Transaction);
+        if (ssl.wSSLLib > 0) {
+            cfg.Geral().SetSSLLib(static_cast<TSSLLib>(ssl.wSSLLib));
+            cfg.Geral().SetSSLCryptLib(static_cast<TSSLCryptLib>(ssl.wCryptLib));
+            cfg.Geral().SetSSLHttpLib(static_cast<TSSLHttpLib>(ssl.wHttpLib));
+            cfg.Geral().SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(ssl.wXmlSignLib));
+            ws.SetSSLType(static_cast<TSSLType>(ssl.wSSLType));
+        } else {
+            cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);  // the back-end this platform has
+        }
+        cfg.Certificados().SetArquivoPFX(pfx);
+        cfg.Certificados().SetSenha(senha);
+        VUZiNFe1->SSL().CarregarCertificado();
+    } else if (!campo("CERTIFICADO").empty()) {
+        cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+        cfg.Certificados().SetNumeroSerie(campo("CERTIFICADO"));
+        cfg.Certificados().SetSenha(senha);
+    } else {
+        throw platform::Exception(pfx.empty() ? "Certificado digital da empresa não informado"
+                                              : "Arquivo do certificado digital não encontrado: " + pfx);
+    }
+
+    if (!campo("IDCSC").empty()) {
+        cfg.Geral().SetIdCSC(campo("IDCSC"));
+        cfg.Geral().SetCSC(campo("CSC"));
+    }
+    cfg.Geral().VersaoQRCode = TpcnVersaoQrCode::veqr200;
+    cfg.Geral().ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtSempre;
+
+    if (!campo("PROXY_EMNFE").empty()) {
+        ws.SetProxyHost(campo("PROXY_EMNFE"));
+        ws.SetProxyPort(campo("PROXYPORTA_EMNFE"));
+        ws.SetProxyUser(campo("PROXYUSUARIO_EMNFE"));
+        ws.SetProxyPass(decifrar(campo("PROXYSENHA_EMNFE")));
+    }
+
+    // DANFE.
+    auto& danfe = *VUZiNFeDANFEFR1;
+    danfe.Logo = campo("LOGOTIPO");
+    danfe.SetPathPDF(PastaLotes());
+    danfe.Sistema = "Zelto Sistemas";
+    danfe.Site = campo("SITE");
+    danfe.Email = campo("EMAIL");
+    danfe.MostraPreview = false;
+    std::string modelo = "DANFE.fr3";
+    if (platform::text::lower(qwTipoImpressora) == "star") modelo = "DANFE_Android.fr3";
+    else if (nfce) modelo = QryAux.field("TIPOIMP_NFCE").asInt() == 2 ? "DANFeNFCe.fr3" : "DANFeNFCeA4.fr3";
+    std::string arquivo;
+    for (const auto& pasta : {qwLocalRelsAlt, qwLocalRels, (fs::path(qwAmbiente.PastaPrograma) / "Relatórios").string()})
+        if (arquivo.empty() && fs::exists(fs::path(pasta) / modelo)) arquivo = (fs::path(pasta) / modelo).string();
+    danfe.FastFile() = arquivo.empty() ? (fs::path(qwLocalRels) / modelo).string() : arquivo;
+    if (nfce) danfe.MargemInferior = danfe.MargemSuperior = danfe.MargemEsquerda = danfe.MargemDireita = 0;
+    QryAux.close();
+    qwConfigurado = true;
+}
+
+void TNFEEletronicaAux::AbrirTabela(const std::string& pCampo, std::int32_t pNroVenda) {
+    if (!QryNFE) return;
+    QryNFE->Close();
+    std::string sql = kSqlVenda;
+    if (qwDadosAux->qwCodVendedor_Int >= 1)
+        sql += "and V.CODVENDEDOR = " + std::to_string(qwDadosAux->qwCodVendedor_Int) + " and V.NROSERIE in (" +
+               std::to_string(qwDadosAux->qwCodVendedor_Int + 10) + ", " +
+               std::to_string(qwDadosAux->qwCodVendedor_Int + 100) + ") ";
+    (void)pCampo;  // one sale: no order to toggle
+    QryNFE->SetSql(sql + "order by V.NROVENDA");
+    QryNFE->Set("NROVENDA", pNroVenda).Set("CODEMPRESA", qwCodempresa).Open();
+}
+
+platform::Timestamp TNFEEletronicaAux::VerificaBloqueio(bool pReiniciar, std::int32_t pNroTentativas,
+                                                        platform::TimeOfDay pTempoTentativas) {
+    TLinha v(*QryNFE);
+    const int venda = v.Inteiro("NROVENDA");
+    const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+    const int tentativas = v.Inteiro("NROTENTATIVAS");
+    const platform::Timestamp bloqueio =
+        v.Nulo("DATATENTATIVAS") ? platform::Timestamp{} : QryNFE->FieldByName("DATATENTATIVAS").AsDateTime();
+    platform::db::Query q(DataBase, Transaction);
+    platform::Timestamp resultado{};
+    if (pReiniciar) {
+        q.setSql("update VENDAS set NROTENTATIVAS = 1, DATATENTATIVAS = null where NROVENDA = :NROVENDA");
+    } else if (tentativas >= pNroTentativas && agora > bloqueio) {
+        resultado = agora + pTempoTentativas;
+        q.setSql("update VENDAS set DATATENTATIVAS = :ATE where NROVENDA = :NROVENDA");
+        q.set("ATE", resultado);
+    } else if (agora < bloqueio && tentativas >= pNroTentativas) {
+        return bloqueio;
+    } else {
+        q.setSql("update VENDAS set NROTENTATIVAS = coalesce(NROTENTATIVAS, 0) + 1 where NROVENDA = :NROVENDA");
+    }
+    q.set("NROVENDA", venda);
+    q.execute();
+    Transaction.commitRetaining();
+    return resultado;
+}
+
+std::string TNFEEletronicaAux::Fuso(const std::string& sql) {
+    QryAux.close();
+    QryAux.setSql(sql);
+    QryAux.open();
+    const std::string r = QryAux.eof() ? std::string() : QryAux.field("FUSO").asString();
+    QryAux.close();
+    return r;
+}
+
+void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC,
+                                        bool pPreVisualizar, const std::string& pURL, platform::Timestamp,
+                                        bool pContingSVC, bool pContingOffline, bool, bool, bool) {
+    if (!QryNFE || !QryNFE->Active() || QryNFE->IsEmpty())
+        throw platform::Exception("Selecione as notas fiscais a gerar!");
+    TLinha v(*QryNFE);
+    const std::string tipoDoc = v.Texto("TIPODOC");
+    const quenzo::TFusoHorario fuso(Fuso(tipoDoc == "F"
+                                             ? "select coalesce(FUSOHORARIO_NFCE, FUSOHORARIO) FUSO from CONFIG"
+                                             : "select FUSOHORARIO FUSO from CONFIG"));
+    const platform::Timestamp agora = std::chrono::floor<std::chrono::seconds>(fuso.Now());
+    const platform::Timestamp emissao = agora - std::chrono::minutes(1);
+    HoraSaida = agora;
+    if (DataSaida > platform::Date{}) DataSaida = platform::dateOf(agora);
+
+    if (v.Texto("SITUACAO") == "E") {
+        ReenviarNotaproblemastcnicos1(pURL);
+        return;
+    }
+    NFeInicio(qwCodempresa, tipoDoc);
+    if (!Transaction.active()) Transaction.start();
+    VUZiNFe1->NotasFiscais().Clear();
+
+    // The clean-up: whatever was not committed goes back, whatever way the routine ends.
+    struct TLimpeza {
+        platform::db::Transaction& t;
+        ~TLimpeza() {
+            try {
+                if (t.active()) t.rollbackRetaining();
+            } catch (...) {
+            }
+        }
+    } limpeza{Transaction};
+
+    // Send-attempt throttle.
+    QryAux.close();
+    QryAux.setSql("select NROTENTATIVAS, TEMPOTENTATIVAS from CONFIG");
+    QryAux.open();
+    const int limite = QryAux.eof() ? 0 : QryAux.field("NROTENTATIVAS").asInt();
+    const bool temTempo = !QryAux.eof() && !QryAux.field("TEMPOTENTATIVAS").isNull();
+    const platform::TimeOfDay tempo = temTempo ? platform::timeOf(QryAux.field("TEMPOTENTATIVAS").asTimestamp())
+                                               : platform::TimeOfDay{};
+    QryAux.close();
+    if (!pPreVisualizar && limite >= 1 && tempo > platform::TimeOfDay{}) {
+        const bool temData = !v.Nulo("DATATENTATIVAS");
+        const bool reiniciar = temData && QryNFE->FieldByName("DATATENTATIVAS").AsDateTime() < agora;
+        const platform::Timestamp ate = VerificaBloqueio(reiniciar, limite, tempo);
+        if (ate > platform::Timestamp{})
+            throw platform::Exception("[AVISO] A venda Nº " + std::to_string(v.Inteiro("NROVENDA")) +
+                                      " excedeu o Nº de tentativas permitidas (" + std::to_string(limite) +
+                                      "), poderá emitir esta venda novamente dia " +
+                                      platform::formatDateBR(platform::dateOf(ate)) + " às " +
+                                      platform::formatTime(platform::timeOf(ate)).substr(0, 8));
+    }
+
+    if (!pPreVisualizar && RecuperarNotasRejeitadas(pURL)) return;
+
+    Montar(DataSaida, HoraSaida, DPEC, pContingSVC, pContingOffline, emissao);
+    NotaFiscal& nota = VUZiNFe1->NotasFiscais()[0];
+    if (pPreVisualizar) return;
+    Numerar(nota, DataSaida, HoraSaida, emissao);
+
+    // An offline NFC-e issued before keeps its code and contingency form.
+    QryAux.close();
+    QryAux.setSql("select CHAVEACESSO, DATACONTINGENCIA from VENDAS where NROVENDA = :NROVENDA and TIPODOC = 'F' "
+                  "and SITUACAO = 'T'");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    QryAux.open();
+    if (!QryAux.eof() && QryAux.field("CHAVEACESSO").asString().size() == 44) {
+        const std::string chave = QryAux.field("CHAVEACESSO").asString();
+        nota.NFe().Ide.cNF = std::stoi(chave.substr(35, 8));
+        nota.NFe().Ide.tpEmis = TpcnTipoEmissao::teOffLine;
+        VUZiNFe1->Configuracoes().Geral().SetFormaEmissao(TpcnTipoEmissao::teNormal);
+        nota.NFe().Ide.dhCont =
+            QryAux.field("DATACONTINGENCIA").isNull() ? agora : QryAux.field("DATACONTINGENCIA").asTimestamp();
+        nota.NFe().Ide.xJust = "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";
+    }
+    QryAux.close();
+
+    MontarPagamentoECobranca(nota);
+    GerarEEnviar(pURL);
+}
+
+void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
+                                platform::Timestamp emissao) {
+    TLinha v(*QryNFE);
+    const int venda = v.Inteiro("NROVENDA");
+    TNFe& n = nota.NFe();
+    QryAux.close();
+    QryAux.setSql("select NRODOCUMENTO from VENDAS where NROVENDA = :NROVENDA");
+    QryAux.set("NROVENDA", venda);
+    QryAux.open();
+    const int atual = QryAux.field("NRODOCUMENTO").asInt();
+    QryAux.close();
+    if (atual >= 1) {
+        n.Ide.nNF = atual;
+    } else {
+        const int serie = v.Inteiro("SERIENOTA");
+        QryAux.setSql("select NRONF from PROXNRONF where NROSERIE = :NROSERIE");
+        QryAux.set("NROSERIE", serie);
+        QryAux.open();
+        if (QryAux.eof()) throw platform::Exception("A Série da nota fiscal não existe");
+        const int proximo = QryAux.field("NRONF").asInt();
+        QryAux.close();
+        platform::db::Query conta(DataBase, Transaction);
+        conta.setSql(std::string("select count(*) QTDE from VENDAS where NRODOCUMENTO = :NRO and TIPODOC = :TIPODOC") +
+                     (serie >= 1 ? " and NROSERIE = :NROSERIE" : ""));
+        conta.set("NRO", proximo).set("TIPODOC", v.Texto("TIPODOC"));
+        if (serie >= 1) conta.set("NROSERIE", serie);
+        conta.open();
+        if (conta.field("QTDE").asInt() != 0)
+            throw platform::Exception("Já existe uma nota fiscal nº " + std::to_string(proximo) + " série " +
+                                      std::to_string(serie));
+        conta.close();
+        fQryAux.setSql("update PROXNRONF set NRONF = :NRONF where NROSERIE = :NROSERIE");
+        fQryAux.set("NRONF", proximo + 1).set("NROSERIE", serie);
+        fQryAux.execute();
+        n.Ide.nNF = proximo;
+    }
+    n.Ide.dEmi = emissao;
+    if (DataSaida > platform::Date{}) n.Ide.dSaiEnt = platform::combine(DataSaida, platform::timeOf(HoraSaida));
+    if (n.Ide.modelo == 65) n.Ide.dSaiEnt = kDataVazia;  // an NFC-e has no exit moment
+    if (n.Ide.dSaiEnt != kDataVazia && n.Ide.dSaiEnt < n.Ide.dEmi)
+        throw platform::Exception("A data de saída não pode ser inferior a data de emissão da nfe!");
+
+    // The number and dates on the sale, its receivables and cash book (not committed yet).
+    fQryAux.setSql("update VENDAS V set NRODOCUMENTO = :NRO, DATAEMISSAONF = :DATA, HORAEMISSAONF = :HORA, "
+                   "USUARIO_EMISS = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
+                   "DATASAIDANF = :SAIDA, HORASAIDANF = :HSAIDA where NROVENDA = :NROVENDA");
+    fQryAux.set("NRO", n.Ide.nNF).set("DATA", platform::dateOf(emissao)).set("NROVENDA", venda);
+    fQryAux.set("HORA", platform::formatTime(platform::timeOf(emissao)).substr(0, 8));  // "hh:mm:ss" text
+    if (DataSaida > platform::Date{}) fQryAux.set("SAIDA", DataSaida);
+    fQryAux.param("HSAIDA").setTime(platform::timeOf(HoraSaida));
+    fQryAux.execute();
+    fQryAux.setSql("update CONTASRECEBER set NRODOCUMENTO = :NRO, DATAEMISSAO = :E, "
+                   "DATAVENCTO = case when DATAVENCTO < :E then :E else DATAVENCTO end, "
+                   "DATAPAGTO = case when DATAPAGTO is not null and DATAPAGTO < :E then :E else DATAPAGTO end "
+                   "where NROVENDA = :NROVENDA");
+    fQryAux.set("NRO", std::to_string(n.Ide.nNF)).set("E", platform::dateOf(emissao)).set("NROVENDA", venda);
+    fQryAux.execute();
+    fQryAux.setSql("update LANCAMENTOS set NRODOCUMENTO = :NRO, DATA = case when DATA < :E then :E else DATA end "
+                   "where ORIGEM = 'R' and NROORIGEM in (select NROLANCTO from CONTASRECEBER where NROVENDA = :NROVENDA)");
+    fQryAux.set("NRO", platform::formatFloat("000000", n.Ide.nNF) + "/01").set("E", platform::dateOf(emissao));
+    fQryAux.set("NROVENDA", venda);
+    fQryAux.execute();
+}
+
+std::string TNFEEletronicaAux::ArquivoDaChave(const std::string& pChave) const {
+    for (const auto& pasta : {PastaAutorizadas(), PastaLotes()}) {
+        const fs::path p = fs::path(pasta) / (pChave + "-nfe.xml");
+        if (fs::exists(p)) return p.string();
+    }
+    return {};
+}
+
+void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL) {
+    TLinha v(*QryNFE);
+    auto& engine = *VUZiNFe1;
+    auto& notas = engine.NotasFiscais();
+    notas.GerarNFe();
+    notas.Assinar();
+    notas.Validar();
+
+    // Batch number of the company.
+    fQryAux.setSql("update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
+                   "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA)");
+    fQryAux.set("CODEMPRESA", qwCodempresa);
+    fQryAux.execute();
+    QryAux.close();
+    QryAux.setSql("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA");
+    QryAux.set("CODEMPRESA", qwCodempresa);
+    QryAux.open();
+    const int lote = QryAux.field("NROLOTE").asInt();
+    QryAux.close();
+
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal& n = notas[i];
+        const std::string chave = n.NumID();
+        n.GravarXML(chave + "-nfe.xml", PastaLotes());
+        fQryAux.setSql("update VENDAS set CHAVEACESSO = :CHAVE, SITUACAO = 'E', VERSAO_DANFE = :VERSAO, "
+                       "NRORECIBO_NFE = '', NROLOTE_NFE = :LOTE where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
+        fQryAux.set("CHAVE", chave).set("VERSAO", std::string("Quenzo 1.0")).set("LOTE", lote);
+        fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+        fQryAux.execute();
+    }
+    Transaction.commitRetaining();  // number, dates, receivables, batch and key are durable now
+
+    auto& envio = engine.WebServices().Enviar();
+    try {
+        if (engine.Configuracoes().Geral().FormaEmissao() == TpcnTipoEmissao::teDPEC)
+            throw platform::Exception("[AVISO] Contingência DPEC desativado pelo SEFAZ");
+        if (engine.Configuracoes().Geral().FormaEmissao() == TpcnTipoEmissao::teOffLine) {
+            fQryAux.setSql("update VENDAS set SITUACAO = 'T', DATACONTINGENCIA = current_timestamp, NROLOTE_NFE = null "
+                           "where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
+            fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+            fQryAux.execute();
+            Transaction.commitRetaining();
+            return;
+        }
+        const bool sincrono = engine.Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe && notas.Count() == 1;
+        // The send signs the notes again; a signature left in the model would be written twice.
+        for (int i = 0; i < notas.Count(); ++i) notas[i].NFe().signature = TSignature{};
+        try {
+            engine.Enviar(std::int64_t{lote}, false, sincrono, false);
+        } catch (const std::exception& e) {
+            const std::string m = platform::text::upper(e.what());
+            if (!(m.find("LOTE EM PROCESSAMENTO") != std::string::npos && !envio.Recibo().empty())) throw;
+        }
+        if (!envio.Recibo().empty()) {
+            fQryAux.setSql("update VENDAS set NRORECIBO_NFE = :RECIBO where NROVENDA = :NROVENDA");
+            fQryAux.set("RECIBO", envio.Recibo()).set("NROVENDA", v.Inteiro("NROVENDA"));
+            fQryAux.execute();
+            Transaction.commitRetaining();
+        }
+        VUZIConfirmacaoNotas(false, pURL);
+    } catch (const std::exception& e) {
+        const int cStatNota = notas.Count() > 0 ? notas[0].cStat() : 0;
+        const int cStatLote = envio.cStat();
+        // An answer that says what happened to the note is recorded; the operation then reports it.
+        if (cStatNota > 100 || (cStatNota == 0 && cStatLote > 200)) {
+            VUZIConfirmacaoNotas(true, pURL, cStatNota > 0 ? 0 : cStatLote, cStatNota > 0 ? std::string() : envio.xMotivo());
+            if (!EnviarUmaNota) return;
+        }
+        if (EnviarUmaNota) return;
+        throw platform::Exception(e.what());
+    }
+}
+
+void TNFEEletronicaAux::SalvarDocumento(const std::string& xml, const std::string& chave, const std::string& tipoOrigem,
+                                        const std::string& origem, std::int32_t nroOrigem, const std::string& tipoDoc) {
+    if (!qwDadosAux->ModuloDisponivel("Banco de dados - Documentos")) return;
+    quenzo::TDadosDocumentos docs;
+    docs.CriarBanco(DataBase);
+    docs.SalvarXML(xml, chave, tipoDoc, tipoOrigem, origem, nroOrigem);
+}
+
+bool TNFEEletronicaAux::RecuperarNotasRejeitadas(const std::string& pURL) {
+    TLinha v(*QryNFE);
+    const std::string status = v.Texto("COD_STATUS_NFE");
+    if (status != "539" && status != "204" && status != "613") return false;
+    const int venda = v.Inteiro("NROVENDA");
+    platform::db::Query chaves(DataBase, Transaction);
+    chaves.setSql("select CHAVEACESSO from Z_VENDAS where NROVENDA = :NROVENDA and CHAVEACESSO is not null "
+                  "and DATAINT >= CURRENT_DATE - 30 group by 1 order by min(NROINT)");
+    chaves.set("NROVENDA", venda);
+    std::vector<std::string> lista;
+    for (auto& r : chaves.rows()) lista.push_back(r.field("CHAVEACESSO").asString());
+    chaves.close();
+    auto& engine = *VUZiNFe1;
+    std::string achada;
+    for (const auto& chave : lista) {
+        engine.NotasFiscais().Clear();
+        const std::string arquivo = ArquivoDaChave(chave);
+        if (arquivo.empty()) continue;
+        engine.NotasFiscais().LoadFromFile(arquivo);
+        try {
+            engine.Consultar();
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (engine.WebServices().Consulta().cStat() != 100) continue;
+        achada = chave;
+        fQryAux.setSql("update VENDAS set CHAVEACESSO = :CHAVE, SITUACAO = 'E' where NROVENDA = :NROVENDA");
+        fQryAux.set("CHAVE", chave).set("NROVENDA", venda);
+        fQryAux.execute();
+        Transaction.commitRetaining();
+        break;
+    }
+    if (achada.empty()) {
+        engine.NotasFiscais().Clear();
+        return false;
+    }
+    VUZIConfirmacaoNotas(false, pURL);
+    return true;
+}
+
+}  // namespace documents

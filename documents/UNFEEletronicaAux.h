@@ -1,0 +1,119 @@
+#pragma once
+// TNFEEletronicaAux: the invoice of a sale through the invoice component. It configures the
+// component for a company (certificate, SEFAZ addresses, folders, DANFE), builds the NF-e/NFC-e
+// from the sale's rows, signs, validates and sends it, records SEFAZ's answer on VENDAS, keeps the
+// authorised XML (invoice folder and document store), cancels it by event and mails it.
+//
+// One object per call, on the call's connection and transaction (borrowed); it commits the steps
+// that must survive a later failure (number and key before the send, each answer as it arrives).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/DateTime.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Db.h"
+
+namespace nfe {
+class TVuziNFe;
+class TVuziNFeDANFEFR;
+class NotaFiscal;
+}  // namespace nfe
+
+namespace quenzo {
+class TDadosAux;
+}
+
+namespace documents {
+
+// Settings the object takes from the service rather than the database.
+struct TAmbienteNFe {
+    std::string ChaveEmbaralhador;  // unscrambles the stored certificate, proxy and SMTP passwords
+    std::string PastaPrograma;      // the host's folder: shipped schemas and DANFE templates
+};
+
+class TNFEEletronicaAux {
+public:
+    TNFEEletronicaAux(platform::db::Database& DataBase, platform::db::Transaction& Transaction,
+                      platform::db::DataSet* QryNFE, bool pCartaCorrecao, std::int32_t pCodEmpresa, std::string pPasta,
+                      std::string pTipoImpressora, bool pComProgresso, std::string pLocalRelsAlt,
+                      std::string pLocalRels, TAmbienteNFe pAmbiente);
+    ~TNFEEletronicaAux();
+    TNFEEletronicaAux(const TNFEEletronicaAux&) = delete;
+    TNFEEletronicaAux& operator=(const TNFEEletronicaAux&) = delete;
+
+    // Configures the component for the company; pTipoDoc "F" is NFC-e, anything else NF-e.
+    void NFeInicio(std::int32_t pCodEmpresa, const std::string& pTipoDoc);
+    void SetCodEmpresa(std::int32_t pCodEmpresa) { qwCodempresa = pCodEmpresa; }
+    void SetQryNFE(platform::db::DataSet* pQryNFE) { QryNFE = pQryNFE; }
+    nfe::TVuziNFe& GetVuziNFE1() { return *VUZiNFe1; }
+    nfe::TVuziNFeDANFEFR& DANFE() { return *VUZiNFeDANFEFR1; }
+    bool EnviarUmaNota = false;
+
+    // Opens QryNFE on the sale (a number, bound) among the sales still to issue.
+    void AbrirTabela(const std::string& pCampo, std::int32_t pNroVenda);
+    // The send-attempt throttle of the current sale; 0 when not blocked, else the block's end.
+    platform::Timestamp VerificaBloqueio(bool pReiniciar, std::int32_t pNroTentativas,
+                                         platform::TimeOfDay pTempoTentativas);
+
+    void VUZIEnviarNotas(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pPreVisualizar,
+                         const std::string& pURL, platform::Timestamp pDataEmissao, bool pContingSVC,
+                         bool pContingOffline, bool pEnvioNota_a_Nota, bool pImprimir, bool pEmissaoEmLotes);
+    // Writes every listed note's outcome to its sale; pCStatLote is the batch's answer when the notes
+    // carry none of their own (a refused batch).
+    void VUZIConfirmacaoNotas(bool pErro, const std::string& pURL, int pCStatLote = 0,
+                              const std::string& pMotivoLote = {});
+    std::string ChaveDuplicada(const nfe::NotaFiscal& pNotaFiscal);
+    void ReenviarNotaproblemastcnicos1(const std::string& pURL);
+
+    bool CancelarNFE(std::int32_t pNroVenda);
+    // Sends at once (pEnviarAgora) or on a background thread; the note's XML and DANFE attached.
+    void EnviarEMailNFE(std::int32_t pCodEmpresa, nfe::NotaFiscal& pNota, const std::vector<std::string>& pDestinatarios,
+                        bool pCartaCorrecao, bool pCancelamento, const std::string& pChaveCanc,
+                        const std::string& pProtocoloCanc, bool pEnviarAgora);
+    // The DANFE PDF of the loaded notes; the path of the first one's file.
+    std::string GerarPDF();
+
+    // Folders of the configured company.
+    std::string PastaAutorizadas() const;
+    std::string PastaLotes() const;
+
+private:
+    void Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
+                bool pContingOffline, platform::Timestamp emissao);
+    void MontarItens(nfe::NotaFiscal& nota);
+    void MontarPagamentoECobranca(nfe::NotaFiscal& nota);
+    bool RecuperarNotasRejeitadas(const std::string& pURL);
+    void Numerar(nfe::NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
+                 platform::Timestamp emissao);
+    void GerarEEnviar(const std::string& pURL);
+    std::string ArquivoDaChave(const std::string& pChave) const;
+    void SalvarAutorizadas();
+    void SalvarDocumento(const std::string& xml, const std::string& chave, const std::string& tipoOrigem,
+                         const std::string& origem, std::int32_t nroOrigem, const std::string& tipoDoc);
+    std::string Fuso(const std::string& sql);
+
+    platform::db::Database& DataBase;
+    platform::db::Transaction& Transaction;
+    std::unique_ptr<quenzo::TDadosAux> qwDadosAux;
+    bool qwCartaCorrecao;
+    std::unique_ptr<nfe::TVuziNFeDANFEFR> VUZiNFeDANFEFR1;
+    std::unique_ptr<nfe::TVuziNFe> VUZiNFe1;
+    platform::db::Query fQryAux;
+    platform::db::DataSet QryNFeItens;
+    platform::db::DataSet QryCRec;
+    platform::db::Query QryAux;
+    std::int32_t qwCodempresa;
+    std::string qwPasta;
+    std::string qwLocalRelsAlt;
+    std::string qwLocalRels;
+    std::string qwTipoImpressora;
+    TAmbienteNFe qwAmbiente;
+    platform::db::DataSet* QryNFE;
+    std::string qwTipoDoc = "E";
+    bool qwConfigurado = false;
+    std::string qwNatOpItem;  // nature of the first item, the note's natOp
+};
+
+}  // namespace documents

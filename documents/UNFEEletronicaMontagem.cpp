@@ -1,0 +1,534 @@
+// The NF-e / NFC-e built from the sale's rows: identification, parties, items and their taxes,
+// totals, transport, payment, billing and the additional texts.
+#include <cmath>
+#include <string>
+
+#include "documents/UNFEEletronicaAux.h"
+#include "documents/detail/NFeLinha.h"
+#include "nfe/model/Conversao.h"
+#include "nfe/model/ConversaoDocumento.h"
+#include "nfe/model/ConversaoImpostos.h"
+#include "nfe/model/ConversaoNFe.h"
+#include "nfe/services/core/VuziNFe.h"
+#include "nfe/services/nfe/NotasFiscais.h"
+#include "platform/core/Exception.h"
+#include "platform/core/FormatFloat.h"
+#include "platform/core/Text.h"
+#include "service/UDadosAux.h"
+#include "service/UFuncoes.h"
+
+namespace documents {
+
+using namespace nfe;
+using namespace detail;
+using platform::Currency;
+
+namespace {
+
+// A layout code through the model's converter; an unknown code leaves the model's default.
+template <class E>
+void Codigo(E& campo, E (*conversor)(bool&, std::string_view), const std::string& codigo) {
+    bool ok = false;
+    const E v = conversor(ok, codigo);
+    if (ok) campo = v;
+}
+
+void ValidarCadastroParticipante(const std::string& documento, const std::string& ie, const std::string& uf,
+                                 const std::string& pessoa, const std::string& papel, const std::string& nome) {
+    if (pessoa == "E" || documento.empty()) return;
+    const std::string digitos = quenzo::SomenteNumeros(documento);
+    if (digitos.size() != 11) {
+        const bool cnpjRuim = !quenzo::ValidarCNPJ(documento);
+        const std::string ieMaiusc = platform::text::upper(ie);
+        const bool ufSemTeste = uf == "PE" || uf == "PR" || uf == "AL" || uf == "BA" || uf == "TO" || uf == "GO";
+        const bool ieRuim = !ie.empty() && ieMaiusc != "ISENTO" && !ufSemTeste && !quenzo::ValidarInscricaoEstadual(ie, uf);
+        if (cnpjRuim || ieRuim)
+            throw platform::Exception("[AVISO] " + papel + " " + nome + " " + (cnpjRuim ? " CNPJ" : "") + " " +
+                                      (ieRuim ? " IE" : "") + " inválido(s)");
+    } else if (!quenzo::ValidarCPF(documento)) {
+        throw platform::Exception("[AVISO] " + papel + " " + nome + " CPF " + documento + " inválido");
+    }
+}
+
+// "nro" of the layout: the number as an integer text; a text without digits stays as it is.
+std::string NumeroEndereco(const std::string& v) {
+    const std::string d = quenzo::SomenteNumeros(v);
+    if (d.empty()) return v.empty() ? "S/N" : v;
+    return std::to_string(std::stoll(d.substr(0, 9)));
+}
+
+int32_t CEP(const std::string& v) {
+    const std::string d = quenzo::SomenteNumeros(v);
+    return d.empty() ? 0 : std::stoi(d.substr(0, 8));
+}
+
+// The first address of a list separated by ";" or ",", at most 60 characters.
+std::string PrimeiroEmail(const std::string& v) {
+    std::string r = v;
+    if (const auto p = r.find(';'); p != std::string::npos) r = r.substr(0, p);
+    else if (const auto c = r.find(','); c != std::string::npos) r = r.substr(0, c);
+    return platform::text::trim(r).substr(0, 60);
+}
+
+// tPag by the bearer's name (upper case, no accents), first rule that matches.
+struct TFormaPagto {
+    std::string codigo;
+    bool cartao = false;
+};
+TFormaPagto FormaPagamento(const std::string& nome) {
+    auto tem = [&](const char* s) { return nome.find(s) != std::string::npos; };
+    if (tem("DINHEIRO")) return {"01"};
+    if (tem("CHEQUE")) return {"02"};
+    if (tem("CARTAO") && tem("CRED")) return {"03", true};
+    if (tem("CARTAO") && tem("DEB")) return {"04", true};
+    if (tem("CRED") && tem("LOJA")) return {"05"};
+    if (tem("VALE") && tem("ALI")) return {"10"};
+    if (tem("VALE") && tem("REF")) return {"11"};
+    if (tem("VALE") && tem("PRES")) return {"12"};
+    if (tem("VALE") && tem("COMB")) return {"13"};
+    if (tem("BOLETO")) return {"15"};
+    if (tem("DEP")) return {"16"};
+    if ((tem("PAG") && tem("INSTANT")) || tem("PIX")) return {"17"};
+    if (tem("TRANSF") && tem("BANC")) return {"18"};
+    if (tem("FIDELIDADE") || tem("CASH")) return {"19"};
+    return {"99"};
+}
+
+}  // namespace
+
+void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
+                               bool pContingOffline, platform::Timestamp emissao) {
+    TLinha v(*QryNFE);
+    ValidarCadastroParticipante(v.Texto("CNPJEMITENTE"), v.Texto("IE_EMITENTE"), v.Texto("UFEMITENTE"), "", "Empresa",
+                                v.Texto("NOMEEMITENTE"));
+    ValidarCadastroParticipante(v.Texto("MODCNPJCPFDESTIN"), v.Texto("IE_DESTIN"), v.Texto("UFDESTIN"),
+                                v.Texto("PESSOA"), "Cliente", v.Texto("NOMEDESTIN"));
+    ValidarCadastroParticipante(v.Texto("CPFCNPJTRANSP"), v.Texto("IE_TRANSP"), v.Texto("UFTRANSP"), "",
+                                "Transportadora", v.Texto("NOMETRANSP"));
+
+    auto& engine = *VUZiNFe1;
+    const bool nfce = engine.Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe;
+    NotaFiscal& nota = engine.NotasFiscais().Add();
+    TNFe& n = nota.NFe();
+    n.infNFe.SetVersao(VersaoDFToDbl(engine.Configuracoes().Geral().VersaoDF));
+
+    TIde& ide = n.Ide;
+    ide.cUF = UFToCodigoUF(v.Texto("UFEMITENTE"));
+    ide.tpAmb = engine.Configuracoes().WebServices().Ambiente();
+    ide.modelo = nfce ? 65 : 55;
+    ide.serie = v.Inteiro("SERIENOTA");
+    ide.tpNF = v.Inteiro("TIPONOTA") != 0 ? TpcnTipoNFe::tnSaida : TpcnTipoNFe::tnEntrada;
+    ide.cMunFG = v.Inteiro("CIDADEGEROUICMS") > 0 ? v.Inteiro("CIDADEGEROUICMS") : v.Inteiro("CODCIDADEEMITENTE");
+    ide.tpImp = nfce ? TpcnTipoImpressao::tiNFCe : TpcnTipoImpressao::tiRetrato;
+    ide.verProc = "Zelto Software - NFE";
+    ide.procEmi = TpcnProcessoEmissao::peAplicativoContribuinte;
+    const std::string justificativa = "NOTA EMITIDA EM CONTINGENCIA PARA VENDAS NA RUA";
+    TpcnTipoEmissao forma = TpcnTipoEmissao::teNormal;
+    if (DPEC) {
+        forma = TpcnTipoEmissao::teDPEC;
+    } else if (pContingSVC) {
+        const std::string uf = v.Texto("UFEMITENTE");
+        const bool rs = uf == "AM" || uf == "BA" || uf == "CE" || uf == "GO" || uf == "MA" || uf == "MS" ||
+                        uf == "MT" || uf == "PA" || uf == "PE" || uf == "PI" || uf == "PR";
+        forma = rs ? TpcnTipoEmissao::teSVCRS : TpcnTipoEmissao::teSVCAN;
+    } else if (pContingOffline) {
+        forma = TpcnTipoEmissao::teOffLine;
+    }
+    ide.tpEmis = forma;
+    engine.Configuracoes().Geral().SetFormaEmissao(forma);
+    if (forma != TpcnTipoEmissao::teNormal && forma != TpcnTipoEmissao::teOffLine) {
+        ide.xJust = justificativa;
+        ide.dhCont = emissao;
+    }
+    // idDest
+    const std::string cfop = v.Texto("CODNATOPER");
+    if (v.Inteiro("CODPAISDESTIN") != v.Inteiro("CODPAISEMITENTE")) {
+        ide.idDest = TpcnDestinoOperacao::doExterior;
+    } else if (v.Texto("UFDESTIN") != v.Texto("UFEMITENTE")) {
+        ide.idDest = cfop.starts_with("5") ? TpcnDestinoOperacao::doInterna : TpcnDestinoOperacao::doInterestadual;
+    } else {
+        const std::string c5 = cfop.substr(0, 5);
+        const bool inter = c5 == "6.414" || c5 == "6.415" || c5 == "6.904" || c5 == "6.657" || c5 == "2.414" ||
+                           c5 == "2.415" || c5 == "2.904";
+        ide.idDest = inter ? TpcnDestinoOperacao::doInterestadual : TpcnDestinoOperacao::doInterna;
+    }
+    const bool consumidor = v.Texto("CONSUM_FINAL") == "T";
+    ide.indFinal = consumidor || (v.Texto("DADOS_NFCE") == "F" && nfce) ? TpcnConsumidorFinal::cfConsumidorFinal
+                                                                         : TpcnConsumidorFinal::cfNao;
+    {
+        std::string pres = "0";
+        const std::string p = v.Texto("PRESENCACOMPRADOR");
+        if (v.Texto("OPER_PRESENCIAL") == "T") pres = "1";
+        else if (p == "N") pres = "0";
+        else if (p == "P") pres = "1";
+        else if (p == "I") pres = "2";
+        else if (p == "T") pres = "3";
+        else if (p == "E") pres = "4";
+        else if (p == "O") pres = "9";
+        else if (p == "F") pres = "5";
+        else if (consumidor || v.Texto("DADOS_NFCE") == "F") pres = "1";
+        if (nfce && pres == "0") pres = "1";  // an NFC-e is a sale in person or delivered
+        Codigo(ide.indPres, StrToPresencaComprador, pres);
+    }
+    {
+        const int fin = v.Inteiro("FIN_NFE");
+        ide.finNFe = fin == 2 ? TpcnFinalidadeNFe::fnComplementar
+                     : fin == 3 ? TpcnFinalidadeNFe::fnAjuste
+                     : fin == 4 ? TpcnFinalidadeNFe::fnDevolucao
+                                : TpcnFinalidadeNFe::fnNormal;
+    }
+
+    // Issuer.
+    TEmit& emit = n.Emit;
+    emit.CNPJCPF = quenzo::SomenteNumeros(v.Texto("CNPJEMITENTE"));
+    emit.xNome = v.Texto("NOMEEMITENTE");
+    emit.xFant = v.Texto("FANTASIAEMITENTE");
+    emit.EnderEmit.xLgr = v.Texto("ENDERECOEMITENTE");
+    emit.EnderEmit.nro = NumeroEndereco(v.Texto("NUMEROEMI"));
+    emit.EnderEmit.xCpl = v.Texto("COMPLEMENTOEMITENTE");
+    emit.EnderEmit.xBairro = v.Texto("BAIRROEMITENTE");
+    emit.EnderEmit.cMun = v.Inteiro("CODCIDADEEMITENTE");
+    emit.EnderEmit.xMun = v.Texto("CIDADEEMITENTE");
+    emit.EnderEmit.UF = v.Texto("UFEMITENTE");
+    emit.EnderEmit.CEP = CEP(v.Texto("CEPEMITENTE"));
+    emit.EnderEmit.fone = quenzo::SomenteNumeros(v.Texto("FONEEMITENTE"));
+    emit.IE = quenzo::SomenteNumeros(v.Texto("IE_EMITENTE"));
+    const int enq = v.Inteiro("ENQUADRAMENTO");
+    emit.CRT = enq == 1 ? TpcnCRT::crtSimplesNacional
+               : enq == 4 ? TpcnCRT::crtSimplesExcessoReceita
+                          : TpcnCRT::crtRegimeNormal;
+
+    // Recipient: always on an NF-e, on an NFC-e only when the sale asks for it.
+    if (!nfce || v.Texto("DADOS_NFCE") == "T") {
+        TDest& dest = n.Dest;
+        const std::string doc = quenzo::SomenteNumeros(v.Texto("MODCNPJCPFDESTIN"));
+        const bool semDocumento = nfce && (doc.empty() || std::stoll(doc.substr(0, 18)) <= 0);
+        if (!semDocumento) {
+            if (v.Texto("PESSOA") == "E") dest.idEstrangeiro = v.Texto("MODCNPJCPFDESTIN");
+            else dest.CNPJCPF = doc;
+        }
+        dest.xNome = v.Texto("NOMEDESTIN");
+        dest.ISUF = v.Texto("SUFRAMA_DESTIN");
+        dest.EnderDest.xLgr = v.Texto("ENDERECODESTIN");
+        dest.EnderDest.nro = NumeroEndereco(v.Texto("NUMERODEST"));
+        dest.EnderDest.xCpl = v.Texto("COMPLEMENTODESTINATARIO");
+        if (!v.Texto("CAIXAPOSTAL").empty()) dest.EnderDest.xCpl += " - C.P: " + v.Texto("CAIXAPOSTAL");
+        dest.EnderDest.xBairro = v.Texto("BAIRRODESTIN");
+        dest.EnderDest.cMun = v.Inteiro("CODCIDADEDESTIN");
+        dest.EnderDest.xMun = v.Texto("CIDADEDESTIN");
+        dest.EnderDest.UF = v.Texto("UFDESTIN");
+        dest.EnderDest.CEP = CEP(v.Texto("CEPDESTIN"));
+        dest.EnderDest.fone = quenzo::SomenteNumeros(v.Texto("FONEDESTIN"));
+        const std::string contrib = v.Texto("CONTRIB_DESTIN");
+        const std::string ie = quenzo::SomenteNumeros(v.Texto("IE_DESTIN"));
+        const bool cnpj = doc.size() >= 12;
+        if (cnpj && contrib == "F" && !ie.empty()) {
+            dest.IE = ie;
+            dest.indIEDest = TpcnindIEDest::inNaoContribuinte;
+        } else if (cnpj || contrib == "P") {
+            dest.IE = ie;
+            dest.indIEDest = TpcnindIEDest::inContribuinte;
+        }
+        if (platform::text::upper(v.Texto("IE_DESTIN")) == "ISENTO") dest.IE.clear();
+        if (dest.IE.empty())
+            dest.indIEDest = contrib == "T" ? TpcnindIEDest::inIsento : TpcnindIEDest::inNaoContribuinte;
+        if (nfce) dest.indIEDest = TpcnindIEDest::inNaoContribuinte;
+        dest.Email = PrimeiroEmail(v.Texto("EMAILDEST"));
+    }
+
+    // Totals as billed.
+    TICMSTot& tot = n.Total.ICMSTot;
+    tot.vBC = v.Valor("BASEICMS", 2);
+    tot.vICMS = v.Valor("VALICMS", 2);
+    tot.vBCST = v.Valor("BASEICMSSUBST", 2);
+    tot.vST = v.Valor("VALICMSSUBST", 2);
+    tot.vProd = v.Valor("VALPRODS", 2);
+    tot.vFrete = v.Valor("VALORFRETE", 2);
+    tot.vSeg = v.Valor("VALORSEGURO", 2);
+    tot.vDesc = v.Valor("VALDESCONTO", 2);
+    if (v.Texto("ENV_VALIPIDEVOL") == "T") tot.vIPIDevol = v.Valor("VALIPI_DEVOL", 2);
+    else tot.vIPI = v.Valor("VALIPI", 2);
+    tot.vOutro = v.Valor("VALDESPOUTRAS", 2);
+    tot.vNF = v.Valor("VALTOTAL", 2);
+    tot.vFCPUFDest = v.Valor("VALFCP_UFDEST", 2);
+    tot.vICMSUFDest = v.Valor("VALICMS_UFDEST", 2);
+    tot.vICMSUFRemet = v.Valor("VALICMS_UFREMET", 2);
+    tot.vICMSDeson = v.Valor("VALICMS_DESON", 2);
+    tot.vFCP = v.Valor("VALFCP", 2);
+    tot.vFCPST = v.Valor("VALFCPST", 2);
+    if (v.Texto("UFEMITENTE") != "CE") tot.vFCPSTRet = v.Valor("VALFCPSTRET", 2);
+    if (v.Texto("OBRIGARPISCOFINS") == "T") {
+        tot.vPIS = v.Valor("VALPIS", 2);
+        tot.vCOFINS = v.Valor("VALCOFINS", 2);
+    }
+    n.Total.retTrib.vRetPIS = v.Valor("RETPIS", 2);
+    n.Total.retTrib.vRetCOFINS = v.Valor("RETCOFINS", 2);
+    n.Total.retTrib.vRetCSLL = v.Valor("RETCSLL", 2);
+    n.Total.retTrib.vBCIRRF = v.Valor("BCIRRF", 2);
+    n.Total.retTrib.vIRRF = v.Valor("IRRF", 2);
+    n.Total.retTrib.vRetPrev = v.Valor("RETPREV", 2);
+    n.Total.retTrib.vBCRetPrev = v.Valor("BCRETPREV", 2);
+
+    // Transport.
+    {
+        const int fpc = v.Inteiro("FRETEPORCONTA");
+        std::string mod = "1";
+        if (fpc == 0) mod = "2";
+        else if (fpc == 1) mod = "0";
+        else if (fpc == 2) mod = "1";
+        else if (fpc == 3 || fpc == 4 || fpc == 9) mod = std::to_string(fpc);
+        const bool semTransporte = v.Texto("CPFCNPJTRANSP").empty() && v.Texto("NOMETRANSP").empty() &&
+                                   v.Texto("IE_TRANSP").empty() && v.Texto("ENDERECOTRANSP").empty() &&
+                                   v.Texto("CIDADETRANSP").empty() && v.Texto("UFTRANSP").empty() &&
+                                   v.Texto("ESPECIEVOL").empty() && v.Texto("MARCA").empty() &&
+                                   v.Numero("VOLQUANTIDADE") < 1 && v.Numero("NUMEROVOL") <= 0 &&
+                                   v.Numero("PESOLIQUIDO") <= 0 && v.Numero("PESOBRUTO") <= 0;
+        if (semTransporte || nfce) {
+            mod = "9";
+        } else {
+            TTransporta& t = n.Transp.Transporta;
+            t.CNPJCPF = quenzo::SomenteNumeros(v.Texto("CPFCNPJTRANSP"));
+            t.xNome = v.Texto("NOMETRANSP");
+            if (t.CNPJCPF.size() >= 12) t.IE = quenzo::SomenteNumeros(v.Texto("IE_TRANSP"));
+            t.xEnder = v.Texto("ENDERECOTRANSP");
+            t.xMun = v.Texto("CIDADETRANSP");
+            t.UF = v.Texto("UFTRANSP");
+            std::string placa;
+            for (char c : platform::text::upper(v.Texto("PLACAVEICULO")))
+                if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) placa += c;
+            n.Transp.veicTransp.placa = placa;
+            if (!placa.empty()) n.Transp.veicTransp.UF = v.Texto("UFVEICULO");
+            n.Transp.veicTransp.RNTC = v.Texto("RNTC");
+            TVolCollectionItem& vol = n.Transp.Vol.New();
+            vol.qVol = static_cast<int32_t>(v.Numero("VOLQUANTIDADE"));
+            vol.esp = v.Texto("ESPECIEVOL");
+            vol.marca = v.Texto("MARCA");
+            if (v.Numero("NUMEROVOL") > 0) vol.nVol = std::to_string(static_cast<long long>(v.Numero("NUMEROVOL")));
+            vol.pesoL = v.Valor("PESOLIQUIDO", 3);
+            vol.pesoB = v.Valor("PESOBRUTO", 3);
+        }
+        Codigo(n.Transp.modFrete, StrToModalidadeFrete, mod);
+    }
+
+    // PIX payload of a receivable.
+    QryAux.close();
+    QryAux.setSql("select first 1 R.HASH_PIX from CONTASRECEBER R where R.NROVENDA = :NROVENDA "
+                  "and coalesce(R.HASH_PIX, '') <> '' and coalesce(R.IDENTIF_PIX, '') <> ''");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    QryAux.open();
+    if (!QryAux.eof()) n.InfAdic.payloadPix = QryAux.field("HASH_PIX").asString();
+    QryAux.close();
+
+    MontarItens(nota);
+
+    ide.natOp = n.Det.Count() > 0 && !qwNatOpItem.empty() ? qwNatOpItem : v.Texto("DESCNATOPER");
+    if (ide.natOp.empty()) ide.natOp = "VENDA";
+    if (nfce) n.Emit.IEST.clear();
+
+    // Additional information.
+    std::string fisco;
+    auto mais = [&](const std::string& s) { fisco += "\r\n" + s; };
+    if (v.Inteiro("CODVENDEDOR") >= 1 && qwDadosAux->ModuloDisponivel("DANFE - Vendedor nas Observações Adicionais"))
+        mais("Vendedor: " + std::to_string(v.Inteiro("CODVENDEDOR")) + " - " + v.Texto("VENDEDOR"));
+    if (!qwDadosAux->ModuloDisponivel("DANFE - Portador nas Observações Adicionais"))
+        mais(v.Texto("OBSADICIONAIS"));
+    else
+        mais("Portador: " + v.Texto("PORTADOR") + " - " + v.Texto("CONDPAGTO") + " " + v.Texto("OBSADICIONAIS"));
+    if (!nfce || v.Texto("DADOS_NFCE") == "T")
+        mais("Cliente Fantasia: " + std::to_string(v.Inteiro("CODCLIENTE")) + " - " + v.Texto("FANTASIA"));
+    fisco = platform::text::trim(fisco);
+    if (fisco.size() >= 2001)
+        throw platform::Exception("[AVISO] Observação adicional maior que 2000 caracteres permitidos na nota " +
+                                  std::to_string(v.Inteiro("NROVENDA")));
+    n.InfAdic.infAdFisco = fisco;
+    std::string cpl;
+    if (!v.Texto("OC").empty() && !nfce) cpl = platform::text::trim(cpl + "\r\n OC: " + v.Texto("OC"));
+    if (!v.Texto("COMPRADOR").empty()) cpl = platform::text::trim(cpl + "\r\n Comprador: " + v.Texto("COMPRADOR"));
+    const std::string pedidos = qwDadosAux->PedsFaturados(v.Inteiro("NROVENDA"), false);
+    if (!pedidos.empty() && !qwDadosAux->EmpresaSelecionada("PerfilSemNroPedido")) cpl += "\r\nNro Pedido: " + pedidos;
+    n.InfAdic.infCpl = platform::text::trim(cpl);
+
+    (void)DataSaida;
+    (void)HoraSaida;
+}
+
+void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
+    TLinha v(*QryNFE);
+    TNFe& n = nota.NFe();
+    const bool nfce = n.Ide.modelo == 65;
+    const bool simples = n.Emit.CRT == TpcnCRT::crtSimplesNacional;
+    n.Det.Clear();
+    n.Total.ICMSTot.vII = Currency{};
+
+    QryNFeItens.Close();
+    QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
+    int nItem = 0;
+    platform::db::Query numerar(DataBase, Transaction);
+    numerar.setSql("update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
+    for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
+        TLinha it(QryNFeItens);
+        TDetCollectionItem& det = n.Det.New();
+        TProd& p = det.Prod;
+        p.nItem = ++nItem;
+        numerar.set("NROITEM_DANFE", nItem).set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
+        numerar.execute();
+        if (nItem == 1) qwNatOpItem = it.Texto("NATOPERPROD");
+        p.cProd = it.Texto("CODPRODUTO");
+        p.xProd = it.Texto("DESCRICAOPROD");
+        p.uCom = p.uTrib = it.Texto("UNIDADEPROD");
+        p.NCM = it.Texto("COD_NCM").empty() ? "00000000" : quenzo::SomenteNumeros(it.Texto("COD_NCM"));
+        p.CEST = quenzo::SomenteNumeros(it.Texto("CEST"));
+        p.qCom = p.qTrib = it.Valor("QTDEPROD", 4);
+        p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECOPROD"));
+        p.vProd = it.Valor("TOTALPROD", 2);
+        p.vUnTrib = p.vUnCom;
+        p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
+        const double desconto = quenzo::ArredondarABNT(2, v.Numero("PERCDESCONTO") * it.Numero("TOTALPROD") / 100.0);
+        p.vDesc = Currency::fromDouble(desconto) + it.Valor("VALDESCONTO", 2);
+        p.vOutro = it.Valor("VALDESPOUTRAS", 2);
+        p.vFrete = it.Valor("VALORFRETE", 2);
+        p.vSeg = it.Valor("VALORSEGURO", 2);
+        p.cEAN = p.cEANTrib = "SEM GTIN";
+        const std::string gtin = it.Texto("CODBARRAS_PROD");
+        if (qwDadosAux->ModuloDisponivel("Faturamentos - Enviar Ref. Fabricante na NFE") &&
+            (gtin.size() == 8 || gtin.size() == 12 || gtin.size() == 13 || gtin.size() == 14))
+            p.cEAN = p.cEANTrib = gtin;
+        p.CFOP = quenzo::SomenteNumeros(it.Texto("CODNATOPERPROD").substr(0, 5));
+        if (p.CFOP.empty()) p.CFOP = quenzo::SomenteNumeros(v.Texto("CODNATOPER").substr(0, 5));
+
+        // ICMS: characters 2-4 of the situation are the CST or CSOSN, the first the origin.
+        std::string c = it.Texto("SITTRIB");
+        if (c.empty()) c = it.Numero("PERCICMSPROD") > 0 ? "000" : "040";
+        const std::string cst = c.substr(1);
+        TICMS& icms = det.Imposto.ICMS;
+        bool ok = false;
+        if (cst.size() == 2) {
+            if (simples && cst != "61")
+                throw platform::Exception("Empresa do Simples nacional com situação tributária " + c + " item " +
+                                          std::to_string(it.Inteiro("NROITEM")));
+            icms.CST = StrToCSTIcms(ok, cst);
+        } else if (cst.size() == 3) {
+            if (!simples)
+                throw platform::Exception("Empresa fora do Simples nacional com CSOSN " + c + " item " +
+                                          std::to_string(it.Inteiro("NROITEM")));
+            icms.CSOSN = StrToCSOSNIcms(ok, cst);
+        }
+        if (!ok) throw platform::Exception("Informe a Situação Tributária no item " + std::to_string(it.Inteiro("NROITEM")));
+        const char o = c[0];
+        Codigo(icms.orig, StrToOrigemMercadoria, std::string(1, o >= '1' && o <= '8' ? o : '0'));
+        icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+        icms.vBC = it.Valor("BASEICMSPROD", 2);
+        icms.pICMS = it.Valor("PERCICMSPROD", 2);
+        icms.vICMS = it.Valor("VALICMSPROD", 2);
+        icms.pRedBC = it.Valor("PERCREDUCAO", 2);
+        if (it.Numero("VALICMS_ST") > 0) {
+            Codigo(icms.modBCST, StrToDeterminacaoBaseIcmsST, it.Numero("PERC_ST") > 0 ? "4" : "0");
+            icms.pMVAST = it.Valor("PERC_ST", 2);
+            icms.pRedBCST = it.Valor("PERCREDUCAO_ST", 4);
+            icms.pICMSST = it.Valor("PERCICMS_ST", 2);
+            icms.vBCST = it.Valor("BASEICMS_ST", 2);
+            icms.vICMSST = it.Valor("VALICMS_ST", 2);
+        }
+        icms.pCredSN = it.Valor("PERCCREDSN", 4);
+        icms.vCredICMSSN = it.Valor("VALICMSCREDSN", 2);
+
+        // IPI (NF-e only), PIS and COFINS.
+        if (!nfce) {
+            Codigo(det.Imposto.IPI.CST, StrToCstIpi, it.Numero("VALIPIPROD") > 0 ? "50" : "99");
+            det.Imposto.IPI.cEnq = "999";
+            det.Imposto.IPI.vBC = it.Valor("BASEIPIPROD", 2);
+            det.Imposto.IPI.pIPI = it.Valor("PERCIPIPROD", 2);
+            det.Imposto.IPI.vIPI = it.Valor("VALIPIPROD", 2);
+        }
+        if (v.Texto("OBRIGARPISCOFINS") == "T" && !it.Texto("CSTPIS").empty()) {
+            Codigo(det.Imposto.PIS.CST, StrToCstPis, it.Texto("CSTPIS"));
+            det.Imposto.PIS.vBC = it.Valor("BASEPIS", 2);
+            det.Imposto.PIS.pPIS = it.Valor("PERCPIS", 4);
+            det.Imposto.PIS.vPIS = it.Valor("VALPIS", 2);
+            Codigo(det.Imposto.COFINS.CST, StrToCstCofins, it.Texto("CSTCOFINS"));
+            det.Imposto.COFINS.vBC = it.Valor("BASECOFINS", 2);
+            det.Imposto.COFINS.pCOFINS = it.Valor("PERCCOFINS", 4);
+            det.Imposto.COFINS.vCOFINS = it.Valor("VALCOFINS", 2);
+        } else {
+            Codigo(det.Imposto.PIS.CST, StrToCstPis, "07");
+            Codigo(det.Imposto.COFINS.CST, StrToCstCofins, "07");
+        }
+        if (it.Numero("VALIMPOSTO_APROX") > 0) det.Imposto.vTotTrib = it.Valor("VALIMPOSTO_APROX", 2);
+        det.infAdProd = platform::text::trim(it.Texto("DESC_ADIC"));
+        if (!it.Texto("NROPED_NFE").empty() && !nfce) p.xPed = it.Texto("NROPED_NFE");
+    }
+    QryNFeItens.Close();
+    if (n.Det.Count() > 0 && !v.Texto("OBS").empty())
+        n.Det[n.Det.Count() - 1].infAdProd = platform::text::trim(n.Det[n.Det.Count() - 1].infAdProd + "\r" + v.Texto("OBS"));
+    if (v.Numero("VALOR_IMPOSTO_APROX") > 0) n.Total.ICMSTot.vTotTrib = v.Valor("VALOR_IMPOSTO_APROX", 2);
+}
+
+void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
+    TLinha v(*QryNFE);
+    TNFe& n = nota.NFe();
+    const bool nfce = n.Ide.modelo == 65;
+    n.pag.Clear();
+    platform::db::Query pag(DataBase, Transaction);
+    pag.setSql("select P.CODPORTADOR, P.DESCRICAO PORTADOR, "
+               "sum(iif(coalesce(CR.VALORORIGINAL, 0) > 0, CR.VALORORIGINAL, CR.VALOR) - coalesce(CR.VALORDESCONTO, 0)) VALTOTAL, "
+               "sum(CR.VALORTROCO) VALORTROCO from CONTASRECEBER CR join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
+               "where CR.NROVENDA = :NROVENDA group by 1, 2 order by 2");
+    pag.set("NROVENDA", v.Inteiro("NROVENDA"));
+    pag.open();
+    if (pag.eof()) {
+        TpagCollectionItem& p = n.pag.New();
+        Codigo(p.tPag, StrToFormaPagamento, "90");
+        p.vPag = Currency{};
+    }
+    for (; !pag.eof(); pag.next()) {
+        const std::string nome = platform::text::upper(quenzo::RemoverAcentos(pag.field("PORTADOR").asString()));
+        TpagCollectionItem& p = n.pag.New();
+        const TFormaPagto forma = FormaPagamento(nome);
+        Codigo(p.tPag, StrToFormaPagamento, forma.codigo);
+        if (forma.codigo == "99") p.xPag = nome;
+        if (forma.cartao) Codigo(p.tpIntegra, StrToTpIntegra, "2");
+        if (nome.find("DINHEIRO") != std::string::npos) p.indPag = TpcnIndicadorPagamento::ipVista;
+        else if (nome.find("CHEQUE") != std::string::npos || nome.find("CARTAO") != std::string::npos ||
+                 nome.find("CREDITO") != std::string::npos || nome.find("VALE") != std::string::npos ||
+                 nome.find("BOLETO") != std::string::npos)
+            p.indPag = TpcnIndicadorPagamento::ipPrazo;
+        const Currency troco = Currency::fromDouble(quenzo::ArredondarABNT(2, pag.field("VALORTROCO").asDouble()));
+        p.vPag = Currency::fromDouble(quenzo::ArredondarABNT(2, pag.field("VALTOTAL").asDouble())) + troco;
+        n.pag.vTroco = troco;
+    }
+    pag.close();
+
+    // Billing: never on an NFC-e.
+    n.Cobr.Dup.Clear();
+    if (nfce) return;
+    n.Cobr.Fat.nFat = platform::formatFloat("000000", n.Ide.nNF);
+    n.Cobr.Fat.vOrig = v.Valor("VALTOTAL", 2);
+    n.Cobr.Fat.vDesc = Currency{};
+    QryCRec.Close();
+    QryCRec.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
+    Currency abat;
+    for (QryCRec.First(); !QryCRec.Eof(); QryCRec.Next()) abat += QryCRec.FieldByName("VALDESCONTOABAT").AsCurrency();
+    n.Cobr.Fat.vLiq = n.Cobr.Fat.vOrig - Currency::fromDouble(quenzo::ArredondarABNT(2, abat.toDouble()));
+    Currency soma;
+    int i = 0;
+    platform::db::Query renumerar(DataBase, Transaction);
+    renumerar.setSql("update CONTASRECEBER set NROPARC = :NROPARC where NROLANCTO = :NROLANCTO");
+    for (QryCRec.First(); !QryCRec.Eof(); QryCRec.Next()) {
+        TDupCollectionItem& d = n.Cobr.Dup.New();
+        ++i;
+        d.nDup = platform::formatFloat("000", i);
+        const platform::Date venc = QryCRec.FieldByName("DATAVENCTO").AsDate();
+        const platform::Date emissao = platform::dateOf(n.Ide.dEmi);
+        d.dVenc = platform::combine(venc < emissao ? emissao : venc, {});
+        d.vDup = Currency::fromDouble(quenzo::ArredondarABNT(2, QryCRec.FieldByName("VALOR").AsFloat()));
+        soma += d.vDup;
+        n.Cobr.Fat.vDesc = Currency::fromDouble(quenzo::ArredondarABNT(2, abat.toDouble()));
+        const int32_t lancto = QryCRec.FieldByName("NROLANCTO").AsInteger();
+        if (lancto > 0) renumerar.set("NROPARC", i).set("NROLANCTO", lancto).execute();
+    }
+    QryCRec.Close();
+    if (i > 0 && soma != n.Cobr.Fat.vLiq) n.Cobr.Dup[0].vDup += n.Cobr.Fat.vLiq - soma;
+    if (i == 0) n.Cobr.Fat = TFat{};
+}
+
+}  // namespace documents

@@ -1,0 +1,40 @@
+#pragma once
+// The current row of a data set read by column name; a column the row does not have reads as
+// empty or zero, since the sale's select carries only what this installation's schema holds.
+#include <string>
+
+#include "platform/core/Currency.h"
+#include "platform/db/DataSet.h"
+#include "service/UFuncoes.h"
+
+namespace documents::detail {
+
+class TLinha {
+public:
+    explicit TLinha(const platform::db::DataSet& ds) : ds_(ds) {}
+    std::string Texto(const char* campo) const {
+        const auto* f = ds_.FindField(campo);
+        return f && !f->IsNull() ? f->AsString() : std::string();
+    }
+    int Inteiro(const char* campo) const {
+        const auto* f = ds_.FindField(campo);
+        return f && !f->IsNull() ? f->AsInteger() : 0;
+    }
+    double Numero(const char* campo) const {
+        const auto* f = ds_.FindField(campo);
+        return f && !f->IsNull() ? f->AsFloat() : 0.0;
+    }
+    // Rounded to `casas` places by the ABNT rule.
+    platform::Currency Valor(const char* campo, int casas) const {
+        return platform::Currency::fromDouble(quenzo::ArredondarABNT(casas, Numero(campo)));
+    }
+    bool Nulo(const char* campo) const {
+        const auto* f = ds_.FindField(campo);
+        return !f || f->IsNull();
+    }
+
+private:
+    const platform::db::DataSet& ds_;
+};
+
+}  // namespace documents::detail

@@ -1,0 +1,307 @@
+// The invoice operations of the sales service: issue the NF-e of a billed order, cancel it, render
+// its DANFE, mail it, and everything printable of the order in one answer.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "documents/UBoletoAux.h"
+#include "documents/UNFEEletronicaAux.h"
+#include "nfe/services/core/VuziNFe.h"
+#include "nfe/services/nfe/NotasFiscais.h"
+#include "platform/core/Exception.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Query.h"
+#include "service/PravikImpl.h"
+#include "service/UDadosAux.h"
+#include "service/UDadosDocumentos.h"
+#include "service/UFuncoesFuso.h"
+
+namespace quenzo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LerArquivo(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string ComBarra(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+// Every character outside 7-bit ASCII becomes one "?".
+std::string Ascii(const std::string& texto) {
+    std::string r;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c < 0x80) {
+            r += static_cast<char>(c);
+            continue;
+        }
+        r += '?';
+        while (i + 1 < texto.size() && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                                  const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    platform::db::Query pedido(DataBase(), Transaction());
+    pedido.setSql("select P.RENDIMENTO, P.SITUACAO SITPEDIDO, V.SITUACAO, coalesce(V.NROVENDA, 0) NROVENDA "
+                  "from PEDIDOS P left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    pedido.set("NROPEDIDO", pNroPedido);
+    pedido.open();
+    const int rendimento = pedido.field("RENDIMENTO").asInt();
+    const int sitPedido = pedido.field("SITPEDIDO").asInt();
+    const std::string situacao = pedido.field("SITUACAO").asString();
+    const int venda = pedido.field("NROVENDA").asInt();
+    pedido.close();
+    if (situacao == "G") throw platform::Exception("A Nota foi denegada");
+    if (sitPedido == 4) throw platform::Exception("O Pedido foi cancelado");
+    if (venda <= 0) throw platform::Exception("Nro Venda do pedido " + std::to_string(pNroPedido) + " não encontrado.");
+    if (rendimento == 4) return "I";
+    if (situacao == "C") throw platform::Exception("A Nota foi cancelada");
+    if (EmitirNFE(pNroPedido) <= 0) return {};
+    pedido.setSql("select V.SITUACAO from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    pedido.set("NROPEDIDO", pNroPedido);
+    pedido.open();
+    return pedido.field("SITUACAO").asString();
+}
+
+int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
+    platform::db::Query venda(DataBase(), Transaction());
+    auto lerVenda = [&] {
+        venda.setSql("select V.NROVENDA, V.CODEMPRESA, V.SITUACAO, V.NRODOCUMENTO, V.COD_STATUS_NFE, V.STATUS_NFE "
+                     "from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+        venda.set("NROPEDIDO", pNroPedido);
+        venda.open();
+    };
+    lerVenda();
+    if (venda.field("SITUACAO").asString() == "I") return std::max(venda.field("NRODOCUMENTO").asInt(), 0);
+    const int nroVenda = venda.field("NROVENDA").asInt();
+    const int empresa = venda.field("CODEMPRESA").asInt();
+    venda.close();
+
+    platform::db::DataSet qryNFE(DataBase(), Transaction(), "QryNFE");
+    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), &qryNFE, false, 1, ConfigIni().wLocalNFes_,
+                                     ConfigIni().wTipoImpressora, false, ConfigIni().wLocalRelatoriosAlt,
+                                     ConfigIni().wLocalRelatorios,
+                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+    TravarProcesso(faixas::ProcessarNFE);
+    // One issue per sale at a time: a second call for the same sale meets this lock.
+    venda.setSql("select NROVENDA from VENDAS where NROVENDA = :NROVENDA with lock");
+    venda.set("NROVENDA", nroVenda);
+    venda.open();
+    venda.close();
+    nfe.SetCodEmpresa(empresa);
+    nfe.AbrirTabela("", nroVenda);
+    const platform::Timestamp agora = TFusoHorario().Now();
+    nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, ConfigIni().wUrlEMail, agora, false, false,
+                        false, true, false);
+
+    lerVenda();
+    const std::string status = venda.field("COD_STATUS_NFE").asString();
+    const std::string situacao = venda.field("SITUACAO").asString();
+    if (status != "100")
+        throw platform::Exception("Erro ao gerar NFE:\r\r" + status + "-" + venda.field("STATUS_NFE").asString());
+    if (situacao != "I") throw platform::Exception("Erro ao gerar NFE:\r\rSituação da NFE: " + situacao);
+    return std::max(venda.field("NRODOCUMENTO").asInt(), 1);
+}
+
+int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                             const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, 1, ConfigIni().wLocalNFes_,
+                                     ConfigIni().wTipoImpressora, false, ConfigIni().wLocalRelatoriosAlt,
+                                     ConfigIni().wLocalRelatorios,
+                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+    platform::db::Query pedido(DataBase(), Transaction());
+    pedido.setSql("select coalesce(P.NROVENDA, 0) NROVENDA, P.SITUACAO SITPEDIDO, V.SITUACAO from PEDIDOS P "
+                  "left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    pedido.set("NROPEDIDO", pNroPedido);
+    pedido.open();
+    const int venda = pedido.field("NROVENDA").asInt();
+    const int sitPedido = pedido.field("SITPEDIDO").asInt();
+    const std::string situacao = pedido.field("SITUACAO").asString();
+    pedido.close();
+    if (sitPedido == 4 || situacao == "C") return 1;
+    return nfe.CancelarNFE(venda) ? 1 : 0;
+}
+
+int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                             const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    TravarProcesso(faixas::GerarPDFNFE);
+    platform::db::Query venda(DataBase(), Transaction());
+    venda.setSql("select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA, V.TIPODOC from PEDIDOS P "
+                 "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    venda.set("NROPEDIDO", pNroPedido);
+    venda.open();
+    if (venda.eof()) throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
+    if (venda.field("SITUACAO").asString() != "I")
+        throw platform::Exception("Situação da nota fiscal " + std::to_string(venda.field("NROVENDA").asInt()) +
+                                  " deve ser impressa!");
+    const std::string chave = venda.field("CHAVEACESSO").asString();
+    const int empresa = venda.field("CODEMPRESA").asInt();
+    const std::string tipo = venda.field("TIPODOC").asString();
+    venda.close();
+    platform::db::DataSet qryNFE(DataBase(), Transaction(), "QryNFE");
+    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), &qryNFE, false, empresa, ConfigIni().wLocalNFes_, "",
+                                     false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
+                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+    // An NFC-e gets its own DANFE (the QR code of the consumer's receipt).
+    nfe.NFeInicio(empresa, tipo == "F" ? "F" : "E");
+    auto& notas = nfe.GetVuziNFE1().NotasFiscais();
+    notas.Clear();
+    const fs::path xml = fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml");
+    if (fs::exists(xml)) notas.LoadFromFile(xml.string());
+    const std::string pdf = notas.Count() > 0 ? nfe.GerarPDF() : (fs::path(nfe.PastaLotes()) / (chave + "-nfe.pdf")).string();
+    if (!fs::exists(pdf)) throw platform::Exception("Arquivo " + pdf + " não encontrado");
+    return 1;
+}
+
+int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroVenda,
+                                const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    platform::db::Query venda(DataBase(), Transaction());
+    venda.setSql("select V.NROVENDA, V.CODEMPRESA, V.CHAVEACESSO, V.SITUACAO, V.TIPODOC, "
+                 "coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
+                 "left join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.NROVENDA = :NROVENDA");
+    venda.set("NROVENDA", pNroVenda);
+    venda.open();
+    if (venda.eof()) throw platform::Exception("NFE Não encontrada");
+    if (venda.field("TIPODOC").asString() != "E") throw platform::Exception("O Documento não é uma nota fiscal");
+    if (venda.field("SITUACAO").asString() != "I") throw platform::Exception("A NFE não foi impressa");
+    const std::string chave = venda.field("CHAVEACESSO").asString();
+    if (chave.empty()) throw platform::Exception("A NFE não possui chave de acesso");
+    const std::string email = venda.field("EMAIL").asString();
+    if (email.empty()) throw platform::Exception("E-Mail para envio da NFE não informado");
+    const int empresa = venda.field("CODEMPRESA").asInt();
+    venda.close();
+
+    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, empresa, ConfigIni().wLocalNFes_,
+                                     ConfigIni().wTipoImpressora, false, ConfigIni().wLocalRelatoriosAlt,
+                                     ConfigIni().wLocalRelatorios,
+                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+    nfe.NFeInicio(empresa, "E");
+    const fs::path xml = fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml");
+    if (!fs::exists(xml)) throw platform::Exception("Arquivo XML da Nota Fiscal Eletrônica Não encontrado!");
+    auto& notas = nfe.GetVuziNFE1().NotasFiscais();
+    notas.Clear();
+    notas.LoadFromFile(xml.string());
+    if (notas.Count() == 0) throw platform::Exception("Arquivo XML da Nota Fiscal Eletrônica Não encontrado!");
+    // The DANFE carries the PIX code of the sale's receivable, never one left in the stored XML.
+    auto& modelo = notas[0].NFe();
+    modelo.InfAdic.payloadPix.clear();
+    venda.setSql("select first 1 HASH_PIX from CONTASRECEBER where NROVENDA = :NROVENDA and coalesce(HASH_PIX, '') <> ''");
+    venda.set("NROVENDA", pNroVenda);
+    venda.open();
+    if (!venda.eof()) modelo.InfAdic.payloadPix = venda.field("HASH_PIX").asString();
+    venda.close();
+    nfe.EnviarEMailNFE(empresa, notas[0], {email}, false, false, {}, {}, true);
+    return 1;
+}
+
+std::string TPravik::GerarPDFDanfe(const std::string& pChave, int32_t pCodEmpresa) {
+    const fs::path xml = fs::path(ComBarra(ConfigIni().wLocalNFes_)) / "NFes Autorizadas" / (pChave + "-nfe.xml");
+    if (!fs::exists(xml)) return {};
+    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, pCodEmpresa, ConfigIni().wLocalNFes_, "",
+                                     false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
+                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+    nfe.NFeInicio(pCodEmpresa, "E");
+    auto& notas = nfe.GetVuziNFE1().NotasFiscais();
+    notas.Clear();
+    notas.LoadFromFile(xml.string());
+    const std::string pdf = nfe.GerarPDF();
+    if (pdf.empty() || !fs::exists(pdf)) throw platform::Exception("Arquivo " + pdf + " não encontrado");
+    return pdf;
+}
+
+std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha,
+                                              int32_t pCodEmpresa, int32_t pNroPedido, const std::string& pURL) {
+    try {
+        AbrirConexao(pURL);
+        ValidarUsuario(pUsuario, pSenha);
+        TDadosAux dados(DataBase(), Transaction());
+
+        // The order's key and authorised XML: the document store first, then the invoice folder.
+        std::string chave, xml;
+        platform::db::Query q(DataBase(), Transaction());
+        q.setSql("select V.CHAVEACESSO from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA "
+                 "where P.NROPEDIDO = :NROPEDIDO and V.CHAVEACESSO is not null");
+        q.set("NROPEDIDO", pNroPedido);
+        q.open();
+        if (!q.eof()) chave = q.field("CHAVEACESSO").asString();
+        q.close();
+        if (!chave.empty()) {
+            if (dados.ModuloDisponivel("Banco de dados - Documentos")) {
+                try {
+                    TDadosDocumentos docs;
+                    docs.CriarBanco(DataBase());
+                    xml = docs.AbrirXML(chave);
+                } catch (const std::exception&) {
+                    xml.clear();
+                }
+            }
+            const fs::path pasta = ComBarra(ConfigIni().wLocalNFes_);
+            for (const fs::path& p : {pasta / "NFes Autorizadas" / (chave + "-nfe.xml"), pasta / (chave + "-nfe.xml"),
+                                      pasta / (chave + ".xml")})
+                if (xml.empty() && fs::exists(p)) xml = LerArquivo(p);
+            GerarPDFDanfe(chave, pCodEmpresa);
+        }
+
+        // The order's open boletos; a failure ends the list where it is.
+        nlohmann::ordered_json boletos = nlohmann::ordered_json::array();
+        try {
+            platform::db::Query contas(DataBase(), Transaction());
+            contas.setSql("select CR.NROLANCTO from CONTASRECEBER CR join PEDIDOS P on P.NROVENDA = CR.NROVENDA "
+                          "where P.NROPEDIDO = :NROPEDIDO and CR.SITUACAO = 'A' and CR.CODPORTADOR = P.CODPORTADOR "
+                          "order by CR.NROLANCTO");
+            contas.set("NROPEDIDO", pNroPedido);
+            std::vector<int32_t> lanctos;
+            for (auto& r : contas.rows()) lanctos.push_back(r.field("NROLANCTO").asInt());
+            contas.close();
+            if (!lanctos.empty()) {
+                documents::TBoletoAux aux(DataBase(), "");
+                platform::db::DataSet ds(DataBase(), Transaction(), "QryBoletos");
+                for (const int32_t l : lanctos) {
+                    aux.Pesquisar(ds, " and CR.NROLANCTO = " + std::to_string(l));
+                    const std::string texto = aux.Visualizar(ds, false, false, platform::Date{}, false, false, false, true,
+                                                             ConfigIni().wLocalNFes_, true, "C", false, false);
+                    if (!texto.empty()) boletos.push_back(nlohmann::ordered_json::parse(Ascii(texto)));
+                }
+            }
+        } catch (const std::exception&) {
+        }
+
+        nlohmann::ordered_json impressao = nlohmann::ordered_json::object();
+        if (!xml.empty()) impressao["xml"] = xml;
+        impressao["chave"] = chave;
+        if (!boletos.empty()) impressao["boletos"] = boletos;
+        nlohmann::ordered_json r;
+        r["impressao"] = impressao;
+        return r.dump();
+    } catch (const platform::Exception& e) {
+        nlohmann::ordered_json r;
+        r["msg"] = e.what();
+        return r.dump();
+    }
+}
+
+}  // namespace quenzo

@@ -1,0 +1,359 @@
+// The invoice operations over SOAP: erp-host, the shipped schema on a Firebird server, the stand-in
+// SEFAZ over HTTPS with the company's client certificate and the stand-in SMTP server. The stored
+// nfeProc is checked against procNFe_v4.00.xsd and by xmlsec1, the DANFE by pdftotext and zxing,
+// the mail by Python's e-mail parser.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "PravikSoap.h"
+#include "service/UDadosDocumentos.h"
+#include "tests/nfe/ValidadorXSD.h"
+#include "tests/nfe_services/SefazTeste.h"
+#include "tests/support/Command.h"
+#include "tests/support/MimeLeitor.h"
+#include "tests/support/SmtpStandIn.h"
+
+using namespace pravikteste;
+using nfetest::TSefazTeste;
+
+namespace {
+
+std::string Ler(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
+constexpr const char* kCNPJ = "12345678000195";
+const std::string kIMEI = "202CB962AC59075B964B07152D234B70";  // MD5 of "123"
+
+std::string Campo(const std::string& texto, const std::string& regex) {
+    std::smatch m;
+    return std::regex_search(texto, m, std::regex(regex)) ? m[1].str() : std::string();
+}
+
+std::string ProtNFe(const std::string& chave, const std::string& digVal, int cStat, const std::string& xMotivo) {
+    return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><chNFe>" + chave +
+           "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" +
+           (cStat == 100 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>" : std::string()) +
+           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
+}
+
+std::string Ret(const std::string& elemento, int cStat, const std::string& xMotivo, const std::string& resto) {
+    return "<" + elemento + " versao=\"4.00\" xmlns=\"" + kNS + "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic>" +
+           (elemento == "retConsReciNFe" ? "<nRec>351000000000001</nRec>" : "") + "<cStat>" + std::to_string(cStat) +
+           "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto>" +
+           resto + "</" + elemento + ">";
+}
+
+// The authority: it authorises what it receives, answers queries from what it authorised, and
+// takes cancellations; `modo` turns one fault on.
+class Autoridade {
+public:
+    std::string modo;  // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrachave"
+    std::mutex m;
+    std::map<std::string, std::string> autorizadas;  // key -> digest
+    std::map<std::string, bool> canceladas;
+    std::string pendente, digestPendente;
+    std::atomic<int> lotes{0};
+
+    TSefazTeste::Resposta Responder(const TSefazTeste::Requisicao& r) {
+        std::lock_guard lock(m);
+        const std::string& a = r.contentType;
+        auto env = [](const std::string& msg, const char* servico) {
+            return TSefazTeste::Resposta{200, TSefazTeste::Envelope(msg, servico), {}};
+        };
+        if (a.find("NFeAutorizacao4/") != std::string::npos) {
+            ++lotes;
+            pendente = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
+            digestPendente = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
+            if (modo == "215") return env(Ret("retEnviNFe", 215, "Rejeicao: Falha no schema XML", ""), "NFeAutorizacao4");
+            if (modo == "108")
+                return env(Ret("retEnviNFe", 108, "Servico Paralisado Momentaneamente", ""), "NFeAutorizacao4");
+            if (modo == "lento") return {200, "", std::chrono::milliseconds(3000)};
+            const bool sincrono = r.corpo.find("<indSinc>1</indSinc>") != std::string::npos;
+            if (sincrono) {
+                autorizadas[pendente] = digestPendente;
+                return env(Ret("retEnviNFe", 104, "Lote processado", ProtNFe(pendente, digestPendente, 100, "Autorizado o uso da NF-e")),
+                           "NFeAutorizacao4");
+            }
+            return env(Ret("retEnviNFe", 103, "Lote recebido com sucesso",
+                           "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
+                       "NFeAutorizacao4");
+        }
+        if (a.find("NFeRetAutorizacao4/") != std::string::npos) {
+            if (modo == "cortada") return {200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 200), {}};
+            if (modo == "naoxml") return {200, "Servico indisponivel", {}};
+            if (modo == "539")
+                return env(Ret("retConsReciNFe", 104, "Lote processado",
+                               ProtNFe(pendente, "", 539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
+                                                             std::string(44, '9') + "]")),
+                           "NFeRetAutorizacao4");
+            const std::string chave = modo == "outrachave" ? std::string(pendente).replace(30, 1, pendente[30] == '1' ? "2" : "1")
+                                                            : pendente;
+            if (modo.empty()) autorizadas[pendente] = digestPendente;
+            return env(Ret("retConsReciNFe", 104, "Lote processado", ProtNFe(chave, digestPendente, 100, "Autorizado o uso da NF-e")),
+                       "NFeRetAutorizacao4");
+        }
+        if (a.find("NFeConsultaProtocolo4/") != std::string::npos) {
+            const std::string chave = Campo(r.corpo, "<chNFe>([0-9]{44})</chNFe>");
+            std::string corpo;
+            if (canceladas.count(chave)) {
+                corpo = Ret("retConsSitNFe", 101, "Cancelamento de NF-e homologado", "<chNFe>" + chave + "</chNFe>");
+            } else if (autorizadas.count(chave)) {
+                std::string prot = ProtNFe(chave, autorizadas[chave], 100, "Autorizado o uso da NF-e");
+                corpo = Ret("retConsSitNFe", 100, "Autorizado o uso da NF-e", "<chNFe>" + chave + "</chNFe>" + prot);
+            } else {
+                corpo = Ret("retConsSitNFe", 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ", "<chNFe>" + chave + "</chNFe>");
+            }
+            return env(corpo, "NFeConsultaProtocolo4");
+        }
+        if (a.find("NFeRecepcaoEvento4/") != std::string::npos) {
+            const std::string chave = Campo(r.corpo, "<chNFe>([0-9]{44})</chNFe>");
+            const bool repetido = canceladas.count(chave) > 0;
+            canceladas[chave] = true;
+            const int cStat = repetido ? 573 : 135;
+            return env(std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNS +
+                           "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
+                           "<cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
+                           "<tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" +
+                           std::to_string(cStat) + "</cStat><xMotivo>" +
+                           (repetido ? "Rejeicao: Duplicidade de evento" : "Evento registrado e vinculado a NF-e") +
+                           "</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
+                           "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
+                           (repetido ? "" : "<nProt>135240000000099</nProt>") + "</infEvento></retEvento></retEnvEvento>",
+                       "NFeRecepcaoEvento4");
+        }
+        return {404, "?", {}};
+    }
+};
+
+class NFeSoap : public PravikSoap {
+protected:
+    static void SetUpTestSuite() {
+        if (!certificados_) certificados_ = new nfetest::TCertificadosTeste(kCNPJ);
+    }
+    static void TearDownTestSuite() {
+        delete certificados_;
+        certificados_ = nullptr;
+    }
+
+    void SetUp() override {
+        PravikSoap::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_EQ(certificados_->Erro(), "");
+        sefaz = std::make_unique<TSefazTeste>(*certificados_);
+        sefaz->Tratar([this](const TSefazTeste::Requisicao& r) { return autoridade.Responder(r); });
+        nfes = raiz / "nfes";
+        fs::create_directories(nfes / "Schemas" / "NFe");
+        for (const auto& e : fs::directory_iterator(std::string(ERP_SHARED_REF) + "/nfe-schemas/PL_009_V4"))
+            fs::copy_file(e.path(), nfes / "Schemas" / "NFe" / e.path().filename());
+        fs::create_directories(bin / "Relatórios");
+        for (const auto& e : fs::directory_iterator(std::string(ERP_SOURCE_DIR) + "/nfe/services/danfe/templates"))
+            fs::copy_file(e.path(), bin / "Relatórios" / e.path().filename());
+        systemIni(1000 * 10);
+        platform::db::executeScript(*observador, Fixture());
+    }
+
+    void systemIni(int timeout) {
+        std::ofstream ini(nfes / "system.ini");
+        ini << "[SEFAZ]\nArquivoCAs=" << certificados_->AC() << "\nTimeOut=" << timeout << "\n[SEFAZ Servidores]\n";
+        for (const char* s : {"NFe_SP_P", "NFe_AN_P", "NFCe_SP_P", "NFe_SVRS_P"}) ini << s << "=" << sefaz->Servidor() << "\n";
+    }
+
+    std::string Fixture() const {
+        return "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
+               "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
+               "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Banco de dados - Documentos');"
+               "UPDATE EMPRESAS SET NOME = 'EMPRESA TESTE LTDA', FANTASIA = 'EMPRESA TESTE', IE = '110042490114', "
+               "CODCIDADE = 3550308, ENDERECO = 'RUA DAS FLORES', NUMERO = '100', CODBAIRRO = 1, CEP = '01001-000', "
+               "FONE = '(11) 3333-4444', ENQUADRAMENTO = 3, TIPOPRODHOMO = 'P', VERSAONFE = '4.00', "
+               "CERTIFICADO_ARQ = '" + certificados_->PFX() + "', SENHAPIN = '" +
+               Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) + "', EMAIL = 'nfe@empresa.com.br', "
+               "HOSTS_EMNFE = '127.0.0.1', PORTA_EMNFE = '" + std::to_string(smtp.port()) + "', "
+               "EMAIL_EMNFE = 'nfe@empresa.com.br', SEGSSL_EMNFE = 'F', SEGTSL_EMNFE = 'F', IDCSC = '1', "
+               "CSC = 'CSC-DE-TESTE-0001' WHERE CODEMPRESA = 1;"
+               "INSERT INTO CLIENTES (CODCLIENTE, NOME, FANTASIA, CNPJ, IE, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, "
+               "CEP, FONE1, EMAIL, EMAIL_NFE) VALUES (10, 'CLIENTE DESTINATARIO SA', 'CLIENTE', '11.222.333/0001-81', "
+               "'110042490114', 'J', 3550308, 'AV PAULISTA', '1000', 1, '01310-100', '1155556666', 'geral@cliente.com.br', "
+               "'nfe@cliente.com.br');"
+               "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.102', 'VENDA DE MERCADORIA');"
+               "INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (1, '10063021');"
+               "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, UN, CODCLASSFISCAL) VALUES (1, 'ARROZ BRANCO TIPO 1 5KG', 'PC', 1);"
+               "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'BOLETO BANCARIO');"
+               "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (1, 1001);"
+               "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (2, 501);" +
+               Venda(500, 100, "E", 1) + Venda(600, 200, "F", 2);
+    }
+
+    static std::string Venda(int venda, int pedido, const char* tipo, int serie) {
+        const std::string v = std::to_string(venda);
+        return "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, CODVENDEDOR, CODNATOPER, NROSERIE, TIPODOC, TIPONOTA, "
+               "SITUACAO, VALPRODS, VALTOTAL, BASEICMS, VALICMS, DATA, FRETEPORCONTA, CODPORTADOR, DADOS_NFCE) VALUES (" +
+               v + ", 1, 10, 1, '5.102', " + std::to_string(serie) + ", '" + tipo +
+               "', 'S', 'N', 100, 100, 100, 18, CURRENT_DATE, 9, 1, 'T');"
+               "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
+               "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES (" +
+               v + ", 1, 1, 'ARROZ BRANCO TIPO 1 5KG', 10, 'PC', 10, 100, '000', 100, 18, 18, '5.102', 1);"
+               "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, "
+               "DATAVENCTO, DATAEMISSAO, SITUACAO) VALUES (" +
+               v + ", " + v + ", 1, 10, 1, 1, 100, CURRENT_DATE + 30, CURRENT_DATE, 'A');"
+               "INSERT INTO PEDIDOS (NROPEDIDO, CODEMPRESA, NROVENDA, SITUACAO, RENDIMENTO, CODPORTADOR) VALUES (" +
+               std::to_string(pedido) + ", 1, " + v + ", 2, 1, 1);";
+    }
+
+    std::string Chamar(const std::string& op, const std::string& numero, const char* nomeNumero = "pNroPedido") {
+        return chamar(op, {{"pUsuario", "1"}, {"pSenha", kIMEI}, {nomeNumero, numero}, {"pURL", url}});
+    }
+
+    // A column of the sale, read anew.
+    std::string Venda(int venda, const std::string& coluna) {
+        platform::db::Transaction t(*observador);
+        t.start();
+        platform::db::Query q(*observador, t);
+        q.setSql("select " + coluna + " C from VENDAS where NROVENDA = :N");
+        q.set("N", venda);
+        q.open();
+        return q.eof() ? "(sem venda)" : q.field("C").asString();
+    }
+    int Lotes() const { return autoridade.lotes.load(); }
+
+    static nfetest::TCertificadosTeste* certificados_;
+    testsupport::SmtpStandIn smtp;
+    Autoridade autoridade;
+    std::unique_ptr<TSefazTeste> sefaz;
+    fs::path nfes;
+};
+
+nfetest::TCertificadosTeste* NFeSoap::certificados_ = nullptr;
+
+std::string TextoPdf(const fs::path& pdf) {
+    const auto r = testsupport::runCommand({"pdftotext", "-layout", pdf.string(), "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+}
+
+// The bar codes of the PDF's first page, rasterised by pdftoppm and read by zxing.
+std::vector<std::string> CodigosPdf(const fs::path& pdf, ZXing::BarcodeFormat formato) {
+    testsupport::TempDir dir("pagina");
+    const auto r = testsupport::runCommand(
+        {"pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", pdf.string(), (dir.path() / "p").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string pgm;
+    for (const auto& e : fs::directory_iterator(dir.path())) pgm = Ler(e.path());
+    std::istringstream in(pgm);
+    std::string magica;
+    int largura = 0, altura = 0, maximo = 0;
+    in >> magica >> largura >> altura >> maximo;
+    in.get();
+    const std::string pixels = pgm.substr(static_cast<std::size_t>(in.tellg()));
+    std::vector<std::string> lidos;
+    if (magica != "P5" || pixels.size() < static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura)) return lidos;
+    ZXing::ImageView view(reinterpret_cast<const std::uint8_t*>(pixels.data()), largura, altura, ZXing::ImageFormat::Lum);
+    for (const auto& b : ZXing::ReadBarcodes(view, ZXing::DecodeHints().setFormats(formato).setTryHarder(true)))
+        if (b.isValid()) lidos.push_back(b.text());
+    return lidos;
+}
+
+// The key as the DANFE prints it: groups of four digits.
+std::string ChaveEmGrupos(const std::string& chave) {
+    std::string r;
+    for (std::size_t i = 0; i < chave.size(); i += 4) r += (i ? " " : "") + chave.substr(i, 4);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(NFeSoap, PedidoFaturadoViraNFeAutorizadaGuardadaEVerificavel) {
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    ASSERT_EQ(chave.size(), 44u) << chave;
+    EXPECT_EQ(chave.substr(6, 14), kCNPJ);
+    EXPECT_EQ(chave.substr(20, 2), "55");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "I");
+    EXPECT_EQ(Venda(500, "COD_STATUS_NFE"), "100");
+    EXPECT_EQ(Venda(500, "NROPROTOCOLO_NFE"), "135240000000001");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    EXPECT_EQ(Venda(500, "NRORECIBO_NFE"), "351000000000001");
+    EXPECT_EQ(Lotes(), 1);
+
+    const fs::path arquivo = nfes / "NFes Autorizadas" / (chave + "-nfe.xml");
+    ASSERT_TRUE(fs::exists(arquivo));
+    const std::string xml = Ler(arquivo);
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    const auto r = testsupport::runCommand({"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem",
+                                            certificados_->AC(), arquivo.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+
+    // The document store holds the same authorised document.
+    quenzo::TDadosDocumentos docs;
+    docs.CriarBanco(*observador);
+    EXPECT_EQ(docs.AbrirXML(chave), xml);
+
+    // Issued already: the answer at once, nothing sent again.
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Lotes(), 1);
+    // The automatic mail reached the customer's invoice address.
+    const auto mails = smtp.waitFor(1);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"nfe@cliente.com.br"});
+}
+
+TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    smtp.waitFor(1);
+
+    // DANFE: the key and the protocol in its text, the key in its bar code.
+    ASSERT_EQ(Chamar("GerarPDFNFE", "100"), "RETURN 1");
+    const fs::path pdf = nfes / "Tmp Lotes" / (chave + "-nfe.pdf");
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string texto = TextoPdf(pdf);
+    EXPECT_NE(texto.find(ChaveEmGrupos(chave)), std::string::npos) << texto;
+    EXPECT_NE(texto.find("135240000000001"), std::string::npos) << texto;
+    EXPECT_EQ(CodigosPdf(pdf, ZXing::BarcodeFormat::Code128), std::vector<std::string>{chave});
+
+    // E-mail at once: one message to the invoice address with the XML and the PDF.
+    ASSERT_EQ(Chamar("EnviarEmailNFE", "500", "pNroVenda"), "RETURN 1");
+    const auto mails = smtp.waitFor(2);
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[1].recipients, std::vector<std::string>{"nfe@cliente.com.br"});
+    const auto mime = testsupport::lerMime(mails[1].data);
+    EXPECT_EQ(mime["subject"], "EMPRESA TESTE Arquivo XML referente a NFE 001001 série 001");
+    std::vector<std::string> anexos;
+    for (const auto& parte : mime["parts"])
+        if (parte["filename"].is_string() && !parte["filename"].get<std::string>().empty()) anexos.push_back(parte["filename"]);
+    EXPECT_EQ(anexos, (std::vector<std::string>{chave + "-nfe.xml", chave + "-nfe.pdf"}));
+    EXPECT_NE(mime.dump().find("Chave de Identifica"), std::string::npos);
+
+    // The prints of the order: the authorised XML and its key.
+    const std::string impressos = chamar("GerarImpressosNotaFiscal", {{"pUsuario", "1"}, {"pSenha", kIMEI},
+                                                                      {"pCodEmpresa", "1"}, {"pNroPedido", "100"}, {"pURL", url}});
+    ASSERT_TRUE(impressos.starts_with("RETURN ")) << impressos;
+    const auto json = nlohmann::json::parse(impressos.substr(7));
+    ASSERT_TRUE(json.contains("impressao")) << impressos;
+    EXPECT_EQ(json["impressao"]["chave"], chave);
+    EXPECT_EQ(json["impressao"]["xml"], Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml")));
+
+    // Cancellation by event: the processed event kept, the sale cancelled; once more answers 1 at once.
+    ASSERT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "C");
+    EXPECT_EQ(Venda(500, "NROPROTOCOLOCANC_NFE"), "135240000000099");
+    const fs::path evento = nfes / "NFes Autorizadas" / (chave + "-can.xml");
+    ASSERT_TRUE(fs::exists(evento));
+    EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(Ler(evento)), "");
+    const auto antes = sefaz->Requisicoes().size();
+    EXPECT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
+    EXPECT_EQ(sefaz->Requisicoes().size(), antes);
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "O Pedido foi cancelado");  // the order went with its sale
+}
