@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob041.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -67,17 +68,49 @@ std::string Detalhe(const TkwTitulo& t, const std::string& letra, std::int64_t s
     const bool r = letra == "R";
     const TkwPessoa& s = t.Sacado;
     const bool desconto = Depois0(t.DataDesconto);
-    return "1" + Brancos(16) + N(t.Cedente.CodigoCedente, 13) + Brancos(7) + A(t.SeuNumero, 25) +
-           A(t.NossoNumero, 10) + Brancos(32) + Brancos(3) + letra + N(t.OcorrenciaOriginal, 2) +
-           A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) + "041" + Brancos(5) +
-           (r ? "  " : (t.NossoNumero.empty() ? "06" : "08")) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyy(t.DataDocumento) +
-           (r ? "  " : N(t.Instrucao1, 2)) + (r ? "  " : N(t.Instrucao2, 2)) + Juros(t, r) +
-           (desconto ? ddmmyy(t.DataDesconto) : "000000") + (desconto ? Centavos(t.ValorDesconto, 13) : Zeros(13)) +
-           Zeros(13) + Centavos(t.ValorAbatimento, 13) + InscricaoSacado(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) +
-           A(s.Nome, 35) + Brancos(5) + A(s.Endereco.Rua, 40) + Brancos(7) + Multa(t, r) + A(s.Endereco.CEP.str(), 8) +
-           A(s.Endereco.Cidade, 15) + A(s.Endereco.Estado.str(), 2) + Brancos(4) + " " + Brancos(13) + Dias(t) +
-           Brancos(23) + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 16, A, ""},
+        {18, 13, N, t.Cedente.CodigoCedente},
+        {31, 7, A, ""},
+        {38, 25, A, t.SeuNumero},
+        {63, 10, A, t.NossoNumero},
+        {73, 32, A, ""},
+        {105, 3, A, ""},
+        {108, 1, L, letra},
+        {109, 2, N, t.OcorrenciaOriginal},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, L, "041"},
+        {143, 5, A, ""},
+        {148, 2, L, r ? "  " : (t.NossoNumero.empty() ? "06" : "08")},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, r ? "  " : N(t.Instrucao1, 2)},
+        {159, 2, L, r ? "  " : N(t.Instrucao2, 2)},
+        {161, 13, L, Juros(t, r)},
+        {174, 6, L, desconto ? ddmmyy(t.DataDesconto) : "000000"},
+        {180, 13, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {193, 13, N, 0},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, InscricaoSacado(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 35, A, s.Nome},
+        {270, 5, A, ""},
+        {275, 40, A, s.Endereco.Rua},
+        {315, 7, A, ""},
+        {322, 5, L, Multa(t, r)},
+        {327, 8, A, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, A, s.Endereco.Estado.str()},
+        {352, 4, A, ""},
+        {356, 1, L, " "},
+        {357, 13, A, ""},
+        {370, 2, L, Dias(t)},
+        {372, 23, A, ""},
+        {395, 6, N, seq},
+    });
 }
 
 // Dates of the details whose two-digit year is always of this century.
@@ -87,61 +120,171 @@ platform::Date Data2000(std::string_view campo) {
                          LerInteiro(Copia(campo, 1, 2)));
 }
 
-// CNAB 240.
-constexpr std::size_t k240 = 240;
-
-void ChecarBanco240(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-}
-
-// Beneficiary of both headers from its inscription to its name; the lot header has one digit more
-// of inscription number.
-std::string Cedente240(const TkwTitulo& t, int larguraInscricao) {
+// Beneficiary of both headers from its inscription to its name (from pPrimeira); the lot header
+// has one digit more of inscription number.
+std::string Cedente240(const TkwTitulo& t, int pPrimeira, int larguraInscricao) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, larguraInscricao) +
-           Z(t.Cedente.CodigoCedente, 19) + N(t.Cedente.DigitoCodigoCedente, 1) + N(conta.CodigoAgencia, 5) +
-           N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
-           DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30);
+    const int p = pPrimeira;
+    const int i = larguraInscricao;
+    return Bloco("beneficiário", p, p + i + 70, {
+        {p, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {p + 1, i, N, t.Cedente.NumeroCPFCGC},
+        {p + 1 + i, 19, Z, t.Cedente.CodigoCedente},
+        {p + 20 + i, 1, N, t.Cedente.DigitoCodigoCedente},
+        {p + 21 + i, 5, N, conta.CodigoAgencia},
+        {p + 26 + i, 1, N, conta.DigitoAgencia},
+        {p + 27 + i, 12, N, conta.NumeroConta},
+        {p + 39 + i, 1, N, conta.DigitoConta},
+        {p + 40 + i, 1, L, DigitoAgenciaConta(conta, 8)},
+        {p + 41 + i, 30, A, t.Cedente.Nome},
+    });
 }
 
-std::string Segmento(int registro, char segmento, const TkwTitulo& t) {
-    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " " + N(t.OcorrenciaOriginal, 2);
+std::string HeaderArquivo240(const TkwCobranca& c, const TkwTitulo& t) {
+    return Registro240("header de arquivo", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 9, A, ""},
+        {18, 85, L, Cedente240(t, 18, 14)},
+        {103, 30, A, kNome},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, L, hhmmss(c.DataArquivo)},
+        {158, 6, N, c.NumeroArquivo},
+        {164, 3, L, "103"},
+        {167, 5, L, "00000"},
+        {172, 20, A, ""},
+        {192, 20, A, c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"},
+        {212, 29, A, ""},
+    });
 }
 
-// Protest days, or write-off days, or neither.
+std::string HeaderLote240(const TkwCobranca& c, const TkwTitulo& t) {
+    return Registro240("header de lote", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, L, "  "},
+        {14, 3, L, "060"},
+        {17, 1, L, " "},
+        {18, 86, L, Cedente240(t, 18, 15)},
+        {104, 40, A, ""},
+        {144, 40, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, N, 0},
+        {208, 33, A, ""},
+    });
+}
+
+// Protest days, or write-off days, or neither: code, protest days, write-off code, write-off days.
 std::string ProtestoBaixa(const TkwTitulo& t) {
-    if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
-        return "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") + "0" + "000";
-    if (Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa)
-        return "0" + std::string("00") + "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa");
-    return "3" + std::string("00") + "0" + "000";
+    const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
+    const bool baixa = !protesto && Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
+    return Bloco("segmento P (protesto e baixa)", 221, 227, {
+        {221, 1, L, protesto ? "1" : baixa ? "0" : "3"},
+        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {224, 1, L, baixa ? "1" : "0"},
+        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+    });
 }
 
 std::string SegmentoP(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
-    return Segmento(registro, 'P', t) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 12) + Z(t.NossoNumero, 20) +
-           UmDigito(t.Operacao(), t) + "1" + "2" + EmissaoFebraban240(t.EmissaoBoleto) + A(t.NumeroDocumento, 15) +
-           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" +
-           EspecieFebraban240(t.EspecieDocumento) + Aceite(t) + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + ProtestoBaixa(t) + "09" + "0000805076" + "1";
+    return Registro240("segmento P", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, registro},
+        {14, 1, L, "P"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 5, N, conta.CodigoAgencia},
+        {23, 1, N, conta.DigitoAgencia},
+        {24, 12, N, conta.NumeroConta},
+        {36, 1, N, conta.DigitoConta},
+        {37, 1, L, DigitoAgenciaConta(conta, 12)},
+        {38, 20, Z, t.NossoNumero},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "2"},
+        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+        {63, 15, A, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, L, "00000"},
+        {106, 1, L, "0"},
+        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 7, L, ProtestoBaixa(t)},
+        {228, 2, L, "09"},
+        {230, 10, L, "0000805076"},
+        {240, 1, L, "1"},
+    });
 }
 
-std::string SegmentoQ(const TkwTitulo& t, int registro) { return Segmento(registro, 'Q', t) + SacadoSegmentoQ(t.Sacado); }
+std::string SegmentoQ(const TkwTitulo& t, int registro) {
+    return Registro240("segmento Q", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, registro},
+        {14, 1, L, "Q"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 223, L, SacadoSegmentoQ(t.Sacado)},
+    });
+}
 
 // The fine from the day after the due date, its percentage with two implied decimals.
 std::string SegmentoR(const TkwTitulo& t, int registro) {
-    return Segmento(registro, 'R', t) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" +
-           ddmmyyyy(t.DataVencimento + std::chrono::days{1}) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) +
-           Brancos(40) + Brancos(40) + Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " +
-           "0" + Brancos(9);
+    return Registro240("segmento R", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, registro},
+        {14, 1, L, "R"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 1, L, "0"},
+        {19, 8, N, 0},
+        {27, 15, N, 0},
+        {42, 1, L, "0"},
+        {43, 8, N, 0},
+        {51, 15, N, 0},
+        {66, 1, L, "2"},
+        {67, 8, L, ddmmyyyy(t.DataVencimento + std::chrono::days{1})},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 10, A, ""},
+        {100, 40, A, ""},
+        {140, 40, A, ""},
+        {180, 20, A, ""},
+        {200, 8, N, 0},
+        {208, 3, N, 0},
+        {211, 5, N, 0},
+        {216, 1, L, " "},
+        {217, 12, N, 0},
+        {229, 1, L, " "},
+        {230, 1, L, " "},
+        {231, 1, L, "0"},
+        {232, 9, A, ""},
+    });
 }
 
 // Occurrence codes of two digits only ("AC" and the like are other occurrences).
@@ -180,10 +323,24 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     const std::string letra = Carteira(primeiro);
     const bool r = letra == "R";
     AdicionarRegistro(Remessa,
-                      "01REMESSA" + Brancos(17) + N(primeiro.Cedente.CodigoCedente, 13) + Brancos(7) +
-                          A(primeiro.Cedente.Nome, 30) + "041BANRISUL" + Brancos(7) + ddmmyy(DataGravacao(ACobranca)) +
-                          Brancos(9) + (r ? "0808" : "    ") + " " + (r ? "P" : " ") + " " +
-                          (r ? A(primeiro.Convenio, 10) : Brancos(10)) + Brancos(268) + "000001",
+                      Registro400("header", {
+                          {1, 9, L, "01REMESSA"},
+                          {10, 17, A, ""},
+                          {27, 13, N, primeiro.Cedente.CodigoCedente},
+                          {40, 7, A, ""},
+                          {47, 30, A, primeiro.Cedente.Nome},
+                          {77, 11, L, "041BANRISUL"},
+                          {88, 7, A, ""},
+                          {95, 6, L, ddmmyy(DataGravacao(ACobranca))},
+                          {101, 9, A, ""},
+                          {110, 4, L, r ? "0808" : "    "},
+                          {114, 1, L, " "},
+                          {115, 1, L, r ? "P" : " "},
+                          {116, 1, L, " "},
+                          {117, 10, A, r ? primeiro.Convenio : ""},
+                          {127, 268, A, ""},
+                          {395, 6, L, "000001"},
+                      }),
                       kLargura);
     std::int64_t seq = 2;
     platform::Currency total;
@@ -194,7 +351,15 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         AdicionarRegistro(Remessa, Detalhe(t, letra, seq++), kLargura);
         total += t.ValorDocumento;
     }
-    AdicionarRegistro(Remessa, "9" + Brancos(26) + Centavos(total, 13) + Brancos(354) + N(seq, 6), kLargura);
+    AdicionarRegistro(Remessa,
+                      Registro400("trailer", {
+                          {1, 1, L, "9"},
+                          {2, 26, A, ""},
+                          {28, 13, Centavos, total},
+                          {41, 354, A, ""},
+                          {395, 6, N, seq},
+                      }),
+                      kLargura);
     return true;
 }
 
@@ -256,33 +421,14 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
 namespace boleto {
 
 bool TkwBanco041::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco240(primeiro);
-    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    const std::string movimento =
-        A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + Cedente240(primeiro, 14) + A(kNome, 30) +
-                          Brancos(10) + "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) +
-                          N(ACobranca.NumeroArquivo, 6) + "103" + "00000" + Brancos(20) + movimento + Brancos(29),
-                      k240);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "060" + " " + Cedente240(primeiro, 15) +
-                          Brancos(40) + Brancos(40) + N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + Zeros(8) +
-                          Brancos(33),
-                      k240);
-    int registro = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, ++registro), k240);
-        AdicionarRegistro(Remessa, SegmentoQ(t, ++registro), k240);
-        if (Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoR(t, ++registro), k240);
-    }
-    AdicionarTrailers240(Remessa, kCodigo);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo240(ACobranca, p); };
+    banco.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote240(ACobranca, p); };
+    banco.SegmentoP = SegmentoP;
+    banco.SegmentoQ = SegmentoQ;
+    banco.ComSegmentoR = [](const TkwTitulo& t) { return Positivo(t.PercMultaAtraso); };
+    banco.SegmentoR = SegmentoR;
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -615,22 +615,58 @@ std::string EmissaoFebraban240(TEmissaoBoleto e) {
 }
 
 std::string TrailerLote240(std::string_view banco, std::size_t registros) {
-    return std::string(banco) + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(registros), 6) + Zeros(6) +
-           Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Brancos(8) + Brancos(117);
+    return Registro240("trailer de lote", {
+        {1, 3, L, banco},
+        {4, 4, L, "0001"},
+        {8, 1, L, "5"},
+        {9, 9, A, ""},
+        {18, 6, N, static_cast<std::int64_t>(registros)},
+        {24, 6, N, 0},
+        {30, 17, N, 0},
+        {47, 6, N, 0},
+        {53, 17, N, 0},
+        {70, 6, N, 0},
+        {76, 17, N, 0},
+        {93, 6, N, 0},
+        {99, 17, N, 0},
+        {116, 8, A, ""},
+        {124, 117, A, ""},
+    });
 }
 
 void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco) {
     AdicionarRegistro(remessa, TrailerLote240(banco, remessa.size()), 240);
     AdicionarRegistro(remessa,
-                      std::string(banco) + "9999" + "9" + Brancos(9) + "000001" +
-                          N(static_cast<std::int64_t>(remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
+                      Registro240("trailer de arquivo", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "9999"},
+                          {8, 1, L, "9"},
+                          {9, 9, A, ""},
+                          {18, 6, L, "000001"},
+                          {24, 6, N, static_cast<std::int64_t>(remessa.size() + 1)},
+                          {30, 6, N, 0},
+                          {36, 205, A, ""},
+                      }),
                       240);
 }
 
 std::string SacadoSegmentoQ(const TkwPessoa& s) {
-    return InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) +
-           A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
+    return Bloco("segmento Q (pagador)", 18, 240, {
+        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 40, A, s.Endereco.Rua},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, "0"},
+        {155, 15, N, 0},
+        {170, 40, A, ""},
+        {210, 3, A, ""},
+        {213, 20, A, ""},
+        {233, 8, A, ""},
+    });
 }
 
 platform::Currency ValorSalvoZeros(std::string_view campo) {

@@ -41,10 +41,14 @@ TCampo::TCampo(int pPosicao, int pTamanho, TFormatoValor pFormato, platform::Cur
 }
 
 std::string Registro(std::string_view pNome, std::size_t pLargura, std::initializer_list<TCampo> pCampos) {
+    return Bloco(pNome, 1, static_cast<int>(pLargura), pCampos);
+}
+
+std::string Bloco(std::string_view pNome, int pPrimeira, int pUltima, std::initializer_list<TCampo> pCampos) {
     const std::string nome = "Registro " + std::string(pNome);
     std::string r;
-    r.reserve(pLargura);
-    int esperada = 1;
+    r.reserve(static_cast<std::size_t>(pUltima - pPrimeira + 1));
+    int esperada = pPrimeira;
     for (const TCampo& c : pCampos) {
         const std::string onde = Posicoes(c.Posicao(), c.Tamanho());
         if (c.Posicao() != esperada)
@@ -57,8 +61,8 @@ std::string Registro(std::string_view pNome, std::size_t pLargura, std::initiali
         r += c.Texto();
         esperada = c.Posicao() + c.Tamanho();
     }
-    if (static_cast<std::size_t>(esperada - 1) != pLargura)
-        Falhar(nome + ": termina na posição " + std::to_string(esperada - 1) + " em vez de " + std::to_string(pLargura));
+    if (esperada - 1 != pUltima)
+        Falhar(nome + ": termina na posição " + std::to_string(esperada - 1) + " em vez de " + std::to_string(pUltima));
     return r;
 }
 

@@ -46,6 +46,9 @@ private:
 
 // The record of pLargura characters from its table; pNome names it in a failure ("segmento P").
 std::string Registro(std::string_view pNome, std::size_t pLargura, std::initializer_list<TCampo> pCampos);
+// Positions pPrimeira to pUltima of records that several share (a payer's block), from their table,
+// checked alike; the record's table then holds it as one L field of that span.
+std::string Bloco(std::string_view pNome, int pPrimeira, int pUltima, std::initializer_list<TCampo> pCampos);
 inline std::string Registro240(std::string_view pNome, std::initializer_list<TCampo> pCampos) {
     return Registro(pNome, 240, pCampos);
 }
