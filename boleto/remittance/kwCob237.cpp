@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob237.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -67,36 +68,87 @@ std::string Header(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t)
     const bool agente = Agente(t);
     const std::string nomeBanco =
         agente ? (t.CodAgFinan == 1 ? "ATHENABANCO" : std::string(v.Nome)) : t.Cedente.ContaBancaria.Banco.Nome();
-    return "01REMESSA01" + A("COBRANCA", 15) + (agente ? Zeros(20) : N(t.Cedente.CodigoCedente, 20)) +
-           A(t.Cedente.Nome, 30) + (agente ? "000" : N(t.Cedente.ContaBancaria.Banco.Codigo(), 3)) + A(nomeBanco, 15) +
-           ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(8) + "MX" + (agente ? Zeros(7) : N(c.NumeroArquivo, 7)) +
-           Brancos(277) + N(1, 6);
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 20, N, agente ? "0" : t.Cedente.CodigoCedente},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, agente ? "0" : t.Cedente.ContaBancaria.Banco.Codigo()},
+        {80, 15, A, nomeBanco},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 8, A, ""},
+        {109, 2, L, "MX"},
+        {111, 7, N, agente ? 0 : c.NumeroArquivo},
+        {118, 277, A, ""},
+        {395, 6, N, 1},
+    });
 }
 
 std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
     const auto [instrucao1, instrucao2] = InstrucoesProtesto(v, t);
-    std::string r = "1" + Zeros(19) + "0" + N(t.Carteira, 3) + N(conta.CodigoAgencia, 5) + N(conta.NumeroConta, 7) +
-                    A(conta.DigitoConta, 1) + A(t.SeuNumero, 25) + Zeros(3) + Multa(t) + N(t.NossoNumero, 12) +
-                    Zeros(10) + (t.NossoNumero.empty() ? "1" : "2") + "N" + Brancos(11) + "2" + Brancos(2) +
-                    N(t.OcorrenciaOriginal, 2) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
-                    Centavos(t.ValorDocumento, 13) + (Agente(t) ? N(conta.Banco.Codigo(), 3) : Zeros(3)) + Zeros(5) +
-                    (t.CodAgFinan == 3 ? "02" : "01") + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
-                    ddmmyy(t.DataDocumento) + instrucao1 + instrucao2 + Centavos(t.ValorMoraJuros, 13) +
-                    (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") + Centavos(t.ValorDesconto, 13) +
-                    Zeros(13) + Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) +
-                    N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-                    A(s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str(), 40) + Brancos(12) +
-                    A(s.Endereco.CEP.str(), 8) + Avalista(t.SacadorAvalista) + N(seq, 6);
+    std::string r = Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 19, N, 0},
+        {21, 1, L, "0"},
+        {22, 3, N, t.Carteira},
+        {25, 5, N, conta.CodigoAgencia},
+        {30, 7, N, conta.NumeroConta},
+        {37, 1, A, conta.DigitoConta},
+        {38, 25, A, t.SeuNumero},
+        {63, 3, N, 0},
+        {66, 5, L, Multa(t)},
+        {71, 12, N, t.NossoNumero},
+        {83, 10, N, 0},
+        {93, 1, L, t.NossoNumero.empty() ? "1" : "2"},
+        {94, 1, L, "N"},
+        {95, 11, A, ""},
+        {106, 1, L, "2"},
+        {107, 2, A, ""},
+        {109, 2, N, t.OcorrenciaOriginal},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, Agente(t) ? conta.Banco.Codigo() : "0"},
+        {143, 5, N, 0},
+        {148, 2, L, t.CodAgFinan == 3 ? "02" : "01"},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, instrucao1},
+        {159, 2, L, instrucao2},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, N, 0},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str()},
+        {315, 12, A, ""},
+        {327, 8, A, s.Endereco.CEP.str()},
+        {335, 60, L, Avalista(t.SacadorAvalista)},
+        {395, 6, N, seq},
+    });
+    // A financial agent's detail carries the access key after position 400.
     if (Agente(t)) r += N(t.ChaveAcesso, 44);
     return r;
 }
 
 std::string RegistroMensagem(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return "2" + A(TextoMensagem(Instrucoes(t)), 320) + Brancos(45) + N(t.Carteira, 3) + N(conta.CodigoAgencia, 5) +
-           N(conta.NumeroConta, 7) + A(conta.DigitoConta, 1) + N(t.NossoNumero, 12) + N(seq, 6);
+    return Registro400("mensagem", {
+        {1, 1, L, "2"},
+        {2, 320, A, TextoMensagem(Instrucoes(t))},
+        {322, 45, A, ""},
+        {367, 3, N, t.Carteira},
+        {370, 5, N, conta.CodigoAgencia},
+        {375, 7, N, conta.NumeroConta},
+        {382, 1, A, conta.DigitoConta},
+        {383, 12, N, t.NossoNumero},
+        {395, 6, N, seq},
+    });
 }
 
 TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
@@ -138,23 +190,65 @@ TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
 }
 
 // CNAB 240.
-constexpr std::size_t k240 = 240;
 
-void ChecarBanco240(const TVariante& v, const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != v.Codigo)
-        Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, v.Codigo, v.Nome}));
-}
-
-// Beneficiary fields shared by both headers: inscription, number, code, agency and account.
-std::string Cedente240(const TkwTitulo& t, int larguraInscricao) {
+// The beneficiary of both headers from pPrimeira: inscription, number, code, agency, account and
+// name; the lot header has one digit more of inscription number.
+std::string Cedente240(const TkwTitulo& t, int pPrimeira, int larguraInscricao) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, larguraInscricao) +
-           N(t.Cedente.CodigoCedente, 20) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(t.Cedente.Nome, 30);
+    const int p = pPrimeira;
+    const int i = larguraInscricao;
+    return Bloco("beneficiário", p, p + i + 70, {
+        {p, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {p + 1, i, N, t.Cedente.NumeroCPFCGC},
+        {p + 1 + i, 20, N, t.Cedente.CodigoCedente},
+        {p + 21 + i, 5, N, conta.CodigoAgencia},
+        {p + 26 + i, 1, N, conta.DigitoAgencia},
+        {p + 27 + i, 12, N, conta.NumeroConta},
+        {p + 39 + i, 1, N, conta.DigitoConta},
+        {p + 40 + i, 1, L, " "},
+        {p + 41 + i, 30, A, t.Cedente.Nome},
+    });
 }
 
-std::string Inicio240(const TVariante& v, int registro, char segmento) {
-    return std::string(v.Codigo) + "0001" + "3" + N(registro, 5) + segmento + " ";
+std::string HeaderArquivo240(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t) {
+    return Registro240("header de arquivo", {
+        {1, 3, L, v.Codigo},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 9, A, ""},
+        {18, 85, L, Cedente240(t, 18, 14)},
+        {103, 30, A, v.Nome},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, L, hhmmss(c.DataArquivo)},
+        {158, 6, N, c.NumeroArquivo},
+        {164, 3, L, "084"},
+        {167, 5, N, "6250"},
+        {172, 20, A, ""},
+        {192, 20, A, c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"},
+        {212, 29, A, ""},
+    });
+}
+
+std::string HeaderLote240(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t) {
+    return Registro240("header de lote", {
+        {1, 3, L, v.Codigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, L, "  "},
+        {14, 3, L, "042"},
+        {17, 1, L, " "},
+        {18, 86, L, Cedente240(t, 18, 15)},
+        {104, 40, A, ""},
+        {144, 40, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, N, 0},
+        {208, 33, A, ""},
+    });
 }
 
 std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
@@ -164,39 +258,113 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixaData = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
-    return Inicio240(v, registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) +
-           N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " +
-           (t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)) +
-           UmDigito(t.Operacao(), t) + "1" + "2" + EmissaoFebraban240(t.EmissaoBoleto) + R(t.NumeroDocumento, 15) +
-           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Zeros(5) + "0" +
-           EspecieFebraban240(t.EspecieDocumento) + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
-           ddmmyyyy(t.DataDocumento) + (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
-           (baixa ? "1" : "2") +
-           // Without a write-off date there are no days to count.
-           (baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : Zeros(3)) + "09" + (v.Negativa ? Zeros(10) + " " : Zeros(11));
+    return Registro240("segmento P", {
+        {1, 3, L, v.Codigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, registro},
+        {14, 1, L, "P"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 5, N, conta.CodigoAgencia},
+        {23, 1, N, conta.DigitoAgencia},
+        {24, 12, N, conta.NumeroConta},
+        {36, 1, N, conta.DigitoConta},
+        {37, 1, L, " "},
+        {38, 20, L, t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "2"},
+        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+        {63, 15, R, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, N, 0},
+        {106, 1, L, "0"},
+        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "3"},
+        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {224, 1, L, baixa ? "1" : "2"},
+        // Without a write-off date there are no days to count.
+        {225, 3, L, baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {228, 2, L, "09"},
+        {230, 10, N, 0},
+        {240, 1, L, v.Negativa ? " " : "0"},
+    });
 }
 
 std::string SegmentoQ(const TVariante& v, const TkwTitulo& t, int registro) {
     const TkwPessoa& s = t.Sacado;
     const TkwPessoa& a = t.SacadorAvalista;
     const bool avalista = a.TipoInscricao != TTipoInscricao::tiNenhum;
-    return Inicio240(v, registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) +
-           Inscricao240(a.TipoInscricao) + (avalista ? N(a.NumeroCPFCGC, 15) : Zeros(15)) +
-           (avalista ? A(a.Nome, 40) : Brancos(40)) + (v.Negativa ? Brancos(3) : "000") + Brancos(20) + Brancos(8);
+    return Registro240("segmento Q", {
+        {1, 3, L, v.Codigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, registro},
+        {14, 1, L, "Q"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 40, A, s.Endereco.Rua},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, Inscricao240(a.TipoInscricao)},
+        {155, 15, N, avalista ? a.NumeroCPFCGC : "0"},
+        {170, 40, A, avalista ? a.Nome : ""},
+        {210, 3, L, v.Negativa ? "   " : "000"},
+        {213, 20, A, ""},
+        {233, 8, A, ""},
+    });
 }
 
 std::string SegmentoR(const TVariante& v, const TkwTitulo& t, int registro) {
-    return Inicio240(v, registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + "00000000" + Zeros(15) + "0" + "00000000" +
-           Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) + Brancos(40) +
-           Brancos(40) + Brancos(20) + Zeros(8) + Zeros(3) + Zeros(5) + " " + Zeros(12) + " " + " " + "3" + Brancos(9);
+    return Registro240("segmento R", {
+        {1, 3, L, v.Codigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, registro},
+        {14, 1, L, "R"},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+        {18, 1, L, "0"},
+        {19, 8, L, "00000000"},
+        {27, 15, N, 0},
+        {42, 1, L, "0"},
+        {43, 8, L, "00000000"},
+        {51, 15, N, 0},
+        {66, 1, L, "2"},
+        {67, 8, L, ddmmyyyy(t.DataVencimento)},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 10, A, ""},
+        {100, 40, A, ""},
+        {140, 40, A, ""},
+        {180, 20, A, ""},
+        {200, 8, N, 0},
+        {208, 3, N, 0},
+        {211, 5, N, 0},
+        {216, 1, L, " "},
+        {217, 12, N, 0},
+        {229, 1, L, " "},
+        {230, 1, L, " "},
+        {231, 1, L, "3"},
+        {232, 9, A, ""},
+    });
 }
 
 }  // namespace
@@ -276,7 +444,7 @@ bool TkwBanco237::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         if (t.CodAgFinan <= 0 && !Instrucoes(t).empty() && t.NossoNumero.empty())
             AdicionarRegistro(Remessa, RegistroMensagem(t, ++seq), kLargura);
     }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(++seq, 6), kLargura);
+    AdicionarRegistro(Remessa, Registro400("trailer", {{1, 1, L, "9"}, {2, 393, A, ""}, {395, 6, N, ++seq}}), kLargura);
     return true;
 }
 
@@ -335,35 +503,15 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
 
 bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     const TVariante& v = qwVariante;
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco240(v, primeiro);
-    const std::string movimento =
-        A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
-    AdicionarRegistro(Remessa,
-                      std::string(v.Codigo) + "0000" + "0" + Brancos(9) + Cedente240(primeiro, 14) + A(v.Nome, 30) +
-                          Brancos(10) + "1" + ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) +
-                          hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "084" + N("6250", 5) +
-                          Brancos(20) + movimento + Brancos(29),
-                      k240);
-    AdicionarRegistro(Remessa,
-                      std::string(v.Codigo) + "0001" + "1" + "R" + "01" + "  " + "042" + " " + Cedente240(primeiro, 15) +
-                          Brancos(40) + Brancos(40) + N(ACobranca.NumeroArquivo, 8) +
-                          ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) + Zeros(8) + Brancos(33),
-                      k240);
-    int registro = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(v, t);
-        AdicionarRegistro(Remessa, SegmentoP(v, t, ++registro), k240);
-        AdicionarRegistro(Remessa, SegmentoQ(v, t, ++registro), k240);
-        // Segment R carries the fine: a fine without interest must not be dropped.
-        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso))
-            AdicionarRegistro(Remessa, SegmentoR(v, t, ++registro), k240);
-    }
-    AdicionarTrailers240(Remessa, v.Codigo);
-    return true;
+    TRemessa240 banco{v.Codigo, v.Nome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo240(v, ACobranca, p); };
+    banco.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote240(v, ACobranca, p); };
+    banco.SegmentoP = [&](const TkwTitulo& t, int seq) { return SegmentoP(v, t, seq); };
+    banco.SegmentoQ = [&](const TkwTitulo& t, int seq) { return SegmentoQ(v, t, seq); };
+    // Segment R carries the fine: a fine without interest must not be dropped.
+    banco.ComSegmentoR = [](const TkwTitulo& t) { return Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso); };
+    banco.SegmentoR = [&](const TkwTitulo& t, int seq) { return SegmentoR(v, t, seq); };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
