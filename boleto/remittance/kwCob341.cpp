@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob341.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -74,10 +75,24 @@ std::int64_t DiasDoTipo(const TkwTitulo& t) {
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t, bool emprestimo) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string("0") + "1" + "REMESSA" + (t.Operacao() == 4 ? "04" : "01") +
-           A(emprestimo ? "EMPRESTIMO" : "COBRANCA", 15) + N(conta.CodigoAgencia, 4) + "00" + N(conta.NumeroConta, 5) +
-           A(conta.DigitoConta, 1) + Brancos(8) + A(t.Cedente.Nome, 30) + N(conta.Banco.Codigo(), 3) +
-           A("BANCO ITAU SA", 15) + ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(294) + "000001";
+    return Registro400("header", {
+        {1, 1, L, "0"},
+        {2, 1, L, "1"},
+        {3, 7, L, "REMESSA"},
+        {10, 2, L, t.Operacao() == 4 ? "04" : "01"},
+        {12, 15, A, emprestimo ? "EMPRESTIMO" : "COBRANCA"},
+        {27, 4, N, conta.CodigoAgencia},
+        {31, 2, L, "00"},
+        {33, 5, N, conta.NumeroConta},
+        {38, 1, A, conta.DigitoConta},
+        {39, 8, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, conta.Banco.Codigo()},
+        {80, 15, A, "BANCO ITAU SA"},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 294, A, ""},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Cobranca157(const TkwTitulo& t, const std::string& texto) {
@@ -90,19 +105,32 @@ std::string Cobranca157(const TkwTitulo& t, const std::string& texto) {
         if (primeira == "00") primeira = CodigoProtesto(t.TipoProtesto);
         else if (primeira == "94") segunda = CodigoProtesto(t.TipoProtesto);
     }
-    return primeira + segunda + Centavos(t.ValorMoraJuros, 13) +
-           (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") + Centavos(t.ValorDesconto, 13) +
-           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13);
+    return Bloco("detalhe (instruções e valores)", 157, 218, {
+        {157, 2, L, primeira},
+        {159, 2, L, segunda},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, Centavos, t.ValorAbatimento},
+    });
 }
 
 std::string Emprestimo157(const TkwTitulo& t) {
-    return CodigoProtesto(t.TipoProtesto) + "  " + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
-           Brancos(52);
+    return Bloco("detalhe (empréstimo)", 157, 218, {
+        {157, 2, L, CodigoProtesto(t.TipoProtesto)},
+        {159, 2, L, "  "},
+        {161, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+        {167, 52, A, ""},
+    });
 }
 
 std::string Cobranca352(const TkwTitulo& t, const std::string& texto) {
-    return (texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)) +
-           DiasNoCampo(DiasDoTipo(t), 2, "dias de protesto") + " ";
+    return Bloco("detalhe (mensagem e prazo)", 352, 394, {
+        {352, 40, L, texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)},
+        {392, 2, L, DiasNoCampo(DiasDoTipo(t), 2, "dias de protesto")},
+        {394, 1, L, " "},
+    });
 }
 
 std::string Emprestimo352(const TkwTitulo& t) {
@@ -110,7 +138,11 @@ std::string Emprestimo352(const TkwTitulo& t) {
     if (dias.size() != 2)
         Falhar("Prazo de " + dias + " dias não cabe no campo de dias do arquivo remessa - Nosso número: " +
                t.NossoNumero);
-    return Brancos(30) + Brancos(10) + dias + " ";
+    return Bloco("detalhe (empréstimo, prazo)", 352, 394, {
+        {352, 40, A, ""},
+        {392, 2, L, dias},
+        {394, 1, L, " "},
+    });
 }
 
 std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
@@ -118,16 +150,56 @@ std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
     const TkwEndereco& e = s.Endereco;
     const std::string texto = TextoInstrucoes(t);
-    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + "00" +
-           N(conta.NumeroConta, 5) + A(conta.DigitoConta, 1) + Brancos(4) + "0000" + A(t.SeuNumero, 25) +
-           N(t.NossoNumero, 8) + Zeros(13) + N(t.Carteira, 3) + Brancos(21) + (emprestimo ? "D" : "I") +
-           N(t.OcorrenciaOriginal, 2) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + "00000" + Especie(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyy(t.DataDocumento) +
-           (emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)) + Inscricao400(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 14) + A(s.Nome, 30) + Brancos(10) + A(e.Rua + " " + e.Numero + " " + e.Complemento, 40) +
-           A(e.Bairro, 12) + Z(e.CEP.str(), 8) + A(e.Cidade, 15) + R(e.Estado.str(), 2) +
-           (emprestimo ? Emprestimo352(t) : Cobranca352(t, texto)) + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 4, N, conta.CodigoAgencia},
+        {22, 2, L, "00"},
+        {24, 5, N, conta.NumeroConta},
+        {29, 1, A, conta.DigitoConta},
+        {30, 4, A, ""},
+        {34, 4, L, "0000"},
+        {38, 25, A, t.SeuNumero},
+        {63, 8, N, t.NossoNumero},
+        {71, 13, N, 0},
+        {84, 3, N, t.Carteira},
+        {87, 21, A, ""},
+        {108, 1, L, emprestimo ? "D" : "I"},
+        {109, 2, N, t.OcorrenciaOriginal},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, conta.Banco.Codigo()},
+        {143, 5, L, "00000"},
+        {148, 2, L, Especie(t.EspecieDocumento)},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 62, L, emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 30, A, s.Nome},
+        {265, 10, A, ""},
+        {275, 40, A, e.Rua + " " + e.Numero + " " + e.Complemento},
+        {315, 12, A, e.Bairro},
+        {327, 8, Z, e.CEP.str()},
+        {335, 15, A, e.Cidade},
+        {350, 2, R, e.Estado.str()},
+        {352, 43, L, emprestimo ? Emprestimo352(t) : Cobranca352(t, texto)},
+        {395, 6, N, seq},
+    });
+}
+
+// The fine record after a title's detail.
+std::string Multa(const TkwTitulo& t, std::int64_t seq) {
+    return Registro400("multa", {
+        {1, 1, L, "2"},
+        {2, 1, L, "2"},
+        {3, 8, L, ddmmyyyy(t.DataVencimento)},
+        {11, 13, Centavos, t.PercMultaAtraso},
+        {24, 371, A, ""},
+        {395, 6, N, seq},
+    });
 }
 
 TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
@@ -329,12 +401,9 @@ bool TkwBanco341::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         AdicionarRegistro(Remessa, Detalhe(t, emprestimo, ++seq), kLargura);
         // The fine record carries the fine: it goes out with interest or fine, not with interest alone.
         if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso))
-            AdicionarRegistro(Remessa,
-                              "22" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 13) + Brancos(371) +
-                                  N(++seq, 6),
-                              kLargura);
+            AdicionarRegistro(Remessa, Multa(t, ++seq), kLargura);
     }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(++seq, 6), kLargura);
+    AdicionarRegistro(Remessa, Registro400("trailer", {{1, 1, L, "9"}, {2, 393, A, ""}, {395, 6, N, ++seq}}), kLargura);
     return true;
 }
 
