@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob748.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Text.h"
@@ -41,35 +42,91 @@ std::string Detalhe(const TkwTitulo& t, platform::Date gravacao, std::int64_t se
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed).
     const std::string inscricao = Inscricao240(s.TipoInscricao);
-    return std::string("1") + "A" + "A" + "A" + Brancos(12) + "A" + "A" +
-           (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "B" : "A") + Brancos(28) + A(t.NossoNumero, 9) +
-           Brancos(6) + yyyymmdd(gravacao) + " " + (cliente ? "N" : "S") + " " + (cliente ? "B" : "A") + "00" + "00" +
-           Brancos(4) + "0000000000" + Ajustado((t.PercMultaAtraso.raw() + 50) / 100, 4, "multa") + Brancos(12) +
-           N(t.OcorrenciaOriginal, 2) + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + Brancos(9) + "A" +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "S" : "N") + ddmmyy(t.DataDocumento) +
-           Instrucao(Dias(t, TTipoProtesto::tpProtestar, t.DataProtesto), "dias de protesto") +
-           Centavos(t.ValorMoraJuros, 13) + (descontoDupl ? ddmmyy(t.DataVencimento) : "000000") +
-           (descontoDupl ? Centavos(t.ValorDescontoDupl, 13) : Zeros(13)) +
-           Instrucao(Dias(t, TTipoProtesto::tpNegativar, t.DataNegativacao), "dias de negativação") + "000000000" +
-           Centavos(t.ValorAbatimento, 13) + inscricao + "0" + N(ExtrairDigitos(s.NumeroCPFCGC), 14) + A(s.Nome, 40) +
-           A(s.Endereco.Rua, 40) + "00000" + "000000" + " " + A(ExtrairDigitos(s.Endereco.CEP.str()), 8) +
-           Ajustado(t.CodCliente, 5, "código do cliente") +
-           (avalista ? A(t.SacadorAvalista.NumeroCPFCGC, 14) : Brancos(14)) +
-           (avalista ? A(t.SacadorAvalista.Nome, 41) : Brancos(41)) + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 1, L, "A"},
+        {3, 1, L, "A"},
+        {4, 1, L, "A"},
+        {5, 12, A, ""},
+        {17, 1, L, "A"},
+        {18, 1, L, "A"},
+        {19, 1, L, t.TipoJuros == TTipoJuros::tiPercentualJuros ? "B" : "A"},
+        {20, 28, A, ""},
+        {48, 9, A, t.NossoNumero},
+        {57, 6, A, ""},
+        {63, 8, L, yyyymmdd(gravacao)},
+        {71, 1, L, " "},
+        {72, 1, L, cliente ? "N" : "S"},
+        {73, 1, L, " "},
+        {74, 1, L, cliente ? "B" : "A"},
+        {75, 2, L, "00"},
+        {77, 2, L, "00"},
+        {79, 4, A, ""},
+        {83, 10, L, "0000000000"},
+        {93, 4, L, Ajustado((t.PercMultaAtraso.raw() + 50) / 100, 4, "multa")},
+        {97, 12, A, ""},
+        {109, 2, N, t.OcorrenciaOriginal},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 9, A, ""},
+        {149, 1, L, "A"},
+        {150, 1, L, t.AceiteDocumento == TAceiteDocumento::adSim ? "S" : "N"},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 4, L, Instrucao(Dias(t, TTipoProtesto::tpProtestar, t.DataProtesto), "dias de protesto")},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, descontoDupl ? ddmmyy(t.DataVencimento) : "000000"},
+        {180, 13, Centavos, descontoDupl ? t.ValorDescontoDupl : platform::Currency{}},
+        {193, 4, L, Instrucao(Dias(t, TTipoProtesto::tpNegativar, t.DataNegativacao), "dias de negativação")},
+        {197, 9, L, "000000000"},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 1, L, inscricao},
+        {220, 1, L, "0"},
+        {221, 14, N, ExtrairDigitos(s.NumeroCPFCGC)},
+        {235, 40, A, s.Nome},
+        {275, 40, A, s.Endereco.Rua},
+        {315, 5, L, "00000"},
+        {320, 6, L, "000000"},
+        {326, 1, L, " "},
+        {327, 8, A, ExtrairDigitos(s.Endereco.CEP.str())},
+        {335, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
+        {340, 14, A, avalista ? t.SacadorAvalista.NumeroCPFCGC : ""},
+        {354, 41, A, avalista ? t.SacadorAvalista.Nome : ""},
+        {395, 6, N, seq},
+    });
 }
 
 std::string Mensagem748(const TkwTitulo& t, const std::string& texto, std::int64_t seq) {
-    return "2" + Brancos(11) + A(t.NossoNumero, 9) + A(Copia(texto, 1, 80), 80) + A(Copia(texto, 81, 80), 80) +
-           A(Copia(texto, 161, 80), 80) + A(Copia(texto, 241, 80), 80) + A(t.NumeroDocumento, 10) + Brancos(43) +
-           N(seq, 6);
+    return Registro400("mensagem", {
+        {1, 1, L, "2"},
+        {2, 11, A, ""},
+        {13, 9, A, t.NossoNumero},
+        {22, 80, A, Copia(texto, 1, 80)},
+        {102, 80, A, Copia(texto, 81, 80)},
+        {182, 80, A, Copia(texto, 161, 80)},
+        {262, 80, A, Copia(texto, 241, 80)},
+        {342, 10, A, t.NumeroDocumento},
+        {352, 43, A, ""},
+        {395, 6, N, seq},
+    });
 }
 
 std::string Avalista(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& a = t.SacadorAvalista;
-    return "6" + Z(t.NossoNumero, 15) + A(t.NumeroDocumento, 10) + Ajustado(t.CodCliente, 5, "código do cliente") +
-           A(a.NumeroCPFCGC, 14) + A(a.Nome, 41) + A(a.Endereco.Rua, 45) + A(a.Endereco.Cidade, 20) +
-           A(a.Endereco.CEP.str(), 8) + A(a.Endereco.Estado.str(), 2) + Brancos(233) + N(seq, 6);
+    return Registro400("sacador avalista", {
+        {1, 1, L, "6"},
+        {2, 15, Z, t.NossoNumero},
+        {17, 10, A, t.NumeroDocumento},
+        {27, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
+        {32, 14, A, a.NumeroCPFCGC},
+        {46, 41, A, a.Nome},
+        {87, 45, A, a.Endereco.Rua},
+        {132, 20, A, a.Endereco.Cidade},
+        {152, 8, A, a.Endereco.CEP.str()},
+        {160, 2, A, a.Endereco.Estado.str()},
+        {162, 233, A, ""},
+        {395, 6, N, seq},
+    });
 }
 
 platform::Date DataAAAAMMDD(std::string_view campo) {
@@ -91,12 +148,12 @@ std::string Especie240(TEspecieDocumento e) {
 }
 
 // Protest after the due date, else negativation after it, else neither; TipoProtesto is not read.
-std::string Protesto240(const TkwTitulo& t) {
+std::pair<std::string, std::string> Protesto240(const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataProtesto > t.DataVencimento)
-        return "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
+        return {"1", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto")};
     if (Depois0(t.DataNegativacao) && t.DataNegativacao > t.DataVencimento)
-        return "8" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação");
-    return "300";
+        return {"8", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação")};
+    return {"3", "00"};
 }
 
 std::string TextoInstrucoes240(const TkwTitulo& t) {
@@ -105,44 +162,115 @@ std::string TextoInstrucoes240(const TkwTitulo& t) {
     return texto;
 }
 
+// Positions 1-17 of the segments: bank, lot, record type, sequence, segment, movement.
 std::string Inicio240(int seq, char segmento, const TkwTitulo& t) {
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + segmento + " " + N(t.OcorrenciaOriginal, 2);
+    return Bloco("início de segmento", 1, 17, {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, seq},
+        {14, 1, L, std::string(1, segmento)},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+    });
 }
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
-    return Inicio240(seq, 'P', t) + N(c.CodigoAgencia, 5) + " " + N(c.NumeroConta, 12) + N(c.DigitoConta, 1) + " " +
-           A(t.NossoNumero, 20) + "111" + EmissaoFebraban240(t.EmissaoBoleto) + A(t.NumeroDocumento, 15) +
-           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + " " + Especie240(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto240(t) + "1" + "060" + "09" + Zeros(10) + " ";
+    const auto [protesto, dias] = Protesto240(t);
+    return Registro240("segmento P", {
+        {1, 17, L, Inicio240(seq, 'P', t)},
+        {18, 5, N, c.CodigoAgencia},
+        {23, 1, L, " "},
+        {24, 12, N, c.NumeroConta},
+        {36, 1, N, c.DigitoConta},
+        {37, 1, L, " "},
+        {38, 20, A, t.NossoNumero},
+        {58, 3, L, "111"},
+        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+        {63, 15, A, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, L, "00000"},
+        {106, 1, L, " "},
+        {107, 2, L, Especie240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto},
+        {222, 2, L, dias},
+        {224, 1, L, "1"},
+        {225, 3, L, "060"},
+        {228, 2, L, "09"},
+        {230, 10, N, 0},
+        {240, 1, L, " "},
+    });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed), never the code of the title before.
-    return Inicio240(seq, 'Q', t) + InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) +
-           A(s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento, 40) + A(s.Endereco.Bairro, 15) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
-           Brancos(40) + "000" + Brancos(28);
+    return Registro240("segmento Q", {
+        {1, 17, L, Inicio240(seq, 'Q', t)},
+        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 40, A, s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, "0"},
+        {155, 15, N, 0},
+        {170, 40, A, ""},
+        {210, 3, L, "000"},
+        {213, 28, A, ""},
+    });
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Sacado.ContaBancaria;
-    return Inicio240(seq, 'R', t) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" + Zeros(8) +
-           Centavos(t.PercMultaAtraso, 15) + Brancos(110) + Zeros(8) + N(c.Banco.Codigo(), 3) + N(c.CodigoAgencia, 5) +
-           N(c.DigitoAgencia, 1) + N(c.NumeroConta, 12) + N(c.DigitoConta, 1) + " " + "0" + Brancos(9);
+    return Registro240("segmento R", {
+        {1, 17, L, Inicio240(seq, 'R', t)},
+        {18, 1, L, "0"},
+        {19, 8, N, 0},
+        {27, 15, N, 0},
+        {42, 1, L, "0"},
+        {43, 8, N, 0},
+        {51, 15, N, 0},
+        {66, 1, L, "2"},
+        {67, 8, N, 0},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 110, A, ""},
+        {200, 8, N, 0},
+        {208, 3, N, c.Banco.Codigo()},
+        {211, 5, N, c.CodigoAgencia},
+        {216, 1, N, c.DigitoAgencia},
+        {217, 12, N, c.NumeroConta},
+        {229, 1, N, c.DigitoConta},
+        {230, 1, L, " "},
+        {231, 1, L, "0"},
+        {232, 9, A, ""},
+    });
 }
 
 std::string SegmentoS(const TkwTitulo& t, const std::string& texto, int seq) {
-    return Inicio240(seq, 'S', t) + "3" + A(texto, 200) + Brancos(22);
+    return Registro240("segmento S", {
+        {1, 17, L, Inicio240(seq, 'S', t)},
+        {18, 1, L, "3"},
+        {19, 200, A, texto},
+        {219, 22, A, ""},
+    });
 }
 
 // ddmmyyyy, day 0 for zeros or blanks.
@@ -253,14 +381,23 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     Remessa.clear();
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
     AdicionarRegistro(Remessa,
-                      "01REMESSA01" + A("COBRANCA", 15) + A(primeiro.Cedente.CodigoCedente, 5) +
-                          N(ExtrairDigitos(primeiro.Cedente.NumeroCPFCGC), 14) + Brancos(31) +
-                          N(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3) + A(kNome, 15) +
-                          yyyymmdd(platform::dateOf(ACobranca.DataArquivo)) + Brancos(8) +
-                          N(ACobranca.NumeroArquivo, 7) + Brancos(273) + A("2.00", 4) + N(1, 6),
+                      Registro400("header", {
+                          {1, 11, L, "01REMESSA01"},
+                          {12, 15, A, "COBRANCA"},
+                          {27, 5, A, primeiro.Cedente.CodigoCedente},
+                          {32, 14, N, ExtrairDigitos(primeiro.Cedente.NumeroCPFCGC)},
+                          {46, 31, A, ""},
+                          {77, 3, N, primeiro.Cedente.ContaBancaria.Banco.Codigo()},
+                          {80, 15, A, kNome},
+                          {95, 8, L, yyyymmdd(platform::dateOf(ACobranca.DataArquivo))},
+                          {103, 8, A, ""},
+                          {111, 7, N, ACobranca.NumeroArquivo},
+                          {118, 273, A, ""},
+                          {391, 4, A, "2.00"},
+                          {395, 6, N, 1},
+                      }),
                       kLargura);
-    const std::string trailer =
-        "91748" + Z(trim(platform::text::leftChars(primeiro.Cedente.CodigoCedente, 5)), 5) + Brancos(384);
+    const std::string codigo = trim(platform::text::leftChars(primeiro.Cedente.CodigoCedente, 5));
     const platform::Date gravacao = DataGravacao(ACobranca);
     std::int64_t seq = 1;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
@@ -274,7 +411,16 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         if (!trim(texto).empty()) AdicionarRegistro(Remessa, Mensagem748(t, texto, ++seq), kLargura);
         if (!t.SacadorAvalista.Nome.empty()) AdicionarRegistro(Remessa, Avalista(t, ++seq), kLargura);
     }
-    AdicionarRegistro(Remessa, trailer + N(++seq, 6), kLargura);
+    AdicionarRegistro(Remessa,
+                      Registro400("trailer", {
+                          {1, 1, L, "9"},
+                          {2, 1, L, "1"},
+                          {3, 3, L, kCodigo},
+                          {6, 5, Z, codigo},
+                          {11, 384, A, ""},
+                          {395, 6, N, ++seq},
+                      }),
+                      kLargura);
     return true;
 }
 
@@ -328,44 +474,74 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
 }
 
 bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const auto checar = [](const TkwTitulo& t) {
-        if (CodigoBancoTitulo(t) != kCodigo)
-            Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-    };
-    const TkwCedente& ced = primeiro.Cedente;
-    const TkwContaBancaria& conta = ced.ContaBancaria;
-    const std::string inscricao = Inscricao240(ced.TipoInscricao);
-    checar(primeiro);
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + inscricao + N(ced.NumeroCPFCGC, 14) +
-                          Brancos(20) + N(conta.CodigoAgencia, 5) + " " + N(conta.NumeroConta, 12) +
-                          N(conta.DigitoConta, 1) + "0" + A(ced.Nome, 30) + A(kNome, 30) + Brancos(10) + "1" +
-                          ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "081" +
-                          N("1600", 5) + Brancos(69),
-                      240);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "040" + " " + inscricao +
-                          N(ced.NumeroCPFCGC, 15) + Brancos(20) + N(conta.CodigoAgencia, 5) + " " +
-                          N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + " " + A(ced.Nome, 30) + Brancos(80) +
-                          N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + "00000000" + Brancos(33),
-                      240);
-    int seq = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        checar(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, ++seq), 240);
-        AdicionarRegistro(Remessa, SegmentoQ(t, ++seq), 240);
-        // Segment R carries the fine: a fine without interest must not be dropped.
-        if (Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoR(t, ++seq), 240);
-        if (const std::string texto = TextoInstrucoes240(t); !trim(texto).empty())
-            AdicionarRegistro(Remessa, SegmentoS(t, texto, ++seq), 240);
-    }
-    AdicionarTrailers240(Remessa, kCodigo);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) {
+        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        return Registro240("header de arquivo", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0000"},
+            {8, 1, L, "0"},
+            {9, 9, A, ""},
+            {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+            {19, 14, N, p.Cedente.NumeroCPFCGC},
+            {33, 20, A, ""},
+            {53, 5, N, conta.CodigoAgencia},
+            {58, 1, L, " "},
+            {59, 12, N, conta.NumeroConta},
+            {71, 1, N, conta.DigitoConta},
+            {72, 1, L, "0"},
+            {73, 30, A, p.Cedente.Nome},
+            {103, 30, A, kNome},
+            {133, 10, A, ""},
+            {143, 1, L, "1"},
+            {144, 8, L, ddmmyyyy(data)},
+            {152, 6, L, hhmmss(ACobranca.DataArquivo)},
+            {158, 6, N, ACobranca.NumeroArquivo},
+            {164, 3, L, "081"},
+            {167, 5, N, "1600"},
+            {172, 69, A, ""},
+        });
+    };
+    banco.HeaderLote = [&](const TkwTitulo& p) {
+        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        return Registro240("header de lote", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0001"},
+            {8, 1, L, "1"},
+            {9, 1, L, "R"},
+            {10, 2, L, "01"},
+            {12, 2, L, "  "},
+            {14, 3, L, "040"},
+            {17, 1, L, " "},
+            {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+            {19, 15, N, p.Cedente.NumeroCPFCGC},
+            {34, 20, A, ""},
+            {54, 5, N, conta.CodigoAgencia},
+            {59, 1, L, " "},
+            {60, 12, N, conta.NumeroConta},
+            {72, 1, N, conta.DigitoConta},
+            {73, 1, L, " "},
+            {74, 30, A, p.Cedente.Nome},
+            {104, 80, A, ""},
+            {184, 8, N, ACobranca.NumeroArquivo},
+            {192, 8, L, ddmmyyyy(data)},
+            {200, 8, L, "00000000"},
+            {208, 33, A, ""},
+        });
+    };
+    banco.SegmentoP = SegmentoP;
+    banco.SegmentoQ = SegmentoQ;
+    // Segment R carries the fine: a fine without interest must not be dropped.
+    banco.ComSegmentoR = [](const TkwTitulo& t) { return Positivo(t.ValorMoraJuros) || Positivo(t.PercMultaAtraso); };
+    banco.SegmentoR = SegmentoR;
+    // The instructions in a segment S after the title's others.
+    banco.Extras = [](const TkwTitulo& t, int& seq) {
+        std::vector<std::string> r;
+        if (const std::string texto = TextoInstrucoes240(t); !trim(texto).empty()) r.push_back(SegmentoS(t, texto, ++seq));
+        return r;
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
