@@ -27,6 +27,7 @@
 #include "host/HostSettings.h"
 #include "host/HttpServer.h"
 #include "platform/core/Exception.h"
+#include "platform/settings/ServiceSettings.h"
 
 namespace {
 
@@ -265,6 +266,8 @@ int main(int argc, char** argv) {
     try {
         const Options options = parseOptions(argc, argv);
         host::HostSettings settings = host::loadSettings(options.settings);
+        // The libraries read service.ini at their first call; a bad value stops the host here instead.
+        platform::settings::ServiceSettings::loadBesideExecutable().checkCounts();
         if (!options.address.empty()) settings.address = options.address;
         if (!options.port.empty()) settings.port = parsePort(options.port);
         raiseDescriptorLimit();

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Deadline.h"
 #include "platform/core/Exception.h"
 #include "platform/soap/Registry.h"
 #include "service/UDadosAux.h"
@@ -25,6 +26,7 @@ const platform::settings::ServiceSettings& TPravik::Configuracao() {
 
 void TPravik::AbrirConexao(const std::string& pURL) {
     const auto& configuracao = Configuracao();
+    platform::setOutsideCallFallback(configuracao.outsideCallTimeout());
     qwConexao.Abrir(pURL, configuracao, qwPastaHost);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/httpclient/HttpClient.h"
 
+#include "platform/core/Deadline.h"
+
 #include "platform/httpclient/CurlComum.h"
 
 namespace platform::http {
@@ -30,8 +32,7 @@ HttpAnswer post(const std::string& url, const std::string& body, const PostOptio
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     if (options.connectTimeout.count() > 0)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    if (options.timeout.count() > 0)
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(options.timeout).count()));
     if (const CURLcode r = curl_easy_perform(c); r != CURLE_OK)
         throw TransportError((r == CURLE_OPERATION_TIMEDOUT ? "Tempo esgotado na comunicação com " : "Falha na comunicação com ") +
                              url + ": " + (erro[0] != '\0' ? erro : curl_easy_strerror(r)));

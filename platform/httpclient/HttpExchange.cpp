@@ -1,5 +1,7 @@
 #include "platform/httpclient/HttpExchange.h"
 
+#include "platform/core/Deadline.h"
+
 #include "platform/httpclient/CurlComum.h"
 
 namespace platform::http {
@@ -95,7 +97,7 @@ ExchangeAnswer exchange(const Exchange& r) {
     }
     if (r.connectTimeout.count() > 0)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
-    if (r.timeout.count() > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(r.timeout).count()));
 
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);

@@ -25,7 +25,7 @@ struct Exchange {
     std::string body;                  // none when empty
     TlsItem certificate, key;
     std::string proxyHost, proxyPort, proxyUser, proxyPass;
-    std::chrono::milliseconds timeout{0};  // the whole exchange; 0: none
+    std::chrono::milliseconds timeout{0};  // the whole exchange; 0: platform::outsideCallDeadline
     std::chrono::milliseconds connectTimeout{0};
 };
 

@@ -1,5 +1,7 @@
 #include "platform/mail/Mail.h"
 
+#include "platform/core/Deadline.h"
+
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -129,7 +131,7 @@ void send(const Account& account, const Message& message) {
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(account.timeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(account.timeout).count()));
     if (account.tls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, account.verifyPeer ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, account.verifyPeer ? 2L : 0L);

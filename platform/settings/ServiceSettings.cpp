@@ -56,6 +56,14 @@ std::int64_t ServiceSettings::count(std::string_view key, std::int64_t defaultVa
     return *value;
 }
 
+void ServiceSettings::checkCounts() const {
+    const std::string_view keys[] = {"BusySlotWaitMilliseconds", "CreditRelayConnectTimeoutMilliseconds",
+                                     "CreditRelayTimeoutMilliseconds", kKeeperIdleKey, kOutsideCallTimeoutKey};
+    for (std::string_view key : keys) {
+        count(key, 0);
+    }
+}
+
 const std::string& ServiceSettings::scramblerKey() const {
     if (scramblerKey_.empty())
         throw Exception("Chave de criptografia não configurada (ScramblerKey em " +

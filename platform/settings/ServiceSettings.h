@@ -16,11 +16,13 @@ namespace platform::settings {
 //   ScramblerKey=<the 62-character key of the stored scrambled values>
 //   DefaultDatabasePassword=<password used when an installation's Config.ini gives none>
 //   InstallationRoot=<root of the installations when the host does not run from <root>/bin>
+//   OutsideCallTimeoutMilliseconds=60000  deadline of an outside call that sets none of its own
 //   InstallationKeeperIdleSeconds=300  how long an installation database no call named keeps its
 //                                      idle attachment (0: none; see platform/db/Keeper.h)
 inline constexpr std::string_view kSettingsFileName = "service.ini";
 inline constexpr std::string_view kSection = "Service";
 inline constexpr std::string_view kKeeperIdleKey = "InstallationKeeperIdleSeconds";
+inline constexpr std::string_view kOutsideCallTimeoutKey = "OutsideCallTimeoutMilliseconds";
 
 // Folder of the running executable (the host, also from inside a loaded library).
 std::filesystem::path executableFolder();
@@ -48,6 +50,12 @@ public:
     // empty; anything but a whole number from 0 up fails with a message naming the key.
     std::int64_t count(std::string_view key, std::int64_t defaultValue) const;
     std::chrono::seconds installationKeeperIdle() const { return std::chrono::seconds(count(kKeeperIdleKey, 300)); }
+    std::chrono::milliseconds outsideCallTimeout() const {
+        return std::chrono::milliseconds(count(kOutsideCallTimeoutKey, 60000));
+    }
+    // Reads every count the services know (time-outs, waits), so that the host stops at start,
+    // naming the key, rather than a call failing later.
+    void checkCounts() const;
     // The whole file, for other sections (the host's own).
     const ini::IniFile& file() const { return file_; }
 

@@ -55,8 +55,9 @@ TEST(HostStop, AnIdleHostStopsAtOnce) {
 namespace {
 
 // Runs erp-host on a settings file until it ends by itself: its exit code and everything it wrote.
-std::pair<int, std::string> runHost(const std::filesystem::path& settings) {
-    const std::string command = std::string(ERP_HOST_EXE) + " --settings '" + settings.string() + "' 2>&1";
+std::pair<int, std::string> runHost(const std::filesystem::path& settings,
+                                    const std::filesystem::path& executable = ERP_HOST_EXE) {
+    const std::string command = "'" + executable.string() + "' --settings '" + settings.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[512];
@@ -85,4 +86,15 @@ TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
         EXPECT_NE(output.find(named), std::string::npos) << settings << "\n" << output;
         EXPECT_EQ(output.find("ouvindo"), std::string::npos) << output;
     }
+    // The service settings beside the executable are checked at start too.
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "bin");
+    fs::copy_file(ERP_HOST_EXE, dir / "bin/erp-host");
+    fs::permissions(dir / "bin/erp-host", fs::perms::owner_all);
+    std::ofstream(dir / "bin/service.ini") << "[Service]\nOutsideCallTimeoutMilliseconds=dez\n";
+    fs::permissions(dir / "bin/service.ini", fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(dir / "erp-host.json") << R"({"port":0,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})";
+    const auto [code, output] = runHost(dir / "erp-host.json", dir / "bin/erp-host");
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("OutsideCallTimeoutMilliseconds"), std::string::npos) << output;
 }

@@ -2,6 +2,8 @@
 // answer, a peer that is not there or does not answer in time is a transport failure.
 #include <gtest/gtest.h>
 
+#include "platform/core/Deadline.h"
+
 #include "platform/httpclient/HttpClient.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/HttpStandIn.h"
@@ -65,6 +67,19 @@ TEST(HttpClient, APeerThatIsNotThereOrSilentIsATransportFailure) {
     mudo.answer({.body = "{}", .delay = 30s});
     const std::string semResposta = falha(mudo.url("/Limite"), tempos(2000ms, 300ms));
     EXPECT_EQ(semResposta.rfind("Tempo esgotado na comunicação com " + mudo.url("/Limite") + ": ", 0), 0u) << semResposta;
+}
+
+// A request that sets no time-out of its own still ends: at the outside-call deadline of the
+// service settings, not never.
+TEST(HttpClient, ARequestWithoutATimeOutEndsAtTheOutsideCallDeadline) {
+    testsupport::HttpStandIn mudo;
+    mudo.answer({.body = "{}", .delay = 30s});
+    platform::setOutsideCallFallback(300ms);
+    const std::string semPrazo = falha(mudo.url("/Limite"), {});
+    platform::setOutsideCallFallback(60000ms);
+    EXPECT_EQ(semPrazo.rfind("Tempo esgotado na comunicação com " + mudo.url("/Limite") + ": ", 0), 0u) << semPrazo;
+    EXPECT_EQ(platform::outsideCallDeadline(0ms), 60000ms);
+    EXPECT_EQ(platform::outsideCallDeadline(15000ms), 15000ms);
 }
 
 TEST(HttpClient, OnlyHttpAddressesAreTaken) {

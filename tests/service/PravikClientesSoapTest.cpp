@@ -2,6 +2,9 @@
 // and a stand-in credit relay on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "platform/soap/XmlText.h"
 #include "tests/service/PravikSoap.h"
 #include "tests/support/HttpStandIn.h"
 
@@ -154,6 +157,63 @@ TEST_F(PravikClientes, RefreshOfAnUnknownClientAsksNothing) {
     relay.answer({.body = R"({"LIMITECLIENTE":1,"CREDITOCLIENTE":1,"NOME":"M"})"});
     EXPECT_EQ(atualizar(99), "Cliente não cadastrado");
     EXPECT_TRUE(relay.requests().empty());
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// A host of three request threads, serving the warehouse library too.
+class PravikClientesTresThreads : public PravikClientes {
+protected:
+    unsigned threadsDoHost() const override { return 3; }
+
+    // One call over a connection of its own: the faultstring, "RETURN <value>", or "HTTP <status>".
+    std::string chamarAParte(const std::string& caminho, const std::string& acao, const std::string& corpo) {
+        testsupport::HttpClient http;
+        http.setTimeoutMilliseconds(10000);
+        const auto r = http.post(host->url(caminho), soaptest::envelope(corpo),
+                                 {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + acao + "\""});
+        const auto call = platform::soap::decodeEnvelope(r.body);
+        const std::string texto = call.operation == "Fault" ? call.element("faultstring")->second.value_or("")
+                                                            : "RETURN " + call.elements.at(0).second.value_or("");
+        return r.status == 503 ? "HTTP 503 " + texto : texto;
+    }
+    std::future<std::string> atualizarAParte() {
+        return std::async(std::launch::async, [this] {
+            return chamarAParte("/loja1/Quenzo.dll/soap/IPravik", "urn:PravikIntf-IPravik#AtualizaLimiteCreditoCli",
+                                "<ns:AtualizaLimiteCreditoCli xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
+                                "<pSenha>" + kSenha + "</pSenha><pURL>" + url + "</pURL><pCodCliente>10</pCodCliente>"
+                                "<pCodEmpresa>3</pCodEmpresa></ns:AtualizaLimiteCreditoCli>");
+        });
+    }
+    std::string status() {
+        const std::string config = R"({"type":"UJSONClasses.ConfigVO","id":1,"fields":{"id":0,"urlIntegracao":")" + url +
+                                   R"(","usuario":"","senha":"","impressora":"","datalogin":"","nrolote":0,)"
+                                   R"("nrolote_entr":0,"padraoLeitura":"","leituraCampoFoco":""}})";
+        return chamarAParte("/loja1/Drapel.dll/soap/IDrapel", "urn:PravikIntf-IDrapel#Status",
+                            "<ns:Status xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" + platform::soap::escapeXml(config) +
+                                "</pJSON></ns:Status>");
+    }
+};
+
+// Calls stuck at an outside service that never answers hold only their own request threads and
+// fail at their deadline; meanwhile the warehouse Status keeps answering, and a call that finds
+// every thread taken is told at once to send again.
+TEST_F(PravikClientesTresThreads, ARelayThatNeverAnswersHoldsOnlyItsThreadsUntilTheDeadline) {
+    relay.answer({.body = "{}", .delay = 30s});
+    servico("CreditRelayUrl=" + relay.url("/Limite") + "\nCreditRelayTimeoutMilliseconds=3000\n");
+    const std::string ativo = R"(RETURN {"cod":"1","msg":"Servidor Ativo"})";
+    std::vector<std::future<std::string>> presas;
+    for (int i = 0; i < 2; ++i) presas.push_back(atualizarAParte());
+    for (int i = 0; i < 50 && relay.requests().size() < 2; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(status(), ativo);
+    presas.push_back(atualizarAParte());
+    for (int i = 0; i < 50 && relay.requests().size() < 3; ++i) std::this_thread::sleep_for(20ms);
+    const std::string ocupado = status();
+    EXPECT_EQ(ocupado.rfind("HTTP 503 Servidor ocupado", 0), 0u) << ocupado;
+    for (auto& p : presas) {
+        const std::string r = p.get();
+        EXPECT_EQ(r.rfind("Tempo esgotado na comunicação com " + relay.url("/Limite") + ": ", 0), 0u) << r;
+    }
+    EXPECT_EQ(status(), ativo);
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
 }
 

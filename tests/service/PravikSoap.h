@@ -66,10 +66,12 @@ protected:
                                   ":" + banco.string() + "\n" + nfes);
 
         testsupport::HostProcess::Options options;
-        options.libraries = {{"quenzo", ERP_QUENZO_LIB}};
+        options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+        options.requestThreads = threadsDoHost();
         host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
     }
 
+    virtual unsigned threadsDoHost() const { return 25; }
     // Lines of the suite's own for [Service]; service.ini is read anew by every call.
     virtual std::string configuracaoServico() const { return {}; }
     void escreverServicoIni() {

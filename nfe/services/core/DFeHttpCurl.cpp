@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "nfe/services/core/DFeException.h"
+#include "platform/core/Deadline.h"
 #include "nfe/services/core/DFeOpenSSLInterno.h"
 #include "nfe/services/core/DFeSSLBackends.h"
 
@@ -71,9 +72,10 @@ public:
         curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(c.h, CURLOPT_SSLVERSION, VersaoTLS(p.SSLType));
         if (!p.ArquivoCAs.empty()) curl_easy_setopt(c.h, CURLOPT_CAINFO, p.ArquivoCAs.c_str());
-        if (p.TimeOut > 0) {
-            curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, static_cast<long>(p.TimeOut));
-            curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(p.TimeOut));
+        {
+            const auto prazo = platform::outsideCallDeadline(std::chrono::milliseconds(p.TimeOut));
+            curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, static_cast<long>(prazo.count()));
+            curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(prazo.count()));
         }
         if (!p.ProxyHost.empty()) {
             const std::string proxy = p.ProxyHost + (p.ProxyPort.empty() ? "" : ":" + p.ProxyPort);
