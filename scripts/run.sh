@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 lock="${FIREBIRD_LOCK:-/tmp/firebird}"
 check_lock() {
   if [ -e "$lock" ] && ! { [ -r "$lock" ] && [ -w "$lock" ] && [ -x "$lock" ]; }; then
-    echo "run.sh: $(id -un) cannot use the Firebird lock folder $lock: run 'sudo scripts/setup.sh' (adds you to group firebird), then log in again" >&2
+    echo "run.sh: $(id -un) cannot use the Firebird lock folder $lock (group firebird): run 'sudo scripts/setup.sh' or, as root, 'usermod -a -G firebird $(id -un)', then log in again" >&2
     exit 1
   fi
 }

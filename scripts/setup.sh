@@ -20,7 +20,7 @@ if [ "$(id -u)" -ne 0 ]; then
   # Nothing to install: a user who is not root needs nothing more for the build and the tests.
   if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
   if ! command -v sudo >/dev/null; then
-    echo "setup.sh: packages are missing and sudo is not installed: run scripts/setup.sh as root" >&2
+    echo "setup.sh: installing ${missing[*]} needs root, and sudo is not installed: run scripts/setup.sh as root" >&2
     exit 1
   fi
   sudo_cmd=(sudo)
