@@ -91,12 +91,17 @@ public:
                                          quenzo::Criptografar("E", servidor.sysdbaPassword(), inst.servico.scramblerKey()) +
                                          "\n");
         host = std::make_unique<testsupport::HostDrapel>(inst);
+        // A second host over the same installation, as behind a load balancer.
+        testsupport::HostProcess::Options options;
+        options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
+        segundo = std::make_unique<testsupport::HostProcess>(inst.raiz.path() / "bin" / "erp-host", options);
     }
 
     testsupport::FirebirdServer servidor;
     InstalacaoTeste inst;
     std::unique_ptr<platform::db::Database> db;
     std::unique_ptr<testsupport::HostDrapel> host;
+    std::unique_ptr<testsupport::HostProcess> segundo;
 };
 
 Ambiente* ambiente = nullptr;
@@ -852,9 +857,12 @@ protected:
         if (!ambiente) GTEST_SKIP() << testsupport::FirebirdServer::missing();
     }
 
-    std::string chamar(testsupport::HttpClient& http, const std::string& operacao, const std::string& json) {
-        return testsupport::ChamarEnvelope(http, ambiente->host->Url("/teste/drapel.dll/soap/IDrapel"), operacao,
-                                           {{"pJSONConfig", Ana()}, {"pJSONConferencia_Leitura", json}});
+    // Through the first host, or the second.
+    std::string chamar(testsupport::HttpClient& http, const std::string& operacao, const std::string& json,
+                       bool segundo = false) {
+        const std::string caminho = "/teste/drapel.dll/soap/IDrapel";
+        return testsupport::ChamarEnvelope(http, segundo ? ambiente->segundo->url(caminho) : ambiente->host->Url(caminho),
+                                           operacao, {{"pJSONConfig", Ana()}, {"pJSONConferencia_Leitura", json}});
     }
 };
 
@@ -862,9 +870,9 @@ bool ConflitoDeTrava(const std::string& resposta) {
     return resposta.rfind("FAULT lock conflict on no wait transaction", 0) == 0;
 }
 
-// Ten devices read the same lot at once, each its own readings. A call that meets a row another
-// call holds fails at once and is sent again, as a device does; in the end every reading counted
-// exactly once.
+// Ten devices read the same lot at once, each its own readings, half of them through a second host
+// over the same database. A call that meets a row another call holds fails at once and is sent
+// again, as a device does; in the end every reading counted exactly once.
 TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
     const int carga = ++proximoNumero;
     std::vector<int> pedidos;
@@ -902,7 +910,7 @@ TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
             largada.arrive_and_wait();
             const auto enviar = [&](const char* operacao, const Leitura& l, const std::string& esperada) {
                 for (int tentativa = 0; tentativa < 400; ++tentativa) {
-                    const std::string r = chamar(http, operacao, l.json());
+                    const std::string r = chamar(http, operacao, l.json(), d % 2 == 1);
                     if (r == esperada) return true;
                     if (!ConflitoDeTrava(r)) {
                         erros[d] += std::string(operacao) + " " + std::to_string(l.id) + ": " + r + "\n";

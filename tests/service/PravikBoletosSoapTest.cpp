@@ -1,7 +1,10 @@
 // The boleto operations over SOAP: erp-host with libquenzo.so against a database on a Firebird server.
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 #include "tests/service/PravikSoap.h"
 #include "tests/support/Command.h"
@@ -119,6 +122,72 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
     EXPECT_EQ(fs::path(imagem).extension(), ".jpg") << imagem;
     EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "5009401449")
         << "the receivable keeps the number it got with the PDF";
+}
+
+// Two hosts on two ports over the one Firebird server, as behind a load balancer: ten devices
+// number the boletos of twenty receivables of one bank account at once, half through each host. A
+// call that finds the busy slot or the numbering lock taken fails at once and is sent again, as a
+// device does; in the end every receivable has a number of its own and the account's next number moved
+// by exactly twenty.
+TEST_F(PravikBoletos, TwoHostsNumberBoletosAtOnceWithNothingLostOrDoubled) {
+    std::string contas;
+    for (int n = 100; n < 120; ++n) {
+        contas += "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO,"
+                  " CODPORTADOR, CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (" + std::to_string(n) +
+                  ", 500, " + std::to_string(n) + ", 1, 'A', 1, 1, 100, 10, '2007-12-01', '2007-12-31');";
+    }
+    platform::db::executeScript(*observador, contas);
+    testsupport::HostProcess::Options options;
+    options.libraries = {{"quenzo", ERP_QUENZO_LIB}};
+    testsupport::HostProcess segundo(bin / "erp-host", options);
+    const testsupport::HostProcess* hosts[] = {host.get(), &segundo};
+
+    constexpr int kDispositivos = 10;
+    std::vector<std::string> erros(kDispositivos);
+    std::atomic<int> conflitos{0};
+    std::latch largada(kDispositivos);
+    std::vector<std::thread> dispositivos;
+    for (int d = 0; d < kDispositivos; ++d) {
+        dispositivos.emplace_back([&, d] {
+            testsupport::HttpClient http;
+            const std::string endereco = hosts[d % 2]->url("/loja1/Quenzo.dll/soap/IPravik");
+            largada.arrive_and_wait();
+            for (int conta : {100 + 2 * d, 101 + 2 * d}) {
+                std::string r;
+                for (int tentativa = 0; tentativa < 400; ++tentativa) {
+                    const auto resposta = http.post(
+                        endereco,
+                        soaptest::envelope("<ns:ProcessaBoletoConta xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1"
+                                           "</pUsuario><pSenha>" + kSenha + "</pSenha><pNrolancto>" +
+                                           std::to_string(conta) + "</pNrolancto><pURL>" + url +
+                                           "</pURL></ns:ProcessaBoletoConta>"),
+                        {"Content-Type: text/xml; charset=utf-8",
+                         "SOAPAction: \"urn:PravikIntf-IPravik#ProcessaBoletoConta\""});
+                    const auto call = platform::soap::decodeEnvelope(resposta.body);
+                    r = call.operation == "Fault" ? call.element("faultstring")->second.value_or("") : "RETURN";
+                    // The busy slot and the numbering lock both say "send again".
+                    if (r.find("lock conflict") == std::string::npos && r.find("tente novamente") == std::string::npos)
+                        break;
+                    ++conflitos;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa % 7));
+                }
+                if (r != "RETURN") erros[static_cast<std::size_t>(d)] += std::to_string(conta) + ": " + r + "\n";
+            }
+        });
+    }
+    for (auto& t : dispositivos) t.join();
+    for (const auto& e : erros) EXPECT_EQ(e, "");
+    RecordProperty("lock_conflicts", conflitos.load());
+
+    std::set<std::string> numeros;
+    for (int n = 100; n < 120; ++n) {
+        const std::string nosso = valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = " + std::to_string(n));
+        EXPECT_FALSE(nosso.empty()) << n;
+        numeros.insert(nosso);
+    }
+    EXPECT_EQ(numeros.size(), 20u);
+    EXPECT_EQ(std::stoll(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1")), 5009401448LL + 20);
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
 }
 
 }  // namespace
