@@ -87,3 +87,19 @@ function(erp_extension name)
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/platform/http/extension.map
     -Wl,--no-undefined)
 endfunction()
+
+# Report templates that go with the host, into its report folder (bin/Relatórios), copied by the
+# target `name` whenever they change.
+function(erp_report_templates name)
+  set(_out "${CMAKE_BINARY_DIR}/bin/Relatórios")
+  set(_copies "")
+  foreach(_t IN LISTS ARGN)
+    get_filename_component(_n ${_t} NAME)
+    add_custom_command(OUTPUT "${_out}/${_n}"
+                       COMMAND ${CMAKE_COMMAND} -E make_directory "${_out}"
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_t} "${_out}/${_n}"
+                       DEPENDS ${_t})
+    list(APPEND _copies "${_out}/${_n}")
+  endforeach()
+  add_custom_target(${name} ALL DEPENDS ${_copies})
+endfunction()

@@ -5,6 +5,7 @@
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -33,10 +34,10 @@ platform::Date Hoje() {
 
 std::string Data(platform::Date d) { return DataDefinida(d) ? platform::formatDateBR(d) : std::string(); }
 
-std::string EnderecoCompleto(const TkwEndereco& e) {
-    return upper(e.Rua + ", " + e.Numero + " - " + "Bairro " + e.Bairro + " - " + e.Cidade + " - " + e.CEP.str() +
-                 " - " + e.Estado.str());
-}
+std::string EnderecoCompleto(const TkwEndereco& e) { return upper(EnderecoEmUmaLinha(e)); }
+
+// The compensation part starts at this placed band of the layout (its image is cut from there).
+constexpr std::string_view kParteCompensacao = "Parte3";
 
 std::string Ler(const fs::path& arquivo) {
     std::ifstream in(arquivo, std::ios::binary);
@@ -61,6 +62,7 @@ Tboleto_fast::Tboleto_fast() { frxReport1.LoadFromText(LayoutBoletoFast()); }
 void Tboleto_fast::CarregarLayout(const fs::path& arquivo) {
     frxReport1.LoadFromFile(arquivo);
     qwLarguras.clear();
+    qwPosicoes.clear();
 }
 
 void Tboleto_fast::Mostrar(std::string_view nome, bool visivel) {
@@ -211,7 +213,66 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
         Largura(std::string("CaixaUsoBanco") + n, cip ? 0 : larguraCIP);
         Largura(std::string("UsoBanco") + n, cip ? 0 : larguraCIP);
     }
+    // The PIX QR code of a registered slip, where the layout puts it; the instructions beside it give
+    // it room.
+    const bool pix = !t.PixQRCode.empty();
+    if (auto* qr = dynamic_cast<Item*>(r.FindObject("ImgEmvQrcode"))) {
+        qr->Visible = pix;
+        qr->Matrix = pix ? std::make_shared<const platform::report::ModuleMatrix>(platform::report::EncodeBarcode(
+                               platform::report::BarcodeKind::QRCode, t.PixQRCode, 1))
+                         : nullptr;
+    }
+    Mostrar("LegendaPix3", pix);
+    Largura("Instrucoes3", 0);
+    auto* qr = dynamic_cast<Item*>(r.FindObject("ImgEmvQrcode"));
+    auto* memoInstrucoes = dynamic_cast<Item*>(r.FindObject("Instrucoes3"));
+    if (pix && qr && memoInstrucoes && qr->X > memoInstrucoes->X && qr->Y < memoInstrucoes->Y + memoInstrucoes->H)
+        Largura("Instrucoes3", qr->X - 1 - memoInstrucoes->X - memoInstrucoes->W);
+    // Bradesco's own beneficiary: its name boxes grow (part 1 three times, parts 2 and 3 twice) and
+    // push down what lies below them.
+    Crescer("Parte1", "1", vortelma ? 3 : 1);
+    Crescer("Parte2", "2", vortelma ? 2 : 1);
+    Crescer("Parte3", "3", vortelma ? 2 : 1);
     r.PrepareReport(false);
+}
+
+void Tboleto_fast::Crescer(std::string_view banda, std::string_view parte, double vezes) {
+    using platform::report::Band;
+    using platform::report::Item;
+    auto* b = dynamic_cast<Band*>(frxReport1.FindObject(banda));
+    const auto* nome = frxReport1.FindObject("NomeCedente" + std::string(parte));
+    const auto* caixa = frxReport1.FindObject("CaixaCedente" + std::string(parte));
+    if (!b || !nome || !caixa) return;
+    // the part as loaded, so every slip grows from it
+    auto [orig, novo] = qwPosicoes.try_emplace(b);
+    if (novo) {
+        orig->second.Altura = b->Height;
+        for (auto& i : b->Items) orig->second.Itens.push_back({i->Y, i->Y2, i->H});
+    }
+    const auto& itens = orig->second.Itens;
+    double base = 0, crescimento = 0;
+    for (std::size_t k = 0; k < b->Items.size(); ++k) {
+        if (b->Items[k].get() == caixa) base = itens[k].Y + itens[k].H;
+        if (b->Items[k].get() == nome) crescimento = itens[k].H * (vezes - 1);
+    }
+    // (a part with both boxes: nothing else to do when it does not grow)
+    b->Height = orig->second.Altura + crescimento;
+    for (std::size_t k = 0; k < b->Items.size(); ++k) {
+        Item& i = *b->Items[k];
+        const auto& o = itens[k];
+        i.Y = o.Y;
+        i.Y2 = o.Y2;
+        i.H = o.H;
+        const bool linha = i.Kind == platform::report::ItemKind::Line;
+        const double topo = linha ? std::min(o.Y, o.Y2) : o.Y, fundo = linha ? std::max(o.Y, o.Y2) : o.Y + o.H;
+        if (topo >= base - 1e-6) {  // below the box: moves down
+            i.Y = o.Y + crescimento;
+            i.Y2 = o.Y2 + crescimento;
+        } else if (fundo >= base - 1e-6) {  // the box's row and what spans it: grows
+            if (linha) (o.Y > o.Y2 ? i.Y : i.Y2) += crescimento;
+            else i.H = o.H + crescimento;
+        }
+    }
 }
 
 std::string PastaExecutavel() {
@@ -298,6 +359,9 @@ std::string TkwTitulo::ArquivoJPG(const std::string& pPathAux) {
         fs::path layout = raiz + "Relatórios Alt/Boleto71mm.fr3";
         std::error_code erro;
         if (!fs::is_regular_file(layout, erro)) layout = raiz + "Relatórios/Boleto71mm.fr3";
+        // a fresh installation has only the layout shipped beside the program
+        const fs::path instalado = PastaExecutavel() + "Relatórios/Boleto71mm.fr3";
+        if (!fs::is_regular_file(layout, erro) && fs::is_regular_file(instalado, erro)) layout = instalado;
         if (!fs::is_regular_file(layout, erro)) throw platform::Exception("Arquivo " + layout.string());
         const std::string nome = textos.CodigoBanco + "-" + NossoNumeroDigitos(textos);
         const fs::path arquivo = ArquivoSaida(*this, pPathAux, nome + ".jpg");
@@ -310,6 +374,34 @@ std::string TkwTitulo::ArquivoJPG(const std::string& pPathAux) {
         return paginas.front().filename().string();
     });
 }
+
+namespace {
+
+constexpr double kDpiImagem = 200;
+
+std::string ImagemDoBoleto(TkwTitulo& t, bool soCompensacao) {
+    return NaSaida([&] {
+        Tboleto_fast modulo;
+        modulo.Adicionar(t, PrepararTextosBoleto(t));
+        const auto& preparado = modulo.frxReport1.Prepared();
+        if (preparado.Pages.empty()) throw platform::Exception("Boleto sem páginas");
+        const platform::report::PreparedPage& pagina = preparado.Pages.front();
+        double topo = 0;
+        if (soCompensacao) {
+            auto b = std::find_if(pagina.Bands.begin(), pagina.Bands.end(),
+                                  [](const auto& p) { return p.Name == kParteCompensacao; });
+            if (b == pagina.Bands.end()) throw platform::Exception("Ficha de compensação fora do layout");
+            topo = pagina.Top + b->Y;
+        }
+        return platform::report::ExportPagePng(preparado, 0, kDpiImagem, true, topo);
+    });
+}
+
+}  // namespace
+
+std::string TkwTitulo::ImagemBoleto() { return ImagemDoBoleto(*this, false); }
+
+std::string TkwTitulo::ImagemFichaCompensacao() { return ImagemDoBoleto(*this, true); }
 
 void TkwTitulo::EnviarPorEMail(const std::string&, const std::string&, int, const std::string&,
                                const std::vector<std::string>&) {}

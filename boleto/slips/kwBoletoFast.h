@@ -32,7 +32,16 @@ private:
     void Lembrar();
     void Mostrar(std::string_view nome, bool visivel);
     void Largura(std::string_view nome, double acrescimo);
+    void Crescer(std::string_view banda, std::string_view parte, double vezes);
     std::map<std::string, double> qwLarguras;  // widths of the layout as loaded
+    struct TPosicoes {
+        double Altura = 0;
+        struct TItem {
+            double Y, Y2, H;
+        };
+        std::vector<TItem> Itens;
+    };
+    std::map<const void*, TPosicoes> qwPosicoes;  // heights and rows of the parts as loaded
 };
 
 // Folder of the running program, with its trailing separator.

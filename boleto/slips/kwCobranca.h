@@ -275,8 +275,12 @@ public:
     bool Imprimir();
     // The slip as a PDF in the root's "Boletos/" folder (+ pPathAux); gives the file's full path.
     std::string ArquivoPDF(const std::string& pPathAux);
-    // The slip as JPEG pages (the installation's "Boleto71mm.fr3"); gives the first page's file name.
+    // The slip as JPEG pages of the 71 mm roll layout (the installation's "Boleto71mm.fr3", else the one
+    // shipped beside the program); gives the first page's file name.
     std::string ArquivoJPG(const std::string& pPathAux);
+    // The A4 slip's page, and its compensation part alone, as black-and-white PNG bytes (200 dpi).
+    std::string ImagemBoleto();
+    std::string ImagemFichaCompensacao();
     // Slips are mailed by the boleto service from their PDF: this sends nothing.
     void EnviarPorEMail(const std::string& Host, const std::string& LoginUsuario, int Porta,
                         const std::string& Assunto, const std::vector<std::string>& Mensagem);

@@ -24,8 +24,7 @@ void LinhasCedente(const TkwTitulo& t, std::vector<std::string>& linhas) {
     const TkwEndereco& e = t.Cedente.Endereco;
     linhas.push_back(std::string(t.BoletoFastReport ? "Beneficiário: " : "Cedente: ") + t.Cedente.Nome + "   " +
                      "CNPJ: " + FormatarCPFCNPJ(t.Cedente.NumeroCPFCGC, "J", true));
-    linhas.push_back(e.Rua + ", " + e.Numero + " - " + "Bairro " + e.Bairro + " - " + e.Cidade + " - " + e.CEP.str() +
-                     " - " + e.Estado.str());
+    if (const std::string endereco = EnderecoEmUmaLinha(e); !endereco.empty()) linhas.push_back(endereco);
 }
 
 void LinhaJuros(const TkwTitulo& t, const std::string& banco, std::vector<std::string>& linhas) {
@@ -133,6 +132,16 @@ TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo) {
 
 void TkwTitulo::Preparar() {
     NaSaida([this] { PrepararTextosBoleto(*this); });
+}
+
+std::string EnderecoEmUmaLinha(const TkwEndereco& e) {
+    std::string rua = e.Rua;
+    if (!e.Numero.empty()) rua += (rua.empty() ? "" : ", ") + e.Numero;
+    std::string linha;
+    for (const std::string& parte :
+         {rua, e.Bairro.empty() ? std::string() : "Bairro " + e.Bairro, e.Cidade, e.CEP.str(), e.Estado.str()})
+        if (!parte.empty()) linha += (linha.empty() ? "" : " - ") + parte;
+    return linha;
 }
 
 namespace {

@@ -29,6 +29,10 @@ TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo);
 // The bank code with its digit as the slip prints it: "748-X" and "085-1", else Codigo-Digito.
 std::string CodigoBancoComDigito(const TkwBanco& ABanco);
 
+// "Rua, Numero - Bairro B - Cidade - CEP - UF" of an address, the parts that are filled only (an
+// empty address gives an empty text, never ", - Bairro - - -").
+std::string EnderecoEmUmaLinha(const TkwEndereco& AEndereco);
+
 // "R$ 1.234,56".
 std::string FormatarMoeda(platform::Currency pValor);
 

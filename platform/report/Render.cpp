@@ -10,6 +10,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <numbers>
@@ -480,6 +481,43 @@ GrayImage RenderPageGray(const PreparedReport& report, std::size_t page, double 
         }
     }
     return g;
+}
+
+}  // namespace platform::report
+
+namespace platform::report {
+
+std::string ExportPagePng(const PreparedReport& report, std::size_t page, double dpi, bool monochrome, double top,
+                          double bottom) {
+    if (page >= report.Pages.size()) throw Error("Página inexistente: " + std::to_string(page + 1));
+    detail::SurfacePtr whole = rasterise(report.Pages[page], dpi);
+    const int w = cairo_image_surface_get_width(whole.get()), h = cairo_image_surface_get_height(whole.get());
+    const double scale = dpi / 25.4;
+    const int y0 = std::clamp(static_cast<int>(top * scale + 0.5), 0, h);
+    const int y1 = bottom < 0 ? h : std::clamp(static_cast<int>(bottom * scale + 0.5), y0, h);
+    if (y1 <= y0) throw Error("Faixa de página vazia");
+    detail::SurfacePtr strip(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, y1 - y0));
+    cairo_surface_flush(whole.get());
+    const unsigned char* from = cairo_image_surface_get_data(whole.get());
+    unsigned char* to = cairo_image_surface_get_data(strip.get());
+    const int fromStride = cairo_image_surface_get_stride(whole.get()), toStride = cairo_image_surface_get_stride(strip.get());
+    for (int y = y0; y < y1; ++y) {
+        auto* src = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * fromStride);
+        auto* dst = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y - y0) * toStride);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = src[x];
+            if (monochrome) {
+                unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                p = (r * 299 + g * 587 + b * 114) / 1000 < 128 ? 0xFF000000u : 0xFFFFFFFFu;
+            }
+            dst[x] = p;
+        }
+    }
+    cairo_surface_mark_dirty(strip.get());
+    std::string out;
+    if (cairo_surface_write_to_png_stream(strip.get(), appendTo, &out) != CAIRO_STATUS_SUCCESS)
+        throw Error("Falha ao gerar o PNG da página " + std::to_string(page + 1));
+    return out;
 }
 
 }  // namespace platform::report

@@ -286,6 +286,10 @@ struct GrayImage {
     std::vector<std::uint8_t> Pixels;
 };
 GrayImage RenderPageGray(const PreparedReport& report, std::size_t page, double dpi);
+// A page as PNG bytes, black and white only when monochrome; top and bottom (mm from the paper's top
+// edge, bottom < 0: the foot of the paper) keep only that strip of the page.
+std::string ExportPagePng(const PreparedReport& report, std::size_t page, double dpi, bool monochrome,
+                          double top = 0, double bottom = -1);
 
 // ---- text helpers of the engine, shared with callers that build texts for templates
 

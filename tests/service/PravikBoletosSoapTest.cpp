@@ -6,10 +6,25 @@
 #include <set>
 #include <thread>
 
+#include "platform/core/File.h"
 #include "tests/service/PravikSoap.h"
 #include "tests/support/Command.h"
 
 namespace {
+
+// The width of a JPEG file, from its start-of-frame marker.
+int larguraJpeg(const std::filesystem::path& arquivo) {
+    const std::string b = platform::readRegularFile(arquivo).bytes;
+    for (std::size_t i = 2; i + 9 < b.size();) {
+        if (static_cast<unsigned char>(b[i]) != 0xFF) return -1;
+        const unsigned marca = static_cast<unsigned char>(b[i + 1]);
+        const std::size_t tamanho = (static_cast<unsigned char>(b[i + 2]) << 8) | static_cast<unsigned char>(b[i + 3]);
+        if (marca >= 0xC0 && marca <= 0xC2)
+            return (static_cast<unsigned char>(b[i + 7]) << 8) | static_cast<unsigned char>(b[i + 8]);
+        i += 2 + tamanho;
+    }
+    return -1;
+}
 
 const std::string kSenha = "202CB962AC59075B964B07152D234B70";  // MD5 of salesperson 1's IMEI
 namespace fs = std::filesystem;
@@ -113,13 +128,23 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
     EXPECT_EQ(semModelo.rfind("Erro processo de EnviarBoletoEmail: ", 0), 0u) << semModelo;
     EXPECT_NE(semModelo.find("Arquivo " + (raiz / "nfes" / "Relatórios" / "Boleto71mm.fr3").string()), std::string::npos)
         << semModelo;
+    // a fresh installation: the roll layout shipped beside the host
+    fs::create_directories(bin / "Relatórios");
+    fs::copy_file(fs::path(ERP_HOST_EXE).parent_path() / "Relatórios" / "Boleto71mm.fr3",
+                  bin / "Relatórios" / "Boleto71mm.fr3");
+    auto jpg = boletos(boleto("GerarJPGBoleto", "pNroPedido", 70));
+    ASSERT_EQ(jpg.size(), 1u);
+    std::string imagem = jpg[0].value("ArquivoJPG", "");
+    EXPECT_EQ(fs::path(imagem).extension(), ".jpg") << imagem;
+    EXPECT_EQ(larguraJpeg(raiz / "nfes" / "Boletos" / imagem), 559) << "71 mm at 200 dpi";
+    // the installation's own layout wins
     fs::create_directories(raiz / "nfes" / "Relatórios");
     fs::copy_file(fs::path(ERP_SOURCE_DIR) / "boleto/slips/templates/Boleto.fr3",
                   raiz / "nfes" / "Relatórios" / "Boleto71mm.fr3");
-    const auto jpg = boletos(boleto("GerarJPGBoleto", "pNroPedido", 70));
+    jpg = boletos(boleto("GerarJPGBoleto", "pNroPedido", 70));
     ASSERT_EQ(jpg.size(), 1u);
-    const std::string imagem = jpg[0].value("ArquivoJPG", "");
-    EXPECT_EQ(fs::path(imagem).extension(), ".jpg") << imagem;
+    imagem = jpg[0].value("ArquivoJPG", "");
+    EXPECT_EQ(larguraJpeg(raiz / "nfes" / "Boletos" / imagem), 1654) << "A4 at 200 dpi";
     EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "5009401449")
         << "the receivable keeps the number it got with the PDF";
 }

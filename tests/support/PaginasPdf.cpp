@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -120,6 +121,25 @@ std::vector<std::filesystem::path> PaginasPng(const std::filesystem::path& pdf, 
             arquivos.push_back(e.path());
     std::sort(arquivos.begin(), arquivos.end());
     return arquivos;
+}
+
+PaginaCinza PaginaEmCinza(const std::filesystem::path& pdf, int pagina, int dpi) {
+    const std::filesystem::path saida = pdf.parent_path() / (pdf.stem().string() + "-cinza");
+    auto r = runCommand({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", std::to_string(pagina), "-l",
+                         std::to_string(pagina), "-singlefile", pdf.string(), saida.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // binary PGM: "P5", width, height, maximum, one blank, the pixels
+    std::ifstream in(saida.string() + ".pgm", std::ios::binary);
+    std::string magica;
+    PaginaCinza p;
+    int maximo = 0;
+    in >> magica >> p.largura >> p.altura >> maximo;
+    in.get();
+    EXPECT_EQ(magica, "P5");
+    p.pixels.resize(static_cast<std::size_t>(p.largura) * p.altura);
+    in.read(reinterpret_cast<char*>(p.pixels.data()), static_cast<std::streamsize>(p.pixels.size()));
+    EXPECT_TRUE(in) << "PGM incompleto";
+    return p;
 }
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // against the page, the text boxes the report engine laid out and the other words.
 #include "platform/report/Report.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,5 +35,12 @@ std::vector<std::string> PalavrasAusentes(const std::vector<PaginaPdf>& paginas,
 // Every page as a PNG (pdftoppm) into the folder, for a person to look at; returns the files.
 std::vector<std::filesystem::path> PaginasPng(const std::filesystem::path& pdf, const std::filesystem::path& pasta,
                                               int dpi = 100);
+
+// One page drawn by pdftoppm in grey (8 bits a pixel), for bar-code readers.
+struct PaginaCinza {
+    int largura = 0, altura = 0;
+    std::vector<std::uint8_t> pixels;
+};
+PaginaCinza PaginaEmCinza(const std::filesystem::path& pdf, int pagina, int dpi);
 
 }  // namespace testsupport
