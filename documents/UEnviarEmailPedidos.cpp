@@ -85,24 +85,6 @@ std::string ParteNome(const std::string& t) {
     return r.find("..") == std::string::npos ? r : std::string(r.size(), '_');
 }
 
-// A folder of its own under the temporary folder, removed with everything in it at the end.
-class PastaTemporaria {
-public:
-    PastaTemporaria() {
-        std::string modelo = (std::filesystem::temp_directory_path() / "pedidoXXXXXX").string();
-        if (!mkdtemp(modelo.data())) throw platform::Exception("Não foi possível criar a pasta temporária");
-        pasta_ = modelo;
-    }
-    ~PastaTemporaria() {
-        std::error_code e;
-        std::filesystem::remove_all(pasta_, e);
-    }
-    const std::filesystem::path& path() const { return pasta_; }
-
-private:
-    std::filesystem::path pasta_;
-};
-
 }  // namespace
 
 void TDMEnviarEmailPedidos::CriarDataSets() {
@@ -269,14 +251,11 @@ void TDMEnviarEmailPedidos::EnviarEmail(const std::string& pJSon, const std::str
     const std::string cliente = TbAux.field("NOME").asString();
     const std::string email = TbAux.field("EMAIL").asString();
     TbAux.close();
-    if (host.empty()) throw platform::Exception("Configuração de Host SMTP não informada");
-    if (usuario.empty()) throw platform::Exception("Configuração de Usuário SMTP não informada");
-    if (senha.empty()) throw platform::Exception("Configuração de Senha SMTP não informada");
-    if (remetente.empty()) throw platform::Exception("Configuração de E-Mail SMTP não informada");
+    ConferirContaSMTP(host, usuario, senha, remetente);
     if (email.empty()) throw platform::Exception("E-mail do cliente não cadastrado");
     if (cliente.empty()) throw platform::Exception("Cliente não cadastrado");
 
-    PastaTemporaria temporaria;
+    TPastaTemporaria temporaria("pedido");
     const std::filesystem::path arquivo =
         temporaria.path() / ("ImpPedEnvEmail-" + vendedor + "-" + ParteNome(pedido) + ".pdf");
     rels.PrepararRelatorio();

@@ -1,5 +1,8 @@
 #include "documents/UFuncoes_Email.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,26 @@
 #include "service/Criptografia.h"
 
 namespace documents {
+
+TPastaTemporaria::TPastaTemporaria(const std::string& pPrefixo) {
+    std::string modelo = (std::filesystem::temp_directory_path() / (pPrefixo + "XXXXXX")).string();
+    if (!mkdtemp(modelo.data())) throw platform::Exception("Não foi possível criar a pasta temporária");
+    qwPasta = modelo;
+}
+
+void ConferirContaSMTP(const std::string& pHost, const std::string& pUsuario, const std::string& pSenha,
+                       const std::string& pEmail) {
+    if (pHost.empty()) throw platform::Exception("Configuração de Host SMTP não informada");
+    if (pUsuario.empty()) throw platform::Exception("Configuração de Usuário SMTP não informada");
+    if (pSenha.empty()) throw platform::Exception("Configuração de Senha SMTP não informada");
+    if (pEmail.empty()) throw platform::Exception("Configuração de E-Mail SMTP não informada");
+}
+
+TPastaTemporaria::~TPastaTemporaria() {
+    std::error_code e;
+    std::filesystem::remove_all(qwPasta, e);
+}
+
 
 namespace {
 

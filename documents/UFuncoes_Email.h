@@ -2,6 +2,7 @@
 // Mail plumbing of the sales service: sending through a company's configured SMTP account on a
 // background thread, customer contact addresses by purpose, and receivable mail templates.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,25 @@
 #include "platform/db/Query.h"
 
 namespace documents {
+
+// A folder of its own under the temporary folder for a mail's attachments, removed with everything
+// in it at the end (the mail thread has read them by then).
+class TPastaTemporaria {
+public:
+    explicit TPastaTemporaria(const std::string& pPrefixo);
+    ~TPastaTemporaria();
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+    const std::filesystem::path& path() const { return qwPasta; }
+
+private:
+    std::filesystem::path qwPasta;
+};
+
+// The mail settings a report needs, tested in this order: "Configuração de Host SMTP não informada",
+// "... de Usuário SMTP ...", "... de Senha SMTP ...", "Configuração de E-Mail SMTP não informada".
+void ConferirContaSMTP(const std::string& pHost, const std::string& pUsuario, const std::string& pSenha,
+                       const std::string& pEmail);
 
 // Hands the message to a thread of its own and returns; an SMTP failure never reaches the caller.
 // The attachments are read here, so the caller may delete the files once this returns. Without a

@@ -5,12 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "documents/UDMRelDesempenhoChecagem.h"
 #include "documents/UDMRels.h"
 #include "documents/UEnviarEmailPedidos.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Query.h"
 #include "platform/soap/Registry.h"
 #include "service/PravikImpl.h"
+#include "service/UValidacoes.h"
 
 namespace quenzo {
 
@@ -31,6 +33,12 @@ platform::Date CodificarData(int32_t pAno, int32_t pMes, int32_t pDia) {
     if (pAno < 1 || pAno > 9999 || pMes < 1 || pMes > 12 || pDia < 1 || pDia > 31 || !ymd.ok())
         throw platform::Exception("Argumento inválido para codificar data");
     return platform::Date{ymd};
+}
+
+// Mail of the report operations asks for STARTTLS unless service.ini says "SmtpStartTls=0" (a
+// server on the same machine that speaks plain SMTP, as the tests' stand-in does).
+bool StartTlsEmail(const platform::settings::ServiceSettings& pConfiguracao) {
+    return pConfiguracao.file().readBool(platform::settings::kSection, "SmtpStartTls", true);
 }
 
 }  // namespace
@@ -66,6 +74,7 @@ int32_t TPravik::EnvEmailPedido2(const std::string& pUsuario, const std::string&
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::EnvEmailPedido2);
     documents::TDMEnviarEmailPedidos pedidos(PastasRelatorios(qwPastaHost, ConfigIni()));
+    pedidos.qwTLS = StartTlsEmail(Configuracao());
     platform::db::Query TbAux(DataBase(), Transaction());
     pedidos.EnviarEmail(pJSon, ConfigIni().wLocalNFes_, TbAux, DataBase(), Configuracao().scramblerKey());
     return 1;
@@ -76,12 +85,17 @@ int32_t TPravik::RelChecagem(const std::string& pUsuario, const std::string& pSe
                              int32_t pMesFinal, int32_t pAnoFinal) {
     const platform::Date inicial = CodificarData(pAnoInicial, pMesInicial, pDiaInicial);
     const platform::Date final_ = CodificarData(pAnoFinal, pMesFinal, pDiaFinal);
-    (void)inicial;
-    (void)final_;
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::RelChecagem);
-    platform::soap::OperacaoNaoDisponivel("RelChecagem");
+    documents::TDMRelDesempenhoChecagem checagem(PastasRelatorios(qwPastaHost, ConfigIni()),
+                                                 Configuracao().scramblerKey());
+    checagem.qwTLS = StartTlsEmail(Configuracao());
+    // the caller, already checked as a salesperson's code, is the supervisor
+    const std::int32_t supervisor = StrToIntPlataforma(pUsuario).value_or(0);
+    checagem.MontarRelatorio(DataBase(), Transaction(), inicial, final_, static_cast<std::int16_t>(supervisor), 0, 0,
+                             false, false, ConfigIni().wLocalNFes_);
+    return 1;
 }
 
 }  // namespace quenzo

@@ -3,11 +3,14 @@
 // headers decoded, the parts in order with their type, decoded text and attachment names.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 
 namespace testsupport {
 
 // {"subject","from","to","cc","notification","parts":[{"type","filename","text","size","sha256"}]}
 nlohmann::json lerMime(const std::string& raw);
+// The same, and every attachment written into the folder under its own file name.
+nlohmann::json lerMime(const std::string& raw, const std::filesystem::path& pastaAnexos);
 
 }  // namespace testsupport
