@@ -323,7 +323,10 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
 
     if (v.Texto("SITUACAO") == "E") {
         ReenviarNotaproblemastcnicos1(pURL);
-        return;
+        // A note SEFAZ never received (or refused) leaves the sale to be issued again, with its
+        // number, in this same call; an authorised one leaves the selection.
+        QryNFE->Reopen();
+        if (QryNFE->IsEmpty() || v.Texto("SITUACAO") == "E") return;
     }
     NFeInicio(qwCodempresa, tipoDoc);
     if (!Transaction.active()) Transaction.start();
@@ -520,12 +523,18 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL) {
             fQryAux.execute();
             Transaction.commitRetaining();
         }
+        // A reply that does not carry the note's own result proves nothing: the sale stays sent
+        // and the next call asks SEFAZ.
+        for (int i = 0; i < notas.Count(); ++i)
+            if (notas[i].cStat() == 0)
+                throw platform::Exception("A resposta da SEFAZ não trouxe o resultado da nota " + notas[i].NumID() +
+                                          "; a nota será consultada no próximo envio");
         VUZIConfirmacaoNotas(false, pURL);
     } catch (const std::exception& e) {
         const int cStatNota = notas.Count() > 0 ? notas[0].cStat() : 0;
         const int cStatLote = envio.cStat();
         // An answer that says what happened to the note is recorded; the operation then reports it.
-        if (cStatNota > 100 || (cStatNota == 0 && cStatLote > 200)) {
+        if (cStatNota > 100 || (cStatNota == 0 && cStatLote > 105)) {
             VUZIConfirmacaoNotas(true, pURL, cStatNota > 0 ? 0 : cStatLote, cStatNota > 0 ? std::string() : envio.xMotivo());
             if (!EnviarUmaNota) return;
         }

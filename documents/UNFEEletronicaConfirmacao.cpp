@@ -188,7 +188,8 @@ void TNFEEletronicaAux::ReenviarNotaproblemastcnicos1(const std::string& pURL) {
     }
     if (engine.NotasFiscais().Count() == 0) return;
     engine.Consultar();
-    VUZIConfirmacaoNotas(false, pURL);
+    const auto& consulta = engine.WebServices().Consulta();
+    VUZIConfirmacaoNotas(false, pURL, consulta.cStat(), consulta.XMotivo());
 }
 
 bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {

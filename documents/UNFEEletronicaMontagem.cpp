@@ -152,7 +152,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
                            c5 == "2.415" || c5 == "2.904";
         ide.idDest = inter ? TpcnDestinoOperacao::doInterestadual : TpcnDestinoOperacao::doInterna;
     }
-    const bool consumidor = v.Texto("CONSUM_FINAL") == "T";
+    const bool consumidor = v.Texto("CONSUM_FINAL") == "T" || nfce;  // an NFC-e is always to the final consumer
     ide.indFinal = consumidor || (v.Texto("DADOS_NFCE") == "F" && nfce) ? TpcnConsumidorFinal::cfConsumidorFinal
                                                                          : TpcnConsumidorFinal::cfNao;
     {

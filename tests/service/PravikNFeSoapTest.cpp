@@ -6,6 +6,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <atomic>
+#include <csignal>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -80,6 +81,8 @@ public:
             if (modo == "215") return env(Ret("retEnviNFe", 215, "Rejeicao: Falha no schema XML", ""), "NFeAutorizacao4");
             if (modo == "108")
                 return env(Ret("retEnviNFe", 108, "Servico Paralisado Momentaneamente", ""), "NFeAutorizacao4");
+            if (modo == "280")
+                return env(Ret("retEnviNFe", 280, "Rejeicao: Certificado Transmissor invalido", ""), "NFeAutorizacao4");
             if (modo == "lento") return {200, "", std::chrono::milliseconds(3000)};
             const bool sincrono = r.corpo.find("<indSinc>1</indSinc>") != std::string::npos;
             if (sincrono) {
@@ -141,6 +144,8 @@ public:
 class NFeSoap : public PravikSoap {
 protected:
     static void SetUpTestSuite() {
+        // The stand-in answers a client that gave up waiting; that write must not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
         if (!certificados_) certificados_ = new nfetest::TCertificadosTeste(kCNPJ);
     }
     static void TearDownTestSuite() {
@@ -356,4 +361,136 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     EXPECT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
     EXPECT_EQ(sefaz->Requisicoes().size(), antes);
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "O Pedido foi cancelado");  // the order went with its sale
+}
+
+// SEFAZ refusals and faults: each leaves the sale in its state with its message and nothing
+// authorised; the resend once the authority works completes the invoice with the same number.
+TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
+    systemIni(1500);
+    struct Caso {
+        std::string modo, situacao, status, falha;
+    };
+    const Caso casos[] = {
+        {"539", "R", "539", "Erro ao gerar NFE:\r\r539-Rejeicao: Duplicidade de NF-e"},
+        {"215", "R", "215", "Erro ao gerar NFE:\r\r215-Rejeicao: Falha no schema XML"},
+        {"280", "R", "280", "Erro ao gerar NFE:\r\r280-Rejeicao: Certificado Transmissor invalido"},
+        {"108", "E", "108", "Erro ao gerar NFE:\r\r108-Servico Paralisado Momentaneamente"},
+        {"lento", "E", "", ""},
+        {"cortada", "E", "", ""},
+        {"naoxml", "E", "", ""},
+        {"outrachave", "E", "", "Nota(s) não confirmadas"},
+    };
+    int venda = 700, pedido = 300, numero = 1001;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modo);
+        platform::db::executeScript(*observador, Venda(venda, pedido, "E", 1));
+        autoridade.modo = c.modo;
+        const std::string falha = Chamar("ProcessarNFE", std::to_string(pedido));
+        EXPECT_FALSE(falha.starts_with("RETURN")) << falha;
+        if (!c.falha.empty()) {
+            EXPECT_NE(falha.find(c.falha), std::string::npos) << falha;
+        }
+        EXPECT_EQ(Venda(venda, "SITUACAO"), c.situacao);
+        if (!c.status.empty()) {
+            EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), c.status);
+        }
+        EXPECT_EQ(Venda(venda, "NROPROTOCOLO_NFE"), "");
+        EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), std::to_string(numero));
+        EXPECT_FALSE(fs::exists(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml")));
+
+        autoridade.modo.clear();
+        if (c.modo == "lento") std::this_thread::sleep_for(std::chrono::seconds(2));  // the stand-in serves one at a time
+        EXPECT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
+        EXPECT_EQ(Venda(venda, "SITUACAO"), "I");
+        EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
+        EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), std::to_string(numero));
+        ++venda, ++pedido, ++numero;
+    }
+    // One number per sale: the counter moved once for each.
+    platform::db::Transaction t(*observador);
+    t.start();
+    platform::db::Query q(*observador, t);
+    q.setSql("select NRONF from PROXNRONF where NROSERIE = 1");
+    q.open();
+    EXPECT_EQ(q.field("NRONF").asInt(), numero);
+}
+
+// The sale is never touched when the call cannot even start: bad orders and certificates.
+TEST_F(NFeSoap, EntradasRuinsDeixamAVendaComoEstava) {
+    EXPECT_EQ(Chamar("ProcessarNFE", "999"), "Nro Venda do pedido 999 não encontrado.");
+    const struct {
+        std::string sql, falha;
+    } casos[] = {
+        {"UPDATE EMPRESAS SET CERTIFICADO_ARQ = NULL", "Certificado digital da empresa não informado"},
+        {"UPDATE EMPRESAS SET CERTIFICADO_ARQ = '/nao/existe.pfx'", "Arquivo do certificado digital não encontrado: /nao/existe.pfx"},
+        {"UPDATE EMPRESAS SET SENHAPIN = '" + Criptografar("E", "errada", kChave) + "'",
+         "Erro ao Carregar Certificado: arquivo PFX inválido ou senha incorreta"},
+        {"UPDATE VENDAS SET CODEMPRESA = 7 WHERE NROVENDA = 500", "Selecione as notas fiscais a gerar!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        platform::db::executeScript(*observador, "UPDATE EMPRESAS SET CERTIFICADO_ARQ = '" + certificados_->PFX() +
+                                                     "', SENHAPIN = '" + Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
+                                                     "'; UPDATE VENDAS SET CODEMPRESA = 1 WHERE NROVENDA = 500;" + c.sql + ";");
+        EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "SITUACAO"), "N");
+        EXPECT_EQ(Venda(500, "CHAVEACESSO"), "");
+        EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+    }
+    EXPECT_EQ(Lotes(), 0);
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// Without SEFAZ servers the send fails naming the service; the sale waits in "sent" and the next
+// call, with the servers back, asks SEFAZ and then issues it.
+TEST_F(NFeSoap, SemServidorDaSefazAFalhaNomeiaOServico) {
+    std::ofstream(nfes / "system.ini") << "[SEFAZ]\nArquivoCAs=" << certificados_->AC() << "\n";
+    const std::string falha = Chamar("ProcessarNFE", "100");
+    EXPECT_EQ(falha, "Servidor do serviço NfeAutorizacao não configurado para a sessão \"NFe_SP_P\"");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "E");
+    systemIni(10000);
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+}
+
+// NFC-e: sent synchronously, its DANFE carries the QR code of the consumer's consultation.
+TEST_F(NFeSoap, NFCeAutorizadaComQRCodeNoDanfe) {
+    ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
+    const std::string chave = Venda(600, "CHAVEACESSO");
+    EXPECT_EQ(chave.substr(20, 2), "65");
+    EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
+    const auto reqs = sefaz->Requisicoes();
+    ASSERT_EQ(reqs.size(), 1u);  // synchronous: no receipt query
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    EXPECT_NE(xml.find("<qrCode>"), std::string::npos);
+    ASSERT_EQ(Chamar("GerarPDFNFE", "200"), "RETURN 1");
+    const auto qr = CodigosPdf(nfes / "Tmp Lotes" / (chave + "-nfe.pdf"), ZXing::BarcodeFormat::QRCode);
+    ASSERT_EQ(qr.size(), 1u);
+    EXPECT_NE(qr[0].find("?p=" + chave), std::string::npos) << qr[0];
+}
+
+// Two devices asking for one sale's invoice at once: it is sent once and numbered once.
+TEST_F(NFeSoap, DoisAparelhosAoMesmoTempoEnviamUmaVez) {
+    std::vector<std::string> respostas(2);
+    std::vector<std::thread> aparelhos;
+    for (int i = 0; i < 2; ++i)
+        aparelhos.emplace_back([&, i] {
+            testsupport::HttpClient proprio;
+            const std::string corpo = "<ns:ProcessarNFE xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario><pSenha>" +
+                                      kIMEI + "</pSenha><pNroPedido>100</pNroPedido><pURL>" + url + "</pURL></ns:ProcessarNFE>";
+            const auto r = proprio.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+                                        {"Content-Type: text/xml; charset=utf-8",
+                                         "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNFE\""});
+            respostas[static_cast<std::size_t>(i)] = r.body;
+        });
+    for (auto& a : aparelhos) a.join();
+    EXPECT_EQ(Lotes(), 1);
+    EXPECT_EQ(Venda(500, "SITUACAO"), "I");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    int autorizadas = 0;
+    for (const auto& r : respostas) autorizadas += r.find("<return") != std::string::npos && r.find(">I<") != std::string::npos;
+    EXPECT_GE(autorizadas, 1) << respostas[0] << respostas[1];
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Lotes(), 1);
 }
