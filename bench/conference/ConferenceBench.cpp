@@ -3,6 +3,11 @@
 // the Status call (configuration and connection only) of the same run. Each call opens its own
 // connection to the embedded database, as in production. A pair that meets a row another device
 // holds is sent again, as a device does; the pair's latency includes those resends.
+//
+// On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
+// threads: the server closes a database at its last detach and opens it at the next attach, and
+// calls that arrive meanwhile stall; the host's installation keeper holds one idle attachment so
+// that Status keeps p99 within a few times p50 while the bare pairs show the stalls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +19,8 @@
 
 #include "conference/UJSONClasses.h"
 #include "platform/db/Db.h"
+#include "service/Criptografia.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/conference/InstalacaoTeste.h"
 #include "tests/conference/ServicoDrapel.h"
 
@@ -30,6 +37,9 @@ constexpr int kStatusPerClient = 200;
 testsupport::InstalacaoTeste* inst = nullptr;
 std::unique_ptr<testsupport::HostDrapel> host;
 std::string config;
+std::unique_ptr<testsupport::FirebirdServer> server;
+std::filesystem::path serverDatabase;
+std::string serverConfig;
 
 void LayOutLot() {
     auto& db = inst->banco().db();
@@ -96,6 +106,7 @@ void Report(benchmark::State& state, std::vector<Figures>& perClient, double sec
     state.counters[rateName] = static_cast<double>(all.size()) / seconds;
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
+    state.counters["p99_over_p50"] = at(0.50) > 0 ? at(0.99) / at(0.50) : 0;
     state.counters["lock_resends"] = conflicts;
     state.counters["wrong"] = wrong;
 }
@@ -116,7 +127,7 @@ double Millis(std::chrono::steady_clock::time_point since) {
 const std::string kStored = R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})";
 const std::string kCounted = R"({"cod":"1","msg":"Sucesso"})";
 
-void StatusBaseline(benchmark::State& state) {
+void StatusOf(benchmark::State& state, const std::string& configuration) {
     const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
     std::vector<Figures> perClient(kClients);
     double seconds = 0;
@@ -125,7 +136,7 @@ void StatusBaseline(benchmark::State& state) {
             testsupport::HttpClient http;
             for (int i = 0; i < kStatusPerClient; ++i) {
                 const auto t0 = std::chrono::steady_clock::now();
-                const auto r = testsupport::ChamarEnvelope(http, url, "Status", {{"pJSON", config}});
+                const auto r = testsupport::ChamarEnvelope(http, url, "Status", {{"pJSON", configuration}});
                 f.latencies.push_back(Millis(t0));
                 if (r != R"({"cod":"1","msg":"Servidor Ativo"})") ++f.wrong;
             }
@@ -133,6 +144,37 @@ void StatusBaseline(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     Report(state, perClient, seconds, "calls_per_s");
+}
+
+void StatusBaseline(benchmark::State& state) { StatusOf(state, config); }
+
+void StatusOnServer(benchmark::State& state) {
+    if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
+    StatusOf(state, serverConfig);
+}
+
+// What a call's own attach and detach cost on the server with nothing else holding the database.
+void BareAttachesOnServer(benchmark::State& state) {
+    if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
+    std::vector<Figures> perClient(kClients);
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = RunClients(perClient, [&](int, Figures& f) {
+            for (int i = 0; i < kStatusPerClient; ++i) {
+                const auto t0 = std::chrono::steady_clock::now();
+                try {
+                    platform::db::Database db(server->params(serverDatabase));
+                    db.open();
+                    db.close();
+                } catch (const std::exception&) {
+                    ++f.wrong;
+                }
+                f.latencies.push_back(Millis(t0));
+            }
+        });
+        state.SetIterationTime(seconds);
+    }
+    Report(state, perClient, seconds, "attaches_per_s");
 }
 
 void ReadingPairs(benchmark::State& state) {
@@ -170,6 +212,9 @@ void ReadingPairs(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StatusBaseline)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Before any call reaches the server's database, so that no keeper holds it yet.
+BENCHMARK(BareAttachesOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StatusOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadingPairs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -181,9 +226,21 @@ int main(int argc, char** argv) {
     // The embedded engine opens a database for one process at a time: the host's.
     installation.banco().db().close();
     config = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo");
+    if (testsupport::FirebirdServer::available()) {
+        // A copy of the database for the server: the host's embedded engine holds the first.
+        server = std::make_unique<testsupport::FirebirdServer>();
+        serverDatabase = installation.raiz.path() / "servidor.fdb";
+        std::filesystem::copy_file(installation.banco().path(), serverDatabase);
+        installation.EscreverConfig(
+            "servidor", "local banco dados=" + server->databaseName(serverDatabase) + "\nsenha banco dados=" +
+                            quenzo::Criptografar("E", server->sysdbaPassword(), installation.servico.scramblerKey()) +
+                            "\n");
+        serverConfig = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo", "servidor");
+    }
     host = std::make_unique<testsupport::HostDrapel>(installation);
     benchmark::RunSpecifiedBenchmarks();
     host.reset();
+    server.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <openssl/x509v3.h>
 
 #include <ctime>
-#include <mutex>
 
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/DFeOpenSSLInterno.h"
@@ -46,14 +45,25 @@ platform::Timestamp Data(const ASN1_TIME* t) {
 }
 
 // Certificates of the Brazilian authorities are often sealed with the old PKCS#12 algorithms,
-// which OpenSSL 3 keeps in its legacy provider.
-void CarregarProvedorLegado() {
-    static std::once_flag uma;
-    std::call_once(uma, [] {
-        OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
-        OSSL_PROVIDER_try_load(nullptr, "default", 1);
-    });
-}
+// which OpenSSL 3 keeps in its legacy provider. Loaded once and unloaded at exit: built after
+// OpenSSL registered its own clean-up, this object is destroyed before it runs.
+class TProvedoresOpenSSL {
+public:
+    TProvedoresOpenSSL()
+        : FLegado(OSSL_PROVIDER_try_load(nullptr, "legacy", 1)), FPadrao(OSSL_PROVIDER_try_load(nullptr, "default", 1)) {}
+    ~TProvedoresOpenSSL() {
+        if (FPadrao) OSSL_PROVIDER_unload(FPadrao);
+        if (FLegado) OSSL_PROVIDER_unload(FLegado);
+    }
+    TProvedoresOpenSSL(const TProvedoresOpenSSL&) = delete;
+    TProvedoresOpenSSL& operator=(const TProvedoresOpenSSL&) = delete;
+
+private:
+    OSSL_PROVIDER* FLegado;
+    OSSL_PROVIDER* FPadrao;
+};
+
+void CarregarProvedorLegado() { static const TProvedoresOpenSSL provedores; }
 
 const EVP_MD* Algoritmo(TSSLDgst d) {
     switch (d) {
