@@ -111,8 +111,9 @@ std::string stripTags(const std::string& html) {
 
 void send(const Account& account, const Message& message) {
     if (account.host.empty()) throw SmtpError("Servidor de e-mail (SMTP) não informado");
-    if (message.to.empty() && message.cc.empty()) throw SmtpError("E-mail sem destinatário");
-    for (const auto* list : {&message.to, &message.cc})
+    if (message.to.empty() && message.cc.empty() && message.bcc.empty())
+        throw SmtpError("E-mail sem destinatário");
+    for (const auto* list : {&message.to, &message.cc, &message.bcc, &message.replyTo})
         for (const auto& a : *list)
             if (a.empty() || hasLineBreak(a)) throw SmtpError("Endereço de e-mail inválido: " + a);
     if (hasLineBreak(message.from) || hasLineBreak(message.subject))
@@ -144,7 +145,7 @@ void send(const Account& account, const Message& message) {
     const std::string from = "<" + message.from + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
     CurlList recipients;
-    for (const auto* list : {&message.to, &message.cc})
+    for (const auto* list : {&message.to, &message.cc, &message.bcc})
         for (const auto& a : *list) append(recipients, "<" + a + ">");
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
 
@@ -153,6 +154,7 @@ void send(const Account& account, const Message& message) {
     append(headers, "From: " + message.from);
     if (!message.to.empty()) append(headers, "To: " + joined(message.to));
     if (!message.cc.empty()) append(headers, "Cc: " + joined(message.cc));
+    if (!message.replyTo.empty()) append(headers, "Reply-To: " + joined(message.replyTo));
     append(headers, "Subject: " + encodeHeaderText(message.subject));
     if (message.readReceipt) append(headers, "Disposition-Notification-To: " + message.from);
     {

@@ -37,6 +37,8 @@ struct Message {
     std::string from;
     std::vector<std::string> to;
     std::vector<std::string> cc;
+    std::vector<std::string> bcc;      // envelope only: no header names them
+    std::vector<std::string> replyTo;
     std::string subject;
     std::string body;      // UTF-8
     bool html = false;

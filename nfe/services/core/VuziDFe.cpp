@@ -8,6 +8,7 @@
 
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
+#include "nfe/services/core/DFeMail.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -277,6 +278,26 @@ std::string TVuziDFe::LerURLDeParams(const std::string& ModeloDFe, const std::st
     std::string url;
     LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
     return url;
+}
+
+void TVuziDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                           const TEmailDFe& Opcoes) {
+    if (!FMAIL) throw EVuziDFeException("Componente VUZiMail não associado");
+    TVuziMail& m = *FMAIL;
+    m.Clear();
+    m.AddAddress(sPara);
+    m.Subject = sAssunto;
+    if (!sMensagem.empty()) {
+        m.Body = sMensagem;
+        m.AltBody = platform::mail::stripTags(sMensagem);
+    }
+    m.ClearAttachments();
+    if (Opcoes.Documento) m.AddAttachment(Opcoes.NomeArq, *Opcoes.Documento);
+    for (const std::string& anexo : Opcoes.Anexos) m.AddAttachmentFile(anexo);
+    for (const std::string& a : Opcoes.CC) m.AddCC(a);
+    for (const std::string& a : Opcoes.BCC) m.AddBCC(a);
+    for (const std::string& a : Opcoes.ReplyTo) m.AddReplyTo(a);
+    m.Send();
 }
 
 }  // namespace nfe

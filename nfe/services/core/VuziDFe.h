@@ -17,6 +17,16 @@
 
 namespace nfe {
 
+class TVuziMail;
+
+// What the component's e-mail takes besides recipient, subject and text.
+struct TEmailDFe {
+    std::vector<std::string> CC, BCC, ReplyTo;
+    std::vector<std::string> Anexos;   // files attached as they are
+    const std::string* Documento = nullptr;  // the document's text, attached as NomeArq
+    std::string NomeArq;
+};
+
 class TVuziDFe {
 public:
     using TVuziDFeOnTransmit = std::function<void(const std::string& Dados, const std::string& URL,
@@ -51,6 +61,15 @@ public:
     // Logs "ERRO: " + text and raises EVuziDFeException, unless the log handler takes the line.
     void GerarException(const std::string& Msg, const std::exception* E = nullptr);
 
+    // The linked mail component (not owned; nullptr unlinks).
+    TVuziMail* MAIL() const { return FMAIL; }
+    void SetMAIL(TVuziMail* m) { FMAIL = m; }
+    // One message through the linked mail component: recipient, subject, the text (with its
+    // tag-stripped alternative), the document and the files attached, copies and reply-to.
+    // "Componente VUZiMail não associado" without one; the mail layer's failures pass on.
+    virtual void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                             const TEmailDFe& Opcoes);
+
     virtual void LerParamsIni(bool ApenasSeNaoLido = true);
     virtual std::string NomeServicoToNomeSchema(const std::string& NomeServico);
     virtual std::string VersaoDoNomeSchema(const std::string& NomeArquivo);
@@ -83,6 +102,7 @@ protected:
     explicit TVuziDFe(const TCriarConfiguracoes& CreateConfiguracoes);
 
 private:
+    TVuziMail* FMAIL = nullptr;
     std::unique_ptr<TDFeSSL> FSSL;
     std::vector<std::string> FListaDeSchemas;
     std::string FPathSchemas;

@@ -42,6 +42,7 @@ TVuziNFe::TVuziNFe()
     SSL().NameSpaceURI = GetNameSpaceURI();
     FNotasFiscais = std::make_unique<TNotasFiscais>(*this);
     FEventoNFe = std::make_unique<TEventoNFe>();
+    FCartaCorrecao = std::make_unique<TCartaCorrecao>();
     FWebServices = std::make_unique<TWebServices>(*this);
 }
 
@@ -360,6 +361,67 @@ bool TVuziNFe::Consultar(const std::string& AChave, bool AExtrairEventos) {
         }
     }
     return true;
+}
+
+bool TVuziNFe::EnviarCartaCorrecao(std::int64_t idLote) {
+    // The layout's range: 15 to 1000 characters from U+0020 to U+00FF, no blank at either end.
+    for (const auto& carta : CartaCorrecao().CCe().Evento) {
+        const std::string texto = platform::text::trim(carta->InfEvento.detEvento.xCorrecao);
+        const std::size_t tamanho = platform::text::length(texto);
+        if (tamanho < 15 || tamanho > 1000)
+            GerarException("Texto da Carta de Correção deve ter de 15 a 1000 caracteres: " + std::to_string(tamanho));
+        for (const char32_t c : platform::text::toCodePoints(texto))
+            if (c < 0x20 || c > 0xFF)
+                GerarException("Texto da Carta de Correção com caractere não permitido");
+    }
+    auto& eventos = EventoNFe();
+    eventos.Clear();
+    for (const auto& carta : CartaCorrecao().CCe().Evento) {
+        const TInfEvento& o = carta->InfEvento;
+        TInfEvento& ev = eventos.New().InfEvento;
+        ev.id = o.id;
+        ev.SetcOrgao(o.cOrgao());
+        ev.tpAmb = o.tpAmb;
+        ev.CNPJ = o.CNPJ;
+        ev.chNFe = o.chNFe;
+        ev.dhEvento = o.dhEvento;
+        ev.nSeqEvento = o.nSeqEvento;
+        ev.versaoEvento = o.versaoEvento;
+        ev.detEvento.versao = o.detEvento.versao;
+        ev.detEvento.descEvento = o.detEvento.descEvento;
+        ev.detEvento.SetxCondUso(o.detEvento.xCondUso());
+        ev.detEvento.xCorrecao = platform::text::trim(o.detEvento.xCorrecao);
+        ev.tpEvento = TpcnTpEvento::teCCe;
+    }
+    return EnviarEvento(idLote);
+}
+
+void TVuziNFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                           const TEmailDFe& Opcoes) {
+    SetStatus(TStatusVUZiNFe::stNFeEmail);
+    try {
+        TVuziDFe::EnviarEmail(sPara, sAssunto, sMensagem, Opcoes);
+    } catch (...) {
+        SetStatus(TStatusVUZiNFe::stIdle);
+        throw;
+    }
+    SetStatus(TStatusVUZiNFe::stIdle);
+}
+
+void TVuziNFe::EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                                 TEmailDFe Opcoes) {
+    ImprimirEventoPDF();
+    if (FDANFE && !FDANFE->ArquivoPDF().empty()) Opcoes.Anexos.push_back(FDANFE->ArquivoPDF());
+    std::string xml, nome;
+    if (EventoNFe().Count() > 0) {
+        const auto& primeiro = EventoNFe()[0];
+        xml = !primeiro.RetInfEvento.XML.empty() ? primeiro.RetInfEvento.XML : primeiro.XML;
+        nome = SomenteDigitos(primeiro.InfEvento.id) + "-procEventoNFe.xml";
+    }
+    Opcoes.Documento = xml.empty() ? nullptr : &xml;
+    Opcoes.NomeArq = nome;
+    Opcoes.BCC.clear();
+    EnviarEmail(sPara, sAssunto, sMensagem, Opcoes);
 }
 
 bool TVuziNFe::EnviarEvento(std::int64_t idLote) {

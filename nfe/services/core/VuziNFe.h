@@ -19,6 +19,7 @@ class TNFe;
 class TNotasFiscais;
 class TWebServices;
 class TEventoNFe;
+class TCartaCorrecao;
 
 // TStatusVUZiNFe is in nfe/model/ConversaoNFe.h.
 
@@ -31,6 +32,7 @@ public:
     TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
     TWebServices& WebServices() { return *FWebServices; }
     TEventoNFe& EventoNFe() { return *FEventoNFe; }
+    TCartaCorrecao& CartaCorrecao() { return *FCartaCorrecao; }
     // The DANFE renderer, linked both ways and not owned.
     TVuziDFeDANFeReport* DANFE() const { return FDANFE; }
     void SetDANFE(TVuziDFeDANFeReport* danfe) override;
@@ -59,6 +61,17 @@ public:
     // One cancellation event per loaded note, with the protocol a query of its key gives.
     bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
     bool EnviarEvento(std::int64_t idLote);
+    // EventoNFe becomes the letters of CartaCorrecao (kind CC-e), which are then sent as events. A
+    // correction text that is not 15 to 1000 characters of the layout's range is refused first.
+    bool EnviarCartaCorrecao(std::int64_t idLote);
+
+    // The component's e-mail, with the status stNFeEmail while it goes.
+    void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                     const TEmailDFe& Opcoes) override;
+    // The events of EventoNFe by e-mail: the files of Opcoes.Anexos, the events' printout (PDF of the
+    // linked DANFE) and the first event's processed XML, named by its id's digits.
+    void EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                           TEmailDFe Opcoes = {});
     bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,
                          const std::string& ANSU, const std::string& AchNFe = {});
     bool DistribuicaoDFePorUltNSU(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU) {
@@ -110,6 +123,7 @@ private:
     TStatusVUZiNFe FStatus = TStatusVUZiNFe::stIdle;
     std::unique_ptr<TNotasFiscais> FNotasFiscais;
     std::unique_ptr<TEventoNFe> FEventoNFe;
+    std::unique_ptr<TCartaCorrecao> FCartaCorrecao;
     std::unique_ptr<TWebServices> FWebServices;
 };
 

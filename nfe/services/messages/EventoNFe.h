@@ -140,6 +140,15 @@ public:
     bool LerXMLFromString(const std::string& AXML);
 };
 
+// The correction letters of the component: a list of events of its own, sent as CC-e events.
+class TCartaCorrecao {
+public:
+    TEventoNFe& CCe() { return FCCe; }
+
+private:
+    TEventoNFe FCCe;
+};
+
 struct TRetInfEventoCollectionItem {
     TRetInfEvento RetInfEvento;
 };

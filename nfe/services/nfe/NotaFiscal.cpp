@@ -1,6 +1,7 @@
 #include "nfe/services/nfe/NotaFiscal.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include "nfe/model/Leitor.h"
 #include "nfe/model/UtilFiscal.h"
@@ -235,6 +236,22 @@ void NotaFiscal::ImprimirPDF() { DANFEDaNota(FVuziNFe).ImprimirDANFEPDF(FNFe.get
 bool NotaFiscal::ImprimirPDF(std::ostream& AStream) {
     DANFEDaNota(FVuziNFe).ImprimirDANFEPDF(&AStream, FNFe.get());
     return true;
+}
+
+void NotaFiscal::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                             bool EnviaPDF, TEmailDFe Opcoes) {
+    if (!FVuziNFe.MAIL()) throw VADUvIDaDuziduzov("Componente VUZiMail não associado");
+    std::ostringstream xml;
+    GravarStream(xml);
+    if (EnviaPDF && FVuziNFe.DANFE()) {
+        FVuziNFe.DANFE()->ImprimirDANFEPDF(FNFe.get());
+        Opcoes.Anexos.push_back(FVuziNFe.DANFE()->ArquivoPDF());
+    }
+    const std::string documento = xml.str();
+    Opcoes.Documento = &documento;
+    Opcoes.NomeArq = NumID() + "-nfe.xml";
+    Opcoes.BCC.clear();
+    FVuziNFe.EnviarEmail(sPara, sAssunto, sMensagem, Opcoes);
 }
 
 bool NotaFiscal::ConferirChaveComCampos() const { return nfe::ConferirChaveComCampos(*FNFe); }

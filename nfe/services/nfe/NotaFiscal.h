@@ -11,6 +11,7 @@
 #include "nfe/model/NFeR.h"
 #include "nfe/model/NFeW.h"
 #include "nfe/services/core/ConfiguracoesNFe.h"
+#include "nfe/services/core/VuziDFe.h"
 
 namespace nfe {
 
@@ -65,6 +66,10 @@ public:
     void Imprimir();
     void ImprimirPDF();
     bool ImprimirPDF(std::ostream& AStream);
+    // This note by the component's e-mail: its XML as NumID-nfe.xml, the files of Opcoes.Anexos
+    // and, with EnviaPDF and a linked DANFE, its DANFE's PDF; no blind copies.
+    void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                     bool EnviaPDF = true, TEmailDFe Opcoes = {});
     std::string CalcularNomeArquivoCompleto(std::string NomeArquivo = {}, std::string PathArquivo = {});
     // The key positions agree with the identification fields.
     bool ConferirChaveComCampos() const;
