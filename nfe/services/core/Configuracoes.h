@@ -14,6 +14,7 @@
 #include "nfe/services/core/DFeSSLTipos.h"
 #include "nfe/services/core/SenhaEmbaralhada.h"
 #include "platform/core/DateTime.h"
+#include "platform/ini/IniFile.h"
 
 namespace nfe {
 
@@ -33,6 +34,10 @@ public:
     TGrupoConf(const TGrupoConf&) = delete;
     TGrupoConf& operator=(const TGrupoConf&) = delete;
     void SetConfiguracoes(TConfiguracoes* c) { FpConfiguracoes = c; }
+    // The group's keys into the INI (enumerations as ordinals, secrets enciphered), and back: the
+    // current values are the defaults and the setters apply (ConfiguracoesIni.cpp).
+    virtual void GravarIni(platform::ini::IniFile& Ini) = 0;
+    virtual void LerIni(const platform::ini::IniFile& Ini) = 0;
 
 protected:
     // The SSL object of the component that owns the configuration, or none.
@@ -66,6 +71,8 @@ public:
     bool ValidarDigest = true;
 
     virtual void Assign(const TGeralConf& o);
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 
 private:
     void AjustarSSLLib();
@@ -126,6 +133,8 @@ public:
     // Params from the services file, or else from the embedded table.
     virtual void LerParams();
     virtual void Assign(const TWebServicesConf& o);
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 
 private:
     std::string FUF = "SP";
@@ -156,6 +165,8 @@ public:
     bool VerificarValidade = true;
 
     virtual void Assign(const TCertificadosConf& o);
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 
 private:
     std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie;
@@ -201,6 +212,8 @@ public:
     std::string GetPathDownloadEvento(TpcnTpEvento tipoEvento, const std::string& xNome, const std::string& CNPJ = {},
                                       const std::string& IE = {}, platform::Timestamp Data = {});
     virtual void Assign(const TArquivosConf& o);
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 
 protected:
     // The literal folder level of an event kind.
@@ -220,6 +233,8 @@ public:
         IdCSRT = o.IdCSRT;
         CSRT = o.CSRT;
     }
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 };
 
 class TConfiguracoes {
@@ -239,6 +254,24 @@ public:
     std::string ChaveCryptINI;
 
     virtual void Assign(const TConfiguracoes& o);
+    // Every group into the INI and back, in the order general, web services, certificates, files,
+    // responsible technician.
+    virtual void GravarIni(platform::ini::IniFile& Ini);
+    virtual void LerIni(const platform::ini::IniFile& Ini);
+    // The same as INI text. Reading checks the whole text first: a line that is no section, key or
+    // comment, a key the configuration does not have in one of its own sections, or a secret that
+    // cannot be deciphered is refused and nothing changes.
+    std::string GravarIniTexto();
+    void LerIniTexto(const std::string& Texto);
+    // A secret as the INI holds it: enciphered under ChaveCryptINI ("AES:" and Base64 of nonce, text
+    // and tag of AES-256-GCM, the same text for the same value), empty without a key. Nome (the
+    // section and key) binds the value to its place.
+    std::string CifrarSegredo(const std::string& Valor, const std::string& Nome) const;
+    // Back from the INI; also the older scrambled form (Base64 of the value XOR-scrambled under
+    // ChaveCryptINI, else under ChaveLegada), Base64 alone (Base64SemChave) or the text as it
+    // stands when no key applies. A text that cannot be deciphered raises EVuziDFeException.
+    std::string DecifrarSegredo(const std::string& Texto, const std::string& Nome, const std::string& ChaveLegada,
+                                bool Base64SemChave) const;
     // The lines of that file become WebServices.Params.
     void LerParams(const std::string& NomeArq);
 

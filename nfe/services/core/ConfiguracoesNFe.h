@@ -32,6 +32,8 @@ public:
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
 
     void Assign(const TGeralConf& o) override;
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 
 private:
     TpcnModeloDF FModeloDF = TpcnModeloDF::moNFe;
@@ -58,6 +60,8 @@ public:
                               platform::Timestamp Data = {});
 
     void Assign(const TArquivosConf& o) override;
+    void GravarIni(platform::ini::IniFile& Ini) override;
+    void LerIni(const platform::ini::IniFile& Ini) override;
 };
 
 class TConfiguracoesNFe : public TConfiguracoes {
