@@ -333,15 +333,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     VUZiNFe1->NotasFiscais().Clear();
 
     // The clean-up: whatever was not committed goes back, whatever way the routine ends.
-    struct TLimpeza {
-        platform::db::Transaction& t;
-        ~TLimpeza() {
-            try {
-                if (t.active()) t.rollbackRetaining();
-            } catch (...) {
-            }
-        }
-    } limpeza{Transaction};
+    const detail::TDesfazerAoSair limpeza(Transaction);
 
     // Send-attempt throttle.
     QryAux.close();

@@ -12,6 +12,7 @@
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "nfe/services/nfe/WebServices.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail.h"
@@ -27,13 +28,6 @@ using namespace nfe;
 using detail::TLinha;
 
 namespace {
-
-std::string LerArquivo(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The sale's situation for a SEFAZ answer.
 std::string Situacao(int cStat, bool confirmada, bool duplicada) {
@@ -194,15 +188,7 @@ void TNFEEletronicaAux::ReenviarNotaproblemastcnicos1(const std::string& pURL) {
 
 bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
     if (!Transaction.active()) Transaction.start();
-    struct TFim {
-        platform::db::Transaction& t;
-        ~TFim() {
-            try {
-                if (t.active()) t.rollbackRetaining();
-            } catch (...) {
-            }
-        }
-    } fim{Transaction};
+    const detail::TDesfazerAoSair fim(Transaction);
 
     platform::db::Query venda(DataBase, Transaction);
     venda.setSql("select V.NROVENDA, V.TIPODOC, V.SITUACAO, V.CODEMPRESA, V.CHAVEACESSO, V.NROPROTOCOLO_NFE, "
@@ -369,7 +355,7 @@ void TNFEEletronicaAux::EnviarEMailNFE(std::int32_t pCodEmpresa, NotaFiscal& pNo
     std::vector<platform::mail::Attachment> anexos;
     if (pCancelamento) {
         const fs::path can = fs::path(PastaAutorizadas()) / (pChaveCanc + "-can.xml");
-        if (fs::exists(can)) anexos.push_back({can.filename().string(), LerArquivo(can)});
+        if (fs::exists(can)) anexos.push_back({can.filename().string(), platform::readRegularFile(can).bytes});
     }
 
     const std::string numero = platform::formatFloat("000000", n.Ide.nNF);

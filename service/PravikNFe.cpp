@@ -2,17 +2,15 @@
 // its DANFE, mail it, and everything printable of the order in one answer.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "documents/UBoletoAux.h"
 #include "documents/UNFEEletronicaAux.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "service/PravikImpl.h"
@@ -26,31 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LerArquivo(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string ComBarra(std::string p) {
     if (!p.empty() && p.back() != '/') p += '/';
     return p;
-}
-
-// Every character outside 7-bit ASCII becomes one "?".
-std::string Ascii(const std::string& texto) {
-    std::string r;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const auto c = static_cast<unsigned char>(texto[i]);
-        if (c < 0x80) {
-            r += static_cast<char>(c);
-            continue;
-        }
-        r += '?';
-        while (i + 1 < texto.size() && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) ++i;
-    }
-    return r;
 }
 
 }  // namespace
@@ -262,31 +238,14 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
             const fs::path pasta = ComBarra(ConfigIni().wLocalNFes_);
             for (const fs::path& p : {pasta / "NFes Autorizadas" / (chave + "-nfe.xml"), pasta / (chave + "-nfe.xml"),
                                       pasta / (chave + ".xml")})
-                if (xml.empty() && fs::exists(p)) xml = LerArquivo(p);
+                if (xml.empty() && fs::exists(p)) xml = platform::readRegularFile(p).bytes;
             GerarPDFDanfe(chave, pCodEmpresa);
         }
 
-        // The order's open boletos; a failure ends the list where it is.
+        // The order's open boletos, written as PDF too; a failure leaves them out.
         nlohmann::ordered_json boletos = nlohmann::ordered_json::array();
         try {
-            platform::db::Query contas(DataBase(), Transaction());
-            contas.setSql("select CR.NROLANCTO from CONTASRECEBER CR join PEDIDOS P on P.NROVENDA = CR.NROVENDA "
-                          "where P.NROPEDIDO = :NROPEDIDO and CR.SITUACAO = 'A' and CR.CODPORTADOR = P.CODPORTADOR "
-                          "order by CR.NROLANCTO");
-            contas.set("NROPEDIDO", pNroPedido);
-            std::vector<int32_t> lanctos;
-            for (auto& r : contas.rows()) lanctos.push_back(r.field("NROLANCTO").asInt());
-            contas.close();
-            if (!lanctos.empty()) {
-                documents::TBoletoAux aux(DataBase(), "");
-                platform::db::DataSet ds(DataBase(), Transaction(), "QryBoletos");
-                for (const int32_t l : lanctos) {
-                    aux.Pesquisar(ds, " and CR.NROLANCTO = " + std::to_string(l));
-                    const std::string texto = aux.Visualizar(ds, false, false, platform::Date{}, false, false, false, true,
-                                                             ConfigIni().wLocalNFes_, true, "C", false, false);
-                    if (!texto.empty()) boletos.push_back(nlohmann::ordered_json::parse(Ascii(texto)));
-                }
-            }
+            boletos = nlohmann::ordered_json::parse(GetBoleto(pNroPedido, true, 0, false))["Boletos"];
         } catch (const std::exception&) {
         }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Currency.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Db.h"
 #include "service/UFuncoes.h"
 
 namespace documents::detail {
@@ -35,6 +36,24 @@ public:
 
 private:
     const platform::db::DataSet& ds_;
+};
+
+// Rolls back (retaining) what the transaction still holds uncommitted when the scope ends, also on
+// failure: the clean-up of the invoice routines.
+class TDesfazerAoSair {
+public:
+    explicit TDesfazerAoSair(platform::db::Transaction& t) : t_(t) {}
+    ~TDesfazerAoSair() {
+        try {
+            if (t_.active()) t_.rollbackRetaining();
+        } catch (...) {
+        }
+    }
+    TDesfazerAoSair(const TDesfazerAoSair&) = delete;
+    TDesfazerAoSair& operator=(const TDesfazerAoSair&) = delete;
+
+private:
+    platform::db::Transaction& t_;
 };
 
 }  // namespace documents::detail

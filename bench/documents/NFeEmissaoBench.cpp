@@ -1,0 +1,188 @@
+// Invoices issued per second through the invoice service object against the stand-in SEFAZ over
+// HTTPS with the client certificate (batch, receipt query, recording, nfeProc kept), for sales of
+// 10 and 100 items, beside the signature and schema validation of the same note alone (the floor
+// every issue pays before its exchanges).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <string>
+
+#include "documents/UNFEEletronicaAux.h"
+#include "nfe/services/core/VuziNFe.h"
+#include "nfe/services/nfe/NotasFiscais.h"
+#include "platform/db/Db.h"
+#include "service/Criptografia.h"
+#include "service/UFuncoesFuso.h"
+#include "tests/nfe_services/SefazTeste.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nfetest::TSefazTeste;
+
+const std::string kChave(62, 'K');
+constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
+
+std::string Campo(const std::string& texto, const char* regex) {
+    std::smatch m;
+    return std::regex_search(texto, m, std::regex(regex)) ? m[1].str() : std::string();
+}
+
+// The authority: receives the batch, answers the receipt query with the note's protocol.
+TSefazTeste::Resposta Autorizar(const TSefazTeste::Requisicao& r, std::string& chave, std::string& digest) {
+    const std::string cab = std::string("versao=\"4.00\" xmlns=\"") + kNS + "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic>";
+    if (r.contentType.find("NFeAutorizacao4/") != std::string::npos) {
+        chave = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
+        digest = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
+        return {200, TSefazTeste::Envelope("<retEnviNFe " + cab + "<cStat>103</cStat><xMotivo>Lote recebido</xMotivo><cUF>35</cUF>"
+                                           "<dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto><infRec><nRec>351000000000001</nRec>"
+                                           "<tMed>1</tMed></infRec></retEnviNFe>", "NFeAutorizacao4"), {}};
+    }
+    return {200, TSefazTeste::Envelope("<retConsReciNFe " + cab + "<nRec>351000000000001</nRec><cStat>104</cStat><xMotivo>Lote "
+                                       "processado</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>"
+                                       "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" + chave +
+                                       "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
+                                       "<digVal>" + digest + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
+                                       "</xMotivo></infProt></protNFe></retConsReciNFe>", "NFeRetAutorizacao4"), {}};
+}
+
+struct Instalacao {
+    nfetest::TCertificadosTeste certificados{"12345678000195"};
+    TSefazTeste sefaz{certificados};
+    std::mutex m;
+    std::string chave, digest;
+    testsupport::TempDir pasta{"bench-nfe"};
+    testsupport::TestDatabase tdb;
+    int proximaVenda = 1;
+
+    Instalacao() {
+        sefaz.Tratar([this](const TSefazTeste::Requisicao& r) {
+            std::lock_guard lock(m);
+            return Autorizar(r, chave, digest);
+        });
+        fs::create_directories(pasta.path() / "Schemas" / "NFe");
+        for (const auto& e : fs::directory_iterator(std::string(ERP_SHARED_REF) + "/nfe-schemas/PL_009_V4"))
+            fs::copy_file(e.path(), pasta.path() / "Schemas" / "NFe" / e.path().filename());
+        std::ofstream ini(pasta.path() / "system.ini");
+        ini << "[SEFAZ]\nArquivoCAs=" << certificados.AC() << "\n[SEFAZ Servidores]\nNFe_SP_P=" << sefaz.Servidor() << "\n";
+        tdb.load("INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
+                 "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
+                 "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO, IE, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP, "
+                 "ENQUADRAMENTO, TIPOPRODHOMO, VERSAONFE, CERTIFICADO_ARQ, SENHAPIN) VALUES (1, 'EMPRESA TESTE LTDA', "
+                 "'12.345.678/0001-95', 'A', '110042490114', 3550308, 'RUA DAS FLORES', '100', 1, '01001-000', 3, 'P', "
+                 "'4.00', '" + certificados.PFX() + "', '" +
+                 quenzo::Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) + "');"
+                 "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (1, 'VENDEDOR');"
+                 "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, IE, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP) "
+                 "VALUES (10, 'CLIENTE DESTINATARIO SA', '11.222.333/0001-81', '110042490114', 'J', 3550308, "
+                 "'AV PAULISTA', '1000', 1, '01310-100');"
+                 "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.102', 'VENDA DE MERCADORIA');"
+                 "INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (1, '10063021');"
+                 "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, UN, CODCLASSFISCAL) VALUES (1, 'ARROZ BRANCO 5KG', 'PC', 1);"
+                 "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'DINHEIRO');"
+                 "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (1, 1);");
+    }
+
+    // A billed sale of `itens` items; its number.
+    int NovaVenda(int itens) {
+        const int v = proximaVenda++;
+        const std::string n = std::to_string(v);
+        std::string sql = "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, CODVENDEDOR, CODNATOPER, NROSERIE, TIPODOC, "
+                          "TIPONOTA, SITUACAO, VALPRODS, VALTOTAL, BASEICMS, VALICMS, DATA, FRETEPORCONTA, CODPORTADOR) VALUES (" +
+                          n + ", 1, 10, 1, '5.102', 1, 'E', 'S', 'N', " + std::to_string(10 * itens) + ", " +
+                          std::to_string(10 * itens) + ", " + std::to_string(10 * itens) + ", " +
+                          std::to_string(1.8 * itens) + ", CURRENT_DATE, 9, 1);";
+        for (int i = 1; i <= itens; ++i)
+            sql += "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
+                   "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES (" + n + ", " + std::to_string(i) +
+                   ", 1, 'ARROZ BRANCO 5KG', 1, 'PC', 10, 10, '000', 10, 18, 1.8, '5.102', 1);";
+        sql += "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, DATAVENCTO, "
+               "DATAEMISSAO, SITUACAO) VALUES (" + n + ", " + n + ", 1, 10, 1, 1, " + std::to_string(10 * itens) +
+               ", CURRENT_DATE, CURRENT_DATE, 'A');";
+        tdb.load(sql);
+        return v;
+    }
+
+    documents::TAmbienteNFe Ambiente() const { return {kChave, pasta.path().string()}; }
+
+    // The sale's situation after the issue.
+    std::string Emitir(int venda) {
+        platform::db::Transaction t(tdb.db());
+        t.start();
+        platform::db::DataSet qry(tdb.db(), t, "QryNFE");
+        documents::TNFEEletronicaAux nfe(tdb.db(), t, &qry, false, 1, pasta.path().string(), "", false, "", "", Ambiente());
+        nfe.SetCodEmpresa(1);
+        nfe.AbrirTabela("", venda);
+        const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+        nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, "", agora, false, false, false, true, false);
+        platform::db::Query q(tdb.db(), t);
+        q.setSql("select SITUACAO from VENDAS where NROVENDA = :N");
+        q.set("N", venda);
+        q.open();
+        return q.field("SITUACAO").asString();
+    }
+};
+
+Instalacao& instalacao() {
+    static Instalacao i;
+    return i;
+}
+
+void EmissaoNFe(benchmark::State& state) {
+    auto& inst = instalacao();
+    const int itens = static_cast<int>(state.range(0));
+    int autorizadas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int venda = inst.NovaVenda(itens);
+        state.ResumeTiming();
+        autorizadas += inst.Emitir(venda) == "I";
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["itens"] = itens;
+    state.counters["autorizadas_pct"] = 100.0 * autorizadas / static_cast<double>(state.iterations());
+}
+BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor: the same note signed and checked against its schema, nothing sent.
+void AssinaturaEValidacao(benchmark::State& state) {
+    auto& inst = instalacao();
+    const int itens = static_cast<int>(state.range(0));
+    const int venda = inst.NovaVenda(itens);
+    platform::db::Transaction t(inst.tdb.db());
+    t.start();
+    platform::db::DataSet qry(inst.tdb.db(), t, "QryNFE");
+    documents::TNFEEletronicaAux nfe(inst.tdb.db(), t, &qry, false, 1, inst.pasta.path().string(), "", false, "", "",
+                                     inst.Ambiente());
+    nfe.NFeInicio(1, "E");
+    inst.Emitir(venda);
+    const std::string chave = [&] {
+        platform::db::Query q(inst.tdb.db(), t);
+        q.setSql("select CHAVEACESSO from VENDAS where NROVENDA = :N");
+        q.set("N", venda);
+        q.open();
+        return q.field("CHAVEACESSO").asString();
+    }();
+    auto& notas = nfe.GetVuziNFE1().NotasFiscais();
+    notas.LoadFromFile((fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml")).string());
+    nfe::NotaFiscal& nota = notas[0];
+    for (auto _ : state) {
+        nota.NFe().signature = nfe::TSignature{};
+        nota.Assinar();
+        nota.Validar();
+        benchmark::DoNotOptimize(nota.XMLAssinado().size());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["itens"] = itens;
+}
+BENCHMARK(AssinaturaEValidacao)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
