@@ -570,7 +570,11 @@ void TGerarFaturamento_DSTAux::GravarImpostos(const TImpostoItens& x) {
         {"BASEFCPST", x.BASEFCPST}, {"PERCFCPST", x.PERCFCPST}, {"VALFCPST", x.VALFCPST},
         {"BASEFCPSTRET", x.BASEFCPSTRET}, {"PERCFCPSTRET", x.PERCFCPSTRET}, {"VALFCPSTRET", x.VALFCPSTRET},
         {"PERCST_RET", x.PERCST_RET}, {"VALTOTAL", x.VALTOTAL}, {"VALICMSOPER", x.VALICMSOPER},
-        {"VALICMSDIFER", x.VALICMSDIFER}};
+        {"VALICMSDIFER", x.VALICMSDIFER},
+        // Computed by the item engine as well, and needed by the invoice: the destination's FCP base
+        // and the effective ICMS of a final consumer's CST 60 / CSOSN 500 item.
+        {"BASEFCPUFDEST", x.BASEFCPUFDEST}, {"PERCREDEFET", x.PERCREDEFET}, {"BASEICMSEFET", x.BASEICMSEFET},
+        {"VALICMSEFET", x.VALICMSEFET}};
     for (const auto& [nome, valor] : valores) F(nome).SetAsExtended(valor);
 }
 

@@ -228,6 +228,10 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
         c.TbFaturarPorEmpresa.Set("CODEMPRESA", c.CodEmpresa);
     }
     c.TbFaturarPorEmpresa.Open();
+    // A company that is not registered would bill nothing and report no sale as if all went well.
+    if (!GruposPorEmpresa() && c.TbFaturarPorEmpresa.Eof())
+        throw platform::Exception("[AVISO] Empresa " + std::to_string(c.CodEmpresa) + " do pedido " +
+                                  std::to_string(p.NroPedido) + " não cadastrada!");
 
     c.NroVenda = dados.ProxCod("VENDAS", "NROVENDA");
     c.PrimeiraVenda = c.NroVenda;
