@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "PravikSoap.h"
+#include "platform/core/FormatFloat.h"
 #include "service/UDadosDocumentos.h"
+#include "service/demo/VendasDemo.h"
 #include "tests/nfe/ValidadorXSD.h"
 #include "tests/nfe_services/SefazTeste.h"
 #include "tests/support/Command.h"
@@ -493,4 +495,34 @@ TEST_F(NFeSoap, DoisAparelhosAoMesmoTempoEnviamUmaVez) {
     EXPECT_GE(autorizadas, 1) << respostas[0] << respostas[1];
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Lotes(), 1);
+}
+
+// The road from the device's order: billed by ProcessarNotaV2 on the shipped schema, then issued;
+// the authorised document carries the billed items and total.
+TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
+    for (int p = 2; p <= 6; ++p)
+        platform::db::executeScript(*observador, "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO) VALUES (" +
+                                                     std::to_string(p) + ", 'P', 'P');");
+    demo::CompletarDiaDeVendas(*observador);
+    platform::db::executeScript(*observador, "UPDATE CLIENTES SET ENDERECO = 'RUA DO COMERCIO', NUMERO = '10', "
+                                             "CODBAIRRO = 1, CEP = '01002-000' WHERE CODCLIENTE = 1;");
+    const std::string faturado = Chamar("ProcessarNotaV2", "1");
+    ASSERT_TRUE(faturado.starts_with("RETURN ")) << faturado;
+    const int venda = std::stoi(faturado.substr(7));
+    ASSERT_EQ(Chamar("ProcessarNFE", "1"), "RETURN I");
+    EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
+    const std::string chave = Venda(venda, "CHAVEACESSO");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    std::size_t itens = 0;
+    for (auto p = xml.find("<det nItem="); p != std::string::npos; p = xml.find("<det nItem=", p + 1)) ++itens;
+    platform::db::Transaction t(*observador);
+    t.start();
+    platform::db::Query q(*observador, t);
+    q.setSql("select count(*) N, max(V.VALTOTAL) T from VENDAS_PRODS P join VENDAS V on V.NROVENDA = P.NROVENDA "
+             "where P.NROVENDA = :V");
+    q.set("V", venda);
+    q.open();
+    EXPECT_EQ(itens, static_cast<std::size_t>(q.field("N").asInt()));
+    EXPECT_EQ(Campo(xml, "<vNF>([0-9.]+)</vNF>"), platform::formatFloat("0.00", q.field("T").asDouble(), '.', '\0'));
 }
