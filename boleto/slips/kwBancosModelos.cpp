@@ -187,8 +187,10 @@ public:
 class TkwBanco422 final : public TkwBancoNomeado {
 public:
     TkwBanco422() : TkwBancoNomeado("TkwBanco422", "Banco Safra") {}
+    // Safra's own rule: remainder 0 gives "1" and remainder 1 gives "0".
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M11(Z(Copy(t.NossoNumero, 1, 8), 8), 9);
+        const int r = M11r(Z(Copy(t.NossoNumero, 1, 8), 8), 9);
+        return r == 0 ? "1" : r == 1 ? "0" : std::to_string(11 - r);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         return "7" + Z(Ag(t), 4) + Z(Ced(t) + DigCed(t), 10) + Z(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + "2";

@@ -285,8 +285,11 @@ public:
     // The stored nosso número carries its own digit as ninth character.
     std::string CalcularDigitoNossoNumero(const TkwTitulo&) const override { return "0"; }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        const std::string f = "11" + R(t.NossoNumero, 9, '0') + R(Ag(t), 4, '0') + R(DigAg(t), 2, '0') +
-                              R(Ced(t) + DigCed(t), 5, '0') + "1" + "0";
+        // Cooperative, post and code are numbers: stored without their leading zeros they are
+        // filled on the left; a longer text keeps its first characters.
+        const auto campo = [](const std::string& x, std::size_t n) { return Z(Copy(x, 1, n), static_cast<int>(n)); };
+        const std::string f = "11" + R(t.NossoNumero, 9, '0') + campo(Ag(t), 4) + campo(DigAg(t), 2) +
+                              campo(Ced(t) + DigCed(t), 5) + "1" + "0";
         return f + M11(f, 9);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,

@@ -65,7 +65,15 @@ TkwCobCodBar TkwTitulo::CodigoBarra() const {
     const std::string campoLivre = ChamarRegraBanco(
         codigoBanco, kBoletosIndisponiveis,
         "A geração de código de barras para títulos do banco %s não está disponível",
-        [this](const TkwRegraBanco& regra) { return regra.GetCampoLivreCodigoBarra(*this); });
+        [this, &codigoBanco](const TkwRegraBanco& regra) {
+            std::string campo = regra.GetCampoLivreCodigoBarra(*this);
+            // A field of another length would shift the code and give a bar code no bank reads.
+            if (campo.size() != 25)
+                throw platform::Exception("Campo livre do código de barras do banco " + codigoBanco + " - " +
+                                          regra.GetNomeBanco() + " com " + std::to_string(campo.size()) +
+                                          " caracteres; o banco pede 25");
+            return campo;
+        });
 
     const std::string c = codigoBanco + "9" + fator + ValorCodigoBarra(valor) + campoLivre;
     std::string dv = CalcularModulo11(c, 9, false);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,86 @@ TEST(CodigoBarra, BanksWithoutBarCode) {
     t.Cedente.ContaBancaria.Banco.SetCodigo("151");
     EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }),
               "Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
+}
+
+// Every bank rule against slips worked out from the banks' own publications: the sample slips of
+// Banco do Brasil and Caixa as printed; Safra's nosso-número digit by the bank's rule (remainder 0
+// gives 1, remainder 1 gives 0: 00000014 weighs 1x3 + 4x2 = 11, 00000006 weighs 6x2 = 12); Sicredi's
+// cooperative 0710, post 01 and code 02345 also when stored without their leading zeros; and a free
+// field of the wrong length refused with the bank named. Slips of 100.00 due on 2008-01-20 (factor
+// 3757) unless the sample says otherwise.
+TEST(CodigoBarra, BankRulesAgainstPublishedSlips) {
+    struct Caso {
+        const char* caso;
+        std::function<void(TkwTitulo&)> preencher;
+        const char* codigo;  // or the failure's message
+        const char* linha;
+    };
+    const auto slip = [](TkwTitulo& t, const char* banco) {
+        t.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        t.CalculaNossoNumero = true;
+        t.DataVencimento = makeDate(2008, 1, 20);
+        t.ValorDocumento = Currency::parse("100");
+    };
+    const auto safra = [slip](TkwTitulo& t, const char* nosso) {
+        slip(t, "422");
+        t.Cedente.ContaBancaria.CodigoAgencia = "1234";
+        t.Cedente.CodigoCedente = "1234567";
+        t.Cedente.DigitoCodigoCedente = "8";
+        t.NossoNumero = nosso;
+    };
+    const auto sicredi = [slip](TkwTitulo& t, const char* cooperativa, const char* posto, const char* codigo) {
+        slip(t, "748");
+        t.Cedente.ContaBancaria.CodigoAgencia = cooperativa;
+        t.Cedente.ContaBancaria.DigitoAgencia = posto;
+        t.Cedente.CodigoCedente = codigo;
+        t.NossoNumero = "082000015";
+    };
+    const Caso casos[] = {
+        {"Banco do Brasil, amostra", [](TkwTitulo& t) { SlipBancoDoBrasil(t); }, kPublicados[0].codigo,
+         kPublicados[0].linha},
+        {"Caixa, amostra",
+         [](TkwTitulo& t) {
+             t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+             t.TipoLayout = TTipoLayout::tlSIGCB;
+             t.Cedente.CodigoCedente = "200656";
+             t.Carteira = "1";
+             t.NossoNumero = "99222698";
+             t.CalculaNossoNumero = true;
+             t.DataVencimento = makeDate(2017, 8, 30);
+             t.ValorDocumento = Currency::parse("10");
+         },
+         kPublicados[2].codigo, kPublicados[2].linha},
+        {"Safra, resto 0", [safra](TkwTitulo& t) { safra(t, "00000014"); },
+         "42294375700000100007123400123456780000001412", "42297.12346 00123.456782 00000.014126 4 37570000010000"},
+        {"Safra, resto 1", [safra](TkwTitulo& t) { safra(t, "00000006"); },
+         "42294375700000100007123400123456780000000602", "42297.12346 00123.456782 00000.006023 4 37570000010000"},
+        {"Sicredi", [sicredi](TkwTitulo& t) { sicredi(t, "0710", "01", "02345"); },
+         "74891375700000100001108200001507100102345101", "74891.10820 00001.507102 01023.451014 1 37570000010000"},
+        {"Sicredi sem zeros à esquerda", [sicredi](TkwTitulo& t) { sicredi(t, "710", "1", "2345"); },
+         "74891375700000100001108200001507100102345101", "74891.10820 00001.507102 01023.451014 1 37570000010000"},
+        {"HSBC, número guardado curto",
+         [slip](TkwTitulo& t) {
+             slip(t, "399");
+             t.CalculaNossoNumero = false;
+             t.NossoNumero = "123";
+             t.Cedente.ContaBancaria.CodigoAgencia = "1234";
+             t.Cedente.CodigoCedente = "1234567";
+         },
+         "Campo livre do código de barras do banco 399 - HSBC com 17 caracteres; o banco pede 25", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TkwTitulo t;
+        c.preencher(t);
+        if (*c.linha == '\0') {
+            EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }), c.codigo);
+            continue;
+        }
+        const TkwCobCodBar codigo = t.CodigoBarra();
+        EXPECT_EQ(codigo.Codigo, c.codigo);
+        EXPECT_EQ(codigo.LinhaDigitavel(), c.linha);
+    }
 }
 
 }  // namespace
