@@ -2984,6 +2984,50 @@ ALTER TABLE BANCOS
     ADD MODELO_COMUNICACAO SMALLINT,         -- 1: online registration
     ADD PROTESTAR_EM     VARCHAR(1);
 
+-- The bank API of an account with online registration: credentials, environment ("H": homologation)
+-- and the TLS client certificate and key the bank gave it (PEM files on the server).
+ALTER TABLE BANCOS
+    ADD CLIENT_ID        VARCHAR(200),
+    ADD CLIENT_SECRET    VARCHAR(500),
+    ADD CLIENT_USER      VARCHAR(200),
+    ADD SCOPE            VARCHAR(500),
+    ADD TIPO_AMBIENTE    CHAR(1),
+    ADD VARIACAO_CARTEIRA VARCHAR(10),
+    ADD SSL_LIB          SMALLINT,
+    ADD SSL_TYPE         SMALLINT,
+    ADD CRYPT_LIB        SMALLINT,
+    ADD HTTP_LIB         SMALLINT,
+    ADD XML_SIGN_LIB     SMALLINT,
+    ADD ARQUIVO_CRT      VARCHAR(500),
+    ADD ARQUIVO_KEY      VARCHAR(500);
+
+-- What the bank answered a registration, on the receivable.
+ALTER TABLE CONTASRECEBER
+    ADD TXID             VARCHAR(100),
+    ADD EMV              VARCHAR(1000),
+    ADD URL_BOLETO       VARCHAR(500);
+
+-- The installation's mail template of the slips (row 1) and the company's trade name they name.
+ALTER TABLE EMPRESAS
+    ADD FANTASIA         VARCHAR(60),
+    ADD FONE1            VARCHAR(20);
+CREATE TABLE CONFIG_EMAILS_CREC (
+    NRO              SMALLINT NOT NULL,
+    BOLETO           BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_CONFIG_EMAILS_CREC PRIMARY KEY (NRO)
+);
+
+-- Remittances of a receivable, one row per attempt; "ONLINE" for a registration through the bank API.
+CREATE TABLE CONTASRECEBER_REM (
+    NROLANCTO        INTEGER NOT NULL,
+    NROREM           INTEGER NOT NULL,
+    ARQUIVO          VARCHAR(200),
+    NROBANCO         SMALLINT,
+    NROINST          INTEGER,
+    LOG_ENVIO        BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_CONTASRECEBER_REM PRIMARY KEY (NROLANCTO, NROREM)
+);
+
 ALTER TABLE CONFIG
     ADD OBSBOLETO        VARCHAR(500),
     ADD NOME             VARCHAR(60),

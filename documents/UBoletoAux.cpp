@@ -1,16 +1,22 @@
 #include "documents/UBoletoAux.h"
 
+#include "boleto/slips/kwSaida.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
+#include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
+#include "documents/UFuncoes_Email.h"
 #include "service/UFuncoes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 namespace documents {
@@ -622,11 +628,99 @@ TBancoLocal CedenteELocal(quenzo::TDadosAux& d, std::int32_t nroBanco, const std
 
 }  // namespace
 
-std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*pCalcularJurosMulta*/,
-                                   Date /*pDataVencto*/, bool /*pImprimeFrenteVerso*/, bool /*pImprimir*/,
+namespace {
+
+// The bank's 47 digits in the printed form of the line.
+std::string LinhaImpressa(const std::string& d) {
+    if (d.size() != 47) return d;
+    return d.substr(0, 5) + "." + d.substr(5, 5) + " " + d.substr(10, 5) + "." + d.substr(15, 6) + " " + d.substr(21, 5) +
+           "." + d.substr(26, 6) + " " + d.substr(32, 1) + " " + d.substr(33);
+}
+
+}  // namespace
+
+void TBoletoAux::RegistrarOnline(TkwTitulo& pTitulo, std::int32_t pNroBanco, std::int32_t pNroLancto,
+                                 const std::string& pNossoNumero) {
+    const TInformacoesBanco info = CarregarConfigBancoAPI(DataBase, Transacao, pNroBanco);
+    if (info.CLIENT_ID.empty() || info.CLIENT_SECRET.empty())
+        throw platform::Exception("Conta do banco " + std::to_string(pNroBanco) +
+                                  " sem as credenciais da API de registro de boletos");
+    auto componente = CriarBoletoAPI(pTitulo, pNossoNumero, info, EnderecosBancos, true);
+    const TRegistroBanco r = RegistrarBoletoAPI(DataBase, Transacao, *componente, pNroLancto, qwDadosAux->Hoje());
+    // The attempt's log and the bank's answer persist whatever comes next: a registered slip must
+    // never be sent again, a refused one stays retriable.
+    ConcluirTransacao(true);
+    if (!r.Registrado) throw platform::Exception("Boleto não registrado pelo banco: " + r.Falha);
+    pTitulo.TxId = r.TXID;
+    pTitulo.PixQRCode = r.EMV;
+    if (!r.CodBarras.empty() && !r.LinhaDig.empty()) {
+        pTitulo.NossoNumero_Integracao = r.NossoNumero;
+        pTitulo.CodBarras_Integracao = r.CodBarras;
+        pTitulo.LinhaDig_Integracao = LinhaImpressa(r.LinhaDig);
+        Query q(DataBase, Transacao);
+        q.setSql("UPDATE CONTASRECEBER SET BOLETO_CODBARRAS = :BARRAS, BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
+        q.set("BARRAS", r.CodBarras).set("LINHA", r.LinhaDig).set("NRO", pNroLancto);
+        q.execute();
+        ConcluirTransacao(true);
+    }
+}
+
+std::string TBoletoAux::RecalcularVencido(DataSet& CDSCRec, std::int16_t pCodBanco, std::int32_t pNroBanco,
+                                          Date pDataVencto, bool pCobrarDespesasNosjuros, std::string& pNota) {
+    auto& d = *qwDadosAux;
+    const Date hoje = d.Hoje();
+    DataSet banco(DataBase, Transacao);
+    Abrir(banco, "SELECT PERCMULTAMES, PERCMULTAATRASO, CODMORA, POSICOES, NRODIASJUROS FROM BANCOS WHERE CODBANCO = :COD",
+          "COD", pCodBanco);
+    const Date vencto = CDSCRec.FieldByName("DATAVENCTO").AsDate();
+    // No date (the platform's zero day or the callers' empty one) means today.
+    const Date novoVencto = pDataVencto > boleto::kDataVazia && pDataVencto != Date{} ? pDataVencto : hoje;
+    std::int32_t dias = static_cast<std::int32_t>((hoje - vencto).count());
+    if (Int(banco, "NRODIASJUROS") >= 1) dias -= Int(banco, "NRODIASJUROS");
+    if (dias < 0) dias = 0;
+    const double valor = Cur(CDSCRec, "VALOR").toDouble();
+    const double percMes = Cur(banco, "PERCMULTAMES").toDouble();
+    const double multa = quenzo::ArredondarABNT(2, valor * (Cur(banco, "PERCMULTAATRASO").toDouble() / 100));
+    const double base = pCobrarDespesasNosjuros ? valor + Cur(CDSCRec, "VALDESPESAS").toDouble() : valor;
+    double juros = 0;
+    if (d.EmpresaSelecionada("PerfilIsentarJurosMulta") && Txt(CDSCRec, "COBRARJUROSMULTA") == "F") {
+        juros = 0;
+    } else if (pNroBanco == 748 && Int(banco, "POSICOES") == 240) {
+        Currency porDia = Cur(CDSCRec, "VALOR") * Cur(banco, "PERCMULTAMES");  // four decimals kept
+        if (Int(banco, "CODMORA") == 1) porDia = porDia / Currency::parse("30");
+        juros = porDia.toDouble() / 100 * dias;
+    } else if (pNroBanco == 748) {
+        juros = base * percMes / 100 * dias;
+    } else {
+        juros = quenzo::ArredondarABNT(2, base * (percMes / 30) / 100 * dias);
+    }
+    // A receivable without an original amount is worth its amount: the charges are added to that,
+    // not to zero.
+    const Currency original = Cur(CDSCRec, "VALORORIGINAL") > Currency() ? Cur(CDSCRec, "VALORORIGINAL")
+                                                                         : Cur(CDSCRec, "VALOR");
+    const auto reais = [](double v) { return "R$" + platform::formatFloat("#,###,##0.00", v); };
+    pNota += "\rBOLETO ORIGINAL vencido em " + platform::formatDateBR(vencto) + " no valor de " +
+             reais(original.toDouble()) + "." + "\rNão receber após o vencimento.";
+    const double novoOriginal = quenzo::ArredondarABNT(2, original.toDouble() + juros + multa);
+    CDSCRec.Edit();
+    CDSCRec.FieldByName("VALORORIGINAL").SetAsCurrency(Currency::fromDouble(novoOriginal));
+    CDSCRec.FieldByName("VALOR").SetAsCurrency(Currency::fromDouble(quenzo::ArredondarABNT(2, valor + juros + multa)));
+    CDSCRec.FieldByName("DATAVENCTO").SetAsDate(novoVencto);
+    CDSCRec.Post();
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&agora, &local);
+    char hora[8];
+    std::strftime(hora, sizeof hora, "%H:%M", &local);
+    return "Boleto atualizado enviado em " + platform::formatDateBR(hoje) + " as " + hora + " Valor " + reais(novoOriginal) + " - Vencimento " +
+           platform::formatDateBR(novoVencto) + "\r";
+}
+
+std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pCalcularJurosMulta,
+                                   Date pDataVencto, bool /*pImprimeFrenteVerso*/, bool /*pImprimir*/,
                                    bool /*pVisualizar*/, bool pWebService, const std::string& pLocalNFEs,
                                    bool pGerarPDF, const std::string& /*pProtestarEm*/, bool pGerarJPG,
-                                   bool /*pCobrarDespesasNosjuros*/) {
+                                   bool pCobrarDespesasNosjuros) {
     std::string resultado;
     try {
         if (CDSCRec.IsEmpty()) throw platform::Exception("Não há contas selecionadas!");
@@ -642,8 +736,7 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*
             Abrir(QryBanco, "SELECT * FROM BANCOS WHERE CODBANCO = :COD", "COD", codBanco);
             const std::int32_t nroBanco = Int(QryBanco, "NROBANCO");
             const std::string protestarEm = Txt(QryBanco, "PROTESTAR_EM");
-            if (Int(QryBanco, "MODELO_COMUNICACAO") == 1 && d.ModuloDisponivel("Boletos - Emissão Online"))
-                throw platform::Exception("Registro online de boletos ainda não disponível");
+            const bool online = Int(QryBanco, "MODELO_COMUNICACAO") == 1 && d.ModuloDisponivel("Boletos - Emissão Online");
             if (d.BancoHomologado(codBanco) < 1) throw platform::Exception("O banco informado não foi Homologado!");
             if (Txt(QryBanco, "PROXNOSSONUMERO").empty() || (nroBanco == 341 && Txt(QryBanco, "CARTEIRA") == "112")) {
                 ConcluirTransacao(false);
@@ -692,6 +785,21 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*
                 if (nroBanco == 422 && !nosso.empty()) nosso.pop_back();
             }
 
+            std::string logAtualizacao;
+            if (pCalcularJurosMulta && d.Hoje() > CDSCRec.FieldByName("DATAVENCTO").AsDate() && !nosso.empty())
+                logAtualizacao = RecalcularVencido(CDSCRec, codBanco, nroBanco, pDataVencto, pCobrarDespesasNosjuros, nota);
+            if (!logAtualizacao.empty()) {
+                q.setSql("SELECT OBSINTERNA FROM CONTASRECEBER WHERE NROLANCTO = :NRO");
+                q.set("NRO", nroLancto);
+                q.open();
+                const std::string obs = q.field("OBSINTERNA").asString();
+                q.close();
+                q.setSql("UPDATE CONTASRECEBER SET OBSINTERNA = :OBSINTERNA WHERE NROLANCTO = :NRO");
+                q.set("OBSINTERNA", (obs.empty() ? obs : obs + "\r") + logAtualizacao).set("NRO", nroLancto);
+                q.execute();
+                ConcluirTransacao(true);
+            }
+
             auto titulo = PreencherBoleto(d, CDSCRec, QryBanco, bl.codCedente, bl.local, nosso, nroDoc, nota, true,
                                           false, 0, false, "", "", true, protestarEm);
             q.setSql("SELECT LOGOTIPOSIS FROM EMPRESAS WHERE CODEMPRESA = 1");
@@ -711,6 +819,13 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*
                 const boleto::TkwCobCodBar barras = titulo->CodigoBarra();
                 GravarNossoNumero(codBanco, nroLancto, nroBanco == 748 ? nosso : titulo->NossoNumero_Calc, barras.Codigo,
                                   barras.LinhaDigitavel());
+            }
+            if (online) {
+                // The bank takes the number as allocated; a stored one carries what the slip added.
+                std::string base = nosso;
+                if (!novo && nroBanco == 1 && base.size() > 10) base = base.substr(base.size() - 10);
+                if (!novo && nroBanco == 756 && !base.empty()) base.pop_back();
+                RegistrarOnline(*titulo, nroBanco, nroLancto, base);
             }
             if (pGerarPDF || pGerarJPG) {
                 titulo->PastaRaizDoSistema = pLocalNFEs.empty() || pLocalNFEs.back() == '/' ? pLocalNFEs : pLocalNFEs + "/";
@@ -732,6 +847,102 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool /*
     }
     ConcluirTransacao(false);
     return resultado;
+}
+
+TEmailBoleto TBoletoAux::EnviarBoletoEmail(TkwTitulo& kwTitulo1, DataSet& CDSCRec, const std::string& pArquivoPDF) {
+    TEmailBoleto r;
+    try {
+        const std::string arquivo = !pArquivoPDF.empty() ? pArquivoPDF : kwTitulo1.ArquivoPDF("");
+        if (arquivo.empty()) return r;
+        const std::vector<std::string> anexos{arquivo};
+        if (!Transacao.active()) Transacao.start();
+        Query q(DataBase, Transacao);
+        const std::int32_t codEmpresa = Int(CDSCRec, "CODEMPRESA");
+        const std::int32_t codCliente = Int(CDSCRec, "CODCLIENTE");
+        q.setSql("SELECT E.NOME, E.FANTASIA, E.CNPJ, E.FONE1 FROM EMPRESAS E WHERE E.CODEMPRESA = :COD");
+        q.set("COD", codEmpresa);
+        q.open();
+        const std::string nome = q.field("NOME").asString(), fantasia = q.field("FANTASIA").asString(),
+                          fone = q.field("FONE1").asString();
+        q.close();
+
+        q.setSql("SELECT CC.EMAIL FROM CLIENTES_CONTATOS CC WHERE COALESCE(CC.CONT_FIN, '') = 'T' "
+                 "AND COALESCE(CC.EMAIL, '') <> '' AND CC.CODCLIENTE = :COD");
+        q.set("COD", codCliente);
+        std::string enderecos;
+        bool contatos = false;
+        for (auto& row : q.rows()) {
+            contatos = true;
+            const std::string e = row.field("EMAIL").asString();
+            if (!e.empty()) enderecos += (enderecos.empty() ? "" : ";") + e;
+        }
+        if (!contatos) {
+            q.setSql("SELECT CL.EMAIL FROM CLIENTES CL WHERE CL.CODCLIENTE = :COD");
+            q.set("COD", codCliente);
+            q.open();
+            enderecos = q.field("EMAIL").asString();
+            q.close();
+        }
+        std::replace(enderecos.begin(), enderecos.end(), ',', ';');
+        std::vector<std::string> lista;
+        for (std::size_t i = 0; i <= enderecos.size();) {
+            const std::size_t fim = std::min(enderecos.find(';', i), enderecos.size());
+            const std::string e = platform::text::trim(enderecos.substr(i, fim - i));
+            if (!e.empty()) lista.push_back(e);
+            i = fim + 1;
+        }
+        const std::string destinatario = lista.empty() ? std::string() : lista.front();
+        std::string copias;
+        for (std::size_t i = 1; i < lista.size(); ++i) copias += (copias.empty() ? "" : ",") + lista[i];
+        for (const std::string& e : EmailsContatosCliente(q, codCliente, "ENV_EMAIL_FINANCEIRO"))
+            copias += (copias.empty() ? "" : ",") + e;
+        r.EmailClienteEncontrato = !destinatario.empty();
+
+        q.setSql(" select BOLETO  from CONFIG_EMAILS_CREC ");
+        q.open();
+        const std::string modelo = q.eof() ? std::string() : q.field("BOLETO").asString();
+        q.close();
+        const std::string numero = kwTitulo1.NumeroDocumento;
+        const std::string data = platform::formatDateBR(kwTitulo1.DataVencimento);
+        const std::string valor = boleto::FormatarMoeda(kwTitulo1.ValorDocumento);
+        std::string tipo, corpo;
+        if (!modelo.empty()) {
+            tipo = "Z";
+            DataSet dados(DataBase, Transacao);
+            dados.SetSql(
+                "select CR.NROLANCTO,\r\n       CR.DATAEMISSAO,\r\n       CR.DATAVENCTO,\r\n       CL.NOME CLIENTE,\r\n"
+                "       CR.VALOR,\r\n       CR.NRODOCUMENTO,\r\n       CR.NROSERIE,\r\n       CR.NROPARC,\r\n"
+                "       E.NOME EMPRESA,\r\n       E.FONE1 FONEEMPRESA,\r\n       CL.EMAIL,\r\n"
+                "       (select first 1 CC.EMAIL\r\n        from CLIENTES_CONTATOS CC\r\n"
+                "        where CL.CODCLIENTE = CC.CODCLIENTE and\r\n              coalesce(CC.CONT_FIN, '') = 'T') "
+                "EMAILFINAN,\r\n       E.CODEMPRESA,\r\n       CR.BOLETO_LINHADIG,\r\n       E.ENDERECO,\r\n"
+                "       C.CIDADE CIDADE,\r\n       C.UF UF,\r\n       EST.DESCRICAO ESTADO\r\nfrom CONTASRECEBER CR\r\n"
+                "join CLIENTES CL on CR.CODCLIENTE = CL.CODCLIENTE\r\njoin EMPRESAS E on CR.CODEMPRESA = E.CODEMPRESA\r\n"
+                "left join CIDADES C on C.CODCIDADE = E.CODCIDADE\r\nleft join ESTADOS EST on EST.UF = C.UF\r\n"
+                "join CONFIG_EMAILS_CREC CE on CE.NRO = 1\r\nwhere CR.NROLANCTO = :NROLANCTO");
+            dados.Set("NROLANCTO", Int(CDSCRec, "NROLANCTO")).Open();
+            corpo = PreencherTextoEmail(modelo, dados);
+        } else {
+            tipo = "B";
+            if (qwDadosAux->EmpresaSelecionada("PerfilEmailBoletoSegundaVia"))
+                corpo = "Prezado cliente, \r\rSegue anexa a segunda via do boleto de Nº " + numero + ", com vencimento para " +
+                        data + ", no valor de " + valor + ".\rCaso receba este boleto via correio, favor desconsiderar "
+                        "esse e-mail!\r\rAtt:\r" + nome;
+            else
+                corpo = "Segue em anexo boleto ref: " + fantasia + ", Nº " + numero + ", no valor de " + valor +
+                        ", com vencimento para " + data + "\r\rAtt: \r" + nome + "\r" + fone;
+        }
+        if (!destinatario.empty()) {
+            const std::string assunto = "Boleto " + fantasia + " " + data + ", " + valor;
+            if (!EnviarEmailConfigurado(q, destinatario, copias, assunto, corpo, anexos, false, tipo == "Z", codEmpresa,
+                                        tipo, false, ChaveEmbaralhamento))
+                return r;
+        }
+        r.EmailEnviado = true;
+    } catch (const std::exception& e) {
+        throw platform::Exception(std::string("Erro processo de EnviarBoletoEmail: ") + e.what());
+    }
+    return r;
 }
 
 }  // namespace documents

@@ -3,6 +3,7 @@
 // nosso-número allocation under the lock of CONTROLE_BANCOS, the slip filled from a receivable and
 // its JSON text.
 #include "boleto/slips/kwCobranca.h"
+#include "documents/UVuziBoletoAPI.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Db.h"
 #include "service/UDadosAux.h"
@@ -25,6 +26,12 @@ std::unique_ptr<boleto::TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, pl
                                                    const std::string& pImpressoraBoleto, bool pBoleto,
                                                    const std::string& pProtestarEm);
 
+// What the boleto e-mail did: finished without a refused send, and found a payer address.
+struct TEmailBoleto {
+    bool EmailEnviado = false;
+    bool EmailClienteEncontrato = false;
+};
+
 using TMovimentoProgressBar = std::function<void(std::int32_t AMax, std::int32_t APosAtual)>;
 
 class TBoletoAux {
@@ -45,6 +52,13 @@ public:
                            bool pWebService, const std::string& pLocalNFEs, bool pGerarPDF,
                            const std::string& pProtestarEm, bool pGerarJPG, bool pCobrarDespesasNosjuros);
 
+    // Mails the slip's PDF (pArquivoPDF, or one written now) to the payer of the receivable CDSCRec
+    // stands on, through the company's mail settings, in the background.
+    TEmailBoleto EnviarBoletoEmail(boleto::TkwTitulo& kwTitulo1, platform::db::DataSet& CDSCRec,
+                                   const std::string& pArquivoPDF);
+    // The key the stored SMTP passwords were scrambled with (the service settings').
+    std::string ChaveEmbaralhamento;
+
     // Takes the lock of the control row (created when missing) for the service's transaction.
     void IniciarControleBancos();
     void FinalizarControleBancos();
@@ -52,9 +66,21 @@ public:
     TMovimentoProgressBar OnMovimentarProgressBar;
     // The year the numbering uses (tests); 0: the current year.
     std::int32_t AnoNumeracao = 0;
+    // Addresses and authorities of the banks' APIs for the accounts with online registration.
+    TEnderecosBancos EnderecosBancos;
+    // "Today" of the overdue recalculation (tests; the installation's zone); else the server's date.
+    void SetHoje(platform::Date pHoje) { qwDadosAux->SetHoje(pHoje); }
 
 private:
     void ConcluirTransacao(bool pConfirmar);
+    // The overdue receivable brought to the new due date with its fine and interest (the record is
+    // edited, the table is not); gives the internal-note line and adds the slip's note.
+    // The slip registered at the bank (or the registration of an earlier call taken back); a refusal
+    // is kept in the receivable's log and raised with the bank's words.
+    void RegistrarOnline(boleto::TkwTitulo& pTitulo, std::int32_t pNroBanco, std::int32_t pNroLancto,
+                         const std::string& pNossoNumero);
+    std::string RecalcularVencido(platform::db::DataSet& CDSCRec, std::int16_t pCodBanco, std::int32_t pNroBanco,
+                                  platform::Date pDataVencto, bool pCobrarDespesasNosjuros, std::string& pNota);
     std::string ProximoNossoNumero(std::int16_t pCodBanco);
     std::string DigitoSicredi(std::int16_t pCodBanco, const std::string& pNumero);
     void GravarNossoNumero(std::int16_t pCodBanco, std::int32_t pNroLancto, const std::string& pValor,

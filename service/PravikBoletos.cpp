@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/settings/ServiceSettings.h"
 #include "service/PravikImpl.h"
 
 namespace quenzo {
@@ -69,6 +70,7 @@ std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroL
     if (lanctos.empty()) throw platform::Exception("Boletos não localizados");
 
     documents::TBoletoAux boletos(DataBase(), "");
+    boletos.EnderecosBancos = documents::LerEnderecosBancos(platform::settings::executableFolder().string());
     platform::db::DataSet dsBoleto(DataBase(), Transaction(), "QryBoletos");
     nlohmann::json lista = nlohmann::json::array();
     for (const int32_t lancto : lanctos) {

@@ -83,6 +83,7 @@ ExchangeAnswer exchange(const Exchange& r) {
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &cab);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (!r.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, r.caFile.c_str());
     identidade(c, r.certificate, false, certBlob);
     identidade(c, r.key, true, keyBlob);
     if (!r.proxyHost.empty()) {

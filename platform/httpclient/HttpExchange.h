@@ -24,6 +24,7 @@ struct Exchange {
     std::string contentType;           // Content-Type of the body; empty: none
     std::string body;                  // none when empty
     TlsItem certificate, key;
+    std::string caFile;  // authorities the server is checked against (PEM file); empty: the system's
     std::string proxyHost, proxyPort, proxyUser, proxyPass;
     std::chrono::milliseconds timeout{0};  // the whole exchange; 0: platform::outsideCallDeadline
     std::chrono::milliseconds connectTimeout{0};

@@ -3,7 +3,16 @@
 #include "documents/UBoletoAux.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/File.h"
+#include "service/Criptografia.h"
+#include "tests/support/MimeLeitor.h"
+#include "tests/support/SmtpStandIn.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
+
+#include <openssl/sha.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -111,6 +120,181 @@ TEST_F(BoletoAux, ACarrierThatIsNoBoletoGivesNothingAndAnEmptySearchFails) {
     } catch (const platform::Exception& e) {
         EXPECT_EQ(std::string(e.what()), "Erro processo de EnviarBoletoEmail: Não há contas selecionadas!");
     }
+}
+
+// An overdue slip brought to a new due date: 1,000.00 due on 2007-12-31, rendered on 2008-01-10
+// (10 days late), 2 % fine and 1 % interest a month. Fine 20.00; interest 1000 x (1 / 30) / 100 x 10
+// = 3.33 (ABNT), so 1,023.33. With expenses of 200.00 in the base: 1200 / 30 / 100 x 10 = 4.00.
+// Three days of grace leave 7 days: 2.33. Exempt customers pay the fine alone.
+TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
+    struct Caso {
+        const char* caso;
+        const char* sql;
+        bool despesas;
+        platform::Date novoVencto;
+        const char* valor;     // bar code positions 10-19
+        const char* fator;     // positions 6-9
+        const char* novoTexto; // the internal note's value and due date
+    };
+    const platform::Date dia20 = platform::makeDate(2008, 1, 20);
+    const Caso casos[] = {
+        {"multa e juros", "", false, dia20, "0000102333", "3757", "Valor R$1.023,33 - Vencimento 20/01/2008"},
+        {"despesas nos juros", "UPDATE CONTASRECEBER SET VALDESPESAS = 200 WHERE NROLANCTO = 10;", true, dia20,
+         "0000102400", "3757", "Valor R$1.024,00 - Vencimento 20/01/2008"},
+        {"despesas sem pedir", "UPDATE CONTASRECEBER SET VALDESPESAS = 200 WHERE NROLANCTO = 10;", false, dia20,
+         "0000102333", "3757", "Valor R$1.023,33 - Vencimento 20/01/2008"},
+        {"três dias de carência", "UPDATE BANCOS SET NRODIASJUROS = 3 WHERE CODBANCO = 1;", false, dia20,
+         "0000102233", "3757", "Valor R$1.022,33 - Vencimento 20/01/2008"},
+        {"isento de juros",
+         "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilIsentarJurosMulta', 50);"
+         "UPDATE CLIENTES SET COBRARJUROSMULTA = 'F' WHERE CODCLIENTE = 100;",
+         false, dia20, "0000102000", "3757", "Valor R$1.020,00 - Vencimento 20/01/2008"},
+        {"vence hoje", "", false, platform::Date{}, "0000102333", "3747", "Valor R$1.023,33 - Vencimento 10/01/2008"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        testsupport::TestDatabase banco{kFixture};
+        banco.load("UPDATE BANCOS SET PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;"
+                   "UPDATE CONTASRECEBER SET VALOR = 1000, VALORORIGINAL = 1000, OBSINTERNA = 'anterior' "
+                   "WHERE NROLANCTO = 10;");
+        if (*c.sql) banco.load(c.sql);
+        std::string json;
+        {
+            platform::db::Transaction tr(banco.db());
+            tr.start();
+            DataSet contas(banco.db(), tr);
+            documents::TBoletoAux boletos(banco.db(), "");
+            boletos.SetHoje(platform::makeDate(2008, 1, 10));
+            boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
+            json = boletos.Visualizar(contas, false, true, c.novoVencto, false, false, false, true, "/tmp", false, "C",
+                                      false, c.despesas);
+        }
+        const auto obj = nlohmann::json::parse(json);
+        const std::string codigo = obj.value("CodBarras", "");
+        ASSERT_EQ(codigo.size(), 44u) << json;
+        EXPECT_EQ(codigo.substr(5, 4), c.fator);
+        EXPECT_EQ(codigo.substr(9, 10), c.valor);
+        EXPECT_EQ(obj.value("LinhaDigitavel", "").substr(40), std::string(c.fator) + c.valor);
+        EXPECT_EQ(obj.value("DataVencto", ""), c.novoVencto == dia20 ? "20/01/2008" : "10/01/2008");
+        const std::string instrucoes = json;
+        EXPECT_NE(instrucoes.find("BOLETO ORIGINAL vencido em 31/12/2007 no valor de R$1.000,00."), std::string::npos)
+            << json;
+        EXPECT_NE(instrucoes.find("Não receber após o vencimento."), std::string::npos) << json;
+
+        platform::db::Transaction tr(banco.db());
+        tr.start();
+        platform::db::Query q(banco.db(), tr);
+        q.setSql("SELECT OBSINTERNA, VALOR, BOLETO_CODBARRAS FROM CONTASRECEBER WHERE NROLANCTO = 10");
+        q.open();
+        const std::string obs = q.field("OBSINTERNA").asString();
+        EXPECT_EQ(obs.rfind("anterior\rBoleto atualizado enviado em 10/01/2008 as ", 0), 0u) << obs;
+        EXPECT_NE(obs.find(c.novoTexto), std::string::npos) << obs;
+        EXPECT_EQ(obs.back(), '\r');
+        EXPECT_EQ(q.field("VALOR").asString(), "1000") << "the receivable's amount is not changed";
+        EXPECT_EQ(q.field("BOLETO_CODBARRAS").asString(), codigo);
+    }
+}
+
+// Not overdue, or not asked: nothing is recalculated and no note is written.
+TEST_F(BoletoAux, ASlipNotOverdueIsNotRecalculated) {
+    tdb.load("UPDATE BANCOS SET PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;");
+    platform::db::Transaction tr(tdb.db());
+    tr.start();
+    DataSet contas(tdb.db(), tr);
+    documents::TBoletoAux boletos(tdb.db(), "");
+    boletos.SetHoje(platform::makeDate(2007, 12, 31));
+    boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
+    const auto obj = nlohmann::json::parse(boletos.Visualizar(contas, false, true, platform::makeDate(2008, 1, 20),
+                                                              false, false, false, true, "/tmp", false, "C", false,
+                                                              false));
+    EXPECT_EQ(obj.value("CodBarras", ""), "00193373700000001000500940144816060680935031");
+    EXPECT_EQ(valor("SELECT COALESCE(OBSINTERNA, '-') FROM CONTASRECEBER WHERE NROLANCTO = 10"), "-");
+}
+
+// The boleto e-mail through the company's mail settings to a stand-in SMTP server: the PDF the
+// service rendered goes attached unchanged; the payer's financial contacts are the recipient and
+// copies, the contacts flagged for financial mail follow them.
+class BoletoEmail : public BoletoAux {
+protected:
+    void SetUp() override {
+        servidor.requireLogin("cobranca@loja.com.br", "senha-smtp");
+        tdb.load("UPDATE EMPRESAS SET FANTASIA = 'Matriz Distribuidora', FONE1 = '41 3333-0000', HOSTS_EMNFE = "
+                 "'127.0.0.1', PORTA_EMNFE = '" + std::to_string(servidor.port()) + "', USUARIO_EMNFE = "
+                 "'cobranca@loja.com.br', SENHA_EMNFE = '" + quenzo::Criptografar("E", "senha-smtp", kChave) +
+                 "', EMAIL_EMNFE = 'cobranca@loja.com.br' WHERE CODEMPRESA = 1;"
+                 "UPDATE CONTASRECEBER SET CODEMPRESA = 1 WHERE NROLANCTO = 10;");
+    }
+    // The receivable's slip rendered to PDF by the service, then mailed.
+    documents::TEmailBoleto enviar(bool comArquivo) {
+        platform::db::Transaction tr(tdb.db());
+        tr.start();
+        DataSet contas(tdb.db(), tr);
+        documents::TBoletoAux boletos(tdb.db(), "");
+        boletos.ChaveEmbaralhamento = kChave;
+        boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
+        const auto saida = nlohmann::json::parse(boletos.Visualizar(contas, false, false, platform::Date{}, false, false,
+                                                                    false, true, pasta.path().string(), true, "C",
+                                                                    false, false));
+        pdf = pasta.path() / "Boletos" / saida.value("ArquivoPDF", "");
+        boleto::TkwTitulo slip;
+        slip.NumeroDocumento = "001234-07";
+        slip.DataVencimento = platform::makeDate(2007, 12, 31);
+        slip.ValorDocumento = platform::Currency::parse("1234.5");
+        contas.First();
+        return boletos.EnviarBoletoEmail(slip, contas, comArquivo ? pdf.string() : "");
+    }
+    static std::string sha256(const std::filesystem::path& f) {
+        const std::string bytes = platform::readRegularFile(f).bytes;
+        unsigned char d[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
+        std::string h;
+        char b[3];
+        for (unsigned char c : d) std::snprintf(b, sizeof b, "%02x", c), h += b;
+        return h;
+    }
+    inline static const std::string kChave = "chave-de-teste";
+    testsupport::SmtpStandIn servidor;
+    testsupport::TempDir pasta{"boleto-email"};
+    std::filesystem::path pdf;
+};
+
+TEST_F(BoletoEmail, TheRenderedPdfReachesThePayersFinancialContacts) {
+    tdb.load("INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN) VALUES (100, 1, 'fin1@c.com', 'T');"
+             "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN) VALUES (100, 2, 'fin2@c.com', 'T');"
+             "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN, ENV_EMAIL_FINANCEIRO)"
+             " VALUES (100, 3, 'avisos@c.com', 'F', 'T');");
+    const documents::TEmailBoleto r = enviar(true);
+    EXPECT_TRUE(r.EmailEnviado);
+    EXPECT_TRUE(r.EmailClienteEncontrato);
+    const auto mails = servidor.waitFor(1);
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].from, "cobranca@loja.com.br");
+    const auto lido = testsupport::lerMime(mails[0].data);
+    EXPECT_EQ(lido["to"], "fin1@c.com");
+    EXPECT_EQ(lido["cc"], "fin2@c.com, avisos@c.com");
+    EXPECT_EQ(lido["subject"], "Boleto Matriz Distribuidora 31/12/2007, R$ 1.234,50");
+    EXPECT_EQ(lido["parts"][1]["text"], "Segue em anexo boleto ref: Matriz Distribuidora, Nº 001234-07, no valor de "
+                                        "R$ 1.234,50, com vencimento para 31/12/2007\r\rAtt: \rDistribuidora Matriz\r"
+                                        "41 3333-0000");
+    ASSERT_EQ(lido["parts"].size(), 3u) << lido.dump();
+    EXPECT_EQ(lido["parts"][2]["filename"], pdf.filename().string());
+    EXPECT_EQ(lido["parts"][2]["sha256"], sha256(pdf)) << "attached unchanged";
+}
+
+TEST_F(BoletoEmail, TheCustomersOwnAddressesAndNoAddressAtAll) {
+    tdb.load("UPDATE CLIENTES SET EMAIL = 'loja@c.com, dono@c.com' WHERE CODCLIENTE = 100;");
+    EXPECT_TRUE(enviar(true).EmailClienteEncontrato);
+    const auto mails = servidor.waitFor(1);
+    ASSERT_EQ(mails.size(), 1u);
+    const auto lido = testsupport::lerMime(mails[0].data);
+    EXPECT_EQ(lido["to"], "loja@c.com");
+    EXPECT_EQ(lido["cc"], "dono@c.com");
+
+    tdb.load("UPDATE CLIENTES SET EMAIL = NULL WHERE CODCLIENTE = 100;");
+    const documents::TEmailBoleto r = enviar(true);
+    EXPECT_TRUE(r.EmailEnviado);
+    EXPECT_FALSE(r.EmailClienteEncontrato);
+    EXPECT_EQ(servidor.waitFor(2, std::chrono::milliseconds(500)).size(), 1u) << "nothing more was sent";
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ void TSefazTeste::Atender(int cliente) {
         const std::string cab = dados.substr(0, fimCabecalho + 2);
         req.contentType = Cabecalho(cab, "content-type");
         req.soapAction = Cabecalho(cab, "soapaction");
+        req.autorizacao = Cabecalho(cab, "authorization");
         req.corpo = dados.substr(fimCabecalho + 4, tamanho);
         Tratador t;
         {

@@ -36,7 +36,7 @@ private:
 class TSefazTeste {
 public:
     struct Requisicao {
-        std::string metodo, caminho, contentType, soapAction, corpo, certificadoCliente;
+        std::string metodo, caminho, contentType, soapAction, corpo, certificadoCliente, autorizacao;
     };
     struct Resposta {
         int status = 200;

@@ -92,6 +92,7 @@ public:
     std::string VersaoDF = "1.2";
     TVuziBoletoWSFiltroConsulta Filtro;
     std::string ArquivoCRT, ArquivoKEY;  // certificate and private-key files
+    std::string ArquivoCAs;              // authorities of the banks' servers; empty: the system's
     std::string ArquivoPFX;
     std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
     std::int32_t TimeOut = 5000;  // ms

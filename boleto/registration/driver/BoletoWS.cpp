@@ -45,6 +45,7 @@ bool THTTPSend::HTTPMethod(const std::string& metodo, const std::string& url) {
     r.body = Document;
     r.certificate = Certificado;
     r.key = Chave;
+    r.caFile = ArquivoCAs;
     r.proxyHost = ProxyHost, r.proxyPort = ProxyPort, r.proxyUser = ProxyUser, r.proxyPass = ProxyPass;
     r.timeout = std::chrono::milliseconds(Timeout);
     const platform::http::ExchangeAnswer a = Transporte->Executar(r);

@@ -24,6 +24,7 @@ public:
     std::string MimeType;
     std::string Document;  // request body
     platform::http::TlsItem Certificado, Chave;
+    std::string ArquivoCAs;  // authorities of the bank's server; empty: the system's
     std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
     int Timeout = 0;  // ms, 0: none
     std::shared_ptr<ITransporteHTTP> Transporte = TransportePadrao();

@@ -63,6 +63,7 @@ TOAuth::TOAuth(THTTPSend* ASSL, TVuziBoleto& VUZiBoleto)
     : Ambiente(VUZiBoleto.Configuracoes().WebService.Ambiente), FHTTPSend(ASSL), FVuziBoleto(VUZiBoleto) {
     const TVuziWebService& ws = VUZiBoleto.Configuracoes().WebService;
     if (FHTTPSend != nullptr) {
+        FHTTPSend->ArquivoCAs = ws.ArquivoCAs;
         if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty())
             FHTTPSend->Chave = IdentidadeTLS(ws.ChavePrivada(), ws.ArquivoKEY);
         if (!ws.Certificado().empty() || !ws.ArquivoCRT.empty())

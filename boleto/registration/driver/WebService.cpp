@@ -12,6 +12,7 @@ namespace text = platform::text;
 void TVuziWebService::PrepararRequisicao(platform::http::Exchange& r) const {
     r.certificate = IdentidadeTLS(FCertificado, ArquivoCRT);
     r.key = IdentidadeTLS(FChavePrivada, ArquivoKEY);
+    r.caFile = ArquivoCAs;
     r.proxyHost = ProxyHost, r.proxyPort = ProxyPort, r.proxyUser = ProxyUser, r.proxyPass = ProxyPass;
     if (TimeOut > 0) r.timeout = std::chrono::milliseconds(TimeOut);
 }

@@ -71,6 +71,7 @@ void TBoletoWSREST::DefinirCertificado() {
     const TVuziWebService& ws = *FDFeSSL;
     FBoletoWS.ArquivoCRT = ws.ArquivoCRT;
     FBoletoWS.ArquivoKEY = ws.ArquivoKEY;
+    FHTTPSend.ArquivoCAs = ws.ArquivoCAs;
     if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty()) FHTTPSend.Chave = IdentidadeTLS(ws.ChavePrivada(), ws.ArquivoKEY);
     if (!ws.Certificado().empty() || !ws.ArquivoCRT.empty())
         FHTTPSend.Certificado = IdentidadeTLS(ws.Certificado(), ws.ArquivoCRT);

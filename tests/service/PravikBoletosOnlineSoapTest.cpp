@@ -1,0 +1,291 @@
+// Boletos registered online through erp-host: the three banks' collection APIs played by one
+// stand-in over HTTPS that requires the account's client certificate (a test authority made by
+// openssl), their token and registration bodies, refusals, server errors and a bank that does not
+// answer in time.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+
+#include "tests/nfe_services/SefazTeste.h"
+#include "tests/service/PravikSoap.h"
+
+namespace {
+
+const std::string kSenha = "202CB962AC59075B964B07152D234B70";  // MD5 of salesperson 1's IMEI
+namespace fs = std::filesystem;
+using Resposta = nfetest::TSefazTeste::Resposta;
+using Requisicao = nfetest::TSefazTeste::Requisicao;
+
+// Accounts 1 (Banco do Brasil), 2 (Sicoob) and 3 (Sicredi) register online in production; receivable
+// 10, 20 and 30 are theirs, due on 2030-12-31. 11 is Banco do Brasil's too, 40 is due in the past,
+// 12 is paid.
+constexpr const char* kCadastros =
+    "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Boletos - Emissão Online');"
+    "INSERT INTO CIDADES (CODCIDADE, NOME, CIDADE, UF) VALUES (7, 'Curitiba', 'Curitiba', 'PR');"
+    "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (3, 'Centro');"
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+    " CODCEDENTE, CONVENIO, VARIACAO_CARTEIRA, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID,"
+    " CLIENT_SECRET, CLIENT_USER, SCOPE, TIPO_AMBIENTE) VALUES (1, 1, 1, '17', '3210', '9', '55555', '7',"
+    " '3128557', '3128557', '35', '77', 240, 1, 'bb-id', 'bb-segredo', 'bb-chave', 'cobrancas.boletos-requisicao', 'P');"
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+    " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, SCOPE, TIPO_AMBIENTE)"
+    " VALUES (2, 756, 1, '1', '4321', '0', '123456', '7', '2554645', '2588658', 240, 1, 'sicoob-id', 'sicoob-segredo',"
+    " 'cobranca_boletos_incluir', 'P');"
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, CODCEDENTE, PROXNOSSONUMERO,"
+    " POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, CLIENT_USER, SCOPE, TIPO_AMBIENTE)"
+    " VALUES (3, 748, 1, '1', '0101', '12', '12345', '1', 400, 1, 'associado', 'senha-api', 'chave-api', 'cobranca', 'P');"
+    "UPDATE BANCOS SET NROCONTA = '12345', DIGNROCONTA = '1' WHERE CODBANCO = 3;"
+    "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'BOLETO BANCARIO');"
+    "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, PESSOA, ENDERECO, NUMERO, CEP, CODCIDADE, CODBAIRRO)"
+    " VALUES (100, 'Comercio Ltda', '11.222.333/0001-81', 'J', 'Rua A', '10', '80010-000', 7, 3);"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (10, 1234, 1, 'A', 1, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (11, 1234, 2, 'A', 1, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (12, 1234, 3, 'P', 1, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (20, 2345, 1, 'A', 2, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (30, 3456, 1, 'A', 3, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (40, 4567, 1, 'A', 1, 1, 100, 150.50, '2026-12-01', '2020-01-02');";
+
+// What each bank answers a registration (bar code and line of 150.50 due on 2030-12-31).
+struct Banco {
+    const char* nome;
+    int lancto;
+    const char* prefixo;     // of its addresses on the stand-in
+    const char* registro;    // path of the registration
+    const char* resposta;    // body of the bank's answer
+    const char* nossoNumero; // as the bank answers it
+    const char* codigo;
+    const char* linha;
+    const char* emv;
+    int nroBanco;
+};
+const Banco kBancos[] = {
+    {"Banco do Brasil", 10, "/bb", "/bb/cobrancas/v2/boletos",
+     R"({"numero":"00031285570000000077","numeroCarteira":17,"numeroVariacaoCarteira":35,"codigoCliente":1,)"
+     R"("linhaDigitavel":"00190000090312855700000000077172131380000015050",)"
+     R"("codigoBarraNumerico":"00191313800000150500000003128557000000007717","numeroContratoCobranca":1,)"
+     R"("beneficiario":{"agencia":3210,"contaCorrente":55555,"tipoEndereco":1,"logradouro":"Rua A","bairro":"Centro",)"
+     R"("cidade":"Curitiba","codigoCidade":1,"uf":"PR","cep":80000000,"indicadorComprovacao":"S"},)"
+     R"("qrCode":{"url":"qrcodepix.bb.com.br/pix/v2/cobv/1","txId":"BB000000000000000000000000077","emv":"00020101021226BB"}})",
+     "00031285570000000077", "00191313800000150500000003128557000000007717",
+     "00190.00009 03128.557000 00000.077172 1 31380000015050", "00020101021226BB", 1},
+    {"Sicoob", 20, "/sicoob", "/sicoob/cobranca-bancaria/v2/boletos",
+     R"({"resultado":[{"boleto":{"nossoNumero":2588658,"codigoBarras":"75695313800000150501432101123456700025886580",)"
+     R"("linhaDigitavel":"75691432120112345670700258865807531380000015050","qrCode":"00020101021226SICOOB",)"
+     R"("dataVencimento":"2030-12-31T00:00:00-03:00","valor":150.5}}]})",
+     "2588658", "75695313800000150501432101123456700025886580",
+     "75691.43212 01123.456707 00258.865807 5 31380000015050", "00020101021226SICOOB", 756},
+    {"Sicredi", 30, "/sicredi", "/sicredi/cobranca/boleto/v1/boletos",
+     R"({"txid":"SICREDI0000000000000000001","qrCode":"00020101021226SICREDI","linhaDigitavel":)"
+     R"("74891121150012930101612123451010831380000015050","codigoBarras":)"
+     R"("74898313800000150501121100129301011212345101","cooperativa":"0101","posto":"12","nossoNumero":"261000012"})",
+     "261000012", "74898313800000150501121100129301011212345101",
+     "74891.12115 00129.301016 12123.451010 8 31380000015050", "00020101021226SICREDI", 748},
+};
+
+class PravikBoletosOnline : public pravikteste::PravikSoap {
+protected:
+    void SetUp() override {
+        // The stand-in answers a caller that gave up (the time-out case) into a closed connection.
+        std::signal(SIGPIPE, SIG_IGN);
+        PravikSoap::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_EQ(certificados.Erro(), "");
+        platform::db::executeScript(*observador, kCadastros);
+        platform::db::executeScript(*observador, "UPDATE BANCOS SET ARQUIVO_CRT = '" + certificados.CertificadoEmpresa() +
+                                                     "', ARQUIVO_KEY = '" + certificados.Caminho("empresa.key") + "';");
+        const std::string base = "https://127.0.0.1:" + std::to_string(banco.Porta());
+        std::ofstream(bin / "BoletoWS.ini") << "[Enderecos]\n"
+                                            << "BancoBrasil.API.Producao=" << base << "/bb\n"
+                                            << "BancoBrasil.OAuth.Producao=" << base << "/bbauth\n"
+                                            << "Sicoob.API.Producao=" << base << "/sicoob\n"
+                                            << "Sicoob.OAuth=" << base << "/sicoobauth\n"
+                                            << "Sicredi.API=" << base << "/sicredi\n"
+                                            << "[TLS]\nArquivoCAs=" << certificados.AC() << "\n";
+        banco.Tratar([this](const Requisicao& r) { return Responder(r); });
+    }
+
+    // Tokens for every bank; the registration by the test's rule, else the bank's acceptance.
+    Resposta Responder(const Requisicao& r) {
+        if (r.caminho.find("token") != std::string::npos)
+            return {200, R"({"access_token":"tk-)" + r.caminho.substr(1, r.caminho.find('/', 1) - 1) +
+                             R"(","token_type":"Bearer","expires_in":600})", {}};
+        ++registros;
+        if (regra) return regra(r);
+        for (const auto& b : kBancos)
+            if (r.caminho.rfind(b.registro, 0) == 0) return {b.nroBanco == 1 ? 201 : 200, b.resposta, {}};
+        return {404, "{}", {}};
+    }
+
+    std::string boleto(int lancto) {
+        return chamar("ProcessaBoletoConta",
+                      {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNrolancto", std::to_string(lancto)}, {"pURL", url}});
+    }
+    nlohmann::json unico(const std::string& resposta) {
+        EXPECT_EQ(resposta.rfind("RETURN ", 0), 0u) << resposta;
+        if (resposta.rfind("RETURN ", 0) != 0) return {};
+        const auto j = nlohmann::json::parse(resposta.substr(7));
+        EXPECT_EQ(j["Boletos"].size(), 1u) << resposta;
+        return j["Boletos"].empty() ? nlohmann::json{} : j["Boletos"][0];
+    }
+    std::string valor(const std::string& sql) {
+        platform::db::Transaction tr(*observador);
+        tr.start();
+        platform::db::Query q(*observador, tr);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? "<sem linha>" : q.fieldAt(0).asString();
+    }
+    std::vector<Requisicao> registrosRecebidos() {
+        std::vector<Requisicao> r;
+        for (const auto& x : banco.Requisicoes())
+            if (x.caminho.find("token") == std::string::npos) r.push_back(x);
+        return r;
+    }
+
+    nfetest::TCertificadosTeste certificados;
+    nfetest::TSefazTeste banco{certificados};
+    std::function<Resposta(const Requisicao&)> regra;
+    std::atomic<int> registros{0};
+};
+
+TEST_F(PravikBoletosOnline, EachBankRegistersOnceAndTheSlipCarriesItsAnswer) {
+    for (const auto& b : kBancos) {
+        SCOPED_TRACE(b.nome);
+        const std::string lancto = std::to_string(b.lancto);
+        const auto slip = unico(boleto(b.lancto));
+        EXPECT_EQ(slip.value("CodBarras", ""), b.codigo);
+        EXPECT_EQ(slip.value("LinhaDigitavel", ""), b.linha);
+        EXPECT_EQ(slip.value("CopiaECola", ""), b.emv);
+
+        const auto pedidos = banco.Requisicoes();
+        ASSERT_GE(pedidos.size(), 2u);
+        const auto& token = pedidos[pedidos.size() - 2];
+        const auto& registro = pedidos.back();
+        EXPECT_NE(token.caminho.find("token"), std::string::npos) << token.caminho;
+        EXPECT_EQ(registro.caminho.rfind(b.registro, 0), 0u) << registro.caminho;
+        EXPECT_EQ(registro.metodo, "POST");
+        EXPECT_EQ(registro.autorizacao.rfind("Bearer tk-", 0), 0u) << registro.autorizacao;
+        EXPECT_NE(registro.certificadoCliente.find("EMPRESA TESTE"), std::string::npos) << "the account's certificate";
+        EXPECT_TRUE(nlohmann::json::accept(registro.corpo)) << registro.corpo;
+
+        EXPECT_EQ(valor("SELECT NOSSONUMERO_INTEGRACAO FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.nossoNumero);
+        EXPECT_EQ(valor("SELECT CODBARRAS_INTEGRACAO FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.codigo);
+        EXPECT_EQ(valor("SELECT BOLETO_CODBARRAS FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.codigo);
+        EXPECT_EQ(valor("SELECT EMV FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.emv);
+        EXPECT_EQ(valor("SELECT ARQUIVO || '/' || NROBANCO || '/' || NROINST FROM CONTASRECEBER_REM WHERE NROLANCTO = " +
+                        lancto),
+                  "ONLINE/" + std::to_string(b.nroBanco) + "/9000");
+        EXPECT_NE(valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto).find("HTTP_Result=20"),
+                  std::string::npos);
+
+        // Asked again, the slip comes from what the bank answered: nothing is sent twice.
+        const int antes = registros;
+        const auto outra = unico(boleto(b.lancto));
+        EXPECT_EQ(registros, antes);
+        EXPECT_EQ(outra.value("CodBarras", ""), b.codigo);
+        EXPECT_EQ(outra.value("CopiaECola", ""), b.emv);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto), "1");
+    }
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+TEST_F(PravikBoletosOnline, ARefusalIsLoggedAndAnsweredAndTheNextCallRegisters) {
+    regra = [](const Requisicao&) {
+        return Resposta{400,
+                        R"({"erros":[{"codigo":"4874915","versao":"1","mensagem":"Nosso numero ja incluido anteriormente",)"
+                        R"("ocorrencia":"ChCOBRANCA01"}]})",
+                        {}};
+    };
+    const std::string recusa = boleto(10);
+    EXPECT_EQ(recusa, "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: 4874915 - Nosso numero ja "
+                      "incluido anteriormente");
+    EXPECT_EQ(registros, 1) << "a refusal is not repeated";
+    EXPECT_EQ(valor("SELECT COALESCE(ARQUIVO, '') FROM CONTASRECEBER_REM WHERE NROLANCTO = 10"), "");
+    EXPECT_NE(valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = 10").find("Mensagem=Nosso numero ja incluido"),
+              std::string::npos);
+    EXPECT_EQ(valor("SELECT COALESCE(TXID, '-') FROM CONTASRECEBER WHERE NROLANCTO = 10"), "-");
+    const std::string numero = valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = 10");
+    EXPECT_FALSE(numero.empty());
+
+    // The bank takes it now: the same number goes again and the open log row is completed.
+    regra = nullptr;
+    EXPECT_EQ(unico(boleto(10)).value("CodBarras", ""), kBancos[0].codigo);
+    EXPECT_EQ(valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = 10"), numero);
+    EXPECT_EQ(valor("SELECT COUNT(*) || '/' || MAX(ARQUIVO) FROM CONTASRECEBER_REM WHERE NROLANCTO = 10"), "1/ONLINE");
+}
+
+TEST_F(PravikBoletosOnline, ServerErrorsAreTriedThreeTimesAndATimeOutLeavesTheReceivableRetriable) {
+    std::atomic<int> falhas{2};
+    regra = [&falhas](const Requisicao& r) {
+        if (falhas-- > 0) return Resposta{503, R"({"erros":[{"codigo":"503","mensagem":"Servico indisponivel"}]})", {}};
+        (void)r;
+        return Resposta{201, kBancos[0].resposta, {}};
+    };
+    EXPECT_EQ(unico(boleto(10)).value("CodBarras", ""), kBancos[0].codigo);
+    EXPECT_EQ(registros, 3);
+
+    // The bank does not answer within the engine's time-out: nothing is stored as registered.
+    regra = [](const Requisicao&) { return Resposta{201, kBancos[0].resposta, std::chrono::milliseconds(8000)}; };
+    const std::string tempo = boleto(11);
+    EXPECT_EQ(tempo.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << tempo;
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 11 AND ARQUIVO = 'ONLINE'"), "0");
+    EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = 11"), "-");
+    regra = [](const Requisicao&) {
+        return Resposta{201, std::string(kBancos[0].resposta), {}};
+    };
+    EXPECT_EQ(unico(boleto(11)).value("CodBarras", ""), kBancos[0].codigo) << "retried on the next call";
+}
+
+TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
+    struct Caso {
+        const char* caso;
+        const char* sql;
+        std::function<Resposta(const Requisicao&)> regra;
+        int lancto;
+        const char* falha;
+        bool enviado;
+    };
+    const Caso casos[] = {
+        {"conta sem credenciais", "UPDATE BANCOS SET CLIENT_ID = NULL WHERE CODBANCO = 1;", nullptr, 10,
+         "Erro processo de EnviarBoletoEmail: Conta do banco 1 sem as credenciais da API de registro de boletos", false},
+        {"vencimento no passado", "", nullptr, 40,
+         "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: vencimento 02/01/2020 anterior à data "
+         "de hoje",
+         false},
+        {"resposta que não é JSON", "",
+         [](const Requisicao&) { return Resposta{201, "<html>Servico em manutencao</html>", {}}; }, 10, nullptr, true},
+        {"resposta sem nosso número", "",
+         [](const Requisicao&) { return Resposta{201, R"({"numeroCarteira":17,"linhaDigitavel":"","qrCode":{}})", {}}; },
+         10, "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Resposta do banco sem o nosso número",
+         true},
+        {"conta paga", "", nullptr, 12, "Boletos não localizados", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.sql) platform::db::executeScript(*observador, c.sql);
+        regra = c.regra;
+        const int antes = registros;
+        const std::string r = boleto(c.lancto);
+        if (c.falha != nullptr)
+            EXPECT_EQ(r, c.falha);
+        else
+            EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        EXPECT_EQ(registros - antes, c.enviado ? 1 : 0);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER WHERE TXID IS NOT NULL OR CODBARRAS_INTEGRACAO IS NOT NULL"),
+                  "0");
+        if (*c.sql) platform::db::executeScript(*observador, "UPDATE BANCOS SET CLIENT_ID = 'bb-id' WHERE CODBANCO = 1;");
+    }
+}
+
+}  // namespace
