@@ -916,7 +916,7 @@ TEmailBoleto TBoletoAux::EnviarBoletoEmail(TkwTitulo& kwTitulo1, DataSet& CDSCRe
                 "       (select first 1 CC.EMAIL\r\n        from CLIENTES_CONTATOS CC\r\n"
                 "        where CL.CODCLIENTE = CC.CODCLIENTE and\r\n              coalesce(CC.CONT_FIN, '') = 'T') "
                 "EMAILFINAN,\r\n       E.CODEMPRESA,\r\n       CR.BOLETO_LINHADIG,\r\n       E.ENDERECO,\r\n"
-                "       C.CIDADE CIDADE,\r\n       C.UF UF,\r\n       EST.DESCRICAO ESTADO\r\nfrom CONTASRECEBER CR\r\n"
+                "       C.CIDADE CIDADE,\r\n       C.UF UF,\r\n       EST.NOME ESTADO\r\nfrom CONTASRECEBER CR\r\n"
                 "join CLIENTES CL on CR.CODCLIENTE = CL.CODCLIENTE\r\njoin EMPRESAS E on CR.CODEMPRESA = E.CODEMPRESA\r\n"
                 "left join CIDADES C on C.CODCIDADE = E.CODCIDADE\r\nleft join ESTADOS EST on EST.UF = C.UF\r\n"
                 "join CONFIG_EMAILS_CREC CE on CE.NRO = 1\r\nwhere CR.NROLANCTO = :NROLANCTO");

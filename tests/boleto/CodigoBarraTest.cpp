@@ -157,9 +157,9 @@ TEST(CodigoBarra, BancoDoBrasilSampleSlip) {
     EXPECT_EQ(c.LinhaDigitavel(), kPublicados[0].linha);
 }
 
-TEST(CodigoBarra, CaixaSampleSlip) {
-    // Beneficiary 200656 (digit 1), nosso número 14000000099222698, 10.00 due on 2017-08-30.
-    TkwTitulo t;
+// Caixa's sample slip: beneficiary 200656 (digit 1), nosso número 14000000099222698, 10.00 due on
+// 2017-08-30.
+void SlipCaixa(TkwTitulo& t) {
     t.Cedente.ContaBancaria.Banco.SetCodigo("104");
     t.TipoLayout = TTipoLayout::tlSIGCB;
     t.Cedente.CodigoCedente = "200656";
@@ -168,6 +168,11 @@ TEST(CodigoBarra, CaixaSampleSlip) {
     t.CalculaNossoNumero = true;
     t.DataVencimento = makeDate(2017, 8, 30);
     t.ValorDocumento = Currency::parse("10");
+}
+
+TEST(CodigoBarra, CaixaSampleSlip) {
+    TkwTitulo t;
+    SlipCaixa(t);
     const TkwCobCodBar c = t.CodigoBarra();
     EXPECT_EQ(c.Codigo, kPublicados[2].codigo);
     EXPECT_EQ(c.LinhaDigitavel(), kPublicados[2].linha);
@@ -282,18 +287,7 @@ TEST(CodigoBarra, BankRulesAgainstPublishedSlips) {
     const Caso casos[] = {
         {"Banco do Brasil, amostra", [](TkwTitulo& t) { SlipBancoDoBrasil(t); }, kPublicados[0].codigo,
          kPublicados[0].linha},
-        {"Caixa, amostra",
-         [](TkwTitulo& t) {
-             t.Cedente.ContaBancaria.Banco.SetCodigo("104");
-             t.TipoLayout = TTipoLayout::tlSIGCB;
-             t.Cedente.CodigoCedente = "200656";
-             t.Carteira = "1";
-             t.NossoNumero = "99222698";
-             t.CalculaNossoNumero = true;
-             t.DataVencimento = makeDate(2017, 8, 30);
-             t.ValorDocumento = Currency::parse("10");
-         },
-         kPublicados[2].codigo, kPublicados[2].linha},
+        {"Caixa, amostra", [](TkwTitulo& t) { SlipCaixa(t); }, kPublicados[2].codigo, kPublicados[2].linha},
         {"Safra, resto 0", [safra](TkwTitulo& t) { safra(t, "00000014"); },
          "42294375700000100007123400123456780000001412", "42297.12346 00123.456782 00000.014126 4 37570000010000"},
         {"Safra, resto 1", [safra](TkwTitulo& t) { safra(t, "00000006"); },

@@ -122,6 +122,19 @@ TEST_F(BoletoAux, ACarrierThatIsNoBoletoGivesNothingAndAnEmptySearchFails) {
     }
 }
 
+// Receivable 10 rendered on `hoje` with the overdue recalculation asked.
+std::string Recalcular(testsupport::TestDatabase& banco, platform::Date hoje, platform::Date novoVencto,
+                       bool despesas) {
+    platform::db::Transaction tr(banco.db());
+    tr.start();
+    DataSet contas(banco.db(), tr);
+    documents::TBoletoAux boletos(banco.db(), "");
+    boletos.SetHoje(hoje);
+    boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
+    return boletos.Visualizar(contas, false, true, novoVencto, false, false, false, true, "/tmp", false, "C", false,
+                              despesas);
+}
+
 // An overdue slip brought to a new due date: 1,000.00 due on 2007-12-31, rendered on 2008-01-10
 // (10 days late), 2 % fine and 1 % interest a month. Fine 20.00; interest 1000 x (1 / 30) / 100 x 10
 // = 3.33 (ABNT), so 1,023.33. With expenses of 200.00 in the base: 1200 / 30 / 100 x 10 = 4.00.
@@ -158,17 +171,7 @@ TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
                    "UPDATE CONTASRECEBER SET VALOR = 1000, VALORORIGINAL = 1000, OBSINTERNA = 'anterior' "
                    "WHERE NROLANCTO = 10;");
         if (*c.sql) banco.load(c.sql);
-        std::string json;
-        {
-            platform::db::Transaction tr(banco.db());
-            tr.start();
-            DataSet contas(banco.db(), tr);
-            documents::TBoletoAux boletos(banco.db(), "");
-            boletos.SetHoje(platform::makeDate(2008, 1, 10));
-            boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
-            json = boletos.Visualizar(contas, false, true, c.novoVencto, false, false, false, true, "/tmp", false, "C",
-                                      false, c.despesas);
-        }
+        const std::string json = Recalcular(banco, platform::makeDate(2008, 1, 10), c.novoVencto, c.despesas);
         const auto obj = nlohmann::json::parse(json);
         const std::string codigo = obj.value("CodBarras", "");
         ASSERT_EQ(codigo.size(), 44u) << json;
@@ -198,15 +201,8 @@ TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
 // Not overdue, or not asked: nothing is recalculated and no note is written.
 TEST_F(BoletoAux, ASlipNotOverdueIsNotRecalculated) {
     tdb.load("UPDATE BANCOS SET PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;");
-    platform::db::Transaction tr(tdb.db());
-    tr.start();
-    DataSet contas(tdb.db(), tr);
-    documents::TBoletoAux boletos(tdb.db(), "");
-    boletos.SetHoje(platform::makeDate(2007, 12, 31));
-    boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
-    const auto obj = nlohmann::json::parse(boletos.Visualizar(contas, false, true, platform::makeDate(2008, 1, 20),
-                                                              false, false, false, true, "/tmp", false, "C", false,
-                                                              false));
+    const auto obj = nlohmann::json::parse(
+        Recalcular(tdb, platform::makeDate(2007, 12, 31), platform::makeDate(2008, 1, 20), false));
     EXPECT_EQ(obj.value("CodBarras", ""), "00193373700000001000500940144816060680935031");
     EXPECT_EQ(valor("SELECT COALESCE(OBSINTERNA, '-') FROM CONTASRECEBER WHERE NROLANCTO = 10"), "-");
 }

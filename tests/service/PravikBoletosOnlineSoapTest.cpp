@@ -12,6 +12,7 @@
 
 #include "tests/nfe_services/SefazTeste.h"
 #include "tests/service/PravikSoap.h"
+#include "tests/support/Command.h"
 
 namespace {
 
@@ -137,14 +138,7 @@ protected:
         EXPECT_EQ(j["Boletos"].size(), 1u) << resposta;
         return j["Boletos"].empty() ? nlohmann::json{} : j["Boletos"][0];
     }
-    std::string valor(const std::string& sql) {
-        platform::db::Transaction tr(*observador);
-        tr.start();
-        platform::db::Query q(*observador, tr);
-        q.setSql(sql);
-        q.open();
-        return q.eof() ? "<sem linha>" : q.fieldAt(0).asString();
-    }
+    std::string valor(const std::string& sql) { return valorObservado(sql); }
     std::vector<Requisicao> registrosRecebidos() {
         std::vector<Requisicao> r;
         for (const auto& x : banco.Requisicoes())
@@ -197,6 +191,28 @@ TEST_F(PravikBoletosOnline, EachBankRegistersOnceAndTheSlipCarriesItsAnswer) {
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto), "1");
     }
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// The printed invoice's slip as PDF: registered on the way, it carries the bank's digitable line.
+TEST_F(PravikBoletosOnline, ThePdfOfThePrintedInvoiceCarriesTheBanksLine) {
+    platform::db::executeScript(*observador,
+                                "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (500, 'I', 1);"
+                                "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR)"
+                                " VALUES (70, 501, 1, 100, 500, 1);"
+                                "UPDATE CONTASRECEBER SET NROVENDA = 500 WHERE NROLANCTO = 20;");
+    const std::string r = chamar("GerarPDFBoleto",
+                                 {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "70"}, {"pURL", url}});
+    EXPECT_NE(unico(r).value("ArquivoPDF", ""), "");
+    std::vector<fs::path> arquivos;
+    for (const auto& e : fs::directory_iterator(raiz / "nfes" / "Boletos")) arquivos.push_back(e.path());
+    ASSERT_EQ(arquivos.size(), 1u);
+    const auto texto = testsupport::runCommand({"pdftotext", "-layout", arquivos[0].string(), "-"});
+    ASSERT_EQ(texto.exitCode, 0) << texto.output;
+    std::string digitos;
+    for (const char c : texto.output)
+        if (c >= '0' && c <= '9') digitos += c;
+    EXPECT_NE(digitos.find("75691432120112345670700258865807531380000015050"), std::string::npos) << texto.output;
+    EXPECT_EQ(registros, 1);
 }
 
 TEST_F(PravikBoletosOnline, ARefusalIsLoggedAndAnsweredAndTheNextCallRegisters) {

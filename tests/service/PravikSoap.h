@@ -102,6 +102,15 @@ protected:
         return chamar("ProcessarNotaV2", {{"pUsuario", usuario}, {"pSenha", senha}, {"pNroPedido", "1"}, {"pURL", endereco}});
     }
     testsupport::LeftOpen sobras() { return testsupport::leftOpenByOthers(*observador); }
+    // The first column of the statement's first row as text, read by the observer.
+    std::string valorObservado(const std::string& sql) {
+        platform::db::Transaction tr(*observador);
+        tr.start();
+        platform::db::Query q(*observador, tr);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? "<sem linha>" : q.fieldAt(0).asString();
+    }
 
     testsupport::TempDir pasta{"pravik"};
     fs::path raiz = pasta.path();
