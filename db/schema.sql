@@ -3007,9 +3007,8 @@ ALTER TABLE CONTASRECEBER
     ADD EMV              VARCHAR(1000),
     ADD URL_BOLETO       VARCHAR(500);
 
--- The installation's mail template of the slips (row 1) and the company's trade name they name.
+-- The installation's mail template of the slips (row 1) and the company's phone it signs with.
 ALTER TABLE EMPRESAS
-    ADD FANTASIA         VARCHAR(60),
     ADD FONE1            VARCHAR(20);
 CREATE TABLE CONFIG_EMAILS_CREC (
     NRO              SMALLINT NOT NULL,
