@@ -97,6 +97,10 @@ public:
                        "NFeAutorizacao4");
         }
         if (a.find("NFeRetAutorizacao4/") != std::string::npos) {
+            if (modo == "perdida") {  // authorised, but the answer never arrives whole
+                autorizadas[pendente] = digestPendente;
+                return {200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 120), {}};
+            }
             if (modo == "cortada") return {200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 200), {}};
             if (modo == "naoxml") return {200, "Servico indisponivel", {}};
             if (modo == "539")
@@ -381,6 +385,7 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
         {"cortada", "E", "", ""},
         {"naoxml", "E", "", ""},
         {"outrachave", "E", "", "Nota(s) não confirmadas"},
+        {"perdida", "E", "", ""},
     };
     int venda = 700, pedido = 300, numero = 1001;
     for (const Caso& c : casos) {
@@ -400,12 +405,19 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
         EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), std::to_string(numero));
         EXPECT_FALSE(fs::exists(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml")));
 
+        const std::string chaveEnviada = Venda(venda, "CHAVEACESSO");
+        const int lotesAntes = Lotes();
         autoridade.modo.clear();
         if (c.modo == "lento") std::this_thread::sleep_for(std::chrono::seconds(2));  // the stand-in serves one at a time
         EXPECT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
         EXPECT_EQ(Venda(venda, "SITUACAO"), "I");
         EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
         EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), std::to_string(numero));
+        // An authorised note whose answer was lost is found by the query, not sent again.
+        if (c.modo == "perdida") {
+            EXPECT_EQ(Venda(venda, "CHAVEACESSO"), chaveEnviada);
+            EXPECT_EQ(Lotes(), lotesAntes);  // no batch for the resend
+        }
         ++venda, ++pedido, ++numero;
     }
     // One number per sale: the counter moved once for each.
@@ -525,4 +537,19 @@ TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
     q.open();
     EXPECT_EQ(itens, static_cast<std::size_t>(q.field("N").asInt()));
     EXPECT_EQ(Campo(xml, "<vNF>([0-9.]+)</vNF>"), platform::formatFloat("0.00", q.field("T").asDouble(), '.', '\0'));
+}
+
+// The send-attempt throttle: past the installation's limit the sale waits the configured time.
+TEST_F(NFeSoap, VendaAlemDasTentativasEsperaOTempoConfigurado) {
+    platform::db::executeScript(*observador, "INSERT INTO CONFIG (NROEMPRESA, NROTENTATIVAS, TEMPOTENTATIVAS) "
+                                             "VALUES (1, 1, '00:10:00');");
+    autoridade.modo = "215";
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "Erro ao gerar NFE:\r\r215-Rejeicao: Falha no schema XML");
+    const std::string bloqueada = Chamar("ProcessarNFE", "100");
+    EXPECT_TRUE(bloqueada.starts_with("[AVISO] A venda Nº 500 excedeu o Nº de tentativas permitidas (1), poderá emitir "
+                                      "esta venda novamente dia "))
+        << bloqueada;
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), bloqueada);  // the same end of the block
+    EXPECT_EQ(Lotes(), 1);
+    EXPECT_EQ(Venda(500, "SITUACAO"), "R");
 }
