@@ -346,7 +346,7 @@ const std::vector<Caso>& Casos() {
          "Configuração fiscal não encontrada para o produto 2 do pedido Nº 1",
          com(kNadaFica, {{"select NRONF from PROXNRONF where NROSERIE = 90", "500"}})},
         {"price list that does not cover the product",
-         // A purchase order priced from the list: product 7 is not on list 1.
+         // A purchase order priced from the list: product 1 is on list 1 at 25.90, product 7 is not.
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Pedidos - Atualizar valores pedidos de Compra');"
          "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO, UN, ORIGEM) VALUES (7, 'VINAGRE', 'VINAGRE', "
          "'UN', 0);"
@@ -355,7 +355,9 @@ const std::vector<Caso>& Casos() {
          "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, DATA, "
          "RENDIMENTO, PADRAO_PEDIDO) VALUES (5, 'M', 1, 1, 1, 1, 1, CURRENT_DATE, 1, 'P');"
          "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) "
-         "VALUES (5, 1, 7, 2, 0, 'UN', 1);",
+         "VALUES (5, 1, 1, 2, 0, 'PC', 1);"
+         "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) "
+         "VALUES (5, 2, 7, 2, 0, 'UN', 1);",
          5,
          "[AVISO] Pedido de compra 5 produto 7 sem preço informado!",
          kNadaFica},
