@@ -141,3 +141,58 @@ TEST_F(Distribuicao, NadaEncontradoERecusa) {
         EXPECT_STREQ(e.what(), "Rejeicao: Consumo Indevido");
     }
 }
+
+TEST(DistribuicaoResposta, DetalhesDosEventosDoDocumento) {
+    const std::string cte =
+        "<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento versao=\"1.00\"><infEvento "
+        "Id=\"ID6106003524031122233300018155001000000123110000123701\"><cOrgao>91</cOrgao><tpAmb>1</tpAmb><CNPJ>"
+        "11222333000181</CNPJ><chNFe>" + std::string(kChave) + "</chNFe><dhEvento>2024-03-16T10:00:00-03:00</dhEvento>"
+        "<tpEvento>610600</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+        "<descEvento>CT-e Autorizado</descEvento><tpAutor>5</tpAutor><verAplic>AN_1.0</verAplic><CTe><chCTe>"
+        "35240399888777000166570010000000451000000450</chCTe><modal>02</modal><dhEmi>2024-03-16T08:00:00-03:00</dhEmi>"
+        "<nProt>135240000004444</nProt><dhRecbto>2024-03-16T08:05:00-03:00</dhRecbto></CTe><emit><CNPJ>99888777000166"
+        "</CNPJ><IE>123456789</IE><xNome>TRANSPORTES &amp; CIA</xNome></emit></detEvento></infEvento></evento>"
+        "<retEvento versao=\"1.00\"><infEvento Id=\"ID891240000000001\"><tpAmb>1</tpAmb><verAplic>AN</verAplic><cOrgao>91"
+        "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>" + std::string(kChave) + "</chNFe>"
+        "<tpEvento>610600</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:01-03:00</dhRegEvento>"
+        "<nProt>891240000000001</nProt></infEvento></retEvento></procEventoNFe>";
+    std::string itens;
+    for (int i = 1; i <= 2; ++i)
+        itens += "<itensAverbados><dhEmbarque>2024-03-1" + std::to_string(i) + "T09:00:00-03:00</dhEmbarque><dhAverbacao>"
+                 "2024-03-1" + std::to_string(i + 2) + "T10:00:00-03:00</dhAverbacao><nDue>24BR000000000" +
+                 std::to_string(i) + "</nDue><nItem>" + std::to_string(i) + "</nItem><nItemDue>" + std::to_string(10 + i) +
+                 "</nItemDue><qItem>" + std::to_string(100 * i) + "</qItem><motAlteracao>" + std::to_string(i) +
+                 "</motAlteracao></itensAverbados>";
+    std::string averbacao = cte;
+    averbacao.replace(averbacao.find("<CTe>"), averbacao.find("</emit>") + 7 - averbacao.find("<CTe>"), itens);
+    TRetDistDFeInt r("NFe");
+    r.Leitor.Arquivo = "<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1</tpAmb>"
+                       "<verAplic>AN</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>"
+                       "2024-03-16T11:00:00-03:00</dhResp><ultNSU>000000000000002</ultNSU><maxNSU>000000000000002"
+                       "</maxNSU><loteDistDFeInt>" + DocZip(1, "procEventoNFe_v1.00.xsd", cte) +
+                       DocZip(2, "procEventoNFe_v1.00.xsd", averbacao) + "</loteDistDFeInt></retDistDFeInt>";
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip.size(), 2u);
+    const auto& det = r.docZip[0].procEvento.detEvento;
+    EXPECT_EQ(det.CTe.chCTe, "35240399888777000166570010000000451000000450");
+    EXPECT_EQ(det.CTe.modal, TpcteModal::mdAereo);
+    EXPECT_EQ(det.CTe.dhEmi, platform::makeTimestamp(2024, 3, 16, 8, 0, 0));
+    EXPECT_EQ(det.CTe.nProt, "135240000004444");
+    EXPECT_EQ(det.CTe.dhRecbto, platform::makeTimestamp(2024, 3, 16, 8, 5, 0));
+    EXPECT_EQ(det.emit.CNPJ, "99888777000166");
+    EXPECT_EQ(det.emit.IE, "123456789");
+    EXPECT_EQ(det.emit.xNome, "TRANSPORTES & CIA");
+    EXPECT_TRUE(det.itensAverbados.empty());
+    EXPECT_EQ(r.docZip[0].procEvento.RetinfEvento.nProt, "891240000000001");
+
+    const auto& itensLidos = r.docZip[1].procEvento.detEvento.itensAverbados;
+    ASSERT_EQ(itensLidos.size(), 2u);
+    EXPECT_EQ(itensLidos[0].dhEmbarque, platform::makeTimestamp(2024, 3, 11, 9, 0, 0));
+    EXPECT_EQ(itensLidos[0].dhAverbacao, platform::makeTimestamp(2024, 3, 13, 10, 0, 0));
+    EXPECT_EQ(itensLidos[0].nDue, "24BR0000000001");
+    EXPECT_EQ(itensLidos[1].nItem, 2);
+    EXPECT_EQ(itensLidos[1].nItemDue, 12);
+    EXPECT_EQ(itensLidos[1].qItem, 200);
+    EXPECT_EQ(itensLidos[1].motAlteracao, 2);
+    EXPECT_TRUE(r.docZip[1].procEvento.detEvento.CTe.chCTe.empty());
+}

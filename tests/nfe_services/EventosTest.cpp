@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "../nfe/ModelosNFe.h"
 #include "../nfe/ValidadorXSD.h"
@@ -246,4 +247,61 @@ TEST(EventoEscrito, EpecDeNFCeSemDestinatarioEscreveOsValores) {
     const std::string& xml = e.Gerador.ArquivoFormatoXML;
     EXPECT_EQ(xml.find("<dest>"), std::string::npos);
     EXPECT_NE(xml.find("<IE>110042490114</IE><vNF>10.50</vNF><vICMS>0.00</vICMS></detEvento>"), std::string::npos) << xml;
+}
+
+TEST(EventoIni, ListaDeEventosDoIni) {
+    const std::string chave = Chave(1);
+    TEventoNFe e;
+    ASSERT_TRUE(e.LerFromIni("[EVENTO]\r\nidLote=7\r\n"
+                             "[EVENTO001]\r\nchNFe=" + chave + "\r\ncOrgao=35\r\nCNPJ=11222333000181\r\ndhEvento=16/03/2024 "
+                             "09:30:00\r\ntpEvento=110111\r\nnSeqEvento=2\r\nnProt=135240000000001\r\nxJust=Pedido "
+                             "cancelado pelo cliente\r\n"
+                             "[EVENTO002]\r\nchNFe=" + chave + "\r\ntpEvento=110150\r\ntpAutorizacao=1\r\n"
+                             "[autXML01]\r\nCNPJCPF=11.222.333/0001-81\r\n[autXML02]\r\nCNPJCPF=111.444.777-35\r\n"
+                             "[autXML03]\r\nCNPJCPF=-\r\n"
+                             "[EVENTO003]\r\nchNFe=FIM\r\n[EVENTO004]\r\nchNFe=" + chave + "\r\n"));
+    EXPECT_EQ(e.idLote, 7);
+    ASSERT_EQ(e.Count(), 2);
+    const auto& c = e[0].InfEvento;
+    EXPECT_EQ(c.tpEvento, TpcnTpEvento::teCancelamento);
+    EXPECT_EQ(c.cOrgao(), 35);
+    EXPECT_EQ(c.dhEvento, platform::makeTimestamp(2024, 3, 16, 9, 30, 0));
+    EXPECT_EQ(c.nSeqEvento, 2);
+    EXPECT_EQ(c.versaoEvento, "1.00");
+    EXPECT_EQ(c.detEvento.xJust, "Pedido cancelado pelo cliente");
+    EXPECT_EQ(c.detEvento.verAplic, "1.0");
+    const auto& ator = e[1].InfEvento;
+    EXPECT_EQ(ator.tpEvento, TpcnTpEvento::teAtorInteressadoNFe);
+    EXPECT_EQ(ator.nSeqEvento, 1);
+    EXPECT_EQ(ator.detEvento.tpAutorizacao, TAutorizacao::taPermite);
+    ASSERT_EQ(ator.detEvento.autXML.size(), 2u);
+    EXPECT_EQ(ator.detEvento.autXML[1].CNPJCPF, "11144477735");
+
+    // As correction letters, with the default conditions of use; the EPEC recipient from DEST.
+    ASSERT_TRUE(e.LerFromIni("[CCE]\r\nidLote=3\r\n[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110111\r\nxCorrecao="
+                             "Endereco de entrega corrigido\r\n", true));
+    EXPECT_EQ(e.idLote, 3);
+    ASSERT_EQ(e.Count(), 1);
+    EXPECT_EQ(e[0].InfEvento.tpEvento, TpcnTpEvento::teCCe);
+    EXPECT_TRUE(e[0].InfEvento.detEvento.xCondUso().starts_with("A Carta de Correcao e disciplinada"));
+    ASSERT_TRUE(e.LerFromIni("[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110140\r\nvNF=150,25\r\ntpNF=0\r\n"
+                             "[DEST]\r\nDestUF=RJ\r\nDestCNPJCPF=11144477735\r\n"));
+    EXPECT_EQ(e[0].InfEvento.detEvento.dest.UF, "RJ");
+    EXPECT_EQ(e[0].InfEvento.detEvento.vNF, platform::Currency::fromDouble(150.25));
+    EXPECT_EQ(e[0].InfEvento.detEvento.tpNF, TpcnTipoNFe::tnEntrada);
+
+    // An unreadable INI changes nothing.
+    EXPECT_EQ(Mensagem([&] { e.LerFromIni("[EVENTO001]\r\nchNFe=" + chave + "\r\ndhEvento=ontem\r\n"); }),
+              "'ontem' não é uma data e hora válida");
+    EXPECT_EQ(Mensagem([&] { e.LerFromIni("/nao/existe.ini"); }), "Arquivo: /nao/existe.ini não encontrado.");
+    ASSERT_EQ(e.Count(), 1);
+    EXPECT_EQ(e[0].InfEvento.tpEvento, TpcnTpEvento::teEPECNFe);
+
+    TVuziNFe componente;
+    componente.EventoNFe().LerFromIni("[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110111\r\nnProt=135240000000001\r\n"
+                                      "xJust=Pedido cancelado pelo cliente\r\n");
+    std::ostringstream fluxo("conteudo anterior");
+    ASSERT_TRUE(componente.GravarStream(fluxo));
+    EXPECT_TRUE(fluxo.str().starts_with("<envEvento")) << fluxo.str();
+    EXPECT_EQ(fluxo.str(), componente.EventoNFe().Gerador.ArquivoFormatoXML);
 }

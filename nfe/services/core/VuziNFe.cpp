@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "nfe/model/NFeModel.h"
 #include "nfe/model/NFeW.h"
@@ -408,15 +409,31 @@ void TVuziNFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto
     SetStatus(TStatusVUZiNFe::stIdle);
 }
 
+bool TVuziNFe::GravarStream(std::ostream& AStream) {
+    auto& eventos = EventoNFe();
+    if (eventos.Gerador.ArquivoFormatoXML.empty()) eventos.GerarXML();
+    const std::string& xml = eventos.Gerador.ArquivoFormatoXML;
+    AStream.clear();
+    AStream.seekp(0);
+    AStream.write(xml.data(), static_cast<std::streamsize>(xml.size()));
+    return true;
+}
+
 void TVuziNFe::EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
                                  TEmailDFe Opcoes) {
     ImprimirEventoPDF();
     if (FDANFE && !FDANFE->ArquivoPDF().empty()) Opcoes.Anexos.push_back(FDANFE->ArquivoPDF());
+    // The processed event when SEFAZ registered it (the file the name promises), else the request.
     std::string xml, nome;
     if (EventoNFe().Count() > 0) {
         const auto& primeiro = EventoNFe()[0];
-        xml = !primeiro.RetInfEvento.XML.empty() ? primeiro.RetInfEvento.XML : primeiro.XML;
+        xml = primeiro.RetInfEvento.XML;
         nome = SomenteDigitos(primeiro.InfEvento.id) + "-procEventoNFe.xml";
+    }
+    if (xml.empty()) {
+        std::ostringstream pedido;
+        GravarStream(pedido);
+        xml = pedido.str();
     }
     Opcoes.Documento = xml.empty() ? nullptr : &xml;
     Opcoes.NomeArq = nome;

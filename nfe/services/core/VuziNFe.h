@@ -6,6 +6,7 @@
 // address and the FS-DA contingency key.
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "nfe/model/ConversaoNFe.h"
@@ -70,6 +71,9 @@ public:
                      const TEmailDFe& Opcoes) override;
     // The events of EventoNFe by e-mail: the files of Opcoes.Anexos, the events' printout (PDF of the
     // linked DANFE) and the first event's processed XML, named by its id's digits.
+    // The event list's request XML (generated when there is none yet) into the stream, which is
+    // emptied first.
+    bool GravarStream(std::ostream& AStream);
     void EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
                            TEmailDFe Opcoes = {});
     bool DistribuicaoDFe(int AcUFAutor, const std::string& ACNPJCPF, const std::string& AultNSU,

@@ -231,6 +231,31 @@ bool TRetDistDFeInt::LerXml() {
                 r.detEvento.descEvento = d.rCampo(T::tcStr, "descEvento").AsString();
                 r.detEvento.tpAutor = d.rCampo(T::tcInt, "tpAutor").AsInteger();
                 r.detEvento.verAplic = d.rCampo(T::tcStr, "verAplic").AsString();
+                auto& det = r.detEvento;
+                if (!d.rExtrai(3, "CTe").empty()) {
+                    det.CTe.chCTe = d.rCampo(T::tcStr, "chCTe").AsString();
+                    det.CTe.modal = StrToModalCTe(ok, d.rCampo(T::tcStr, "modal").AsString());
+                    det.CTe.dhEmi = d.rCampo(T::tcDatHor, "dhEmi").AsDateTime();
+                    det.CTe.nProt = d.rCampo(T::tcStr, "nProt").AsString();
+                    det.CTe.dhRecbto = d.rCampo(T::tcDatHor, "dhRecbto").AsDateTime();
+                }
+                if (!d.rExtrai(3, "emit").empty()) {
+                    det.emit.CNPJ = d.rCampo(T::tcStr, "CNPJ").AsString();
+                    det.emit.IE = d.rCampo(T::tcStr, "IE").AsString();
+                    det.emit.xNome = d.rCampo(T::tcStr, "xNome").AsString();
+                }
+                det.itensAverbados.clear();
+                for (int k = 1; !d.rExtrai(3, "itensAverbados", "", k).empty(); ++k) {
+                    TitensAverbadosCollectionItem averbado;
+                    averbado.dhEmbarque = d.rCampo(T::tcDatHor, "dhEmbarque").AsDateTime();
+                    averbado.dhAverbacao = d.rCampo(T::tcDatHor, "dhAverbacao").AsDateTime();
+                    averbado.nDue = d.rCampo(T::tcStr, "nDue").AsString();
+                    averbado.nItem = d.rCampo(T::tcInt, "nItem").AsInteger();
+                    averbado.nItemDue = d.rCampo(T::tcInt, "nItemDue").AsInteger();
+                    averbado.qItem = d.rCampo(T::tcInt, "qItem").AsInteger();
+                    averbado.motAlteracao = d.rCampo(T::tcInt, "motAlteracao").AsInteger();
+                    det.itensAverbados.push_back(std::move(averbado));
+                }
             }
             std::string ret = d.rExtrai(2, "retEvento");
             if (ret.empty()) ret = d.rExtrai(2, "retEvento" + fam);

@@ -68,10 +68,33 @@ struct TprocEvento_RetInfEvento {
     std::string nProt;
 };
 
+// The CT-e an event names (CT-e authorised or cancelled for the NF-e).
+struct TDetEventoCTe {
+    std::string chCTe;
+    TpcteModal modal = TpcteModal::mdRodoviario;
+    platform::Timestamp dhEmi = kDataVazia;
+    std::string nProt;
+    platform::Timestamp dhRecbto = kDataVazia;
+};
+
+struct TDetEventoEmit {
+    std::string CNPJ, IE, xNome;
+};
+
+// One item of an export registration (dhEmbarque, dhAverbacao, the export declaration and its item).
+struct TitensAverbadosCollectionItem {
+    platform::Timestamp dhEmbarque = kDataVazia, dhAverbacao = kDataVazia;
+    std::string nDue;
+    int nItem = 0, nItemDue = 0, qItem = 0, motAlteracao = 0;
+};
+
 struct TprocEvento_DetEvento {
     std::string versao, descEvento, nProt, xJust, xCorrecao;
     int tpAutor = 0;
     std::string verAplic;
+    TDetEventoCTe CTe;
+    TDetEventoEmit emit;
+    std::vector<TitensAverbadosCollectionItem> itensAverbados;
 };
 
 struct TprocEvento {

@@ -138,6 +138,10 @@ public:
     std::string ObterNomeArquivo(TpcnTpEvento tpEvento) const;
     bool LerXML(const std::string& CaminhoArquivo);
     bool LerXMLFromString(const std::string& AXML);
+    // The list from INI text or an INI file (EventoNFeIni.cpp): sections EVENTO001, ... up to one
+    // whose chNFe is missing, empty or "FIM"; with CCe every event is a correction letter. Nothing
+    // changes when the INI cannot be read.
+    bool LerFromIni(const std::string& AIniString, bool CCe = false);
 };
 
 // The correction letters of the component: a list of events of its own, sent as CC-e events.
