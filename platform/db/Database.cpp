@@ -122,6 +122,12 @@ void Database::drop() {
     attachment_ = nullptr;
 }
 
+void Database::ping() {
+    Status st;
+    checkedHandle()->ping(&st);
+    st.check();
+}
+
 Firebird::IAttachment* Database::checkedHandle() const {
     if (!attachment_) throw Error("Conexão com o banco de dados não está aberta");
     return attachment_;

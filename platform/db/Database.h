@@ -55,6 +55,8 @@ public:
     // Removes the database file; the attachment is gone afterwards.
     void drop();
     bool connected() const { return attachment_ != nullptr; }
+    // Asks the server whether the attachment still lives; throws Error when it does not.
+    void ping();
 
     // Runs one statement without parameters in a transaction of its own and commits it (DDL, set-up).
     void executeImmediate(const std::string& sql);

@@ -61,6 +61,7 @@ void InstallationKeeper::run() {
         const auto now = Clock::now();
         std::vector<std::unique_ptr<Database>> closing;
         std::vector<std::pair<std::string, ConnectionParams>> opening;
+        std::vector<std::pair<std::string, std::unique_ptr<Database>>> checking;
         for (auto it = entries_.begin(); it != entries_.end();) {
             Entry& e = it->second;
             if (now - e.lastUse >= e.idle) {
@@ -69,11 +70,24 @@ void InstallationKeeper::run() {
                 continue;
             }
             if (!e.database && now >= e.retryAt) opening.emplace_back(it->first, e.params);
+            if (e.database && now - e.checkedAt >= std::chrono::seconds(30)) {
+                // A restarted server leaves a dead attachment behind: it is replaced, not kept.
+                e.checkedAt = now;
+                checking.emplace_back(it->first, std::move(e.database));
+            }
             ++it;
         }
         lock.unlock();
         for (auto& database : closing) closeQuietly(database);
         std::vector<std::pair<std::string, std::unique_ptr<Database>>> opened;
+        for (auto& [key, database] : checking) {
+            try {
+                database->ping();
+            } catch (...) {
+                closeQuietly(database);
+            }
+            opened.emplace_back(key, std::move(database));
+        }
         for (auto& [key, params] : opening) {
             auto database = std::make_unique<Database>(params);
             try {
@@ -94,6 +108,7 @@ void InstallationKeeper::run() {
             }
             // A database that cannot be reached now is tried again a little later, not at every call.
             if (!database) it->second.retryAt = Clock::now() + std::chrono::seconds(5);
+            else it->second.checkedAt = Clock::now();
             it->second.database = std::move(database);
         }
         wake_.wait_for(lock, std::chrono::seconds(1));

@@ -45,6 +45,7 @@ private:
         std::chrono::seconds idle{0};
         std::chrono::steady_clock::time_point lastUse;
         std::chrono::steady_clock::time_point retryAt;
+        std::chrono::steady_clock::time_point checkedAt;
         std::unique_ptr<Database> database;
     };
     void run();
