@@ -170,8 +170,8 @@ TEST(DanfePaginas, NFCeOnA4AndOnTheRollPrintALongTextWhole) {
     TNFe n;
     n.SetXMLString(
         platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfce-65-qrcode.xml").bytes);
-    // ends with ";" as the contingency text that follows it expects
-    n.InfAdic.infCpl = observacaoLonga() + ";";
+    // the contingency text that follows starts a line of its own
+    n.InfAdic.infCpl = observacaoLonga();
     std::string palavras = n.InfAdic.infCpl;
     for (char& c : palavras)
         if (c == ';') c = ' ';

@@ -436,9 +436,17 @@ void TVuziNFeFRClass::CarregaInformacoesAdicionais() {
                  " Entrada em contingência em: " + FormatarDataHora(n.Ide.dhCont) +
                  " com justificativa: " + n.Ide.xJust + ".</b>\r\n";
     }
-    std::string texto = cabeca + o.ManterDocreferenciados(n) + o.ManterPagamentos(n) + o.ManterSuframa(n) +
-                        o.ManterInfAdFisco(n) + o.ManterObsFisco(n) + o.ManterProcreferenciado(n) +
-                        o.ManterInfContr(n) + o.ManterInfCompl(n) + o.ManterContingencia(n);
+    // A text that does not end its own line (the taxpayer's infCpl, the fiscal infAdFisco) would run
+    // into the next one ("...L120DANFE EM CONTINGÊNCIA"): a ";" ends it first.
+    std::string texto = cabeca;
+    for (const std::string& parte :
+         {o.ManterDocreferenciados(n), o.ManterPagamentos(n), o.ManterSuframa(n), o.ManterInfAdFisco(n),
+          o.ManterObsFisco(n), o.ManterProcreferenciado(n), o.ManterInfContr(n), o.ManterInfCompl(n),
+          o.ManterContingencia(n)}) {
+        if (parte.empty()) continue;
+        if (!texto.empty() && texto.back() != ';' && texto.back() != '\n') texto += ';';
+        texto += parte;
+    }
     texto = trim(texto);
     t.Novo();
     if (!texto.empty()) {
