@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob353.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -46,6 +47,19 @@ void ChecarBanco(const TkwTitulo& t) {
         Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, codigo, kNome}));
 }
 
+// Positions 1-17 of the segments: bank, lot, record type, sequence, segment, movement.
+std::string Inicio(const TkwTitulo& t, const std::string& banco, int seq, std::string_view segmento) {
+    return Bloco("início de segmento", 1, 17, {
+        {1, 3, L, banco},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, seq},
+        {14, 1, L, segmento},
+        {15, 1, L, " "},
+        {16, 2, N, t.OcorrenciaOriginal},
+    });
+}
+
 std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
@@ -54,34 +68,85 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
     const bool protesto = Depois0(t.DataProtesto) && t.DataProtesto > t.DataVencimento;
     const bool baixaData = Depois0(t.DataBaixa) && t.DataBaixa > t.DataVencimento;
     const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
-    return banco + "0001" + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 4) +
-           N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 9) + N(conta.DigitoConta, 1) + N(conta.NumeroConta, 9) +
-           N(conta.DigitoConta, 1) + Brancos(2) + N(t.NossoNumero, 13) + UmDigito(t.Operacao(), t) + "1" + "2" + " " +
-           " " + A(t.NumeroDocumento, 15) + ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "0000" + "0" +
-           " " + Especie(t.EspecieDocumento) + "N" + ddmmyyyy(t.DataDocumento) +
-           (juros ? (percentual ? "2" : "1") : "3") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : "00000000") +
-           (juros ? (percentual ? JurosPercentual(t.ValorMoraJuros) : Centavos(t.ValorMoraJuros, 15)) : Zeros(15)) +
-           (desconto ? "1" : "0") + (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : "00000000") +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? (t.ProtestarEm == "U" ? "2" : "1") + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "000") +
-           (baixa ? "1" : "2") + "0" +
-           // Without a write-off date there are no days to count.
-           (baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 2, "dias de baixa") : "00") + "00" + Brancos(11);
+    return Registro240("segmento P", {
+        {1, 17, L, Inicio(t, banco, seq, "P")},
+        {18, 4, N, conta.CodigoAgencia},
+        {22, 1, N, conta.DigitoAgencia},
+        {23, 9, N, conta.NumeroConta},
+        {32, 1, N, conta.DigitoConta},
+        {33, 9, N, conta.NumeroConta},
+        {42, 1, N, conta.DigitoConta},
+        {43, 2, A, ""},
+        {45, 13, N, t.NossoNumero},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "2"},
+        {61, 1, L, " "},
+        {62, 1, L, " "},
+        {63, 15, A, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 4, L, "0000"},
+        {105, 1, L, "0"},
+        {106, 1, L, " "},
+        {107, 2, L, Especie(t.EspecieDocumento)},
+        {109, 1, L, "N"},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (percentual ? "2" : "1") : "3"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : "00000000"},
+        {127, 15, L, juros ? (percentual ? JurosPercentual(t.ValorMoraJuros) : Centavos(t.ValorMoraJuros, 15)) : Zeros(15)},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : "00000000"},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "0"},
+        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {224, 1, L, baixa ? "1" : "2"},
+        {225, 1, L, "0"},
+        // Without a write-off date there are no days to count.
+        {226, 2, L, baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 2, "dias de baixa") : "00"},
+        {228, 2, L, "00"},
+        {230, 11, A, ""},
+    });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, const std::string& banco, int seq) {
     const TkwPessoa& s = t.Sacado;
-    return banco + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
-           Brancos(40) + "000" + "000" + "000" + "000" + Brancos(19);
+    return Registro240("segmento Q", {
+        {1, 17, L, Inicio(t, banco, seq, "Q")},
+        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 40, A, s.Endereco.Rua},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, "0"},
+        {155, 15, N, 0},
+        {170, 40, A, ""},
+        {210, 3, L, "000"},
+        {213, 3, L, "000"},
+        {216, 3, L, "000"},
+        {219, 3, L, "000"},
+        {222, 19, A, ""},
+    });
 }
 
 std::string SegmentoR(const TkwTitulo& t, const std::string& banco, int seq) {
-    return banco + "0001" + "3" + N(seq, 5) + "R" + " " + N(t.OcorrenciaOriginal, 2) + "0" + "00000000" + Zeros(15) +
-           Brancos(24) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(151);
+    return Registro240("segmento R", {
+        {1, 17, L, Inicio(t, banco, seq, "R")},
+        {18, 1, L, "0"},
+        {19, 8, L, "00000000"},
+        {27, 15, N, 0},
+        {42, 24, A, ""},
+        {66, 1, L, "2"},
+        {67, 8, L, ddmmyyyy(t.DataVencimento)},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 151, A, ""},
+    });
 }
 
 }  // namespace
@@ -129,15 +194,47 @@ bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
         N(primeiro.Cedente.ContaBancaria.CodigoAgencia, 4) + N(primeiro.Cedente.CodigoCedente, 11);
     const std::string data = ddmmyyyy(platform::dateOf(ACobranca.DataArquivo));
     AdicionarRegistro(Remessa,
-                      banco + "0000" + "0" + Brancos(8) + inscricao + N(primeiro.Cedente.NumeroCPFCGC, 15) +
-                          transmissao + Brancos(25) + A(primeiro.Cedente.Nome, 30) + A(kNome, 30) + Brancos(10) + "1" +
-                          data + Brancos(6) + N(ACobranca.NumeroArquivo, 6) + "040" + Brancos(74),
+                      Registro240("header de arquivo", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "0000"},
+                          {8, 1, L, "0"},
+                          {9, 8, A, ""},
+                          {17, 1, L, inscricao},
+                          {18, 15, N, primeiro.Cedente.NumeroCPFCGC},
+                          {33, 15, L, transmissao},
+                          {48, 25, A, ""},
+                          {73, 30, A, primeiro.Cedente.Nome},
+                          {103, 30, A, kNome},
+                          {133, 10, A, ""},
+                          {143, 1, L, "1"},
+                          {144, 8, L, data},
+                          {152, 6, A, ""},
+                          {158, 6, N, ACobranca.NumeroArquivo},
+                          {164, 3, L, "040"},
+                          {167, 74, A, ""},
+                      }),
                       kLargura);
     AdicionarRegistro(Remessa,
-                      banco + "0001" + "1" + "R" + "01" + "  " + "030" + " " + inscricao +
-                          N(primeiro.Cedente.NumeroCPFCGC, 15) + Brancos(20) + transmissao + Brancos(5) +
-                          A(primeiro.Cedente.Nome, 30) + Brancos(80) + N(ACobranca.NumeroArquivo, 8) + data +
-                          Brancos(41),
+                      Registro240("header de lote", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "0001"},
+                          {8, 1, L, "1"},
+                          {9, 1, L, "R"},
+                          {10, 2, L, "01"},
+                          {12, 2, L, "  "},
+                          {14, 3, L, "030"},
+                          {17, 1, L, " "},
+                          {18, 1, L, inscricao},
+                          {19, 15, N, primeiro.Cedente.NumeroCPFCGC},
+                          {34, 20, A, ""},
+                          {54, 15, L, transmissao},
+                          {69, 5, A, ""},
+                          {74, 30, A, primeiro.Cedente.Nome},
+                          {104, 80, A, ""},
+                          {184, 8, N, ACobranca.NumeroArquivo},
+                          {192, 8, L, data},
+                          {200, 41, A, ""},
+                      }),
                       kLargura);
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
@@ -149,12 +246,25 @@ bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
         }
     }
     AdicionarRegistro(Remessa,
-                      banco + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(Remessa.size()), 6) +
-                          Brancos(217),
+                      Registro240("trailer de lote", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "0001"},
+                          {8, 1, L, "5"},
+                          {9, 9, A, ""},
+                          {18, 6, N, static_cast<std::int64_t>(Remessa.size())},
+                          {24, 217, A, ""},
+                      }),
                       kLargura);
     AdicionarRegistro(Remessa,
-                      banco + "9999" + "9" + Brancos(9) + N(1, 6) + N(static_cast<std::int64_t>(Remessa.size() + 1), 6) +
-                          Brancos(211),
+                      Registro240("trailer de arquivo", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "9999"},
+                          {8, 1, L, "9"},
+                          {9, 9, A, ""},
+                          {18, 6, N, 1},
+                          {24, 6, N, static_cast<std::int64_t>(Remessa.size() + 1)},
+                          {30, 211, A, ""},
+                      }),
                       kLargura);
     return true;
 }
