@@ -47,19 +47,6 @@ void ChecarBanco(const TkwTitulo& t) {
         Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, codigo, kNome}));
 }
 
-// Positions 1-17 of the segments: bank, lot, record type, sequence, segment, movement.
-std::string Inicio(const TkwTitulo& t, const std::string& banco, int seq, std::string_view segmento) {
-    return Bloco("início de segmento", 1, 17, {
-        {1, 3, L, banco},
-        {4, 4, L, "0001"},
-        {8, 1, L, "3"},
-        {9, 5, N, seq},
-        {14, 1, L, segmento},
-        {15, 1, L, " "},
-        {16, 2, N, t.OcorrenciaOriginal},
-    });
-}
-
 std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
@@ -69,7 +56,7 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
     const bool baixaData = Depois0(t.DataBaixa) && t.DataBaixa > t.DataVencimento;
     const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
     return Registro240("segmento P", {
-        {1, 17, L, Inicio(t, banco, seq, "P")},
+        {1, 17, L, InicioSegmento240(banco, seq, 'P', t.OcorrenciaOriginal)},
         {18, 4, N, conta.CodigoAgencia},
         {22, 1, N, conta.DigitoAgencia},
         {23, 9, N, conta.NumeroConta},
@@ -115,7 +102,7 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
 std::string SegmentoQ(const TkwTitulo& t, const std::string& banco, int seq) {
     const TkwPessoa& s = t.Sacado;
     return Registro240("segmento Q", {
-        {1, 17, L, Inicio(t, banco, seq, "Q")},
+        {1, 17, L, InicioSegmento240(banco, seq, 'Q', t.OcorrenciaOriginal)},
         {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
         {19, 15, N, s.NumeroCPFCGC},
         {34, 40, A, s.Nome},
@@ -137,7 +124,7 @@ std::string SegmentoQ(const TkwTitulo& t, const std::string& banco, int seq) {
 
 std::string SegmentoR(const TkwTitulo& t, const std::string& banco, int seq) {
     return Registro240("segmento R", {
-        {1, 17, L, Inicio(t, banco, seq, "R")},
+        {1, 17, L, InicioSegmento240(banco, seq, 'R', t.OcorrenciaOriginal)},
         {18, 1, L, "0"},
         {19, 8, L, "00000000"},
         {27, 15, N, 0},

@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob356.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -13,11 +14,6 @@ using platform::text::trim;
 
 constexpr std::string_view kCodigo = "356";
 constexpr std::string_view kNome = "BANCO REAL";
-constexpr std::size_t k240 = 240;
-
-void ChecarBanco(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-}
 
 std::string Emissao(const TkwTitulo& t) {
     if (t.EmissaoBoleto == TEmissaoBoleto::ebBancoEmite) return "1";
@@ -25,29 +21,57 @@ std::string Emissao(const TkwTitulo& t) {
     Falhar(Mensagem(mensagens::kEmissaoInvalida, {t.NossoNumero, t.SeuNumero}));
 }
 
-std::string Segmento(std::int64_t registro, char segmento, const TkwTitulo& t) {
-    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " " + N(t.OcorrenciaOriginal, 2);
-}
-
-std::string SegmentoP(const TkwTitulo& t, std::int64_t registro) {
+std::string SegmentoP(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
-    return Segmento(registro, 'P', t) + N(conta.CodigoAgencia, 5) + " " + N(conta.NumeroConta, 12) + "  " +
-           N(t.Carteira, 2) + Brancos(5) + Zeros(6) + N(t.NossoNumero, 7) + Brancos(3) + Emissao(t) + " " +
-           A(t.NumeroDocumento, 15) + ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Zeros(5) + " " +
-           EspecieFebraban240(t.EspecieDocumento) + Aceite(t) + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Zeros(15) + Centavos(t.ValorAbatimento, 15) +
-           A(t.SeuNumero, 25) +
-           (protesto ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
-           "0" + Brancos(3) + "09" + N(t.Convenio, 10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
+        {18, 5, N, conta.CodigoAgencia},
+        {23, 1, L, " "},
+        {24, 12, N, conta.NumeroConta},
+        {36, 2, L, "  "},
+        {38, 2, N, t.Carteira},
+        {40, 5, A, ""},
+        {45, 6, N, 0},
+        {51, 7, N, t.NossoNumero},
+        {58, 3, A, ""},
+        {61, 1, L, Emissao(t)},
+        {62, 1, L, " "},
+        {63, 15, A, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, N, 0},
+        {106, 1, L, " "},
+        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, N, 0},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto ? "1" : "3"},
+        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {224, 1, L, "0"},
+        {225, 3, A, ""},
+        {228, 2, L, "09"},
+        {230, 10, N, t.Convenio},
+        {240, 1, L, " "},
+    });
 }
 
+std::string SegmentoQ(const TkwTitulo& t, int registro) {
+    return Registro240("segmento Q", {
+        {1, 17, L, InicioSegmento240(kCodigo, registro, 'Q', t.OcorrenciaOriginal)},
+        {18, 223, L, SacadoSegmentoQ(t.Sacado)},
+    });
+}
 
 }  // namespace
 
@@ -78,41 +102,83 @@ bool TkwBanco356::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco(primeiro);
-    const TkwContaBancaria& conta = primeiro.Cedente.ContaBancaria;
-    const std::string inscricao = Inscricao240(primeiro.Cedente.TipoInscricao);
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + inscricao + N(primeiro.Cedente.NumeroCPFCGC, 14) +
-                          A(N(conta.CodigoAgencia, 4) + N(conta.NumeroConta, 7), 20) + N(conta.CodigoAgencia, 5) +
-                          N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
-                          DigitoAgenciaConta(conta, 8) + A(primeiro.Cedente.Nome, 30) + A(kNome, 30) + Brancos(10) +
-                          "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "040" +
-                          Zeros(5) + Brancos(20) +
-                          A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "", 20) +
-                          Brancos(29),
-                      k240);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "040" + " " + inscricao +
-                          N(primeiro.Cedente.NumeroCPFCGC, 15) + Brancos(20) + N(conta.CodigoAgencia, 5) + " " +
-                          N(conta.NumeroConta, 12) + " " + " " + A(primeiro.Cedente.Nome, 30) + Brancos(40) +
-                          Brancos(40) + N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + Zeros(8) + Brancos(33),
-                      k240);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, 2 * i + 1), k240);
-        AdicionarRegistro(Remessa, Segmento(2 * i + 2, 'Q', t) + SacadoSegmentoQ(t.Sacado), k240);
-    }
-    AdicionarRegistro(Remessa, TrailerLote240(kCodigo, Remessa.size()), k240);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "9999" + "9" + Brancos(9) + "000001" +
-                          N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Brancos(6) + Brancos(205),
-                      k240);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) {
+        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        return Registro240("header de arquivo", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0000"},
+            {8, 1, L, "0"},
+            {9, 9, A, ""},
+            {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+            {19, 14, N, p.Cedente.NumeroCPFCGC},
+            {33, 20, A, N(conta.CodigoAgencia, 4) + N(conta.NumeroConta, 7)},
+            {53, 5, N, conta.CodigoAgencia},
+            {58, 1, N, conta.DigitoAgencia},
+            {59, 12, N, conta.NumeroConta},
+            {71, 1, N, conta.DigitoConta},
+            {72, 1, L, DigitoAgenciaConta(conta, 8)},
+            {73, 30, A, p.Cedente.Nome},
+            {103, 30, A, kNome},
+            {133, 10, A, ""},
+            {143, 1, L, "1"},
+            {144, 8, L, ddmmyyyy(data)},
+            {152, 6, L, hhmmss(ACobranca.DataArquivo)},
+            {158, 6, N, ACobranca.NumeroArquivo},
+            {164, 3, L, "040"},
+            {167, 5, N, 0},
+            {172, 20, A, ""},
+            {192, 20, A, ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : ""},
+            {212, 29, A, ""},
+        });
+    };
+    banco.HeaderLote = [&](const TkwTitulo& p) {
+        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        return Registro240("header de lote", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0001"},
+            {8, 1, L, "1"},
+            {9, 1, L, "R"},
+            {10, 2, L, "01"},
+            {12, 2, L, "  "},
+            {14, 3, L, "040"},
+            {17, 1, L, " "},
+            {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+            {19, 15, N, p.Cedente.NumeroCPFCGC},
+            {34, 20, A, ""},
+            {54, 5, N, conta.CodigoAgencia},
+            {59, 1, L, " "},
+            {60, 12, N, conta.NumeroConta},
+            {72, 1, L, " "},
+            {73, 1, L, " "},
+            {74, 30, A, p.Cedente.Nome},
+            {104, 40, A, ""},
+            {144, 40, A, ""},
+            {184, 8, N, ACobranca.NumeroArquivo},
+            {192, 8, L, ddmmyyyy(data)},
+            {200, 8, N, 0},
+            {208, 33, A, ""},
+        });
+    };
+    banco.SegmentoP = SegmentoP;
+    banco.SegmentoQ = SegmentoQ;
+    banco.Trailers = [](TRegistros& r) {
+        AdicionarRegistro(r, TrailerLote240(kCodigo, r.size()), 240);
+        AdicionarRegistro(r,
+                          Registro240("trailer de arquivo", {
+                              {1, 3, L, kCodigo},
+                              {4, 4, L, "9999"},
+                              {8, 1, L, "9"},
+                              {9, 9, A, ""},
+                              {18, 6, L, "000001"},
+                              {24, 6, N, static_cast<std::int64_t>(r.size() + 1)},
+                              {30, 6, A, ""},
+                              {36, 205, A, ""},
+                          }),
+                          240);
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {

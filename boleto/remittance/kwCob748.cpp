@@ -162,17 +162,8 @@ std::string TextoInstrucoes240(const TkwTitulo& t) {
     return texto;
 }
 
-// Positions 1-17 of the segments: bank, lot, record type, sequence, segment, movement.
 std::string Inicio240(int seq, char segmento, const TkwTitulo& t) {
-    return Bloco("início de segmento", 1, 17, {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "3"},
-        {9, 5, N, seq},
-        {14, 1, L, std::string(1, segmento)},
-        {15, 1, L, " "},
-        {16, 2, N, t.OcorrenciaOriginal},
-    });
+    return InicioSegmento240(kCodigo, seq, segmento, t.OcorrenciaOriginal);
 }
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {

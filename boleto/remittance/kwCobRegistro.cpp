@@ -27,6 +27,18 @@ std::string Formatar(std::string& falha, F&& f) {
 
 std::string L(std::string_view texto, int) { return std::string(texto); }
 
+std::string InicioSegmento240(std::string_view pBanco, int pSequencia, char pSegmento, std::string_view pMovimento) {
+    return Bloco("início de segmento", 1, 17, {
+        {1, 3, L, pBanco},
+        {4, 4, L, "0001"},
+        {8, 1, L, "3"},
+        {9, 5, N, pSequencia},
+        {14, 1, L, std::string(1, pSegmento)},
+        {15, 1, L, " "},
+        {16, 2, N, pMovimento},
+    });
+}
+
 TCampo::TCampo(int pPosicao, int pTamanho, TFormatoTexto pFormato, std::string_view pConteudo)
     : qwPosicao(pPosicao), qwTamanho(pTamanho) {
     qwTexto = Formatar(qwFalha, [&] { return pFormato(pConteudo, pTamanho); });

@@ -56,6 +56,10 @@ inline std::string Registro400(std::string_view pNome, std::initializer_list<TCa
     return Registro(pNome, 400, pCampos);
 }
 
+// Positions 1-17 of a CNAB 240 detail segment: bank, lot "0001", record type "3", the sequence in
+// the lot, the segment letter, a blank and the movement code (N, 2).
+std::string InicioSegmento240(std::string_view pBanco, int pSequencia, char pSegmento, std::string_view pMovimento);
+
 // One row of a reader table: the field at (position, length) into its target through its
 // conversion (Ler); Campo names the target in a failure.
 struct TLeitura {
