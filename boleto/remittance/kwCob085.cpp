@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob085.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -13,14 +14,15 @@ using platform::text::trim;
 
 constexpr std::string_view kCodigo = "085";
 constexpr std::string_view kNome = "AILOS";
-constexpr std::size_t kLargura = 240;
 
-void ChecarBanco(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-}
-
-std::string Conta(const TkwContaBancaria& c) {
-    return N(c.CodigoAgencia, 5) + N(c.DigitoAgencia, 1) + N(c.NumeroConta, 12) + N(c.DigitoConta, 1);
+// The account of headers and segment P from pPrimeira: agency, its digit, account, its digit.
+std::string Conta(const TkwContaBancaria& c, int p) {
+    return Bloco("conta", p, p + 18, {
+        {p, 5, N, c.CodigoAgencia},
+        {p + 5, 1, N, c.DigitoAgencia},
+        {p + 6, 12, N, c.NumeroConta},
+        {p + 18, 1, N, c.DigitoConta},
+    });
 }
 
 std::string Protesto(const TkwTitulo& t) {
@@ -36,33 +38,76 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
     const bool baixa = Depois0(t.DataBaixa) && t.DataBaixa > t.DataVencimento;
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) +
-           Conta(t.Cedente.ContaBancaria) + " " + A(t.NossoNumero, 20) + UmDigito(t.Operacao(), t) + "1" + "1" +
-           EmissaoFebraban240(t.EmissaoBoleto) + N(t.NumeroDocumento, 15) + ddmmyyyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 15) + "00000" + "0" + EspecieFebraban240(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t) +
-           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataBaixa, t.DataVencimento), 3, "dias de baixa") : "2   ") + "09" + Zeros(10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240(kCodigo, seq, 'P', t.OcorrenciaOriginal)},
+        {18, 19, L, Conta(t.Cedente.ContaBancaria, 18)},
+        {37, 1, L, " "},
+        {38, 20, A, t.NossoNumero},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "1"},
+        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+        {63, 15, N, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, L, "00000"},
+        {106, 1, L, "0"},
+        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 3, L, Protesto(t)},
+        {224, 1, L, baixa ? "1" : "2"},
+        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataBaixa, t.DataVencimento), 3, "dias de baixa") : "   "},
+        {228, 2, L, "09"},
+        {230, 10, N, 0},
+        {240, 1, L, " "},
+    });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed), never the code of the title before.
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) +
-           InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) +
-           A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(40) + "000" + Brancos(28);
+    return Registro240("segmento Q", {
+        {1, 17, L, InicioSegmento240(kCodigo, seq, 'Q', t.OcorrenciaOriginal)},
+        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 40, A, s.Endereco.Rua},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, "0"},
+        {155, 15, N, 0},
+        {170, 40, A, ""},
+        {210, 3, L, "000"},
+        {213, 28, A, ""},
+    });
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "R" + " " + N(t.OcorrenciaOriginal, 2) + "0" + Zeros(8) +
-           Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) +
-           Centavos(t.PercMultaAtraso, 15) + Brancos(151);
+    return Registro240("segmento R", {
+        {1, 17, L, InicioSegmento240(kCodigo, seq, 'R', t.OcorrenciaOriginal)},
+        {18, 1, L, "0"},
+        {19, 8, N, 0},
+        {27, 15, N, 0},
+        {42, 1, L, "0"},
+        {43, 8, N, 0},
+        {51, 15, N, 0},
+        {66, 1, L, "2"},
+        {67, 8, L, ddmmyyyy(t.DataVencimento)},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 151, A, ""},
+    });
 }
 
 }  // namespace
@@ -86,45 +131,91 @@ bool TkwBanco085::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco085::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco(primeiro);
-    const TkwCedente& ced = primeiro.Cedente;
-    const std::string inscricao = Inscricao240(ced.TipoInscricao);
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + inscricao + N(ced.NumeroCPFCGC, 14) +
-                          A(primeiro.Convenio, 20) + Conta(ced.ContaBancaria) + " " + A(ced.Nome, 30) + A(kNome, 30) +
-                          Brancos(10) + "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) +
-                          N(ACobranca.NumeroArquivo, 6) + "087" + "00000" + Brancos(20) +
-                          A(ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO",
-                            20) +
-                          Brancos(29),
-                      kLargura);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "045" + " " + inscricao +
-                          N(ced.NumeroCPFCGC, 15) + A(primeiro.Convenio, 20) + Conta(ced.ContaBancaria) + " " +
-                          A(ced.Nome, 30) + Brancos(80) + N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + Zeros(8) +
-                          Brancos(33),
-                      kLargura);
-    int seq = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, ++seq), kLargura);
-        AdicionarRegistro(Remessa, SegmentoQ(t, ++seq), kLargura);
-        if (Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoR(t, ++seq), kLargura);
-    }
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(Remessa.size()), 6) +
-                          Zeros(6) + Zeros(17) + Brancos(23) + Zeros(6) + Zeros(17) + Brancos(148),
-                      kLargura);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "9999" + "9" + Brancos(9) + N(1, 6) +
-                          N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Brancos(211),
-                      kLargura);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) {
+        const TkwCedente& ced = p.Cedente;
+        return Registro240("header de arquivo", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0000"},
+            {8, 1, L, "0"},
+            {9, 9, A, ""},
+            {18, 1, L, Inscricao240(ced.TipoInscricao)},
+            {19, 14, N, ced.NumeroCPFCGC},
+            {33, 20, A, p.Convenio},
+            {53, 19, L, Conta(ced.ContaBancaria, 53)},
+            {72, 1, L, " "},
+            {73, 30, A, ced.Nome},
+            {103, 30, A, kNome},
+            {133, 10, A, ""},
+            {143, 1, L, "1"},
+            {144, 8, L, ddmmyyyy(data)},
+            {152, 6, L, hhmmss(ACobranca.DataArquivo)},
+            {158, 6, N, ACobranca.NumeroArquivo},
+            {164, 3, L, "087"},
+            {167, 5, L, "00000"},
+            {172, 20, A, ""},
+            {192, 20, A, ACobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"},
+            {212, 29, A, ""},
+        });
+    };
+    banco.HeaderLote = [&](const TkwTitulo& p) {
+        const TkwCedente& ced = p.Cedente;
+        return Registro240("header de lote", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0001"},
+            {8, 1, L, "1"},
+            {9, 1, L, "R"},
+            {10, 2, L, "01"},
+            {12, 2, L, "  "},
+            {14, 3, L, "045"},
+            {17, 1, L, " "},
+            {18, 1, L, Inscricao240(ced.TipoInscricao)},
+            {19, 15, N, ced.NumeroCPFCGC},
+            {34, 20, A, p.Convenio},
+            {54, 19, L, Conta(ced.ContaBancaria, 54)},
+            {73, 1, L, " "},
+            {74, 30, A, ced.Nome},
+            {104, 80, A, ""},
+            {184, 8, N, ACobranca.NumeroArquivo},
+            {192, 8, L, ddmmyyyy(data)},
+            {200, 8, N, 0},
+            {208, 33, A, ""},
+        });
+    };
+    banco.SegmentoP = SegmentoP;
+    banco.SegmentoQ = SegmentoQ;
+    banco.ComSegmentoR = [](const TkwTitulo& t) { return Positivo(t.PercMultaAtraso); };
+    banco.SegmentoR = SegmentoR;
+    banco.Trailers = [](TRegistros& r) {
+        AdicionarRegistro(r,
+                          Registro240("trailer de lote", {
+                              {1, 3, L, kCodigo},
+                              {4, 4, L, "0001"},
+                              {8, 1, L, "5"},
+                              {9, 9, A, ""},
+                              {18, 6, N, static_cast<std::int64_t>(r.size())},
+                              {24, 6, N, 0},
+                              {30, 17, N, 0},
+                              {47, 23, A, ""},
+                              {70, 6, N, 0},
+                              {76, 17, N, 0},
+                              {93, 148, A, ""},
+                          }),
+                          240);
+        AdicionarRegistro(r,
+                          Registro240("trailer de arquivo", {
+                              {1, 3, L, kCodigo},
+                              {4, 4, L, "9999"},
+                              {8, 1, L, "9"},
+                              {9, 9, A, ""},
+                              {18, 6, N, 1},
+                              {24, 6, N, static_cast<std::int64_t>(r.size() + 1)},
+                              {30, 211, A, ""},
+                          }),
+                          240);
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco085::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
