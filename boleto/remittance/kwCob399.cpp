@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob399.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -14,11 +15,6 @@ using platform::text::trim;
 
 constexpr std::string_view kCodigo = "399";
 constexpr std::string_view kNome = "HSBC";
-constexpr std::size_t kLargura = 240;
-
-void ChecarBanco(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-}
 
 // What the headers and every segment take from the first title.
 struct TPrimeiro {
@@ -56,28 +52,62 @@ std::string SegmentoP(const TkwTitulo& t, const TPrimeiro& p, int seq) {
     const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) + p.contaBloco +
-           "00" + N(t.NossoNumero, 11) + Brancos(9) + Carteira(t.Operacao()) + "1" + (t.NossoNumero.empty() ? "2" : "1") +
-           EmissaoFebraban240(t.EmissaoBoleto) + A(t.NumeroDocumento, 10) + Brancos(5) + ddmmyyyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 15) + "00000" + "0" + EspecieFebraban240(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3") +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + (desconto ? "1" : "0") +
-           (desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) +
-           (desconto ? Centavos(t.ValorDesconto, 15) : Zeros(15)) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
-           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "2000") + "09" + Z(t.Convenio, 10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240(kCodigo, seq, 'P', t.OcorrenciaOriginal)},
+        {18, 18, L, p.contaBloco},
+        {36, 2, L, "00"},
+        {38, 11, N, t.NossoNumero},
+        {49, 9, A, ""},
+        {58, 1, L, Carteira(t.Operacao())},
+        {59, 1, L, "1"},
+        {60, 1, L, t.NossoNumero.empty() ? "2" : "1"},
+        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+        {63, 10, A, t.NumeroDocumento},
+        {73, 5, A, ""},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, L, "00000"},
+        {106, 1, L, "0"},
+        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto ? "1" : "3"},
+        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {224, 1, L, baixa ? "1" : "2"},
+        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {228, 2, L, "09"},
+        {230, 10, Z, t.Convenio},
+        {240, 1, L, " "},
+    });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed), never the code of the title before.
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) +
-           InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 38) +
-           Brancos(2) + A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(71);
+    return Registro240("segmento Q", {
+        {1, 17, L, InicioSegmento240(kCodigo, seq, 'Q', t.OcorrenciaOriginal)},
+        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+        {19, 15, N, s.NumeroCPFCGC},
+        {34, 40, A, s.Nome},
+        {74, 38, A, s.Endereco.Rua},
+        {112, 2, A, ""},
+        {114, 15, A, s.Endereco.Bairro},
+        {129, 8, Z, s.Endereco.CEP.str()},
+        {137, 15, A, s.Endereco.Cidade},
+        {152, 2, R, s.Endereco.Estado.str()},
+        {154, 1, L, "0"},
+        {155, 15, N, 0},
+        {170, 71, A, ""},
+    });
 }
 
 }  // namespace
@@ -97,43 +127,103 @@ bool TkwBanco399::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco399::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TPrimeiro p = Primeiro(primeiro);
-    ChecarBanco(primeiro);
-    const TkwCedente& ced = primeiro.Cedente;
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + p.inscricao + N(ced.NumeroCPFCGC, 14) +
-                          p.servico + "CNAB" + p.contaTexto + p.contaBloco + "00" + A(ced.Nome, 30) + A(kNome, 30) +
-                          Brancos(10) + "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) +
-                          N(ACobranca.NumeroArquivo, 6) + "010" + "00000" + "S" + p.convenio + "S" + Brancos(56),
-                      kLargura);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + "010" + " " + p.inscricao +
-                          N(ced.NumeroCPFCGC, 15) + p.servico + Brancos(4) + p.contaTexto + p.contaBloco + "00" +
-                          A(ced.Nome, 30) + Brancos(80) + N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + Zeros(8) +
-                          p.convenio + Brancos(22),
-                      kLargura);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, p, 2 * i + 1), kLargura);
-        AdicionarRegistro(Remessa, SegmentoQ(t, 2 * i + 2), kLargura);
-    }
-    std::string blocos;
-    for (int b = 0; b < 6; ++b) blocos += p.desconto ? Zeros(17) : Brancos(17);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(Remessa.size()), 6) +
-                          Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) + Zeros(6) + Zeros(17) +
-                          Brancos(8) + blocos + Brancos(15),
-                      kLargura);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "9999" + "9" + Brancos(9) + N(1, 6) +
-                          N(static_cast<std::int64_t>(Remessa.size() + 1), 6) + Zeros(6) + Brancos(205),
-                      kLargura);
-    return true;
+    TPrimeiro p;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& primeiro) {
+        p = Primeiro(primeiro);
+        return Registro240("header de arquivo", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0000"},
+            {8, 1, L, "0"},
+            {9, 9, A, ""},
+            {18, 1, L, p.inscricao},
+            {19, 14, N, primeiro.Cedente.NumeroCPFCGC},
+            {33, 3, L, p.servico},
+            {36, 4, L, "CNAB"},
+            {40, 13, L, p.contaTexto},
+            {53, 18, L, p.contaBloco},
+            {71, 2, L, "00"},
+            {73, 30, A, primeiro.Cedente.Nome},
+            {103, 30, A, kNome},
+            {133, 10, A, ""},
+            {143, 1, L, "1"},
+            {144, 8, L, ddmmyyyy(data)},
+            {152, 6, L, hhmmss(ACobranca.DataArquivo)},
+            {158, 6, N, ACobranca.NumeroArquivo},
+            {164, 3, L, "010"},
+            {167, 5, L, "00000"},
+            {172, 1, L, "S"},
+            {173, 11, L, p.convenio},
+            {184, 1, L, "S"},
+            {185, 56, A, ""},
+        });
+    };
+    banco.HeaderLote = [&](const TkwTitulo& primeiro) {
+        return Registro240("header de lote", {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0001"},
+            {8, 1, L, "1"},
+            {9, 1, L, "R"},
+            {10, 2, L, "01"},
+            {12, 2, L, "00"},
+            {14, 3, L, "010"},
+            {17, 1, L, " "},
+            {18, 1, L, p.inscricao},
+            {19, 15, N, primeiro.Cedente.NumeroCPFCGC},
+            {34, 3, L, p.servico},
+            {37, 4, A, ""},
+            {41, 13, L, p.contaTexto},
+            {54, 18, L, p.contaBloco},
+            {72, 2, L, "00"},
+            {74, 30, A, primeiro.Cedente.Nome},
+            {104, 80, A, ""},
+            {184, 8, N, ACobranca.NumeroArquivo},
+            {192, 8, L, ddmmyyyy(data)},
+            {200, 8, N, 0},
+            {208, 11, L, p.convenio},
+            {219, 22, A, ""},
+        });
+    };
+    banco.SegmentoP = [&](const TkwTitulo& t, int seq) { return SegmentoP(t, p, seq); };
+    banco.SegmentoQ = SegmentoQ;
+    banco.Trailers = [&](TRegistros& r) {
+        std::string blocos;
+        for (int b = 0; b < 6; ++b) blocos += p.desconto ? Zeros(17) : Brancos(17);
+        AdicionarRegistro(r,
+                          Registro240("trailer de lote", {
+                              {1, 3, L, kCodigo},
+                              {4, 4, L, "0001"},
+                              {8, 1, L, "5"},
+                              {9, 9, A, ""},
+                              {18, 6, N, static_cast<std::int64_t>(r.size())},
+                              {24, 6, N, 0},
+                              {30, 17, N, 0},
+                              {47, 6, N, 0},
+                              {53, 17, N, 0},
+                              {70, 6, N, 0},
+                              {76, 17, N, 0},
+                              {93, 6, N, 0},
+                              {99, 17, N, 0},
+                              {116, 8, A, ""},
+                              {124, 102, L, blocos},
+                              {226, 15, A, ""},
+                          }),
+                          240);
+        AdicionarRegistro(r,
+                          Registro240("trailer de arquivo", {
+                              {1, 3, L, kCodigo},
+                              {4, 4, L, "9999"},
+                              {8, 1, L, "9"},
+                              {9, 9, A, ""},
+                              {18, 6, N, 1},
+                              {24, 6, N, static_cast<std::int64_t>(r.size() + 1)},
+                              {30, 6, N, 0},
+                              {36, 205, A, ""},
+                          }),
+                          240);
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
