@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob422.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -36,28 +37,74 @@ std::string MultaOuAbatimento(const TkwTitulo& t) {
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return "01REMESSA01" + A("COBRANCA", 8) + Brancos(7) + A(conta.CodigoAgencia + conta.DigitoAgencia, 5) +
-           N(conta.NumeroConta + conta.DigitoConta, 9) + Brancos(6) + A(t.Cedente.Nome, 30) +
-           N(conta.Banco.Codigo(), 3) + A("BANCO SAFRA", 11) + Brancos(4) + ddmmyy(t.DataProcessamento) +
-           Brancos(291) + N(c.NumeroArquivo, 3) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 8, A, "COBRANCA"},
+        {20, 7, A, ""},
+        {27, 5, A, conta.CodigoAgencia + conta.DigitoAgencia},
+        {32, 9, N, conta.NumeroConta + conta.DigitoConta},
+        {41, 6, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, conta.Banco.Codigo()},
+        {80, 11, A, "BANCO SAFRA"},
+        {91, 4, A, ""},
+        {95, 6, L, ddmmyy(t.DataProcessamento)},
+        {101, 291, A, ""},
+        {392, 3, N, c.NumeroArquivo},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Detalhe(const TkwCobranca& c, const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
-           A(conta.CodigoAgencia + conta.DigitoAgencia, 5) + N(conta.NumeroConta + conta.DigitoConta, 9) + Brancos(6) +
-           A(t.SeuNumero, 25) + A(t.NossoNumero, 9) + Brancos(30) + "0" + "00" + " " + "00" + A(t.Carteira, 1) +
-           Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + A(conta.CodigoAgencia, 4) +
-           R(conta.DigitoAgencia, 1) + EspecieSafra(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) +
-           (Positivo(t.ValorMoraJuros) ? "01" : "00") + (Positivo(t.PercMultaAtraso) ? "16" : "00") +
-           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
-           Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + MultaOuAbatimento(t) +
-           InscricaoSafra(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 10) + "  " + Z(s.Endereco.CEP.str(), 8) +
-           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(30) + Brancos(7) +
-           N(conta.Banco.Codigo(), 3) + N(c.NumeroArquivo, 3) + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 5, A, conta.CodigoAgencia + conta.DigitoAgencia},
+        {23, 9, N, conta.NumeroConta + conta.DigitoConta},
+        {32, 6, A, ""},
+        {38, 25, A, t.SeuNumero},
+        {63, 9, A, t.NossoNumero},
+        {72, 30, A, ""},
+        {102, 1, L, "0"},
+        {103, 2, L, "00"},
+        {105, 1, L, " "},
+        {106, 2, L, "00"},
+        {108, 1, A, t.Carteira},
+        {109, 2, L, Comando(t.TipoOcorrencia)},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, conta.Banco.Codigo()},
+        {143, 4, A, conta.CodigoAgencia},
+        {147, 1, R, conta.DigitoAgencia},
+        {148, 2, L, EspecieSafra(t.EspecieDocumento)},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, Positivo(t.ValorMoraJuros) ? "01" : "00"},
+        {159, 2, L, Positivo(t.PercMultaAtraso) ? "16" : "00"},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, L, MultaOuAbatimento(t)},
+        {219, 2, L, InscricaoSafra(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 10, A, s.Endereco.Bairro},
+        {325, 2, L, "  "},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 30, A, ""},
+        {382, 7, A, ""},
+        {389, 3, N, conta.Banco.Codigo()},
+        {392, 3, N, c.NumeroArquivo},
+        {395, 6, N, seq},
+    });
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {
@@ -325,9 +372,15 @@ bool TkwBanco422::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(ACobranca, t, seq); },
-                            [&](int quantidade, platform::Currency total, std::int64_t) {
-                                return "9" + Brancos(367) + N(quantidade, 8) + Centavos(total, 15) +
-                                       N(ACobranca.NumeroArquivo, 3) + N(quantidade + 2, 6);
+                            [&](int quantidade, platform::Currency total, std::int64_t sequencia) {
+                                return Registro400("trailer", {
+                                    {1, 1, L, "9"},
+                                    {2, 367, A, ""},
+                                    {369, 8, N, quantidade},
+                                    {377, 15, Centavos, total},
+                                    {392, 3, N, ACobranca.NumeroArquivo},
+                                    {395, 6, N, sequencia},
+                                });
                             }});
 }
 

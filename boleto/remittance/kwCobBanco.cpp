@@ -3,8 +3,7 @@
 #include "boleto/remittance/kwCobBancos.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobranca.h"
-#include "platform/core/Text.h"
-
+#include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
 #include <ctime>
@@ -111,6 +110,22 @@ void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retor
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
 
+namespace {
+
+// A record that the builder refuses (a value that does not fit its field) names its line too.
+template <typename F>
+std::string NaLinhaRemessa(const TRegistros& remessa, F&& montar) {
+    try {
+        return montar();
+    } catch (const platform::Exception& e) {
+        const std::string_view m = e.what();
+        if (!m.starts_with("Registro ")) throw;
+        Falhar("Linha " + std::to_string(remessa.size() + 1) + " do arquivo remessa: " + std::string(m));
+    }
+}
+
+}  // namespace
+
 bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa400& b) {
     Remessa.clear();
     AdicionarRegistro(Remessa, b.Header(ACobranca.Titulos[0]), 400);
@@ -120,7 +135,8 @@ bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
     for (int i = 0; i < quantidade; ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         if (CodigoBancoTitulo(t) != b.Codigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {b.Codigo, b.Nome}));
-        AdicionarRegistro(Remessa, b.Detalhe(t, ++sequencia), 400);
+        ++sequencia;
+        AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.Detalhe(t, sequencia); }), 400);
         if (b.Extras)
             for (std::string& r : b.Extras(t, sequencia)) AdicionarRegistro(Remessa, std::move(r), 400);
         total += t.ValorDocumento;
@@ -147,8 +163,10 @@ bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         checar(t);
-        AdicionarRegistro(Remessa, b.SegmentoP(t, ++sequencia), 240);
-        AdicionarRegistro(Remessa, b.SegmentoQ(t, ++sequencia), 240);
+        ++sequencia;
+        AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoP(t, sequencia); }), 240);
+        ++sequencia;
+        AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoQ(t, sequencia); }), 240);
         if (b.ComSegmentoR && b.SegmentoR && b.ComSegmentoR(t)) AdicionarRegistro(Remessa, b.SegmentoR(t, ++sequencia), 240);
         if (b.Extras)
             for (std::string& r : b.Extras(t, sequencia)) AdicionarRegistro(Remessa, std::move(r), 240);

@@ -115,7 +115,8 @@ TEST_F(Banco422, CodesWithoutATableEntryAndRefusals) {
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(negativo);
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
-              "Valor negativo não pode ser gravado no arquivo remessa: -1.0000");
+              "Linha 2 do arquivo remessa: Registro detalhe, campo 127-139: Valor negativo não pode ser gravado no "
+              "arquivo remessa: -1.0000");
 }
 
 std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
