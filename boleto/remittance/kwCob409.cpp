@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 
 namespace boleto {
@@ -48,26 +49,76 @@ std::string Instrucoes(const TkwTitulo& t) {
 
 std::string Header(const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return "01REMESSA01" + A("COBRANCA", 8) + Brancos(7) + N(conta.CodigoAgencia, 3) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1) + Zeros(9) + A(t.Cedente.Nome, 30) +
-           N(conta.Banco.Codigo(), 3) + A("UNIBANCO", 8) + Brancos(7) + ddmmyy(t.DataProcessamento) + A("01600", 5) +
-           A("BPI", 3) + Zeros(286) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 8, A, "COBRANCA"},
+        {20, 7, A, ""},
+        {27, 3, N, conta.CodigoAgencia},
+        {30, 1, N, conta.DigitoAgencia},
+        {31, 6, N, conta.NumeroConta},
+        {37, 1, A, conta.DigitoConta},
+        {38, 9, N, 0},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, conta.Banco.Codigo()},
+        {80, 8, A, "UNIBANCO"},
+        {88, 7, A, ""},
+        {95, 6, L, ddmmyy(t.DataProcessamento)},
+        {101, 5, A, "01600"},
+        {106, 3, A, "BPI"},
+        {109, 286, N, 0},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 3) +
-           N(conta.DigitoAgencia, 1) + Z(conta.NumeroConta, 6) + A(conta.DigitoConta, 1) + Zeros(9) +
-           A(t.SeuNumero, 25) + Z(t.NossoNumero, 11) + R(Instrucoes(t), 30) + "R$14" + A(t.Carteira, 1) +
-           Comando(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + "0" + "0000" + Especie(t.EspecieDocumento) +
-           Aceite(t) + ddmmyy(t.DataDocumento) + "01" + "00" + Centavos(t.ValorMoraJuros, 13) +
-           (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") + Centavos(t.ValorDesconto, 13) +
-           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) + InscricaoSafra(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 14) + A(s.Nome, 30) + Zeros(10) + A(RuaNumeroComplemento(s.Endereco), 40) +
-           A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + Brancos(30) + Zeros(10) + "00" + "0" + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 3, N, conta.CodigoAgencia},
+        {21, 1, N, conta.DigitoAgencia},
+        {22, 6, Z, conta.NumeroConta},
+        {28, 1, A, conta.DigitoConta},
+        {29, 9, N, 0},
+        {38, 25, A, t.SeuNumero},
+        {63, 11, Z, t.NossoNumero},
+        {74, 30, R, Instrucoes(t)},
+        {104, 4, L, "R$14"},
+        {108, 1, A, t.Carteira},
+        {109, 2, L, Comando(t.TipoOcorrencia)},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, conta.Banco.Codigo()},
+        {143, 1, L, "0"},
+        {144, 4, L, "0000"},
+        {148, 2, L, Especie(t.EspecieDocumento)},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, "01"},
+        {159, 2, L, "00"},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, InscricaoSafra(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 30, A, s.Nome},
+        {265, 10, N, 0},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 30, A, ""},
+        {382, 10, N, 0},
+        {392, 2, L, "00"},
+        {394, 1, L, "0"},
+        {395, 6, N, seq},
+    });
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {

@@ -300,13 +300,29 @@ std::string MovimentoSafra(TTipoOcorrencia o) {
 
 std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
     const TkwPessoa& s = t.Sacado;
-    return ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) +
-           "00000" + std::string(pEspecie) + Aceite(t) + ddmmyy(t.DataDocumento) + "0000" +
-           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000") +
-           Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) +
-           InscricaoSafra(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) +
-           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2);
+    return Bloco("detalhe (título e pagador)", 121, 351, {
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {143, 5, L, "00000"},
+        {148, 2, L, pEspecie},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 4, L, "0000"},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, InscricaoSafra(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+    });
 }
 
 bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& b) {
