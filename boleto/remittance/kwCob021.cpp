@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob021.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -17,9 +18,20 @@ constexpr std::size_t kLargura = 400;
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return "01REMESSA01" + A("COBRANCA", 15) + N(conta.NumeroConta, 10) + A(conta.DigitoConta, 1) + Brancos(9) +
-           A(t.Cedente.Nome, 30) + N(conta.Banco.Codigo(), 3) + A(conta.Banco.Nome(), 8) + Brancos(7) +
-           ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(294) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 10, N, conta.NumeroConta},
+        {37, 1, A, conta.DigitoConta},
+        {38, 9, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, conta.Banco.Codigo()},
+        {80, 8, A, conta.Banco.Nome()},
+        {88, 7, A, ""},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 294, A, ""},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Instrucoes(const TkwTitulo& t) {
@@ -28,19 +40,55 @@ std::string Instrucoes(const TkwTitulo& t) {
     return texto;
 }
 
-// Every title goes as a registration.
+// The detail can only register a title (command "01"): any other command is refused.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.NumeroConta, 10) +
-           A(conta.DigitoConta, 1) + Brancos(9) + A(t.SeuNumero, 25) + N(t.NossoNumero, 8) +
-           N(t.DigitoNossoNumero(), 2) + Brancos(10) + Brancos(6) + "00" + "00" + Brancos(15) + N(t.Carteira, 1) +
-           "01" + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) + "000" + Centavos(t.ValorDocumento, 10) +
-           N(conta.Banco.Codigo(), 3) + Zeros(5) + "05" + "N" + ddmmyy(t.DataDocumento) + "00009" + Zeros(12) +
-           Brancos(6) + Zeros(13) + Zeros(13) + Zeros(13) + Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) +
-           A(s.Nome, 40) + A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) +
-           A(Instrucoes(t), 40) + "000" + N(seq, 6);
+    SoRegistro(t);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 10, N, conta.NumeroConta},
+        {28, 1, A, conta.DigitoConta},
+        {29, 9, A, ""},
+        {38, 25, A, t.SeuNumero},
+        {63, 8, N, t.NossoNumero},
+        {71, 2, N, t.DigitoNossoNumero()},
+        {73, 10, A, ""},
+        {83, 6, A, ""},
+        {89, 2, L, "00"},
+        {91, 2, L, "00"},
+        {93, 15, A, ""},
+        {108, 1, N, t.Carteira},
+        {109, 2, L, "01"},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 3, L, "000"},
+        {130, 10, Centavos, t.ValorDocumento},
+        {140, 3, N, conta.Banco.Codigo()},
+        {143, 5, N, 0},
+        {148, 2, L, "05"},
+        {150, 1, L, "N"},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 5, L, "00009"},
+        {162, 12, N, 0},
+        {174, 6, A, ""},
+        {180, 13, N, 0},
+        {193, 13, N, 0},
+        {206, 13, N, 0},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 40, A, Instrucoes(t)},
+        {392, 3, L, "000"},
+        {395, 6, N, seq},
+    });
 }
 
 }  // namespace

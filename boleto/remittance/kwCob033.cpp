@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 
 namespace boleto {
@@ -15,9 +16,20 @@ constexpr std::string_view kNome = "BANESPA";
 constexpr std::size_t kLargura = 400;
 
 std::string Header(const TkwTitulo& t) {
-    return "01REMESSA01" + A("COBRANCA", 15) + A("0", 11) + Brancos(9) + A(t.Cedente.Nome, 30) +
-           N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + A("BANESPA", 15) + ddmmyy(t.DataProcessamento) +
-           A("01600", 5) + A("BPI", 3) + Brancos(286) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 11, A, "0"},
+        {38, 9, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {80, 15, A, "BANESPA"},
+        {95, 6, L, ddmmyy(t.DataProcessamento)},
+        {101, 5, A, "01600"},
+        {106, 3, A, "BPI"},
+        {109, 286, A, ""},
+        {395, 6, L, "000001"},
+    });
 }
 
 // The bank's fields in their order, in the frame of a CNAB 400 detail: the beneficiary's document
@@ -25,11 +37,28 @@ std::string Header(const TkwTitulo& t) {
 // portfolio stands at 108.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + R(t.Cedente.NumeroCPFCGC, 14) + Zeros(10) +
-           N(conta.CodigoAgencia, 2) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1) +
-           A(t.SeuNumero, 25) + Brancos(12) + A(t.NossoNumero, 8) + Brancos(25) + A(t.Carteira, 1) +
-           MovimentoSafra(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) + DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento)) +
-           Brancos(40) + " " + "  " + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+        {4, 14, R, t.Cedente.NumeroCPFCGC},
+        {18, 10, N, 0},
+        {28, 2, N, conta.CodigoAgencia},
+        {30, 1, N, conta.DigitoAgencia},
+        {31, 6, N, conta.NumeroConta},
+        {37, 1, A, conta.DigitoConta},
+        {38, 25, A, t.SeuNumero},
+        {63, 12, A, ""},
+        {75, 8, A, t.NossoNumero},
+        {83, 25, A, ""},
+        {108, 1, A, t.Carteira},
+        {109, 2, L, MovimentoSafra(t.TipoOcorrencia)},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
+        {352, 40, A, ""},
+        {392, 1, L, " "},
+        {393, 2, L, "  "},
+        {395, 6, N, seq},
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -15,21 +16,53 @@ constexpr std::string_view kCodigo = "291";
 constexpr std::string_view kNome = "BCN";
 constexpr std::size_t kLargura = 400;
 
-std::string Conta(const TkwContaBancaria& conta) {
-    return N(conta.CodigoAgencia, 2) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 6) + A(conta.DigitoConta, 1);
+// Agency, its digit, account and its digit from pPrimeira.
+std::string Conta(const TkwContaBancaria& conta, int p) {
+    return Bloco("conta", p, p + 9, {
+        {p, 2, N, conta.CodigoAgencia},
+        {p + 2, 1, N, conta.DigitoAgencia},
+        {p + 3, 6, N, conta.NumeroConta},
+        {p + 9, 1, A, conta.DigitoConta},
+    });
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
-    return "01REMESSA01" + A("COBRANCA", 15) + Brancos(10) + Conta(t.Cedente.ContaBancaria) + A(t.Cedente.Nome, 30) +
-           N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + A("BCN", 15) + ddmmyy(t.DataProcessamento) + A("01600", 5) +
-           A("BPI", 3) + Brancos(280) + N(c.NumeroArquivo, 6) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 10, A, ""},
+        {37, 10, L, Conta(t.Cedente.ContaBancaria, 37)},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {80, 15, A, "BCN"},
+        {95, 6, L, ddmmyy(t.DataProcessamento)},
+        {101, 5, A, "01600"},
+        {106, 3, A, "BPI"},
+        {109, 280, A, ""},
+        {389, 6, N, c.NumeroArquivo},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + Brancos(10) +
-           Conta(t.Cedente.ContaBancaria) + A(t.SeuNumero, 25) + Brancos(12) + A(t.NossoNumero, 8) + Brancos(25) +
-           A(t.Carteira, 1) + MovimentoSafra(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
-           DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento)) + Brancos(40) + Brancos(3) + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 10, A, ""},
+        {28, 10, L, Conta(t.Cedente.ContaBancaria, 28)},
+        {38, 25, A, t.SeuNumero},
+        {63, 12, A, ""},
+        {75, 8, A, t.NossoNumero},
+        {83, 25, A, ""},
+        {108, 1, A, t.Carteira},
+        {109, 2, L, MovimentoSafra(t.TipoOcorrencia)},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
+        {352, 40, A, ""},
+        {392, 3, A, ""},
+        {395, 6, N, seq},
+    });
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {

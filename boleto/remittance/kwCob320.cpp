@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -34,16 +35,42 @@ std::string Especie(TEspecieDocumento e) {
 
 // No file number here, and the date is the first title's processing date.
 std::string Header(const TkwTitulo& t) {
-    return "01REMESSA01" + A("COBRANCA", 15) + R(t.Cedente.CodigoCedente, 10) + Brancos(10) + A(t.Cedente.Nome, 30) +
-           N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + A("BIC BANCO", 15) + ddmmyy(t.DataProcessamento) +
-           A("01600", 5) + A("BPI", 3) + Zeros(7) + Brancos(279) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 10, R, t.Cedente.CodigoCedente},
+        {37, 10, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {80, 15, A, "BIC BANCO"},
+        {95, 6, L, ddmmyy(t.DataProcessamento)},
+        {101, 5, A, "01600"},
+        {106, 3, A, "BPI"},
+        {109, 7, N, 0},
+        {116, 279, A, ""},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    return "1" + InscricaoSafra(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
-           R(t.Cedente.CodigoCedente, 10) + Brancos(10) + A(t.SeuNumero, 25) + Z(t.NossoNumero, 8) + Brancos(37) +
-           A(t.Carteira, 1) + Movimento(t.TipoOcorrencia) + A(t.NumeroDocumento, 10) +
-           DetalheTituloSacado(t, Especie(t.EspecieDocumento)) + Brancos(40) + "00" + "9" + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 10, R, t.Cedente.CodigoCedente},
+        {28, 10, A, ""},
+        {38, 25, A, t.SeuNumero},
+        {63, 8, Z, t.NossoNumero},
+        {71, 37, A, ""},
+        {108, 1, A, t.Carteira},
+        {109, 2, L, Movimento(t.TipoOcorrencia)},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 231, L, DetalheTituloSacado(t, Especie(t.EspecieDocumento))},
+        {352, 40, A, ""},
+        {392, 2, L, "00"},
+        {394, 1, L, "9"},
+        {395, 6, N, seq},
+    });
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {

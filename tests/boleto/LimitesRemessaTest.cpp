@@ -2,6 +2,7 @@
 // their field and commands a registration-only detail cannot express. And a CNAB 240 return whose
 // lines lost their trailing blanks is read as the bank wrote it.
 #include "boleto/remittance/kwCob001.h"
+#include "boleto/remittance/kwCob021.h"
 #include "boleto/remittance/kwCob041.h"
 #include "boleto/remittance/kwCob104.h"
 #include "boleto/remittance/kwCob136.h"
@@ -75,14 +76,16 @@ TEST(LimitesRemessa, DayCountsThatDoNotFitAreRefused) {
     }
 }
 
-// Caixa's and Unicred's CNAB 400 details can only register a title: a write-off request must not go
+// Banestes', Caixa's and Unicred's CNAB 400 details can only register a title: a write-off request must not go
 // out as a registration.
 TEST(LimitesRemessa, CommandsARegistrationDetailCannotCarryAreRefused) {
     struct Caso {
         std::shared_ptr<TkwBancoCobranca> banco;
         const char* codigo;
     };
-    const Caso casos[] = {{std::make_shared<TkwBanco104>(), "104"}, {std::make_shared<TkwBanco136>(), "136"}};
+    const Caso casos[] = {{std::make_shared<TkwBanco021>(), "021"},
+                          {std::make_shared<TkwBanco104>(), "104"},
+                          {std::make_shared<TkwBanco136>(), "136"}};
     for (const Caso& c : casos) {
         TituloDe t(c.codigo);
         EXPECT_EQ(Gerar(*c.banco, TLayoutArquivo::laCNAB400, t), "sem falha") << c.codigo;
