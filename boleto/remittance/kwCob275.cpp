@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob275.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -66,25 +67,75 @@ std::string DiasProtesto(const TkwTitulo& t) {
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return "0" + A("1REMESSA01COBRANCA", 25) + "0" + N(conta.CodigoAgencia, 4) + "0" + N(conta.NumeroConta, 7) +
-           Brancos(7) + A(t.Cedente.Nome, 30) + N(conta.Banco.Codigo(), 3) + A(conta.Banco.Nome(), 15) +
-           ddmmyy(platform::dateOf(c.DataArquivo)) + "01600BPI" + Brancos(286) + "000001";
+    return Registro400("header", {
+        {1, 1, L, "0"},
+        {2, 25, A, "1REMESSA01COBRANCA"},
+        {27, 1, L, "0"},
+        {28, 4, N, conta.CodigoAgencia},
+        {32, 1, L, "0"},
+        {33, 7, N, conta.NumeroConta},
+        {40, 7, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, conta.Banco.Codigo()},
+        {80, 15, A, conta.Banco.Nome()},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 8, L, "01600BPI"},
+        {109, 286, A, ""},
+        {395, 6, L, "000001"},
+    });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    return "1" + Inscricao400(t.Cedente.TipoInscricao) + Documento(t.Cedente) + "0" + N(conta.CodigoAgencia, 4) + "0" +
-           N(conta.NumeroConta, 7) + Brancos(7) + A(t.SeuNumero, 25) + "00" + N(t.NossoNumero, 7) + "0000" +
-           Zeros(13) + Brancos(7) + Zeros(9) + Brancos(3) + N(t.Carteira, 1) + Movimento(t.TipoOcorrencia) +
-           A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) +
-           N(conta.Banco.Codigo(), 3) + Zeros(5) + Especie(t.EspecieDocumento) + Aceite(t) + ddmmyy(t.DataDocumento) +
-           DiasProtesto(t) + Brancos(2) + "0" + Centavos(t.ValorMoraJuros, 12) +
-           (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "999999") + Centavos(t.ValorDesconto, 13) +
-           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) + Documento(s) +
-           A(s.Nome, 40) + A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(40) + "0" +
-           "07" + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, L, Documento(t.Cedente)},
+        {18, 1, L, "0"},
+        {19, 4, N, conta.CodigoAgencia},
+        {23, 1, L, "0"},
+        {24, 7, N, conta.NumeroConta},
+        {31, 7, A, ""},
+        {38, 25, A, t.SeuNumero},
+        {63, 2, L, "00"},
+        {65, 7, N, t.NossoNumero},
+        {72, 4, L, "0000"},
+        {76, 13, N, 0},
+        {89, 7, A, ""},
+        {96, 9, N, 0},
+        {105, 3, A, ""},
+        {108, 1, N, t.Carteira},
+        {109, 2, L, Movimento(t.TipoOcorrencia)},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, conta.Banco.Codigo()},
+        {143, 5, N, 0},
+        {148, 2, L, Especie(t.EspecieDocumento)},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, DiasProtesto(t)},
+        {159, 2, A, ""},
+        {161, 1, L, "0"},
+        {162, 12, Centavos, t.ValorMoraJuros},
+        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "999999"},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, L, Documento(s)},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 40, A, ""},
+        {392, 1, L, "0"},
+        {393, 2, L, "07"},
+        {395, 6, N, seq},
+    });
 }
 
 }  // namespace
@@ -96,9 +147,14 @@ bool TkwBanco275::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
-                            [&](int quantidade, platform::Currency total, std::int64_t) {
-                                return "9" + N(quantidade, 6) + Centavos(total, 13) + Brancos(374) +
-                                       N(quantidade + 2, 6);
+                            [&](int quantidade, platform::Currency total, std::int64_t sequencia) {
+                                return Registro400("trailer", {
+                                    {1, 1, L, "9"},
+                                    {2, 6, N, quantidade},
+                                    {8, 13, Centavos, total},
+                                    {21, 374, A, ""},
+                                    {395, 6, N, sequencia},
+                                });
                             }});
 }
 

@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob389.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -16,25 +17,73 @@ constexpr std::string_view kNome = "Banco Mercantil Brasil";
 constexpr std::size_t kLargura = 400;
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
-    return "01REMESSA01" + A("COBRANCA", 15) + N(t.Cedente.ContaBancaria.CodigoAgencia, 4) +
-           N(t.Cedente.NumeroCPFCGC, 15) + " " + A(t.Cedente.Nome, 30) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) +
-           A("BANCANTIL", 15) + ddmmyy(platform::dateOf(c.DataArquivo)) + Brancos(281) + "01600" + Brancos(3) +
-           A(std::to_string(c.NumeroArquivo), 5) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 4, N, t.Cedente.ContaBancaria.CodigoAgencia},
+        {31, 15, N, t.Cedente.NumeroCPFCGC},
+        {46, 1, L, " "},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {80, 15, A, "BANCANTIL"},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 281, A, ""},
+        {382, 5, L, "01600"},
+        {387, 3, A, ""},
+        {390, 5, A, std::to_string(c.NumeroArquivo)},
+        {395, 6, L, "000001"},
+    });
 }
 
-// Every title goes as a registration of a trade bill; interest, discount, IOF and rebate are not sent.
+// Titles go as registrations of a trade bill (any other command is refused, the detail cannot carry
+// one); interest, discount, IOF and rebate are not sent.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwCedente& c = t.Cedente;
     const TkwPessoa& s = t.Sacado;
-    return "1" + Inscricao400(c.TipoInscricao) + N(c.NumeroCPFCGC, 14) + N(c.ContaBancaria.CodigoAgencia, 4) +
-           N(c.ContaBancaria.NumeroConta, 7) + N(c.CodigoCedente + c.DigitoCodigoCedente, 9) + A(t.SeuNumero, 25) +
-           N(c.ContaBancaria.NumeroConta, 4) + N(t.NossoNumero, 10) + N(t.DigitoNossoNumero(), 1) + Brancos(5) +
-           N(c.NumeroCPFCGC, 15) + Zeros(10) + "1" + "01" + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(c.ContaBancaria.Banco.Codigo(), 3) + Zeros(5) + "03" + "N" +
-           ddmmyy(t.DataDocumento) + "0000" + Zeros(13) + Zeros(6) + Zeros(13) + Zeros(13) + Zeros(13) +
-           Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(RuaNumeroComplemento(s.Endereco), 40) + A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) +
-           A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(30) + Brancos(12) + "1" + N(seq, 6);
+    SoRegistro(t);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(c.TipoInscricao)},
+        {4, 14, N, c.NumeroCPFCGC},
+        {18, 4, N, c.ContaBancaria.CodigoAgencia},
+        {22, 7, N, c.ContaBancaria.NumeroConta},
+        {29, 9, N, c.CodigoCedente + c.DigitoCodigoCedente},
+        {38, 25, A, t.SeuNumero},
+        {63, 4, N, c.ContaBancaria.NumeroConta},
+        {67, 10, N, t.NossoNumero},
+        {77, 1, N, t.DigitoNossoNumero()},
+        {78, 5, A, ""},
+        {83, 15, N, c.NumeroCPFCGC},
+        {98, 10, N, 0},
+        {108, 1, L, "1"},
+        {109, 2, L, "01"},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, c.ContaBancaria.Banco.Codigo()},
+        {143, 5, N, 0},
+        {148, 2, L, "03"},
+        {150, 1, L, "N"},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 4, L, "0000"},
+        {161, 13, N, 0},
+        {174, 6, N, 0},
+        {180, 13, N, 0},
+        {193, 13, N, 0},
+        {206, 13, N, 0},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 30, A, ""},
+        {382, 12, A, ""},
+        {394, 1, L, "1"},
+        {395, 6, N, seq},
+    });
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ protected:
 
 TEST_F(Banco389, RecordsFieldByField) {
     TituloMercantil t;
-    t.TipoOcorrencia = TTipoOcorrencia::toRemessaBaixar;
     t.EspecieDocumento = TEspecieDocumento::edRecibo;
     t.ValorMoraJuros = V("1");
     t.ValorDesconto = V("1");

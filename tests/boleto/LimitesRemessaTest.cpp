@@ -8,6 +8,7 @@
 #include "boleto/remittance/kwCob136.h"
 #include "boleto/remittance/kwCob237.h"
 #include "boleto/remittance/kwCob341.h"
+#include "boleto/remittance/kwCob389.h"
 
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
@@ -76,7 +77,7 @@ TEST(LimitesRemessa, DayCountsThatDoNotFitAreRefused) {
     }
 }
 
-// Banestes', Caixa's and Unicred's CNAB 400 details can only register a title: a write-off request must not go
+// Banestes', Caixa's, Unicred's and Mercantil's CNAB 400 details can only register a title: a write-off request must not go
 // out as a registration.
 TEST(LimitesRemessa, CommandsARegistrationDetailCannotCarryAreRefused) {
     struct Caso {
@@ -85,7 +86,8 @@ TEST(LimitesRemessa, CommandsARegistrationDetailCannotCarryAreRefused) {
     };
     const Caso casos[] = {{std::make_shared<TkwBanco021>(), "021"},
                           {std::make_shared<TkwBanco104>(), "104"},
-                          {std::make_shared<TkwBanco136>(), "136"}};
+                          {std::make_shared<TkwBanco136>(), "136"},
+                          {std::make_shared<TkwBanco389>(), "389"}};
     for (const Caso& c : casos) {
         TituloDe t(c.codigo);
         EXPECT_EQ(Gerar(*c.banco, TLayoutArquivo::laCNAB400, t), "sem falha") << c.codigo;
