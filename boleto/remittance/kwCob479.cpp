@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob479.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -48,9 +49,22 @@ std::string Especie(TEspecieDocumento e) {
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
-    return "01REMESSA01" + A("COBRANCA", 15) + "001" + N(t.Cedente.CodigoCedente, 8) + Brancos(9) +
-           A(t.Cedente.Nome, 30) + "479" + A("BANKBOSTON", 15) + ddmmyy(platform::dateOf(c.DataArquivo)) +
-           "01600BPI" + Brancos(91) + Zeros(8) + Brancos(187) + "000001";
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 3, L, "001"},
+        {30, 8, N, t.Cedente.CodigoCedente},
+        {38, 9, A, ""},
+        {47, 30, A, t.Cedente.Nome},
+        {77, 3, L, "479"},
+        {80, 15, A, "BANKBOSTON"},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 8, L, "01600BPI"},
+        {109, 91, A, ""},
+        {200, 8, N, 0},
+        {208, 187, A, ""},
+        {395, 6, L, "000001"},
+    });
 }
 
 // The fields of the detail in the bank's order, at the positions of its CNAB 400 return: the
@@ -59,15 +73,47 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
     const TkwEndereco& e = s.Endereco;
-    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + Brancos(20) +
-           A(t.SeuNumero, 25) + N(t.NossoNumero, 9) + Centavos(t.ValorDesconto, 9) + " " + A("R$", 4) +
-           Brancos(22) + "3" + Comando(t.TipoOcorrencia) + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + Zeros(5) +
-           Especie(t.EspecieDocumento) + "N" + ddmmyy(t.DataDocumento) + "00" + Brancos(2) + Zeros(13) +
-           ddmmyy(t.DataDesconto) + Centavos(t.ValorDesconto, 13) + Centavos(t.ValorIOF, 13) +
-           Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(RuaNumeroComplemento(e) + " - " + e.Bairro, 40) + Brancos(12) + Z(e.CEP.str(), 8) + A(e.Cidade, 15) +
-           R(e.Estado.str(), 2) + Brancos(40) + " " + "07" + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 20, A, ""},
+        {38, 25, A, t.SeuNumero},
+        {63, 9, N, t.NossoNumero},
+        {72, 9, Centavos, t.ValorDesconto},
+        {81, 1, L, " "},
+        {82, 4, A, "R$"},
+        {86, 22, A, ""},
+        {108, 1, L, "3"},
+        {109, 2, L, Comando(t.TipoOcorrencia)},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {143, 5, N, 0},
+        {148, 2, L, Especie(t.EspecieDocumento)},
+        {150, 1, L, "N"},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, "00"},
+        {159, 2, A, ""},
+        {161, 13, N, 0},
+        {174, 6, L, ddmmyy(t.DataDesconto)},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(e) + " - " + e.Bairro},
+        {315, 12, A, ""},
+        {327, 8, Z, e.CEP.str()},
+        {335, 15, A, e.Cidade},
+        {350, 2, R, e.Estado.str()},
+        {352, 40, A, ""},
+        {392, 1, L, " "},
+        {393, 2, L, "07"},
+        {395, 6, N, seq},
+    });
 }
 
 TTipoOcorrencia TipoOcorrencia(int codigo) {

@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Text.h"
 
@@ -38,18 +39,48 @@ std::string Especie(TEspecieDocumento e) {
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
-    return "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) +
-           A(t.Cedente.CodigoCedente, 20) + A(t.SeuNumero, 25) + "00" + Z(t.NossoNumero, 12) + Zeros(6) + Zeros(6) +
-           Zeros(13) + Zeros(6) + A(t.Carteira, 1) + Comando(t) + A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 13) + N(t.Cedente.ContaBancaria.Banco.Codigo(), 3) + "00000" +
-           Especie(t.EspecieDocumento) + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
-           ddmmyy(t.DataDocumento) + "00" + "00" + Centavos(t.ValorMoraJuros, 13) +
-           (t.DataDesconto != kDataVazia ? ddmmyy(t.DataDesconto) : Zeros(6)) + Centavos(t.ValorDesconto, 13) +
-           Centavos(t.ValorIOF, 13) + Centavos(t.ValorAbatimento, 13) + Inscricao400(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento, 40) + A(s.Endereco.Bairro, 12) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + Brancos(40) + "00" +
-           "9" + N(seq, 6);
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 20, A, t.Cedente.CodigoCedente},
+        {38, 25, A, t.SeuNumero},
+        {63, 2, L, "00"},
+        {65, 12, Z, t.NossoNumero},
+        {77, 6, N, 0},
+        {83, 6, N, 0},
+        {89, 13, N, 0},
+        {102, 6, N, 0},
+        {108, 1, A, t.Carteira},
+        {109, 2, L, Comando(t)},
+        {111, 10, A, t.NumeroDocumento},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+        {143, 5, L, "00000"},
+        {148, 2, L, Especie(t.EspecieDocumento)},
+        {150, 1, L, Aceite(t)},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 2, L, "00"},
+        {159, 2, L, "00"},
+        {161, 13, Centavos, t.ValorMoraJuros},
+        {174, 6, L, t.DataDesconto != kDataVazia ? ddmmyy(t.DataDesconto) : Zeros(6)},
+        {180, 13, Centavos, t.ValorDesconto},
+        {193, 13, Centavos, t.ValorIOF},
+        {206, 13, Centavos, t.ValorAbatimento},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 40, A, ""},
+        {392, 2, L, "00"},
+        {394, 1, L, "9"},
+        {395, 6, N, seq},
+    });
 }
 
 }  // namespace
@@ -148,21 +179,25 @@ bool TkwBanco745::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco745::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    AdicionarRegistro(Remessa,
-                      "01REMESSA01" + A("COBRANCA", 8) + Brancos(7) + A(primeiro.Cedente.CodigoCedente, 20) +
-                          A(primeiro.Cedente.Nome, 30) + N(primeiro.Cedente.ContaBancaria.Banco.Codigo(), 3) +
-                          A(kNome, 15) + ddmmyy(primeiro.DataProcessamento) + A("01600", 5) + A("BPI", 3) +
-                          Brancos(286) + "000001",
-                      400);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        AdicionarRegistro(Remessa, Detalhe(t, i + 2), 400);
-    }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(ACobranca.Titulos.Count() + 2, 6), 400);
-    return true;
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome,
+                            [](const TkwTitulo& p) {
+                                return Registro400("header", {
+                                    {1, 11, L, "01REMESSA01"},
+                                    {12, 8, A, "COBRANCA"},
+                                    {20, 7, A, ""},
+                                    {27, 20, A, p.Cedente.CodigoCedente},
+                                    {47, 30, A, p.Cedente.Nome},
+                                    {77, 3, N, p.Cedente.ContaBancaria.Banco.Codigo()},
+                                    {80, 15, A, kNome},
+                                    {95, 6, L, ddmmyy(p.DataProcessamento)},
+                                    {101, 5, A, "01600"},
+                                    {106, 3, A, "BPI"},
+                                    {109, 286, A, ""},
+                                    {395, 6, L, "000001"},
+                                });
+                            },
+                            Detalhe});
 }
 
 bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
