@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob104.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Text.h"
@@ -32,118 +33,326 @@ std::string Emissao(TEmissaoBoleto e, bool sigcb) {
 // The beneficiary code of seven digits (as stored, not trimmed) of the SIGCB layout.
 bool CodigoLongo(const TkwTitulo& t) { return Tamanho(t.Cedente.CodigoCedente) > 6; }
 
-void ChecarBanco240(const TkwTitulo& t) {
-    if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloDeOutroBanco, {t.NossoNumero, kCodigo, kNome}));
-}
-
 std::string Movimento(const TkwCobranca& c) {
-    return A(c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO", 20);
+    return c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO";
 }
 
 // Positions 78-229 of segment P, the same in both CNAB 240 layouts.
 std::string MeioSegmentoP(const TkwTitulo& t) {
-    std::string juros = "4" + Zeros(8) + Zeros(15);
-    if (Positivo(t.ValorMoraJuros))
-        juros = (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") +
-                (Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) + Centavos(t.ValorMoraJuros, 15);
-    std::string desconto = "0" + Zeros(8) + Zeros(15);
-    if (Positivo(t.ValorDesconto))
-        desconto = "1" + (Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) + Centavos(t.ValorDesconto, 15);
+    const bool juros = Positivo(t.ValorMoraJuros);
+    const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
-    return ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "00000" + "0" + EspecieFebraban240(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") + ddmmyyyy(t.DataDocumento) + juros + desconto +
-           Centavos(t.ValorIOF, 15) + Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) +
-           (protesto ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "300") +
-           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "2000") + "09";
-}
-
-std::string Inicio(int registro, char segmento) {
-    return std::string(kCodigo) + "0001" + "3" + N(registro, 5) + segmento + " ";
+    return Bloco("segmento P (título)", 78, 229, {
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, L, "00000"},
+        {106, 1, L, "0"},
+        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4"},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 1, L, protesto ? "1" : "3"},
+        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {224, 1, L, baixa ? "1" : "2"},
+        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {228, 2, L, "09"},
+    });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int registro) {
-    const TkwPessoa& s = t.Sacado;
-    return Inicio(registro, 'Q') + N(t.OcorrenciaOriginal, 2) + InscricaoSacado240(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) +
-           Brancos(40) + Brancos(3) + Brancos(20) + Brancos(8);
+    return Registro240("segmento Q", {
+        {1, 17, L, InicioSegmento240(kCodigo, registro, 'Q', t.OcorrenciaOriginal)},
+        {18, 223, L, SacadoSegmentoQ(t.Sacado)},
+    });
 }
 
 std::string TrailerArquivo(std::size_t linhas) {
-    return std::string(kCodigo) + "9999" + "9" + Brancos(9) + "000001" + N(static_cast<std::int64_t>(linhas + 1), 6) +
-           Brancos(6) + Brancos(205);
+    return Registro240("trailer de arquivo", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "9999"},
+        {8, 1, L, "9"},
+        {9, 9, A, ""},
+        {18, 6, L, "000001"},
+        {24, 6, N, static_cast<std::int64_t>(linhas + 1)},
+        {30, 6, A, ""},
+        {36, 205, A, ""},
+    });
+}
+
+// The lot trailer: SIGCB fills the second group of totals with zeros, SICOB with blanks.
+std::string TrailerLote(std::size_t linhas, bool sigcb) {
+    return Registro240("trailer de lote", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "5"},
+        {9, 9, A, ""},
+        {18, 6, N, static_cast<std::int64_t>(linhas)},
+        {24, 6, N, 0},
+        {30, 17, N, 0},
+        {47, 23, L, sigcb ? Zeros(23) : Brancos(23)},
+        {70, 6, N, 0},
+        {76, 17, N, 0},
+        {93, 31, A, ""},
+        {124, 117, A, ""},
+    });
 }
 
 // SICOB.
 std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao) +
-           N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) + N(t.Cedente.CodigoCedente, 11) +
-           N(t.Cedente.DigitoCodigoCedente, 1) + Brancos(4) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30) +
-           A("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10) + "1" + ddmmyyyy(platform::dateOf(c.DataArquivo)) +
-           hhmmss(c.DataArquivo) + N(c.NumeroArquivo, 6) + "030" + Zeros(5) + Brancos(20) + Movimento(c) + Brancos(29);
+    return Registro240("header de arquivo", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 9, A, ""},
+        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {19, 14, N, t.Cedente.NumeroCPFCGC},
+        {33, 4, N, conta.CodigoAgencia},
+        {37, 11, N, t.Cedente.CodigoCedente},
+        {48, 1, N, t.Cedente.DigitoCodigoCedente},
+        {49, 4, A, ""},
+        {53, 5, N, conta.CodigoAgencia},
+        {58, 1, N, conta.DigitoAgencia},
+        {59, 12, N, conta.NumeroConta},
+        {71, 1, N, conta.DigitoConta},
+        {72, 1, L, DigitoAgenciaConta(conta, 8)},
+        {73, 30, A, t.Cedente.Nome},
+        {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, L, hhmmss(c.DataArquivo)},
+        {158, 6, N, c.NumeroArquivo},
+        {164, 3, L, "030"},
+        {167, 5, N, 0},
+        {172, 20, A, ""},
+        {192, 20, A, Movimento(c)},
+        {212, 29, A, ""},
+    });
 }
 
 std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + "020" + " " +
-           Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) + N(conta.CodigoAgencia, 4) +
-           N(t.Cedente.CodigoCedente, 11) + N(t.Cedente.DigitoCodigoCedente, 1) + Brancos(4) +
-           N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) +
-           DigitoAgenciaConta(conta, 8) + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
-           ddmmyyyy(platform::dateOf(c.DataArquivo)) + Zeros(8) + Brancos(33);
+    return Registro240("header de lote", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, L, "00"},
+        {14, 3, L, "020"},
+        {17, 1, L, " "},
+        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {19, 15, N, t.Cedente.NumeroCPFCGC},
+        {34, 4, N, conta.CodigoAgencia},
+        {38, 11, N, t.Cedente.CodigoCedente},
+        {49, 1, N, t.Cedente.DigitoCodigoCedente},
+        {50, 4, A, ""},
+        {54, 5, N, conta.CodigoAgencia},
+        {59, 1, N, conta.DigitoAgencia},
+        {60, 12, N, conta.NumeroConta},
+        {72, 1, N, conta.DigitoConta},
+        {73, 1, L, DigitoAgenciaConta(conta, 8)},
+        {74, 30, A, t.Cedente.Nome},
+        {104, 40, A, ""},
+        {144, 40, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, N, 0},
+        {208, 33, A, ""},
+    });
 }
 
 std::string SegmentoPSICOB(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    return Inicio(registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + DigitoAgenciaConta(conta, 12) + Brancos(9) +
-           N(t.NossoNumero, 11) + UmDigito(t.Operacao(), t) + "1" + "2" + Emissao(t.EmissaoBoleto, false) +
-           N(t.NumeroDocumento, 11) + Brancos(4) + MeioSegmentoP(t) + Brancos(10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
+        {18, 5, N, conta.CodigoAgencia},
+        {23, 1, N, conta.DigitoAgencia},
+        {24, 12, N, conta.NumeroConta},
+        {36, 1, N, conta.DigitoConta},
+        {37, 1, L, DigitoAgenciaConta(conta, 12)},
+        {38, 9, A, ""},
+        {47, 11, N, t.NossoNumero},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "2"},
+        {61, 2, L, Emissao(t.EmissaoBoleto, false)},
+        {63, 11, N, t.NumeroDocumento},
+        {74, 4, A, ""},
+        {78, 152, L, MeioSegmentoP(t)},
+        {230, 10, A, ""},
+        {240, 1, L, " "},
+    });
 }
 
 // SIGCB.
 std::string HeaderArquivoSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
-    return std::string(kCodigo) + "0000" + "0" + Brancos(9) + Inscricao240(t.Cedente.TipoInscricao) +
-           N(t.Cedente.NumeroCPFCGC, 14) + Zeros(20) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)) + "0" +
-           A(t.Cedente.Nome, 30) + A("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10) + "1" +
-           ddmmyyyy(platform::dateOf(c.DataArquivo)) + hhmmss(c.DataArquivo) + N(c.NumeroArquivo, 6) +
-           (longo ? "107" : "101") + Zeros(5) + Brancos(20) + Movimento(c) + Brancos(29);
+    return Registro240("header de arquivo", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 9, A, ""},
+        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {19, 14, N, t.Cedente.NumeroCPFCGC},
+        {33, 20, N, 0},
+        {53, 5, N, conta.CodigoAgencia},
+        {58, 1, N, conta.DigitoAgencia},
+        {59, 13, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)},
+        {72, 1, L, "0"},
+        {73, 30, A, t.Cedente.Nome},
+        {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, L, hhmmss(c.DataArquivo)},
+        {158, 6, N, c.NumeroArquivo},
+        {164, 3, L, longo ? "107" : "101"},
+        {167, 5, N, 0},
+        {172, 20, A, ""},
+        {192, 20, A, Movimento(c)},
+        {212, 29, A, ""},
+    });
 }
 
 std::string HeaderLoteSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
-    return std::string(kCodigo) + "0001" + "1" + "R" + "01" + "00" + (longo ? "067" : "060") + " " +
-           Inscricao240(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 15) +
-           (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)) +
-           N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) + (longo ? Zeros(6) : N(t.Cedente.CodigoCedente, 6)) +
-           Zeros(7) + "0" + A(t.Cedente.Nome, 30) + Brancos(40) + Brancos(40) + N(c.NumeroArquivo, 8) +
-           ddmmyyyy(platform::dateOf(c.DataArquivo)) + Zeros(8) + Brancos(33);
+    return Registro240("header de lote", {
+        {1, 3, L, kCodigo},
+        {4, 4, L, "0001"},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, L, "00"},
+        {14, 3, L, longo ? "067" : "060"},
+        {17, 1, L, " "},
+        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+        {19, 15, N, t.Cedente.NumeroCPFCGC},
+        {34, 20, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)},
+        {54, 5, N, conta.CodigoAgencia},
+        {59, 1, N, conta.DigitoAgencia},
+        {60, 6, N, longo ? "0" : t.Cedente.CodigoCedente},
+        {66, 7, N, 0},
+        {73, 1, L, "0"},
+        {74, 30, A, t.Cedente.Nome},
+        {104, 40, A, ""},
+        {144, 40, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, N, 0},
+        {208, 33, A, ""},
+    });
 }
 
 std::string SegmentoPSIGCB(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
-    return Inicio(registro, 'P') + N(t.OcorrenciaOriginal, 2) + N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1) +
-           (longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(7) + "00" + "0" : N(t.Cedente.CodigoCedente, 6) + Zeros(11)) +
-           (platform::text::upper(t.Carteira).starts_with('2') ? "24" : "14") + N(t.NossoNumero, 15) +
-           UmDigito(t.Operacao(), t) + "1" + "2" + Emissao(t.EmissaoBoleto, true) + A(t.NumeroDocumento, 11) +
-           Brancos(4) + MeioSegmentoP(t) + Zeros(10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
+        {18, 5, N, conta.CodigoAgencia},
+        {23, 1, N, conta.DigitoAgencia},
+        {24, 17, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(7) + "00" + "0" : N(t.Cedente.CodigoCedente, 6) + Zeros(11)},
+        {41, 2, L, platform::text::upper(t.Carteira).starts_with('2') ? "24" : "14"},
+        {43, 15, N, t.NossoNumero},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "2"},
+        {61, 2, L, Emissao(t.EmissaoBoleto, true)},
+        {63, 11, A, t.NumeroDocumento},
+        {74, 4, A, ""},
+        {78, 152, L, MeioSegmentoP(t)},
+        {230, 10, N, 0},
+        {240, 1, L, " "},
+    });
 }
 
 std::string SegmentoRSIGCB(const TkwTitulo& t, int registro) {
-    return Inicio(registro, 'R') + N(t.OcorrenciaOriginal, 2) + "0" + Zeros(8) + Zeros(15) + "0" + Zeros(8) +
-           Zeros(15) + "2" + ddmmyyyy(t.DataVencimento) + Centavos(t.PercMultaAtraso, 15) + Brancos(10) +
-           Brancos(40) + Brancos(40) + Brancos(50) + Brancos(11);
+    return Registro240("segmento R", {
+        {1, 17, L, InicioSegmento240(kCodigo, registro, 'R', t.OcorrenciaOriginal)},
+        {18, 1, L, "0"},
+        {19, 8, N, 0},
+        {27, 15, N, 0},
+        {42, 1, L, "0"},
+        {43, 8, N, 0},
+        {51, 15, N, 0},
+        {66, 1, L, "2"},
+        {67, 8, L, ddmmyyyy(t.DataVencimento)},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 10, A, ""},
+        {100, 40, A, ""},
+        {140, 40, A, ""},
+        {180, 50, A, ""},
+        {230, 11, A, ""},
+    });
 }
 
-
+// CNAB 400: the detail can only register a title (command "01").
+std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
+    SoRegistro(t);
+    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwPessoa& s = t.Sacado;
+    const TkwEndereco& e = s.Endereco;
+    std::string instrucoes;
+    for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 4, N, conta.CodigoAgencia},
+        {22, 11, N, conta.NumeroConta},
+        {33, 1, A, conta.DigitoConta},
+        {34, 2, A, ""},
+        {36, 2, L, "00"},
+        {38, 25, A, t.SeuNumero},
+        {63, 10, N, t.NossoNumero},
+        {73, 1, N, t.DigitoNossoNumero()},
+        {74, 3, A, ""},
+        {77, 30, A, instrucoes},
+        {107, 2, N, t.Carteira},
+        {109, 2, L, "01"},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, conta.Banco.Codigo()},
+        {143, 5, N, 0},
+        {148, 2, L, "09"},
+        {150, 1, L, "N"},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 4, A, ""},
+        {161, 13, N, 0},
+        {174, 6, N, 0},
+        {180, 13, N, 0},
+        {193, 13, N, 0},
+        {206, 13, N, 0},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, e.Rua + " " + e.Numero + " " + e.Complemento},
+        {315, 12, A, e.Bairro},
+        {327, 8, Z, e.CEP.str()},
+        {335, 15, A, e.Cidade},
+        {350, 2, R, e.Estado.str()},
+        {352, 6, N, 0},
+        {358, 10, N, 0},
+        {368, 22, A, ""},
+        {390, 2, L, "00"},
+        {392, 2, L, "00"},
+        {394, 1, L, "1"},
+        {395, 6, N, seq},
+    });
+}
 
 }  // namespace
 
@@ -171,87 +380,55 @@ bool TkwBanco104::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco104::GerarRemessaCNAB240SICOB(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco240(primeiro);
-    AdicionarRegistro(Remessa, HeaderArquivoSICOB(ACobranca, primeiro), k240);
-    AdicionarRegistro(Remessa, HeaderLoteSICOB(ACobranca, primeiro), k240);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(t);
-        AdicionarRegistro(Remessa, SegmentoPSICOB(t, 2 * i + 1), k240);
-        AdicionarRegistro(Remessa, SegmentoQ(t, 2 * i + 2), k240);
-    }
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "5" + Brancos(9) +
-                          N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Brancos(23) +
-                          Zeros(6) + Zeros(17) + Brancos(31) + Brancos(117),
-                      k240);
-    AdicionarRegistro(Remessa, TrailerArquivo(Remessa.size()), k240);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivoSICOB(ACobranca, p); };
+    banco.HeaderLote = [&](const TkwTitulo& p) { return HeaderLoteSICOB(ACobranca, p); };
+    banco.SegmentoP = SegmentoPSICOB;
+    banco.SegmentoQ = SegmentoQ;
+    banco.Trailers = [](TRegistros& r) {
+        AdicionarRegistro(r, TrailerLote(r.size(), false), 240);
+        AdicionarRegistro(r, TrailerArquivo(r.size()), 240);
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco104::GerarRemessaCNAB240SIGCB(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    ChecarBanco240(primeiro);
-    AdicionarRegistro(Remessa, HeaderArquivoSIGCB(ACobranca, primeiro), k240);
-    AdicionarRegistro(Remessa, HeaderLoteSIGCB(ACobranca, primeiro), k240);
-    int registro = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(t);
-        AdicionarRegistro(Remessa, SegmentoPSIGCB(t, ++registro), k240);
-        AdicionarRegistro(Remessa, SegmentoQ(t, ++registro), k240);
-        if (Positivo(t.PercMultaAtraso)) AdicionarRegistro(Remessa, SegmentoRSIGCB(t, ++registro), k240);
-    }
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "5" + Brancos(9) +
-                          N(static_cast<std::int64_t>(Remessa.size()), 6) + Zeros(6) + Zeros(17) + Zeros(6) +
-                          Zeros(17) + Zeros(6) + Zeros(17) + Brancos(31) + Brancos(117),
-                      k240);
-    AdicionarRegistro(Remessa, TrailerArquivo(Remessa.size()), k240);
-    return true;
+    TRemessa240 banco{kCodigo, kNome};
+    banco.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivoSIGCB(ACobranca, p); };
+    banco.HeaderLote = [&](const TkwTitulo& p) { return HeaderLoteSIGCB(ACobranca, p); };
+    banco.SegmentoP = SegmentoPSIGCB;
+    banco.SegmentoQ = SegmentoQ;
+    banco.ComSegmentoR = [](const TkwTitulo& t) { return Positivo(t.PercMultaAtraso); };
+    banco.SegmentoR = SegmentoRSIGCB;
+    banco.Trailers = [](TRegistros& r) {
+        AdicionarRegistro(r, TrailerLote(r.size(), true), 240);
+        AdicionarRegistro(r, TrailerArquivo(r.size()), 240);
+    };
+    return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
 bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwContaBancaria& contaPrimeiro = primeiro.Cedente.ContaBancaria;
-    AdicionarRegistro(Remessa,
-                      "01REMESSA01" + A("COBRANCA", 15) + N(contaPrimeiro.CodigoAgencia, 4) +
-                          N(contaPrimeiro.NumeroConta, 11) + A(contaPrimeiro.DigitoConta, 1) + Brancos(4) +
-                          A(primeiro.Cedente.Nome, 30) + N(contaPrimeiro.Banco.Codigo(), 3) + A("C ECON FEDERAL", 15) +
-                          ddmmyy(platform::dateOf(ACobranca.DataArquivo)) + Brancos(289) +
-                          N(ACobranca.NumeroArquivo, 5) + "000001",
-                      k400);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
-        SoRegistro(t);
-        const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-        const TkwPessoa& s = t.Sacado;
-        const TkwEndereco& e = s.Endereco;
-        std::string instrucoes;
-        for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
-        AdicionarRegistro(
-            Remessa,
-            "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(conta.CodigoAgencia, 4) +
-                N(conta.NumeroConta, 11) + A(conta.DigitoConta, 1) + Brancos(2) + "00" + A(t.SeuNumero, 25) +
-                N(t.NossoNumero, 10) + N(t.DigitoNossoNumero(), 1) + Brancos(3) + A(instrucoes, 30) +
-                N(t.Carteira, 2) + "01" + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) +
-                Centavos(t.ValorDocumento, 13) + N(conta.Banco.Codigo(), 3) + Zeros(5) + "09" + "N" +
-                ddmmyy(t.DataDocumento) + Brancos(4) + Zeros(13) + Zeros(6) + Zeros(13) + Zeros(13) + Zeros(13) +
-                Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-                A(e.Rua + " " + e.Numero + " " + e.Complemento, 40) + A(e.Bairro, 12) + Z(e.CEP.str(), 8) +
-                A(e.Cidade, 15) + R(e.Estado.str(), 2) + Zeros(6) + Zeros(10) + Brancos(22) + "00" + "00" + "1" +
-                N(i + 2, 6),
-            k400);
-    }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(ACobranca.Titulos.Count() + 2, 6), k400);
-    return true;
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome,
+                            [&](const TkwTitulo& p) {
+                                const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+                                return Registro400("header", {
+                                    {1, 11, L, "01REMESSA01"},
+                                    {12, 15, A, "COBRANCA"},
+                                    {27, 4, N, conta.CodigoAgencia},
+                                    {31, 11, N, conta.NumeroConta},
+                                    {42, 1, A, conta.DigitoConta},
+                                    {43, 4, A, ""},
+                                    {47, 30, A, p.Cedente.Nome},
+                                    {77, 3, N, conta.Banco.Codigo()},
+                                    {80, 15, A, "C ECON FEDERAL"},
+                                    {95, 6, L, ddmmyy(platform::dateOf(ACobranca.DataArquivo))},
+                                    {101, 289, A, ""},
+                                    {390, 5, N, ACobranca.NumeroArquivo},
+                                    {395, 6, L, "000001"},
+                                });
+                            },
+                            Detalhe400});
 }
 
 bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB) {
