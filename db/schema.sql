@@ -3162,6 +3162,61 @@ BEGIN
 END^
 SET TERM ; ^
 
+-- The invoice's other parties: the company's pickup place, the customer's delivery place, the
+-- readers allowed to fetch its XML, and whether the supplier signs as technical responsible.
+ALTER TABLE EMPRESAS
+    ADD ENDERECORETIRADA VARCHAR(60),        -- empty: goods leave from the company's own address
+    ADD NUMERORETIRADA   VARCHAR(10),
+    ADD COMPLEMENTORETIRADA VARCHAR(60),
+    ADD BAIRRORETIRADA   VARCHAR(60),
+    ADD CODCIDADERETIRADA INTEGER,
+    ADD CEPRETIRADA      VARCHAR(10),
+    ADD CNPJCONT         VARCHAR(18),        -- the accountant's office
+    ADD CPFSIGNT         VARCHAR(14),        -- the signatory
+    ADD ENV_INFRESPTEC   CHAR(1),
+    ADD ENV_HASH_INFRESPTEC CHAR(1);
+
+ALTER TABLE CLIENTES
+    ADD ENDERECOENTREGA  VARCHAR(60),        -- empty: delivered at the customer's address
+    ADD NUMEROENT        VARCHAR(10),
+    ADD COMPLEMENTOENTREGA VARCHAR(60),
+    ADD BAIRROENTREGA    VARCHAR(60),
+    ADD CODCIDADEENTREGA INTEGER,
+    ADD CEPENTREGA       VARCHAR(10);
+
+CREATE TABLE CNPJ_XML (
+    CODEMPRESA       SMALLINT NOT NULL,
+    CNPJ             VARCHAR(18) NOT NULL,
+    CONSTRAINT PK_CNPJ_XML PRIMARY KEY (CODEMPRESA, CNPJ)
+);
+
+-- A fiscal-printer coupon the note refers to (TIPO 5).
+ALTER TABLE VENDAS_NFREF
+    ADD ECFMODELO        VARCHAR(2),         -- "2B", "2C" or "2D"
+    ADD ECFNRO           VARCHAR(3),
+    ADD ECFCOO           VARCHAR(6);
+
+-- An item's import declaration and addition, its import taxes and the fuel's temperature and CIDE.
+ALTER TABLE VENDAS_PRODS
+    ADD NRODOC_IMPORT    VARCHAR(15),
+    ADD DATAREGIS_DI     DATE,
+    ADD LOCAL_DESEMB     VARCHAR(60),
+    ADD UF_DESEMB        CHAR(2),
+    ADD DATA_DESEMB_ADU  DATE,
+    ADD CODEXPORTADOR    VARCHAR(60),
+    ADD NRO_ADICAO       INTEGER,
+    ADD NRO_SEQ_ADICAO   INTEGER,
+    ADD CODFABRICANTE    VARCHAR(60),
+    ADD VALDESCONTO_ADICAO NUMERIC(15,2),
+    ADD NRO_DRAWBACK     VARCHAR(20),
+    ADD BASE_II          NUMERIC(15,4),
+    ADD VALDESPESAS_ADU  NUMERIC(15,4),
+    ADD VALIMP_IMPORT    NUMERIC(15,4),
+    ADD VAL_IOF          NUMERIC(15,4),
+    ADD QTEMP            NUMERIC(15,4),      -- fuel billed at ambient temperature
+    ADD QBCPROD          NUMERIC(15,4),      -- CIDE base quantity
+    ADD VCIDE            NUMERIC(15,2);
+
 -- ===================================================================
 -- Visits and surveys of sellers and supervisors (the check-performance report)
 -- ===================================================================

@@ -94,6 +94,12 @@ TFormaPagto FormaPagamento(const std::string& nome) {
     return {"99"};
 }
 
+// The software supplier as technical responsible of the notes it issues.
+constexpr const char* kRespTecCNPJ = "40775835000138";
+constexpr const char* kRespTecContato = "Zelto Sistemas - Suporte";
+constexpr const char* kRespTecEmail = "suporte@zeltosistemas.com.br";
+constexpr const char* kRespTecFone = "1140040000";
+
 }  // namespace
 
 void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
@@ -178,6 +184,66 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
                                 : TpcnFinalidadeNFe::fnNormal;
     }
 
+    // Referenced documents.
+    QryAux.close();
+    QryAux.setSql("select V.*, CI.NOME CIDADE, CI.CODIBGE, CI.UF, CL.CNPJ, CL.IE from VENDAS_NFREF V "
+                  "left join CLIENTES CL on V.CODCLIENTE = CL.CODCLIENTE left join CIDADES CI on CL.CODCIDADE = CI.CODCIDADE "
+                  "where V.NROVENDA = :NROVENDA order by V.NROREF");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
+        auto texto = [&](const char* c) { return QryAux.field(c).isNull() ? std::string() : QryAux.field(c).asString(); };
+        auto inteiro = [&](const char* c) { return QryAux.field(c).isNull() ? 0 : QryAux.field(c).asInt(); };
+        const int tipo = inteiro("TIPO");
+        if (tipo < 1 || tipo > 6) continue;
+        const bool temData = !QryAux.field("DTEMISSAONF").isNull();
+        if (tipo == 3 && !temData) throw platform::Exception("[AVISO] Falta informar a data emissao da nf referenciada!");
+        if (tipo == 4 && !temData)
+            throw platform::Exception("[AVISO] Falta informar a data emissao da nf de produtor referenciada!");
+        TpcnECFModRef ecf{};
+        if (tipo == 5) {
+            bool ok = false;
+            const std::string m = texto("ECFMODELO");
+            if (m == "2B" || m == "2C" || m == "2D") ecf = StrToECFModRef(ok, m);
+            if (!ok) throw platform::Exception("[AVISO] Modelo ECF da nota fiscal referenciada incorreto!");
+        }
+        TNFrefCollectionItem& ref = ide.NFref.New();
+        std::string aamm;
+        if (temData) {
+            const platform::Date d = QryAux.field("DTEMISSAONF").asDate();
+            aamm = platform::formatFloat("00", platform::yearOf(d) % 100) + platform::formatFloat("00", platform::monthOf(d));
+        }
+        switch (tipo) {
+            case 1:
+            case 6: ref.refNFe = texto("CHAVEDOCELETRONICO"); break;
+            case 2: ref.refCTe = texto("CHAVEDOCELETRONICO"); break;
+            case 3:
+                ref.RefNF.cUF = UFToCodigoUF(texto("UF"));
+                ref.RefNF.AAMM = aamm;
+                ref.RefNF.CNPJ = quenzo::SomenteNumeros(texto("CNPJ"));
+                ref.RefNF.modelo = inteiro("MODELO");
+                ref.RefNF.serie = inteiro("NROSERIE");
+                ref.RefNF.nNF = inteiro("NRODOCUMENTO");
+                break;
+            case 4: {
+                ref.RefNFP.cUF = UFToCodigoUF(texto("UF"));
+                ref.RefNFP.AAMM = aamm;
+                ref.RefNFP.CNPJCPF = quenzo::SomenteNumeros(texto("CNPJ"));
+                const std::string ie = quenzo::SomenteNumeros(texto("IE"));
+                ref.RefNFP.IE = ie.empty() ? "ISENTO" : ie;
+                ref.RefNFP.modelo = quenzo::SomenteNumeros(texto("MODELO"));
+                ref.RefNFP.serie = inteiro("NROSERIE");
+                ref.RefNFP.nNF = inteiro("NRODOCUMENTO");
+                break;
+            }
+            case 5:
+                ref.RefECF.modelo = ecf;
+                ref.RefECF.nECF = texto("ECFNRO");
+                ref.RefECF.nCOO = texto("ECFCOO");
+                break;
+        }
+    }
+    QryAux.close();
+
     // Issuer.
     TEmit& emit = n.Emit;
     emit.CNPJCPF = quenzo::SomenteNumeros(v.Texto("CNPJEMITENTE"));
@@ -197,6 +263,26 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     emit.CRT = enq == 1 ? TpcnCRT::crtSimplesNacional
                : enq == 4 ? TpcnCRT::crtSimplesExcessoReceita
                           : TpcnCRT::crtRegimeNormal;
+
+    // Pickup place: the issuer's own registration at another address.
+    if (!v.Texto("ENDERECORETIRADA").empty()) {
+        TRetirada& r = n.Retirada;
+        r.CNPJCPF = emit.CNPJCPF;
+        r.xNome = emit.xNome;
+        r.fone = emit.EnderEmit.fone;
+        r.IE = emit.IE;
+        r.Email = v.Texto("EMAILEMITENTE");
+        r.xLgr = v.Texto("ENDERECORETIRADA");
+        r.nro = NumeroEndereco(v.Texto("NUMERORETIRADA"));
+        r.xCpl = v.Texto("COMPLEMENTORETIRADA");
+        r.xBairro = v.Texto("BAIRRORETIRADA");
+        r.cMun = v.Inteiro("CODCIDADERETIRADA");
+        r.xMun = v.Texto("CIDADERETIRADA");
+        r.UF = v.Texto("UFRETIRADA");
+        r.CEP = CEP(v.Texto("CEPRETIRADA"));
+        r.cPais = v.Inteiro("CODPAISRETIRADA");
+        r.xPais = v.Texto("PAISRETIRADA");
+    }
 
     // Recipient: always on an NF-e, on an NFC-e only when the sale asks for it.
     if (!nfce || v.Texto("DADOS_NFCE") == "T") {
@@ -234,6 +320,39 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
             dest.indIEDest = contrib == "T" ? TpcnindIEDest::inIsento : TpcnindIEDest::inNaoContribuinte;
         if (nfce) dest.indIEDest = TpcnindIEDest::inNaoContribuinte;
         dest.Email = PrimeiroEmail(v.Texto("EMAILDEST"));
+    }
+
+    // Technical responsible.
+    QryAux.close();
+    QryAux.setSql("select E.ENV_INFRESPTEC, E.ENV_HASH_INFRESPTEC, ES.UF from EMPRESAS E "
+                  "join CIDADES C on C.CODCIDADE = E.CODCIDADE join ESTADOS ES on ES.UF = C.UF where E.CODEMPRESA = :CODEMPRESA");
+    QryAux.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
+    QryAux.open();
+    if (!QryAux.eof() && !QryAux.field("ENV_INFRESPTEC").isNull() && QryAux.field("ENV_INFRESPTEC").asString() == "T") {
+        n.infRespTec.CNPJ = kRespTecCNPJ;
+        n.infRespTec.xContato = kRespTecContato;
+        n.infRespTec.email = kRespTecEmail;
+        n.infRespTec.fone = kRespTecFone;
+    }
+    QryAux.close();
+
+    // Delivery place: the recipient at another address.
+    if (!v.Texto("ENDERECOENTREGA").empty()) {
+        TEntrega& e = n.Entrega;
+        e.CNPJCPF = n.Dest.CNPJCPF;
+        e.xNome = n.Dest.xNome;
+        e.fone = n.Dest.EnderDest.fone;
+        e.Email = n.Dest.Email;
+        e.xLgr = v.Texto("ENDERECOENTREGA");
+        e.nro = NumeroEndereco(v.Texto("NUMEROENT"));
+        e.xCpl = v.Texto("COMPLEMENTOENTREGA");
+        e.xBairro = v.Texto("BAIRROENTREGA");
+        e.cMun = v.Inteiro("CODCIDADEENTREGA");
+        e.xMun = v.Texto("CIDADEENTREGA");
+        e.UF = v.Texto("UFENTREGA");
+        e.CEP = CEP(v.Texto("CEPENTREGA"));
+        e.cPais = v.Inteiro("CODPAISENTREGA");
+        e.xPais = v.Texto("PAISENTREGA");
     }
 
     // Totals as billed.
@@ -325,6 +444,21 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     if (ide.natOp.empty()) ide.natOp = "VENDA";
     if (nfce) n.Emit.IEST.clear();
 
+    // Readers allowed to fetch the XML: the accountant, the signatory, the company's list.
+    n.autXML.Clear();
+    auto leitor = [&](const std::string& doc) {
+        const std::string d = quenzo::SomenteNumeros(doc);
+        if (!d.empty()) n.autXML.New().CNPJCPF = d;
+    };
+    leitor(v.Texto("CNPJCONT"));
+    leitor(v.Texto("CPFSIGNT"));
+    QryAux.close();
+    QryAux.setSql("select C.CNPJ from CNPJ_XML C where C.CODEMPRESA = :CODEMPRESA");
+    QryAux.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
+    for (QryAux.open(); !QryAux.eof(); QryAux.next())
+        if (!QryAux.field("CNPJ").isNull()) leitor(QryAux.field("CNPJ").asString());
+    QryAux.close();
+
     // Additional information.
     std::string fisco;
     auto mais = [&](const std::string& s) { fisco += "\r\n" + s; };
@@ -363,6 +497,24 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     QryNFeItens.Close();
     QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
     int nItem = 0;
+    QryAux.close();
+    QryAux.setSql("select E.RASTREABILIDADE_DANFE from EMPRESAS E where E.CODEMPRESA = :CODEMPRESA");
+    QryAux.set("CODEMPRESA", qwCodempresa);
+    QryAux.open();
+    const bool rastreio = !QryAux.eof() && !QryAux.field("RASTREABILIDADE_DANFE").isNull() &&
+                          QryAux.field("RASTREABILIDADE_DANFE").asString() == "T";
+    QryAux.close();
+    platform::db::Query lotes(DataBase, Transaction);
+    lotes.setSql("select LM.NROVENDA, LM.NROITEM_VENDA, LM.NROLOTE, L.LOTE, L.DATA_VALIDADE, L.DATA_FABRICACAO, LM.QTDE "
+                 "from LOTES_MOV LM left join LOTES L on L.NROLOTE = LM.NROLOTE "
+                 "where LM.NROVENDA = :NROVENDA and LM.NROITEM_VENDA = :NROITEM");
+    auto data = [](const platform::db::Field& f) {
+        return f.isNull() ? kDataVazia : platform::combine(f.asDate(), {});
+    };
+    auto dataItem = [&](const char* c) {
+        const auto* f = QryNFeItens.FindField(c);
+        return !f || f->IsNull() ? kDataVazia : platform::combine(f->AsDate(), {});
+    };
     platform::db::Query numerar(DataBase, Transaction);
     numerar.setSql("update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
@@ -393,6 +545,81 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         if (qwDadosAux->ModuloDisponivel("Faturamentos - Enviar Ref. Fabricante na NFE") &&
             (gtin.size() == 8 || gtin.size() == 12 || gtin.size() == 13 || gtin.size() == 14))
             p.cEAN = p.cEANTrib = gtin;
+        // Fuel.
+        if (!it.Texto("CODANP").empty()) {
+            TComb& comb = p.comb;
+            comb.cProdANP = static_cast<int32_t>(std::trunc(std::stod("0" + quenzo::SomenteNumeros(it.Texto("CODANP")))));
+            comb.descANP = it.Texto("DESCANP");
+            comb.pGLP = it.Valor("PERC_GLP", 4);
+            comb.pGNn = it.Valor("PERC_GNN", 4);
+            comb.pGNi = it.Valor("PERC_GNI", 4);
+            comb.vPart = it.Valor("VALPARTIDA", 2);
+            comb.UFcons = it.Texto("UFCONS");
+            comb.CODIF = it.Texto("CODIF");
+            comb.qTemp = it.Valor("QTEMP", 4);
+            comb.CIDE.qBCProd = it.Valor("QBCPROD", 4);
+            comb.CIDE.vAliqProd = it.Valor("VALIQPROD", 4);
+            comb.CIDE.vCIDE = it.Valor("VCIDE", 2);
+            // Monophase fuel: the origin is the state of the last purchase that issued receivables.
+            const std::string sit = it.Texto("SITTRIB");
+            if (sit.size() >= 3 && sit.substr(1, 2) == "61") {
+                QryAux.close();
+                QryAux.setSql("select first 1 E.UF from COMPRAS C join COMPRAS_PRODS P on C.NROCOMPRA = P.NROCOMPRA "
+                              "join NATOPERACAO N on C.CODNATOPER = N.CODNATOPER join TIPOOPERACAO T on N.CODTIPO = T.CODTIPO "
+                              "join FORNECEDORES F on F.CODFORNEC = C.CODFORNEC join CIDADES CD on F.CODCIDADE = CD.CODCIDADE "
+                              "join ESTADOS E on CD.UF = E.UF where P.CODPRODUTO = :CODPRODUTO and "
+                              "coalesce(N.EMITEDUPL, 'F') = 'T' and coalesce(T.TIPODEVOLUCAO, '') not in ('V', 'C') "
+                              "order by C.NROCOMPRA desc");
+                QryAux.set("CODPRODUTO", it.Inteiro("CODPRODUTO"));
+                QryAux.open();
+                if (!QryAux.eof()) {
+                    TorigCombCollectionItem& o = comb.origComb.New();
+                    const char d = sit[0];
+                    if (d == '1' || d == '2' || d == '6' || d == '7') o.indImport = TindImport::iiImportado;
+                    o.cUFOrig = UFToCodigoUF(QryAux.field("UF").asString());
+                    o.pOrig = Currency::fromDouble(100);
+                }
+                QryAux.close();
+            }
+        }
+
+        // Import declaration and its addition; the import taxes always.
+        if (!it.Texto("NRODOC_IMPORT").empty() || !it.Nulo("DATAREGIS_DI") || !it.Texto("LOCAL_DESEMB").empty() ||
+            !it.Texto("UF_DESEMB").empty() || !it.Nulo("DATA_DESEMB_ADU") || !it.Texto("CODEXPORTADOR").empty()) {
+            TDICollectionItem& di = p.DI.New();
+            di.nDi = it.Texto("NRODOC_IMPORT");
+            di.dDi = dataItem("DATAREGIS_DI");
+            di.xLocDesemb = it.Texto("LOCAL_DESEMB");
+            di.UFDesemb = it.Texto("UF_DESEMB");
+            di.dDesemb = dataItem("DATA_DESEMB_ADU");
+            di.cExportador = it.Texto("CODEXPORTADOR");
+            di.CNPJ = quenzo::SomenteNumeros(v.Texto("CNPJEMITENTE"));
+            TAdiCollectionItem& adi = di.adi.New();
+            adi.nAdicao = it.Inteiro("NRO_ADICAO");
+            adi.nSeqAdi = it.Inteiro("NRO_SEQ_ADICAO");
+            adi.cFabricante = it.Texto("CODFABRICANTE");
+            adi.vDescDI = it.Valor("VALDESCONTO_ADICAO", 2);
+            adi.nDraw = it.Texto("NRO_DRAWBACK");
+        }
+        det.Imposto.II.vBc = it.Valor("BASE_II", 2);
+        det.Imposto.II.vDespAdu = it.Valor("VALDESPESAS_ADU", 2);
+        det.Imposto.II.vII = it.Valor("VALIMP_IMPORT", 2);
+        det.Imposto.II.vIOF = it.Valor("VAL_IOF", 2);
+        n.Total.ICMSTot.vII += it.Valor("VALIMP_IMPORT", 2);
+
+        // Traceability: the lots the item left with.
+        if (rastreio) {
+            lotes.set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
+            for (lotes.open(); !lotes.eof(); lotes.next()) {
+                TRastroCollectionItem& r = p.rastro.New();
+                r.nLote = lotes.field("LOTE").isNull() ? std::string() : lotes.field("LOTE").asString();
+                r.qLote = Currency::fromDouble(lotes.field("QTDE").isNull() ? 0.0 : lotes.field("QTDE").asDouble());
+                r.dFab = data(lotes.field("DATA_FABRICACAO"));
+                r.dVal = data(lotes.field("DATA_VALIDADE"));
+            }
+            lotes.close();
+        }
+
         p.CFOP = quenzo::SomenteNumeros(it.Texto("CODNATOPERPROD").substr(0, 5));
         if (p.CFOP.empty()) p.CFOP = quenzo::SomenteNumeros(v.Texto("CODNATOPER").substr(0, 5));
 

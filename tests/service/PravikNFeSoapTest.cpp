@@ -553,3 +553,119 @@ TEST_F(NFeSoap, VendaAlemDasTentativasEsperaOTempoConfigurado) {
     EXPECT_EQ(Lotes(), 1);
     EXPECT_EQ(Venda(500, "SITUACAO"), "R");
 }
+
+// The note's other parties and references: documents it refers to, the pickup and delivery
+// places, the readers of its XML and the technical responsible; a reference missing its date or
+// with an unknown printer model stops the issue before the sale is numbered.
+TEST_F(NFeSoap, ReferenciasLocaisLeitoresEResponsavelTecnico) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO ESTADOS (UF, NOME) VALUES ('SP', 'SAO PAULO');"
+        "UPDATE EMPRESAS SET ENDERECORETIRADA = 'RUA DO DEPOSITO', NUMERORETIRADA = '55A', BAIRRORETIRADA = 'BRAS', "
+        "CODCIDADERETIRADA = 3550308, CEPRETIRADA = '03001-000', CNPJCONT = '98.765.432/0001-98', "
+        "CPFSIGNT = '123.456.789-09', ENV_INFRESPTEC = 'T' WHERE CODEMPRESA = 1;"
+        "INSERT INTO CNPJ_XML (CODEMPRESA, CNPJ) VALUES (1, '11.222.333/0001-81');"
+        "UPDATE CLIENTES SET ENDERECOENTREGA = 'RUA DA ENTREGA', NUMEROENT = '7', COMPLEMENTOENTREGA = 'GALPAO 2', "
+        "BAIRROENTREGA = 'MOOCA', CODCIDADEENTREGA = 3550308, CEPENTREGA = '03102000' WHERE CODCLIENTE = 10;");
+    const std::string nfe = "35240311222333000181550010000001231000001235";
+    const std::string cte = "35240311222333000181570010000000451000000459";
+    const std::string refs =
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 1, 1, '" + nfe + "');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 2, 2, '" + cte + "');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO, DTEMISSAONF) "
+        "VALUES (500, 3, 3, 10, 1, 2, 123, '2024-03-05');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO, DTEMISSAONF) "
+        "VALUES (500, 4, 4, 10, 4, 1, 77, '2023-11-20');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, ECFMODELO, ECFNRO, ECFCOO) VALUES (500, 5, 5, '2D', '001', '000123');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 6, 0, '" + nfe + "');";
+
+    // References that cannot be written: the note is never numbered nor sent.
+    const struct {
+        std::string referencia, falha;
+    } ruins[] = {
+        {"INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO) "
+         "VALUES (500, 9, 3, 10, 1, 1, 5)",
+         "[AVISO] Falta informar a data emissao da nf referenciada!"},
+        {"INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO) "
+         "VALUES (500, 9, 4, 10, 4, 1, 5)",
+         "[AVISO] Falta informar a data emissao da nf de produtor referenciada!"},
+        {"INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, ECFMODELO, ECFNRO, ECFCOO) VALUES (500, 9, 5, '2A', '001', '1')",
+         "[AVISO] Modelo ECF da nota fiscal referenciada incorreto!"},
+    };
+    for (const auto& c : ruins) {
+        SCOPED_TRACE(c.falha);
+        platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;" + c.referencia + ";");
+        EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "SITUACAO"), "N");
+        EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+    }
+    EXPECT_EQ(Lotes(), 0);
+
+    platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;" + refs);
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    for (const std::string& trecho : {
+             "<NFref><refNFe>" + nfe + "</refNFe></NFref><NFref><refCTe>" + cte + "</refCTe></NFref>",
+             std::string("<NFref><refNF><cUF>35</cUF><AAMM>2403</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod>"
+                         "<serie>2</serie><nNF>123</nNF></refNF></NFref>"),
+             std::string("<NFref><refNFP><cUF>35</cUF><AAMM>2311</AAMM><CNPJ>11222333000181</CNPJ><IE>110042490114</IE>"
+                         "<mod>04</mod><serie>1</serie><nNF>77</nNF></refNFP></NFref>"),
+             std::string("<NFref><refECF><mod>2D</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref></ide>"),
+             std::string("<retirada><CNPJ>") + kCNPJ +
+                 "</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><xLgr>RUA DO DEPOSITO</xLgr><nro>55</nro><xBairro>BRAS</xBairro>"
+                 "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>03001000</CEP><cPais>1058</cPais>"
+                 "<xPais>BRASIL</xPais><fone>1133334444</fone><email>nfe@empresa.com.br</email><IE>110042490114</IE></retirada>",
+             std::string("<entrega><CNPJ>11222333000181</CNPJ><xNome>CLIENTE DESTINATARIO SA</xNome><xLgr>RUA DA ENTREGA</xLgr>"
+                         "<nro>7</nro><xCpl>GALPAO 2</xCpl><xBairro>MOOCA</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun>"
+                         "<UF>SP</UF><CEP>03102000</CEP>"),
+             std::string("<autXML><CNPJ>98765432000198</CNPJ></autXML><autXML><CPF>12345678909</CPF></autXML>"
+                         "<autXML><CNPJ>11222333000181</CNPJ></autXML><det "),
+             std::string("<infRespTec><CNPJ>40775835000138</CNPJ><xContato>Zelto Sistemas - Suporte</xContato>"
+                         "<email>suporte@zeltosistemas.com.br</email><fone>1140040000</fone></infRespTec>"),
+         })
+        EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
+
+// An imported fuel item that left with two lots: fuel group, import declaration with its
+// addition and import tax, one traceability entry per lot; the import tax reaches the totals.
+TEST_F(NFeSoap, ItemDeCombustivelImportadoComLotes) {
+    platform::db::executeScript(
+        *observador,
+        "UPDATE EMPRESAS SET RASTREABILIDADE_DANFE = 'T' WHERE CODEMPRESA = 1;"
+        "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3304557, 'RIO DE JANEIRO', 'RJ');"
+        "INSERT INTO ESTADOS (UF, NOME) VALUES ('RJ', 'RIO DE JANEIRO');"
+        "INSERT INTO FORNECEDORES (CODFORNEC, CODCIDADE) VALUES (1, 3304557);"
+        "INSERT INTO TIPOOPERACAO (CODTIPO) VALUES (1);"
+        "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, CODTIPO, EMITEDUPL) VALUES ('2.652', 'COMPRA DE COMBUSTIVEL', 1, 'T');"
+        "INSERT INTO COMPRAS (NROCOMPRA, CODFORNEC, CODNATOPER) VALUES (1, 1, '2.652');"
+        "INSERT INTO COMPRAS_PRODS (NROCOMPRA, NROITEM, CODPRODUTO) VALUES (1, 1, 1);"
+        "UPDATE VENDAS_PRODS SET SITTRIB = '261', CODANP = '320102001', DESCANP = 'GASOLINA C COMUM', UFCONS = 'SP', QTEMP = 9.8765, "
+        "QBCPROD = 10, VALIQPROD = 0.1, VCIDE = 1, NRODOC_IMPORT = '2412345678', DATAREGIS_DI = '2024-02-10', "
+        "LOCAL_DESEMB = 'PORTO DE SANTOS', UF_DESEMB = 'SP', DATA_DESEMB_ADU = '2024-02-12', CODEXPORTADOR = 'EXP-77', "
+        "NRO_ADICAO = 1, NRO_SEQ_ADICAO = 3, CODFABRICANTE = 'FAB-9', VALDESCONTO_ADICAO = 1.5, "
+        "BASE_II = 80, VALDESPESAS_ADU = 2.5, VALIMP_IMPORT = 12.34, VAL_IOF = 0.56 WHERE NROVENDA = 500;"
+        "INSERT INTO LOTES (NROLOTE, LOTE, DATA_FABRICACAO, DATA_VALIDADE) VALUES (1, 'L2401', '2024-01-05', '2025-01-05');"
+        "INSERT INTO LOTES (NROLOTE, LOTE, DATA_FABRICACAO, DATA_VALIDADE) VALUES (2, 'L2402', '2024-02-01', '2025-02-01');"
+        "INSERT INTO LOTES_MOV (NROVENDA, NROITEM_VENDA, NROLOTE, QTDE, TIPO, CODPRODUTO) VALUES (500, 1, 1, 6, 'S', 1);"
+        "INSERT INTO LOTES_MOV (NROVENDA, NROITEM_VENDA, NROLOTE, QTDE, TIPO, CODPRODUTO) VALUES (500, 1, 2, 4, 'S', 1);");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    for (const std::string& trecho : {
+             std::string("<DI><nDI>2412345678</nDI><dDI>2024-02-10</dDI><xLocDesemb>PORTO DE SANTOS</xLocDesemb>"
+                         "<UFDesemb>SP</UFDesemb><dDesemb>2024-02-12</dDesemb><tpViaTransp>1</tpViaTransp>"
+                         "<vAFRMM>0.00</vAFRMM><tpIntermedio>1</tpIntermedio><CNPJ>") + kCNPJ +
+                 "</CNPJ><cExportador>EXP-77</cExportador><adi><nAdicao>1</nAdicao><nSeqAdic>3</nSeqAdic>"
+                 "<cFabricante>FAB-9</cFabricante><vDescDI>1.50</vDescDI></adi></DI>",
+             std::string("<rastro><nLote>L2401</nLote><qLote>6.000</qLote><dFab>2024-01-05</dFab><dVal>2025-01-05</dVal>"
+                         "</rastro><rastro><nLote>L2402</nLote><qLote>4.000</qLote>"),
+             std::string("<comb><cProdANP>320102001</cProdANP><descANP>GASOLINA C COMUM</descANP><qTemp>9.8765</qTemp>"
+                         "<UFCons>SP</UFCons><CIDE><qBCProd>10.0000</qBCProd><vAliqProd>0.1000</vAliqProd>"
+                         "<vCIDE>1.00</vCIDE></CIDE><origComb><indImport>1</indImport><cUFOrig>33</cUFOrig>"
+                         "<pOrig>100.0000</pOrig></origComb></comb>"),
+             std::string("<II><vBC>80.00</vBC><vDespAdu>2.50</vDespAdu><vII>12.34</vII><vIOF>0.56</vIOF></II>"),
+             std::string("<vII>12.34</vII>"),
+         })
+        EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
