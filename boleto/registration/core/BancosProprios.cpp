@@ -75,6 +75,32 @@ public:
     }
 };
 
+// Itaú: five-digit account, three-digit wallet, eight-digit nosso número; the interest codes of
+// the cash-management API (90, 91, 93, 05) and of the registration gateway (1, 2, 3, 5).
+class TVuziBancoItau final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoItau(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 341;
+        Nome = "Banco Itau";
+        TamanhoConta = 5;
+        TamanhoCarteira = 3;
+        TamanhoMaximoNossoNum = 8;
+        CodigosMoraAceitos = "1235,90,91,93,05";
+    }
+};
+
+// Inter: the API takes an eleven-digit nosso número; interest codes 1 (per day), 2 (monthly rate),
+// 3 (exempt).
+class TVuziBancoInter final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoInter(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 77;
+        Nome = "Banco Inter";
+        TamanhoMaximoNossoNum = 11;
+        CodigosMoraAceitos = "123";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
@@ -85,6 +111,8 @@ std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBan
     case cobBancoDoBrasilAPI: return std::make_unique<TVuziBancoBrasil>(front, true);
     case cobBancoob: return std::make_unique<TVuziBancoob>(front);
     case cobSicred: return std::make_unique<TVuziBancoSicredi>(front);
+    case cobItau: return std::make_unique<TVuziBancoItau>(front);
+    case cobBancoInter: return std::make_unique<TVuziBancoInter>(front);
     default: return nullptr;
     }
 }

@@ -126,4 +126,13 @@ TDateTime MontarData(std::string_view dia, std::string_view mes, std::string_vie
     return TDateTime(std::chrono::local_days(ymd));
 }
 
+TDateTime DataISO(std::string_view s) {
+    if (s.size() < 10) return kDataVazia;
+    try {
+        return MontarData(s.substr(8, 2), s.substr(5, 2), s.substr(0, 4));
+    } catch (const platform::Exception&) {
+        return kDataVazia;
+    }
+}
+
 }  // namespace boleto::registro

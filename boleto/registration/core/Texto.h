@@ -36,5 +36,7 @@ std::string FormatarData(TDateTime d, std::string_view mascara);
 // Date of day, month and year texts (two-digit years: 2000 + yy below 50, else 1900 + yy);
 // "Data inválida: ..." when they do not make a date.
 TDateTime MontarData(std::string_view dia, std::string_view mes, std::string_view ano);
+// Date of a text that begins "yyyy-mm-dd"; kDataVazia when it does not make a date.
+TDateTime DataISO(std::string_view texto);
 
 }  // namespace boleto::registro

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "boleto/registration/banks/BancoBrasilAPI.h"
+#include "boleto/registration/banks/InterAPI.h"
+#include "boleto/registration/banks/Itau.h"
+#include "boleto/registration/banks/SantanderAPI.h"
 #include "boleto/registration/banks/Sicoob.h"
 #include "boleto/registration/banks/SicrediV2.h"
 #include "boleto/registration/driver/BoletoWS.h"
@@ -25,11 +28,13 @@ std::unique_ptr<TRetornoEnvioClass> Leitor(TVuziBoleto& b) {
 }
 
 constexpr std::array<TParBanco, 14> kPares{{
-    {cobSantander, "V1", "TBoletoW_Santander_API", "TRetornoEnvio_Santander_API", nullptr, nullptr},
+    {cobSantander, "V1", "TBoletoW_Santander_API", "TRetornoEnvio_Santander_API", &Escritor<TBoletoW_Santander_API>,
+     &Leitor<TRetornoEnvio_Santander_API>},
     {cobSantander, "", "TBoletoW_Santander", "TRetornoEnvio_Santander", nullptr, nullptr},
     {cobCaixaEconomica, "", "TBoletoW_Caixa", "TRetornoEnvio_Caixa", nullptr, nullptr},
-    {cobItau, "V2", "TBoletoW_Itau_API", "TRetornoEnvio_Itau_API", nullptr, nullptr},
-    {cobItau, "", "TBoletoW_Itau", "TRetornoEnvio_Itau", nullptr, nullptr},
+    {cobItau, "V2", "TBoletoW_Itau_API", "TRetornoEnvio_Itau_API", &Escritor<TBoletoW_Itau_API>,
+     &Leitor<TRetornoEnvio_Itau_API>},
+    {cobItau, "", "TBoletoW_Itau", "TRetornoEnvio_Itau", &Escritor<TBoletoW_Itau>, &Leitor<TRetornoEnvio_Itau>},
     {cobSicred, "V2", "TBoletoW_Sicredi_APIV2", "TRetornoEnvio_Sicredi_APIV2", &Escritor<TBoletoW_Sicredi_APIV2>,
      &Leitor<TRetornoEnvio_Sicredi_APIV2>},
     {cobSicred, "", "TBoletoW_Sicredi_APIECOMM", "TRetornoEnvio_Sicredi_APIECOMM", nullptr, nullptr},
@@ -39,7 +44,8 @@ constexpr std::array<TParBanco, 14> kPares{{
     {cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API", "TRetornoEnvio_BancoBrasil_API",
      &Escritor<TBoletoW_BancoBrasil_API>, &Leitor<TRetornoEnvio_BancoBrasil_API>},
     {cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil", "TRetornoEnvio_BancoBrasil", nullptr, nullptr},
-    {cobBancoInter, "", "TBoletoW_Inter_API", "TRetornoEnvio_Inter_API", nullptr, nullptr},
+    {cobBancoInter, "", "TBoletoW_Inter_API", "TRetornoEnvio_Inter_API", &Escritor<TBoletoW_Inter_API>,
+     &Leitor<TRetornoEnvio_Inter_API>},
     {cobPenseBankAPI, "", "TBoletoW_PenseBank_API", "TRetornoEnvio_PenseBank_API", nullptr, nullptr},
     {cobNenhum, "", "TBoletoWSClass", "TRetornoEnvioClass", nullptr, nullptr},
 }};

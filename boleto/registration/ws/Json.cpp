@@ -132,4 +132,18 @@ TJson NumeroJson(platform::Currency v) {
     return v.toDouble();
 }
 
+const TJson& LerObjeto(const TJson& j, std::string_view nome) {
+    const TJson* m = JsonMembro(j, nome);
+    if (m == nullptr || m->is_null()) return JsonObjeto(j, nome);
+    if (!m->is_object()) throw platform::Exception("membro não é objeto: " + std::string(nome));
+    return *m;
+}
+
+const TJson& LerLista(const TJson& j, std::string_view nome) {
+    const TJson* m = JsonMembro(j, nome);
+    if (m == nullptr || m->is_null()) return JsonLista(j, nome);
+    if (!m->is_array()) throw platform::Exception("membro não é lista: " + std::string(nome));
+    return *m;
+}
+
 }  // namespace boleto::registro

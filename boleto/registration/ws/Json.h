@@ -31,6 +31,9 @@ const TJson& JsonLista(const TJson& j, std::string_view nome);
 std::string LerTexto(const TJson& j, std::string_view nome);
 double LerNumero(const TJson& j, std::string_view nome);
 long long LerInteiroJson(const TJson& j, std::string_view nome);
+// An object or array member: absent or null reads as empty, a member of another kind raises.
+const TJson& LerObjeto(const TJson& j, std::string_view nome);
+const TJson& LerLista(const TJson& j, std::string_view nome);
 
 // Names may repeat in a bank's object: ChaveRepetida(name, n) gives a key that TextoJson writes as
 // the bare name (n tells the repeats apart inside the object).
