@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "tests/boleto/registration/Apoio.h"
 
@@ -14,6 +15,20 @@ using platform::makeTimestamp;
 using testsupport::HttpStandIn;
 
 namespace {
+
+std::string Gzip(const std::string& texto) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string saida(texto.size() + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(texto.data()));
+    z.avail_in = static_cast<uInt>(texto.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    saida.resize(z.total_out);
+    deflateEnd(&z);
+    return saida;
+}
 
 struct SantanderAPI : ::testing::Test {
     HttpStandIn banco;
@@ -216,5 +231,28 @@ TEST(LeitorSantanderAPI, RespostasVaziasPorStatusECortada) {
     TVuziBoletoRetornoWS cortado;
     leitor.FHTTPResultCode = 201;
     leitor.FRetWS = R"({"bankNumber":"10)";
+    EXPECT_FALSE(leitor.LerRetorno(cortado));
+}
+
+TEST_F(SantanderAPI, RespostaGzipLidaECortadaFalha) {
+    TVuziTitulo& t = Titulo();
+    TVuziWebService& ws = b.Configuracoes().WebService;
+    ws.Operacao = TOperacao::tpConsultaDetalhe;
+    ws.Filtro.indicadorSituacao = TVuziIndicadorSituacaoBoleto::isbAberto;
+    b.OnAntesAutenticar = [](std::string& token, TDateTime& validade) {
+        token = "tk";
+        validade = Agora() + std::chrono::hours(1);
+    };
+    const std::string gz = Gzip(R"({"bankNumber":"0000001014","status":"ATIVO",)"
+                                R"("bankSlipData":{"digitableLine":"0339.2"}})");
+    banco.answer({200, gz});
+    EXPECT_TRUE(b.Enviar());
+    EXPECT_EQ(t.RetornoWeb().DadosRet.TituloRet.EstadoTituloCobranca, "ATIVO");
+    EXPECT_EQ(t.RetornoWeb().DadosRet.TituloRet.LinhaDig, "0339.2");
+
+    TRetornoEnvio_Santander_API leitor(b);
+    TVuziBoletoRetornoWS cortado;
+    leitor.FHTTPResultCode = 200;
+    leitor.FRetWS = DecodificarResposta(gz.substr(0, gz.size() / 2));
     EXPECT_FALSE(leitor.LerRetorno(cortado));
 }
