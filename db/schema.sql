@@ -3217,6 +3217,16 @@ ALTER TABLE VENDAS_PRODS
     ADD QBCPROD          NUMERIC(15,4),      -- CIDE base quantity
     ADD VCIDE            NUMERIC(15,2);
 
+-- The product's internal code and the customer's own name for it, both printed on its invoices.
+ALTER TABLE PRODUTOS
+    ADD CODINTERNO       VARCHAR(60);
+CREATE TABLE CLIENTES_DESCRICAOPRODS (
+    CODCLIENTE       INTEGER NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(120),
+    CONSTRAINT PK_CLIENTES_DESCRICAOPRODS PRIMARY KEY (CODCLIENTE, CODPRODUTO)
+);
+
 -- ===================================================================
 -- Visits and surveys of sellers and supervisors (the check-performance report)
 -- ===================================================================

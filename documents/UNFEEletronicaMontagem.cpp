@@ -515,6 +515,12 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         const auto* f = QryNFeItens.FindField(c);
         return !f || f->IsNull() ? kDataVazia : platform::combine(f->AsDate(), {});
     };
+    const bool interno = qwDadosAux->ModuloDisponivel("Faturamentos - Exibir cód interno DANFE");
+    const bool separar = qwDadosAux->ModuloDisponivel("Separar Produtos na NF");
+    const bool unidadeOriginal = qwDadosAux->EmpresaSelecionada("PerfilUnidadeOriginal");
+    platform::db::Query descricaoCliente(DataBase, Transaction);
+    descricaoCliente.setSql("select DESCRICAO from CLIENTES_DESCRICAOPRODS where CODCLIENTE = :CODCLIENTE "
+                            "and CODPRODUTO = :CODPRODUTO");
     platform::db::Query numerar(DataBase, Transaction);
     numerar.setSql("update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
@@ -525,16 +531,24 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         numerar.set("NROITEM_DANFE", nItem).set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
         numerar.execute();
         if (nItem == 1) qwNatOpItem = it.Texto("NATOPERPROD");
-        p.cProd = it.Texto("CODPRODUTO");
-        p.xProd = it.Texto("DESCRICAOPROD");
+        p.cProd = interno && !it.Texto("CODINTERNO").empty() ? it.Texto("CODINTERNO") : it.Texto("CODPRODUTO");
+        descricaoCliente.set("CODCLIENTE", v.Inteiro("CODCLIENTE")).set("CODPRODUTO", it.Inteiro("CODPRODUTO"));
+        descricaoCliente.open();
+        p.xProd = !descricaoCliente.eof() && !descricaoCliente.field("DESCRICAO").isNull() &&
+                          !descricaoCliente.field("DESCRICAO").asString().empty()
+                      ? descricaoCliente.field("DESCRICAO").asString()
+                      : it.Texto("DESCRICAOPROD");
+        descricaoCliente.close();
         p.uCom = p.uTrib = it.Texto("UNIDADEPROD");
+        if (unidadeOriginal && !it.Texto("UN").empty()) p.uCom = it.Texto("UN");
         p.NCM = it.Texto("COD_NCM").empty() ? "00000000" : quenzo::SomenteNumeros(it.Texto("COD_NCM"));
         p.CEST = quenzo::SomenteNumeros(it.Texto("CEST"));
         p.qCom = p.qTrib = it.Valor("QTDEPROD", 4);
         p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECOPROD"));
         p.vProd = it.Valor("TOTALPROD", 2);
         p.vUnTrib = p.vUnCom;
-        p.IndTot = TpcnIndicadorTotal::itSomaTotalNFe;
+        p.IndTot = separar && it.Texto("BASEPRODS") == "F" ? TpcnIndicadorTotal::itNaoSomaTotalNFe
+                                                            : TpcnIndicadorTotal::itSomaTotalNFe;
         const double desconto = quenzo::ArredondarABNT(2, v.Numero("PERCDESCONTO") * it.Numero("TOTALPROD") / 100.0);
         p.vDesc = Currency::fromDouble(desconto) + it.Valor("VALDESCONTO", 2);
         p.vOutro = it.Valor("VALDESPOUTRAS", 2);

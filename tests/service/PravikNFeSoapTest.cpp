@@ -669,3 +669,32 @@ TEST_F(NFeSoap, ItemDeCombustivelImportadoComLotes) {
          })
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
+
+// The installation's choices for the items, each added to the previous ones and issued on a
+// sale of its own: the customer's name for the product, the internal code, an item kept out of
+// the total.
+TEST_F(NFeSoap, OpcoesDaInstalacaoNosItens) {
+    const struct {
+        std::string sql, trecho;
+    } casos[] = {
+        {"INSERT INTO CLIENTES_DESCRICAOPRODS (CODCLIENTE, CODPRODUTO, DESCRICAO) VALUES (10, 1, 'ARROZ DO CLIENTE')",
+         "<cProd>1</cProd><cEAN>SEM GTIN</cEAN><xProd>ARROZ DO CLIENTE</xProd>"},
+        {"UPDATE PRODUTOS SET CODINTERNO = 'ARZ-5' WHERE CODPRODUTO = 1;"
+         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Exibir cód interno DANFE')",
+         "<cProd>ARZ-5</cProd>"},
+        {"UPDATE NATOPERACAO SET BASEPRODS = 'F' WHERE CODNATOPER = '5.102'",
+         "<vProd>100.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>PC</uTrib><qTrib>10.0000</qTrib>"
+         "<vUnTrib>10.0000000000</vUnTrib><indTot>1</indTot>"},
+        {"INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Separar Produtos na NF')", "<indTot>0</indTot>"},
+    };
+    int venda = 800, pedido = 400;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        platform::db::executeScript(*observador, Venda(venda, pedido, "E", 1) + c.sql + ";");
+        ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
+        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+        EXPECT_NE(xml.find(c.trecho), std::string::npos) << xml;
+        ++venda, ++pedido;
+    }
+}
