@@ -359,3 +359,15 @@ TEST(LeitorItau, ErroDoGatewayComDetalhes) {
     leitor.FRetWS = "<html>erro";
     EXPECT_FALSE(leitor.LerRetorno(cortado));
 }
+
+TEST_F(Itau, TokenRecusadoFalhaSemEnviarNemMostrarCredenciais) {
+    Titulo();
+    banco.answer({401, R"({"error":"invalid_client"})"});
+    const std::string m = Mensagem([&] { b.Enviar(); });
+    EXPECT_NE(m.find("401"), std::string::npos) << m;
+    EXPECT_EQ(m.find("segredo-itau"), std::string::npos) << m;
+    const auto pedidos = banco.requests();
+    ASSERT_EQ(pedidos.size(), 1u);  // the token request alone: nothing sent half
+    EXPECT_EQ(pedidos[0].path, "/api/jwt");
+    SemSegredoNoLog();
+}
