@@ -38,6 +38,7 @@ CREATE TABLE EMPRESAS (
     HTTP_LIB         SMALLINT,
     XML_SIGN_LIB     SMALLINT,
     CNPJ             VARCHAR(18),      -- display form 00.000.000/0000-00
+    INSCMUNICIPAL    VARCHAR(20),      -- municipal registration, on the CF-e
     SITUACAO         CHAR(1),          -- "A": active
     CONSTRAINT PK_EMPRESAS PRIMARY KEY (CODEMPRESA)
 );
@@ -280,6 +281,7 @@ CREATE TABLE VENDAS_PRODS (
     VALIMPOSTO_APROX NUMERIC(15,4),
     ALIQUOTA_APROX   NUMERIC(9,4),
     NROMOVIMENT      INTEGER,
+    DESC_ADIC        VARCHAR(500),     -- extra item text, on the CF-e
     CONSTRAINT PK_VENDAS_PRODS PRIMARY KEY (NROVENDA, NROITEM)
 );
 

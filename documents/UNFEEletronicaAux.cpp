@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "documents/detail/CFeEmitido.h"
 #include "documents/detail/NFeLinha.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/services/core/DFeException.h"

@@ -75,6 +75,15 @@ public:
     // The DANFE PDF of the loaded notes; the path of the first one's file.
     std::string GerarPDF();
 
+    // The current sale of QryNFE as a CF-e through the SAT device the invoice folder's system.ini
+    // names ([SAT]: Biblioteca, CodigoAtivacao enciphered, SignAC, CNPJSoftwareHouse, NumeroCaixa);
+    // the accepted CF-e is recorded on the sale, its receivables and their postings, and its
+    // receipt printed. A device refusal raises "SAT <code>: <message>" and records nothing.
+    void MontarCFE(platform::Date DataSaida, platform::Timestamp HoraSaida);
+    // The ESC/POS receipt of the last CF-e, to the port of the host folder's system.ini [ECF];
+    // "I" the sale's receipt, anything else the cancellation's.
+    void PrepararImpressao(const std::string& operacao);
+
     // Folders of the configured company.
     std::string PastaAutorizadas() const;
     std::string PastaLotes() const;
@@ -114,6 +123,8 @@ private:
     std::string qwTipoDoc = "E";
     bool qwConfigurado = false;
     std::string qwNatOpItem;  // nature of the first item, the note's natOp
+    struct TCFeEmitido;
+    std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };
 
 }  // namespace documents

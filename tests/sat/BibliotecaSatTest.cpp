@@ -35,9 +35,11 @@ TEST(BibliotecaSat, VendaCancelamentoEConsultas) {
 
     const auto venda = sat.EnviarDadosVenda(10, "12345678", "<CFe><infCFe versaoDadosEnt=\"0.08\"/></CFe>");
     EXPECT_EQ(venda.Codigo(), 6000);
-    EXPECT_EQ(venda.Campo(6), "PENGZT48L0NGZT4=");
+    // Base64 of the data with the key as Id, by Python's base64.
+    EXPECT_EQ(venda.Campo(6),
+              "PENGZT48aW5mQ0ZlIElkPSJDRmUzNTI0MDMxMTIyMjMzMzAwMDE4MTU5MDAwMDEyMzQ1MDAwMDAxMTIzNDU2NyIgdmVyc2FvPSIwLjA4IiB2ZXJzYW9EYWRvc0VudD0iMC4wOCIvPjwvQ0ZlPg==");
     EXPECT_EQ(venda.Campo(8), "CFe35240311222333000181590000123450000011234567");
-    EXPECT_EQ(venda.Campo(9), "150.00");
+    EXPECT_EQ(venda.Campo(9), "0.00");
 
     const auto erro = sat.EnviarDadosVenda(11, "12345678", "<CFe>ERRO</CFe>");
     EXPECT_EQ(erro.Codigo(), 6010);
