@@ -2,7 +2,9 @@
 // loopback: EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items, beside
 // the Status call (configuration and connection only) of the same run. Each call opens its own
 // connection to the embedded database, as in production. A pair that meets a row another device
-// holds is sent again, as a device does; the pair's latency includes those resends.
+// holds is sent again, as a device does; the pair's latency includes those resends. Every
+// repetition starts from the lot as laid out (host stopped, readings and counts cleared) and ends
+// by checking, host stopped again, that the lot counted each pair exactly once ("miscounted").
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -71,6 +74,56 @@ void LayOutLot() {
         }
     }
     tr.commit();
+}
+
+// The embedded engine lets one process hold the database: the host is stopped around this.
+template <class Work>
+void WithHostStopped(Work work) {
+    host.reset();
+    auto& db = inst->banco().db();
+    db.open();
+    platform::db::Transaction tr(db);
+    tr.start();
+    platform::db::Query q(db, tr);
+    work(q);
+    tr.commit();
+    db.close();
+    host = std::make_unique<testsupport::HostDrapel>(*inst);
+}
+
+void ClearLot(platform::db::Query& q) {
+    q.setSql("DELETE FROM CONFERENCIASLEITURA WHERE NROLOTE = :LOTE");
+    q.set("LOTE", kLot);
+    q.execute();
+    q.setSql(
+        "UPDATE PED_PRODS SET QTDELIDA = 0, CONFERIDO = 'F' "
+        "WHERE NROPEDIDO IN (SELECT NROPEDIDO FROM PEDIDOS WHERE NROLOTECONF = :LOTE)");
+    q.set("LOTE", kLot);
+    q.execute();
+    q.setSql("UPDATE PEDIDOS SET SITCONFERENCIA = 'N' WHERE NROLOTECONF = :LOTE");
+    q.set("LOTE", kLot);
+    q.execute();
+    q.setSql("UPDATE CONFERENCIAS SET SITUACAO = 'A' WHERE NROLOTE = :LOTE");
+    q.set("LOTE", kLot);
+    q.execute();
+}
+
+// Pairs the lot did not count exactly once: processed readings and the units read on its items,
+// each against the pairs sent.
+int Miscounted(platform::db::Query& q, int pairs) {
+    q.setSql("SELECT COUNT(*) AS N FROM CONFERENCIASLEITURA WHERE NROLOTE = :LOTE AND STATUS = 1");
+    q.set("LOTE", kLot);
+    q.open();
+    const int processed = q.field("N").asInt();
+    q.close();
+    q.setSql(
+        "SELECT COALESCE(SUM(QTDELIDA), 0) AS LIDA FROM PED_PRODS "
+        "WHERE NROPEDIDO IN (SELECT NROPEDIDO FROM PEDIDOS WHERE NROLOTECONF = :LOTE)");
+    q.set("LOTE", kLot);
+    q.open();
+    const int units = static_cast<int>(q.field("LIDA").asDouble());
+    q.close();
+    return std::abs(processed - pairs) + std::abs(units - pairs);
 }
 
 std::string Reading(int id, int product) {
@@ -178,6 +231,7 @@ void BareAttachesOnServer(benchmark::State& state) {
 }
 
 void ReadingPairs(benchmark::State& state) {
+    WithHostStopped(ClearLot);
     const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
     std::vector<Figures> perClient(kClients);
     double seconds = 0;
@@ -206,7 +260,10 @@ void ReadingPairs(benchmark::State& state) {
         });
         state.SetIterationTime(seconds);
     }
+    int miscounted = 0;
+    WithHostStopped([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
     Report(state, perClient, seconds, "pairs_per_s");
+    state.counters["miscounted"] = miscounted;
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 // Writing a 990-item NF-e with TNFeW (key, identification, parties, items and products), beside
-// libxml2 parsing the same document in the same run (the baseline).
+// the floor of the same run: libxml2 building the same tree node by node from texts ready made
+// (element names, attributes, namespace and field texts taken once from the written document)
+// and serialising it to memory. The floor formats no number and checks no field.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "AnaliseLibxml2.h"
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <string_view>
+#include <vector>
+
 #include "nfe/model/NFeW.h"
 
 using namespace nfe;
@@ -94,16 +101,84 @@ void BM_TNFeW_GerarXml990Itens(benchmark::State& state) {
         w.GerarXml();
         benchmark::DoNotOptimize(w.Gerador.ArquivoFormatoXML.data());
     }
+    state.counters["bytes_out"] = static_cast<double>(w.Gerador.ArquivoFormatoXML.size());
     state.SetItemsProcessed(state.iterations() * kItens);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
 }
 
-void BM_Libxml2_Analisar990Itens(benchmark::State& state) {
-    nfebench::MedirAnaliseLibxml2(state, TextoFixo(), kItens);
+// The written document's tree as plain texts, so that the floor only builds and serialises.
+struct NoPronto {
+    std::string nome;
+    std::string xmlns;                                      // the element's own default namespace
+    std::vector<std::pair<std::string, std::string>> atributos;
+    std::string texto;                                      // a leaf's text
+    std::vector<NoPronto> filhos;
+};
+
+NoPronto Copiar(const xmlNode* n) {
+    NoPronto p;
+    p.nome = reinterpret_cast<const char*>(n->name);
+    for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) p.xmlns = reinterpret_cast<const char*>(ns->href);
+    for (const xmlAttr* a = n->properties; a; a = a->next) {
+        xmlChar* v = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(a));
+        p.atributos.emplace_back(reinterpret_cast<const char*>(a->name), reinterpret_cast<const char*>(v));
+        xmlFree(v);
+    }
+    for (const xmlNode* c = n->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) p.filhos.push_back(Copiar(c));
+        else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) p.texto += reinterpret_cast<const char*>(c->content);
+    }
+    return p;
+}
+
+const NoPronto& ArvorePronta() {
+    static const NoPronto arvore = [] {
+        const std::string& texto = TextoFixo();
+        xmlDoc* doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
+        NoPronto p = Copiar(xmlDocGetRootElement(doc));
+        xmlFreeDoc(doc);
+        return p;
+    }();
+    return arvore;
+}
+
+const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
+void Construir(xmlNode* pai, xmlNs* ns, const NoPronto& p) {
+    for (const auto& f : p.filhos) {
+        xmlNode* n = xmlNewChild(pai, ns, X(f.nome), nullptr);
+        for (const auto& [nome, valor] : f.atributos) xmlNewProp(n, X(nome), X(valor));
+        if (!f.texto.empty()) xmlAddChild(n, xmlNewText(X(f.texto)));
+        Construir(n, ns, f);
+    }
+}
+
+void BM_Libxml2_ConstruirESerializar990Itens(benchmark::State& state) {
+    const NoPronto& raiz = ArvorePronta();
+    std::size_t tamanho = 0;
+    for (auto _ : state) {
+        xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+        xmlNode* r = xmlNewDocNode(doc, nullptr, X(raiz.nome), nullptr);
+        xmlDocSetRootElement(doc, r);
+        xmlNs* ns = raiz.xmlns.empty() ? nullptr : xmlNewNs(r, X(raiz.xmlns), nullptr);
+        xmlSetNs(r, ns);
+        for (const auto& [nome, valor] : raiz.atributos) xmlNewProp(r, X(nome), X(valor));
+        Construir(r, ns, raiz);
+        xmlChar* saida = nullptr;
+        int n = 0;
+        xmlDocDumpMemoryEnc(doc, &saida, &n, "UTF-8");
+        benchmark::DoNotOptimize(saida);
+        tamanho = static_cast<std::size_t>(n);
+        xmlFree(saida);
+        xmlFreeDoc(doc);
+    }
+    state.counters["bytes_out"] = static_cast<double>(tamanho);
+    state.SetItemsProcessed(state.iterations() * kItens);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
 }
 
 BENCHMARK(BM_TNFeW_GerarXml990Itens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2_Analisar990Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2_ConstruirESerializar990Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -81,7 +81,7 @@ std::filesystem::path InstalacaoTeste::InstalarHost(const std::filesystem::path&
     namespace fs = std::filesystem;
     const fs::path bin = raiz.path() / "bin";
     fs::create_directories(bin);
-    fs::copy_file(executavel, bin / "erp-host");
+    fs::copy_file(executavel, bin / "erp-host", fs::copy_options::overwrite_existing);  // a host started again
     fs::permissions(bin / "erp-host", fs::perms::owner_all);
     {
         std::ofstream ini(bin / "service.ini");
