@@ -202,30 +202,34 @@ std::string TPravik::FinalizarLeituraInventario(const std::string& pJSONConfig, 
             TSessaoConf sessao(pJSONConfig, Servico());
             auto& ds = sessao.DataSet();
             const int32_t nro = StrToInt(pNroInventario);
-            const auto produtos = ListarProdutosInventario(nro, ds);
             const auto inv = LerInventario(nro, ds);
             // Finishing an inventory that is not there would answer OK having done nothing.
             if (!inv) throw ZeltoException(64);
             if (inv->situacao == "F") throw ZeltoException(67);
 
-            // Each statement keeps its own prepared form over the rows.
-            Query estoque(sessao.DataBase(), sessao.Transaction());
-            Query atualizar(sessao.DataBase(), sessao.Transaction());
-            atualizar.setSql(
-                "UPDATE INVENTARIO_EST_PRODS SET QTDE_INV = :QTDE_INV, DIFERENCA = :DIFERENCA, "
-                "ESTOQUEATUAL = :ESTOQUE, ESTOQUEFINALIZADO = :ESTOQUE "
-                "WHERE NROINVENTARIO = :NROINVENTARIO AND CODPRODUTO = :CODPRODUTO "
-                "AND COALESCE(NROLOTE, 0) = :NROLOTE");
-            for (const auto& p : produtos) {
-                const Currency naData = QtdeArmazenada(
-                    EstoqueNaData(p.codproduto, p.nrolote, inv->codTipoEst, inv->dataBase, estoque));
-                const Currency contado = QtdeArmazenada(p.qtde_conv);
-                // The row's own lot only: a row without lot must not overwrite the product's lot rows.
-                atualizar.set("QTDE_INV", contado).set("DIFERENCA", contado - naData).set("ESTOQUE", naData);
-                atualizar.set("NROINVENTARIO", nro).set("CODPRODUTO", p.codproduto).set("NROLOTE", p.nrolote);
-                atualizar.execute();
-                sessao.Transaction().commitRetaining();
-            }
+            // Every row at once: its counted quantity (lines of its product and lot) and its stock at
+            // the base date (movements of its product, of its lot when it has one); then the
+            // difference and the finished stock from what the first statement wrote. A row's values
+            // depend only on its product and lot, so this writes what one update per row would.
+            ds.setSql(
+                "UPDATE INVENTARIO_EST_PRODS I SET "
+                "QTDE_INV = (SELECT COALESCE(SUM(C.QTDE_CONV), 0) FROM INVENTARIO_EST_LEITURAS C "
+                "  WHERE C.NROINVENTARIO = I.NROINVENTARIO AND C.CODPRODUTO = I.CODPRODUTO "
+                "  AND COALESCE(C.NROLOTE, 0) = COALESCE(I.NROLOTE, 0)), "
+                "ESTOQUEATUAL = (SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'E' THEN M.QTDE ELSE -M.QTDE END), 0) "
+                "  FROM MOVESTOQUE M WHERE M.CODPRODUTO = I.CODPRODUTO AND M.DATA <= :DATABASE "
+                "  AND COALESCE(M.ORIGEM, '') <> 'C' AND COALESCE(M.CODTIPOEST, 0) = :CODTIPOEST "
+                "  AND (COALESCE(I.NROLOTE, 0) <= 0 OR COALESCE(M.NROLOTE, 0) = I.NROLOTE)) "
+                "WHERE I.NROINVENTARIO = :NROINVENTARIO");
+            ds.set("NROINVENTARIO", nro).set("CODTIPOEST", inv->codTipoEst);
+            if (inv->dataBase) ds.set("DATABASE", *inv->dataBase);  // none: no movement counts
+            ds.execute();
+            ds.setSql(
+                "UPDATE INVENTARIO_EST_PRODS SET DIFERENCA = QTDE_INV - ESTOQUEATUAL, ESTOQUEFINALIZADO = ESTOQUEATUAL "
+                "WHERE NROINVENTARIO = :NROINVENTARIO");
+            ds.set("NROINVENTARIO", nro);
+            ds.execute();
+            sessao.Transaction().commitRetaining();
 
             ds.setSql("SELECT FIRST 1 INVENTARIO_FINALIZAR FROM CONFIG");
             ds.open();

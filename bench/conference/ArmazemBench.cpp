@@ -1,6 +1,7 @@
 // The warehouse service over SOAP on an embedded database, each figure beside the Status call of the
 // same run (configuration, connection and transaction, no work): finishing an inventory of 5,000
-// rows over 1,000,000 stock movements, and one inbound reading stored and processed.
+// rows over 1,000,000 stock movements, one of 20,000 rows over the same movements (the first 5,000
+// products hold them), and one inbound reading stored and processed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +27,7 @@ INSERT INTO CONFIG (NROEMPRESA, INVENTARIO_FINALIZAR, INVENTARIO_EXIBIR_ESTOQUE)
 INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (10, 'CONFERENCIA_ENTRADA', 'I');
 INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 10);
 INSERT INTO INVENTARIO_EST (NROINVENTARIO, SITUACAO, DATA_BASE, CODTIPOEST) VALUES (1, 'A', '2024-09-30', NULL);
+INSERT INTO INVENTARIO_EST (NROINVENTARIO, SITUACAO, DATA_BASE, CODTIPOEST) VALUES (2, 'A', '2024-09-30', NULL);
 SET TERM ^ ;
 EXECUTE BLOCK AS
 DECLARE I INTEGER = 1;
@@ -36,6 +38,16 @@ BEGIN
     INSERT INTO INVENTARIO_EST_PRODS (NROINVENTARIO, CODPRODUTO, ESTOQUEATUAL) VALUES (1, :I, 0);
     INSERT INTO INVENTARIO_EST_LEITURAS (NROINVENTARIO, CODPRODUTO, NROLOTE, QTDE_LIDA, UN_LIDA, QTDE_CONV)
       VALUES (1, :I, 0, MOD(:I, 7), 'UN', MOD(:I, 7));
+    I = I + 1;
+  END
+END^
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+BEGIN
+  WHILE (I <= 20000) DO BEGIN
+    INSERT INTO INVENTARIO_EST_PRODS (NROINVENTARIO, CODPRODUTO, ESTOQUEATUAL) VALUES (2, :I, 0);
+    INSERT INTO INVENTARIO_EST_LEITURAS (NROINVENTARIO, CODPRODUTO, NROLOTE, QTDE_LIDA, UN_LIDA, QTDE_CONV)
+      VALUES (2, :I, 0, MOD(:I, 7), 'UN', MOD(:I, 7));
     I = I + 1;
   END
 END^
@@ -119,21 +131,28 @@ void BM_Status_baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_Status_baseline)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-void BM_FinalizarInventario_5000_rows_1M_movements(benchmark::State& state) {
+// Finishing recomputes every row and leaves the inventory open (INVENTARIO_FINALIZAR "F"), so
+// every repetition starts from the same rows and writes the same values.
+void Finalizar(benchmark::State& state, const char* inventario, int linhas) {
     testsupport::HttpClient client;
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const std::string r = Chamar(client, "IDrapel", "FinalizarLeituraInventario",
-                                     {{"pJSONConfig", ana}, {"pNroInventario", "1"}});
+                                     {{"pJSONConfig", ana}, {"pNroInventario", inventario}});
         total += Micros(std::chrono::steady_clock::now() - t0);
         if (r != R"({"cod":"1","msg":"OK"})") state.SkipWithError(r.c_str());
     }
     Relatar(state, total, "call_us");
-    state.counters["rows"] = kProdutos;
+    state.counters["rows"] = linhas;
     state.counters["movements"] = kMovimentos;
 }
+
+void BM_FinalizarInventario_5000_rows_1M_movements(benchmark::State& state) { Finalizar(state, "1", kProdutos); }
 BENCHMARK(BM_FinalizarInventario_5000_rows_1M_movements)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FinalizarInventario_20000_rows_1M_movements(benchmark::State& state) { Finalizar(state, "2", 20000); }
+BENCHMARK(BM_FinalizarInventario_20000_rows_1M_movements)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_LeituraEntrada_store_and_process(benchmark::State& state) {
     testsupport::HttpClient client;
