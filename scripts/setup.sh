@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need. Safe to run again.
+# Installs the Debian packages of scripts/packages.txt: every list (run, build, test), or only the
+# lists named on the command line (`scripts/setup.sh run`). Safe to run again.
 # Run through sudo (or by a user whom it has to call sudo for), it also adds that user to group
 # firebird: the installations' databases keep the system's Firebird lock folder, which the
 # server package gives to that group (see scripts/run.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-mapfile -t pkgs < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+lists=("$@")
+if [ ${#lists[@]} -eq 0 ]; then lists=(run build test); fi
+for l in "${lists[@]}"; do
+  if ! grep -qx "\[$l\]" "$here/packages.txt"; then
+    echo "setup.sh: no list [$l] in scripts/packages.txt (lists: run, build, test)" >&2
+    exit 2
+  fi
+done
+# The lines of the chosen lists, without comments and blanks.
+mapfile -t pkgs < <(awk -v want=" ${lists[*]} " '
+  { sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
+  /^\[[a-z]+\]$/ { list = substr($0, 2, length($0) - 2); next }
+  $0 != "" && index(want, " " list " ") { print }' "$here/packages.txt")
 
 missing=()
 for p in "${pkgs[@]}"; do
