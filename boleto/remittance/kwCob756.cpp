@@ -4,6 +4,7 @@
 #include "boleto/remittance/kwCobranca.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
 #include <charconv>
@@ -276,15 +277,7 @@ bool InteiroValido(std::string_view texto) {
     }
 }
 
-std::int64_t LerInteiro64(std::string_view texto) {
-    std::string_view s = texto;
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    std::int64_t v = 0;
-    const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || erro != std::errc{} || fim != s.data() + s.size())
-        Falhar("'" + std::string(texto) + "' não é um valor inteiro válido");
-    return v;
-}
+std::int64_t LerInteiro64(std::string_view texto) { return platform::decimalToInt64(texto); }
 
 TTipoOcorrencia TipoOcorrencia400(int codigo) {
     switch (codigo) {

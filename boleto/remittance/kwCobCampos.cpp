@@ -5,6 +5,7 @@
 
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
 #include <charconv>
@@ -26,10 +27,6 @@ std::string DoisDe(unsigned n) {
     r[0] = static_cast<char>('0' + (n / 10) % 10);
     r[1] = static_cast<char>('0' + n % 10);
     return r;
-}
-
-[[noreturn]] void InteiroInvalido(std::string_view texto) {
-    throw platform::Exception("'" + std::string(texto) + "' não é um valor inteiro válido");
 }
 
 }  // namespace
@@ -87,28 +84,7 @@ std::int64_t DiasEntre(platform::Date a, platform::Date b) {
     return d < 0 ? -d : d;
 }
 
-std::int32_t LerInteiro(std::string_view texto) {
-    // Leading blanks and a sign are allowed, as the platform's conversion allows them.
-    std::size_t i = 0;
-    while (i < texto.size() && texto[i] == ' ') ++i;
-    std::string_view resto = texto.substr(i);
-    bool negativo = false;
-    if (!resto.empty() && (resto.front() == '-' || resto.front() == '+')) {
-        negativo = resto.front() == '-';
-        resto.remove_prefix(1);
-    }
-    if (resto.empty()) InteiroInvalido(texto);
-    std::int64_t v = 0;
-    for (char c : resto) {
-        if (c < '0' || c > '9') InteiroInvalido(texto);
-        v = v * 10 + (c - '0');
-        if (v > std::numeric_limits<std::int32_t>::max() + std::int64_t{1}) InteiroInvalido(texto);
-    }
-    if (negativo) v = -v;
-    if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
-        InteiroInvalido(texto);
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t LerInteiro(std::string_view texto) { return platform::decimalToInt32(texto); }
 
 platform::Currency LerValor(std::string_view texto) {
     const std::string aparado = platform::text::trim(texto);

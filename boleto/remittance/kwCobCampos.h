@@ -39,7 +39,8 @@ std::string DoisDigitos(std::int64_t numero);
 // Whole days between two dates, absolute difference.
 std::int64_t DiasEntre(platform::Date a, platform::Date b);
 
-// The platform's conversions of the readers, with its messages.
+// The platform's conversions of the readers, with its messages. Integers are fixed-width fields:
+// the platform's decimal-only variant (blanks on either side of the digits are padding).
 std::int32_t LerInteiro(std::string_view texto);
 // The field's digits as a decimal number divided by 100.
 platform::Currency LerValor(std::string_view texto);

@@ -54,7 +54,10 @@ TEST(Campos, ConversionsOfTheReaders) {
     EXPECT_EQ(LerInteiro("0257"), 257);
     EXPECT_EQ(LerInteiro(" 7"), 7);
     EXPECT_EQ(LerInteiro("-3"), -3);
-    for (const char* ruim : {"", "  ", "1 ", "1A", "99999999999"})
+    // Padding on either side of a field's digits reads the same; hexadecimal is no field of digits.
+    EXPECT_EQ(LerInteiro(" 12"), 12);
+    EXPECT_EQ(LerInteiro("12 "), 12);
+    for (const char* ruim : {"", "  ", "1 2", "1A", "$1F", "0x1F", "99999999999"})
         EXPECT_EQ(Falha([&] { LerInteiro(ruim); }), std::string("'") + ruim + "' não é um valor inteiro válido");
     EXPECT_EQ(LerValor("000000000004000"), V("40"));
     EXPECT_EQ(LerValor("  000000000000123"), V("1.23"));

@@ -6,6 +6,7 @@
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
 #include "platform/core/Text.h"
+#include "platform/core/Integer.h"
 
 namespace boleto::registro {
 
@@ -23,7 +24,7 @@ TJson Numero(double v) { return NumeroJson(v); }
 long long NumeroDosDigitos(const std::string& s, bool obrigatorio = false) {
     const std::string d = SoDigitos(s);
     if (d.empty()) {
-        if (obrigatorio) throw Exception("'" + s + "' não é um valor inteiro válido");
+        if (obrigatorio) platform::throwNotInteger(s);
         return 0;
     }
     return static_cast<long long>(StrToIntDef(d.substr(d.size() > 18 ? d.size() - 18 : 0), 0));

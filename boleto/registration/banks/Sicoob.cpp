@@ -6,6 +6,7 @@
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
 #include "platform/core/Text.h"
+#include "platform/core/Integer.h"
 
 namespace boleto::registro {
 
@@ -34,7 +35,7 @@ std::optional<std::int32_t> Inteiro32(const std::string& s) {
 
 std::int32_t InteiroOuFalha(const std::string& s) {
     const auto v = Inteiro32(s);
-    if (!v) throw Exception("'" + s + "' não é um valor inteiro válido");
+    if (!v) platform::throwNotInteger(s);
     return *v;
 }
 

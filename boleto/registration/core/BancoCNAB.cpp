@@ -5,6 +5,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "platform/core/Text.h"
+#include "platform/core/Integer.h"
 
 namespace boleto::registro {
 
@@ -277,7 +278,7 @@ void TVuziBancoClass::LerRetorno240(const TStringList& L) {
             t->SetCarteira(Copy(linha, DefinePosicaoCarteiraRetorno(), TamanhoCarteira));
             const std::string carac = Copy(linha, 58, 1);
             const auto n = LerInteiro(carac);
-            if (!n) throw Exception("'" + carac + "' não é um valor inteiro válido");
+            if (!n) platform::throwNotInteger(carac);
             switch (*n) {
             case 1: t->CaracTitulo = TVuziCaracTitulo::tcSimples; break;
             case 2: t->CaracTitulo = TVuziCaracTitulo::tcVinculada; break;

@@ -7,6 +7,7 @@
 #include "boleto/registration/pix/BRCode.h"
 #include "platform/core/Text.h"
 #include "service/UFuncoes.h"
+#include "platform/core/Integer.h"
 
 namespace boleto::registro {
 
@@ -317,7 +318,7 @@ TVuziTipoCobranca TVuziBoleto::GetTipoCobranca(int NumeroBanco, const std::strin
     using enum TVuziTipoCobranca;
     const auto carteira = [&Carteira] {
         const auto n = LerInteiro(Carteira);
-        if (!n) throw Exception("'" + Carteira + "' não é um valor inteiro válido");
+        if (!n) platform::throwNotInteger(Carteira);
         return *n;
     };
     switch (NumeroBanco) {

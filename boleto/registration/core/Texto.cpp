@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {
@@ -42,19 +43,9 @@ std::string SoDigitos(std::string_view texto) {
 }
 
 std::optional<std::int64_t> LerInteiro(std::string_view texto) {
-    const std::string t = text::trim(texto);
-    if (t.empty()) return std::nullopt;
-    std::size_t i = 0;
-    bool neg = false;
-    if (t[0] == '-' || t[0] == '+') neg = t[0] == '-', i = 1;
-    if (i >= t.size()) return std::nullopt;
     std::int64_t v = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return std::nullopt;
-        if (v > (INT64_MAX - 9) / 10) return std::nullopt;
-        v = v * 10 + (t[i] - '0');
-    }
-    return neg ? -v : v;
+    if (!platform::tryDecimalToInt64(texto, v)) return std::nullopt;
+    return v;
 }
 
 std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao) { return LerInteiro(texto).value_or(padrao); }

@@ -18,7 +18,8 @@ std::string BlankFill(std::string_view texto, int n);
 // Left-padded with blanks to n characters, cut to n.
 std::string BlankFillLeft(std::string_view texto, int n);
 std::string SoDigitos(std::string_view texto);
-// Integer of a text (blanks around allowed, optional sign); nullopt when it is no integer.
+// Integer of a text by the platform's decimal-only conversion (blanks around allowed, optional
+// sign); nullopt when it is no integer.
 std::optional<std::int64_t> LerInteiro(std::string_view texto);
 std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao);
 // 1-based substring as the records count positions; a short text gives what there is.
