@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "service/UDadosAux.h"
 #include "service/UDadosAuxComum.h"
@@ -18,23 +19,11 @@ namespace quenzo {
 using platform::db::Query;
 namespace text = platform::text;
 
-std::int32_t TextoParaInteiro(std::string_view pTexto) {
-    const std::string t = text::trim(pTexto);
-    std::size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    bool ok = i < t.size() && t.size() - i <= 10;
-    std::int64_t v = 0;
-    for (; ok && i < t.size(); ++i) {
-        ok = t[i] >= '0' && t[i] <= '9';
-        v = v * 10 + (t[i] - '0');
-    }
-    if (!t.empty() && t[0] == '-') v = -v;
-    if (!ok || v > INT32_MAX || v < INT32_MIN) MsgErro("'" + std::string(pTexto) + "' não é um valor inteiro válido");
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t TextoParaInteiro(std::string_view pTexto) { return platform::toInt32(pTexto); }
 
 TPrecoProdListaParams& TPrecoProdListaParams::SetCodEmpresa(std::string_view Value) {
     const std::int32_t v = TextoParaInteiro(Value);
-    if (v < INT16_MIN || v > INT16_MAX) MsgErro("'" + std::string(Value) + "' não é um valor inteiro válido");
+    if (v < INT16_MIN || v > INT16_MAX) platform::throwNotInteger(Value);
     CodEmpresa = static_cast<std::int16_t>(v);
     return *this;
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/crypto/Hex.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Query.h"
@@ -27,33 +28,9 @@ constexpr std::string_view kIdentificadores =
 }  // namespace
 
 std::optional<std::int32_t> StrToIntPlataforma(std::string_view texto) {
-    std::size_t i = 0;
-    while (i < texto.size() && (texto[i] == ' ' || texto[i] == '\t')) ++i;
-    bool negativo = false;
-    if (i < texto.size() && (texto[i] == '+' || texto[i] == '-')) negativo = texto[i++] == '-';
-    int base = 10;
-    if (i < texto.size() && texto[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < texto.size() && texto[i] == '0' && (texto[i + 1] == 'x' || texto[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == texto.size()) return std::nullopt;
-    std::int64_t valor = 0;
-    for (; i < texto.size(); ++i) {
-        const int d = platform::crypto::hexDigitValue(texto[i]);
-        if (d < 0 || d >= base) return std::nullopt;
-        valor = valor * base + d;
-        if (valor > std::int64_t{std::numeric_limits<std::uint32_t>::max()}) return std::nullopt;
-    }
-    if (negativo) valor = -valor;
-    // A hexadecimal number fills the 32 bits as they come ($FFFFFFFF is -1).
-    if (base == 16 && valor > std::numeric_limits<std::int32_t>::max() && !negativo)
-        valor -= std::int64_t{1} << 32;
-    if (valor < std::numeric_limits<std::int32_t>::min() || valor > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(valor);
+    std::int32_t v = 0;
+    if (!platform::tryToInt32(texto, v)) return std::nullopt;
+    return v;
 }
 
 void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,

@@ -10,8 +10,8 @@
 
 namespace quenzo {
 
-// The platform's integer conversion: blanks in front, a sign, decimal digits or a hexadecimal
-// number after "$" or "0x"; nothing after the number; 32-bit range. Empty when the text is not one.
+// platform::tryToInt32 (platform/core/Integer.h, whose header states the rule); empty when the
+// text is no integer.
 std::optional<std::int32_t> StrToIntPlataforma(std::string_view texto);
 
 // pUsuario is the salesperson's code, pSenha the MD5 (upper-case hex) of an IMEI or serial

@@ -167,9 +167,9 @@ TEST(Validacoes, PlatformIntegerConversion) {
         std::optional<std::int32_t> valor;
     } casos[] = {
         {"12", 12},          {"-7", -7},        {"+7", 7},           {"  12", 12},     {"007", 7},
-        {"$1F", 31},         {"0x1f", 31},      {"$FFFFFFFF", -1},   {"2147483647", 2147483647},
+        {"$1F", 31},         {"0x1f", 31},      {"$FFFFFFFF", std::nullopt}, {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<std::int32_t>::min()},    {"2147483648", std::nullopt},
-        {"12a", std::nullopt}, {"12 ", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
+        {"12a", std::nullopt}, {"12 ", 12}, {"", std::nullopt}, {" ", std::nullopt},
         {"-", std::nullopt},   {"$", std::nullopt},   {"1.5", std::nullopt}, {"١٢", std::nullopt},
     };
     for (const auto& c : casos) EXPECT_EQ(StrToIntPlataforma(c.texto), c.valor) << "'" << c.texto << "'";
@@ -202,6 +202,7 @@ TEST_F(ValidarUsuarioTest, AcceptsTheDigestOfARegisteredIdentifier) {
         {"1", "", "Usuário sem permissão de acesso"},
         {"1", "202CB962AC59075B964B07152D234B7", "Usuário sem permissão de acesso"},
         {" 1", "202CB962AC59075B964B07152D234B70", ""},
+        {"1 ", "202CB962AC59075B964B07152D234B70", ""},  // blanks read alike on either side
         {"$1", "202CB962AC59075B964B07152D234B70", ""},
         {"2", platform::crypto::md5Hex("SER-2"), ""},                   // VENDEDORES.SERIAL
         {"3", platform::crypto::md5Hex("ABC"), ""},                     // VEND_IMEI.SERIAL

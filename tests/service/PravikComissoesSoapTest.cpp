@@ -69,6 +69,9 @@ TEST_F(PravikComissoes, BuscarComissaoProdutoTruncatesTheValue) {
     EXPECT_EQ(buscar("1", 5, 100, 10), "RETURN 15");
     EXPECT_EQ(buscar("1", 6, 3, 10), "RETURN 0") << "no percentage found";
     EXPECT_EQ(buscar("x1", 5, 3, 10), "'x1' não é um valor inteiro válido");
+    // The product code reads alike with blanks on either side.
+    EXPECT_EQ(buscar(" 1", 5, 3, 12.1489), "RETURN 0,54");
+    EXPECT_EQ(buscar("1 ", 5, 3, 12.1489), "RETURN 0,54");
     EXPECT_EQ(linhas("PED_PRODS_COMISS", "NROPEDIDO"), "") << "nothing written";
 }
 
