@@ -7,6 +7,7 @@
 #include "conference/UTratamentoErros.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
 namespace drapel {
@@ -26,23 +27,9 @@ std::string_view SemBrancosESinal(std::string_view pTexto, std::string& pCopia) 
 
 }  // namespace
 
-int32_t StrToInt(std::string_view pTexto) {
-    std::string copia;
-    const std::string_view t = SemBrancosESinal(pTexto, copia);
-    int32_t valor = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), valor);
-    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw platform::Exception("'" + std::string(pTexto) + "' não é um valor inteiro válido");
-    return valor;
-}
+int32_t StrToInt(std::string_view pTexto) { return platform::toInt32(pTexto); }
 
-int32_t StrToIntDef(std::string_view pTexto, int32_t pPadrao) {
-    try {
-        return StrToInt(pTexto);
-    } catch (const platform::Exception&) {
-        return pPadrao;
-    }
-}
+int32_t StrToIntDef(std::string_view pTexto, int32_t pPadrao) { return platform::toInt32Def(pTexto, pPadrao); }
 
 double StrToFloat(std::string_view pTexto) {
     std::string copia;

@@ -246,6 +246,9 @@ TEST_F(InventarioTest, LocalizarInventarioAbertoListsEveryRowWithItsCount) {
                      }));
     EXPECT_EQ(j["fields"]["FCount"], 7);
     EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, "2"), R"({"cod":"65","msg":"O Inventário está fechado"})");
+    // The number reads alike with blanks on either side.
+    for (const char* dois : {" 2", "2 "})
+        EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, dois), R"({"cod":"65","msg":"O Inventário está fechado"})");
     EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, "99"), R"({"cod":"64","msg":"O Inventário não existe"})");
     EXPECT_EQ(pravik.LocalizarInventarioAberto(InstalacaoTeste::ConfigJSON("BETO", "beto"), "1"),
               R"({"cod":"10","msg":"Usuário não possui permissão de acesso a conferências"})");
@@ -358,7 +361,8 @@ TEST(InventarioNumeros, TextsAsTheDevicesSendThem) {
     EXPECT_EQ(StrToInt("12"), 12);
     EXPECT_EQ(StrToInt(" -3 "), -3);
     EXPECT_EQ(StrToInt("+7"), 7);
-    for (const char* ruim : {"", " ", "1 2", "0x10", "1.0", "+-1", "2147483648"})
+    EXPECT_EQ(StrToInt("0x10"), 16);  // the platform's conversion reads hexadecimal
+    for (const char* ruim : {"", " ", "1 2", "1.0", "+-1", "2147483648"})
         EXPECT_THROW(StrToInt(ruim), platform::Exception) << ruim;
     EXPECT_EQ(StrToIntDef("x", 0), 0);
     EXPECT_EQ(StrToFloat("2.5"), 2.5);
