@@ -9,6 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/FormatFloat.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "documents/UFuncoes_Email.h"
 #include "service/UFuncoes.h"
@@ -192,15 +193,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         t->ParcelaNossonumero = 1;
     } else {
         const std::string parcela = pNroDoc.size() >= 2 ? pNroDoc.substr(pNroDoc.size() - 2) : pNroDoc;
-        std::size_t usados = 0;
-        int valor = 0;
-        try {
-            valor = std::stoi(parcela, &usados);
-        } catch (const std::exception&) {
-            usados = 0;
-        }
-        if (parcela.empty() || usados != parcela.size())
-            throw platform::Exception("'" + parcela + "' não é um valor inteiro válido");
+        const int valor = platform::toInt32(parcela);
         t->ParcelaNossonumero = valor;
     }
     t->NumeroDocumento = pNroDoc;

@@ -10,6 +10,7 @@
 #include "documents/UFuncoes_Email.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "service/Criptografia.h"
 
@@ -49,14 +50,7 @@ double Numero(const std::string& t) {
     return v;
 }
 
-std::int32_t Inteiro(const std::string& t) {
-    const std::string s = platform::text::trim(t);
-    std::int32_t v = 0;
-    const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || erro != std::errc() || fim != s.data() + s.size())
-        throw platform::Exception("'" + t + "' não é um valor inteiro válido");
-    return v;
-}
+std::int32_t Inteiro(const std::string& t) { return platform::toInt32(t); }
 
 // "yyyy-mm-dd" by character positions.
 void AtribuirData(platform::db::DataField& f, const std::string& t) {

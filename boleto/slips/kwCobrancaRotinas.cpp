@@ -1,6 +1,7 @@
 #include "boleto/slips/kwCobrancaRotinas.h"
 
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "service/UFuncoes.h"
 
@@ -56,7 +57,7 @@ int ValorDigito(std::string_view Texto, std::size_t Posicao) {
     std::string caractere;
     if (cp == platform::text::kBrokenUtf8) caractere = "?";
     else platform::text::appendCodePoint(caractere, cp);
-    throw platform::Exception("'" + caractere + "' não é um valor inteiro válido");
+    platform::throwNotInteger(caractere);
 }
 
 std::string CalcularFatorVencimento(platform::Timestamp Data) {
