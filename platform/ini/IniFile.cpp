@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/File.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
 namespace platform::ini {
@@ -22,27 +23,9 @@ std::string unquote(std::string value) {
 }  // namespace
 
 std::optional<std::int64_t> IniFile::parseInteger(std::string_view v) {
-    bool negative = false;
-    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
-        negative = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    int base = 10;
-    if (v.starts_with('$')) {
-        base = 16;
-        v.remove_prefix(1);
-    } else if (v.starts_with("0x") || v.starts_with("0X")) {
-        base = 16;
-        v.remove_prefix(2);
-    }
-    std::uint64_t magnitude = 0;
-    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), magnitude, base);
-    if (v.empty() || ec != std::errc() || ptr != v.data() + v.size()) return std::nullopt;
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
-    if (!negative) return static_cast<std::int64_t>(magnitude);
-    if (magnitude == kMax + 1) return std::numeric_limits<std::int64_t>::min();
-    return -static_cast<std::int64_t>(magnitude);
+    std::int64_t n = 0;
+    if (!tryToInt64(v, n)) return std::nullopt;
+    return n;
 }
 
 IniFile IniFile::parse(std::string_view bytes) { return parseAs(bytes, Dialect::Profile); }

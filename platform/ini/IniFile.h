@@ -28,7 +28,7 @@ public:
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue = {}) const;
-    // Decimal, or hexadecimal after "$" or "0x" (a sign may stand first); nothing for any other text.
+    // platform::tryToInt64 (platform/core/Integer.h); nothing for a text that is no integer.
     static std::optional<std::int64_t> parseInteger(std::string_view value);
     // Decimal, or hexadecimal after "$" or "0x"; anything else gives the default.
     std::int64_t readInteger(std::string_view section, std::string_view key, std::int64_t defaultValue) const;

@@ -40,7 +40,7 @@ TEST(NFeIniCampos, IntegersDecimalOrHexadecimalWithin32Bits) {
         int valor;
     } const casos[] = {
         {"12", true, 12},  {"-7", true, -7},   {"$1F", true, 31},         {"0x10", true, 16},
-        {"0X0a", true, 10}, {"", false, 0},    {"12a", false, 0},         {" 1", false, 0},
+        {"0X0a", true, 10}, {"", false, 0},    {"12a", false, 0},         {" 1", true, 1},  {"1 ", true, 1},
         {"1.0", false, 0}, {"--1", false, 0},  {"99999999999", false, 0}, {"2147483647", true, 2147483647},
     };
     for (const auto& c : casos) {

@@ -403,6 +403,14 @@ TEST(NFeIniLeitura, TaxGroupsAndTheirPresenceTests) {
     EXPECT_EQ(b.COFINSST.vBC, Currency{});  // the deciding pair is present and empty
 }
 
+TEST(NFeIniLeitura, AStrictIntegerKeyReadsAlikeWithBlanksOnEitherSide) {
+    for (const char* valor : {"12", " 12", "12 ", "0x0C"}) {
+        auto n = Ler(std::string("[Produto001]\ncProd=1\n[DI001001]\nnDi=1\n[LADI001001001]\nnAdicao=") + valor + "\n");
+        ASSERT_EQ(n->Det[0].Prod.DI[0].adi.Count(), 1) << valor;
+        EXPECT_EQ(n->Det[0].Prod.DI[0].adi[0].nAdicao, 12) << "'" << valor << "'";
+    }
+}
+
 TEST(NFeIniLeitura, ImportDeclarationsWithTheirAdditionsThenTheNextDeclaration) {
     auto n = Ler("[Produto001]\ncProd=1\n"
                  "[DI001001]\nNumeroDI=A1\nDataRegistroDI=01/02/2024\ntpViaTransp=7\n"

@@ -8,6 +8,7 @@
 
 #include "nfe/model/ModeloBase.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
 namespace nfe::ini {
@@ -142,12 +143,7 @@ bool LerDecimal(std::string_view bruto, double& valor) {
     return true;
 }
 
-bool LerInteiro(std::string_view texto, std::int32_t& valor) {
-    const auto v = platform::ini::IniFile::parseInteger(texto);
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max()) return false;
-    valor = static_cast<std::int32_t>(*v);
-    return true;
-}
+bool LerInteiro(std::string_view texto, std::int32_t& valor) { return platform::tryToInt32(texto, valor); }
 
 platform::Timestamp LerDataHora(std::string_view bruto) {
     std::string texto = trim(bruto);
@@ -234,9 +230,7 @@ std::int32_t TLeitorIni::Inteiro(std::string_view secao, Chaves chaves, std::int
 
 std::int32_t TLeitorIni::InteiroEstrito(std::string_view secao, Chaves chaves) const {
     const std::string texto = Texto(secao, chaves);
-    std::int32_t v = 0;
-    if (!LerInteiro(texto, v)) throw platform::Exception("'" + texto + "' não é um valor inteiro válido");
-    return v;
+    return platform::toInt32(texto);
 }
 
 double TLeitorIni::Decimal(std::string_view secao, Chaves chaves, double padrao) const {

@@ -34,7 +34,8 @@ std::string Secao(std::string_view prefixo, int n, int m, int o);
 // The conversions of the form, usable on their own.
 // Lenient decimal; nothing when the text is empty or no number.
 bool LerDecimal(std::string_view texto, double& valor);
-// Decimal integer, or hexadecimal after "$", "0x", "0X"; false when it is none or beyond 32 bits.
+// platform::tryToInt32: decimal, or hexadecimal after "$", "0x", "0X"; false when it is none or
+// beyond 32 bits.
 bool LerInteiro(std::string_view texto, std::int32_t& valor);
 // The zero date for "0" and ""; throws the date conversion error for a text that is no date.
 platform::Timestamp LerDataHora(std::string_view texto);
