@@ -7,6 +7,7 @@
 
 #include "nfe/model/TextoXML.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Integer.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
 
@@ -40,21 +41,13 @@ std::string_view Copy(std::string_view s, long index, long count) {
     return s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
 }
 
-[[noreturn]] void ErroInteiro(std::string_view texto) {
-    throw platform::Exception("'" + std::string(texto) + "' não é um valor inteiro válido");
-}
-
-int Inteiro(std::string_view texto) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
-    if (texto.empty() || ec != std::errc{} || p != texto.data() + texto.size()) ErroInteiro(texto);
-    return v;
-}
+// The parts of a date or time: fixed-width fields of digits, read by the platform's decimal-only
+// variant (a hexadecimal form there is no date).
+int Inteiro(std::string_view texto) { return platform::decimalToInt32(texto); }
 
 int InteiroOuZero(std::string_view texto) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(texto.data(), texto.data() + texto.size(), v);
-    return texto.empty() || ec != std::errc{} || p != texto.data() + texto.size() ? 0 : v;
+    std::int32_t v = 0;
+    return platform::tryDecimalToInt32(texto, v) ? v : 0;
 }
 
 platform::Timestamp Data(int ano, int mes, int dia) {
@@ -202,7 +195,7 @@ Variant TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_vi
     return ConverterCampo(Tipo, tag, valor, FloatIsIntString);
 }
 
-std::int32_t TextoParaInteiro(std::string_view texto) { return Inteiro(texto); }
+std::int32_t TextoParaInteiro(std::string_view texto) { return platform::toInt32(texto); }
 
 Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::string& valor, bool FloatIsIntString) {
     using enum TpcnTipoCampo;

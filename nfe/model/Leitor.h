@@ -62,8 +62,8 @@ private:
 // rCampo converts it; TAG names the field in the error of an unreadable kind.
 Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::string& valor, bool FloatIsIntString = false);
 
-// The platform's integer conversion: digits with an optional "-"; anything else (an empty
-// text too) throws platform::Exception "'<text>' não é um valor inteiro válido".
+// platform::toInt32 (platform/core/Integer.h): an empty text or one that is no integer throws
+// platform::Exception "'<text>' não é um valor inteiro válido".
 std::int32_t TextoParaInteiro(std::string_view texto);
 
 class TLeitor {

@@ -146,6 +146,14 @@ TEST_F(NFeRFrame, ConversionErrorsStopTheReading) {
     }
 }
 
+TEST_F(NFeRFrame, AnItemNumberReadsAlikeWithBlanksOnEitherSide) {
+    for (const char* numero : {"7", " 7", "7 "}) {
+        Ler(NFeCom(Item(numero, "<prod><cProd>A</cProd></prod>") + "<total/>"));
+        ASSERT_EQ(nfe.Det.Count(), 1) << "'" << numero << "'";
+        EXPECT_EQ(nfe.Det[0].Prod.nItem, 7) << "'" << numero << "'";
+    }
+}
+
 TEST_F(NFeRFrame, TheDocumentFillsItselfFromAText) {
     nfe.SetXMLString(DocumentoCompleto());
     EXPECT_EQ(nfe.Det.Count(), 4);
