@@ -195,8 +195,6 @@ std::string ProtestoBaixa(const TkwTitulo& t) {
 
 std::string SegmentoP(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
-    const bool juros = Positivo(t.ValorMoraJuros);
-    const bool desconto = Positivo(t.ValorDesconto);
     return Registro240("segmento P", {
         {1, 3, L, kCodigo},
         {4, 4, L, "0001"},
@@ -223,14 +221,7 @@ std::string SegmentoP(const TkwTitulo& t, int registro) {
         {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
         {109, 1, L, Aceite(t)},
         {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3"},
-        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
-        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
-        {142, 1, L, desconto ? "1" : "0"},
-        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
-        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
-        {166, 15, Centavos, t.ValorIOF},
-        {181, 15, Centavos, t.ValorAbatimento},
+        {118, 78, L, JurosDescontos240(t, "3")},
         {196, 25, A, t.SeuNumero},
         {221, 7, L, ProtestoBaixa(t)},
         {228, 2, L, "09"},

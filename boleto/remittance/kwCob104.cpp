@@ -39,8 +39,6 @@ std::string Movimento(const TkwCobranca& c) {
 
 // Positions 78-229 of segment P, the same in both CNAB 240 layouts.
 std::string MeioSegmentoP(const TkwTitulo& t) {
-    const bool juros = Positivo(t.ValorMoraJuros);
-    const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     return Bloco("segmento P (título)", 78, 229, {
@@ -51,14 +49,7 @@ std::string MeioSegmentoP(const TkwTitulo& t) {
         {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
         {109, 1, L, Aceite(t)},
         {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "4"},
-        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
-        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
-        {142, 1, L, desconto ? "1" : "0"},
-        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
-        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
-        {166, 15, Centavos, t.ValorIOF},
-        {181, 15, Centavos, t.ValorAbatimento},
+        {118, 78, L, JurosDescontos240(t, "4")},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto ? "1" : "3"},
         {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},

@@ -48,8 +48,6 @@ std::string Carteira(std::uint8_t operacao) {
 }
 
 std::string SegmentoP(const TkwTitulo& t, const TPrimeiro& p, int seq) {
-    const bool juros = Positivo(t.ValorMoraJuros);
-    const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     return Registro240("segmento P", {
@@ -71,14 +69,7 @@ std::string SegmentoP(const TkwTitulo& t, const TPrimeiro& p, int seq) {
         {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
         {109, 1, L, Aceite(t)},
         {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "3"},
-        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
-        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
-        {142, 1, L, desconto ? "1" : "0"},
-        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
-        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
-        {166, 15, Centavos, t.ValorIOF},
-        {181, 15, Centavos, t.ValorAbatimento},
+        {118, 78, L, JurosDescontos240(t, "3")},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto ? "1" : "3"},
         {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},

@@ -168,8 +168,6 @@ std::string Inicio240(int seq, char segmento, const TkwTitulo& t) {
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-    const bool juros = Positivo(t.ValorMoraJuros);
-    const bool desconto = Positivo(t.ValorDesconto);
     const auto [protesto, dias] = Protesto240(t);
     return Registro240("segmento P", {
         {1, 17, L, Inicio240(seq, 'P', t)},
@@ -189,14 +187,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
         {107, 2, L, Especie240(t.EspecieDocumento)},
         {109, 1, L, Aceite(t)},
         {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0"},
-        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
-        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
-        {142, 1, L, desconto ? "1" : "0"},
-        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
-        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
-        {166, 15, Centavos, t.ValorIOF},
-        {181, 15, Centavos, t.ValorAbatimento},
+        {118, 78, L, JurosDescontos240(t, "0")},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto},
         {222, 2, L, dias},

@@ -94,4 +94,19 @@ void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitu
     }
 }
 
+std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros) {
+    const bool juros = Positivo(t.ValorMoraJuros);
+    const bool desconto = Positivo(t.ValorDesconto);
+    return Bloco("segmento P (juros e descontos)", 118, 195, {
+        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : std::string(pSemJuros)},
+        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+    });
+}
+
 }  // namespace boleto::cnab

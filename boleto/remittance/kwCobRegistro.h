@@ -59,6 +59,9 @@ inline std::string Registro400(std::string_view pNome, std::initializer_list<TCa
 // Positions 1-17 of a CNAB 240 detail segment: bank, lot "0001", record type "3", the sequence in
 // the lot, the segment letter, a blank and the movement code (N, 2).
 std::string InicioSegmento240(std::string_view pBanco, int pSequencia, char pSegmento, std::string_view pMovimento);
+// Positions 118-195 of a CNAB 240 segment P: interest (code, date, amount), discount (code, date,
+// amount), IOF and rebate. pSemJuros is the bank's interest code when the title has no interest.
+std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros);
 
 // One row of a reader table: the field at (position, length) into its target through its
 // conversion (Ler); Campo names the target in a failure.
