@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "service/UDadosAuxPrecos.h"
-#include "service/UFuncoes.h"
+#include "foundation/UDadosAuxPrecos.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

@@ -5,7 +5,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "billing/UCalculoCustos.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

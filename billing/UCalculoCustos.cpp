@@ -7,8 +7,8 @@
 #include <optional>
 #include <tuple>
 
-#include "service/UDadosAuxImpostos.h"
-#include "service/UFuncoes.h"
+#include "foundation/UDadosAuxImpostos.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

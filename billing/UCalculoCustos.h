@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/db/DataSet.h"
-#include "service/UDadosAux.h"
-#include "service/UDadosAuxImpostos.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UDadosAuxImpostos.h"
 
 namespace billing {
 

@@ -5,9 +5,9 @@
 #include "billing/UCalculoObs.h"
 #include "billing/UCalculoParcelas.h"
 #include "billing/UCalculoTotais.h"
-#include "service/UFuncoesDados.h"
+#include "foundation/UFuncoesDados.h"
 
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

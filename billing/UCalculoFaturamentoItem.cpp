@@ -10,7 +10,7 @@
 #include "billing/UCalculoFaturamento.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

@@ -4,7 +4,7 @@
 
 #include "billing/UCalculoComum.h"
 #include "billing/UCalculoFaturamento.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

@@ -6,7 +6,7 @@
 #include "billing/UCalculoParcelas.h"
 #include "billing/UCalculoTotais.h"
 
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "billing/UCalculoFiscal.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

@@ -9,8 +9,8 @@
 #include "billing/UCalculoFiscal.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/FormatFloat.h"
-#include "service/UDadosAux.h"
-#include "service/UFuncoes.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

@@ -7,9 +7,9 @@
 
 #include "billing/UICalculos.h"
 #include "platform/core/Text.h"
-#include "service/UContasReceber.h"
-#include "service/UFuncoes.h"
-#include "service/UPix.h"
+#include "foundation/UContasReceber.h"
+#include "foundation/UFuncoes.h"
+#include "foundation/UPix.h"
 
 namespace billing {
 

@@ -7,7 +7,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

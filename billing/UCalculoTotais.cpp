@@ -7,9 +7,9 @@
 #include "billing/UCalculoComiss.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
-#include "service/UDadosAux.h"
-#include "service/UDadosAuxPrecos.h"
-#include "service/UFuncoes.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UDadosAuxPrecos.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

@@ -11,7 +11,7 @@
 #include "billing/UManifestos_Aux.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

@@ -7,9 +7,9 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
-#include "service/UFuncoesDados.h"
-#include "service/USituacaoPedido.h"
+#include "foundation/UFuncoes.h"
+#include "foundation/UFuncoesDados.h"
+#include "foundation/USituacaoPedido.h"
 
 namespace billing {
 

@@ -2,7 +2,7 @@
 // indemnities, and the exchange orders of a load list.
 #include "billing/UGerarFaturamentoChamada.h"
 #include "platform/core/Exception.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

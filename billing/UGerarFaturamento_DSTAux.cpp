@@ -10,8 +10,8 @@
 #include "billing/UManifestos_Aux.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
-#include "service/UFuncoesDados.h"
+#include "foundation/UFuncoes.h"
+#include "foundation/UFuncoesDados.h"
 
 namespace billing {
 

@@ -8,7 +8,7 @@
 #include "billing/UCalculoFaturamento.h"
 #include "billing/UCalculoFiscal.h"
 #include "platform/core/Text.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 namespace billing {
 

@@ -14,7 +14,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
-#include "service/UDadosAuxImpostos.h"
+#include "foundation/UDadosAuxImpostos.h"
 
 namespace quenzo {
 class TDadosAux;

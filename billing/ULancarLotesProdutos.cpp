@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/FormatFloat.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace billing {
 

@@ -2,6 +2,6 @@
 // IZeltoConfEntrada and nothing else.
 #include "conference/PravikIntf.h"
 #include "conference/ZeltoConfEntradaIntf.h"
-#include "service/webmodule/UDataModule.h"
+#include "foundation/webmodule/UDataModule.h"
 
 ERP_DEFINE_SERVICE_LIBRARY("Drapel", drapel::RegistrarIDrapel, drapel::RegistrarIZeltoConfEntrada)

@@ -5,8 +5,8 @@
 #include "platform/crypto/Md5.h"
 #include "platform/db/Keeper.h"
 #include "platform/ini/IniFile.h"
-#include "service/Criptografia.h"
-#include "service/UConfigIni.h"
+#include "foundation/Criptografia.h"
+#include "foundation/UConfigIni.h"
 
 namespace drapel {
 

@@ -12,7 +12,7 @@
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "documents/UFuncoes_Email.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 #include <algorithm>
 #include <chrono>

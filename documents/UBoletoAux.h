@@ -6,7 +6,7 @@
 #include "documents/UVuziBoletoAPI.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Db.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 
 #include <cstdint>
 #include <functional>

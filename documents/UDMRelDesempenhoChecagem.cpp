@@ -13,8 +13,8 @@
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 #include "platform/db/Query.h"
-#include "service/Criptografia.h"
-#include "service/UDadosAux.h"
+#include "foundation/Criptografia.h"
+#include "foundation/UDadosAux.h"
 
 namespace documents {
 

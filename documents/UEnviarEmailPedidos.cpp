@@ -12,7 +12,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 
 namespace documents {
 

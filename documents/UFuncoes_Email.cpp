@@ -12,7 +12,7 @@
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 
 namespace documents {
 

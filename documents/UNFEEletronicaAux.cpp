@@ -20,12 +20,12 @@
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 #include "platform/ini/IniFile.h"
-#include "service/Criptografia.h"
-#include "service/UDadosAux.h"
-#include "service/UDadosDocumentos.h"
-#include "service/UFuncoes.h"
-#include "service/UFuncoesDados.h"
-#include "service/UFuncoesFuso.h"
+#include "foundation/Criptografia.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UDadosDocumentos.h"
+#include "foundation/UFuncoes.h"
+#include "foundation/UFuncoesDados.h"
+#include "foundation/UFuncoesFuso.h"
 
 namespace documents {
 

@@ -16,10 +16,10 @@
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 #include "platform/mail/Mail.h"
-#include "service/Criptografia.h"
-#include "service/UDadosAux.h"
-#include "service/UDadosDocumentos.h"
-#include "service/UFuncoesFuso.h"
+#include "foundation/Criptografia.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UDadosDocumentos.h"
+#include "foundation/UFuncoesFuso.h"
 
 namespace documents {
 

@@ -14,8 +14,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
-#include "service/UDadosAux.h"
-#include "service/UFuncoes.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UFuncoes.h"
 
 namespace documents {
 

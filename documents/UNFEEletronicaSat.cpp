@@ -19,7 +19,7 @@
 #include "platform/core/Text.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sat/BibliotecaSat.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 
 namespace documents {
 

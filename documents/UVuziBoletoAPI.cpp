@@ -8,7 +8,7 @@
 #include "platform/core/Text.h"
 #include "platform/db/Db.h"
 #include "platform/ini/IniFile.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 #include <filesystem>
 

@@ -11,10 +11,10 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/httpclient/HttpClient.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "service/PravikImpl.h"
 #include "service/UBuscarSefazAux.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 #include "service/USefazServico.h"
 #include "service/UValidacoes.h"
 

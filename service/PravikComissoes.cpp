@@ -10,9 +10,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "service/PravikImpl.h"
-#include "service/UDadosAux.h"
-#include "service/UDadosAuxPrecos.h"
-#include "service/UFuncoes.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UDadosAuxPrecos.h"
+#include "foundation/UFuncoes.h"
 
 namespace quenzo {
 

@@ -6,7 +6,7 @@
 #include "platform/core/Deadline.h"
 #include "platform/core/Exception.h"
 #include "platform/soap/Registry.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 #include "service/UValidacoes.h"
 
 namespace quenzo {

@@ -14,9 +14,9 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "service/PravikImpl.h"
-#include "service/UDadosAux.h"
-#include "service/UDadosDocumentos.h"
-#include "service/UFuncoesFuso.h"
+#include "foundation/UDadosAux.h"
+#include "foundation/UDadosDocumentos.h"
+#include "foundation/UFuncoesFuso.h"
 
 namespace quenzo {
 

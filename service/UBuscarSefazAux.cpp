@@ -10,9 +10,9 @@
 #include "nfe/services/nfe/WebServices.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
-#include "service/Criptografia.h"
-#include "service/UFuncoes.h"
-#include "service/UFuncoesDados.h"
+#include "foundation/Criptografia.h"
+#include "foundation/UFuncoes.h"
+#include "foundation/UFuncoesDados.h"
 
 namespace quenzo {
 

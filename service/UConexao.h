@@ -9,7 +9,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/settings/ServiceSettings.h"
-#include "service/UConfigIni.h"
+#include "foundation/UConfigIni.h"
 
 namespace quenzo {
 

@@ -8,7 +8,7 @@
 #include "platform/crypto/Hex.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Query.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace quenzo {
 

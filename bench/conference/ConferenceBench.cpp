@@ -22,7 +22,7 @@
 
 #include "conference/UJSONClasses.h"
 #include "platform/db/Db.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/conference/InstalacaoTeste.h"
 #include "tests/conference/ServicoDrapel.h"

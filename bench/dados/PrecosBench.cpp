@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/db/Db.h"
-#include "service/UDadosAux.h"
+#include "foundation/UDadosAux.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {

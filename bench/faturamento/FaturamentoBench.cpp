@@ -12,7 +12,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/soap/Envelope.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "service/demo/VendasDemo.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"

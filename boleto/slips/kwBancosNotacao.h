@@ -1,5 +1,5 @@
 #pragma once
-// Shorthands of the bank rules (internal to the rule units).
+// Shorthands of the bank rules, shared by the rule units of the slips and of the registration pairs.
 #include "boleto/slips/kwBancos.h"
 #include "boleto/slips/kwCobranca.h"
 #include "boleto/slips/kwCobrancaRotinas.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The 44-digit bar code of a boleto, its 47-digit digitable line and the interleaved 2-of-5 bars.
-#include "service/UPix.h"
+#include "foundation/UPix.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 #include <algorithm>
 #include <string_view>

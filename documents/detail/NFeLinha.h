@@ -6,7 +6,7 @@
 #include "platform/core/Currency.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Db.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace documents::detail {
 

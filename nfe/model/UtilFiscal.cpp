@@ -7,7 +7,7 @@
 #include "nfe/model/Conversao.h"
 #include "nfe/model/Municipios.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace nfe {
 

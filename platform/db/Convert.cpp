@@ -1,4 +1,4 @@
-#include "platform/db/Convert.h"
+#include "platform/db/detail/Convert.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "platform/core/Text.h"
-#include "platform/db/Convert.h"
+#include "platform/db/detail/Convert.h"
 
 namespace platform::db {
 

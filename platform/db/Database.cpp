@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Text.h"
-#include "platform/db/FbApi.h"
+#include "platform/db/detail/FbApi.h"
 #include "platform/db/Query.h"
 
 namespace platform::db {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/core/Text.h"
-#include "platform/db/FbApi.h"
+#include "platform/db/detail/FbApi.h"
 
 namespace platform::db {
 

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "platform/core/Text.h"
-#include "platform/db/Convert.h"
-#include "platform/db/FbApi.h"
+#include "platform/db/detail/Convert.h"
+#include "platform/db/detail/FbApi.h"
 #include "platform/db/SqlText.h"
 
 namespace platform::db {

@@ -23,9 +23,9 @@
 
 #include "platform/db/Db.h"
 #include "platform/settings/ServiceSettings.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "service/UConexao.h"
-#include "service/UConfigIni.h"
+#include "foundation/UConfigIni.h"
 #include "service/demo/VendasDemo.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include "billing/UCalculoFaturamento.h"
 #include "billing/UCalculoParcelas.h"
 #include "platform/core/Exception.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

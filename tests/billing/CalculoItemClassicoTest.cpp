@@ -8,7 +8,7 @@
 
 #include "billing/UCalculoFaturamento.h"
 #include "platform/core/Exception.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

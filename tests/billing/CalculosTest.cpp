@@ -10,7 +10,7 @@
 #include "billing/UCalculoFiscal.h"
 #include "billing/UICalculos.h"
 #include "platform/core/Text.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "billing/UCalculoComiss.h"
 #include "billing/UCalculoFaturamento.h"
 #include "billing/UCalculoFiscal.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "billing/UCalculoCustos.h"
 #include "platform/core/FormatFloat.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

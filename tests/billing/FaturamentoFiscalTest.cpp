@@ -12,7 +12,7 @@
 #include "billing/UGerarFaturamento_DSTAux.h"
 #include "platform/db/Query.h"
 #include "service/demo/VendasDemo.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "billing/UManifestos_Aux.h"
 #include "platform/core/Exception.h"
 #include "platform/db/Query.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

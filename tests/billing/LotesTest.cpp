@@ -7,7 +7,7 @@
 
 #include "billing/ULancarLotesProdutos.h"
 #include "platform/core/Exception.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "billing/UCalculoFiscal.h"
 #include "billing/UCalculoObs.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "billing/UCalculoFaturamento.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "billing/UCalculoFaturamento.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "billing/UCalculoTotais.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
 

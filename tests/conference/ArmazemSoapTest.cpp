@@ -14,7 +14,7 @@
 #include "platform/db/Db.h"
 #include "platform/soap/Envelope.h"
 #include "platform/soap/XmlText.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/conference/ArmazemTeste.h"
 #include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/FirebirdServer.h"

@@ -1,7 +1,7 @@
 #include "tests/conference/ArmazemTeste.h"
 
 #include "platform/db/Db.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 
 namespace testsupport {
 

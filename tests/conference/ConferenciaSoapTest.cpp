@@ -15,7 +15,7 @@
 #include "conference/UTratamentoErros.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/conference/ArmazemTeste.h"
 #include "tests/conference/InstalacaoTeste.h"
 #include "tests/conference/ServicoDrapel.h"

@@ -5,7 +5,7 @@
 #include "conference/UJSONClasses.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/conference/InstalacaoTeste.h"
 
 namespace drapel {

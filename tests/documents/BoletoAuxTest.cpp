@@ -4,7 +4,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/support/MimeLeitor.h"
 #include "tests/support/SmtpStandIn.h"
 #include "tests/support/TempDir.h"

@@ -11,7 +11,7 @@
 #include "documents/UNFEEletronicaAux.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSet.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"

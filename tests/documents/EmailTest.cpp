@@ -7,7 +7,7 @@
 
 #include "documents/UFuncoes_Email.h"
 #include "platform/mail/Mail.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/support/MimeLeitor.h"
 #include "tests/support/SmtpStandIn.h"
 #include "tests/support/TempDir.h"

@@ -11,7 +11,7 @@
 #include "documents/UDMRels.h"
 #include "documents/UEnviarEmailPedidos.h"
 #include "platform/mail/Mail.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/support/Command.h"
 #include "tests/support/MimeLeitor.h"
 #include "tests/support/SmtpStandIn.h"

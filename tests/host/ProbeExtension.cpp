@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "platform/http/Request.h"
-#include "service/webmodule/UDataModule.h"
+#include "foundation/webmodule/UDataModule.h"
 #include "tests/soap/EchoService.h"
 
 namespace {

@@ -238,7 +238,7 @@ const std::set<std::string>& Acessores() {
 
 // Folders whose data sets are rows of the installation's database.
 bool FonteDeDados(const Literal& l) {
-    for (const char* pasta : {"billing/", "service/", "documents/", "conference/"})
+    for (const char* pasta : {"foundation/", "billing/", "service/", "documents/", "conference/"})
         if (l.file.rfind(pasta, 0) == 0) return true;
     return false;
 }
@@ -307,7 +307,7 @@ struct Verificacao {
 std::vector<Literal> LiteraisDasFontes() {
     std::vector<Literal> todos;
     const fs::path raiz = ERP_SOURCE_DIR;
-    for (const char* area : {"platform", "service", "conference", "billing", "nfe", "boleto", "documents", "host"}) {
+    for (const char* area : {"platform", "foundation", "nfe", "boleto", "billing", "conference", "documents", "service", "host"}) {
         if (!fs::exists(raiz / area)) continue;
         for (const auto& e : fs::recursive_directory_iterator(raiz / area)) {
             const auto ext = e.path().extension();

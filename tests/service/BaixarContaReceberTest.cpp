@@ -8,7 +8,7 @@
 
 #include "platform/settings/ServiceSettings.h"
 #include "service/PravikImpl.h"
-#include "tests/service/DadosAuxBanco.h"
+#include "tests/foundation/DadosAuxBanco.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "PravikSoap.h"
 #include "platform/core/FormatFloat.h"
-#include "service/UDadosDocumentos.h"
+#include "foundation/UDadosDocumentos.h"
 #include "service/demo/VendasDemo.h"
 #include "tests/nfe/ValidadorXSD.h"
 #include "tests/nfe_services/SefazTeste.h"

@@ -13,7 +13,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/soap/Envelope.h"
-#include "service/Criptografia.h"
+#include "foundation/Criptografia.h"
 #include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/DbMonitor.h"
 #include "tests/support/FirebirdServer.h"

@@ -7,7 +7,7 @@
 #include "boleto/registration/core/Texto.h"
 #include "nfe/model/TextoXML.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 
 namespace boleto::registro {
 

@@ -6,7 +6,7 @@
 #include "boleto/registration/driver/BoletoWS.h"
 #include "boleto/registration/pix/BRCode.h"
 #include "platform/core/Text.h"
-#include "service/UFuncoes.h"
+#include "foundation/UFuncoes.h"
 #include "platform/core/Integer.h"
 
 namespace boleto::registro {

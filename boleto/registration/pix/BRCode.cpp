@@ -6,7 +6,7 @@
 #include "boleto/registration/core/Texto.h"
 #include "nfe/model/TextoXML.h"
 #include "platform/core/Text.h"
-#include "service/UPix.h"
+#include "foundation/UPix.h"
 
 namespace boleto::registro {
 

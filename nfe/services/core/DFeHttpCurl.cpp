@@ -9,8 +9,8 @@
 
 #include "nfe/services/core/DFeException.h"
 #include "platform/core/Deadline.h"
-#include "nfe/services/core/DFeOpenSSLInterno.h"
-#include "nfe/services/core/DFeSSLBackends.h"
+#include "nfe/services/core/detail/DFeOpenSSLInterno.h"
+#include "nfe/services/core/detail/DFeSSLBackends.h"
 
 namespace nfe::backends {
 

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "nfe/services/core/DFeException.h"
-#include "nfe/services/core/DFeOpenSSLInterno.h"
-#include "nfe/services/core/DFeSSLBackends.h"
+#include "nfe/services/core/detail/DFeOpenSSLInterno.h"
+#include "nfe/services/core/detail/DFeSSLBackends.h"
 
 namespace nfe::backends {
 

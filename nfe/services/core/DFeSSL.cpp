@@ -12,7 +12,7 @@
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
-#include "nfe/services/core/DFeSSLBackends.h"
+#include "nfe/services/core/detail/DFeSSLBackends.h"
 #include "platform/core/Text.h"
 
 namespace nfe {

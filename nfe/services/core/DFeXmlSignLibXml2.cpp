@@ -17,7 +17,7 @@
 
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
-#include "nfe/services/core/DFeSSLBackends.h"
+#include "nfe/services/core/detail/DFeSSLBackends.h"
 
 namespace nfe::backends {
 
