@@ -38,8 +38,7 @@ struct TComissaoParams {
 };
 
 // Reads with pQry and writes nothing.
-TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry,
-                                    const TComissaoParams& p);
+TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, platform::db::Query& pQry, const TComissaoParams& p);
 
 // Commission base of one receivable instalment (pParcela, in Edit or Insert state) from the sale's
 // (pVenda): its share of the sale's base, less the bank expense where the sale charges it. The invoice

@@ -39,8 +39,7 @@ void PercReducaoSTItem(quenzo::TDadosAux& pDadosAux, DataSet& pItens, std::int32
     const double reducao = pItens.FieldByName("PERCREDUCAO").AsFloat();
     if (!pDadosAux.ModuloDisponivel("Faturamentos - Não lançar % redução ICMS na ST") && reducao > 0)
         reducaoST.SetAsFloat(reducao);
-    else
-        reducaoST.Clear();
+    else reducaoST.Clear();
 }
 
 double PercDiferimentoItem(quenzo::TDadosAux& pDadosAux, Query& pQry, std::int32_t pCodEmpresa,
@@ -104,8 +103,8 @@ void LimiteRecargasManifesto(quenzo::TDadosAux& pDadosAux, std::int32_t pNroMani
                         " atingido: " + std::to_string(maximo));
 }
 
-std::int16_t FinalidadeNFe(quenzo::TDadosAux& pDadosAux, std::string_view pCodNatOper,
-                           std::int16_t pCodTipoOperacao, std::int32_t pNroVendaEstorno, bool pPorTipoOperacao) {
+std::int16_t FinalidadeNFe(quenzo::TDadosAux& pDadosAux, std::string_view pCodNatOper, std::int16_t pCodTipoOperacao,
+                           std::int32_t pNroVendaEstorno, bool pPorTipoOperacao) {
     Query q(pDadosAux.DataBase, pDadosAux.Transaction);
     if (pPorTipoOperacao && pCodNatOper.empty()) {
         q.setSql(

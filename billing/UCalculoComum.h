@@ -31,8 +31,8 @@ void LimiteRecargasManifesto(quenzo::TDadosAux& pDadosAux, std::int32_t pNroMani
 
 // finNFe of a sale: 1 normal, 2 complementary, 3 adjustment, 4 return of goods. With
 // pPorTipoOperacao (the fiscal calculator) an empty nature reads the operation type instead.
-std::int16_t FinalidadeNFe(quenzo::TDadosAux& pDadosAux, std::string_view pCodNatOper,
-                           std::int16_t pCodTipoOperacao, std::int32_t pNroVendaEstorno, bool pPorTipoOperacao);
+std::int16_t FinalidadeNFe(quenzo::TDadosAux& pDadosAux, std::string_view pCodNatOper, std::int16_t pCodTipoOperacao,
+                           std::int32_t pNroVendaEstorno, bool pPorTipoOperacao);
 
 // Profitability of a sale price against the product's cost-table row (PROD_CUSTOS): its cost by
 // CustoProduto, with the ICMS differential and the nature's DIFAL settings given. pDS and pQry are

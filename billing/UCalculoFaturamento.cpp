@@ -64,8 +64,7 @@ double TCalculoFaturamento::PercDiferimento(std::int32_t pCodEmpresa, std::int32
                                             std::string_view pCodProduto, std::string_view pCodNatoper) {
     return PercDiferimentoItem(qwDadosAux, qwQryAux, pCodEmpresa, pCodCliente, pCodProduto, pCodNatoper);
 }
-void TCalculoFaturamento::NroMaxRecargas(std::int32_t pNroManifesto, std::int32_t pNroVenda,
-                                         std::int32_t pCodEmpresa) {
+void TCalculoFaturamento::NroMaxRecargas(std::int32_t pNroManifesto, std::int32_t pNroVenda, std::int32_t pCodEmpresa) {
     LimiteRecargasManifesto(qwDadosAux, pNroManifesto, pNroVenda, pCodEmpresa);
 }
 // The operation type plays no part here: an empty nature reads as one that is not found.
@@ -81,8 +80,8 @@ double TCalculoFaturamento::VlrCobrancaAnterior(std::int16_t pCodVendedor) {
 void TCalculoFaturamento::CalculaTotais(TTotais& Totais, DataSet*, double pPercDesconto, double pValDesconto,
                                         bool pValDesc, bool pValFrete, bool pSomaFreteTotal, bool pRecalDespAcess,
                                         double pValAcresc, TConfigOper*) {
-    TCalculadoraTotais c{qwDSVendas, qwDSVendas_Prods, qwDSVendas_Servs, qwDadosAux, qwQryAux, qwfQryAux, false,
-                         {}, {}, {}, {}};
+    TCalculadoraTotais c{
+        qwDSVendas, qwDSVendas_Prods, qwDSVendas_Servs, qwDadosAux, qwQryAux, qwfQryAux, false, {}, {}, {}, {}};
     c.CalcNFSTrib = [this] { return qwCalcNFSTrib; };
     c.RecalcularItem = [this](TImpostoItens& pItem, double pPerc, std::int32_t) {
         CalculaItem(pItem, pPerc, &qwQryAux, false, 0, false);
@@ -149,8 +148,7 @@ void TCalculoFaturamento::CalcularComissoesMultiplas() {
 }
 
 void TCalculoFaturamento::ComissoesMultiplas(std::int32_t Codigo) {
-    const std::string padrao =
-        PadraoPedidoVenda(qwDadosAux, qwQryAux, qwDSVendas.FieldByName("NROVENDA").AsInteger());
+    const std::string padrao = PadraoPedidoVenda(qwDadosAux, qwQryAux, qwDSVendas.FieldByName("NROVENDA").AsInteger());
     GravarComissaoVenda(qwDadosAux, qwQryAux, qwfQryAux, qwDSVendas, qwDSVendas_Prods, Codigo, padrao, true);
 }
 

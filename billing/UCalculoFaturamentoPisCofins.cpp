@@ -159,7 +159,8 @@ void AtribuirPISCOFINS(Query& Qry, std::int32_t pCodEmpresa, DataSet& Itens, std
     Qry.set("CODNATOPER", natureza).open();
     if (Qry.eof()) {
         Qry.close();
-        Qry.setSql("SELECT CODCONTRIB, CODTIPCRED, CODBASECALC FROM CLASSFISCAL WHERE CODCLASSFISCAL = :CODCLASSFISCAL");
+        Qry.setSql(
+            "SELECT CODCONTRIB, CODTIPCRED, CODBASECALC FROM CLASSFISCAL WHERE CODCLASSFISCAL = :CODCLASSFISCAL");
         Qry.set("CODCLASSFISCAL", classe).open();
     }
     for (const char* coluna : {"CODCONTRIB", "CODTIPCRED", "CODBASECALC"})
@@ -182,8 +183,7 @@ bool ValidarSituacaoPISCOFINS(std::int32_t pCodEmpresa, std::int32_t pNroItem, s
     if (pTipo == "E" && p < 50) quenzo::MsgErro("PIS informado no item " + item + " de saída e nota é de entrada!");
     if (pTipo == "S" && p >= 50 && p != 99)
         quenzo::MsgErro("PIS informado no item " + item + " de entrada e nota é de saída!");
-    if (pTipo == "E" && c < 50)
-        quenzo::MsgErro("COFINS informado no item " + item + " de saída e nota é de entrada!");
+    if (pTipo == "E" && c < 50) quenzo::MsgErro("COFINS informado no item " + item + " de saída e nota é de entrada!");
     if (pTipo == "S" && c >= 50 && c != 99)
         quenzo::MsgErro("COFINS informado no item " + item + " de entrda e nota é de saída!");
     return true;

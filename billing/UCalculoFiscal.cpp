@@ -61,8 +61,8 @@ void TCalculoFiscal::ComissoesMultiplas(std::int32_t Codigo) {
 void TCalculoFiscal::CalculaTotais(TTotais& Totais, DataSet*, double pPercDesconto, double pValDesconto, bool pValDesc,
                                    bool pValFrete, bool pSomaFreteTotal, bool pRecalDespAcess, double pValAcresc,
                                    TConfigOper*) {
-    TCalculadoraTotais c{qwDSVendas, qwDSVendas_Prods, qwDSVendas_Servs, qwDadosAux, qwQryAux, qwfQryAux, true,
-                         {}, {}, {}, {}};
+    TCalculadoraTotais c{
+        qwDSVendas, qwDSVendas_Prods, qwDSVendas_Servs, qwDadosAux, qwQryAux, qwfQryAux, true, {}, {}, {}, {}};
     c.CalcNFSTrib = [this] { return qwCalcNFSTrib; };
     c.RecalcularItem = [this](TImpostoItens& pItem, double pPerc, std::int32_t pCodTipoOperacao) {
         TConfigOper regra;

@@ -28,12 +28,10 @@ public:
                        TConfigOper* pConfigOper) override;
     void CalculaItem(TImpostoItens& Item, double pPercDesconto, platform::db::Query* pQryAux2, bool pCalcICMSManual,
                      double pPercICMS, bool prVeioDoPdv) override;
-    void CalculaItem(TImpostoItens& Item, TConfigOper& pConfigOper, double pPercDesconto,
-                     platform::db::Query* pQryAux2, bool pCalcICMSManual, double pPercICMS, double pVALICMSXML,
-                     bool pTemXML) override;
-    TObs OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOper, std::int32_t pCodCliente,
-                 bool pJuntarMensagens, double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF,
-                 double BCIRRF) override;
+    void CalculaItem(TImpostoItens& Item, TConfigOper& pConfigOper, double pPercDesconto, platform::db::Query* pQryAux2,
+                     bool pCalcICMSManual, double pPercICMS, double pVALICMSXML, bool pTemXML) override;
+    TObs OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOper, std::int32_t pCodCliente, bool pJuntarMensagens,
+                 double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF, double BCIRRF) override;
     void RecalcularItem(TImpostoItens wItem, double& OValorAdicionalICMSInciso) override;
     void LancaContas(platform::db::DataSet& pDSCRec, bool pPreVenda, bool pFaturalmentoAlt) override;
     void PercReducao_ST(std::int32_t pCodCliente, std::int32_t pCodEmpresa, std::string_view pCodNatoper) override;
@@ -77,7 +75,7 @@ private:
     // The service-tax settings of the rule of the current service document.
     TRegraServicos RegraServicos();
 
-    platform::db::Query qwQryAux;   // work data set; getConfigOperacao leaves it on the rule row
+    platform::db::Query qwQryAux;  // work data set; getConfigOperacao leaves it on the rule row
     quenzo::TDadosAux& qwDadosAux;
     platform::db::Query qwfQryAux;  // work statement
     platform::db::DataSet& qwDSVendas;

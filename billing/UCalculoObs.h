@@ -21,9 +21,9 @@ struct TCalculadoraObs {
     platform::db::DataSet& Vendas;  // on the sale's row
     platform::db::DataSet& Prods;   // its product items (the partial manifest note walks them)
     quenzo::TDadosAux& Dados;
-    platform::db::Query& QryAux;    // the calculator's work data set
-    bool Fiscal = false;            // TCalculoFiscal's steps, else the classic ones
-    bool CalcNFSTrib = false;       // the service-invoice withholdings text applies
+    platform::db::Query& QryAux;  // the calculator's work data set
+    bool Fiscal = false;          // TCalculoFiscal's steps, else the classic ones
+    bool CalcNFSTrib = false;     // the service-invoice withholdings text applies
     // BASEICMS and VALICMS of the current item with the given ICMS rate typed by hand (the
     // calculator's item engine).
     std::function<std::pair<double, double>(double pPercICMS)> ImpostoManual;

@@ -29,8 +29,8 @@ struct TVarianteParcelas {
 // pDSCRec (its CONTASRECEBER rows, ordered by NROLANCTO). Posts every instalment; edits the header
 // without posting it. pCalculo gives the commission bases and the totals recomputed after boleto fees.
 void LancarParcelasVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, platform::db::Query& pQryAux,
-                         platform::db::Query& pfQryAux, platform::db::DataSet& pVenda,
-                         platform::db::DataSet& pDSCRec, bool pPreVenda, const TVarianteParcelas& pVariante);
+                         platform::db::Query& pfQryAux, platform::db::DataSet& pVenda, platform::db::DataSet& pDSCRec,
+                         bool pPreVenda, const TVarianteParcelas& pVariante);
 
 // Recomputes the totals of the sale on pVenda (positioned, in Edit state) through pCalculo's CalculaTotais,
 // writes them into the row (not posted) and rebuilds the instalments on pTbCReceber when the total

@@ -45,13 +45,13 @@ struct TRegraServicos {
 
 // The calculator a totalling runs for. Everything is borrowed.
 struct TCalculadoraTotais {
-    platform::db::DataSet& Vendas;       // header row
-    platform::db::DataSet& Prods;        // product items ("TbCompras_Prods": purchase mode)
-    platform::db::DataSet* Servs;        // service items, may be absent
+    platform::db::DataSet& Vendas;  // header row
+    platform::db::DataSet& Prods;   // product items ("TbCompras_Prods": purchase mode)
+    platform::db::DataSet* Servs;   // service items, may be absent
     quenzo::TDadosAux& Dados;
-    platform::db::Query& QryAux;         // the calculator's work data set
-    platform::db::Query& fQryAux;        // the calculator's work statement
-    bool Fiscal = false;                 // TCalculoFiscal's path, else the classic one
+    platform::db::Query& QryAux;   // the calculator's work data set
+    platform::db::Query& fQryAux;  // the calculator's work statement
+    bool Fiscal = false;           // TCalculoFiscal's path, else the classic one
     // The service-invoice path is open (classic: EMPRESAS_NFSTRIB has rows; fiscal: the last rule
     // found is a services rule). Asked when the path is reached.
     std::function<bool()> CalcNFSTrib;

@@ -42,7 +42,11 @@ struct TLotesManifesto {
 struct TGerarFaturamento_DSTAux::TChamada {
     TChamada(platform::db::Database& db, platform::db::Transaction& tr, const TParamsFaturamento& pp,
              platform::db::DataSet& proxNF)
-        : p(pp), TbProxNF(proxNF), TbPedidos(db, tr), TbFaturarPorEmpresa(db, tr), Itens(db, tr, "Itens"),
+        : p(pp),
+          TbProxNF(proxNF),
+          TbPedidos(db, tr),
+          TbFaturarPorEmpresa(db, tr),
+          Itens(db, tr, "Itens"),
           Aux2(db, tr) {}
 
     const TParamsFaturamento& p;
@@ -99,12 +103,12 @@ struct TValorSQL {
 };
 
 struct TGerarFaturamento_DSTAux::TVenda {
-    std::string NaturezaExpr;          // SQL expression of the sale's nature
+    std::string NaturezaExpr;                 // SQL expression of the sale's nature
     std::optional<std::string> NaturezaFixa;  // bound as :NAT_FIXA in it
     TValorSQL Transp, Placa, UFPlaca, RNTC;
     std::optional<std::string> FretePorConta;
     platform::Date DataSaida{};
-    std::string CodNatOper;   // read back after the insert
+    std::string CodNatOper;  // read back after the insert
     std::string TipoNota;
     TNaturezaSubst NatSubst;
     std::string NatPrimeiroItem;

@@ -41,17 +41,17 @@ public:
 // The arguments of one billing call (names as the callers give them).
 struct TParamsFaturamento {
     std::int32_t NroPedido = 0;
-    std::int32_t CodEmpresa = 0;     // 1 or more
-    std::int32_t NroSerie = 0;       // replaced by the order's series when it has one
-    std::string CodNatOper;          // empty: derived per order or item
-    std::int32_t NroRom = 0;         // load list: transport data from it
-    std::int32_t NroLote = 0;        // load lot: transport data from it
-    std::string Tipo;                // "Y" changes the series rule
+    std::int32_t CodEmpresa = 0;  // 1 or more
+    std::int32_t NroSerie = 0;    // replaced by the order's series when it has one
+    std::string CodNatOper;       // empty: derived per order or item
+    std::int32_t NroRom = 0;      // load list: transport data from it
+    std::int32_t NroLote = 0;     // load lot: transport data from it
+    std::string Tipo;             // "Y" changes the series rule
     std::int32_t NroRecarga = 0;
     std::optional<platform::Date> DataLimite;
-    std::string TipoDoc;             // "E", "F", "N", "C", "S"; empty: derived
+    std::string TipoDoc;  // "E", "F", "N", "C", "S"; empty: derived
     std::int32_t CodTipoEst = 0;
-    std::string NroPedsAgrup;        // orders billed together: comma-separated numbers
+    std::string NroPedsAgrup;  // orders billed together: comma-separated numbers
     std::int32_t CodPortador = 0;
     std::int32_t CodCPagto = 0;
     std::int32_t CodCaixa = 0;
@@ -65,8 +65,7 @@ using TFabricaCalculo = std::function<std::unique_ptr<ICalculos>(
 
 // Runs pExecutar; on a failure waits pEspera and tries again, at most pTentativas times in all; the
 // last failure passes on with its message.
-void ExecutarComTentativas(const std::function<void()>& pExecutar, int pTentativas,
-                           std::chrono::milliseconds pEspera,
+void ExecutarComTentativas(const std::function<void()>& pExecutar, int pTentativas, std::chrono::milliseconds pEspera,
                            const std::function<void(std::chrono::milliseconds)>& pEsperar);
 
 class TGerarFaturamento_DSTAux {
@@ -81,8 +80,8 @@ public:
     std::int32_t GerarFaturamento(const TParamsFaturamento& p, platform::db::DataSet& TbProxNF);
 
     // Promotional price of a product for the client and seller, 0 when none applies.
-    double CalculaPromocao(std::string_view pCodProduto, double pQtde, std::string_view pUN,
-                           std::int32_t pCodCliente, std::int32_t pCodVendedor);
+    double CalculaPromocao(std::string_view pCodProduto, double pQtde, std::string_view pUN, std::int32_t pCodCliente,
+                           std::int32_t pCodVendedor);
     // An interstate nature (6.x) becomes the in-state one (5.x) for on-site operations, and for
     // NFC-e when the consumer's data are not sent.
     std::string ChangeCFOP(std::string_view pCodNatOper, quenzo::TDadosAux& pDadosAux, std::string_view pTipoDoc);
@@ -94,8 +93,8 @@ public:
     // load list has no exchanges. pDSTrocas (CODPRODUTO, QTDE; PRECO for the second form) may be null.
     std::int32_t GerarPedidoTroca(std::int32_t pNroRom, std::int32_t pCodEmpresa, quenzo::TDadosAux& pDadosAux,
                                   std::string_view pCodNatoper, std::string_view pTipoPed, std::int32_t pCodCliente,
-                                  std::int32_t pCodVendedor, platform::db::DataSet* pDSTRocas,
-                                  bool TipoEstControlaLote, bool pTrocNRealiz, std::int16_t pCodTipoEst);
+                                  std::int32_t pCodVendedor, platform::db::DataSet* pDSTRocas, bool TipoEstControlaLote,
+                                  bool pTrocNRealiz, std::int16_t pCodTipoEst);
     std::int32_t GerarPedidoTroca2(std::int32_t pNroRom, std::int32_t pCodEmpresa, quenzo::TDadosAux& pDadosAux,
                                    std::string_view pCodNatoper, std::string_view pTipoPed, std::int32_t pCodCliente,
                                    std::int32_t pCodVendedor, platform::db::DataSet* pDSTRocas);

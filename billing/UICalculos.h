@@ -222,12 +222,12 @@ struct TDadosCliente {
     std::int32_t CODCIDADE = 0;
     std::string CNAE;
     std::string UF;
-    std::string ORGAOPUBLICO;       // "S" public body / "N"
-    std::string POSSUI_SUFRAMA;     // "T" / "F"
-    std::string CONTRIBUINTE;       // "C", "I", "N" or "T"
+    std::string ORGAOPUBLICO;    // "S" public body / "N"
+    std::string POSSUI_SUFRAMA;  // "T" / "F"
+    std::string CONTRIBUINTE;    // "C", "I", "N" or "T"
     std::string CONSUMIDOR_FINAL;
     std::string DESTACARSTRETIDO;
-    double UF_PERCICMS = 0;         // internal ICMS rate of its state
+    double UF_PERCICMS = 0;  // internal ICMS rate of its state
     std::string PRESENCACOMPRADOR;
 };
 
@@ -379,9 +379,8 @@ public:
     std::string SOMAR_VALDESP_PISCOFINS;
 
     // A property settable by name: its name and member.
-    using TMembro = std::variant<std::string TConfigOper::*, std::int16_t TConfigOper::*,
-                                 std::int32_t TConfigOper::*, double TConfigOper::*,
-                                 platform::Timestamp TConfigOper::*>;
+    using TMembro = std::variant<std::string TConfigOper::*, std::int16_t TConfigOper::*, std::int32_t TConfigOper::*,
+                                 double TConfigOper::*, platform::Timestamp TConfigOper::*>;
     struct TPropriedade {
         std::string_view Nome;
         TMembro Membro;
@@ -420,8 +419,8 @@ public:
                              bool pCalcICMSManual, double pPercICMS, bool prVeioDoPdv) = 0;
     // 7: the rule-driven item engine
     virtual void CalculaItem(TImpostoItens& Item, TConfigOper& pConfigOper, double pPercDesconto,
-                             platform::db::Query* pQryAux2, bool pCalcICMSManual, double pPercICMS,
-                             double pVALICMSXML, bool pTemXML) = 0;
+                             platform::db::Query* pQryAux2, bool pCalcICMSManual, double pPercICMS, double pVALICMSXML,
+                             bool pTemXML) = 0;
     // 8
     virtual TObs OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOper, std::int32_t pCodCliente,
                          bool pJuntarMensagens, double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL,

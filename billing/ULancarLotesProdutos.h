@@ -41,8 +41,7 @@ public:
 
 private:
     void LancarLotesProduto(std::string_view pOrigem, const std::string& pCodProduto, std::string_view pTipoNota,
-                            std::int16_t pCodVendedor, std::int32_t pNroManifesto, std::int32_t pTipoEst,
-                            double pQtde);
+                            std::int16_t pCodVendedor, std::int32_t pNroManifesto, std::int32_t pTipoEst, double pQtde);
 
     platform::db::DataSet& TbOrigem;
     platform::db::DataSet& TbLotes;

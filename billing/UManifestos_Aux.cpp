@@ -17,7 +17,8 @@ platform::Date HojeLocal() {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return platform::makeDate(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
+    return platform::makeDate(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                              static_cast<unsigned>(tm.tm_mday));
 }
 const std::string kNaturezas = std::string("(") + kNaturezasManifesto + ")";
 
@@ -43,7 +44,8 @@ std::int32_t TManifestos_Aux::UltimoManifestoVendedor(std::int16_t pCodVendedor)
     TbAux.close();
     TbAux.setSql("select CODVENDEDOR_EQUIP from VENDEDORES where CODVENDEDOR = :CODVENDEDOR");
     TbAux.set("CODVENDEDOR", static_cast<std::int32_t>(pCodVendedor)).open();
-    if (!TbAux.eof() && TbAux.fieldAt(0).asInt() > 0) pCodVendedor = static_cast<std::int16_t>(TbAux.fieldAt(0).asInt());
+    if (!TbAux.eof() && TbAux.fieldAt(0).asInt() > 0)
+        pCodVendedor = static_cast<std::int16_t>(TbAux.fieldAt(0).asInt());
     TbAux.close();
     TbAux.setSql(
         "select first 1 V.NRODOCUMENTO from VENDAS V where V.NRODOCUMENTO is not null and coalesce(V.NRORECARGA, 0) <= "
@@ -156,10 +158,8 @@ double TManifestos_Aux::QtdeManifestoPorTipo(std::string_view pTipo, const std::
         " and V.SITUACAO not in ('C', 'G') and V.TIPONOTA = 'S' and substring(V.CODNATOPER from 3 for 3) <> '910' and "
         "P.TIPO <> 'T' and ";
     std::string sql;
-    if (pTipo == "VEND")
-        sql = vendas + "N.EMITEDUPL = 'T'";
-    else if (pTipo == "OUT")
-        sql = vendas + "N.EMITEDUPL <> 'T'";
+    if (pTipo == "VEND") sql = vendas + "N.EMITEDUPL = 'T'";
+    else if (pTipo == "OUT") sql = vendas + "N.EMITEDUPL <> 'T'";
     else if (pTipo == "BONIF")
         sql = "select SUM(VP.QTDE) from VENDAS V join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA where" + comum +
               " and V.SITUACAO not in ('C', 'G') and V.TIPONOTA = 'S' and substring(V.CODNATOPER from 3 for 3) = '910'";
@@ -167,24 +167,25 @@ double TManifestos_Aux::QtdeManifestoPorTipo(std::string_view pTipo, const std::
         sql = "select SUM(VP.QTDE) from VENDAS V join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA where" + comum +
               " and V.SITUACAO not in ('C', 'G') and V.TIPONOTA = 'E'";
     else if (pTipo == "REC") {
-        sql = "select SUM(VP.QTDE) from VENDAS V join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA where V.NRORECARGA = "
-              ":NROMANIFESTO and VP.CODPRODUTO = :CODPRODUTO and V.CODEMPRESA = :CODEMPRESA and V.SITUACAO not in "
-              "('C', 'G')";
+        sql =
+            "select SUM(VP.QTDE) from VENDAS V join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA where V.NRORECARGA = "
+            ":NROMANIFESTO and VP.CODPRODUTO = :CODPRODUTO and V.CODEMPRESA = :CODEMPRESA and V.SITUACAO not in "
+            "('C', 'G')";
         if (!SemNroRecarga.empty()) {
             sql += " and V.NROVENDA not in (";
             for (std::size_t i = 0; i < SemNroRecarga.size(); ++i) sql += (i ? ", :SR" : ":SR") + std::to_string(i);
             sql += ")";
         }
     } else if (pTipo == "TROCA")
-        sql = "select sum(L.QTDE) from (select SUM(T.QTDE) QTDE from TROCAS T join PEDIDOS P on T.NROPEDIDO = "
-              "P.NROPEDIDO where T.NROMANIFESTO = :NROMANIFESTO and P.CODEMPRESA = :CODEMPRESA and T.CODPRODUTO = "
-              ":CODPRODUTO union all select SUM(PP.QTDE) QTDE from PEDIDOS P join PED_PRODS PP on P.NROPEDIDO = "
-              "PP.NROPEDIDO join VENDAS V on P.NROVENDA = V.NROVENDA where V.NROMANIFESTO = :NROMANIFESTO and "
-              "PP.CODPRODUTO = :CODPRODUTO and V.CODEMPRESA = :CODEMPRESA and V.SITUACAO not in ('C', 'G') and "
-              "V.TIPONOTA = 'S' and substring(V.CODNATOPER from 3 for 3) <> '910' and P.TIPO = 'T' and P.SITUACAO <> "
-              "4) L";
-    else
-        return 0;
+        sql =
+            "select sum(L.QTDE) from (select SUM(T.QTDE) QTDE from TROCAS T join PEDIDOS P on T.NROPEDIDO = "
+            "P.NROPEDIDO where T.NROMANIFESTO = :NROMANIFESTO and P.CODEMPRESA = :CODEMPRESA and T.CODPRODUTO = "
+            ":CODPRODUTO union all select SUM(PP.QTDE) QTDE from PEDIDOS P join PED_PRODS PP on P.NROPEDIDO = "
+            "PP.NROPEDIDO join VENDAS V on P.NROVENDA = V.NROVENDA where V.NROMANIFESTO = :NROMANIFESTO and "
+            "PP.CODPRODUTO = :CODPRODUTO and V.CODEMPRESA = :CODEMPRESA and V.SITUACAO not in ('C', 'G') and "
+            "V.TIPONOTA = 'S' and substring(V.CODNATOPER from 3 for 3) <> '910' and P.TIPO = 'T' and P.SITUACAO <> "
+            "4) L";
+    else return 0;
     TbAux2.close();
     TbAux2.setSql(sql);
     TbAux2.set("NROMANIFESTO", NroManifesto).set("CODPRODUTO", pCodProduto).set("CODEMPRESA", CodEmpresa);
@@ -218,9 +219,10 @@ const std::vector<TManifestoCobranca>& TManifestos_Aux::CobrancasManifesto(std::
         if (pDataIni) filtro += " and CP.DATAPAGTO >= :DATAINI";
         if (pDataFin) filtro += " and CP.DATAPAGTO <= :DATAFIN";
     } else {
-        filtro = " and CP.DATAPAGTO >= (select first 1 V.DATA from VENDAS V where V.NRODOCUMENTO = :NROMANIFESTO and "
-                 "substring(V.CODNATOPER from 1 for 5) in " +
-                 kNaturezas + " and V.CODEMPRESA = :CODEMPRESA)";
+        filtro =
+            " and CP.DATAPAGTO >= (select first 1 V.DATA from VENDAS V where V.NRODOCUMENTO = :NROMANIFESTO and "
+            "substring(V.CODNATOPER from 1 for 5) in " +
+            kNaturezas + " and V.CODEMPRESA = :CODEMPRESA)";
     }
     TbAux.close();
     TbAux.setSql(
@@ -257,9 +259,10 @@ double TManifestos_Aux::SaldoACobrar(std::string_view pNroManifesto) {
     const std::string nro = platform::text::trim(pNroManifesto);
     if (nro.empty()) throw platform::Exception("[AVISO] Falta informar o nro do manifesto");
     TbAux.close();
-    TbAux.setSql("select first 1 V.VLCOBRANCAANT from VENDAS V where V.NRODOCUMENTO = CAST(:NRO AS VARCHAR(20)) and "
-                 "substring(V.CODNATOPER from 1 for 5) in " +
-                 kNaturezas);
+    TbAux.setSql(
+        "select first 1 V.VLCOBRANCAANT from VENDAS V where V.NRODOCUMENTO = CAST(:NRO AS VARCHAR(20)) and "
+        "substring(V.CODNATOPER from 1 for 5) in " +
+        kNaturezas);
     TbAux.set("NRO", nro).open();
     const double r = TbAux.eof() ? 0 : TbAux.fieldAt(0).asDouble();
     TbAux.close();

@@ -22,13 +22,13 @@ class TManifestoDetalhe {
 public:
     std::string CodProduto;
     std::string Produto;
-    double QtdeCarga = 0;  // loaded
-    double QtdeRec = 0;    // reloaded
-    double QtdeRet = 0;    // returned
-    double QtdeVend = 0;   // sold
-    double QtdeTroca = 0;  // exchanged
-    double QtdeBonif = 0;  // given as bonus
-    double QtdeOutros = 0; // other outgoing
+    double QtdeCarga = 0;   // loaded
+    double QtdeRec = 0;     // reloaded
+    double QtdeRet = 0;     // returned
+    double QtdeVend = 0;    // sold
+    double QtdeTroca = 0;   // exchanged
+    double QtdeBonif = 0;   // given as bonus
+    double QtdeOutros = 0;  // other outgoing
     double Saldo = 0;
     double SaldoParaRetorno = 0;
     std::optional<platform::Timestamp> DataUltimaVenda;
@@ -63,7 +63,7 @@ public:
     double SaldoACobrar(std::string_view NroManifesto);
 
     std::int32_t NroManifesto = 0;
-    std::int32_t SemNroCarga = 0;        // above 0: the loaded quantity counts as 0
+    std::int32_t SemNroCarga = 0;             // above 0: the loaded quantity counts as 0
     std::vector<std::int32_t> SemNroRecarga;  // sales left out of the reloaded quantity
     std::int32_t CodEmpresa = 0;
 

@@ -37,8 +37,7 @@ std::string DataHoraLocal(std::chrono::system_clock::time_point pInstante) {
     std::chrono::seconds local = segundos.time_since_epoch();
     try {
         local = date::current_zone()->to_local(segundos).time_since_epoch();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return platform::formatDateTimeBR(platform::Timestamp(local));
 }
 

@@ -86,9 +86,7 @@ std::string RespostaCodigoZero(F&& pOperacao, bool pCodadosComCodigo) {
         return pOperacao();
     } catch (const ZeltoException& e) {
         return pCodadosComCodigo ? RetornoJSON(e) : RetornoJSON(0, e.what());
-    } catch (const std::exception& e) {
-        return RetornoJSON(0, e.what());
-    }
+    } catch (const std::exception& e) { return RetornoJSON(0, e.what()); }
 }
 
 }  // namespace
@@ -102,9 +100,9 @@ std::string TPravik::LocalizarInventarioAberto(const std::string& pJSONConfig, c
 }
 
 std::string TPravik::EfetuarLeituraProdutoInventarioPorCodigo(const std::string& pJSONConfig,
-                                                               const std::string& pNroInventario,
-                                                               const std::string& pCodProduto, const std::string& pQtde,
-                                                               const std::string& pNroLote) {
+                                                              const std::string& pNroInventario,
+                                                              const std::string& pCodProduto, const std::string& pQtde,
+                                                              const std::string& pNroLote) {
     return RespostaCodificada([&] {
         TSessaoConf sessao(pJSONConfig, Servico());
         auto& ds = sessao.DataSet();
@@ -132,10 +130,10 @@ std::string TPravik::EfetuarLeituraProdutoInventarioPorCodigo(const std::string&
 }
 
 std::string TPravik::EfetuarLeituraProdutoInventarioPorCodBarras(const std::string& pJSONConfig,
-                                                                  const std::string& pNroInventario,
-                                                                  const std::string& pCodBarras,
-                                                                  const std::string& pQtde,
-                                                                  const std::string& pNroLote) {
+                                                                 const std::string& pNroInventario,
+                                                                 const std::string& pCodBarras,
+                                                                 const std::string& pQtde,
+                                                                 const std::string& pNroLote) {
     return RespostaCodificada([&] {
         TSessaoConf sessao(pJSONConfig, Servico());
         auto& ds = sessao.DataSet();
@@ -172,9 +170,8 @@ std::string TPravik::EfetuarLeituraProdutoInventarioPorCodBarras(const std::stri
 }
 
 std::string TPravik::EfetuarResetLeituraProdutoInventario(const std::string& pJSONConfig,
-                                                           const std::string& pNroInventario,
-                                                           const std::string& pCodProduto,
-                                                           const std::string& pNroLote) {
+                                                          const std::string& pNroInventario,
+                                                          const std::string& pCodProduto, const std::string& pNroLote) {
     return RespostaCodigoZero(
         [&] {
             TSessaoConf sessao(pJSONConfig, Servico());

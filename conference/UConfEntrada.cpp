@@ -8,8 +8,8 @@ namespace drapel {
 
 using platform::db::Query;
 
-TConferenciaEntrada ValidarConferenciaEntrada(Query& pDataSet, int32_t pNroConf, bool pIniciando,
-                                              int32_t pCodUsuario, int32_t pNroLote) {
+TConferenciaEntrada ValidarConferenciaEntrada(Query& pDataSet, int32_t pNroConf, bool pIniciando, int32_t pCodUsuario,
+                                              int32_t pNroLote) {
     if (pNroConf < 1) throw ZeltoException(58);
     pDataSet.close();
     pDataSet.setSql(

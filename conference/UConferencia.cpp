@@ -42,8 +42,7 @@ void ValidarUmPedido(Query& ds, int32_t nro, bool verificarConferido, bool inici
     if (!iniciando && ds.field("CODUSUARIO").asInt() != codUsuario) throw ZeltoException(16);
     const int32_t situacao = ds.field("SITUACAO").asInt();
     if (situacao != 1 && situacao != 2) throw ZeltoException(39);
-    if (ds.field("PADRAO_PEDIDO").asString() == "R" || ds.field("NROMANIFESTO").asInt() > 0)
-        throw ZeltoException(40);
+    if (ds.field("PADRAO_PEDIDO").asString() == "R" || ds.field("NROMANIFESTO").asInt() > 0) throw ZeltoException(40);
     ds.close();
 }
 
@@ -87,8 +86,7 @@ platform::Timestamp Agora() {
     std::chrono::seconds local = agora.time_since_epoch();
     try {
         local = date::current_zone()->to_local(agora).time_since_epoch();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return platform::Timestamp(local);
 }
 
@@ -111,35 +109,26 @@ bool QtdesIguais(double a, double b) { return std::llround(a * 10000.0) == std::
 void ValidarPedido(Query& pDataSet, int32_t pNro, int32_t pTipo, bool pVerificarConferido, bool pIniciando,
                    int32_t pCodUsuario, int32_t pLote) {
     switch (pTipo) {
-        case kTipoPedido:
-            ValidarUmPedido(pDataSet, pNro, pVerificarConferido, pIniciando, pCodUsuario, pLote);
-            return;
+        case kTipoPedido: ValidarUmPedido(pDataSet, pNro, pVerificarConferido, pIniciando, pCodUsuario, pLote); return;
         case kTipoRomaneio:
-        case kTipoLoteCarga:
-            ValidarLista(pDataSet, pNro, pTipo, pVerificarConferido, pIniciando, pLote);
-            return;
-        default:
-            throw ZeltoException(12);
+        case kTipoLoteCarga: ValidarLista(pDataSet, pNro, pTipo, pVerificarConferido, pIniciando, pLote); return;
+        default: throw ZeltoException(12);
     }
 }
 
 std::vector<TPedidoSelecao> PedidosDaSelecao(Query& pDataSet, int32_t pNro, int32_t pTipo) {
     pDataSet.close();
     switch (pTipo) {
-        case kTipoPedido:
-            pDataSet.setSql("SELECT NROPEDIDO, NROLOTECONF FROM PEDIDOS WHERE NROPEDIDO = :NRO");
-            break;
+        case kTipoPedido: pDataSet.setSql("SELECT NROPEDIDO, NROLOTECONF FROM PEDIDOS WHERE NROPEDIDO = :NRO"); break;
         case kTipoRomaneio:
             pDataSet.setSql(
                 "SELECT P.NROPEDIDO, P.NROLOTECONF FROM ROMANEIO_PED_DST R "
                 "JOIN PEDIDOS P ON P.NROPEDIDO = R.NROPEDIDO WHERE R.NROROMANEIO = :NRO ORDER BY P.NROPEDIDO");
             break;
         case kTipoLoteCarga:
-            pDataSet.setSql(
-                "SELECT NROPEDIDO, NROLOTECONF FROM PEDIDOS WHERE NROLOTECARGA = :NRO ORDER BY NROPEDIDO");
+            pDataSet.setSql("SELECT NROPEDIDO, NROLOTECONF FROM PEDIDOS WHERE NROLOTECARGA = :NRO ORDER BY NROPEDIDO");
             break;
-        default:
-            return {};
+        default: return {};
     }
     pDataSet.set("NRO", pNro);
     std::vector<TPedidoSelecao> pedidos;

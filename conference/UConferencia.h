@@ -17,9 +17,9 @@ namespace drapel {
 void ExigirPermissao(TSessaoConf& s, const char* pModulo, const char* pTipo, int32_t pCod);
 
 // PedidosVO.tipo: what `nro` selects.
-inline constexpr int32_t kTipoPedido = 1;      // one order (NROPEDIDO)
-inline constexpr int32_t kTipoRomaneio = 2;    // the orders of a romaneio (ROMANEIO_PED_DST)
-inline constexpr int32_t kTipoLoteCarga = 3;   // the orders of a load lot (PEDIDOS.NROLOTECARGA)
+inline constexpr int32_t kTipoPedido = 1;     // one order (NROPEDIDO)
+inline constexpr int32_t kTipoRomaneio = 2;   // the orders of a romaneio (ROMANEIO_PED_DST)
+inline constexpr int32_t kTipoLoteCarga = 3;  // the orders of a load lot (PEDIDOS.NROLOTECARGA)
 
 // Raises the ZeltoException of the first rule the selection breaks. pVerificarConferido refuses a
 // selection already conferred or held by a pending cut; pIniciando asks for orders without a lot

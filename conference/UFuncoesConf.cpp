@@ -29,8 +29,8 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     TConfigIni config;
     config.wLocalBancoDados = ini.readString("Config", "local banco dados");
     const std::string senha = ini.readString("Config", "senha banco dados");
-    config.wSenhaBancoDados = senha.empty() ? pServico.defaultDatabasePassword()
-                                            : quenzo::Criptografar("D", senha, pServico.scramblerKey());
+    config.wSenhaBancoDados =
+        senha.empty() ? pServico.defaultDatabasePassword() : quenzo::Criptografar("D", senha, pServico.scramblerKey());
     if (config.wLocalBancoDados.empty()) throw ZeltoException(3);
     return config;
 }
@@ -50,9 +50,7 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
     });
     try {
         db->open();
-    } catch (const std::exception&) {
-        throw ZeltoException(3);
-    }
+    } catch (const std::exception&) { throw ZeltoException(3); }
     platform::db::InstallationKeeper::instance().served(db->params(), pServico.installationKeeperIdle());
     return db;
 }
@@ -118,6 +116,8 @@ TSessaoConf::TSessaoConf(std::string_view pJSONConfig, const ServiceSettings& pS
     : TSessaoConf(UnmarshalJSON<ConfigVO>(pJSONConfig), pServico) {}
 
 TSessaoConf::TSessaoConf(ConfigVO pConfig, const ServiceSettings& pServico)
-    : TConexaoConf(pConfig.urlIntegracao, pServico), qwConfig(std::move(pConfig)), qwCodUsuario(ValidarLogin(qwConfig)) {}
+    : TConexaoConf(pConfig.urlIntegracao, pServico),
+      qwConfig(std::move(pConfig)),
+      qwCodUsuario(ValidarLogin(qwConfig)) {}
 
 }  // namespace drapel

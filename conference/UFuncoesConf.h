@@ -24,8 +24,7 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
 TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
 
 // Open connection to the installation's database; ZeltoException 2 or 3.
-std::unique_ptr<platform::db::Database> ConectarBanco(std::string_view pUrlIntegracao,
-                                                      const ServiceSettings& pServico);
+std::unique_ptr<platform::db::Database> ConectarBanco(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
 
 // Started transaction: read-write, read committed with record versions, no wait.
 std::unique_ptr<platform::db::Transaction> CriarTransacao(platform::db::Database& pDataBase);
@@ -88,9 +87,7 @@ template <class F>
 std::string RespostaCodificada(F&& pOperacao) {
     try {
         return pOperacao();
-    } catch (const ZeltoException& e) {
-        return RetornoJSON(e);
-    }
+    } catch (const ZeltoException& e) { return RetornoJSON(e); }
 }
 
 }  // namespace drapel

@@ -21,9 +21,9 @@ double StrToFloat(std::string_view pTexto);
 
 // Header of an inventory.
 struct TInventario {
-    std::string situacao;               // "F": finished
+    std::string situacao;  // "F": finished
     std::optional<platform::Date> dataBase;
-    int32_t codTipoEst = 0;             // 0: the general stock
+    int32_t codTipoEst = 0;  // 0: the general stock
 };
 
 // The inventory's header; empty when there is none.

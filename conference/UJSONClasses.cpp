@@ -27,9 +27,7 @@ ordered_json parseLimitado(std::string_view text) {
     return ordered_json::parse(text.begin(), text.end(), limite);
 }
 
-std::string texto(const ordered_json& j) {
-    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
+std::string texto(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
 // Up to 15 significant digits, shortest form: 2.5, 10, 0.333333333333333.
 ordered_json numeroJSON(double value) {
@@ -38,8 +36,7 @@ ordered_json numeroJSON(double value) {
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     double rounded = 0;
     std::from_chars(buf, res.ptr, rounded);
-    if (std::trunc(rounded) == rounded && std::fabs(rounded) < 9.0e15)
-        return static_cast<int64_t>(rounded);
+    if (std::trunc(rounded) == rounded && std::fabs(rounded) < 9.0e15) return static_cast<int64_t>(rounded);
     return rounded;
 }
 
@@ -51,8 +48,8 @@ struct Escritor {
 };
 
 [[noreturn]] void campoInvalido(const char* name, const ordered_json& v) {
-    throw platform::Exception(std::string("Valor JSON de tipo inválido no campo \"") + name + "\": " +
-                              std::string(v.type_name()));
+    throw platform::Exception(std::string("Valor JSON de tipo inválido no campo \"") + name +
+                              "\": " + std::string(v.type_name()));
 }
 
 struct Leitor {
@@ -111,8 +108,7 @@ ordered_json objetoJSON(const T& obj, int id) {
 
 bool espacoUnicode(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Length of the well-formed UTF-8 sequence at s[i] and its code point; 1 and the byte otherwise.
@@ -181,9 +177,7 @@ ordered_json NormalizarJSON(std::string_view pJSON) {
     ordered_json parsed;
     try {
         parsed = parseLimitado(pJSON);
-    } catch (const std::exception&) {
-        throw ZeltoException(11);
-    }
+    } catch (const std::exception&) { throw ZeltoException(11); }
     if (!parsed.is_object()) throw ZeltoException(11);
     ordered_json normal = ordered_json::object();
     for (const char* name : {"type", "id", "fields"}) {
@@ -221,10 +215,10 @@ ordered_json ParseJSON(std::string_view pJSON) {
     }
 }
 
-#define DRAPEL_VALUE_OBJECT(T)                                              \
-    template std::string MarshalJSON<T>(const T&);                          \
-    template std::string MarshalLista<T>(const std::vector<T>&);            \
-    template T UnmarshalJSON<T>(std::string_view);                          \
+#define DRAPEL_VALUE_OBJECT(T)                                   \
+    template std::string MarshalJSON<T>(const T&);               \
+    template std::string MarshalLista<T>(const std::vector<T>&); \
+    template T UnmarshalJSON<T>(std::string_view);               \
     template T UnmarshalObjeto<T>(const ordered_json&);
 
 DRAPEL_VALUE_OBJECT(ConfigVO)

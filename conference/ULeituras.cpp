@@ -249,8 +249,8 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     ds.open();
     if (!ds.eof()) {
         const bool igual = ds.field("NROLOTE").asInt() == lote && ds.field("CODBARRAS").asString() == r.codbarras &&
-                           ds.field("CODPRODUTO").asInt() == codigo &&
-                           ds.field("QTDE").asCurrency() == qtde && ds.field("CODUSUARIO").asInt() == s.CodUsuario() &&
+                           ds.field("CODPRODUTO").asInt() == codigo && ds.field("QTDE").asCurrency() == qtde &&
+                           ds.field("CODUSUARIO").asInt() == s.CodUsuario() &&
                            ds.field("IDLEITURA").asInt() == r.idleitura;
         ds.close();
         if (!igual) throw ZeltoException(22);

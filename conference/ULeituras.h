@@ -50,8 +50,7 @@ struct TLeituraGravada {
 // pQtde to the lot's rows of its product; a failed processing leaves the rows as they were. A
 // reading with no row of its product left in the lot is stored as 28. Commits, then raises
 // ZeltoException with the stored code (1 included), which the caller answers.
-[[noreturn]] void GravarResultadoLeitura(int32_t pCod, const TLeituraGravada& pLeitura, double pQtde,
-                                         TSessaoConf& s);
+[[noreturn]] void GravarResultadoLeitura(int32_t pCod, const TLeituraGravada& pLeitura, double pQtde, TSessaoConf& s);
 
 // The lot's product lines with expected and read quantities and the readings summed by unit.
 std::string LocalizarPed_Prods(TSessaoConf& s, const PedidosVO& p, bool pExibirStatus, bool pResultadoConf,

@@ -9,8 +9,8 @@ namespace drapel {
 
 // Installation settings the warehouse service reads from Config.ini.
 struct TConfigIni {
-    std::string wLocalBancoDados;   // database location
-    std::string wSenhaBancoDados;   // database password, already decoded
+    std::string wLocalBancoDados;  // database location
+    std::string wSenhaBancoDados;  // database password, already decoded
 };
 
 // Text of a code of the service's message table; any other code gives "Erro Desconhecido".

@@ -20,8 +20,7 @@ using platform::db::Query;
 namespace {
 
 void ExigirPermissaoInclusao(TSessaoConf& pSessao) {
-    if (!PossuiPermissao(pSessao.CodUsuario(), "CONFERENCIA_ENTRADA", "I", pSessao.DataSet()))
-        throw ZeltoException(55);
+    if (!PossuiPermissao(pSessao.CodUsuario(), "CONFERENCIA_ENTRADA", "I", pSessao.DataSet())) throw ZeltoException(55);
 }
 
 std::optional<std::string> TextoOuNulo(const std::string& pTexto) {
@@ -166,8 +165,8 @@ std::string TZeltoConfEntrada::EfetuarLeitura_Entr(const std::string& pJSONConfi
             bool igual = false;
             try {
                 const auto g = FormaGravada(r, ds);
-                igual = gravada == std::make_tuple(r.nroconf, r.codbarras, g.codproduto, sessao.CodUsuario(),
-                                                   r.idleitura, g.qtde);
+                igual = gravada ==
+                        std::make_tuple(r.nroconf, r.codbarras, g.codproduto, sessao.CodUsuario(), r.idleitura, g.qtde);
             } catch (const ZeltoException&) {
                 // a reading that could not be stored now is not the one stored before
             }
@@ -221,9 +220,8 @@ std::string TZeltoConfEntrada::ProcessarLeitura_Entr(const std::string& pJSONCon
 
         if (const int32_t falha = FalhaFatorCodBarras(codbarras, ds); falha != 0)
             GravarResultadoLeituraEntr(falha, nro, 0, ds);
-        const double qtde = r.codbarras.empty()
-                                ? r.qtde
-                                : FatorDoCodBarras(resultado, r.codbarras, ds).value_or(0) * r.qtde;
+        const double qtde =
+            r.codbarras.empty() ? r.qtde : FatorDoCodBarras(resultado, r.codbarras, ds).value_or(0) * r.qtde;
         GravarResultadoLeituraEntr(1, nro, qtde, ds);
     });
 }
@@ -350,8 +348,7 @@ std::string TZeltoConfEntrada::ProcessarConferencia_Entr(const std::string& pJSO
             ds.execute();
         }
         for (const auto& [cod, qtde] : lido) {
-            const bool temItem =
-                std::any_of(itens.begin(), itens.end(), [&](const TItem& i) { return i.cod == cod; });
+            const bool temItem = std::any_of(itens.begin(), itens.end(), [&](const TItem& i) { return i.cod == cod; });
             if (!temItem && qtde > Currency()) situacao = "P";
         }
 

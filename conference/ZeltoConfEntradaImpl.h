@@ -19,7 +19,8 @@ public:
     std::string LocalizarConferencia_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada);
     std::string EfetuarLeitura_Entr(const std::string& pJSONConfig, const std::string& pJSONConfer_Entr_Leitura);
     std::string ProcessarLeitura_Entr(const std::string& pJSONConfig, const std::string& pJSONConfer_Entr_Leitura);
-    std::string LocalizarConfer_Entr_Prods(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada, bool pResultadoConf);
+    std::string LocalizarConfer_Entr_Prods(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada,
+                                           bool pResultadoConf);
     std::string ProcessarConferencia_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entrada);
     std::string VerificarSituacaoConf_Entr(const std::string& pJSONConfig, const std::string& pJSONConferencias_Entr);
 

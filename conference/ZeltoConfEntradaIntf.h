@@ -3,7 +3,8 @@
 
 namespace drapel {
 
-// Registers IZeltoConfEntrada ("urn:ZeltoConfEntradaIntf-IZeltoConfEntrada") with its 7 operations, served by TZeltoConfEntrada.
+// Registers IZeltoConfEntrada ("urn:ZeltoConfEntradaIntf-IZeltoConfEntrada") with its 7 operations, served by
+// TZeltoConfEntrada.
 void RegistrarIZeltoConfEntrada(platform::soap::Registry& registry);
 
 }  // namespace drapel

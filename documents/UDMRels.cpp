@@ -130,8 +130,9 @@ bool TDMRels::MontarTemplate(const std::string& pRel, platform::db::DataSet* pDa
     platform::db::Query TbRelatorios(qwDataBase, qwTransaction);
     auto abrir = [&](bool comEmpresa) {
         TbRelatorios.close();
-        TbRelatorios.setSql(std::string("SELECT ARQUIVO FROM RELATORIOS WHERE NOMEARQUIVO = CAST(:NOME AS VARCHAR(255))") +
-                            (comEmpresa ? " AND CODEMPRESA = :CODEMPRESA" : "") + " ORDER BY ARQUIVO");
+        TbRelatorios.setSql(
+            std::string("SELECT ARQUIVO FROM RELATORIOS WHERE NOMEARQUIVO = CAST(:NOME AS VARCHAR(255))") +
+            (comEmpresa ? " AND CODEMPRESA = :CODEMPRESA" : "") + " ORDER BY ARQUIVO");
         TbRelatorios.set("NOME", pRel);
         if (comEmpresa) TbRelatorios.set("CODEMPRESA", pCodEmp);
         TbRelatorios.open();

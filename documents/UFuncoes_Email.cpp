@@ -35,7 +35,6 @@ TPastaTemporaria::~TPastaTemporaria() {
     std::filesystem::remove_all(qwPasta, e);
 }
 
-
 namespace {
 
 std::string LerArquivo(const std::string& pNome) {
@@ -114,8 +113,8 @@ void EnviarEmailSMTP(const std::string& pHost, const std::string& pPorta, const 
     platform::mail::sendInBackground(std::move(conta), std::move(msg));
 }
 
-bool EnviarEmailConfigurado(platform::db::Query& pQuery, const std::string& pDestinatarios,
-                            const std::string& pCopias, const std::string& pAssunto, const std::string& pCorpo,
+bool EnviarEmailConfigurado(platform::db::Query& pQuery, const std::string& pDestinatarios, const std::string& pCopias,
+                            const std::string& pAssunto, const std::string& pCorpo,
                             const std::vector<std::string>& pAnexos, bool pPermitirSemDestinatario, bool pHTML,
                             std::int32_t pCodEmpresa, const std::string& pTipo, bool pExigirConfiguracao,
                             const std::string& pChave) {
@@ -160,9 +159,7 @@ bool EnviarEmailConfigurado(platform::db::Query& pQuery, const std::string& pDes
                         destinatarios.empty() ? std::string() : destinatarios.front(), pAssunto, {corpo},
                         pQuery.field("SEGSSL_EMNFE").asString() == "T", &copias, &pAnexos, false,
                         pQuery.field("SEGTSL_EMNFE").asString() == "T", pPermitirSemDestinatario, pHTML);
-    } catch (...) {
-        return false;
-    }
+    } catch (...) { return false; }
     return true;
 }
 

@@ -43,8 +43,8 @@ void EnviarEmailSMTP(const std::string& pHost, const std::string& pPorta, const 
 // The company's mail settings of the kind pTipo (EMPRESAS_CONFEMAIL), else the company's invoice-mail
 // settings (EMPRESAS); the stored password is unscrambled with pChave. True when the mail was handed
 // to a thread, false when preparing it failed; a missing settings row or attachment raises.
-bool EnviarEmailConfigurado(platform::db::Query& pQuery, const std::string& pDestinatarios,
-                            const std::string& pCopias, const std::string& pAssunto, const std::string& pCorpo,
+bool EnviarEmailConfigurado(platform::db::Query& pQuery, const std::string& pDestinatarios, const std::string& pCopias,
+                            const std::string& pAssunto, const std::string& pCorpo,
                             const std::vector<std::string>& pAnexos, bool pPermitirSemDestinatario, bool pHTML,
                             std::int32_t pCodEmpresa, const std::string& pTipo, bool pExigirConfiguracao,
                             const std::string& pChave);

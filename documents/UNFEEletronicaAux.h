@@ -69,9 +69,9 @@ public:
 
     bool CancelarNFE(std::int32_t pNroVenda);
     // Sends at once (pEnviarAgora) or on a background thread; the note's XML and DANFE attached.
-    void EnviarEMailNFE(std::int32_t pCodEmpresa, nfe::NotaFiscal& pNota, const std::vector<std::string>& pDestinatarios,
-                        bool pCartaCorrecao, bool pCancelamento, const std::string& pChaveCanc,
-                        const std::string& pProtocoloCanc, bool pEnviarAgora);
+    void EnviarEMailNFE(std::int32_t pCodEmpresa, nfe::NotaFiscal& pNota,
+                        const std::vector<std::string>& pDestinatarios, bool pCartaCorrecao, bool pCancelamento,
+                        const std::string& pChaveCanc, const std::string& pProtocoloCanc, bool pEnviarAgora);
     // The DANFE PDF of the loaded notes; the path of the first one's file.
     std::string GerarPDF();
 

@@ -302,8 +302,7 @@ void TNFEEletronicaAux::MontarCFE(platform::Date DataSaida, platform::Timestamp 
     static thread_local std::mt19937 gerador{std::random_device{}()};
     auto sessao = [&] { return std::uniform_int_distribution<int>(100000, 999999)(gerador); };
     const auto estado = sat.ConsultarStatusOperacional(sessao(), codigoAtivacao);
-    if (estado.Codigo() != 10000)
-        throw platform::Exception("SAT " + estado.Campo(1) + ": " + estado.Mensagem());
+    if (estado.Codigo() != 10000) throw platform::Exception("SAT " + estado.Campo(1) + ": " + estado.Mensagem());
     cfe->NumeroSerieSAT = estado.Campo(5);
     const int sessaoVenda = sessao();
     const auto r = sat.EnviarDadosVenda(sessaoVenda, codigoAtivacao, dados);
@@ -314,8 +313,7 @@ void TNFEEletronicaAux::MontarCFE(platform::Date DataSaida, platform::Timestamp 
         throw platform::Exception("SAT " + (r.Campo(1).empty() ? std::string("sem resposta") : r.Campo(1)) + ": " +
                                   mensagem);
     }
-    if (r.Sessao() != sessaoVenda)
-        throw platform::Exception("SAT: resposta de outra sessão (" + r.Campo(0) + ")");
+    if (r.Sessao() != sessaoVenda) throw platform::Exception("SAT: resposta de outra sessão (" + r.Campo(0) + ")");
     std::string chave = r.Campo(8);
     if (chave.rfind("CFe", 0) == 0) chave = chave.substr(3);
     if (chave.size() != 44 || !nfe::ValidarNumeros(chave) || !nfe::DecodificarBase64(r.Campo(6), cfe->Assinado))
@@ -333,17 +331,19 @@ void TNFEEletronicaAux::MontarCFE(platform::Date DataSaida, platform::Timestamp 
     // The CF-e recorded on the sale, its receivables and the postings of those.
     const int numero = std::atoi(cfe->Numero.c_str());
     detail::TDesfazerAoSair desfazer(Transaction);
-    fQryAux.setSql("update VENDAS V set NRODOCUMENTO = :NUMERO, DATAEMISSAONF = :DATA, HORAEMISSAONF = :HORA, "
-                   "USUARIO_EMISS = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
-                   "CHAVEACESSO = :CHAVE, SITUACAO = 'I' where NROVENDA = :NROVENDA");
+    fQryAux.setSql(
+        "update VENDAS V set NRODOCUMENTO = :NUMERO, DATAEMISSAONF = :DATA, HORAEMISSAONF = :HORA, "
+        "USUARIO_EMISS = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
+        "CHAVEACESSO = :CHAVE, SITUACAO = 'I' where NROVENDA = :NROVENDA");
     fQryAux.set("NUMERO", numero).set("DATA", DataSaida).set("HORA", platform::formatTime(platform::timeOf(HoraSaida)));
     fQryAux.set("CHAVE", chave).set("NROVENDA", venda);
     fQryAux.execute();
     fQryAux.setSql("update CONTASRECEBER set NRODOCUMENTO = :NUMERO where NROVENDA = :NROVENDA");
     fQryAux.set("NUMERO", numero).set("NROVENDA", venda);
     fQryAux.execute();
-    fQryAux.setSql("update LANCAMENTOS set NRODOCUMENTO = :DOC where ORIGEM = 'R' and "
-                   "NROORIGEM in (select NROLANCTO from CONTASRECEBER where NROVENDA = :NROVENDA)");
+    fQryAux.setSql(
+        "update LANCAMENTOS set NRODOCUMENTO = :DOC where ORIGEM = 'R' and "
+        "NROORIGEM in (select NROLANCTO from CONTASRECEBER where NROVENDA = :NROVENDA)");
     fQryAux.set("DOC", cfe->Numero + "/01").set("NROVENDA", venda);
     fQryAux.execute();
     Transaction.commitRetaining();
@@ -361,8 +361,8 @@ void TNFEEletronicaAux::PrepararImpressao(const std::string& operacao) {
     const bool venda = operacao == "I";
 
     TExtrato e;
-    e.Cru("\x1B@");     // reset
-    e.Cru("\x1Bt\x02"); // code page 850
+    e.Cru("\x1B@");      // reset
+    e.Cru("\x1Bt\x02");  // code page 850
     e.Centro(c.Fantasia.empty() ? c.Emitente : c.Fantasia);
     e.Centro(c.Emitente);
     e.Linha(c.Endereco);
@@ -395,9 +395,14 @@ void TNFEEletronicaAux::PrepararImpressao(const std::string& operacao) {
         e.Centro(c.TimeStamp.substr(6, 2) + "/" + c.TimeStamp.substr(4, 2) + "/" + c.TimeStamp.substr(0, 4) + " - " +
                  c.TimeStamp.substr(8, 2) + ":" + c.TimeStamp.substr(10, 2) + ":" + c.TimeStamp.substr(12, 2));
     e.Centro(Grupos(c.Chave));
-    e.Cru("\x1B" "a\x01");  // centred symbol
+    e.Cru(
+        "\x1B"
+        "a\x01");  // centred symbol
     e.QRCode(c.Chave + "|" + c.TimeStamp + "|" + Num(c.Total, 2) + "|" + c.DocDestinatario + "|" + c.QRCode);
-    e.Cru(std::string("\x1B" "a\x00", 3));
+    e.Cru(
+        std::string("\x1B"
+                    "a\x00",
+                    3));
     e.Cru("\n\n\n\x1DV\x01");  // partial cut
 
     std::ofstream saida(porta, std::ios::binary | std::ios::app);

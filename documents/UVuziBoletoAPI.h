@@ -69,7 +69,8 @@ struct TRegistroBanco {
 };
 
 // Registers the title unless an earlier call already did (then the stored answer is loaded and
-// nothing is sent); a due date before pHoje is refused unsent. Writes the answer and the attempt's log on the transaction, commits nothing.
+// nothing is sent); a due date before pHoje is refused unsent. Writes the answer and the attempt's log on the
+// transaction, commits nothing.
 TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
                                   boleto::registro::TVuziBoleto& ABoleto, std::int32_t ANroLancto,
                                   platform::Date pHoje);

@@ -56,8 +56,7 @@ bool umDigito11(Digitos d, int maximo = 9) {
 // Two check digits at the end, each over all the digits before it.
 bool doisDigitos11(Digitos d, int maximo) {
     std::size_t n = d.size();
-    return dv11(somaCiclo(d, n - 2, maximo)) == dig(d, n - 2) &&
-           dv11(somaCiclo(d, n - 1, maximo)) == dig(d, n - 1);
+    return dv11(somaCiclo(d, n - 2, maximo)) == dig(d, n - 2) && dv11(somaCiclo(d, n - 1, maximo)) == dig(d, n - 1);
 }
 
 bool ac(Digitos d) { return doisDigitos11(d, 9); }  // also DF
@@ -156,9 +155,7 @@ bool rr(Digitos d) { return somaPesos(d, {1, 2, 3, 4, 5, 6, 7, 8}) % 9 == dig(d,
 // The São Paulo digits are the last digit of the remainder itself.
 int dvSP(Digitos d) { return somaPesos(d, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10; }
 
-bool sp(Digitos d) {
-    return dvSP(d) == dig(d, 8) && somaCiclo(d, 11, 10) % 11 % 10 == dig(d, 11);
-}
+bool sp(Digitos d) { return dvSP(d) == dig(d, 8) && somaCiclo(d, 11, 10) % 11 % 10 == dig(d, 11); }
 
 // Rural producers of São Paulo: "P", eight digits, their check digit, three more digits.
 bool spProdutorRural(Digitos d) { return d.size() == 12 && dvSP(d) == dig(d, 8); }
@@ -185,38 +182,22 @@ struct Regra {
 };
 
 constexpr std::array kRegras = {
-    Regra{"AC", 13, "01", ac},
-    Regra{"AL", 9, "24", al},
-    Regra{"AP", 9, "03", ap},
-    Regra{"AM", 9, "", am},
-    Regra{"BA", 8, "", ba},
-    Regra{"BA", 9, "", ba},
-    Regra{"CE", 9, "", simples},
-    Regra{"DF", 13, "07", ac},
-    Regra{"ES", 9, "", simples},
-    Regra{"GO", 9, "10|11|15|20|21|22|23|24|25|26|27|28|29", go},
-    Regra{"MA", 9, "12", simples},
-    Regra{"MT", 11, "", simples},
-    Regra{"MS", 9, "28|50", simples},
-    Regra{"MG", 13, "", mg},
-    Regra{"PA", 9, "15", simples},
-    Regra{"PB", 9, "", simples},
-    Regra{"PR", 10, "", pr},
-    Regra{"PE", 9, "", pe},
-    Regra{"PE", 14, "", pe},
-    Regra{"PI", 9, "", simples},
-    Regra{"RJ", 8, "", rj},
-    Regra{"RN", 9, "20", rn},
-    Regra{"RN", 10, "20", rn},
-    Regra{"RS", 10, "", simples},
-    Regra{"RO", 9, "", ro},
-    Regra{"RO", 14, "", ro},
-    Regra{"RR", 9, "24", rr},
-    Regra{"SC", 9, "", simples},
-    Regra{"SP", 12, "", sp},
-    Regra{"SE", 9, "", simples},
-    Regra{"TO", 9, "", to},
-    Regra{"TO", 11, "", to},
+    Regra{"AC", 13, "01", ac},        Regra{"AL", 9, "24", al},
+    Regra{"AP", 9, "03", ap},         Regra{"AM", 9, "", am},
+    Regra{"BA", 8, "", ba},           Regra{"BA", 9, "", ba},
+    Regra{"CE", 9, "", simples},      Regra{"DF", 13, "07", ac},
+    Regra{"ES", 9, "", simples},      Regra{"GO", 9, "10|11|15|20|21|22|23|24|25|26|27|28|29", go},
+    Regra{"MA", 9, "12", simples},    Regra{"MT", 11, "", simples},
+    Regra{"MS", 9, "28|50", simples}, Regra{"MG", 13, "", mg},
+    Regra{"PA", 9, "15", simples},    Regra{"PB", 9, "", simples},
+    Regra{"PR", 10, "", pr},          Regra{"PE", 9, "", pe},
+    Regra{"PE", 14, "", pe},          Regra{"PI", 9, "", simples},
+    Regra{"RJ", 8, "", rj},           Regra{"RN", 9, "20", rn},
+    Regra{"RN", 10, "20", rn},        Regra{"RS", 10, "", simples},
+    Regra{"RO", 9, "", ro},           Regra{"RO", 14, "", ro},
+    Regra{"RR", 9, "24", rr},         Regra{"SC", 9, "", simples},
+    Regra{"SP", 12, "", sp},          Regra{"SE", 9, "", simples},
+    Regra{"TO", 9, "", to},           Regra{"TO", 11, "", to},
 };
 
 bool prefixoAceito(Digitos d, std::string_view prefixos) {
@@ -245,8 +226,7 @@ bool ValidarInscricaoEstadual(std::string_view pInscricao, std::string_view pUF)
     if (uf == "MT" && !digitos.empty() && digitos.size() < 11) digitos.insert(0, 11 - digitos.size(), '0');
 
     for (const Regra& r : kRegras)
-        if (r.uf == uf && r.tamanho == digitos.size() && prefixoAceito(digitos, r.prefixos) &&
-            r.confere(digitos))
+        if (r.uf == uf && r.tamanho == digitos.size() && prefixoAceito(digitos, r.prefixos) && r.confere(digitos))
             return true;
     return false;
 }

@@ -24,14 +24,38 @@ public:
     std::int32_t NroOrigem = 0;
     std::string Motivo;
 
-    TValoresConta& SetNro(std::int32_t v) { Nro = v; return *this; }
-    TValoresConta& SetNroLancto(std::int32_t v) { NroLancto = v; return *this; }
-    TValoresConta& SetDataAbatimento(platform::Timestamp v) { DataAbatimento = v; return *this; }
-    TValoresConta& SetValDesconto(platform::Currency v) { ValDesconto = v; return *this; }
-    TValoresConta& SetValCredito(platform::Currency v) { ValCredito = v; return *this; }
-    TValoresConta& SetOrigem(std::string v) { Origem = std::move(v); return *this; }
-    TValoresConta& SetNroOrigem(std::int32_t v) { NroOrigem = v; return *this; }
-    TValoresConta& SetMotivo(std::string v) { Motivo = std::move(v); return *this; }
+    TValoresConta& SetNro(std::int32_t v) {
+        Nro = v;
+        return *this;
+    }
+    TValoresConta& SetNroLancto(std::int32_t v) {
+        NroLancto = v;
+        return *this;
+    }
+    TValoresConta& SetDataAbatimento(platform::Timestamp v) {
+        DataAbatimento = v;
+        return *this;
+    }
+    TValoresConta& SetValDesconto(platform::Currency v) {
+        ValDesconto = v;
+        return *this;
+    }
+    TValoresConta& SetValCredito(platform::Currency v) {
+        ValCredito = v;
+        return *this;
+    }
+    TValoresConta& SetOrigem(std::string v) {
+        Origem = std::move(v);
+        return *this;
+    }
+    TValoresConta& SetNroOrigem(std::int32_t v) {
+        NroOrigem = v;
+        return *this;
+    }
+    TValoresConta& SetMotivo(std::string v) {
+        Motivo = std::move(v);
+        return *this;
+    }
 };
 
 // Works on the database and transaction given; commits nothing.
@@ -49,8 +73,7 @@ public:
     // separated by commas), and only of NroOrigem when it is > 0.
     TContasReceber& RemoverAbatimentos(std::int32_t NroLancamento, EOpOrigem Operacao, std::string_view Origem,
                                        std::int32_t NroOrigem);
-    platform::Currency BuscarSomaAbatimentos(std::int32_t NroLancamento, EOpOrigem Operacao,
-                                             std::string_view Origem);
+    platform::Currency BuscarSomaAbatimentos(std::int32_t NroLancamento, EOpOrigem Operacao, std::string_view Origem);
 
 private:
     platform::db::Database& FDbCnx;

@@ -83,7 +83,6 @@ enum class TTipoVendaMinimaMultipla { tvmMinima, tvmMultipla };
 enum class TDevolCancPedido { deSolicitarCanc, deCancelar, deNaoCancelar };
 // ---- end of the records of the data-access routines
 
-
 // Module names that are on for the installation. Names are matched exactly but
 // without regard to letter case; a sorted list is searched by halves.
 class TModulosList {
@@ -162,8 +161,7 @@ public:
     TClassFiscal Cod_Benef_Fiscal(const platform::db::Query& pTabela, const platform::db::Query& pTbProds,
                                   platform::db::Query& pTbAux);
     TClassFiscal Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t pCodEmpresa, std::string_view pCodProduto,
-                                  std::string_view pSitTrib, std::string_view pCodNatOper,
-                                  platform::db::Query& pTbAux);
+                                  std::string_view pSitTrib, std::string_view pCodNatOper, platform::db::Query& pTbAux);
     // The item's CEST (the caller writes it to its field).
     std::string BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCodClassFiscal, std::int32_t wCodConfig);
     // Registers a tax situation code of more than 2 characters when SIT_TRIB lacks it.
@@ -178,19 +176,18 @@ public:
                                std::string_view pCodNatOper, bool pFornec, std::string_view pUF, bool pCalcRelatorio,
                                std::int32_t pCodEmpresa, std::int32_t pCodConfig = 0);
     // Rule from the fiscal configuration (pOpcaoTributaria: the client's tax option).
-    TSubstituicao CalculaSubst(const TSubstConfigOper& pConfigOper, std::int32_t pOpcaoTributaria,
-                               bool pCalcRelatorio);
+    TSubstituicao CalculaSubst(const TSubstConfigOper& pConfigOper, std::int32_t pOpcaoTributaria, bool pCalcRelatorio);
     // The same from the calculators' records: company and client data and the fiscal rule
     // (pDadosEmpresa, pCodProd and pFornec have no effect).
     template <class TDadosEmpresa, class TDadosCliente, class TConfigOper>
     TSubstituicao CalculaSubst(const TDadosEmpresa& /*pDadosEmpresa*/, const TDadosCliente& pDadosCliente,
                                const TConfigOper& pConfigOper, std::string_view /*pCodProd*/, bool /*pFornec*/,
                                bool pCalcRelatorio) {
-        return CalculaSubst(TSubstConfigOper{pConfigOper.ICMS_PERCREDUCAOST, pConfigOper.ICMS_PERCSUBSTORIGINAL,
-                                             pConfigOper.ICMS_PERCMVA, pConfigOper.ICMS_PERCICMS,
-                                             pConfigOper.ICMS_PERCICMSST,
-                                             static_cast<std::int16_t>(pConfigOper.ICMS_CODINCISO)},
-                            pDadosCliente.OPCAOTRIBUTARIA, pCalcRelatorio);
+        return CalculaSubst(
+            TSubstConfigOper{pConfigOper.ICMS_PERCREDUCAOST, pConfigOper.ICMS_PERCSUBSTORIGINAL,
+                             pConfigOper.ICMS_PERCMVA, pConfigOper.ICMS_PERCICMS, pConfigOper.ICMS_PERCICMSST,
+                             static_cast<std::int16_t>(pConfigOper.ICMS_CODINCISO)},
+            pDadosCliente.OPCAOTRIBUTARIA, pCalcRelatorio);
     }
     // An item's ST base and value from the CF_SUBST rule.
     TSubstCalculo CalcularSubstituicao(std::string_view pCodProduto, double pQtde, double pPreco, double pPercIPI,
@@ -205,8 +202,8 @@ public:
     std::int32_t CodListaCliente(std::int32_t CodCliente, std::int32_t pCodVendedor, std::int32_t CodEmpresa);
     // pTbPedProds on an order item (CODPRODUTO, UN_ITEM, QTDE, PRECO).
     TClientesProdsUn Clientes_Prods_Un(std::int32_t pCodCliente, const platform::db::Query& pTbPedProds);
-    TClientesProdsUn Clientes_Prods_Un(std::int32_t pCodCliente, std::string_view pCodProduto,
-                                       std::string_view pUnItem, double pQtde, double pPreco);
+    TClientesProdsUn Clientes_Prods_Un(std::int32_t pCodCliente, std::string_view pCodProduto, std::string_view pUnItem,
+                                       double pQtde, double pPreco);
     // A price of the product's unit restated in pUnSel; "[AVISO] ..." failures for missing conversions.
     double ConverterPreco(std::string_view pCodProduto, double pPreco, std::string_view pUnSel);
     bool NaoExibeDesconto(std::int32_t wNroPromo, std::int32_t wCodLista, std::int32_t wCodDesconto);
@@ -236,13 +233,13 @@ public:
     bool qwPerfilVarel = false;   // profile "PerfilVarel"
     bool qwPerfilCorvan = false;  // profile "PerfilCorvan"
     TModulosList qwModulos;
-    std::string qwVersao_Int;          // CONFIG.VERSAO_INT, compared as text
+    std::string qwVersao_Int;            // CONFIG.VERSAO_INT, compared as text
     std::int32_t qwCodVendedor_Int = 0;  // CONFIG.CODVENDEDOR_INT; <= 0: none
-    std::int16_t qwCodUsuario = 0;     // desktop user: always 0 here
-    bool qwSysDistrib = false;         // CONFIG.SISTEMA = 2
-    bool qwSysCondominios = false;     // CONFIG.SISTEMA = 6
-    std::string qwUsuario;             // desktop user: always empty here
-    std::int16_t qwEmpresa = 0;        // CONFIG.NROEMPRESA, the key of every profile
+    std::int16_t qwCodUsuario = 0;       // desktop user: always 0 here
+    bool qwSysDistrib = false;           // CONFIG.SISTEMA = 2
+    bool qwSysCondominios = false;       // CONFIG.SISTEMA = 6
+    std::string qwUsuario;               // desktop user: always empty here
+    std::int16_t qwEmpresa = 0;          // CONFIG.NROEMPRESA, the key of every profile
 
     // Document store, present only when the module "Banco de dados - Documentos" is on (made by the
     // constructor). The deleter is a function pointer so that this header needs only the declaration.
@@ -262,8 +259,8 @@ public:
     // Only the columns of the fixed list in UDadosAuxNumeracao.cpp are numbered. Two calls never
     // get the same code: the last code given per range is kept in NUMERACAO_CODIGOS and moved on
     // in a short transaction of its own.
-    std::int32_t ProxCod(std::string_view pTabela, std::string_view pCampo,
-                         platform::db::Transaction* pTrans = nullptr, bool pGenerator = false);
+    std::int32_t ProxCod(std::string_view pTabela, std::string_view pCampo, platform::db::Transaction* pTrans = nullptr,
+                         bool pGenerator = false);
     // Size of one numbering block of the column by its database type.
     std::int32_t FaixaValores(std::string_view pTabela, std::string_view pCampo);
 
@@ -283,9 +280,8 @@ public:
     // Settles one receivable and posts its payment. pQry, a data set of the caller on pTrans (or on
     // the instance's transaction), is left open on the settled receivable.
     void BaixarCRec(platform::db::Transaction* pTrans, platform::db::Query& pQry, const TBaixarCRec& pDados);
-    bool LanctoComp(platform::db::Transaction* pTrans, platform::Date pData, double pValor,
-                    std::int32_t pCodPlanoConta, std::int32_t pCodCentCusto, std::int32_t pNroOrigem,
-                    std::string_view pOrigem);
+    bool LanctoComp(platform::db::Transaction* pTrans, platform::Date pData, double pValor, std::int32_t pCodPlanoConta,
+                    std::int32_t pCodCentCusto, std::int32_t pNroOrigem, std::string_view pOrigem);
 
     // Minimum-sale and multiple-sale rules over the document's items (dataSet: CODPRODUTO, QTDE, UN
     // and NROPEDIDO or NROVENDA); empty when they hold, else the message of the last violation.
@@ -307,8 +303,8 @@ public:
     void AtualizaPedidos(std::int32_t pNroPedido, platform::db::Query* fQry, bool pCancelarPedido);
     // The orders the sale billed, separated by ", ".
     std::string PedsFaturados(std::int32_t pNroVenda, bool pMostrarEmpresa);
-    void ReiniciaConfPed_Prods(std::int32_t pNroPedido, platform::db::Query* pFIBQuery,
-                               std::string_view pListaPedidos, bool pResetProdutos);
+    void ReiniciaConfPed_Prods(std::int32_t pNroPedido, platform::db::Query* pFIBQuery, std::string_view pListaPedidos,
+                               bool pResetProdutos);
     // True when no pending cut holds the order.
     bool validaCortePedidoEmAberto(std::int32_t pNroPedido);
 
@@ -329,8 +325,7 @@ public:
     // The customer's only seller of type "V" (on ATabela's database and transaction), else 0.
     std::int32_t BuscarCodVendMultiCliente(std::int32_t ACodCliente, const platform::db::Query& ATabela);
     // The customer's seller ("V"/"R") and assistant ("A"): 0 none, -1 more than one.
-    void BuscarCodVendMultiCliente(std::int32_t ACodCliente, std::int32_t& OCodVendedor,
-                                   std::int32_t& OCodAssistente);
+    void BuscarCodVendMultiCliente(std::int32_t ACodCliente, std::int32_t& OCodVendedor, std::int32_t& OCodAssistente);
     // The bank's number when boleto work supports it, else 0.
     std::int16_t BancoHomologado(std::int16_t pCodBanco);
     bool UsaInfracommerce();

@@ -25,12 +25,13 @@ double TDadosAux::CreditoDispCli(std::int32_t pCodCliente, double pValCreditoCli
     if (!pAnaliseFinan && c <= 0) return c;
 
     const char* vencidas = pAnaliseFinan ? " AND CR.DATAVENCTO < CURRENT_DATE" : "";
-    QryAux.setSql(std::string("SELECT SUM(COALESCE(CR.VALOR, 0) - (COALESCE(CR.VALORPAGO, 0) - COALESCE(CR.VALORJUROS, 0)"
-                              " + COALESCE(CR.VALORDESCONTO, 0) - COALESCE(CR.VALOUTROSACRESC, 0))) AS ABERTO"
-                              " FROM CONTASRECEBER CR JOIN PORTADORES PT ON PT.CODPORTADOR = CR.CODPORTADOR"
-                              " WHERE CR.CODCLIENTE = :CODCLIENTE AND COALESCE(CR.SITUACAO, '') NOT IN ('P', 'C', 'S')"
-                              " AND COALESCE(PT.DESCONTAR_LIMITE_CREDITO, 'F') = 'T'") +
-                  vencidas);
+    QryAux.setSql(
+        std::string("SELECT SUM(COALESCE(CR.VALOR, 0) - (COALESCE(CR.VALORPAGO, 0) - COALESCE(CR.VALORJUROS, 0)"
+                    " + COALESCE(CR.VALORDESCONTO, 0) - COALESCE(CR.VALOUTROSACRESC, 0))) AS ABERTO"
+                    " FROM CONTASRECEBER CR JOIN PORTADORES PT ON PT.CODPORTADOR = CR.CODPORTADOR"
+                    " WHERE CR.CODCLIENTE = :CODCLIENTE AND COALESCE(CR.SITUACAO, '') NOT IN ('P', 'C', 'S')"
+                    " AND COALESCE(PT.DESCONTAR_LIMITE_CREDITO, 'F') = 'T'") +
+        vencidas);
     QryAux.set("CODCLIENTE", pCodCliente);
     QryAux.open();
     c -= QryAux.field("ABERTO").asDouble();
@@ -116,7 +117,7 @@ std::int16_t TDadosAux::BancoHomologado(std::int16_t pCodBanco) {
     const auto nro = static_cast<std::int16_t>(QryAux.field("NROBANCO").asInt());
     QryAux.close();
     return std::find(std::begin(kHomologados), std::end(kHomologados), nro) != std::end(kHomologados) ? nro
-                                                                                                       : std::int16_t{0};
+                                                                                                      : std::int16_t{0};
 }
 
 bool TDadosAux::UsaInfracommerce() {
@@ -141,9 +142,7 @@ bool TDadosAux::HttpPostURL(const std::string& URL, const std::string& URLData, 
         if (resposta.status < 200 || resposta.status > 299) return false;
         Data = std::move(resposta.body);
         return true;
-    } catch (const platform::http::TransportError&) {
-        return false;
-    }
+    } catch (const platform::http::TransportError&) { return false; }
 }
 
 void TDadosAux::SairSeConfigFiscal() {

@@ -37,16 +37,12 @@ std::optional<Date> dataDefinida(const Query& q, std::string_view nome) {
 }
 
 void setPositivo(Query& q, std::string_view nome, double v) {
-    if (v > 0)
-        q.set(nome, v);
-    else
-        q.setNull(nome);
+    if (v > 0) q.set(nome, v);
+    else q.setNull(nome);
 }
 void setTextoOuNulo(Query& q, std::string_view nome, const std::string& v) {
-    if (v.empty())
-        q.setNull(nome);
-    else
-        q.set(nome, v);
+    if (v.empty()) q.setNull(nome);
+    else q.set(nome, v);
 }
 std::string simNao(const std::string& v) { return v.empty() ? std::string("F") : v; }
 
@@ -152,8 +148,8 @@ std::int32_t TDadosAux::InsereLancamento(db::Transaction* pTrans, const TLancame
         bool presente;
     };
     const Opcional opcionais[] = {
-        {"CODCENTCUSTO", l.CodCentCusto >= 1}, {"NROACERTO", l.NroAcerto >= 1},
-        {"NROCOBRANCA", l.NroCobranca >= 1},   {"NROLOTELANCTO", l.NroLoteLancto >= 1},
+        {"CODCENTCUSTO", l.CodCentCusto >= 1},   {"NROACERTO", l.NroAcerto >= 1},
+        {"NROCOBRANCA", l.NroCobranca >= 1},     {"NROLOTELANCTO", l.NroLoteLancto >= 1},
         {"DESCLOTELANCTO", !l.DescLote.empty()}, {"NROREMESSA", l.NroRemessaCheq >= 1},
         {"CODCOND", qwSysCondominios},
     };

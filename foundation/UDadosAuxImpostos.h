@@ -98,12 +98,30 @@ class TIPI {
 public:
     TIPI(platform::db::Database& ADbConnection, platform::db::Transaction& ATransaction);
 
-    TIPI& SetEmpresa(std::int32_t Value) { FCodEmpresa = Value; return *this; }
-    TIPI& SetProduto(std::string Value) { FProduto = std::move(Value); return *this; }
-    TIPI& SetClasssFiscal(std::int32_t Value) { FClassFiscal = Value; return *this; }
-    TIPI& SetNatOper(std::string Value) { FNatOper = std::move(Value); return *this; }
-    TIPI& SetTipoNota(std::string Value) { FTipoNota = std::move(Value); return *this; }
-    TIPI& SetIsBuscarEnq(bool Value) { FIsBuscarEnq = Value; return *this; }
+    TIPI& SetEmpresa(std::int32_t Value) {
+        FCodEmpresa = Value;
+        return *this;
+    }
+    TIPI& SetProduto(std::string Value) {
+        FProduto = std::move(Value);
+        return *this;
+    }
+    TIPI& SetClasssFiscal(std::int32_t Value) {
+        FClassFiscal = Value;
+        return *this;
+    }
+    TIPI& SetNatOper(std::string Value) {
+        FNatOper = std::move(Value);
+        return *this;
+    }
+    TIPI& SetTipoNota(std::string Value) {
+        FTipoNota = std::move(Value);
+        return *this;
+    }
+    TIPI& SetIsBuscarEnq(bool Value) {
+        FIsBuscarEnq = Value;
+        return *this;
+    }
 
     TIPI& BuscarIpi(TValoresIPI& OValores);
 

@@ -29,8 +29,8 @@ struct Filtro {
 };
 
 std::string restricoes(const Filtro& f, const char* aliasVenda, const char* aliasItem) {
-    std::string s = std::string(" AND ") + aliasVenda + ".CODEMPRESA = " + f.empresa +
-                    " AND COALESCE(" + aliasVenda + ".SITUACAO, '') NOT IN ('C', 'G')";
+    std::string s = std::string(" AND ") + aliasVenda + ".CODEMPRESA = " + f.empresa + " AND COALESCE(" + aliasVenda +
+                    ".SITUACAO, '') NOT IN ('C', 'G')";
     if (!f.vendedor.empty()) s += std::string(" AND ") + aliasVenda + ".CODVENDEDOR = " + f.vendedor;
     if (!f.produto.empty()) s += std::string(" AND ") + aliasItem + ".CODPRODUTO = " + f.produto;
     return s;
@@ -39,9 +39,10 @@ std::string restricoes(const Filtro& f, const char* aliasVenda, const char* alia
 std::string carregado(const Filtro& f, bool serie10) {
     return "(SELECT CAST(COALESCE(SUM(LP.QTDE), 0) AS NUMERIC(15,3)) FROM VENDAS LV"
            " JOIN VENDAS_PRODS LP ON LP.NROVENDA = LV.NROVENDA"
-           " WHERE ((SUBSTRING(LV.CODNATOPER FROM 1 FOR 5) IN " + std::string(kNaturezasRemessa) +
-           " AND LV.NRODOCUMENTO = " + f.manifesto + ") OR LV.NRORECARGA = " + f.manifesto + ")" +
-           restricoes(f, "LV", "LP") + (serie10 ? " AND LV.NROSERIE = 10" : "") + ")";
+           " WHERE ((SUBSTRING(LV.CODNATOPER FROM 1 FOR 5) IN " +
+           std::string(kNaturezasRemessa) + " AND LV.NRODOCUMENTO = " + f.manifesto +
+           ") OR LV.NRORECARGA = " + f.manifesto + ")" + restricoes(f, "LV", "LP") +
+           (serie10 ? " AND LV.NROSERIE = 10" : "") + ")";
 }
 
 std::string vendido(const Filtro& f, bool semSerie90, std::int32_t vendaAtual) {
@@ -49,16 +50,16 @@ std::string vendido(const Filtro& f, bool semSerie90, std::int32_t vendaAtual) {
     if (semSerie90) deManifesto += " AND COALESCE(SV.NROSERIE, 0) <> 90";
     if (vendaAtual > 0) deManifesto = "(" + deManifesto + ") OR SV.NROVENDA = " + std::to_string(vendaAtual);
     return "(SELECT CAST(COALESCE(SUM(SP.QTDE), 0) AS NUMERIC(15,3)) FROM VENDAS SV"
-           " JOIN VENDAS_PRODS SP ON SP.NROVENDA = SV.NROVENDA WHERE (" + deManifesto + ")" +
-           restricoes(f, "SV", "SP") + ")";
+           " JOIN VENDAS_PRODS SP ON SP.NROVENDA = SV.NROVENDA WHERE (" +
+           deManifesto + ")" + restricoes(f, "SV", "SP") + ")";
 }
 
 std::string trocado(const Filtro& f) {
     std::string s =
         "(SELECT CAST(COALESCE(SUM(TT.QTDE), 0) AS NUMERIC(15,3)) FROM TROCAS TT"
         " JOIN PEDIDOS TP ON TP.NROPEDIDO = TT.NROPEDIDO"
-        " WHERE TP.NROMANIFESTO = " + f.manifesto + " AND COALESCE(TP.SITUACAO, 0) <> 4 AND TP.CODEMPRESA = " +
-        f.empresa;
+        " WHERE TP.NROMANIFESTO = " +
+        f.manifesto + " AND COALESCE(TP.SITUACAO, 0) <> 4 AND TP.CODEMPRESA = " + f.empresa;
     if (!f.vendedor.empty()) s += " AND TP.CODVENDEDOR = " + f.vendedor;
     if (!f.produto.empty()) s += " AND TT.CODPRODUTO = " + f.produto;
     return s + ")";
@@ -73,14 +74,15 @@ std::string TDadosAux::SQLManifAberto(std::int32_t pNroVendaRetAtual, bool Consi
     const std::string l = carregado(f, EmpresaSelecionada("PerfilManifestoSerie10"));
     const std::string s = vendido(f, !ConsideraSerie90, pNroVendaRetAtual);
     const std::string x = pConsiderarTrocas ? "ROUND(" + s + " + " + trocado(f) + ", 2)" : s;
-    return "SELECT CASE WHEN ROUND(" + l + " - " + x + ", 2) > 0 THEN 'Aberto' ELSE 'Fechado' END AS SITUACAO"
+    return "SELECT CASE WHEN ROUND(" + l + " - " + x +
+           ", 2) > 0 THEN 'Aberto' ELSE 'Fechado' END AS SITUACAO"
            " FROM RDB$DATABASE";
 }
 
 std::string TDadosAux::SQLManifAberto2(std::string_view CodVendedor, std::string_view /*NroSerie*/) {
     const Filtro f{"$NROMANIFESTO$", "$CODEMPRESA$", vendedorSql(CodVendedor), {}};
-    return "CASE WHEN (" + carregado(f, EmpresaSelecionada("PerfilManifestoSerie10")) + " - " +
-           vendido(f, false, 0) + ") > 0 THEN 'Aberto' ELSE 'Fechado' END";
+    return "CASE WHEN (" + carregado(f, EmpresaSelecionada("PerfilManifestoSerie10")) + " - " + vendido(f, false, 0) +
+           ") > 0 THEN 'Aberto' ELSE 'Fechado' END";
 }
 
 bool TDadosAux::SQLManifAbertoProduto(std::string_view pCodProduto) {

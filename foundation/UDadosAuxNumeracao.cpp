@@ -25,8 +25,8 @@ struct ColunaNumerada {
     const char* campo;
 };
 constexpr ColunaNumerada kColunasNumeradas[] = {
-    {"VENDAS", "NROVENDA"},       {"PEDIDOS", "NROPEDIDO"},         {"ORCAMENTOS", "NROORCAMENTO"},
-    {"PRODUTOS", "CODPRODUTO"},   {"CLIENTES", "CODCLIENTE"},       {"TRANSPORTADORAS", "CODTRANSP"},
+    {"VENDAS", "NROVENDA"},        {"PEDIDOS", "NROPEDIDO"},     {"ORCAMENTOS", "NROORCAMENTO"},
+    {"PRODUTOS", "CODPRODUTO"},    {"CLIENTES", "CODCLIENTE"},   {"TRANSPORTADORAS", "CODTRANSP"},
     {"PORTADORES", "CODPORTADOR"}, {"LANCAMENTOS", "NROLANCTO"},
 };
 
@@ -47,8 +47,8 @@ struct Faixa {
 
 // Highest value of the column within the range; none when missing or not above 0.
 std::optional<std::int64_t> maiorNaFaixa(Query& q, const ColunaNumerada& col, const Faixa& f) {
-    std::string sql = std::string("SELECT MAX(") + col.campo + ") AS MAIOR FROM " + col.tabela + " WHERE " +
-                      col.campo + (f.iniInclusivo ? " >= :INI" : " > :INI");
+    std::string sql = std::string("SELECT MAX(") + col.campo + ") AS MAIOR FROM " + col.tabela + " WHERE " + col.campo +
+                      (f.iniInclusivo ? " >= :INI" : " > :INI");
     if (f.fim) sql += std::string(" AND ") + col.campo + " <= :FIM";
     q.setSql(sql);
     q.set("INI", f.ini);

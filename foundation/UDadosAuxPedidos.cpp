@@ -89,7 +89,8 @@ void TDadosAux::Cancelar_Devolver_Venda(std::int32_t pNroVenda, std::string_view
     stmt.set("NROVENDA", pNroVenda).execute();
     stmt.setSql("UPDATE VENDAS_SERVS SET NROPEDIDO = NULL WHERE NROVENDA = :NROVENDA");
     stmt.set("NROVENDA", pNroVenda).execute();
-    stmt.setSql("UPDATE ORDENSSERVICO SET SITUACAO = :SITUACAO, NROVENDA = NULL, NROITEM = NULL WHERE NROVENDA = :NROVENDA");
+    stmt.setSql(
+        "UPDATE ORDENSSERVICO SET SITUACAO = :SITUACAO, NROVENDA = NULL, NROITEM = NULL WHERE NROVENDA = :NROVENDA");
     stmt.set("SITUACAO", EmpresaSelecionada("PerfilOrdemServicoFechadaNaDevolucao") ? "F" : "A");
     stmt.set("NROVENDA", pNroVenda).execute();
     stmt.setSql("UPDATE VENDAS_PRODS SET NROMOVIMENT = NULL WHERE NROVENDA = :NROVENDA");
@@ -177,9 +178,10 @@ void TDadosAux::AtualizaPedidos(std::int32_t pNroPedido, Query* fQry, bool pCanc
     q.open();
     const std::int32_t situacao = q.field("SITUACAO").asInt();
     q.close();
-    stmt.setSql(situacao == 2 || situacao == 3
-                    ? "UPDATE PEDIDOS SET SITUACAO = :SITUACAO, DATAFINALIZACAO = CURRENT_DATE WHERE NROPEDIDO = :NROPEDIDO"
-                    : "UPDATE PEDIDOS SET SITUACAO = :SITUACAO, DATAFINALIZACAO = NULL WHERE NROPEDIDO = :NROPEDIDO");
+    stmt.setSql(
+        situacao == 2 || situacao == 3
+            ? "UPDATE PEDIDOS SET SITUACAO = :SITUACAO, DATAFINALIZACAO = CURRENT_DATE WHERE NROPEDIDO = :NROPEDIDO"
+            : "UPDATE PEDIDOS SET SITUACAO = :SITUACAO, DATAFINALIZACAO = NULL WHERE NROPEDIDO = :NROPEDIDO");
     stmt.set("SITUACAO", situacao).set("NROPEDIDO", pNroPedido).execute();
     stmt.close();
 }
@@ -202,8 +204,10 @@ std::string TDadosAux::PedsFaturados(std::int32_t pNroVenda, bool pMostrarEmpres
 
     if (pedidos.empty() || !pMostrarEmpresa || !EmpresaSelecionada("PerfilPedidosComEmpresa")) return juntar(pedidos);
 
-    QryAux.setSql("SELECT P.NROPEDIDO, E.NOME FROM PEDIDOS P LEFT JOIN EMPRESAS E ON E.CODEMPRESA = P.CODEMPRESA"
-                  " WHERE P.NROPEDIDO IN (" + listaParametros(pedidos.size()) + ") ORDER BY P.NROPEDIDO");
+    QryAux.setSql(
+        "SELECT P.NROPEDIDO, E.NOME FROM PEDIDOS P LEFT JOIN EMPRESAS E ON E.CODEMPRESA = P.CODEMPRESA"
+        " WHERE P.NROPEDIDO IN (" +
+        listaParametros(pedidos.size()) + ") ORDER BY P.NROPEDIDO");
     bindLista(QryAux, pedidos);
     std::string s;
     for (Query& r : QryAux.rows())

@@ -78,9 +78,9 @@ std::string OrdemAtribuicao(const char* alias, const TColunaAtribuicao& c) {
 const std::string& TextoListaProduto(bool lista, bool empresa, bool vendedor, bool cliente, bool distribuidor) {
     static const std::array<std::string, 32> textos = [] {
         static constexpr TColunaAtribuicao kCliente[] = {
-            {"CODCLIENTE", false},     {"CODREDE", false},      {"CODSEGMENTO", false}, {"CODCIDADE", false},
-            {"CODREGIAO", false},      {"UF", true},            {"OPC_TRIBUTARIA", false},
-            {"CONTRIBUINTE", true},    {"CONSUM_FINAL", true},  {"PESSOA", true}};
+            {"CODCLIENTE", false},  {"CODREDE", false}, {"CODSEGMENTO", false},    {"CODCIDADE", false},
+            {"CODREGIAO", false},   {"UF", true},       {"OPC_TRIBUTARIA", false}, {"CONTRIBUINTE", true},
+            {"CONSUM_FINAL", true}, {"PESSOA", true}};
         static constexpr TColunaAtribuicao kVendedor{"CODVENDEDOR", false};
         static constexpr TColunaAtribuicao kEmpresa{"CODEMPRESA", false};
         std::array<std::string, 32> t;
@@ -89,12 +89,14 @@ const std::string& TextoListaProduto(bool lista, bool empresa, bool vendedor, bo
                        distrib = forma & 16;
             const bool atribuicoes = comCliente || comVendedor || comEmpresa;
             std::string& sql = t[forma];
-            sql = "SELECT FIRST 1 P.PRECO, P.UN, P.CODLISTA, P.TIPOPRECO, P.PERCDESC_APLICAVEL, P.PRECO_AUTORIZADO, "
-                  "P.PERCDESC_MAX, P.PERCACRESC_MAX FROM LISTAPRECOS L "
-                  "JOIN PROD_LISTAPRECOS P ON P.CODLISTA = L.CODLISTA ";
+            sql =
+                "SELECT FIRST 1 P.PRECO, P.UN, P.CODLISTA, P.TIPOPRECO, P.PERCDESC_APLICAVEL, P.PRECO_AUTORIZADO, "
+                "P.PERCDESC_MAX, P.PERCACRESC_MAX FROM LISTAPRECOS L "
+                "JOIN PROD_LISTAPRECOS P ON P.CODLISTA = L.CODLISTA ";
             if (atribuicoes) sql += "JOIN LISTAPRECOS_CLI LC ON LC.CODLISTA = L.CODLISTA ";
-            sql += "WHERE P.CODPRODUTO = :CODPRODUTO AND coalesce(L.SITUACAO, '') <> 'I' "
-                   "AND (coalesce(P.UN, '') = '' OR P.UN = CAST(:UN_PEDIDO AS VARCHAR(255)))";
+            sql +=
+                "WHERE P.CODPRODUTO = :CODPRODUTO AND coalesce(L.SITUACAO, '') <> 'I' "
+                "AND (coalesce(P.UN, '') = '' OR P.UN = CAST(:UN_PEDIDO AS VARCHAR(255)))";
             if (comLista) sql += " AND L.CODLISTA = :CODLISTA";
             if (comEmpresa) sql += CondicaoAtribuicao("LC", kEmpresa);
             if (comVendedor) sql += CondicaoAtribuicao("LC", kVendedor);
@@ -353,17 +355,16 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
         };
         {
             auto q = Consultas.Obter(
-                codProduto
-                    ? "SELECT FIRST 1 L.TIPO, L.PERCENTUAL, L.CODLISTA FROM LISTAPRECOS L WHERE EXISTS ("
-                      "SELECT 1 FROM LISTAPRECOS_CLI LC WHERE LC.CODLISTA = L.CODLISTA "
-                      "AND LC.CODCLIENTE = :CODCLIENTE AND LC.CODVENDEDOR = :CODVENDEDOR) "
-                      "AND (:CODLISTA <= 0 OR L.CODLISTA = :CODLISTA) "
-                      "AND EXISTS (SELECT 1 FROM PROD_LISTAPRECOS P WHERE P.CODPRODUTO = :CODPRODUTO) "
-                      "ORDER BY L.CODLISTA"
-                    : "SELECT FIRST 1 L.TIPO, L.PERCENTUAL, L.CODLISTA FROM LISTAPRECOS L WHERE EXISTS ("
-                      "SELECT 1 FROM LISTAPRECOS_CLI LC WHERE LC.CODLISTA = L.CODLISTA "
-                      "AND LC.CODCLIENTE = :CODCLIENTE AND LC.CODVENDEDOR = :CODVENDEDOR) "
-                      "AND (:CODLISTA <= 0 OR L.CODLISTA = :CODLISTA) ORDER BY L.CODLISTA");
+                codProduto ? "SELECT FIRST 1 L.TIPO, L.PERCENTUAL, L.CODLISTA FROM LISTAPRECOS L WHERE EXISTS ("
+                             "SELECT 1 FROM LISTAPRECOS_CLI LC WHERE LC.CODLISTA = L.CODLISTA "
+                             "AND LC.CODCLIENTE = :CODCLIENTE AND LC.CODVENDEDOR = :CODVENDEDOR) "
+                             "AND (:CODLISTA <= 0 OR L.CODLISTA = :CODLISTA) "
+                             "AND EXISTS (SELECT 1 FROM PROD_LISTAPRECOS P WHERE P.CODPRODUTO = :CODPRODUTO) "
+                             "ORDER BY L.CODLISTA"
+                           : "SELECT FIRST 1 L.TIPO, L.PERCENTUAL, L.CODLISTA FROM LISTAPRECOS L WHERE EXISTS ("
+                             "SELECT 1 FROM LISTAPRECOS_CLI LC WHERE LC.CODLISTA = L.CODLISTA "
+                             "AND LC.CODCLIENTE = :CODCLIENTE AND LC.CODVENDEDOR = :CODVENDEDOR) "
+                             "AND (:CODLISTA <= 0 OR L.CODLISTA = :CODLISTA) ORDER BY L.CODLISTA");
             q->set("CODCLIENTE", Params.CodCliente)
                 .set("CODVENDEDOR", std::int32_t{Params.CodVendedor})
                 .set("CODLISTA", std::int32_t{Params.CodLista});
@@ -442,10 +443,8 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
             r.CodDesconto = q->field("CODDESCONTO").asInt();
             r.PrecoMinimo = (1 - d / 100) * r.Preco;
             r.Preco_S_Desc = r.Preco;
-            if (q->field("APLICADESCONTO").asString() == "T")
-                r.Preco = (1 - d / 100) * r.Preco;
-            else
-                troca = false;
+            if (q->field("APLICADESCONTO").asString() == "T") r.Preco = (1 - d / 100) * r.Preco;
+            else troca = false;
         }
     }
 
@@ -520,9 +519,9 @@ std::int32_t TDadosAux::CodListaCliente(std::int32_t CodCliente, std::int32_t pC
         if (!q->eof()) candidata = q->field("CODLISTA").asInt();
     } else if (v || m) {
         static constexpr TColunaAtribuicao kColunas[] = {
-            {"CODCLIENTE", false},     {"CODREDE", false},      {"CODSEGMENTO", false}, {"CODCIDADE", false},
-            {"CODREGIAO", false},      {"UF", true},            {"OPC_TRIBUTARIA", false},
-            {"CONTRIBUINTE", true},    {"PESSOA", true},        {"CODVENDEDOR", false}, {"CODEMPRESA", false}};
+            {"CODCLIENTE", false}, {"CODREDE", false},     {"CODSEGMENTO", false},    {"CODCIDADE", false},
+            {"CODREGIAO", false},  {"UF", true},           {"OPC_TRIBUTARIA", false}, {"CONTRIBUINTE", true},
+            {"PESSOA", true},      {"CODVENDEDOR", false}, {"CODEMPRESA", false}};
         static const std::string sql = [] {
             std::string s =
                 "SELECT FIRST 1 LC.CODLISTA FROM LISTAPRECOS_CLI LC JOIN LISTAPRECOS L ON L.CODLISTA = LC.CODLISTA "

@@ -205,8 +205,8 @@ std::string TDadosAux::ValidaVendaMinimaMultipla(Query& dataSet, db::Transaction
     auto conferirNivel = [&](Sujeito s, std::int32_t codigo, std::int32_t RegraVenda::*campoRegra,
                              std::int32_t ItemGuardado::*campoItem) -> std::string {
         if (codigo <= 0) return {};
-        const auto regra = std::find_if(regras.begin(), regras.end(),
-                                        [&](const RegraVenda& r) { return r.*campoRegra == codigo; });
+        const auto regra =
+            std::find_if(regras.begin(), regras.end(), [&](const RegraVenda& r) { return r.*campoRegra == codigo; });
         if (regra == regras.end()) return {};
         Currency total;
         for (const ItemGuardado& g : guardados)

@@ -104,12 +104,10 @@ TDadosDocumentos::~TDadosDocumentos() { fechar(); }
 void TDadosDocumentos::fechar() noexcept {
     try {
         if (TransacaoXML.active()) TransacaoXML.rollback();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         ConexaoXMLs.close();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TDadosDocumentos::CriarBanco(const platform::db::Database& pConexaoPrincipal) {
@@ -159,8 +157,7 @@ void TDadosDocumentos::criarArquivo() {
     } catch (const platform::db::Error&) {
         try {
             ConexaoXMLs.open();
-        } catch (const platform::db::Error&) {
-        }
+        } catch (const platform::db::Error&) {}
         if (!ConexaoXMLs.connected()) throw;
     }
 }
@@ -210,8 +207,8 @@ std::string TDadosDocumentos::primeiroTexto(const std::string& sql, const std::s
 std::string TDadosDocumentos::AbrirXML(const std::string& pChave, const std::string& pTipoOrigem) {
     // The same key may be stored several times: the newest row wins.
     if (pTipoOrigem.empty())
-        return primeiroTexto("select first 1 XML from DOCUMENTOS where CHAVEACESSO = :CHAVE order by NRO desc",
-                             pChave, {});
+        return primeiroTexto("select first 1 XML from DOCUMENTOS where CHAVEACESSO = :CHAVE order by NRO desc", pChave,
+                             {});
     return primeiroTexto(
         "select first 1 XML from DOCUMENTOS where CHAVEACESSO = :CHAVE and TIPOORIGEM = :TIPOORIGEM "
         "order by NRO desc",

@@ -26,8 +26,7 @@ int digitoModulo11(int soma) {
 double semRuido(double valor) {
     if (!std::isfinite(valor)) return valor;
     std::array<char, 64> texto{};
-    auto escrito = std::to_chars(texto.data(), texto.data() + texto.size(), valor,
-                                 std::chars_format::general, 15);
+    auto escrito = std::to_chars(texto.data(), texto.data() + texto.size(), valor, std::chars_format::general, 15);
     double lido = valor;
     std::from_chars(texto.data(), escrito.ptr, lido);
     return lido;

@@ -67,7 +67,8 @@ std::string PastaTemp();
 
 // The first value when pCondicao is set, else the second, in the type both convert to.
 template <typename A, typename B>
-std::common_type_t<std::decay_t<const A>, std::decay_t<const B>> IfThenVariant(bool pCondicao, const A& pPrimeiro, const B& pSegundo) {
+std::common_type_t<std::decay_t<const A>, std::decay_t<const B>> IfThenVariant(bool pCondicao, const A& pPrimeiro,
+                                                                               const B& pSegundo) {
     if (pCondicao) return pPrimeiro;
     return pSegundo;
 }

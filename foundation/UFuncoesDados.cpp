@@ -76,7 +76,8 @@ bool ControlaLoteMedicamento(std::int32_t pCodProduto, std::int32_t pCodTipoEsto
 TConfigSSL LerConfigSSL(std::int16_t pCodEmpresa, platform::db::Database& dataBase,
                         platform::db::Transaction& transaction) {
     Query q(dataBase, transaction);
-    q.setSql("SELECT SSL_LIB, SSL_TYPE, CRYPT_LIB, HTTP_LIB, XML_SIGN_LIB FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
+    q.setSql(
+        "SELECT SSL_LIB, SSL_TYPE, CRYPT_LIB, HTTP_LIB, XML_SIGN_LIB FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
     q.set("CODEMPRESA", std::int32_t{pCodEmpresa});
     q.open();
     TConfigSSL c;
@@ -107,9 +108,10 @@ void ReservarProdutosPedido(Query& dataSet, Query& statement, std::int32_t pNroV
                    " ORDER BY P.NROPEDIDO, I.NROITEM");
     dataSet.set("NROVENDA", pNroVenda).set("CODEMPRESA", std::int32_t{pCodEmpresa});
 
-    statement.setSql(std::string("INSERT INTO MOV_RESERVA_PRODUTO (NROPEDIDO, DATA, CODPRODUTO, QUANTIDADE, CODTIPOESTOQUE)"
-                                 " VALUES (:NROPEDIDO, ") +
-                     (pData ? ":DATA" : "CURRENT_TIMESTAMP") + ", :CODPRODUTO, :QUANTIDADE, :CODTIPOESTOQUE)");
+    statement.setSql(
+        std::string("INSERT INTO MOV_RESERVA_PRODUTO (NROPEDIDO, DATA, CODPRODUTO, QUANTIDADE, CODTIPOESTOQUE)"
+                    " VALUES (:NROPEDIDO, ") +
+        (pData ? ":DATA" : "CURRENT_TIMESTAMP") + ", :CODPRODUTO, :QUANTIDADE, :CODTIPOESTOQUE)");
     for (Query& item : dataSet.rows()) {
         statement.set("NROPEDIDO", item.field("NROPEDIDO"))
             .set("CODPRODUTO", item.field("CODPRODUTO"))

@@ -16,9 +16,7 @@ namespace {
 const date::time_zone* localizarFuso(const std::string& nome) {
     try {
         return date::locate_zone(nome);
-    } catch (const std::exception&) {
-        throw platform::Exception("Fuso horário desconhecido: \"" + nome + "\"");
-    }
+    } catch (const std::exception&) { throw platform::Exception("Fuso horário desconhecido: \"" + nome + "\""); }
 }
 
 // The host's zone as the C library sees it: TZ when it names a zone
@@ -31,8 +29,7 @@ const date::time_zone* fusoDoHost() {
         if (auto pos = nome.rfind("zoneinfo/"); pos != std::string::npos) nome.erase(0, pos + 9);
         try {
             return date::locate_zone(nome);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     try {
         return date::current_zone();
@@ -52,8 +49,7 @@ platform::Timestamp paraTimestamp(date::local_time<std::chrono::microseconds> t)
 
 }  // namespace
 
-TFusoHorario::TFusoHorario(const std::string& pFuso)
-    : TimeZone(fusoConfigurado(pFuso)), TimeZoneLocal(fusoDoHost()) {}
+TFusoHorario::TFusoHorario(const std::string& pFuso) : TimeZone(fusoConfigurado(pFuso)), TimeZoneLocal(fusoDoHost()) {}
 
 TFusoHorario::TFusoHorario(const std::string& pFuso, const std::string& pFusoServidor)
     : TimeZone(fusoConfigurado(pFuso)), TimeZoneLocal(localizarFuso(platform::text::trim(pFusoServidor))) {}

@@ -27,9 +27,8 @@ std::uint16_t CRC16Pix(std::string_view pTexto);
 // Payload of a static PIX charge. Empty additional information or postal code
 // leave their fields out. Fields that would carry control characters, text
 // outside Latin-1 or more than 99 characters are refused (platform::Exception).
-TChavePix GerarChavePix(std::string_view pChave, std::string_view pNome, std::string_view pCidade,
-                        double pValor, std::string_view pIdentificador,
-                        std::string_view pInformacao = {}, std::string_view pCEP = {});
+TChavePix GerarChavePix(std::string_view pChave, std::string_view pNome, std::string_view pCidade, double pValor,
+                        std::string_view pIdentificador, std::string_view pInformacao = {}, std::string_view pCEP = {});
 
 // Picture of one pixel per QR module, quiet zone included; pixels row by row as
 // 0xRRGGBB (the layout of a cairo RGB24 surface).

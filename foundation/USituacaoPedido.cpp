@@ -11,7 +11,8 @@ std::string SQLSituacaoPedido(TDadosAux& pDadosAux) {
            " on PPV.NROPEDIDO = PPS.NROPEDIDO and PPV.NROITEM = PPS.NROITEM where PPS.NROPEDIDO = P.NROPEDIDO)"
            " and not exists (select 1 from PED_SERVS PSS join VENDAS_SERVS VSS"
            " on VSS.NROPEDIDO = PSS.NROPEDIDO and VSS.NROITEM_PED = PSS.NROITEM where PSS.NROPEDIDO = P.NROPEDIDO)"
-           " then " + aberto +
+           " then " +
+           aberto +
            " when (select coalesce(sum(PPV.QTDE), 0) from PED_PRODS PPS join PED_PRODS_VENDS PPV"
            " on PPV.NROPEDIDO = PPS.NROPEDIDO and PPV.NROITEM = PPS.NROITEM where PPS.NROPEDIDO = P.NROPEDIDO"
            " and coalesce(PPS.CORTESIA, 'F') <> 'T' and PPS.QTDE > 0)"

@@ -25,7 +25,8 @@ void AccessLog::reopen() {
     const int fd = open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
     if (fd < 0) {
         const std::string why = std::strerror(errno);
-        if (fd_ < 0) throw platform::Exception("Não foi possível abrir o registro de acessos " + file_.string() + ": " + why);
+        if (fd_ < 0)
+            throw platform::Exception("Não foi possível abrir o registro de acessos " + file_.string() + ": " + why);
         return;
     }
     std::lock_guard lock(mutex_);

@@ -51,8 +51,7 @@ void ExtensionLibrary::terminate() noexcept {
     terminated_ = true;
     try {
         terminate_(0);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace host

@@ -38,9 +38,18 @@ HostSettings loadSettings(const std::filesystem::path& file) {
         throw platform::Exception("Arquivo de configuração inválido (JSON): " + file.string());
     }
     // A misspelt key would otherwise leave its default in force without a word.
-    static const char* const known[] = {"address", "port", "requestThreads", "maxBodyBytes", "connectionTimeoutSeconds",
-                                        "headerTimeoutSeconds", "maxConnections", "maxConnectionsPerClient",
-                                        "stopTimeoutSeconds", "workers", "accessLog", "libraries"};
+    static const char* const known[] = {"address",
+                                        "port",
+                                        "requestThreads",
+                                        "maxBodyBytes",
+                                        "connectionTimeoutSeconds",
+                                        "headerTimeoutSeconds",
+                                        "maxConnections",
+                                        "maxConnectionsPerClient",
+                                        "stopTimeoutSeconds",
+                                        "workers",
+                                        "accessLog",
+                                        "libraries"};
     for (const auto& [key, value] : json.items()) {
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
             throw platform::Exception("Configuração desconhecida \"" + key + "\" em " + file.string());

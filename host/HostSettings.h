@@ -10,13 +10,13 @@ namespace host {
 
 // Which library serves requests whose path has a segment naming it.
 struct LibrarySetting {
-    std::string segment;          // "quenzo": matches "quenzo" and "quenzo.dll", any letter case
-    std::filesystem::path file;   // resolved against the settings file's folder
+    std::string segment;         // "quenzo": matches "quenzo" and "quenzo.dll", any letter case
+    std::filesystem::path file;  // resolved against the settings file's folder
 };
 
 struct HostSettings {
     std::string address = "127.0.0.1";
-    uint16_t port = 8080;                 // 0 picks a free port
+    uint16_t port = 8080;  // 0 picks a free port
     unsigned requestThreads = 25;
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     unsigned connectionTimeoutSeconds = 60;  // idle or stalled connections are closed

@@ -64,9 +64,7 @@ int writeHeader(void* connection, const char* name, const char* value) {
     try {
         static_cast<Answer*>(connection)->headers.emplace_back(name, value);
         return 0;
-    } catch (...) {
-        return -1;
-    }
+    } catch (...) { return -1; }
 }
 
 int writeBody(void* connection, const void* data, size_t length) {
@@ -74,9 +72,7 @@ int writeBody(void* connection, const void* data, size_t length) {
     try {
         static_cast<Answer*>(connection)->body.append(static_cast<const char*>(data), length);
         return 0;
-    } catch (...) {
-        return -1;
-    }
+    } catch (...) { return -1; }
 }
 
 MHD_Result collectHeader(void* target, MHD_ValueKind, const char* key, const char* value) {
@@ -121,7 +117,8 @@ std::string soapOperation(const Headers& headers) {
     for (const auto& [name, value] : headers) {
         if (strcasecmp(name.c_str(), "SOAPAction") != 0) continue;
         std::string action = value;
-        if (action.size() >= 2 && action.front() == '"' && action.back() == '"') action = action.substr(1, action.size() - 2);
+        if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
+            action = action.substr(1, action.size() - 2);
         const auto hash = action.rfind('#');
         return hash == std::string::npos ? action : action.substr(hash + 1);
     }
@@ -143,7 +140,8 @@ ResponsePtr makeResponse(const Headers& headers, const std::string& contentType,
         MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY),
         &MHD_destroy_response);
     if (!response) return response;
-    if (!contentType.empty()) MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
+    if (!contentType.empty())
+        MHD_add_response_header(response.get(), MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
     for (const auto& [name, value] : headers) {
         // A header MHD refuses (line breaks in it) is left out rather than failing the answer.
         if (!reservedHeader(name)) MHD_add_response_header(response.get(), name.c_str(), value.c_str());
@@ -202,7 +200,8 @@ uint16_t boundPort(int socket) {
 
 struct HttpServer::Callbacks {
     static void* onUri(void* self, const char* uri, MHD_Connection* connection);
-    static void onConnection(void* self, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode why);
+    static void onConnection(void* self, MHD_Connection* connection, void** context,
+                             MHD_ConnectionNotificationCode why);
     static void onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode why);
     static MHD_Result onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
                                 const char* version, const char* upload, std::size_t* uploadSize, void** context);
@@ -258,7 +257,8 @@ bool HttpServer::stop() {
         // The listening socket is the caller's (shared by the workers): only this daemon lets go of it.
         MHD_quiesce_daemon(daemon_.get());
         std::unique_lock lock(mutex_);
-        if (!idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds), [this] { return inFlight_ == 0; }))
+        if (!idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds),
+                            [this] { return inFlight_ == 0; }))
             return false;
         lock.unlock();
         daemon_.reset();
@@ -332,9 +332,7 @@ void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection,
             std::lock_guard lock(server.peersMutex_);
             server.peers_.insert(peer.get());
             *context = peer.release();
-        } catch (...) {
-            shutdown(info->connect_fd, SHUT_RDWR);
-        }
+        } catch (...) { shutdown(info->connect_fd, SHUT_RDWR); }
         return;
     }
     // Told before the socket is closed, so the watcher never shuts down a reused descriptor.
@@ -353,13 +351,11 @@ void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection* 
         if (Peer* peer = peerOf(connection)) {
             // A kept connection's next request: its headers get the same time as a new one's.
             std::lock_guard lock(server.peersMutex_);
-            peer->deadline = std::min(peer->deadline,
-                                      Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds));
+            peer->deadline =
+                std::min(peer->deadline, Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds));
         }
         return pending.release();  // owned by MHD's request context until onCompleted
-    } catch (...) {
-        return nullptr;
-    }
+    } catch (...) { return nullptr; }
 }
 
 void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, void** context,
@@ -386,9 +382,8 @@ void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, 
     if (server.inFlight_ == 0) server.idle_.notify_all();
 }
 
-MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connection, const char* url,
-                                            const char* method, const char*, const char* upload,
-                                            std::size_t* uploadSize, void** context) {
+MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
+                                            const char*, const char* upload, std::size_t* uploadSize, void** context) {
     auto& server = *static_cast<HttpServer*>(self);
     auto* pending = static_cast<Pending*>(*context);
     if (!pending) return MHD_NO;
@@ -481,8 +476,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
             headerView.reserve(pending.headers.size());
             for (const auto& [name, value] : pending.headers) headerView.push_back({name.c_str(), value.c_str()});
             const auto question = pending.rawUri.find('?');
-            std::string query =
-                question == std::string::npos ? std::string() : pending.rawUri.substr(question + 1);
+            std::string query = question == std::string::npos ? std::string() : pending.rawUri.substr(question + 1);
             if (const auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
 
             Answer result;
@@ -529,20 +523,18 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
             auto response = makeResponse(result.headers, contentType, result.body, stopping_);
             pending.status = result.status;
             // A suspended connection takes its answer from any thread; it goes out once resumed.
-            if (!response || MHD_queue_response(connection, static_cast<unsigned int>(result.status),
-                                                response.get()) != MHD_YES) {
+            if (!response ||
+                MHD_queue_response(connection, static_cast<unsigned int>(result.status), response.get()) != MHD_YES) {
                 pending.status = 0;
             }
             MHD_resume_connection(connection);
         })) {
         // Every request thread is taken: a fault the device can send again, at once rather than late.
         const bool soap = pending.method == "POST";
-        auto response =
-            makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
-                         soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
+        auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
+                                     soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
         pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
-        if (!response ||
-            MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
+        if (!response || MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
             pending.status = 0;
         }
         MHD_resume_connection(connection);

@@ -48,8 +48,9 @@ Options parseOptions(int argc, char** argv) {
         if (arg == "--settings") options.settings = value();
         else if (arg == "--address") options.address = value();
         else if (arg == "--port") options.port = value();
-        else throw platform::Exception("Opção desconhecida: " + arg +
-                                       " (use --settings ARQUIVO, --address IP, --port PORTA)");
+        else
+            throw platform::Exception("Opção desconhecida: " + arg +
+                                      " (use --settings ARQUIVO, --address IP, --port PORTA)");
     }
     return options;
 }
@@ -286,8 +287,8 @@ int main(int argc, char** argv) {
         Supervisor supervisor(settings);
         supervisor.start();
         std::cout << "erp-host: ouvindo em http://" << settings.address << ":" << supervisor.port() << "/"
-                  << " (" << settings.workers << (settings.workers == 1 ? " processo" : " processos")
-                  << " de trabalho)" << std::endl;
+                  << " (" << settings.workers << (settings.workers == 1 ? " processo" : " processos") << " de trabalho)"
+                  << std::endl;
         const int code = supervisor.serve(signals);
         std::cout << "erp-host: parado" << std::endl;
         return code;

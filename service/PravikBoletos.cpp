@@ -42,8 +42,8 @@ std::string TPravik::ProcessaBoleto(const std::string& pUsuario, const std::stri
     return GetBoleto(pNroPedido, false, 0, false);
 }
 
-std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std::string& pSenha,
-                                         int32_t pNrolancto, const std::string& pURL) {
+std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std::string& pSenha, int32_t pNrolancto,
+                                         const std::string& pURL) {
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::ProcessaBoletoConta);
@@ -61,8 +61,9 @@ std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroL
             "order by CR.NROLANCTO");
         contas.set("NROPEDIDO", pNroPedido);
     } else {
-        contas.setSql("select CR.NROLANCTO, CR.CODBANCO from CONTASRECEBER CR "
-                      "where CR.NROLANCTO = :NROLANCTO and CR.SITUACAO = 'A'");
+        contas.setSql(
+            "select CR.NROLANCTO, CR.CODBANCO from CONTASRECEBER CR "
+            "where CR.NROLANCTO = :NROLANCTO and CR.SITUACAO = 'A'");
         contas.set("NROLANCTO", pNroLancto);
     }
     std::vector<int32_t> lanctos;
@@ -89,11 +90,13 @@ std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroL
 // The order's boletos written as files in the installation's invoice folder, once its invoice is printed.
 std::string TPravik::BoletosDaNotaImpressa(int32_t pNroPedido, bool pGerarPDF, bool pGerarJPG) {
     platform::db::Query venda(DataBase(), Transaction());
-    venda.setSql("select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA from PEDIDOS P "
-                 "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    venda.setSql(
+        "select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA from PEDIDOS P "
+        "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
     venda.set("NROPEDIDO", pNroPedido);
     venda.open();
-    if (venda.eof()) throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
+    if (venda.eof())
+        throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
     if (venda.field("SITUACAO").asString() != "I")
         throw platform::Exception("Situação da nota fiscal " + std::to_string(venda.field("NROVENDA").asInt()) +
                                   " deve ser impressa!");

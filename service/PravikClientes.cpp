@@ -80,7 +80,8 @@ TCreditoCliente ExtrairCreditoCliente(std::string_view pResposta) {
     const std::ptrdiff_t limite = Posicao("LIMITECLIENTE", pResposta);
     const std::ptrdiff_t credito = Posicao("CREDITOCLIENTE", pResposta);
     const std::ptrdiff_t nome = Posicao("NOME", pResposta);
-    return {Copiar(pResposta, limite + 15, credito - limite - 17), Copiar(pResposta, credito + 16, nome - credito - 18)};
+    return {Copiar(pResposta, limite + 15, credito - limite - 17),
+            Copiar(pResposta, credito + 16, nome - credito - 18)};
 }
 
 double ValorCredito(std::string_view pTexto) {
@@ -96,8 +97,8 @@ double ValorCredito(std::string_view pTexto) {
     return v;
 }
 
-std::string TPravik::ValidarCliente(const std::string& pUsuario, const std::string& pSenha,
-                                    const std::string& pCPFCNPJ, const std::string& pURL) {
+std::string TPravik::ValidarCliente(const std::string& pUsuario, const std::string& pSenha, const std::string& pCPFCNPJ,
+                                    const std::string& pURL) {
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     TBuscarSefazAux busca(DataBase(), Transaction(), ConfigIni().wLocalNFes_);
@@ -132,8 +133,9 @@ std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& 
         q.close();
     }
     if (cidade <= 0 && !e.xMun.empty()) {
-        q.setSql("SELECT FIRST 1 CODCIDADE FROM CIDADES WHERE UPPER(CIDADE) = UPPER(CAST(:CIDADE AS VARCHAR(255)))"
-                 " AND UF = CAST(:UF AS VARCHAR(255))");
+        q.setSql(
+            "SELECT FIRST 1 CODCIDADE FROM CIDADES WHERE UPPER(CIDADE) = UPPER(CAST(:CIDADE AS VARCHAR(255)))"
+            " AND UF = CAST(:UF AS VARCHAR(255))");
         q.set("CIDADE", platform::text::upper(e.xMun)).set("UF", platform::text::upper(e.UF));
         q.open();
         if (!q.eof()) cidade = q.field("CODCIDADE").asInt();
@@ -142,8 +144,9 @@ std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& 
     if (cidade < 0) cidade = 0;
 
     const std::string nomeBairro = platform::text::leftChars(e.xBairro, 35);
-    q.setSql("SELECT FIRST 1 CODBAIRRO, DESCRICAO FROM BAIRROS"
-             " WHERE UPPER(DESCRICAO) = UPPER(CAST(:DESCRICAO AS VARCHAR(255)))");
+    q.setSql(
+        "SELECT FIRST 1 CODBAIRRO, DESCRICAO FROM BAIRROS"
+        " WHERE UPPER(DESCRICAO) = UPPER(CAST(:DESCRICAO AS VARCHAR(255)))");
     q.set("DESCRICAO", platform::text::upper(nomeBairro));
     q.open();
     std::int32_t bairro = q.eof() ? 0 : q.field("CODBAIRRO").asInt();
@@ -197,7 +200,8 @@ std::string TPravik::AtualizaLimiteCreditoCli(const std::string& pUsuario, const
     q.open();
     const std::string endereco = q.field("API_LIMITE_CREDITO_URL").asString();
     const std::string usuario = q.field("API_LIMITE_CREDITO_USER").asString();
-    const std::string chave = Criptografar("D", q.field("API_LIMITE_CREDITO_KEY").asString(), Configuracao().scramblerKey());
+    const std::string chave =
+        Criptografar("D", q.field("API_LIMITE_CREDITO_KEY").asString(), Configuracao().scramblerKey());
     q.close();
 
     // An unknown client would be asked for as code 0, another client's figures.
@@ -220,12 +224,14 @@ std::string TPravik::AtualizaLimiteCreditoCli(const std::string& pUsuario, const
         throw platform::Exception("A resposta do serviço de limite de crédito não é um JSON válido");
 
     const TCreditoCliente credito = ExtrairCreditoCliente(resposta.body);
-    q.setSql("UPDATE CLIENTES SET CREDITOCLIENTE = :LIMITE"
-             " WHERE CODCLIENTE = :CODCLIENTE AND CREDITOCLIENTE IS DISTINCT FROM :LIMITE");
+    q.setSql(
+        "UPDATE CLIENTES SET CREDITOCLIENTE = :LIMITE"
+        " WHERE CODCLIENTE = :CODCLIENTE AND CREDITOCLIENTE IS DISTINCT FROM :LIMITE");
     q.set("LIMITE", ValorCredito(credito.Limite)).set("CODCLIENTE", pCodCliente);
     q.execute();
-    q.setSql("UPDATE CLIENTES_CREDITO SET CREDITOCLIENTE = :CREDITO, DATAHORACRED = CURRENT_TIMESTAMP"
-             " WHERE CODCLIENTE = :CODCLIENTE AND CREDITOCLIENTE IS DISTINCT FROM :CREDITO");
+    q.setSql(
+        "UPDATE CLIENTES_CREDITO SET CREDITOCLIENTE = :CREDITO, DATAHORACRED = CURRENT_TIMESTAMP"
+        " WHERE CODCLIENTE = :CODCLIENTE AND CREDITOCLIENTE IS DISTINCT FROM :CREDITO");
     q.set("CREDITO", ValorCredito(credito.Credito)).set("CODCLIENTE", pCodCliente);
     q.execute();
     Transaction().commitRetaining();

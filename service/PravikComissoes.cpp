@@ -24,8 +24,8 @@ std::vector<std::int32_t> ListaIds(std::string_view pIds) {
     std::size_t inicio = 0;
     while (true) {
         const std::size_t virgula = pIds.find(',', inicio);
-        ids.push_back(TextoParaInteiro(pIds.substr(inicio, virgula == std::string_view::npos ? std::string_view::npos
-                                                                                     : virgula - inicio)));
+        ids.push_back(TextoParaInteiro(
+            pIds.substr(inicio, virgula == std::string_view::npos ? std::string_view::npos : virgula - inicio)));
         if (virgula == std::string_view::npos) break;
         inicio = virgula + 1;
     }

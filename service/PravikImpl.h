@@ -45,8 +45,8 @@ public:
                                const std::string& pURL);
     std::string GerarPDFImpressao(const std::string& pUsuario, const std::string& pSenha, int32_t pCodEmpresa,
                                   int32_t pId, const std::string& pImpressao, const std::string& pUrl);
-    std::string GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha,
-                                         int32_t pCodEmpresa, int32_t pNroPedido, const std::string& pURL);
+    std::string GerarImpressosNotaFiscal(const std::string& pUsuario, const std::string& pSenha, int32_t pCodEmpresa,
+                                         int32_t pNroPedido, const std::string& pURL);
     int32_t EnvEmailPedido2(const std::string& pUsuario, const std::string& pSenha, const std::string& pJSon,
                             const std::string& pUrl);
     std::string BuscaSefaz(const std::string& pUsuario, const std::string& pSenha, const std::string& pCPFCNPJ,
@@ -55,14 +55,14 @@ public:
                                     const std::string& pURL);
     std::string ValidarCliente(const std::string& pUsuario, const std::string& pSenha, const std::string& pCPFCNPJ,
                                const std::string& pURL);
-    std::string BuscarComissaoProduto(const std::string& pUsuario, const std::string& pSenha,
-                                      const std::string& pURL, const std::string& pCodProduto, int32_t pCodVendedor,
-                                      int32_t pCodCliente, double pQuantidade, double pPreco);
+    std::string BuscarComissaoProduto(const std::string& pUsuario, const std::string& pSenha, const std::string& pURL,
+                                      const std::string& pCodProduto, int32_t pCodVendedor, int32_t pCodCliente,
+                                      double pQuantidade, double pPreco);
     std::string CalcularComissaoMultipla(const std::string& pUsuario, const std::string& pSenha,
                                          const std::string& pURL, const std::string& pTipoComiss,
                                          const std::string& pIds, int16_t pCodVendedor);
-    bool BaixarContaReceber(const std::string& pCNPJEmpresa, const std::string& pURL,
-                            const std::string& pChaveAcesso, int32_t pNroDocumento, int32_t pNroSerie);
+    bool BaixarContaReceber(const std::string& pCNPJEmpresa, const std::string& pURL, const std::string& pChaveAcesso,
+                            int32_t pNroDocumento, int32_t pNroSerie);
     std::string AtualizaLimiteCreditoCli(const std::string& pUsuario, const std::string& pSenha,
                                          const std::string& pURL, int32_t pCodCliente, int32_t pCodEmpresa);
 

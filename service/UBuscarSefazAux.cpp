@@ -55,8 +55,9 @@ void TBuscarSefazAux::Configurar(TSefazServico pServico, std::string pChaveEmbar
 
 void TBuscarSefazAux::ConfigurarComponente(std::int32_t pCodEmpresa) {
     qwTbAux.close();
-    qwTbAux.setSql("SELECT CERTIFICADO, TIPOPRODHOMO, SENHAPIN, VERSAONFE, CERTIFICADO_ARQ FROM EMPRESAS"
-                   " WHERE CODEMPRESA = :CODEMPRESA");
+    qwTbAux.setSql(
+        "SELECT CERTIFICADO, TIPOPRODHOMO, SENHAPIN, VERSAONFE, CERTIFICADO_ARQ FROM EMPRESAS"
+        " WHERE CODEMPRESA = :CODEMPRESA");
     qwTbAux.set("CODEMPRESA", pCodEmpresa);
     qwTbAux.open();
     const std::string certificado = platform::text::trim(qwTbAux.field("CERTIFICADO").asString());
@@ -148,7 +149,8 @@ void TBuscarSefazAux::ValidarCliente(const std::string& pCPFCNPJ, std::string_vi
     std::string campos;
     if (pTabelaCadastro == "PARTICIPANTES") campos = "CODPARTICIPANTE AS CODIGO, NOME FROM PARTICIPANTES";
     else if (pTabelaCadastro == "CLIENTES") campos = "CODCLIENTE AS CODIGO, NOME FROM CLIENTES";
-    else if (NomeTabelaValido(pTabelaCadastro)) campos = "CODFORNEC AS CODIGO, NOME FROM " + std::string(pTabelaCadastro);
+    else if (NomeTabelaValido(pTabelaCadastro))
+        campos = "CODFORNEC AS CODIGO, NOME FROM " + std::string(pTabelaCadastro);
     else throw platform::Exception("Tabela de cadastro inválida: " + std::string(pTabelaCadastro));
 
     qwTbAux.close();

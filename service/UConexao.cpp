@@ -34,7 +34,8 @@ void TConexao::Abrir(const TConfigIni& pConfigIni) {
     qwDataBase = std::make_unique<platform::db::Database>();
     qwConfigIni = pConfigIni;
     qwDataBase->setParams(ParametrosConexao(qwConfigIni));
-    auto transacao = std::make_unique<platform::db::Transaction>(*qwDataBase, platform::db::TransactionOptions::defaults());
+    auto transacao =
+        std::make_unique<platform::db::Transaction>(*qwDataBase, platform::db::TransactionOptions::defaults());
     try {
         qwDataBase->open();
         transacao->start();

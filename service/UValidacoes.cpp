@@ -42,7 +42,8 @@ void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction
     q.setSql(kIdentificadores);
     q.set("CODVENDEDOR", *codVendedor);
     for (platform::db::Query& linha : q.rows())
-        if (platform::crypto::equalConstantTime(platform::crypto::md5Hex(linha.field("IDENTIFICADOR").asString()), pSenha))
+        if (platform::crypto::equalConstantTime(platform::crypto::md5Hex(linha.field("IDENTIFICADOR").asString()),
+                                                pSenha))
             return;
     throw platform::Exception("Usuário sem permissão de acesso");
 }

@@ -154,7 +154,9 @@ void Report(benchmark::State& state, std::vector<Figures>& perClient, double sec
         wrong += f.wrong;
     }
     std::sort(all.begin(), all.end());
-    const auto at = [&](double p) { return all.empty() ? 0 : all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))]; };
+    const auto at = [&](double p) {
+        return all.empty() ? 0 : all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))];
+    };
     state.counters["clients"] = kClients;
     state.counters[rateName] = static_cast<double>(all.size()) / seconds;
     state.counters["p50_ms"] = at(0.50);
@@ -168,7 +170,8 @@ template <class Body>
 double RunClients(std::vector<Figures>& perClient, Body body) {
     std::vector<std::thread> clients;
     const auto start = std::chrono::steady_clock::now();
-    for (int c = 0; c < kClients; ++c) clients.emplace_back([&, c] { body(c, perClient[static_cast<std::size_t>(c)]); });
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] { body(c, perClient[static_cast<std::size_t>(c)]); });
     for (auto& t : clients) t.join();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -219,9 +222,7 @@ void BareAttachesOnServer(benchmark::State& state) {
                     platform::db::Database db(server->params(serverDatabase));
                     db.open();
                     db.close();
-                } catch (const std::exception&) {
-                    ++f.wrong;
-                }
+                } catch (const std::exception&) { ++f.wrong; }
                 f.latencies.push_back(Millis(t0));
             }
         });
@@ -241,8 +242,8 @@ void ReadingPairs(benchmark::State& state) {
             testsupport::HttpClient http;
             const auto send = [&](const char* op, const std::string& reading, const std::string& expected) {
                 for (int attempt = 0; attempt < 1000; ++attempt) {
-                    const auto r = testsupport::ChamarEnvelope(http, url, op,
-                                                               {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
+                    const auto r = testsupport::ChamarEnvelope(
+                        http, url, op, {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
                     if (r == expected) return;
                     if (r.rfind("FAULT lock conflict", 0) != 0) break;
                     ++f.conflicts;

@@ -29,7 +29,8 @@ struct Instalacao {
             db.executeImmediate(std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "')");
         db.executeImmediate("INSERT INTO CIDADES (CODCIDADE, UF, CODREGIAO) VALUES (1, 'SC', 1)");
         db.executeImmediate("INSERT INTO CIDADES (CODCIDADE, UF, CODREGIAO) VALUES (2, 'SP', 2)");
-        db.executeImmediate("INSERT INTO EMPRESAS (CODEMPRESA, NOME, CODCIDADE, PERCACRESC_PRECOPF) VALUES (1, 'Matriz', 1, 3)");
+        db.executeImmediate(
+            "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CODCIDADE, PERCACRESC_PRECOPF) VALUES (1, 'Matriz', 1, 3)");
         db.executeImmediate("INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO) VALUES (5, 'Vendedor', 'V')");
         db.executeImmediate("INSERT INTO CPAGTO (CODCPAGTO, PERCDESCONTO, PERCACRESC) VALUES (1, 2, 0)");
         // Groups, products, clients, lists and their prices, promotions and discounts, server side.

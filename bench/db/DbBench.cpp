@@ -16,7 +16,8 @@ struct Fixture {
         tr.start();
         Query ins(edb.db(), tr);
         ins.setSql("INSERT INTO V VALUES (:COD, :NOME, :SUP)");
-        for (int i = 1; i <= 1000; ++i) ins.set("COD", i).set("NOME", "Vendedor " + std::to_string(i)).set("SUP", i % 7).execute();
+        for (int i = 1; i <= 1000; ++i)
+            ins.set("COD", i).set("NOME", "Vendedor " + std::to_string(i)).set("SUP", i % 7).execute();
         tr.commitRetaining();
     }
     testsupport::EmptyDatabase edb;

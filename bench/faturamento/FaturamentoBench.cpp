@@ -63,26 +63,27 @@ struct Servico {
         fs::create_directories(bin);
         fs::copy_file(ERP_HOST_EXE, bin / "erp-host");
         fs::permissions(bin / "erp-host", fs::perms::owner_all);
-        std::ofstream(bin / "service.ini") << "[Service]\nScramblerKey=\"" << kChave
-                                           << "\"\nDefaultDatabasePassword=" << kSenhaBanco << "\n";
+        std::ofstream(bin / "service.ini")
+            << "[Service]\nScramblerKey=\"" << kChave << "\"\nDefaultDatabasePassword=" << kSenhaBanco << "\n";
         fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
         fs::copy_file(testsupport::schemaTemplate(), banco);
         {
             platform::db::Database db({.database = banco.string(), .password = kSenhaBanco});
             db.open();
             platform::db::executeScript(
-                db, "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, IMEI) VALUES (1, 'Vendedor', '123');"
-                    "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO) VALUES (1, 'Empresa', "
-                    "'12.345.678/0001-95', 'A');"
-                    "INSERT INTO CONFIG (NROEMPRESA, CODEMPRESA_EMP) VALUES (1, 1);");
+                db,
+                "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, IMEI) VALUES (1, 'Vendedor', '123');"
+                "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO) VALUES (1, 'Empresa', "
+                "'12.345.678/0001-95', 'A');"
+                "INSERT INTO CONFIG (NROEMPRESA, CODEMPRESA_EMP) VALUES (1, 1);");
             platform::db::executeScript(db, kDados);
             demo::CompletarDiaDeVendas(db);
             db.close();  // the embedded engine: one process at a time
         }
         fs::create_directories(raiz / "htdocs/loja");
         fs::create_directories(raiz / "nfes");
-        std::ofstream(raiz / "htdocs/loja/Config.ini") << "[Config]\nlocal banco dados=" << banco.string()
-                                                       << "\nlocal nfes=" << (raiz / "nfes").string() << "/\n";
+        std::ofstream(raiz / "htdocs/loja/Config.ini")
+            << "[Config]\nlocal banco dados=" << banco.string() << "\nlocal nfes=" << (raiz / "nfes").string() << "/\n";
         testsupport::HostProcess::Options options;
         options.libraries = {{"quenzo", ERP_QUENZO_LIB}};
         host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
@@ -105,11 +106,12 @@ std::string Faturar(testsupport::HttpClient& client, int pedido) {
         "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
         "<ns:ProcessarNotaV2 xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
         "<pSenha>202CB962AC59075B964B07152D234B70</pSenha><pNroPedido>" +
-        std::to_string(pedido) + "</pNroPedido><pURL>http://servidor/loja/</pURL></ns:ProcessarNotaV2>"
-                                 "</soapenv:Body></soapenv:Envelope>";
-    const auto r = client.post(servico->host->url("/loja/Quenzo.dll/soap/IPravik"), corpo,
-                               {"Content-Type: text/xml; charset=utf-8",
-                                "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
+        std::to_string(pedido) +
+        "</pNroPedido><pURL>http://servidor/loja/</pURL></ns:ProcessarNotaV2>"
+        "</soapenv:Body></soapenv:Envelope>";
+    const auto r = client.post(
+        servico->host->url("/loja/Quenzo.dll/soap/IPravik"), corpo,
+        {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
     const auto call = platform::soap::decodeEnvelope(r.body);
     if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
     return call.element("return")->second.value_or("");
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const auto t0 = std::chrono::steady_clock::now();
     servico = std::make_unique<Servico>();
-    std::fprintf(stderr, "fixture: %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    std::fprintf(stderr, "fixture: %.1f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     benchmark::RunSpecifiedBenchmarks();
     servico.reset();
     benchmark::Shutdown();

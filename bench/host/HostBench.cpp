@@ -50,8 +50,8 @@ void load(benchmark::State& state, Call kind) {
                 for (int i = 0; i < kRequestsPerClient; ++i) {
                     const auto t0 = std::chrono::steady_clock::now();
                     const auto r = kind == Call::GetPage ? client.get(url) : client.post(url, kFaultCall, headers);
-                    mine.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                                       .count());
+                    mine.push_back(
+                        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
                     if (r.status != expected) ++wrong;
                 }
             });
@@ -76,11 +76,17 @@ void load(benchmark::State& state, Call kind) {
 // GET "/" is the host's own floor; POST of the same envelope to "/" adds reading a body; the
 // SOAP call adds decoding, dispatch and the fault.
 BENCHMARK_CAPTURE(load, GET_service_page_baseline, Call::GetPage)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, POST_envelope_to_service_page, Call::PostPage)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, SOAP_ProcessarNota_fault, Call::FaultingSoapCall)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

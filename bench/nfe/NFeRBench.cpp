@@ -17,17 +17,23 @@ constexpr int kItens = 990;
 
 std::string Item(int n) {
     const std::string i = std::to_string(n);
-    return "<det nItem=\"" + i + "\"><prod><cProd>PROD-" + i + "</cProd><cEAN>7891000315507</cEAN>"
-           "<xProd>Produto de teste n\xC3\xBAmero " + i + " &amp; cia</xProd><NCM>21069090</NCM><CEST>0100100</CEST>"
+    return "<det nItem=\"" + i + "\"><prod><cProd>PROD-" + i +
+           "</cProd><cEAN>7891000315507</cEAN>"
+           "<xProd>Produto de teste n\xC3\xBAmero " +
+           i +
+           " &amp; cia</xProd><NCM>21069090</NCM><CEST>0100100</CEST>"
            "<CFOP>5102</CFOP><uCom>UN</uCom><qCom>13.5000</qCom><vUnCom>3.1415926535</vUnCom><vProd>42.41</vProd>"
            "<cEANTrib>7891000315507</cEANTrib><uTrib>UN</uTrib><qTrib>13.5000</qTrib><vUnTrib>3.1415926535</vUnTrib>"
-           "<vDesc>0.25</vDesc><indTot>1</indTot><xPed>PED" + i + "</xPed><nItemPed>" + i + "</nItemPed></prod>"
+           "<vDesc>0.25</vDesc><indTot>1</indTot><xPed>PED" +
+           i + "</xPed><nItemPed>" + i +
+           "</nItemPed></prod>"
            "<imposto><vTotTrib>1.50</vTotTrib><ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC>"
            "<vBC>42.41</vBC><pICMS>18.0000</pICMS><vICMS>7.63</vICMS></ICMS00></ICMS>"
            "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>42.41</vBC><pIPI>5.0000</pIPI><vIPI>2.12</vIPI></IPITrib></IPI>"
            "<PIS><PISAliq><CST>01</CST><vBC>42.41</vBC><pPIS>1.6500</pPIS><vPIS>0.70</vPIS></PISAliq></PIS>"
            "<COFINS><COFINSAliq><CST>01</CST><vBC>42.41</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>3.22</vCOFINS>"
-           "</COFINSAliq></COFINS></imposto><infAdProd>Lote " + i + "</infAdProd></det>\n";
+           "</COFINSAliq></COFINS></imposto><infAdProd>Lote " +
+           i + "</infAdProd></det>\n";
 }
 
 const std::string& Texto() {

@@ -109,9 +109,9 @@ void BM_TNFeW_GerarXml990Itens(benchmark::State& state) {
 // The written document's tree as plain texts, so that the floor only builds and serialises.
 struct NoPronto {
     std::string nome;
-    std::string xmlns;                                      // the element's own default namespace
+    std::string xmlns;  // the element's own default namespace
     std::vector<std::pair<std::string, std::string>> atributos;
-    std::string texto;                                      // a leaf's text
+    std::string texto;  // a leaf's text
     std::vector<NoPronto> filhos;
 };
 
@@ -126,7 +126,8 @@ NoPronto Copiar(const xmlNode* n) {
     }
     for (const xmlNode* c = n->children; c; c = c->next) {
         if (c->type == XML_ELEMENT_NODE) p.filhos.push_back(Copiar(c));
-        else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) p.texto += reinterpret_cast<const char*>(c->content);
+        else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+            p.texto += reinterpret_cast<const char*>(c->content);
     }
     return p;
 }

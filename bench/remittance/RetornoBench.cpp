@@ -20,7 +20,8 @@ constexpr int kLinhas = 100000;
 // with their nosso número counted up.
 std::filesystem::path ArquivoGrande() {
     static const std::filesystem::path caminho = [] {
-        const auto original = platform::readRegularFile(std::string(ERP_SHARED_REF) + "/cnab-returns/cnab240/banco_brasil.ret");
+        const auto original =
+            platform::readRegularFile(std::string(ERP_SHARED_REF) + "/cnab-returns/cnab240/banco_brasil.ret");
         const boleto::TRegistros l = boleto::DecodificarArquivoCobranca(original.bytes);
         std::string texto = l[0] + "\r\n" + l[1] + "\r\n";
         int sequencia = 0;

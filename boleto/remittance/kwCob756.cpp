@@ -120,8 +120,8 @@ std::string SegmentoQ(const TkwTitulo& t, int seq) {
 std::string SegmentoR(const TkwTitulo& t, int seq) {
     return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "R" + " " + N(t.OcorrenciaOriginal, 2) + "0" + Zeros(8) +
            Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" + ddmmyyyy(t.DataVencimento + std::chrono::days{1}) +
-           Centavos(t.PercMultaAtraso, 15) + Brancos(110) + Zeros(8) + "000" + "00000" + " " + Zeros(12) + " " +
-           " " + "0" + Brancos(9);
+           Centavos(t.PercMultaAtraso, 15) + Brancos(110) + Zeros(8) + "000" + "00000" + " " + Zeros(12) + " " + " " +
+           "0" + Brancos(9);
 }
 
 // ---- CNAB 240 of the collection carried by Banco do Brasil
@@ -203,7 +203,8 @@ std::string Especie400(TEspecieDocumento e) {
 std::string Parcela(const std::string& numero) {
     const std::size_t hifen = numero.find('-');
     if (hifen != std::string::npos) return numero.substr(hifen + 1);
-    return platform::text::leftChars(numero, platform::text::length(numero) > 0 ? platform::text::length(numero) - 1 : 0);
+    return platform::text::leftChars(numero,
+                                     platform::text::length(numero) > 0 ? platform::text::length(numero) - 1 : 0);
 }
 
 std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
@@ -228,7 +229,9 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
 
 // ---- CNAB 400 of the collection carried by Bradesco
 
-bool Vortelma(const TkwTitulo& t) { return platform::text::upper(t.Cedente.Nome).find("VORTELMA") != std::string::npos; }
+bool Vortelma(const TkwTitulo& t) {
+    return platform::text::upper(t.Cedente.Nome).find("VORTELMA") != std::string::npos;
+}
 
 std::string DetalheBradesco(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
@@ -272,9 +275,7 @@ bool InteiroValido(std::string_view texto) {
     try {
         LerInteiro(texto);
         return true;
-    } catch (const platform::Exception&) {
-        return false;
-    }
+    } catch (const platform::Exception&) { return false; }
 }
 
 std::int64_t LerInteiro64(std::string_view texto) { return platform::decimalToInt64(texto); }
@@ -319,8 +320,8 @@ constexpr TPosicoes240 kBancoBrasil{58, 2, 60, 107, 75, 83, 134, 2, 136, 14, 150
 
 // The walk of both CNAB 240 returns: from pInicio while below pFim, T with the U after it, a U
 // alone; every line of another record type or segment passed over.
-void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim,
-                    const TPosicoes240& p, TTituloRetorno& trabalho) {
+void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim, const TPosicoes240& p,
+                    TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
     const auto lerT = [&](const std::string& l) {
@@ -403,8 +404,8 @@ void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& tr
             titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
         } else {
             if (const std::string credito = Copia(l, 176, 6); N(credito, 6) != "000000")
-                titulo.DataCredito = CodificarData(2000 + LerInteiro(Copia(credito, 5, 2)), LerInteiro(Copia(credito, 3, 2)),
-                                                   LerInteiro(Copia(credito, 1, 2)));
+                titulo.DataCredito = CodificarData(2000 + LerInteiro(Copia(credito, 5, 2)),
+                                                   LerInteiro(Copia(credito, 3, 2)), LerInteiro(Copia(credito, 1, 2)));
             titulo.ValorDespesaCobranca = LerValor(Copia(l, 182, 7));
         }
         titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
@@ -492,7 +493,8 @@ bool TkwBanco756::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const TLayoutArquivo layout = ACobranca.LayoutArquivo;
     const std::size_t tamanho = Tamanho(Retorno[0]);
-    if (layout == TLayoutArquivo::laOutro && EhBradesco(Retorno[0])) return LerRetornoCNAB400Bradesco(ACobranca, Retorno);
+    if (layout == TLayoutArquivo::laOutro && EhBradesco(Retorno[0]))
+        return LerRetornoCNAB400Bradesco(ACobranca, Retorno);
     if (ACobranca.NroBancoCob == 1) {
         if (layout != TLayoutArquivo::laCNAB240) Falhar(std::string(kLayoutInvalido));
         if (tamanho != 240) Falhar("O retorno não é um arquivo válido para o SICOOB - Banco do Brasil!");
@@ -594,9 +596,10 @@ bool TkwBanco756::GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros
     Remessa.clear();
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
     const TkwCedente& ced = primeiro.Cedente;
-    const std::string empresa = Vortelma(primeiro) ? N(ced.CodigoCedente, 20)
-                                                   : N(ced.ContaBancaria.CodigoAgencia, 12) +
-                                                         N(ced.ContaBancaria.DigitoAgencia, 1) + N(ced.CodigoCedente, 7);
+    const std::string empresa =
+        Vortelma(primeiro)
+            ? N(ced.CodigoCedente, 20)
+            : N(ced.ContaBancaria.CodigoAgencia, 12) + N(ced.ContaBancaria.DigitoAgencia, 1) + N(ced.CodigoCedente, 7);
     AdicionarRegistro(Remessa,
                       "01REMESSA01" + A("COBRANCA", 15) + empresa + A(primeiro.SacadorAvalista.Nome, 30) +
                           N(ced.ContaBancaria.Banco.Codigo(), 3) + A(ced.ContaBancaria.Banco.Nome(), 15) +
@@ -607,7 +610,8 @@ bool TkwBanco756::GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         TkwTitulo& t = ACobranca.Titulos[i];
         ChecarBanco(t);
-        if (const std::size_t hifen = t.NossoNumero.find('-'); hifen != std::string::npos) t.NossoNumero.erase(hifen, 1);
+        if (const std::size_t hifen = t.NossoNumero.find('-'); hifen != std::string::npos)
+            t.NossoNumero.erase(hifen, 1);
         AdicionarRegistro(Remessa, DetalheBradesco(t, ++seq), 400);
         if (const std::string texto = TextoInstrucoes(t); !texto.empty() && t.NossoNumero.empty())
             AdicionarRegistro(Remessa, "2" + A(texto, 320) + Brancos(45) + N(t.Carteira, 3) + Brancos(25) + N(++seq, 6),

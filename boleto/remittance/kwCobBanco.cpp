@@ -98,7 +98,8 @@ void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
                       std::string_view pCodigo, std::string_view pNome) {
     const std::string& h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 400, TLayoutArquivo::laCNAB400,
                                          mensagens::kTamanhoDiferente400);
-    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
+    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA")
+        Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
 
@@ -142,8 +143,8 @@ bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
         total += t.ValorDocumento;
     }
     ++sequencia;
-    AdicionarRegistro(Remessa, b.Trailer ? b.Trailer(quantidade, total, sequencia) : "9" + Brancos(393) + N(sequencia, 6),
-                      400);
+    AdicionarRegistro(Remessa,
+                      b.Trailer ? b.Trailer(quantidade, total, sequencia) : "9" + Brancos(393) + N(sequencia, 6), 400);
     return true;
 }
 
@@ -167,7 +168,8 @@ bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
         AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoP(t, sequencia); }), 240);
         ++sequencia;
         AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoQ(t, sequencia); }), 240);
-        if (b.ComSegmentoR && b.SegmentoR && b.ComSegmentoR(t)) AdicionarRegistro(Remessa, b.SegmentoR(t, ++sequencia), 240);
+        if (b.ComSegmentoR && b.SegmentoR && b.ComSegmentoR(t))
+            AdicionarRegistro(Remessa, b.SegmentoR(t, ++sequencia), 240);
         if (b.Extras)
             for (std::string& r : b.Extras(t, sequencia)) AdicionarRegistro(Remessa, std::move(r), 240);
     }

@@ -132,11 +132,14 @@ inline constexpr std::string_view kTituloDeOutroBanco = "O título (Nosso Númer
 inline constexpr std::string_view kTituloNaoPertence = "Titulo não pertence ao banco %s - %s";
 inline constexpr std::string_view kEmissaoInvalida =
     "Identificação inválida de emissão de boleto em remessa - Nosso número: %s / Seu número: %s";
-inline constexpr std::string_view kOcorrenciaInvalida = "Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s";
+inline constexpr std::string_view kOcorrenciaInvalida =
+    "Ocorrência inválida em remessa - Nosso número: %s / Seu número: %s";
 inline constexpr std::string_view kRetornoVazio = "O retorno está vazio. Não há dados para processar";
 inline constexpr std::string_view kTamanhoInvalido = "Tamanho de registro inválido: %d";
-inline constexpr std::string_view kTamanhoDiferente240 = "Tamanho de registro diferente de 240 bytes. Tamanho = %d bytes";
-inline constexpr std::string_view kTamanhoDiferente400 = "Tamanho de registro diferente de 400 bytes. Tamanho = %d bytes";
+inline constexpr std::string_view kTamanhoDiferente240 =
+    "Tamanho de registro diferente de 240 bytes. Tamanho = %d bytes";
+inline constexpr std::string_view kTamanhoDiferente400 =
+    "Tamanho de registro diferente de 400 bytes. Tamanho = %d bytes";
 inline constexpr std::string_view kNaoEhRetorno240 = " não é um arquivo de retorno de cobrança com layout CNAB240";
 inline constexpr std::string_view kNaoEhRetorno400 = " não é um arquivo de retorno de cobrança com layout CNAB400";
 inline constexpr std::string_view kNaoEhRetorno = " não é um arquivo de retorno de cobrança";
@@ -145,7 +148,8 @@ inline constexpr std::string_view kHeaderInvalido =
     "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240";
 inline constexpr std::string_view kLoteInvalido = "Este não é um lote de retorno de cobrança";
 // A one-position field of the title that holds more than one digit.
-inline constexpr std::string_view kOperacaoInvalida = "Operação inválida em remessa (%s) - Nosso número: %s / Seu número: %s";
+inline constexpr std::string_view kOperacaoInvalida =
+    "Operação inválida em remessa (%s) - Nosso número: %s / Seu número: %s";
 }  // namespace mensagens
 
 }  // namespace boleto

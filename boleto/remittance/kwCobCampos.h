@@ -161,13 +161,13 @@ platform::Currency ValorOuZero(std::string_view campo);
 // before its message, "Linha 3, posições 82-96 (ValorDocumento): ..." or "Linha 3: ...".
 void NaLinha(std::size_t pIndice, const std::function<void()>& pLer);
 
-// The walk of a CNAB 240 return from line 1 to the third-last line (each step through NaLinha): a lot header (record type 1)
-// goes to pLote; a segment T, with the U that follows it, or a U alone, makes one title, added
-// by pAdicionar; file and lot trailers, headers, other segments (W, Y) and lines of no known kind
-// are passed over.
+// The walk of a CNAB 240 return from line 1 to the third-last line (each step through NaLinha): a lot header (record
+// type 1) goes to pLote; a segment T, with the U that follows it, or a U alone, makes one title, added by pAdicionar;
+// file and lot trailers, headers, other segments (W, Y) and lines of no known kind are passed over.
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
                       const std::function<void(const std::string&)>& pSegmentoT,
-                      const std::function<void(const std::string&)>& pSegmentoU, const std::function<void()>& pAdicionar);
+                      const std::function<void(const std::string&)>& pSegmentoU,
+                      const std::function<void()>& pAdicionar);
 
 }  // namespace boleto::cnab
 

@@ -28,15 +28,16 @@ std::string Formatar(std::string& falha, F&& f) {
 std::string L(std::string_view texto, int) { return std::string(texto); }
 
 std::string InicioSegmento240(std::string_view pBanco, int pSequencia, char pSegmento, std::string_view pMovimento) {
-    return Bloco("início de segmento", 1, 17, {
-        {1, 3, L, pBanco},
-        {4, 4, L, "0001"},
-        {8, 1, L, "3"},
-        {9, 5, N, pSequencia},
-        {14, 1, L, std::string(1, pSegmento)},
-        {15, 1, L, " "},
-        {16, 2, N, pMovimento},
-    });
+    return Bloco("início de segmento", 1, 17,
+                 {
+                     {1, 3, L, pBanco},
+                     {4, 4, L, "0001"},
+                     {8, 1, L, "3"},
+                     {9, 5, N, pSequencia},
+                     {14, 1, L, std::string(1, pSegmento)},
+                     {15, 1, L, " "},
+                     {16, 2, N, pMovimento},
+                 });
 }
 
 TCampo::TCampo(int pPosicao, int pTamanho, TFormatoTexto pFormato, std::string_view pConteudo)
@@ -80,12 +81,13 @@ std::string Bloco(std::string_view pNome, int pPrimeira, int pUltima, std::initi
 
 void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela) {
     // A line of plain ASCII (nearly all) is cut by bytes, without walking characters per field.
-    const bool ascii = std::all_of(linha.begin(), linha.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(linha.begin(), linha.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     for (const TLeitura& c : pTabela) {
         const auto posicao = static_cast<std::size_t>(c.Posicao);
         const auto tamanho = static_cast<std::size_t>(c.Tamanho);
         try {
-            c.Ler(titulo, !ascii ? Trecho(linha, posicao, tamanho)
+            c.Ler(titulo, !ascii                       ? Trecho(linha, posicao, tamanho)
                           : posicao - 1 < linha.size() ? linha.substr(posicao - 1, tamanho)
                                                        : std::string_view());
         } catch (const platform::Exception& e) {
@@ -97,16 +99,18 @@ void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitu
 std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros) {
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
-    return Bloco("segmento P (juros e descontos)", 118, 195, {
-        {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : std::string(pSemJuros)},
-        {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
-        {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
-        {142, 1, L, desconto ? "1" : "0"},
-        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
-        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
-        {166, 15, Centavos, t.ValorIOF},
-        {181, 15, Centavos, t.ValorAbatimento},
-    });
+    return Bloco(
+        "segmento P (juros e descontos)", 118, 195,
+        {
+            {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : std::string(pSemJuros)},
+            {119, 8, L, juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+            {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+            {142, 1, L, desconto ? "1" : "0"},
+            {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+            {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+            {166, 15, Centavos, t.ValorIOF},
+            {181, 15, Centavos, t.ValorAbatimento},
+        });
 }
 
 }  // namespace boleto::cnab

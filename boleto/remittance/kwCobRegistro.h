@@ -78,16 +78,26 @@ void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitu
 
 // The usual conversions of a reader table into a member of the title.
 template <auto Membro>
-void Texto(TkwTitulo& t, std::string_view v) { t.*Membro = std::string(v); }
+void Texto(TkwTitulo& t, std::string_view v) {
+    t.*Membro = std::string(v);
+}
 template <auto Membro>
-void Aparado(TkwTitulo& t, std::string_view v) { t.*Membro = platform::text::trim(v); }
+void Aparado(TkwTitulo& t, std::string_view v) {
+    t.*Membro = platform::text::trim(v);
+}
 template <auto Membro>
-void Valor(TkwTitulo& t, std::string_view v) { t.*Membro = LerValor(v); }
+void Valor(TkwTitulo& t, std::string_view v) {
+    t.*Membro = LerValor(v);
+}
 // Amount of a field that may hold blanks around its digits.
 template <auto Membro>
-void ValorAparado(TkwTitulo& t, std::string_view v) { t.*Membro = LerValor(platform::text::trim(v)); }
+void ValorAparado(TkwTitulo& t, std::string_view v) {
+    t.*Membro = LerValor(platform::text::trim(v));
+}
 // ddmmyyyy, day 0 for "00000000".
 template <auto Membro>
-void Data8(TkwTitulo& t, std::string_view v) { t.*Membro = LerDataOuVazia8(v); }
+void Data8(TkwTitulo& t, std::string_view v) {
+    t.*Membro = LerDataOuVazia8(v);
+}
 
 }  // namespace boleto::cnab

@@ -67,9 +67,7 @@ auto ChamarRegraBanco(std::string_view pCodigo, std::string_view pSemClasse, std
     if (regra == nullptr) FalhaBanco(pSemClasse, codigo);
     try {
         return pOperacao(*regra);
-    } catch (const EOperacaoBancoAusente&) {
-        FalhaBanco(pSemOperacao, codigo);
-    }
+    } catch (const EOperacaoBancoAusente&) { FalhaBanco(pSemOperacao, codigo); }
 }
 
 }  // namespace boleto

@@ -195,11 +195,13 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
         instr2 = "Instruções (Texto de responsabilidade do sacador/avalista)";
         instr3 = instr2 + "         ***Valores expressos em R$ ***";
     } else if (banco.Codigo() == "041") {
-        instr2 = instr3 = "Instruções (Informações de responsabilidade do beneficiário. Qualquer dúvida sobre esse "
-                          "boleto, contate o beneficiário)";
+        instr2 = instr3 =
+            "Instruções (Informações de responsabilidade do beneficiário. Qualquer dúvida sobre esse "
+            "boleto, contate o beneficiário)";
     } else {
-        instr2 = instr3 = "Instruções (Texto de responsabilidade do beneficiário. Qualquer dúvida sobre esse boleto, "
-                          "contate o beneficiário)";
+        instr2 = instr3 =
+            "Instruções (Texto de responsabilidade do beneficiário. Qualquer dúvida sobre esse boleto, "
+            "contate o beneficiário)";
     }
     if (auto* m = dynamic_cast<Item*>(r.FindObject("CaixaInstrucoes2"))) m->Text = instr2;
     if (auto* m = dynamic_cast<Item*>(r.FindObject("CaixaInstrucoes3"))) m->Text = instr3;
@@ -218,8 +220,8 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     const bool pix = !t.PixQRCode.empty();
     if (auto* qr = dynamic_cast<Item*>(r.FindObject("ImgEmvQrcode"))) {
         qr->Visible = pix;
-        qr->Matrix = pix ? std::make_shared<const platform::report::ModuleMatrix>(platform::report::EncodeBarcode(
-                               platform::report::BarcodeKind::QRCode, t.PixQRCode, 1))
+        qr->Matrix = pix ? std::make_shared<const platform::report::ModuleMatrix>(
+                               platform::report::EncodeBarcode(platform::report::BarcodeKind::QRCode, t.PixQRCode, 1))
                          : nullptr;
     }
     Mostrar("LegendaPix3", pix);
@@ -296,7 +298,8 @@ fs::path ArquivoSaida(const TkwTitulo& t, const std::string& pPathAux, const std
     auto p = pasta.begin();
     auto a = arquivo.begin();
     for (; p != pasta.end() && !p->empty(); ++p, ++a)
-        if (a == arquivo.end() || *a != *p) throw platform::Exception("Caminho de arquivo inválido: " + arquivo.string());
+        if (a == arquivo.end() || *a != *p)
+            throw platform::Exception("Caminho de arquivo inválido: " + arquivo.string());
     if (a == arquivo.end() || !arquivo.has_filename() || arquivo.filename() == "..")
         throw platform::Exception("Caminho de arquivo inválido: " + arquivo.string());
     return arquivo;
@@ -325,8 +328,9 @@ fs::path ExportarBoletosPDF(std::vector<TkwTitulo*> ATitulos, const fs::path& ar
 bool TkwTitulo::Visualizar() {
     return NaSaida([this]() -> bool {
         PrepararTextosBoleto(*this);
-        throw platform::Exception("Visualização e impressão de boletos não estão disponíveis no servidor; use o "
-                                  "arquivo PDF.");
+        throw platform::Exception(
+            "Visualização e impressão de boletos não estão disponíveis no servidor; use o "
+            "arquivo PDF.");
     });
 }
 
@@ -339,8 +343,8 @@ std::string TkwTitulo::ArquivoPDF(const std::string& pPathAux) {
             std::string nome = textos.NomeSacado;
             for (char& c : nome)
                 if (c == '/' || c == '\\') c = ' ';
-            const fs::path arquivo =
-                ArquivoSaida(*this, pPathAux, nome + "-" + textos.CodigoBanco + "-" + NossoNumeroDigitos(textos) + ".pdf");
+            const fs::path arquivo = ArquivoSaida(
+                *this, pPathAux, nome + "-" + textos.CodigoBanco + "-" + NossoNumeroDigitos(textos) + ".pdf");
             Tboleto_fast modulo;
             modulo.Adicionar(*this, textos);
             CriarPasta(arquivo);

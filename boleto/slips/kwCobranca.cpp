@@ -34,9 +34,7 @@ void TkwBanco::SetCodigo(std::string_view pCodigo) {
     qwCodigo = std::move(codigo);
 }
 
-std::string TkwBanco::Digito() const {
-    return qwCodigo.empty() ? std::string() : CalcularModulo11(qwCodigo, 9, false);
-}
+std::string TkwBanco::Digito() const { return qwCodigo.empty() ? std::string() : CalcularModulo11(qwCodigo, 9, false); }
 
 std::string TkwBanco::Nome() const {
     return ChamarRegraBanco(qwCodigo, "O banco %s não está disponível", "O nome do banco %s não está disponível",

@@ -90,9 +90,8 @@ std::string CalcularModulo10(std::string_view Valor) {
 
 std::string CalcularModulo11(std::string_view Valor, std::int32_t Base, bool Resto) {
     const std::int64_t ciclo = Base < 3 ? 1 : Base - 1;  // weights 2 .. Base
-    const std::int64_t r = SomaPonderada(Valor, [ciclo](std::size_t k) {
-                               return 2 + static_cast<std::int64_t>(k) % ciclo;
-                           }) % 11;
+    const std::int64_t r =
+        SomaPonderada(Valor, [ciclo](std::size_t k) { return 2 + static_cast<std::int64_t>(k) % ciclo; }) % 11;
     if (Resto) return std::to_string(r);
     return r < 2 ? "0" : std::to_string(11 - r);
 }

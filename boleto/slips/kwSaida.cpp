@@ -45,9 +45,9 @@ void LinhaJuros(const TkwTitulo& t, const std::string& banco, std::vector<std::s
     } else if (t.TipoJuros == TTipoJuros::tiPercentualJuros) {
         const std::string p = platform::formatFloat("0.##%", t.ValorMoraJuros.toDouble());
         if (DataDefinida(t.DataMoraJuros) && t.DataMoraJuros != t.DataVencimento)
-            linhas.push_back("Cobrar juros de " + p + " ao Mês " + "para pagamento a partir de " + Data(t.DataMoraJuros));
-        else
-            linhas.push_back("Cobrar juros de " + p + " ao Mês" + " após o vencimento");
+            linhas.push_back("Cobrar juros de " + p + " ao Mês " + "para pagamento a partir de " +
+                             Data(t.DataMoraJuros));
+        else linhas.push_back("Cobrar juros de " + p + " ao Mês" + " após o vencimento");
     } else {
         porDia(t.ValorMoraJuros);
     }
@@ -61,13 +61,13 @@ std::vector<std::string> LinhasInstrucao(const TkwTitulo& t, const std::string& 
         linhas.push_back("Protestar " + Dias(t.DataProtesto, t.DataVencimento) +
                          (t.ProtestarEm == "U" ? " dias úteis após o vencimento" : " dias corridos após o vencimento"));
     if (t.ProtestarEm == "N")
-        linhas.push_back("Negativar  " + Dias(t.DataNegativacao, t.DataVencimento) + " dias corridos após o vencimento");
+        linhas.push_back("Negativar  " + Dias(t.DataNegativacao, t.DataVencimento) +
+                         " dias corridos após o vencimento");
     if (t.ValorDesconto != Currency()) {
         if (DataDefinida(t.DataDesconto))
             linhas.push_back("Conforme acordo comercial, conceder desconto de " + FormatarMoeda(t.ValorDesconto) +
                              "  para pagamento até " + Data(t.DataDesconto));
-        else
-            linhas.push_back("Conceder desconto de " + FormatarMoeda(t.ValorDesconto) + " por dia de antecipação");
+        else linhas.push_back("Conceder desconto de " + FormatarMoeda(t.ValorDesconto) + " por dia de antecipação");
     }
     if (t.PercMultaAtraso > Currency()) {
         if (banco == "041" && (t.Instrucao1 == 18 || t.Instrucao1 == 20))
@@ -98,7 +98,9 @@ std::string NossoNumeroCalculado(const TkwTitulo& t, const std::string& banco, c
 
 }  // namespace
 
-std::string FormatarMoeda(platform::Currency pValor) { return "R$ " + platform::formatFloat("#,##0.00", pValor.toDouble()); }
+std::string FormatarMoeda(platform::Currency pValor) {
+    return "R$ " + platform::formatFloat("#,##0.00", pValor.toDouble());
+}
 
 std::string CodigoBancoComDigito(const TkwBanco& ABanco) {
     if (ABanco.Codigo() == "748") return "748-X";
@@ -114,7 +116,8 @@ TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo) {
     textos.UsoBanco = ATitulo.UsoBanco;
     textos.NomeSacado = ATitulo.Sacado.Nome;
     textos.CodigoBanco = FormatarCampo(ATitulo.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
-    if (textos.CodigoBanco == "237" && platform::text::upper(ATitulo.Cedente.Nome).find("VORTELMA") != std::string::npos)
+    if (textos.CodigoBanco == "237" &&
+        platform::text::upper(ATitulo.Cedente.Nome).find("VORTELMA") != std::string::npos)
         textos.UsoBanco = "Vortelma";
     if (const TkwRegraBanco* regra = ObterClasseBanco(textos.CodigoBanco)) {
         try {

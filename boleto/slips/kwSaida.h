@@ -44,9 +44,7 @@ template <typename F>
 auto NaSaida(F&& f) {
     try {
         return f();
-    } catch (const std::exception& e) {
-        throw platform::Exception(kErroSaidaBoleto + std::string(e.what()));
-    }
+    } catch (const std::exception& e) { throw platform::Exception(kErroSaidaBoleto + std::string(e.what())); }
 }
 
 }  // namespace boleto

@@ -17,11 +17,11 @@ struct TNFEEletronicaAux::TCFeEmitido {
     std::vector<Item> Itens;
     double Desconto = 0, Total = 0, Tributos = 0;
     std::string MeioPagamento;
-    std::string Numero;       // six digits
-    std::string Chave;        // 44 digits
-    std::string TimeStamp;    // AAAAMMDDhhmmss of the device
-    std::string QRCode;       // the device's signature of the QR code
-    std::string Assinado;     // the signed CF-e XML
+    std::string Numero;     // six digits
+    std::string Chave;      // 44 digits
+    std::string TimeStamp;  // AAAAMMDDhhmmss of the device
+    std::string QRCode;     // the device's signature of the QR code
+    std::string Assinado;   // the signed CF-e XML
     std::string NumeroSerieSAT;
 };
 

@@ -46,8 +46,7 @@ public:
     ~TDesfazerAoSair() {
         try {
             if (t_.active()) t_.rollbackRetaining();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     TDesfazerAoSair(const TDesfazerAoSair&) = delete;
     TDesfazerAoSair& operator=(const TDesfazerAoSair&) = delete;

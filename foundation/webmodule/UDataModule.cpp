@@ -74,9 +74,8 @@ void TWebModule1::InterfaceList(bool withOperations, const Request& request, Res
     html += "<h1>" + title + "</h1>\n<p>Interfaces publicadas:</p>\n";
     for (const auto& iface : qwRegistry.interfaces()) {
         const std::string name = escapeXml(iface.name());
-        html += "<h2>" + name + "</h2>\n<p>Espaço de nomes: " + escapeXml(iface.targetNamespace()) +
-                "<br><a href=\"" + escapeXml(request.scriptName) + "/wsdl/" + name + "\">WSDL de " + name +
-                "</a></p>\n";
+        html += "<h2>" + name + "</h2>\n<p>Espaço de nomes: " + escapeXml(iface.targetNamespace()) + "<br><a href=\"" +
+                escapeXml(request.scriptName) + "/wsdl/" + name + "\">WSDL de " + name + "</a></p>\n";
         if (withOperations) {
             html += "<ol>\n";
             for (const auto& op : iface.operations()) html += "<li>" + escapeXml(op.name) + "</li>\n";
@@ -110,8 +109,8 @@ void TWebModule1::DispatchSoap(std::string_view rest, const Request& request, Re
         response.headers.emplace_back("Allow", "POST");
         return;
     }
-    const auto reply = platform::soap::invoke(qwRegistry, firstSegment(rest), request.header("SOAPAction"),
-                                              request.body);
+    const auto reply =
+        platform::soap::invoke(qwRegistry, firstSegment(rest), request.header("SOAPAction"), request.body);
     response.status = reply.status;
     response.contentType = "text/xml; charset=utf-8";
     response.body = reply.body;

@@ -56,17 +56,17 @@ std::string BaseUrl(const platform::http::Request& request);
 // Defines a service library: `title` names it, the registration routines publish its
 // interfaces when the library is loaded (and nothing else happens then), and the three
 // extension entry points hand every request to a TWebModule1.
-#define ERP_DEFINE_SERVICE_LIBRARY(title, ...)                                                     \
-    namespace {                                                                                    \
-    const ::quenzo::TWebApplication& erpApplication() {                                            \
-        static const ::quenzo::TWebApplication application(title, {__VA_ARGS__});                  \
-        return application;                                                                        \
-    }                                                                                              \
-    [[maybe_unused]] const bool erpRegisteredAtLoad = (erpApplication(), true);                    \
+#define ERP_DEFINE_SERVICE_LIBRARY(title, ...)                                                      \
+    namespace {                                                                                     \
+    const ::quenzo::TWebApplication& erpApplication() {                                             \
+        static const ::quenzo::TWebApplication application(title, {__VA_ARGS__});                   \
+        return application;                                                                         \
+    }                                                                                               \
+    [[maybe_unused]] const bool erpRegisteredAtLoad = (erpApplication(), true);                     \
     void erpServe(const ::platform::http::Request& request, ::platform::http::Response& response) { \
-        ::platform::db::InstallationKeeper::instance().enable();                                   \
-        erpApplication().Serve(request, response);                                                 \
-    }                                                                                              \
-    void erpTerminate() noexcept { ::platform::db::InstallationKeeper::instance().stop(); }        \
-    }                                                                                              \
+        ::platform::db::InstallationKeeper::instance().enable();                                    \
+        erpApplication().Serve(request, response);                                                  \
+    }                                                                                               \
+    void erpTerminate() noexcept { ::platform::db::InstallationKeeper::instance().stop(); }         \
+    }                                                                                               \
     ERP_DEFINE_EXTENSION(title, erpServe, erpTerminate)

@@ -100,9 +100,30 @@ std::string ValorEnumToStrPorIndice(E valor, std::span<const std::string_view> t
 
 // Kind of a field of the XML field writer (TGerador) and reader (TLeitor).
 enum class TpcnTipoCampo : std::uint8_t {
-    tcStr, tcInt, tcDat, tcDatHor, tcEsp, tcDe2, tcDe3, tcDe4, tcDe5, tcDe6, tcDe7, tcDe8, tcDe10,
-    tcHor, tcDatCFe, tcHorCFe, tcDatVcto, tcDatHorCFe, tcBoolStr, tcStrOrig, tcNumStr, tcInt64,
-    tcDe1, tcDatBol
+    tcStr,
+    tcInt,
+    tcDat,
+    tcDatHor,
+    tcEsp,
+    tcDe2,
+    tcDe3,
+    tcDe4,
+    tcDe5,
+    tcDe6,
+    tcDe7,
+    tcDe8,
+    tcDe10,
+    tcHor,
+    tcDatCFe,
+    tcHorCFe,
+    tcDatVcto,
+    tcDatHorCFe,
+    tcBoolStr,
+    tcStrOrig,
+    tcNumStr,
+    tcInt64,
+    tcDe1,
+    tcDatBol
 };
 
 // Decimal places of the decimal kinds tcDe1..tcDe10; 0 for the other kinds.

@@ -61,23 +61,50 @@ constexpr auto kCMP = PorOrdinal<TpcnCodigoMP>(std::to_array<Codigos>(
     {"01", "02", "03", "04", "05", "10", "11", "12", "13", "15", "16", "17", "18", "19", "90", "99"}));
 
 constexpr auto kDescricaoFormaPagamento = std::to_array<Codigos>({
-    "Dinheiro", "Cheque", "Cartão de Crédito", "Cartão de Débito", "Crédito Loja", "Vale Alimentação",
-    "Vale Refeição", "Vale Presente", "Vale Combustível", "Duplicata Mercantil", "Boleto Bancário",
-    "Deposito Bancário", "Pagamento Instantâneo (PIX)", "Transferência Bancária", "Programa Fidelidade",
-    "Sem Pagamento", "Regime Especial NFF", "Outro",
+    "Dinheiro",
+    "Cheque",
+    "Cartão de Crédito",
+    "Cartão de Débito",
+    "Crédito Loja",
+    "Vale Alimentação",
+    "Vale Refeição",
+    "Vale Presente",
+    "Vale Combustível",
+    "Duplicata Mercantil",
+    "Boleto Bancário",
+    "Deposito Bancário",
+    "Pagamento Instantâneo (PIX)",
+    "Transferência Bancária",
+    "Programa Fidelidade",
+    "Sem Pagamento",
+    "Regime Especial NFF",
+    "Outro",
 });
 
 constexpr auto kDescricaoCodigoMP = std::to_array<Codigos>({
-    "Dinheiro", "Cheque", "Cartão de Crédito", "Cartão de Débito", "Crédito Loja", "Vale Alimentação",
-    "Vale Refeição", "Vale Presente", "Vale Combustível", "Boleto Bancário", "Depósito Bancário",
-    "Pagamento Instantâneo", "Transferência Bancária", "Programa de Fidelidade", "Sem Pagamento", "Outros",
+    "Dinheiro",
+    "Cheque",
+    "Cartão de Crédito",
+    "Cartão de Débito",
+    "Crédito Loja",
+    "Vale Alimentação",
+    "Vale Refeição",
+    "Vale Presente",
+    "Vale Combustível",
+    "Boleto Bancário",
+    "Depósito Bancário",
+    "Pagamento Instantâneo",
+    "Transferência Bancária",
+    "Programa de Fidelidade",
+    "Sem Pagamento",
+    "Outros",
 });
 
 constexpr auto kDescricaoBandeira = std::to_array<Codigos>({
-    "Visa", "MasterCard", "AmericanExpress", "Sorocred", "Diners Club", "Elo", "Hipercard", "Aura",
-    "Cabal", "Alelo", "BanesCard", "CalCard", "Credz", "Discover", "GoodCard", "GreenCard", "Hiper",
-    "JcB", "Mais", "MaxVan", "Policard", "RedeCompras", "Sodexo", "ValeCard", "Verocheque", "VR",
-    "Ticket", "Outros",
+    "Visa",        "MasterCard", "AmericanExpress", "Sorocred",   "Diners Club", "Elo",    "Hipercard",
+    "Aura",        "Cabal",      "Alelo",           "BanesCard",  "CalCard",     "Credz",  "Discover",
+    "GoodCard",    "GreenCard",  "Hiper",           "JcB",        "Mais",        "MaxVan", "Policard",
+    "RedeCompras", "Sodexo",     "ValeCard",        "Verocheque", "VR",          "Ticket", "Outros",
 });
 
 constexpr auto kDescricaoIndProc =

@@ -82,9 +82,12 @@ std::string Quatro(int v) {
 std::string FormatarData(TpcnTipoCampo tipo, platform::Timestamp t) {
     using enum TpcnTipoCampo;
     const auto d = platform::dateOf(t);
-    const auto h = std::chrono::hh_mm_ss<std::chrono::seconds>(std::chrono::floor<std::chrono::seconds>(platform::timeOf(t)));
-    const std::string yyyy = Quatro(platform::yearOf(d)), mm = Dois(platform::monthOf(d)), dd = Dois(platform::dayOf(d));
-    const std::string hh = Dois(static_cast<unsigned>(h.hours().count())), nn = Dois(static_cast<unsigned>(h.minutes().count())),
+    const auto h =
+        std::chrono::hh_mm_ss<std::chrono::seconds>(std::chrono::floor<std::chrono::seconds>(platform::timeOf(t)));
+    const std::string yyyy = Quatro(platform::yearOf(d)), mm = Dois(platform::monthOf(d)),
+                      dd = Dois(platform::dayOf(d));
+    const std::string hh = Dois(static_cast<unsigned>(h.hours().count())),
+                      nn = Dois(static_cast<unsigned>(h.minutes().count())),
                       ss = Dois(static_cast<unsigned>(h.seconds().count()));
     switch (tipo) {
         case tcDat: return yyyy + "-" + mm + "-" + dd;
@@ -130,9 +133,9 @@ void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_vi
 
 void TGerador::wTexto(std::string_view Texto) { ArquivoFormatoXML += Texto; }
 
-void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG, std::int16_t min,
-                      std::int16_t max, std::int16_t ocorrencias, const Variant& valor, std::string_view Descricao,
-                      bool ParseTextoXML, std::string_view Atributo) {
+void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view TAG, std::int16_t min, std::int16_t max,
+                      std::int16_t ocorrencias, const Variant& valor, std::string_view Descricao, bool ParseTextoXML,
+                      std::string_view Atributo) {
     using enum TpcnTipoCampo;
     if (ocorrencias < 0) return;
     const std::string id = trim(ID);
@@ -161,9 +164,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
             vazio = conteudo.empty();
             if (!ValidarNumeros(conteudo)) wAlerta(id, nome, Descricao, kMsgInvalido);
             break;
-        case tcBoolStr:
-            conteudo = valor.AsBoolean() ? "true" : "false";
-            break;
+        case tcBoolStr: conteudo = valor.AsBoolean() ? "true" : "false"; break;
         case tcInt:
         case tcInt64: {
             std::optional<std::int64_t> n;
@@ -194,8 +195,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
             conteudo = FormatarData(Tipo, *t);
             if (Tipo == tcHor || Tipo == tcHorCFe)
                 vazio = std::chrono::floor<std::chrono::seconds>(platform::timeOf(*t)) == std::chrono::seconds{0};
-            else
-                vazio = platform::dateOf(*t) == platform::dateOf(DataHoraZero());
+            else vazio = platform::dateOf(*t) == platform::dateOf(DataHoraZero());
             break;
         }
         case tcDe1:
@@ -225,7 +225,8 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
             std::size_t inicio = (separador == std::string::npos ? 0 : separador + 1) + static_cast<std::size_t>(casas);
             if (inicio < conteudo.size()) {
                 auto excesso = InteiroDoTexto(std::string_view(conteudo).substr(inicio, 10), false);
-                if (excesso.value_or(0) > 0) wAlerta(id, nome, Descricao, std::string(kMsgDecimais) + std::to_string(casas));
+                if (excesso.value_or(0) > 0)
+                    wAlerta(id, nome, Descricao, std::string(kMsgDecimais) + std::to_string(casas));
             }
             if (Opcoes.SuprimirDecimais && std::trunc(*numero) == *numero)
                 conteudo = FormatarDecimal(*numero, 0, Opcoes.DecimalChar);
@@ -463,7 +464,8 @@ void TGerador::gtAjustarRegistros(std::string_view ID) {
         if (auto p = l.find('>'); p != std::string::npos) {
             l = trim(std::string_view(l).substr(p + 1));
             std::string registro = l.substr(0, l.find('|'));
-            if (registro.size() > 2 && registro != "NOTA FISCAL" && !(registro.back() >= '0' && registro.back() <= '9')) {
+            if (registro.size() > 2 && registro != "NOTA FISCAL" &&
+                !(registro.back() >= '0' && registro.back() <= '9')) {
                 std::string corrigido = registro;
                 char& ultimo = corrigido.back();
                 if (ultimo >= 'A' && ultimo <= 'Z') ultimo = static_cast<char>(ultimo + 32);

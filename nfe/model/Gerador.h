@@ -53,7 +53,7 @@ struct TGeradorOpcoes {
     bool RetirarEspacos = true;   // collapse runs of blanks in text values
     bool RetirarAcentos = true;   // replace accented letters in text values
     int TamanhoIdentacao = 3;
-    bool SuprimirDecimais = false;  // whole decimal values without decimals
+    bool SuprimirDecimais = false;          // whole decimal values without decimals
     bool TagVaziaNoFormatoResumido = true;  // "<x/>" rather than "<x></x>"
     std::string FormatoAlerta = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
     std::string QuebraLinha;  // what a line break inside a text value becomes
@@ -61,7 +61,7 @@ struct TGeradorOpcoes {
 
 class TGerador {
 public:
-    std::string ArquivoFormatoXML;             // only appended to; a reusing caller empties it
+    std::string ArquivoFormatoXML;  // only appended to; a reusing caller empties it
     std::string ArquivoFormatoTXT;
     std::vector<std::string> LayoutArquivoTXT;  // TXT layout lines; empty = no TXT output
     std::vector<std::string> ListaDeAlertas;
@@ -103,15 +103,17 @@ public:
     void CarregarLayoutTXT(std::string_view texto);
 
     // Saves the XML or the TXT text as one file; false when the file cannot be written.
-    bool SalvarArquivo(const std::string& CaminhoArquivo, TpcnFormatoGravacao FormatoGravacao = TpcnFormatoGravacao::fgXML) const;
+    bool SalvarArquivo(const std::string& CaminhoArquivo,
+                       TpcnFormatoGravacao FormatoGravacao = TpcnFormatoGravacao::fgXML) const;
 
     // The element path quoted in alerts ("<NFe><infNFe><det>").
     const std::string& TagNivel() const { return FTagNivel; }
 
 private:
     std::string Identacao() const;
-    void wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view numero, int cPais, bool obrigatorio,
-                         std::int16_t tamanho, std::string_view descricao, bool (*valido)(std::string_view));
+    void wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view numero, int cPais,
+                         bool obrigatorio, std::int16_t tamanho, std::string_view descricao,
+                         bool (*valido)(std::string_view));
     std::string FTagNivel;
     int FNivelIdentacao = 0;
     // Where in ArquivoFormatoTXT the latest copy of each group id's lines begins.

@@ -66,7 +66,8 @@ std::chrono::seconds Hora(int h, int n, int s) {
 
 double Decimal(std::string texto, bool inteiroComCasas, int casas) {
     if (inteiroComCasas) {
-        if (texto.size() < static_cast<std::size_t>(casas)) texto.insert(0, static_cast<std::size_t>(casas) - texto.size(), '0');
+        if (texto.size() < static_cast<std::size_t>(casas))
+            texto.insert(0, static_cast<std::size_t>(casas) - texto.size(), '0');
         texto.insert(texto.size() - static_cast<std::size_t>(casas), 1, '.');
     } else {
         if (texto.empty()) return 0;
@@ -107,7 +108,8 @@ bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
         if (fim == std::string::npos) fim = texto.size();
         linhas.append(texto, i, fim - i);
         linhas += "\r\n";
-        i = fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n' ? fim + 2 : fim + 1;
+        i = fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n' ? fim + 2
+                                                                                                         : fim + 1;
     }
     Arquivo = std::move(linhas);
     return true;
@@ -222,20 +224,24 @@ Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::stri
         case tcDatHor: {
             if (v.find('/') == npos) {
                 auto dia = Data(Inteiro(Copy(v, 1, 4)), Inteiro(Copy(v, 6, 2)), Inteiro(Copy(v, 9, 2)));
-                return Variant(dia + Hora(Inteiro(Copy(v, 12, 2)), Inteiro(Copy(v, 15, 2)), InteiroOuZero(Copy(v, 18, 2))));
+                return Variant(dia +
+                               Hora(Inteiro(Copy(v, 12, 2)), Inteiro(Copy(v, 15, 2)), InteiroOuZero(Copy(v, 18, 2))));
             }
             auto dia = Data(Inteiro(Copy(v, 7, 4)), Inteiro(Copy(v, 4, 2)), Inteiro(Copy(v, 1, 2)));
             long h = v.size() > 10 && (v[10] == 'T' || v[10] == ' ') ? 12 : 11;
-            return Variant(dia + Hora(Inteiro(Copy(v, h, 2)), Inteiro(Copy(v, h + 3, 2)), InteiroOuZero(Copy(v, h + 6, 2))));
+            return Variant(dia +
+                           Hora(Inteiro(Copy(v, h, 2)), Inteiro(Copy(v, h + 3, 2)), InteiroOuZero(Copy(v, h + 6, 2))));
         }
         case tcDatHorCFe: {
             auto dia = Data(Inteiro(Copy(v, 1, 4)), Inteiro(Copy(v, 5, 2)), Inteiro(Copy(v, 7, 2)));
             return Variant(dia + Hora(Inteiro(Copy(v, 9, 2)), Inteiro(Copy(v, 11, 2)), Inteiro(Copy(v, 13, 2))));
         }
         case tcHor:
-            return Variant(DataHoraZero() + Hora(Inteiro(Copy(v, 1, 2)), Inteiro(Copy(v, 4, 2)), Inteiro(Copy(v, 7, 2))));
+            return Variant(DataHoraZero() +
+                           Hora(Inteiro(Copy(v, 1, 2)), Inteiro(Copy(v, 4, 2)), Inteiro(Copy(v, 7, 2))));
         case tcHorCFe:
-            return Variant(DataHoraZero() + Hora(Inteiro(Copy(v, 1, 2)), Inteiro(Copy(v, 3, 2)), Inteiro(Copy(v, 5, 2))));
+            return Variant(DataHoraZero() +
+                           Hora(Inteiro(Copy(v, 1, 2)), Inteiro(Copy(v, 3, 2)), Inteiro(Copy(v, 5, 2))));
         case tcDe2:
         case tcDe3:
         case tcDe4:
@@ -294,7 +300,8 @@ std::string TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) 
     else return {};
     auto abre = resto.find(aspa);
     auto fecha = resto.find(aspa, abre + 1);
-    std::string valor = trim(std::string_view(resto).substr(abre + 1, fecha == std::string::npos ? std::string::npos : fecha - abre - 1));
+    std::string valor = trim(
+        std::string_view(resto).substr(abre + 1, fecha == std::string::npos ? std::string::npos : fecha - abre - 1));
     return valor.empty() ? std::string() : DecodificarTextoXML(valor);
 }
 

@@ -197,9 +197,9 @@ using TautXMLCollection = TColecao<TautXMLCollectionItem>;
 
 // Totals.
 struct TICMSTot : TCopiavel<TICMSTot> {
-    Currency vBC, vICMS, vICMSDeson, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vFCP, vBCST, vST, vFCPST,
-        vFCPSTRet, vProd, vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vNF, vTotTrib,
-        vICMSMono, vICMSMonoReten, vICMSMonoRet, qBCMono, qBCMonoReten, qBCMonoRet;
+    Currency vBC, vICMS, vICMSDeson, vFCPUFDest, vICMSUFDest, vICMSUFRemet, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vProd,
+        vFrete, vSeg, vDesc, vII, vIPI, vIPIDevol, vPIS, vCOFINS, vOutro, vNF, vTotTrib, vICMSMono, vICMSMonoReten,
+        vICMSMonoRet, qBCMono, qBCMonoReten, qBCMonoRet;
 };
 
 struct TISSQNtot : TCopiavel<TISSQNtot> {

@@ -201,12 +201,12 @@ struct TICMS : TCopiavel<TICMS> {
     std::string UFST;
     Currency pBCOp, vBCSTRet, vICMSSTRet;
     TpcnMotivoDesoneracaoICMS motDesICMS{};
-    Currency pCredSN, vCredICMSSN, vBCSTDest, vICMSSTDest, vICMSDeson, vICMSOp, pDif, vICMSDif, vBCFCP, pFCP,
-        vFCP, vBCFCPST, pFCPST, vFCPST, vBCFCPSTRet, pFCPSTRet, vFCPSTRet, pST, pRedBCEfet, vBCEfet, pICMSEfet,
-        vICMSEfet, vICMSSubstituto, vICMSSTDeson;
+    Currency pCredSN, vCredICMSSN, vBCSTDest, vICMSSTDest, vICMSDeson, vICMSOp, pDif, vICMSDif, vBCFCP, pFCP, vFCP,
+        vBCFCPST, pFCPST, vFCPST, vBCFCPSTRet, pFCPSTRet, vFCPSTRet, pST, pRedBCEfet, vBCEfet, pICMSEfet, vICMSEfet,
+        vICMSSubstituto, vICMSSTDeson;
     TpcnMotivoDesoneracaoICMS motDesICMSST{};
-    Currency pFCPDif, vFCPDif, vFCPEfet, adRemICMS, vICMSMono, qBCMono, adRemICMSReten, vICMSMonoReten,
-        qBCMonoReten, pRedAdRem;
+    Currency pFCPDif, vFCPDif, vFCPEfet, adRemICMS, vICMSMono, qBCMono, adRemICMSReten, vICMSMonoReten, qBCMonoReten,
+        pRedAdRem;
     TmotRedAdRem motRedAdRem{};
     Currency vICMSMonoOp, vICMSMonoDif, adRemICMSRet, vICMSMonoRet, qBCMonoRet;
 };
@@ -259,8 +259,8 @@ struct TISSQN : TCopiavel<TISSQN> {  // service tax
 };
 
 struct TICMSUFDest : TCopiavel<TICMSUFDest> {  // ICMS shared with the destination state
-    Currency vBCUFDest, vBCFCPUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart, vFCPUFDest,
-        vICMSUFDest, vICMSUFRemet;
+    Currency vBCUFDest, vBCFCPUFDest, pFCPUFDest, pICMSUFDest, pICMSInter, pICMSInterPart, vFCPUFDest, vICMSUFDest,
+        vICMSUFRemet;
 };
 
 struct TImposto : TCopiavel<TImposto> {

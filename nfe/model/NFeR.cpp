@@ -106,7 +106,8 @@ void TNFeR::LerIdentificacao(const TElementoXML& documento) {
     FNFe->infNFe.ID = infNFe.Atributo("Id");
     if (!TemDigito(FNFe->infNFe.ID)) throw platform::Exception("Não encontrei o atributo: Id");
     double versao = 0;
-    if (!LerNumeroVersao(infNFe.Atributo("versao"), versao)) throw platform::Exception("Não encontrei o atributo: versao");
+    if (!LerNumeroVersao(infNFe.Atributo("versao"), versao))
+        throw platform::Exception("Não encontrei o atributo: versao");
     FNFe->infNFe.SetVersao(versao);
 }
 

@@ -157,8 +157,8 @@ platform::Currency TElementoXML::Dec(std::string_view tag) const {
     // Rounded on the number's shortest decimal text, so a half written in the document is a half.
     std::array<char, 64> texto{};
     const auto [fim, erro] = std::fabs(valor) < 9.2e14 ? std::to_chars(texto.data(), texto.data() + texto.size(), valor,
-                                                                         std::chars_format::fixed)
-                                                        : std::to_chars_result{nullptr, std::errc::value_too_large};
+                                                                       std::chars_format::fixed)
+                                                       : std::to_chars_result{nullptr, std::errc::value_too_large};
     if (erro != std::errc{})
         throw platform::Exception("Tag <" + MaiusculasASCII(tag) + "> com conteúdo inválido. " + Str(tag));
     const char* c = texto.data();
@@ -204,7 +204,8 @@ TDocumentoXML::TDocumentoXML(std::string_view texto) {
     const auto inicio = texto.find_first_not_of(" \t\r\n");
     texto.remove_prefix(inicio == std::string_view::npos ? texto.size() : inicio);
     if (texto.empty()) throw platform::Exception("XML mal formado: documento vazio");
-    if (texto.size() > static_cast<std::size_t>(INT_MAX)) throw platform::Exception("XML mal formado: documento grande demais");
+    if (texto.size() > static_cast<std::size_t>(INT_MAX))
+        throw platform::Exception("XML mal formado: documento grande demais");
 
     std::unique_ptr<xmlParserCtxt, LiberarContexto> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw platform::Exception("XML mal formado: sem memória para o analisador");

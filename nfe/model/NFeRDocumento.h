@@ -60,9 +60,9 @@ public:
     // A decimal into a Currency property: rounded to four places, ties to even.
     platform::Currency Dec(std::string_view tag) const;
     double Dbl(std::string_view tag) const;
-    platform::Timestamp Data(std::string_view tag) const;     // yyyy-mm-dd
-    platform::Timestamp DataHora(std::string_view tag) const; // the clock time, any offset dropped
-    platform::Timestamp Hora(std::string_view tag) const;     // hh:nn:ss
+    platform::Timestamp Data(std::string_view tag) const;      // yyyy-mm-dd
+    platform::Timestamp DataHora(std::string_view tag) const;  // the clock time, any offset dropped
+    platform::Timestamp Hora(std::string_view tag) const;      // hh:nn:ss
     // The digits of CNPJ, or of CPF when there is no CNPJ.
     std::string CNPJCPF() const;
     // An enumerated field through its reading converter; a code outside the table gives the

@@ -18,7 +18,8 @@ int CodigoInteiro(std::string_view codigo) {
 }
 
 void SubstituirTodos(std::string& s, std::string_view de, std::string_view para) {
-    for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
+    for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size()))
+        s.replace(p, de.size(), para);
 }
 
 std::string Elemento(std::string_view tag, std::string_view valor) {
@@ -139,9 +140,8 @@ bool TNFeW::GerarXml() {
 void TNFeW::GerarProtNFe() {
     const TNFe& nfe = *FNFe;
     const TProcNFe& prot = nfe.procNFe;
-    const std::string recebimento =
-        Desde(3.1) ? DataHoraComFusoCodigoUF(FusoHorario, nfe.Ide.cUF, prot.dhRecbto)
-                   : DataHoraToStrXML(ConverterDataHoraParaUF(nfe.Ide.cUF, prot.dhRecbto));
+    const std::string recebimento = Desde(3.1) ? DataHoraComFusoCodigoUF(FusoHorario, nfe.Ide.cUF, prot.dhRecbto)
+                                               : DataHoraToStrXML(ConverterDataHoraParaUF(nfe.Ide.cUF, prot.dhRecbto));
     std::string texto = "<protNFe " + nfe.infNFe.VersaoStr() + "><infProt>";
     texto += Elemento("tpAmb", TipoAmbienteToStr(prot.tpAmb));
     texto += Elemento("verAplic", prot.verAplic);

@@ -57,7 +57,7 @@ public:
 
     TGerador Gerador;
     TGeradorOpcoes Opcoes;
-    int IdCSRT = 0;    // technical-responsible code and its identifier (infRespTec)
+    int IdCSRT = 0;  // technical-responsible code and its identifier (infRespTec)
     std::string CSRT;
     // Offsets of dhEmi, dhSaiEnt, dhCont and dhRecbto.
     TTimeZoneConf FusoHorario = ObterTimeZoneConf();
@@ -175,7 +175,8 @@ protected:
     void GerarDeduc();
 
     // One alert of a list longer than its limit (all its items are written).
-    void AlertaLimite(std::string_view ID, std::string_view TAG, std::string_view Descricao, int quantidade, int limite);
+    void AlertaLimite(std::string_view ID, std::string_view TAG, std::string_view Descricao, int quantidade,
+                      int limite);
 
     bool FUsar_tcDe4 = false;  // rates with four decimals (from 3.10)
     std::string FVersao;       // "4.00": selects the TXT layout

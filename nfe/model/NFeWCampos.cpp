@@ -85,7 +85,8 @@ void AlertarSequenciaParcial(TGerador& g, std::string_view id, std::string_view 
         if (Positivo(v)) algum = true;
         else todos = false;
     }
-    if (algum && !todos) g.wAlerta(id, tag, descricao, "Grupo informado em parte: informe todos os seus campos ou nenhum");
+    if (algum && !todos)
+        g.wAlerta(id, tag, descricao, "Grupo informado em parte: informe todos os seus campos ou nenhum");
 }
 
 bool SomenteDigitosComTamanho(std::string_view texto, std::size_t min, std::size_t max) {

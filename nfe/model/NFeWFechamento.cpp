@@ -218,7 +218,8 @@ void TNFeW::GerarObsCont() {
 void TNFeW::GerarObsFisco() {
     const TobsFiscoCollection& lista = FNFe->InfAdic.obsFisco;
     AlertaLimite("Z07", "obsFisco", "Observações de interesse do fisco", lista.Count(), 10);
-    for (const TobsFiscoCollectionItem& o : lista) GerarObservacao("obsFisco", trim(o.xCampo), o.xTexto, "Z07", "ZO8", "Z09");
+    for (const TobsFiscoCollectionItem& o : lista)
+        GerarObservacao("obsFisco", trim(o.xCampo), o.xTexto, "Z07", "ZO8", "Z09");
 }
 
 void TNFeW::GerarProcRef() {
@@ -228,7 +229,8 @@ void TNFeW::GerarProcRef() {
     for (const TprocRefCollectionItem& p : lista) {
         g.wGrupo("procRef", "Z10");
         g.wCampo(tcStr, "Z11", "nProc", 1, 60, 1, p.nProc, "Identificador do processo ou ato concessório");
-        g.wCampo(tcStr, "Z12", "indProc", 1, 1, 1, IndicadorProcessoToStr(p.indProc), "Indicador da origem do processo");
+        g.wCampo(tcStr, "Z12", "indProc", 1, 1, 1, IndicadorProcessoToStr(p.indProc),
+                 "Indicador da origem do processo");
         if (p.indProc == TpcnIndicadorProcesso::ipSEFAZ)
             g.wCampo(tcStr, "Z13", "tpAto", 2, 2, 0, TpAtoToStr(p.tpAto), "Tipo do Ato Concessório");
         g.wGrupo("/procRef");
@@ -350,7 +352,8 @@ void TNFeW::GerarInfRespTec() {
     if (Desde(4.0) && !trim(r.fone).empty() && !ValidarNumeros(trim(r.fone)))
         g.wAlerta("#085", "fone", descFone, kInvalido);
     if (IdCSRT != 0 && !CSRT.empty()) {
-        CampoInteiro(g, "#086", "idCSRT", 2, 2, 1, IdCSRT, "Identificador CSRT - Código de Segurança do Responsável Técnico");
+        CampoInteiro(g, "#086", "idCSRT", 2, 2, 1, IdCSRT,
+                     "Identificador CSRT - Código de Segurança do Responsável Técnico");
         g.wCampo(tcStr, "#087", "hashCSRT", 28, 28, 1, CalcularHashCSRT(CSRT, FChaveNFe),
                  "Hash do CSRT - Código de Segurança do Responsável Técnico");
     }

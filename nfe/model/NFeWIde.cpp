@@ -25,7 +25,8 @@ void TNFeW::GerarIde() {
              "Número da Nota Fiscal Eletrônica");
     g.wCampo(tcStr, "B04", "natOp", 1, 60, 1, ide.natOp, "Descrição da Natureza da Operação");
     if (!Desde(4.0))
-        g.wCampo(tcStr, "B05", "indPag", 1, 1, 1, IndicadorPagamentoToStr(ide.indPag), "Indicador da forma de pagamento");
+        g.wCampo(tcStr, "B05", "indPag", 1, 1, 1, IndicadorPagamentoToStr(ide.indPag),
+                 "Indicador da forma de pagamento");
     g.wCampo(tcInt, "B06", "mod", 2, 2, 1, ide.modelo, kDescModelo);
     g.wCampo(tcInt, "B07", "serie", 1, 3, 1, ide.serie, kDescSerie);
     g.wCampo(tcInt, "B08", "nNF", 1, 9, 1, ide.nNF, kDescNumero);
@@ -42,13 +43,13 @@ void TNFeW::GerarIde() {
             g.wCampo(tcHor, "B10a", "hSaiEnt", 8, 8, 0, ide.hSaiEnt, "Hora de saída ou entrada da mercadoria/produto");
     }
     g.wCampo(tcStr, "B11", "tpNF", 1, 1, 1, TipoNFeToStr(ide.tpNF), "Tipo do Documento Fiscal");
-    if (Desde(3.0))
-        g.wCampo(tcStr, "B11a", "idDest", 1, 1, 1, DestinoOperacaoToStr(ide.idDest), "Destino da Operação");
+    if (Desde(3.0)) g.wCampo(tcStr, "B11a", "idDest", 1, 1, 1, DestinoOperacaoToStr(ide.idDest), "Destino da Operação");
     g.wCampo(tcInt, "B12", "cMunFG", 7, 7, 1, ide.cMunFG, "Código do Município FG");
     if (!ValidarCodigoMunicipio(ide.cMunFG)) g.wAlerta("B12", "cMunFG", "Código do Município FG", kInvalido);
     if (!Desde(3.0)) GerarNFref();
     g.IDNivel = "B01";
-    g.wCampo(tcStr, "B21", "tpImp", 1, 1, 1, TipoImpressaoToStr(ide.tpImp), "Formato de Impressão do Documento Auxiliar");
+    g.wCampo(tcStr, "B21", "tpImp", 1, 1, 1, TipoImpressaoToStr(ide.tpImp),
+             "Formato de Impressão do Documento Auxiliar");
     g.wCampo(tcStr, "B22", "tpEmis", 1, 1, 1, TipoEmissaoToStr(ide.tpEmis), "Forma de Emissão do DF-e");
     g.wCampo(tcInt, "B23", "cDV", 1, 1, 1, ide.cDV, "Digito Verificador");
     g.wCampo(tcStr, "B24", "tpAmb", 1, 1, 1, TipoAmbienteToStr(ide.tpAmb), "Identificação do Ambiente");

@@ -18,24 +18,44 @@ constexpr std::string_view kDescCST = "Código da situação tributária ";
 constexpr std::string_view kDescVBC = "Valor da BC do ICMS";
 constexpr std::string_view kDescQBCProd = "BC da CIDE";
 constexpr std::string_view kDescVAliqProd = "Valor da alíquota (em reais)";
-constexpr std::string_view kMsgBaseEQuantidade = " não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>";
+constexpr std::string_view kMsgBaseEQuantidade =
+    " não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>";
 
 bool Zero(Currency v) { return v == Currency{}; }
 
 // The names that tell the PIS and COFINS groups (and their ST groups) apart.
 struct TContribuicao {
-    std::string_view grupo;   // "PIS", "COFINS"
-    char letra;               // field ids: Q / S, and R / T for the ST group
+    std::string_view grupo;  // "PIS", "COFINS"
+    char letra;              // field ids: Q / S, and R / T for the ST group
     char letraST;
     std::string_view idAliquota, idQBCProd, idVAliqProd, idValor;  // ids after the group letter
     std::string_view tagAliquota, tagValor;
     std::string_view descAliquota, descValor, descGrupoST;
 };
 
-constexpr TContribuicao kPIS{"PIS", 'Q', 'R', "08", "10", "11", "09", "pPIS", "vPIS",
-                             "Alíquota do PIS (em percentual)", "Valor do PIS", "Grupo PIS outras operações"};
-constexpr TContribuicao kCOFINS{"COFINS", 'S', 'T', "08", "09", "10", "11", "pCOFINS", "vCOFINS",
-                                "Alíquota da COFINS (em percentual)", "Valor do COFINS",
+constexpr TContribuicao kPIS{"PIS",
+                             'Q',
+                             'R',
+                             "08",
+                             "10",
+                             "11",
+                             "09",
+                             "pPIS",
+                             "vPIS",
+                             "Alíquota do PIS (em percentual)",
+                             "Valor do PIS",
+                             "Grupo PIS outras operações"};
+constexpr TContribuicao kCOFINS{"COFINS",
+                                'S',
+                                'T',
+                                "08",
+                                "09",
+                                "10",
+                                "11",
+                                "pCOFINS",
+                                "vCOFINS",
+                                "Alíquota da COFINS (em percentual)",
+                                "Valor do COFINS",
                                 "Grupo de COFINS Substituição Tributária"};
 
 std::string Id(char letra, std::string_view numero) { return std::string(1, letra) + std::string(numero); }
@@ -47,8 +67,8 @@ struct TValoresContribuicao {
 };
 
 // Writes PIS / COFINS: the inner group by CST (rate, quantity, not taxed, other operations).
-void GerarContribuicao(TGerador& g, bool quatroCasas, bool modelo55, const TContribuicao& c, const TValoresContribuicao& v,
-                       int numeroCST) {
+void GerarContribuicao(TGerador& g, bool quatroCasas, bool modelo55, const TContribuicao& c,
+                       const TValoresContribuicao& v, int numeroCST) {
     using enum TpcnTipoCampo;
     const bool naoTributavelComGrupo = (numeroCST >= 4 && numeroCST <= 9) || numeroCST == 49 || numeroCST == 99;
     if (!modelo55 && Zero(v.vBC) && Zero(v.aliquota) && Zero(v.valor) && Zero(v.qBCProd) && Zero(v.vAliqProd) &&
@@ -105,8 +125,8 @@ struct TValoresContribuicaoST {
 };
 
 // Writes PISST / COFINSST: a rate group and, independently, a quantity group.
-void GerarContribuicaoST(TGerador& g, bool quatroCasas, bool v400, const TContribuicao& c, const TValoresContribuicaoST& v,
-                         bool baseSemZero) {
+void GerarContribuicaoST(TGerador& g, bool quatroCasas, bool v400, const TContribuicao& c,
+                         const TValoresContribuicaoST& v, bool baseSemZero) {
     using enum TpcnTipoCampo;
     if (!AlgumPositivo({v.vBC, v.aliquota, v.qBCProd, v.vAliqProd, v.valor})) return;
     const std::string grupo = std::string(c.grupo) + "ST";
@@ -151,8 +171,8 @@ void TNFeW::GerarIPI(int i) {
     TGerador& g = Gerador;
     const bool tributado = ipi.CST == ipi00 || ipi.CST == ipi49 || ipi.CST == ipi50 || ipi.CST == ipi99;
     if (!tributado && !Opcoes.GerarTagIPIparaNaoTributado()) return;
-    if (ipi.cEnq.empty() && ipi.CST == ipi00 && Zero(ipi.vBC) && Zero(ipi.qUnid) && Zero(ipi.vUnid) &&
-        Zero(ipi.pIPI) && Zero(ipi.vIPI))
+    if (ipi.cEnq.empty() && ipi.CST == ipi00 && Zero(ipi.vBC) && Zero(ipi.qUnid) && Zero(ipi.vUnid) && Zero(ipi.pIPI) &&
+        Zero(ipi.vIPI))
         return;
 
     g.wGrupo("IPI", "O01");
@@ -227,8 +247,7 @@ void TNFeW::GerarPISST(int i) {
     const TPISST& st = FNFe->Det[i].Imposto.PISST;
     // The schema's PISST base is of a type that refuses zero (COFINSST's is not).
     GerarContribuicaoST(Gerador, FUsar_tcDe4, Desde(4.0), kPIS,
-                        {st.vBc, st.pPis, st.qBCProd, st.vAliqProd, st.vPIS, IndSomaPISSTToStr(st.indSomaPISST)},
-                        true);
+                        {st.vBc, st.pPis, st.qBCProd, st.vAliqProd, st.vPIS, IndSomaPISSTToStr(st.indSomaPISST)}, true);
 }
 
 void TNFeW::GerarCOFINSST(int i) {
@@ -301,8 +320,10 @@ void TNFeW::GerarICMSUFDest(int i) {
     TGerador& g = Gerador;
     g.wGrupo("ICMSUFDest", "NA01");
     CampoValor(g, "NA03", "vBCUFDest", 1, d.vBCUFDest, "Valor da BC do ICMS na UF do destinatário");
-    if (Desde(4.0)) CampoValor(g, "NA04", "vBCFCPUFDest", 1, d.vBCFCPUFDest, "Valor da BC do ICMS na UF do destinatário");
-    CampoTaxa(g, FUsar_tcDe4, "NA05", "pFCPUFDest", 1, d.pFCPUFDest, "Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza");
+    if (Desde(4.0))
+        CampoValor(g, "NA04", "vBCFCPUFDest", 1, d.vBCFCPUFDest, "Valor da BC do ICMS na UF do destinatário");
+    CampoTaxa(g, FUsar_tcDe4, "NA05", "pFCPUFDest", 1, d.pFCPUFDest,
+              "Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza");
     CampoTaxa(g, FUsar_tcDe4, "NA07", "pICMSUFDest", 1, d.pICMSUFDest, "Alíquota interna da UF do destinatário");
     constexpr std::string_view descInter = "Alíquota interestadual das UF envolvidas";
     CampoDecimal(g, TpcnTipoCampo::tcDe2, "NA09", "pICMSInter", 1, 5, 1, d.pICMSInter, descInter);

@@ -59,10 +59,10 @@ void TNFeW::GerarProd(int i) {
     checarGTIN("I03", "cEAN", "Código de Barra do Item", prod.cEAN);
     g.wCampo(tcStr, "I03a", "cBarra", 3, 30, 0, prod.cBarra, "Código de Barras próprio ou de terceiros");
     const bool homologacaoNFCe = Modelo() == 65 && nfe.Ide.tpAmb == TpcnTipoAmbiente::taHomologacao && prod.nItem == 1;
-    g.wCampo(tcStr, "I04", "xProd", 1, 120, 1,
-             homologacaoNFCe ? std::string("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
-                             : prod.xProd,
-             "Descrição do Produto ou Serviço");
+    g.wCampo(
+        tcStr, "I04", "xProd", 1, 120, 1,
+        homologacaoNFCe ? std::string("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL") : prod.xProd,
+        "Descrição do Produto ou Serviço");
     g.wCampo(tcStr, "I05", "NCM", 2, 8, Desde(2.0) ? 1 : 0, prod.NCM, "Código NCM");
     if (const auto n = SomenteDigitos(prod.NCM).size(); n != 2 && n != 8)
         g.wAlerta("I05", "NCM", "Código NCM", kInvalido);
@@ -72,7 +72,8 @@ void TNFeW::GerarProd(int i) {
     if (Desde(4.0)) {
         if (!cest.empty()) {
             g.wCampo(tcStr, "I05c", "CEST", 7, 7, 1, cest, descCEST);
-            g.wCampo(tcStr, "I05d", "indEscala", 1, 1, 0, IndEscalaToStr(prod.indEscala), "Indicador de Escala de Produção");
+            g.wCampo(tcStr, "I05d", "indEscala", 1, 1, 0, IndEscalaToStr(prod.indEscala),
+                     "Indicador de Escala de Produção");
             g.wCampo(tcStr, "I05e", "CNPJFab", 14, 14, 0, prod.CNPJFab, "CNPJ do Fabricante da Mercadoria");
         }
         g.wCampo(tcStr, "I05f", "cBenef", 8, 10, 0, prod.cBenef, "Código de Benefício Fiscal na UF aplicado ao item");
@@ -88,7 +89,8 @@ void TNFeW::GerarProd(int i) {
     g.wCampo(tcDe2, "I11", "vProd", 0, 15, 1, prod.vProd, "Valor Total Bruto dos Produtos ou Serviços");
     g.wCampo(tcStr, "I12", "cEANTrib", 0, 14, 1, prod.cEANTrib, "Código de Barra do Item Tributação");
     checarGTIN("I12", "cEANTrib", "Código de Barra do Item Tributação", prod.cEANTrib);
-    g.wCampo(tcStr, "I12a", "cBarraTrib", 3, 30, 0, prod.cBarraTrib, "Código de Barras próprio ou de terceiros (Tributação)");
+    g.wCampo(tcStr, "I12a", "cBarraTrib", 3, 30, 0, prod.cBarraTrib,
+             "Código de Barras próprio ou de terceiros (Tributação)");
     g.wCampo(tcStr, "I13", "uTrib", 1, 6, 1, prod.uTrib, "Unidade Tributável");
     g.wCampo(tcDe4, "I14", "qTrib", 0, 15, 1, prod.qTrib, "Quantidade Tributável");
     g.wCampo(unitario, "I14a", "vUnTrib", 0, 21, 1, prod.vUnTrib, "Valor unitário de Tributação");
@@ -97,11 +99,13 @@ void TNFeW::GerarProd(int i) {
     g.wCampo(tcDe2, "I17", "vDesc", 0, 15, 0, prod.vDesc, "Valor do desconto");
     g.wCampo(tcDe2, "I17a", "vOutro", 0, 15, 0, prod.vOutro, "Outras Despesas Acessórias");
     if (Desde(2.0))
-        g.wCampo(tcStr, "I17b", "indTot", 1, 1, 1, IndicadorTotalToStr(prod.IndTot), "Indicador de soma no total da NFe");
+        g.wCampo(tcStr, "I17b", "indTot", 1, 1, 1, IndicadorTotalToStr(prod.IndTot),
+                 "Indicador de soma no total da NFe");
     GerarDI(i);
     GerarDetExport(i);
     g.wCampo(tcStr, "I30", "xPed", 1, 15, 0, prod.xPed, "Pedido");
-    g.wCampo(tcStr, "I31", "nItemPed", 1, 6, 0, SomenteDigitos(prod.nItemPed), "Item do Pedido de Compra da DI – adição");
+    g.wCampo(tcStr, "I31", "nItemPed", 1, 6, 0, SomenteDigitos(prod.nItemPed),
+             "Item do Pedido de Compra da DI – adição");
     g.wCampo(tcStr, "I70", "nFCI", 36, 36, 0, prod.nFCI, "Número de Controle da FCI");
     if (Desde(4.0)) GerarRastro(i);
     GerarVeicProd(i);
@@ -154,7 +158,8 @@ void TNFeW::GerarDI(int i) {
                      "Via de Transporte Internacional");
             g.wCampo(tcDe2, "I23b", "vAFRMM", 0, 15, di.tpViaTransp == TpcnTipoViaTransp::tvMaritima ? 1 : 0, di.vAFRMM,
                      "Valor da AFRMM");
-            g.wCampo(tcStr, "I23c", "tpIntermedio", 1, 1, 1, TipoIntermedioToStr(di.tpIntermedio), "Forma de Importação");
+            g.wCampo(tcStr, "I23c", "tpIntermedio", 1, 1, 1, TipoIntermedioToStr(di.tpIntermedio),
+                     "Forma de Importação");
             g.wCampo(tcStr, "I23d", "CNPJ", 14, 14, 0, di.CNPJ, "CNPJ(MF)");
             g.wCampo(tcStr, "I23e", "UFTerceiro", 2, 2, 0, di.UFTerceiro, "Sigla da UF");
             if (!di.UFTerceiro.empty() && !ValidarUF(di.UFTerceiro))

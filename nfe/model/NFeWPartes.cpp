@@ -47,7 +47,8 @@ void TNFeW::GerarEmit() {
     g.wCampo(tcStr, "C04", "xFant", 1, 60, 0, emit.xFant, "Nome de Fantasia");
     GerarEnderEmit();
     g.IDNivel = "C01";
-    g.wCampo(tcStr, "C17", "IE", 0, 14, 1, emit.IE == kIsento ? std::string(kIsento) : SomenteDigitos(emit.IE), kDescIE);
+    g.wCampo(tcStr, "C17", "IE", 0, 14, 1, emit.IE == kIsento ? std::string(kIsento) : SomenteDigitos(emit.IE),
+             kDescIE);
     if (Opcoes.ValidarInscricoes() && FNFe->Ide.procEmi != TpcnProcessoEmissao::peAvulsaFisco) {
         if (emit.IE.empty()) g.wAlerta("C17", "IE", kDescIE, "Nenhum valor informado");
         else if (!ValidarIE(emit.IE, CodigoParaUF(FNFe->Ide.cUF))) g.wAlerta("C17", "IE", kDescIE, kInvalido);
@@ -99,7 +100,8 @@ void TNFeW::GerarAvulsa() {
     if (!ValidarUF(avulsa.UF)) g.wAlerta("D07", "UF", kDescUF, kInvalido);
     g.wCampo(tcStr, "D08", "nDAR", 1, 60, 0, avulsa.nDAR, "Número do Documento Arrecadação de Receita");
     g.wCampo(tcDat, "D09", "dEmi", 10, 10, 0, avulsa.dEmi, "Data de emissão");
-    g.wCampo(tcDe2, "D10", "vDAR", 1, 15, 0, avulsa.vDAR, "Valor total constante no Documento de arrecadação de Receita");
+    g.wCampo(tcDe2, "D10", "vDAR", 1, 15, 0, avulsa.vDAR,
+             "Valor total constante no Documento de arrecadação de Receita");
     g.wCampo(tcStr, "D11", "repEmi", 1, 60, 1, avulsa.repEmi, "Repartição Fiscal emitente");
     g.wCampo(tcDat, "D12", "dPag", 10, 10, 0, avulsa.dPag, "Data de pagamento do Documento de Arrecadação");
     g.wGrupo("/avulsa");
@@ -116,9 +118,9 @@ void TNFeW::GerarDest() {
     g.wGrupo("dest", "E01");
     const int cPais = dest.EnderDest.cPais;
     if (Desde(3.0) && (!dest.idEstrangeiro.empty() || (cPais != 0 && cPais != kCodigoPaisBrasil)))
-        g.wCampo(tcStr, "E03a", "idEstrangeiro", 0, 20, 1, dest.idEstrangeiro, "Documento de Identificação do Estrangeiro");
-    else
-        g.wCampoCNPJCPF("E02", "E03", dest.CNPJCPF, obrigatorio, true);
+        g.wCampo(tcStr, "E03a", "idEstrangeiro", 0, 20, 1, dest.idEstrangeiro,
+                 "Documento de Identificação do Estrangeiro");
+    else g.wCampoCNPJCPF("E02", "E03", dest.CNPJCPF, obrigatorio, true);
     g.wCampo(tcStr, "E04", "xNome", 2, 60, ocorrencia,
              nfe.Ide.tpAmb == TpcnTipoAmbiente::taHomologacao
                  ? std::string("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
@@ -129,15 +131,13 @@ void TNFeW::GerarDest() {
     g.IDNivel = "E01";
 
     if (Desde(3.1))
-        g.wCampo(tcStr, "E16a", "indIEDest", 1, 1, 1, IndIEDestToStr(dest.indIEDest), "Indicador da IE do Destinatário");
-    else
-        dest.indIEDest = TpcnindIEDest::inContribuinte;
+        g.wCampo(tcStr, "E16a", "indIEDest", 1, 1, 1, IndIEDestToStr(dest.indIEDest),
+                 "Indicador da IE do Destinatário");
+    else dest.indIEDest = TpcnindIEDest::inContribuinte;
 
     if (dest.indIEDest != TpcnindIEDest::inIsento && (!dest.IE.empty() || !Desde(3.0))) {
-        if (dest.IE.empty())
-            g.wCampo(tcStr, "E17", "IE", 0, 14, 1, "", kDescIE);
-        else if (dest.IE == kIsento)
-            g.wCampo(tcStr, "E17", "IE", 0, 14, 1, kIsento, kDescIE);
+        if (dest.IE.empty()) g.wCampo(tcStr, "E17", "IE", 0, 14, 1, "", kDescIE);
+        else if (dest.IE == kIsento) g.wCampo(tcStr, "E17", "IE", 0, 14, 1, kIsento, kDescIE);
         else if (!(Vazio(dest.IE) && Modelo() == 65))
             g.wCampo(tcStr, "E17", "IE", 0, 14, 1, SomenteDigitos(dest.IE), kDescIE);
         if (Opcoes.ValidarInscricoes() && !dest.IE.empty() && dest.IE != kIsento && !ValidarIE(dest.IE, ufDest))
@@ -204,10 +204,8 @@ void TNFeW::GerarLocal(const TLocal& local, char letra, bool ajustar) {
     g.wCampo(tcStr, id("12"), "xPais", 2, 60, 0, local.xPais, "Nome do País");
     g.wCampo(tcStr, id("13"), "fone", 6, 14, 0, SomenteDigitos(local.fone), "Telefone");
     g.wCampo(tcStr, id("14"), "email", 1, 60, 0, local.Email, "Endereço de Email");
-    if (local.IE == kIsento)
-        g.wCampo(tcStr, id("15"), "IE", 0, 14, 1, kIsento, kDescIE);
-    else
-        g.wCampo(tcStr, id("15"), "IE", 2, 14, 0, SomenteDigitos(local.IE), kDescIE);
+    if (local.IE == kIsento) g.wCampo(tcStr, id("15"), "IE", 0, 14, 1, kIsento, kDescIE);
+    else g.wCampo(tcStr, id("15"), "IE", 2, 14, 0, SomenteDigitos(local.IE), kDescIE);
     g.wGrupo(letra == 'F' ? "/retirada" : "/entrega");
 }
 

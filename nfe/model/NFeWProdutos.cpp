@@ -125,7 +125,8 @@ void TNFeW::GerarComb(int i) {
     if (!trim(comb.CODIF).empty())
         g.wCampo(tcEsp, "L103", "CODIF", 0, 21, 1, comb.CODIF, "Código de autorização / registro do CODIF");
     if (comb.qTemp != Currency{})
-        g.wCampo(tcDe4, "L104", "qTemp", 1, 16, 1, comb.qTemp, "Quantidade de combustível faturada à temperatura ambiente.");
+        g.wCampo(tcDe4, "L104", "qTemp", 1, 16, 1, comb.qTemp,
+                 "Quantidade de combustível faturada à temperatura ambiente.");
 
     const bool impostosAntigos = Positivo(comb.ICMS.vBCICMS) || Positivo(comb.ICMS.vICMS) ||
                                  Positivo(comb.ICMS.vBCICMSST) || Positivo(comb.ICMS.vICMSST) ||

@@ -96,19 +96,19 @@ void TNFeW::GerarRetTrib() {
     g.wGrupo("retTrib", "W23");
     CampoValorSemZero(g, v400, "W24", "vRetPIS", 0, r.vRetPIS, "Valor Retido do PIS");
     CampoValorSemZero(g, v400, "W25", "vRetCOFINS", 0, r.vRetCOFINS, "Valor Retido do COFINS");
-    CampoValorSemZero(g, v400, "W26", "vRetCSLL", 0, r.vRetCSLL, "Valor Retido da CONTRIBUIÇÃO SOCIAL SOBRE O LUCRO LÍQUIDO");
+    CampoValorSemZero(g, v400, "W26", "vRetCSLL", 0, r.vRetCSLL,
+                      "Valor Retido da CONTRIBUIÇÃO SOCIAL SOBRE O LUCRO LÍQUIDO");
     CampoValorSemZero(g, v400, "W27", "vBCIRRF", 0, r.vBCIRRF, "Base de Cálculo do IRRF");
     CampoValorSemZero(g, v400, "W28", "vIRRF", 0, r.vIRRF, "Valor do Imposto de Renda Retido na Fonte");
-    CampoValorSemZero(g, v400, "W29", "vBCRetPrev", 0, r.vBCRetPrev, "Base de Cálculo da Retenção da Previdência Social");
+    CampoValorSemZero(g, v400, "W29", "vBCRetPrev", 0, r.vBCRetPrev,
+                      "Base de Cálculo da Retenção da Previdência Social");
     CampoValorSemZero(g, v400, "W30", "vRetPrev", 0, r.vRetPrev, "Valor da Retenção da Previdência Social");
     g.wGrupo("/retTrib");
 }
 
 namespace {
 
-bool FaturaInformada(const TFat& f) {
-    return !trim(f.nFat).empty() || AlgumPositivo({f.vOrig, f.vDesc, f.vLiq});
-}
+bool FaturaInformada(const TFat& f) { return !trim(f.nFat).empty() || AlgumPositivo({f.vOrig, f.vDesc, f.vLiq}); }
 
 }  // namespace
 
@@ -163,7 +163,8 @@ void TNFeW::GerarPag() {
         CampoValor(g, "YA03", "vPag", 1, p.vPag, "Valor do Pagamento");
         if (p.tpIntegra == TtpIntegra::tiNaoInformado) return;
         g.wGrupo("card", "YA04");
-        g.wCampo(tcStr, "YA04a", "tpIntegra", 1, 1, 1, TpIntegraToStr(p.tpIntegra), "Tipo de Integração para pagamento");
+        g.wCampo(tcStr, "YA04a", "tpIntegra", 1, 1, 1, TpIntegraToStr(p.tpIntegra),
+                 "Tipo de Integração para pagamento");
         g.wCampo(tcStr, "YA05", "CNPJ", 14, 14, 0, p.CNPJ, "CNPJ(MF)");
         if (v400 && p.CNPJ.size() == 14 && !ValidarNumeros(p.CNPJ)) g.wAlerta("YA05", "CNPJ", "CNPJ(MF)", kInvalido);
         g.wCampo(tcStr, "YA06", "tBand", 2, 2, 0, BandeiraCartaoToStr(p.tBand), "Bandeira da Operadora de Cartão");

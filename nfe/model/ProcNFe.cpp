@@ -115,12 +115,9 @@ bool TProcNFe::GerarXML() {
     if (Gerador.ListaDeAlertas.empty()) {
         const auto inicio = XML_NFe.find("<NFe xmlns");
         const auto fim = inicio == std::string::npos ? std::string::npos : XML_NFe.find("</NFe>", inicio);
-        if (XML_NFe.empty())
-            Gerador.wAlerta("XR04", "NFE", "NFE", kNenhumValor);
-        else if (fim == std::string::npos)
-            Gerador.wAlerta("XR04", "NFE", "NFE", "Elemento NFe não encontrado");
-        else
-            nfe = XML_NFe.substr(inicio, fim - inicio) + "</NFe>";
+        if (XML_NFe.empty()) Gerador.wAlerta("XR04", "NFE", "NFE", kNenhumValor);
+        else if (fim == std::string::npos) Gerador.wAlerta("XR04", "NFE", "NFE", "Elemento NFe não encontrado");
+        else nfe = XML_NFe.substr(inicio, fim - inicio) + "</NFe>";
         if (XML_prot.empty()) Gerador.wAlerta("XR06", "PROTOCOLO", "PROTOCOLO", kNenhumValor);
         if (trim(Versao).empty()) Gerador.wAlerta("XR01", "nfeProc/versao", "Versão do leiaute", kNenhumValor);
     }

@@ -16,22 +16,19 @@ void AcrescentarUtf8(std::string& out, char32_t cp) { platform::text::appendCode
 
 // Base letters of U+00C0..U+00FF ("" where there is none: the multiplication and division signs).
 constexpr std::array<std::string_view, 64> kLatin1 = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "",  "O", "U", "U", "U", "U", "Y", "TH", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "d", "n", "o", "o", "o", "o", "o", "",  "o", "u", "u", "u", "u", "y", "th", "y",
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E",  "E",  "E", "E", "I", "I", "I", "I", "D",  "N", "O",  "O", "O", "O",
+    "O", "",  "O", "U", "U", "U", "U",  "Y", "TH", "ss", "a", "a", "a", "a", "a", "a", "ae", "c", "e",  "e", "e", "e",
+    "i", "i", "i", "i", "d", "n", "o",  "o", "o",  "o",  "o", "",  "o", "u", "u", "u", "u",  "y", "th", "y",
 };
 
 // Base letters of U+0100..U+017F.
 constexpr std::array<std::string_view, 128> kLatinA = {
-    "A", "a", "A", "a", "A", "a", "C", "c", "C", "c", "C", "c", "C", "c", "D", "d",
-    "D", "d", "E", "e", "E", "e", "E", "e", "E", "e", "E", "e", "G", "g", "G", "g",
-    "G", "g", "G", "g", "H", "h", "H", "h", "I", "i", "I", "i", "I", "i", "I", "i",
-    "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l", "L", "l", "L",
-    "l", "L", "l", "N", "n", "N", "n", "N", "n", "n", "N", "n", "O", "o", "O", "o",
-    "O", "o", "OE", "oe", "R", "r", "R", "r", "R", "r", "S", "s", "S", "s", "S", "s",
-    "S", "s", "T", "t", "T", "t", "T", "t", "U", "u", "U", "u", "U", "u", "U", "u",
-    "U", "u", "U", "u", "W", "w", "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z", "s",
+    "A", "a", "A", "a", "A", "a", "C",  "c",  "C", "c", "C", "c", "C", "c", "D", "d", "D",  "d",  "E", "e", "E", "e",
+    "E", "e", "E", "e", "E", "e", "G",  "g",  "G", "g", "G", "g", "G", "g", "H", "h", "H",  "h",  "I", "i", "I", "i",
+    "I", "i", "I", "i", "I", "i", "IJ", "ij", "J", "j", "K", "k", "k", "L", "l", "L", "l",  "L",  "l", "L", "l", "L",
+    "l", "N", "n", "N", "n", "N", "n",  "n",  "N", "n", "O", "o", "O", "o", "O", "o", "OE", "oe", "R", "r", "R", "r",
+    "R", "r", "S", "s", "S", "s", "S",  "s",  "S", "s", "T", "t", "T", "t", "T", "t", "U",  "u",  "U", "u", "U", "u",
+    "U", "u", "U", "u", "U", "u", "W",  "w",  "Y", "y", "Y", "Z", "z", "Z", "z", "Z", "z",  "s",
 };
 
 // The base letters of an accented letter; "" when it is not one.
@@ -47,15 +44,21 @@ std::string_view FormaASCII(char32_t cp) {
         case 0x20AC: return "EUR";
         case 0x201A: return ",";
         case 0x0192: return "f";
-        case 0x201E: case 0x201C: case 0x201D: return "\"";
+        case 0x201E:
+        case 0x201C:
+        case 0x201D: return "\"";
         case 0x2026: return "...";
-        case 0x2020: case 0x2021: return "+";
+        case 0x2020:
+        case 0x2021: return "+";
         case 0x02C6: return "^";
         case 0x2030: return "%";
         case 0x2039: return "<";
         case 0x203A: return ">";
-        case 0x2018: case 0x2019: return "'";
-        case 0x2022: case 0x2013: case 0x2014: return "-";
+        case 0x2018:
+        case 0x2019: return "'";
+        case 0x2022:
+        case 0x2013:
+        case 0x2014: return "-";
         case 0x02DC: return "~";
         case 0x2122: return "TM";
         default: return {};
@@ -262,8 +265,12 @@ std::string DecodificarTextoXML(std::string_view texto) {
             continue;
         }
         std::string_view nome = texto.substr(i + 1, n - 2);
-        char32_t cp = nome == "amp" ? U'&' : nome == "lt" ? U'<' : nome == "gt" ? U'>' : nome == "quot" ? U'"'
-                    : nome == "apos" ? U'\'' : CodigoDaReferencia(nome);
+        char32_t cp = nome == "amp"    ? U'&'
+                      : nome == "lt"   ? U'<'
+                      : nome == "gt"   ? U'>'
+                      : nome == "quot" ? U'"'
+                      : nome == "apos" ? U'\''
+                                       : CodigoDaReferencia(nome);
         if (cp == kInvalido) {
             out.append(texto.substr(i, n));
         } else {

@@ -16,9 +16,7 @@ using namespace std::chrono;
 const date::time_zone* LocalizarZona(std::string_view nome) {
     try {
         return date::locate_zone(std::string(nome));
-    } catch (const std::exception&) {
-        throw platform::Exception("Fuso horário desconhecido: " + std::string(nome));
-    }
+    } catch (const std::exception&) { throw platform::Exception("Fuso horário desconhecido: " + std::string(nome)); }
 }
 
 std::string FormatarDeslocamento(seconds deslocamento) {

@@ -13,7 +13,7 @@ namespace nfe {
 int UFToCodigo(std::string_view uf);
 // The letters of an IBGE code ("DF" for 90 and 91); "" when ValidarCodigoUF rejects it.
 std::string CodigoParaUF(int codigo);
-bool ValidarCodigoUF(int codigo);   // the 27 codes, 90 and 91
+bool ValidarCodigoUF(int codigo);     // the 27 codes, 90 and 91
 bool ValidarUF(std::string_view uf);  // the 27 letters and "EX"
 
 // Access key: cUF 1-2, YYMM 3-6, CNPJ 7-20 (CPF 10-20), model 21-22, series 23-25, number 26-34,

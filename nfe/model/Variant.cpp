@@ -116,7 +116,9 @@ std::optional<platform::Timestamp> Variant::ParaDataHora() const {
     struct Visitor {
         std::optional<platform::Timestamp> operator()(std::monostate) const { return DataHoraZero(); }
         std::optional<platform::Timestamp> operator()(bool) const { return std::nullopt; }
-        std::optional<platform::Timestamp> operator()(std::int64_t i) const { return operator()(static_cast<double>(i)); }
+        std::optional<platform::Timestamp> operator()(std::int64_t i) const {
+            return operator()(static_cast<double>(i));
+        }
         // Day numbers of the years 1 to 9999, the platform's range.
         std::optional<platform::Timestamp> operator()(double d) const {
             if (!std::isfinite(d) || d < -693593 || d >= 2958466) return std::nullopt;

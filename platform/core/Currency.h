@@ -12,7 +12,11 @@ public:
     static constexpr std::int64_t kScale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(std::int64_t units) { Currency c; c.units_ = units; return c; }
+    static constexpr Currency fromRaw(std::int64_t units) {
+        Currency c;
+        c.units_ = units;
+        return c;
+    }
     // Rounds half away from zero to the 4th decimal, as a conversion to the currency type does.
     static Currency fromDouble(double value);
     static Currency fromLongDouble(long double value);
@@ -30,8 +34,14 @@ public:
     constexpr Currency operator-() const { return fromRaw(subtract(0, units_)); }
     constexpr Currency operator+(Currency o) const { return fromRaw(add(units_, o.units_)); }
     constexpr Currency operator-(Currency o) const { return fromRaw(subtract(units_, o.units_)); }
-    Currency& operator+=(Currency o) { units_ = add(units_, o.units_); return *this; }
-    Currency& operator-=(Currency o) { units_ = subtract(units_, o.units_); return *this; }
+    Currency& operator+=(Currency o) {
+        units_ = add(units_, o.units_);
+        return *this;
+    }
+    Currency& operator-=(Currency o) {
+        units_ = subtract(units_, o.units_);
+        return *this;
+    }
     // Products and quotients round to 4 decimals, half away from zero.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const;

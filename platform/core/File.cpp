@@ -26,7 +26,7 @@ FileContent readRegularFile(const std::filesystem::path& file) {
     if (d.fd < 0) {
         result.error = errno;
         result.status = result.error == ENOENT || result.error == ENOTDIR ? FileContent::Status::Missing
-                                                                            : FileContent::Status::Failed;
+                                                                          : FileContent::Status::Failed;
         return result;
     }
     struct stat info {};

@@ -87,8 +87,8 @@ std::string formatFloat(std::string_view mask, double value, char decimalSeparat
         whole = std::move(grouped);
     }
 
-    const bool zero = whole.find_first_not_of("0.") == std::string::npos &&
-                      frac.find_first_not_of('0') == std::string::npos;
+    const bool zero =
+        whole.find_first_not_of("0.") == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
     std::string out;
     if (value < 0 && !zero) out += '-';
     out += prefix;

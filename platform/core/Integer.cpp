@@ -36,8 +36,7 @@ bool Parse(std::string_view t, std::int64_t min, std::int64_t max, bool hexadeci
         i += 2;
     }
     if (i >= t.size()) return false;
-    const std::uint64_t limit =
-        negative ? static_cast<std::uint64_t>(-(min + 1)) + 1 : static_cast<std::uint64_t>(max);
+    const std::uint64_t limit = negative ? static_cast<std::uint64_t>(-(min + 1)) + 1 : static_cast<std::uint64_t>(max);
     std::uint64_t v = 0;
     for (; i < t.size(); ++i) {
         const int d = DigitValue(t[i], base);

@@ -96,9 +96,7 @@ Currency toCurrency(const ParamValue& v, const std::string& field) {
         std::replace(t.begin(), t.end(), ',', '.');
         try {
             return Currency::parse(t);
-        } catch (const platform::Exception&) {
-            detail::conversionError(*s, "numérico");
-        }
+        } catch (const platform::Exception&) { detail::conversionError(*s, "numérico"); }
     }
     return Currency::fromDouble(toDouble(v, field));
 }
@@ -516,8 +514,8 @@ bool DataSet::visible(std::size_t index) const {
 }
 
 std::optional<std::size_t> DataSet::visibleFrom(std::size_t index, int step) const {
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(index);
-         i >= 0 && i < static_cast<std::ptrdiff_t>(rows_.size()); i += step) {
+    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(index); i >= 0 && i < static_cast<std::ptrdiff_t>(rows_.size());
+         i += step) {
         if (visible(static_cast<std::size_t>(i))) return static_cast<std::size_t>(i);
     }
     return std::nullopt;
@@ -860,11 +858,11 @@ std::vector<std::size_t> DataSet::keyFields(const TableInfo& info) {
         return out;
     }
     if (info.key.empty())
-        throw Error("Tabela '" + info.table + "' sem chave primária: defina os campos chave do data set '" + name_ + "'");
+        throw Error("Tabela '" + info.table + "' sem chave primária: defina os campos chave do data set '" + name_ +
+                    "'");
     for (const std::string& k : info.key) {
-        auto it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) {
-            return f->info_.relation == info.table && f->info_.column == k;
-        });
+        auto it = std::find_if(fields_.begin(), fields_.end(),
+                               [&](const auto& f) { return f->info_.relation == info.table && f->info_.column == k; });
         if (it == fields_.end()) throw Error("Campo chave '" + k + "' ausente do data set '" + name_ + "'");
         out.push_back((*it)->index_);
     }
@@ -877,7 +875,8 @@ std::vector<std::string> DataSet::returnedColumns(const TableInfo& info) const {
         const FieldInfo& fi = f->info_;
         if (fi.column.empty() || fi.relation != info.table) continue;
         if (std::find(cols.begin(), cols.end(), fi.column) != cols.end()) continue;
-        if (std::any_of(info.columns.begin(), info.columns.end(), [&](const TableColumn& c) { return c.name == fi.column; }))
+        if (std::any_of(info.columns.begin(), info.columns.end(),
+                        [&](const TableColumn& c) { return c.name == fi.column; }))
             cols.push_back(fi.column);
     }
     return cols;
@@ -1023,8 +1022,7 @@ KeepPosition::~KeepPosition() {
             return;  // moving would post a row the scope left pending; Restore() does that on purpose
         }
         Restore();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace platform::db

@@ -31,15 +31,15 @@ enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 // How a field holds its value (from the column's type and scale).
 enum class ValueKind {
-    Integer,    // SMALLINT, INTEGER, BIGINT: int64
-    Money,      // NUMERIC/DECIMAL with 1 to 4 decimals: Currency
-    Float,      // FLOAT, DOUBLE PRECISION, NUMERIC with more than 4 decimals: double
-    Text,       // CHAR, VARCHAR, text blobs: UTF-8 string
-    Bytes,      // binary blobs, OCTETS text: raw bytes
+    Integer,  // SMALLINT, INTEGER, BIGINT: int64
+    Money,    // NUMERIC/DECIMAL with 1 to 4 decimals: Currency
+    Float,    // FLOAT, DOUBLE PRECISION, NUMERIC with more than 4 decimals: double
+    Text,     // CHAR, VARCHAR, text blobs: UTF-8 string
+    Bytes,    // binary blobs, OCTETS text: raw bytes
     Date,
     Time,
     Timestamp,
-    Boolean,    // BOOLEAN columns (the system's flags are "T"/"F" text)
+    Boolean,  // BOOLEAN columns (the system's flags are "T"/"F" text)
 };
 
 // A field of an in-memory data set: name and type as a column would have
@@ -241,7 +241,7 @@ public:
     // ---- fields
     DataField& FieldByName(std::string_view name);  // Error when there is no such field
     const DataField& FieldByName(std::string_view name) const;
-    DataField* FindField(std::string_view name);     // nullptr when there is none
+    DataField* FindField(std::string_view name);  // nullptr when there is none
     const DataField* FindField(std::string_view name) const;
     std::size_t FieldCount() const { return fields_.size(); }
     DataField& Fields(std::size_t index);
@@ -335,9 +335,9 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
-    Row buffer_;                   // the row in Edit/Insert
-    std::vector<bool> modified_;   // per field, since Edit/Insert
-    bool modifiedAny_ = false;     // a field was assigned since Edit/Insert (OnNewRecord's defaults aside)
+    Row buffer_;                  // the row in Edit/Insert
+    std::vector<bool> modified_;  // per field, since Edit/Insert
+    bool modifiedAny_ = false;    // a field was assigned since Edit/Insert (OnNewRecord's defaults aside)
     std::size_t insertAt_ = 0;
     bool appending_ = false;
     mutable const Row* evaluating_ = nullptr;  // row read by the filter

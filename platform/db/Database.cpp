@@ -24,9 +24,15 @@ public:
     Xpb(const Xpb&) = delete;
     Xpb& operator=(const Xpb&) = delete;
 
-    void tag(unsigned char t) { call([&](auto* s) { builder_->insertTag(s, t); }); }
-    void integer(unsigned char t, int v) { call([&](auto* s) { builder_->insertInt(s, t, v); }); }
-    void string(unsigned char t, const std::string& v) { call([&](auto* s) { builder_->insertString(s, t, v.c_str()); }); }
+    void tag(unsigned char t) {
+        call([&](auto* s) { builder_->insertTag(s, t); });
+    }
+    void integer(unsigned char t, int v) {
+        call([&](auto* s) { builder_->insertInt(s, t, v); });
+    }
+    void string(unsigned char t, const std::string& v) {
+        call([&](auto* s) { builder_->insertString(s, t, v.c_str()); });
+    }
     std::vector<unsigned char> bytes() {
         Status st;
         const unsigned char* buf = builder_->getBuffer(&st);

@@ -61,9 +61,7 @@ void Status::check() {
     }
 }
 
-Error Status::error() const {
-    return errorFromStatus(const_cast<Firebird::CheckStatusWrapper*>(&wrapper_));
-}
+Error Status::error() const { return errorFromStatus(const_cast<Firebird::CheckStatusWrapper*>(&wrapper_)); }
 
 Error errorFromStatus(Firebird::IStatus* status) {
     const std::intptr_t* v = status->getErrors();

@@ -9,19 +9,19 @@ namespace platform::db {
 
 // GDS codes callers test for, so that they need no Firebird header.
 namespace gds {
-inline constexpr std::intptr_t deadlock = 335544336;            // isc_deadlock
-inline constexpr std::intptr_t ioError = 335544344;             // isc_io_error (file missing, no access)
-inline constexpr std::intptr_t lockConflict = 335544345;        // isc_lock_conflict
-inline constexpr std::intptr_t duplicateIndex = 335544349;      // isc_no_dup
-inline constexpr std::intptr_t readOnlyTransaction = 335544361; // isc_read_only_trans
-inline constexpr std::intptr_t updateConflict = 335544451;      // isc_update_conflict
-inline constexpr std::intptr_t foreignKey = 335544466;          // isc_foreign_key
-inline constexpr std::intptr_t login = 335544472;               // isc_login (user or password)
-inline constexpr std::intptr_t lockTimeout = 335544510;         // isc_lock_timeout
-inline constexpr std::intptr_t tableUnknown = 335544580;        // isc_dsql_relation_err
-inline constexpr std::intptr_t uniqueKey = 335544665;           // isc_unique_key_violation
-inline constexpr std::intptr_t networkError = 335544721;        // isc_network_error
-inline constexpr std::intptr_t readConflict = 335545096;        // isc_read_conflict
+inline constexpr std::intptr_t deadlock = 335544336;             // isc_deadlock
+inline constexpr std::intptr_t ioError = 335544344;              // isc_io_error (file missing, no access)
+inline constexpr std::intptr_t lockConflict = 335544345;         // isc_lock_conflict
+inline constexpr std::intptr_t duplicateIndex = 335544349;       // isc_no_dup
+inline constexpr std::intptr_t readOnlyTransaction = 335544361;  // isc_read_only_trans
+inline constexpr std::intptr_t updateConflict = 335544451;       // isc_update_conflict
+inline constexpr std::intptr_t foreignKey = 335544466;           // isc_foreign_key
+inline constexpr std::intptr_t login = 335544472;                // isc_login (user or password)
+inline constexpr std::intptr_t lockTimeout = 335544510;          // isc_lock_timeout
+inline constexpr std::intptr_t tableUnknown = 335544580;         // isc_dsql_relation_err
+inline constexpr std::intptr_t uniqueKey = 335544665;            // isc_unique_key_violation
+inline constexpr std::intptr_t networkError = 335544721;         // isc_network_error
+inline constexpr std::intptr_t readConflict = 335545096;         // isc_read_conflict
 }  // namespace gds
 
 // A failure reported by Firebird (or by this layer, then without codes).

@@ -83,18 +83,14 @@ void InstallationKeeper::run() {
         for (auto& [key, database] : checking) {
             try {
                 database->ping();
-            } catch (...) {
-                closeQuietly(database);
-            }
+            } catch (...) { closeQuietly(database); }
             opened.emplace_back(key, std::move(database));
         }
         for (auto& [key, params] : opening) {
             auto database = std::make_unique<Database>(params);
             try {
                 database->open();
-            } catch (...) {
-                database.reset();
-            }
+            } catch (...) { database.reset(); }
             opened.emplace_back(key, std::move(database));
         }
         lock.lock();

@@ -13,7 +13,6 @@
 
 namespace platform::db {
 
-using detail::Status;
 using detail::conversionError;
 using detail::formatDouble;
 using detail::formatScaled;
@@ -21,6 +20,7 @@ using detail::parseDouble;
 using detail::parseInt;
 using detail::pow10;
 using detail::rescaleRounded;
+using detail::Status;
 namespace chr = std::chrono;
 
 namespace {
@@ -90,7 +90,8 @@ void Query::check(detail::Status& st) const {
     if (!st.failed()) return;
     Error e = st.error();
     st.clear();
-    const bool rowConflict = e.hasCode(gds::deadlock) && (e.hasCode(gds::updateConflict) || e.hasCode(gds::readConflict));
+    const bool rowConflict =
+        e.hasCode(gds::deadlock) && (e.hasCode(gds::updateConflict) || e.hasCode(gds::readConflict));
     if (rowConflict && !transaction_.options().wait && !e.hasCode(gds::lockConflict)) {
         std::vector<std::intptr_t> codes(e.gdsCodes().size() + 1, gds::lockConflict);
         std::copy(e.gdsCodes().begin(), e.gdsCodes().end(), codes.begin() + 1);
@@ -133,7 +134,8 @@ void Query::setSql(std::string_view sql) {
         if (paramCheck_) {
             const PositionalSql p = toPositional(sql_);
             for (const std::string& name : p.names) {
-                auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& x) { return x.name() == name; });
+                auto it =
+                    std::find_if(params_.begin(), params_.end(), [&](const Param& x) { return x.name() == name; });
                 if (it == params_.end()) {
                     params_.emplace_back(name);
                     positions_.push_back(params_.size() - 1);
@@ -161,10 +163,9 @@ void Query::prepare() {
     if (paramCheck_) wire = toPositional(wire).sql;
 
     Status st;
-    statement_ = database_.checkedHandle()->prepare(&st, transaction_.checkedHandle(),
-                                                    static_cast<unsigned>(wire.size()), wire.c_str(),
-                                                    static_cast<unsigned>(database_.params().dialect),
-                                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    statement_ = database_.checkedHandle()->prepare(
+        &st, transaction_.checkedHandle(), static_cast<unsigned>(wire.size()), wire.c_str(),
+        static_cast<unsigned>(database_.params().dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed()) {
         statement_ = nullptr;
         st.check();
@@ -351,8 +352,8 @@ void Query::writeParam(std::size_t position, const ParamValue& v, const std::str
     auto writeText = [&](const std::string& bytes) {
         if (type == SQL_BLOB) {
             ISC_QUAD id{};
-            Firebird::IBlob* blob = database_.checkedHandle()->createBlob(&st, transaction_.checkedHandle(), &id, 0,
-                                                                          nullptr);
+            Firebird::IBlob* blob =
+                database_.checkedHandle()->createBlob(&st, transaction_.checkedHandle(), &id, 0, nullptr);
             st.check();
             for (std::size_t off = 0; off < bytes.size() && !st.failed(); off += kSegment) {
                 const std::size_t len = std::min<std::size_t>(kSegment, bytes.size() - off);
@@ -606,8 +607,9 @@ double Field::asDouble() const {
     if (!p) return 0;
     const FieldInfo& f = info();
     auto scaled = [&](std::int64_t v) {
-        return f.scale < 0 ? static_cast<double>(static_cast<long double>(v) / static_cast<long double>(pow10(-f.scale)))
-                           : static_cast<double>(v * pow10(f.scale));
+        return f.scale < 0
+                   ? static_cast<double>(static_cast<long double>(v) / static_cast<long double>(pow10(-f.scale)))
+                   : static_cast<double>(v * pow10(f.scale));
     };
     switch (f.type) {
         case FieldType::Smallint: return scaled(load<std::int16_t>(p));
@@ -638,9 +640,7 @@ Currency Field::asCurrency() const {
             std::replace(t.begin(), t.end(), ',', '.');
             try {
                 return Currency::parse(t);
-            } catch (const platform::Exception&) {
-                conversionError(t, "numérico");
-            }
+            } catch (const platform::Exception&) { conversionError(t, "numérico"); }
         }
         default: return Currency::fromDouble(asDouble());
     }

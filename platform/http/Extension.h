@@ -17,19 +17,19 @@ extern "C" {
 #define ERP_EXTENSION_ERROR 4u
 
 typedef struct ErpExtensionHeader {
-    const char* name;   // as the client sent it; compare without regard to case
+    const char* name;  // as the client sent it; compare without regard to case
     const char* value;
 } ErpExtensionHeader;
 
 typedef struct ErpExtensionVersion {
-    uint32_t version;           // filled by the library: ERP_EXTENSION_VERSION
-    char description[256];      // filled by the library, NUL-terminated
+    uint32_t version;       // filled by the library: ERP_EXTENSION_VERSION
+    char description[256];  // filled by the library, NUL-terminated
 } ErpExtensionVersion;
 
 typedef struct ErpExtensionControlBlock {
-    uint32_t size;              // sizeof(ErpExtensionControlBlock) of the host
-    uint32_t version;           // ERP_EXTENSION_VERSION of the host
-    void* connection;           // the host's own request handle, passed back in the calls below
+    uint32_t size;     // sizeof(ErpExtensionControlBlock) of the host
+    uint32_t version;  // ERP_EXTENSION_VERSION of the host
+    void* connection;  // the host's own request handle, passed back in the calls below
 
     const char* method;         // "GET", "POST", ...
     const char* scriptName;     // URL path up to and including the library's segment ("/loja1/Quenzo.dll")
@@ -40,7 +40,7 @@ typedef struct ErpExtensionControlBlock {
     const ErpExtensionHeader* headers;
     size_t headerCount;
 
-    const char* body;           // whole request body (not NUL-terminated)
+    const char* body;  // whole request body (not NUL-terminated)
     size_t bodyLength;
 
     // Answer calls; each returns 0 on success. Status and headers go before the body.

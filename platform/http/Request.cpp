@@ -42,9 +42,7 @@ void writeBack(ErpExtensionControlBlock& block, const Response& response) {
     for (const auto& [name, value] : response.headers) {
         block.writeHeader(block.connection, name.c_str(), value.c_str());
     }
-    if (!response.body.empty()) {
-        block.writeBody(block.connection, response.body.data(), response.body.size());
-    }
+    if (!response.body.empty()) { block.writeBody(block.connection, response.body.data(), response.body.size()); }
 }
 
 }  // namespace
@@ -66,10 +64,8 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
             failure.contentType = "text/plain; charset=utf-8";
             failure.body = e.what();
             writeBack(*block, failure);
-        } catch (...) {
-        }
-    } catch (...) {
-    }
+        } catch (...) {}
+    } catch (...) {}
     return ERP_EXTENSION_ERROR;
 }
 

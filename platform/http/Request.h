@@ -12,8 +12,8 @@ namespace platform::http {
 // One request as a service library sees it, copied out of the host's control block.
 struct Request {
     std::string method;
-    std::string scriptName;   // "/loja1/Quenzo.dll"
-    std::string pathInfo;     // "/soap/IPravik"
+    std::string scriptName;  // "/loja1/Quenzo.dll"
+    std::string pathInfo;    // "/soap/IPravik"
     std::string queryString;
     std::string clientAddress;
     std::vector<std::pair<std::string, std::string>> headers;
@@ -43,17 +43,15 @@ int describeExtension(ErpExtensionVersion* version, const char* description) noe
 
 // Defines the three entry points of a service library. `handler` is an expression giving
 // a platform::http::Handler; `terminate` a noexcept callable run by TerminateExtension.
-#define ERP_DEFINE_EXTENSION(description, handler, terminate)                                   \
-    extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(                  \
-        ErpExtensionVersion* version) {                                                          \
-        return ::platform::http::describeExtension(version, description);                       \
-    }                                                                                            \
-    extern "C" __attribute__((visibility("default"))) uint32_t HttpExtensionProc(               \
-        ErpExtensionControlBlock* block) {                                                       \
-        return ::platform::http::serveExtensionRequest(block, handler);                         \
-    }                                                                                            \
-    extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t flags) {  \
-        (void)flags;                                                                             \
-        terminate();                                                                             \
-        return 1;                                                                                \
+#define ERP_DEFINE_EXTENSION(description, handler, terminate)                                                       \
+    extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(ErpExtensionVersion* version) {       \
+        return ::platform::http::describeExtension(version, description);                                           \
+    }                                                                                                               \
+    extern "C" __attribute__((visibility("default"))) uint32_t HttpExtensionProc(ErpExtensionControlBlock* block) { \
+        return ::platform::http::serveExtensionRequest(block, handler);                                             \
+    }                                                                                                               \
+    extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t flags) {                      \
+        (void)flags;                                                                                                \
+        terminate();                                                                                                \
+        return 1;                                                                                                   \
     }

@@ -34,8 +34,9 @@ HttpAnswer post(const std::string& url, const std::string& body, const PostOptio
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(options.timeout).count()));
     if (const CURLcode r = curl_easy_perform(c); r != CURLE_OK)
-        throw TransportError((r == CURLE_OPERATION_TIMEDOUT ? "Tempo esgotado na comunicação com " : "Falha na comunicação com ") +
-                             url + ": " + (erro[0] != '\0' ? erro : curl_easy_strerror(r)));
+        throw TransportError(
+            (r == CURLE_OPERATION_TIMEDOUT ? "Tempo esgotado na comunicação com " : "Falha na comunicação com ") + url +
+            ": " + (erro[0] != '\0' ? erro : curl_easy_strerror(r)));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     return resposta;
 }

@@ -15,9 +15,9 @@ public:
 };
 
 struct PostOptions {
-    std::string contentType;                         // "Content-Type" of the body; empty: none
-    std::chrono::milliseconds connectTimeout{0};     // 0: the library's own
-    std::chrono::milliseconds timeout{0};            // the whole exchange; 0: platform::outsideCallDeadline
+    std::string contentType;                      // "Content-Type" of the body; empty: none
+    std::chrono::milliseconds connectTimeout{0};  // 0: the library's own
+    std::chrono::milliseconds timeout{0};         // the whole exchange; 0: platform::outsideCallDeadline
 };
 
 struct HttpAnswer {

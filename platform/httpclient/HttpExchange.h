@@ -32,9 +32,9 @@ struct Exchange {
 
 struct ExchangeAnswer {
     long status = 0;
-    std::string reason;         // the status line's text
-    std::string body;           // bytes as they came (the caller decodes)
-    int errorCode = 0;          // transport error code, 0 when the exchange completed
+    std::string reason;  // the status line's text
+    std::string body;    // bytes as they came (the caller decodes)
+    int errorCode = 0;   // transport error code, 0 when the exchange completed
     std::string errorText;
 };
 

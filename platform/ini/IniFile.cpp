@@ -42,12 +42,14 @@ IniFile IniFile::parseAs(std::string_view bytes, Dialect dialect) {
         const std::size_t end = memory ? rest.find_first_of("\r\n") : rest.find('\n');
         const std::string line = text::trim(rest.substr(0, end));
         if (end == std::string_view::npos) rest = {};
-        else if (memory && rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') rest = rest.substr(end + 2);
+        else if (memory && rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n')
+            rest = rest.substr(end + 2);
         else rest = rest.substr(end + 1);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[' && (!memory || line.back() == ']')) {
             const std::size_t close = memory ? line.size() - 1 : line.find(']');
-            const std::string name = text::trim(std::string_view(line).substr(1, close == std::string::npos ? close : close - 1));
+            const std::string name =
+                text::trim(std::string_view(line).substr(1, close == std::string::npos ? close : close - 1));
             std::string folded = fold(name);
             Section* existing = nullptr;
             for (auto& s : ini.sections_)
@@ -65,7 +67,8 @@ IniFile IniFile::parseAs(std::string_view bytes, Dialect dialect) {
         for (const auto& e : current->entries) repeated = repeated || e.folded == folded;
         if (repeated) continue;
         std::string value = text::trim(std::string_view(line).substr(eq + 1));
-        current->entries.push_back(Entry{std::move(key), std::move(folded), memory ? std::move(value) : unquote(std::move(value))});
+        current->entries.push_back(
+            Entry{std::move(key), std::move(folded), memory ? std::move(value) : unquote(std::move(value))});
     }
     return ini;
 }
@@ -91,8 +94,7 @@ const IniFile::Entry* IniFile::findEntry(std::string_view section, std::string_v
     return nullptr;
 }
 
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
+std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
     const Entry* e = findEntry(section, key);
     return e ? e->value : std::string(defaultValue);
 }

@@ -26,8 +26,7 @@ public:
     // end in LF, CR LF or CR. The text is UTF-8 (or else Windows-1252).
     static IniFile parseText(std::string_view text);
 
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue = {}) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
     // platform::tryToInt64 (platform/core/Integer.h); nothing for a text that is no integer.
     static std::optional<std::int64_t> parseInteger(std::string_view value);
     // Decimal, or hexadecimal after "$" or "0x"; anything else gives the default.

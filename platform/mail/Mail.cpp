@@ -111,8 +111,7 @@ std::string stripTags(const std::string& html) {
 
 void send(const Account& account, const Message& message) {
     if (account.host.empty()) throw SmtpError("Servidor de e-mail (SMTP) não informado");
-    if (message.to.empty() && message.cc.empty() && message.bcc.empty())
-        throw SmtpError("E-mail sem destinatário");
+    if (message.to.empty() && message.cc.empty() && message.bcc.empty()) throw SmtpError("E-mail sem destinatário");
     for (const auto* list : {&message.to, &message.cc, &message.bcc, &message.replyTo})
         for (const auto& a : *list)
             if (a.empty() || hasLineBreak(a)) throw SmtpError("Endereço de e-mail inválido: " + a);

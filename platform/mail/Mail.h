@@ -24,7 +24,7 @@ struct Account {
     bool ssl = false;      // TLS from the first byte (SMTPS)
     bool tls = false;      // STARTTLS, required once asked for
     bool verifyPeer = true;
-    std::string caFile;    // empty: the system's certificate store
+    std::string caFile;  // empty: the system's certificate store
     std::chrono::milliseconds timeout{60000};
 };
 
@@ -37,12 +37,12 @@ struct Message {
     std::string from;
     std::vector<std::string> to;
     std::vector<std::string> cc;
-    std::vector<std::string> bcc;      // envelope only: no header names them
+    std::vector<std::string> bcc;  // envelope only: no header names them
     std::vector<std::string> replyTo;
     std::string subject;
-    std::string body;      // UTF-8
+    std::string body;  // UTF-8
     bool html = false;
-    std::string altBody;   // plain-text alternative of an HTML body
+    std::string altBody;  // plain-text alternative of an HTML body
     bool readReceipt = false;
     std::vector<Attachment> attachments;
 };

@@ -201,7 +201,8 @@ const db::DataField& Evaluator::field(std::string_view set, std::string_view nam
     // an inactive data set has no fields yet: not remembered, it may open later
     const db::DataField* f = ds->Active() ? ds->FindField(name) : nullptr;
     if (!f)
-        throw Error("Campo \"" + std::string(name) + "\" não encontrado no conjunto de dados \"" + std::string(set) + "\"");
+        throw Error("Campo \"" + std::string(name) + "\" não encontrado no conjunto de dados \"" + std::string(set) +
+                    "\"");
     fields_.emplace(std::move(key), f);
     return *f;
 }

@@ -63,9 +63,7 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void jpegFail(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 // Decodes into the surface's pixels; false on a broken image. No C++ objects live across setjmp.
 bool decodeJpeg(const std::string& bytes, cairo_surface_t** out) {
@@ -92,8 +90,8 @@ bool decodeJpeg(const std::string& bytes, cairo_surface_t** out) {
                                          static_cast<int>(info.output_height));
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                               info.output_width * 3, 1);
+    JSAMPARRAY row =
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 3, 1);
     while (info.output_scanline < info.output_height) {
         unsigned y = info.output_scanline;
         jpeg_read_scanlines(&info, row, 1);
@@ -119,7 +117,8 @@ SurfacePtr DecodeImage(const std::string& bytes) {
         if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
         return s;
     }
-    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8) {
+    if (bytes.size() > 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xD8) {
         cairo_surface_t* s = nullptr;
         if (decodeJpeg(bytes, &s)) return SurfacePtr(s);
     }
@@ -129,7 +128,7 @@ SurfacePtr DecodeImage(const std::string& bytes) {
 }  // namespace detail
 
 ModuleMatrix EncodeBarcode(BarcodeKind kind, std::string_view text, int quietZone) {
-    ZXing::BarcodeFormat format = kind == BarcodeKind::QRCode   ? ZXing::BarcodeFormat::QRCode
+    ZXing::BarcodeFormat format = kind == BarcodeKind::QRCode    ? ZXing::BarcodeFormat::QRCode
                                   : kind == BarcodeKind::Code128 ? ZXing::BarcodeFormat::Code128
                                                                  : ZXing::BarcodeFormat::ITF;
     ModuleMatrix m;
@@ -139,7 +138,8 @@ ModuleMatrix EncodeBarcode(BarcodeKind kind, std::string_view text, int quietZon
         if (kind == BarcodeKind::QRCode) writer.setEncoding(ZXing::CharacterSet::UTF8);
         if (kind == BarcodeKind::Interleaved2of5) {
             if (text.empty() || text.size() % 2 != 0 || text.find_first_not_of("0123456789") != std::string_view::npos)
-                throw Error("Código de barras 2 de 5 intercalado exige quantidade par de dígitos: " + std::string(text));
+                throw Error("Código de barras 2 de 5 intercalado exige quantidade par de dígitos: " +
+                            std::string(text));
         }
         ZXing::BitMatrix bits = kind == BarcodeKind::QRCode
                                     ? writer.encode(ZXing::TextUtfEncoding::FromUtf8(std::string(text)), 0, 0)
@@ -148,10 +148,9 @@ ModuleMatrix EncodeBarcode(BarcodeKind kind, std::string_view text, int quietZon
         m.height = kind == BarcodeKind::QRCode ? bits.height() : 1;
         m.dark.resize(static_cast<std::size_t>(m.width) * m.height);
         for (int y = 0; y < m.height; ++y)
-            for (int x = 0; x < m.width; ++x) m.dark[static_cast<std::size_t>(y) * m.width + x] = bits.get(x, y) ? 1 : 0;
-    } catch (const Error&) {
-        throw;
-    } catch (const std::exception& e) {
+            for (int x = 0; x < m.width; ++x)
+                m.dark[static_cast<std::size_t>(y) * m.width + x] = bits.get(x, y) ? 1 : 0;
+    } catch (const Error&) { throw; } catch (const std::exception& e) {
         throw Error("Não foi possível gerar o código de barras de \"" + std::string(text) + "\": " + e.what());
     }
     if (kind != BarcodeKind::QRCode && quietZone > 0) {
@@ -402,7 +401,8 @@ std::string ExportPdf(const PreparedReport& report, const PdfOptions& options) {
     }
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw Error(std::string("Falha ao gravar o PDF: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+        throw Error(std::string("Falha ao gravar o PDF: ") +
+                    cairo_status_to_string(cairo_surface_status(surface.get())));
     return out;
 }
 
@@ -477,7 +477,8 @@ GrayImage RenderPageGray(const PreparedReport& report, std::size_t page, double 
         for (int x = 0; x < g.Width; ++x) {
             std::uint32_t p = row[x];
             unsigned r = (p >> 16) & 0xFF, gg = (p >> 8) & 0xFF, b = p & 0xFF;
-            g.Pixels[static_cast<std::size_t>(y) * g.Width + x] = static_cast<std::uint8_t>((r * 299 + gg * 587 + b * 114) / 1000);
+            g.Pixels[static_cast<std::size_t>(y) * g.Width + x] =
+                static_cast<std::uint8_t>((r * 299 + gg * 587 + b * 114) / 1000);
         }
     }
     return g;
@@ -500,7 +501,8 @@ std::string ExportPagePng(const PreparedReport& report, std::size_t page, double
     cairo_surface_flush(whole.get());
     const unsigned char* from = cairo_image_surface_get_data(whole.get());
     unsigned char* to = cairo_image_surface_get_data(strip.get());
-    const int fromStride = cairo_image_surface_get_stride(whole.get()), toStride = cairo_image_surface_get_stride(strip.get());
+    const int fromStride = cairo_image_surface_get_stride(whole.get()),
+              toStride = cairo_image_surface_get_stride(strip.get());
     for (int y = y0; y < y1; ++y) {
         auto* src = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * fromStride);
         auto* dst = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y - y0) * toStride);

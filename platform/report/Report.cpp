@@ -254,7 +254,8 @@ private:
                     l.shapes.push_back(LineShape{ax.x(it.X), it.Y, ax.x(it.X2), it.Y2, it.LineWidth, it.TextColor});
                     break;
                 case ItemKind::Rect:
-                    l.shapes.push_back(RectShape{ax.x(it.X), it.Y, ax.w(it.W), it.H, it.LineWidth, it.TextColor, it.Fill});
+                    l.shapes.push_back(
+                        RectShape{ax.x(it.X), it.Y, ax.w(it.W), it.H, it.LineWidth, it.TextColor, it.Fill});
                     break;
                 case ItemKind::Picture: {
                     ImageShape s{ax.x(it.X), it.Y, ax.w(it.W), it.H, it.KeepAspect, it.Picture, it.Matrix};
@@ -307,9 +308,10 @@ private:
             p.text.y += shift(p.text.x, p.text.x + p.text.w, p.text.y);
             // a cell whose own lines need more than the row grows the row
             if (p.item->Rotation % 180 == 0)
-                l.height = std::max(l.height, p.text.y + static_cast<double>(p.text.lines.size()) *
-                                                             detail::LineHeight(cr_.get(), p.text.font) +
-                                                         2 * p.text.padding);
+                l.height = std::max(
+                    l.height,
+                    p.text.y + static_cast<double>(p.text.lines.size()) * detail::LineHeight(cr_.get(), p.text.font) +
+                        2 * p.text.padding);
         }
         for (auto& p : bandStretched) {
             p.text.h = std::max(p.text.h, l.height - p.text.y);

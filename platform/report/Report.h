@@ -118,15 +118,25 @@ public:
     BarcodeKind Barcode = BarcodeKind::Code128;
 };
 
-enum class BandKind { Overlay, ReportTitle, PageHeader, MasterData, DetailData, Header, Footer, Child,
-                      Summary, PageFooter };
+enum class BandKind {
+    Overlay,
+    ReportTitle,
+    PageHeader,
+    MasterData,
+    DetailData,
+    Header,
+    Footer,
+    Child,
+    Summary,
+    PageFooter
+};
 
 class Band : public ReportObject {
 public:
     BandKind Kind = BandKind::MasterData;
     double Height = 0;
-    std::string DataSet;      // MasterData / DetailData: the rows; empty: printed once
-    std::string KeyField;     // DetailData: rows whose KeyField equals the master's MasterField
+    std::string DataSet;   // MasterData / DetailData: the rows; empty: printed once
+    std::string KeyField;  // DetailData: rows whose KeyField equals the master's MasterField
     std::string MasterField;
     std::string PrintIf;
     bool StartNewPage = false;
@@ -288,8 +298,8 @@ struct GrayImage {
 GrayImage RenderPageGray(const PreparedReport& report, std::size_t page, double dpi);
 // A page as PNG bytes, black and white only when monochrome; top and bottom (mm from the paper's top
 // edge, bottom < 0: the foot of the paper) keep only that strip of the page.
-std::string ExportPagePng(const PreparedReport& report, std::size_t page, double dpi, bool monochrome,
-                          double top = 0, double bottom = -1);
+std::string ExportPagePng(const PreparedReport& report, std::size_t page, double dpi, bool monochrome, double top = 0,
+                          double bottom = -1);
 
 // ---- text helpers of the engine, shared with callers that build texts for templates
 

@@ -56,7 +56,8 @@ struct BibliotecaSat::Estado {
     std::mutex Trava;
 };
 
-BibliotecaSat::BibliotecaSat(const std::filesystem::path& arquivo) : FArquivo(arquivo), FEstado(std::make_unique<Estado>()) {
+BibliotecaSat::BibliotecaSat(const std::filesystem::path& arquivo)
+    : FArquivo(arquivo), FEstado(std::make_unique<Estado>()) {
     std::error_code ec;
     if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec))
         throw ErroSat("Biblioteca SAT não encontrada: " + arquivo.string());
@@ -80,7 +81,8 @@ template <class Fn, class... Args>
 RespostaSat Chamar(void* handle, std::mutex& trava, const std::filesystem::path& arquivo, const char* nome,
                    Args... args) {
     void* simbolo = dlsym(handle, nome);
-    if (!simbolo) throw ErroSat(std::string("Função ") + nome + " não encontrada na biblioteca SAT " + arquivo.string());
+    if (!simbolo)
+        throw ErroSat(std::string("Função ") + nome + " não encontrada na biblioteca SAT " + arquivo.string());
     Fn f = nullptr;
     static_assert(sizeof f == sizeof simbolo);
     std::memcpy(&f, &simbolo, sizeof f);  // a data pointer from dlsym made a function pointer
@@ -99,7 +101,8 @@ RespostaSat BibliotecaSat::ConsultarStatusOperacional(int sessao, const std::str
     return Chamar<FnCodigo>(FEstado->Handle.get(), FEstado->Trava, FArquivo, "ConsultarStatusOperacional", sessao,
                             codigoAtivacao.c_str());
 }
-RespostaSat BibliotecaSat::EnviarDadosVenda(int sessao, const std::string& codigoAtivacao, const std::string& dadosVenda) {
+RespostaSat BibliotecaSat::EnviarDadosVenda(int sessao, const std::string& codigoAtivacao,
+                                            const std::string& dadosVenda) {
     return Chamar<FnDados>(FEstado->Handle.get(), FEstado->Trava, FArquivo, "EnviarDadosVenda", sessao,
                            codigoAtivacao.c_str(), dadosVenda.c_str());
 }

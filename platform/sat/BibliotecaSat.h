@@ -25,12 +25,12 @@ public:
 };
 
 struct RespostaSat {
-    std::string Texto;                 // the whole answer
-    std::vector<std::string> Campos;   // split at "|"
+    std::string Texto;                // the whole answer
+    std::vector<std::string> Campos;  // split at "|"
     // Field n (from 0), empty when there is none.
     const std::string& Campo(std::size_t n) const;
-    int Sessao() const;                // field 0
-    int Codigo() const;                // field 1, the device's answer code (06000 is 6000); -1 when none
+    int Sessao() const;  // field 0
+    int Codigo() const;  // field 1, the device's answer code (06000 is 6000); -1 when none
     const std::string& Mensagem() const { return Campo(2); }  // the device's text of that code
 };
 

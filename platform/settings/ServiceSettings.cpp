@@ -42,9 +42,7 @@ ServiceSettings ServiceSettings::load(const std::filesystem::path& file) {
     return s;
 }
 
-ServiceSettings ServiceSettings::loadBesideExecutable() {
-    return load(executableFolder() / kSettingsFileName);
-}
+ServiceSettings ServiceSettings::loadBesideExecutable() { return load(executableFolder() / kSettingsFileName); }
 
 std::int64_t ServiceSettings::count(std::string_view key, std::int64_t defaultValue) const {
     const std::string text = file_.readString(kSection, key);
@@ -59,15 +57,13 @@ std::int64_t ServiceSettings::count(std::string_view key, std::int64_t defaultVa
 void ServiceSettings::checkCounts() const {
     const std::string_view keys[] = {"BusySlotWaitMilliseconds", "CreditRelayConnectTimeoutMilliseconds",
                                      "CreditRelayTimeoutMilliseconds", kKeeperIdleKey, kOutsideCallTimeoutKey};
-    for (std::string_view key : keys) {
-        count(key, 0);
-    }
+    for (std::string_view key : keys) { count(key, 0); }
 }
 
 const std::string& ServiceSettings::scramblerKey() const {
     if (scramblerKey_.empty())
-        throw Exception("Chave de criptografia não configurada (ScramblerKey em " +
-                        std::string(kSettingsFileName) + ")");
+        throw Exception("Chave de criptografia não configurada (ScramblerKey em " + std::string(kSettingsFileName) +
+                        ")");
     return scramblerKey_;
 }
 

@@ -57,9 +57,7 @@ Arguments decodeArguments(const Operation& operation, const DecodedCall& call) {
 SoapReply fault(std::string_view message) noexcept {
     try {
         return {500, encodeFault(message)};
-    } catch (...) {
-        return {500, {}};
-    }
+    } catch (...) { return {500, {}}; }
 }
 
 }  // namespace
@@ -78,9 +76,7 @@ SoapReply invoke(const Registry& registry, std::string_view interfaceName, std::
             throw Exception("Operação " + operation->name + " devolveu um tipo diferente do publicado");
         }
         return {200, encodeResponse(operation->name, iface.targetNamespace(), result)};
-    } catch (const std::exception& e) {
-        return fault(e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { return fault(e.what()); } catch (...) {
         return fault("Erro desconhecido");
     }
 }

@@ -39,8 +39,8 @@ Value emptyValue(XsType type) {
 namespace {
 
 [[noreturn]] void badValue(XsType type, std::string_view text, std::string_view parameterName) {
-    throw Exception("Valor inválido para o parâmetro " + std::string(parameterName) + " (xs:" +
-                    std::string(xsName(type)) + "): \"" + text::leftChars(text, 40) + "\"");
+    throw Exception("Valor inválido para o parâmetro " + std::string(parameterName) +
+                    " (xs:" + std::string(xsName(type)) + "): \"" + text::leftChars(text, 40) + "\"");
 }
 
 template <class Int>
@@ -60,8 +60,8 @@ double parseDouble(std::string_view text, std::string_view trimmed, std::string_
     std::string_view digits = trimmed;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     // from_chars would also take "inf"/"nan" spellings that XML Schema does not have.
-    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) ||
-                            digits.front() == '-' || digits.front() == '.')) {
+    if (digits.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '-' || digits.front() == '.')) {
         badValue(XsType::Double, text, name);
     }
     double result = 0;

@@ -35,9 +35,10 @@ std::string generateWsdl(const Interface& iface, std::string_view location) {
     const std::string name = escapeXml(iface.name());
     std::string out;
     line(out, "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-    out += "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\""
-           " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
-           " xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:tns=\"";
+    out +=
+        "<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\""
+        " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
+        " xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:tns=\"";
     out += kWsdlTargetNamespace;
     out += "\" targetNamespace=\"";
     out += kWsdlTargetNamespace;

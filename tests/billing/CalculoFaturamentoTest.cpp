@@ -22,9 +22,7 @@ using platform::db::Query;
 std::string Falha(const std::function<void()>& f) {
     try {
         f();
-    } catch (const platform::Exception& e) {
-        return e.what();
-    }
+    } catch (const platform::Exception& e) { return e.what(); }
     return "<sem exceção>";
 }
 
@@ -78,7 +76,9 @@ protected:
         q.execute();
     }
     // Modules and profiles are read when the data-access object is made: turn them on first.
-    void Modulo(const std::string& nome) { Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + nome + "')"); }
+    void Modulo(const std::string& nome) {
+        Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + nome + "')");
+    }
     TCalculoFaturamento& calc() {
         if (!calc_)
             calc_ = std::make_unique<TCalculoFaturamento>(banco.tdb.db(), banco.tr, banco.dados(), vendas, itens.ds,
@@ -101,7 +101,7 @@ TEST_F(FaturamentoTest, STReductionComesFromTheRuleElseFromTheItemsOwnReduction)
         const char* comSubst;
         double reducaoRegra;  // the rule's PERCREDUCAO_BASE
         double reducaoItem;
-        double esperado;      // -1: null
+        double esperado;  // -1: null
     } casos[] = {
         {"F", 12, 10, -1},  // not under ST: null whatever the item's reduction
         {"T", 12, 10, 12},  // the rule's reduction
@@ -115,10 +115,8 @@ TEST_F(FaturamentoTest, STReductionComesFromTheRuleElseFromTheItemsOwnReduction)
         itens.ds.FieldByName("PERCREDUCAO_ST").SetAsFloat(99);
         calc().PercReducao_ST(5, 1, "5.102");
         const auto& f = itens.ds.FieldByName("PERCREDUCAO_ST");
-        if (c.esperado < 0)
-            EXPECT_TRUE(f.IsNull()) << c.comSubst << " " << c.reducaoRegra << " " << c.reducaoItem;
-        else
-            EXPECT_DOUBLE_EQ(f.AsFloat(), c.esperado) << c.comSubst << " " << c.reducaoRegra << " " << c.reducaoItem;
+        if (c.esperado < 0) EXPECT_TRUE(f.IsNull()) << c.comSubst << " " << c.reducaoRegra << " " << c.reducaoItem;
+        else EXPECT_DOUBLE_EQ(f.AsFloat(), c.esperado) << c.comSubst << " " << c.reducaoRegra << " " << c.reducaoItem;
     }
 }
 
@@ -142,12 +140,12 @@ TEST_F(FaturamentoTest, DeferralNeedsBothNatureFlagsAndATaxpayerOrForeignClient)
         int cliente;
         double esperado;
     } casos[] = {
-        {"T", "T", 20, 5, 20},     // the nature's own percentage
-        {"T", "T", 0, 5, 33.33},   // nature 0: the product's rule
-        {"T", "F", 20, 5, 0},      // deferral not incident
-        {"F", "T", 20, 5, 0},      // no ICMS
-        {"T", "T", 20, 6, 0},      // a non-taxpayer natural person
-        {"T", "T", 20, 7, 20},     // a foreign client, whatever its CONTRIBUINTE
+        {"T", "T", 20, 5, 20},    // the nature's own percentage
+        {"T", "T", 0, 5, 33.33},  // nature 0: the product's rule
+        {"T", "F", 20, 5, 0},     // deferral not incident
+        {"F", "T", 20, 5, 0},     // no ICMS
+        {"T", "T", 20, 6, 0},     // a non-taxpayer natural person
+        {"T", "T", 20, 7, 20},    // a foreign client, whatever its CONTRIBUINTE
     };
     Executar("INSERT INTO NATOPERACAO (CODNATOPER) VALUES ('5.102')");
     for (const auto& c : casos) {
@@ -204,8 +202,8 @@ TEST_F(FaturamentoTest, InvoicePurposeByNatureAndReversal) {
         const char* natureza;
         int estorno;
         int esperado;
-    } casos[] = {{"5.102", 0, 1},  {"5.102", 8, 3},  {"5.949C", 8, 2}, {"5.949A", 0, 3}, {"5.202", 0, 4},
-                 {"5.202", 8, 4},  {"5.910", 0, 1},  {"9.999", 0, 1},  {"9.999", 8, 3},  {"", 0, 1}};
+    } casos[] = {{"5.102", 0, 1}, {"5.102", 8, 3}, {"5.949C", 8, 2}, {"5.949A", 0, 3}, {"5.202", 0, 4},
+                 {"5.202", 8, 4}, {"5.910", 0, 1}, {"9.999", 0, 1},  {"9.999", 8, 3},  {"", 0, 1}};
     for (const auto& c : casos)
         EXPECT_EQ(calc().Fin_NFE(c.natureza, 2, c.estorno), c.esperado) << c.natureza << " " << c.estorno;
 }
@@ -223,8 +221,10 @@ TEST_F(FaturamentoTest, CollectionBalanceOfASeller) {
                 VALUES (2, 1, 9, 'R', 80, 30, 'T'))");
     Executar(R"(INSERT INTO CONTASRECEBER (NROLANCTO, CODPORTADOR, CODVENDEDOR, SITUACAO, VALOR, VALORPAGO)
                 VALUES (3, 1, 9, 'P', 70, 70))");
-    Executar(R"(INSERT INTO CONTASRECEBER (NROLANCTO, CODPORTADOR, CODVENDEDOR, SITUACAO, VALOR) VALUES (4, 2, 9, 'A', 60))");
-    Executar(R"(INSERT INTO CONTASRECEBER (NROLANCTO, CODPORTADOR, CODVENDEDOR, SITUACAO, VALOR) VALUES (5, 1, 8, 'A', 50))");
+    Executar(
+        R"(INSERT INTO CONTASRECEBER (NROLANCTO, CODPORTADOR, CODVENDEDOR, SITUACAO, VALOR) VALUES (4, 2, 9, 'A', 60))");
+    Executar(
+        R"(INSERT INTO CONTASRECEBER (NROLANCTO, CODPORTADOR, CODVENDEDOR, SITUACAO, VALOR) VALUES (5, 1, 8, 'A', 50))");
     Executar(R"(INSERT INTO CONTASRECEBER (NROLANCTO, CODPORTADOR, CODVENDEDOR, SITUACAO, VALOR, ACOBRAR)
                 VALUES (6, 1, 9, 'A', 40, 'F'))");
     EXPECT_DOUBLE_EQ(calc().VlrCobrancaAnterior(9), 150);
@@ -246,10 +246,10 @@ TEST_F(FaturamentoTest, FirstDueDateStepsAMonthForThirtyDays) {
         int diasPrim;
         platform::Date esperado;
     } casos[] = {
-        {makeDate(2025, 1, 31), std::nullopt, 30, makeDate(2025, 2, 28)},   // a month, the shorter month's last day
-        {makeDate(2024, 1, 31), std::nullopt, 30, makeDate(2024, 2, 29)},   // leap year
-        {makeDate(2025, 1, 31), std::nullopt, 28, makeDate(2025, 2, 28)},   // 28 days
-        {makeDate(2025, 1, 31), std::nullopt, 31, makeDate(2025, 3, 3)},    // 31 days
+        {makeDate(2025, 1, 31), std::nullopt, 30, makeDate(2025, 2, 28)},  // a month, the shorter month's last day
+        {makeDate(2024, 1, 31), std::nullopt, 30, makeDate(2024, 2, 29)},  // leap year
+        {makeDate(2025, 1, 31), std::nullopt, 28, makeDate(2025, 2, 28)},  // 28 days
+        {makeDate(2025, 1, 31), std::nullopt, 31, makeDate(2025, 3, 3)},   // 31 days
         {makeDate(2025, 1, 10), makeDate(2025, 3, 31), 30, makeDate(2025, 4, 30)},  // from the billing base date
         {makeDate(2025, 1, 10), std::nullopt, 0, makeDate(2025, 1, 10)},
     };
@@ -362,10 +362,8 @@ TEST_F(PisCofinsTest, RatesByKindAndBookOnlyFlag) {
     };
     auto confere = [&](const char* campo, double esperado, int codigo) {
         const auto& f = itens.ds.FieldByName(campo);
-        if (esperado < 0)
-            EXPECT_TRUE(f.IsNull()) << campo << " code " << codigo;
-        else
-            EXPECT_DOUBLE_EQ(f.AsFloat(), esperado) << campo << " code " << codigo;
+        if (esperado < 0) EXPECT_TRUE(f.IsNull()) << campo << " code " << codigo;
+        else EXPECT_DOUBLE_EQ(f.AsFloat(), esperado) << campo << " code " << codigo;
     };
     for (const auto& c : casos) {
         Executar("UPDATE NATOPERACAO SET CODPISCOFINS = " + std::to_string(c.codigo));
@@ -409,7 +407,8 @@ TEST_F(PisCofinsTest, SituationsMustFitTheDirectionOfTheNote) {
         {"A5X0", "50", "E", "E", ""},  // the digits alone: 50
     };
     for (const auto& c : casos) {
-        const std::string r = Falha([&] { EXPECT_TRUE(ValidarSituacaoPISCOFINS(1, 3, c.pis, c.cofins, c.tipo, qry, c.doc)); });
+        const std::string r =
+            Falha([&] { EXPECT_TRUE(ValidarSituacaoPISCOFINS(1, 3, c.pis, c.cofins, c.tipo, qry, c.doc)); });
         EXPECT_EQ(r, *c.erro ? c.erro : "<sem exceção>") << c.pis << "/" << c.cofins << " " << c.tipo << c.doc;
     }
     struct CasoIPI {

@@ -47,9 +47,7 @@ protected:
 std::string MensagemDe(const std::function<void()>& f) {
     try {
         f();
-    } catch (const ENaoImplementado& e) {
-        return e.what();
-    }
+    } catch (const ENaoImplementado& e) { return e.what(); }
     return "<sem exceção>";
 }
 
@@ -82,8 +80,9 @@ TEST(ConfigOperTest, EveryPropertyIsFoundByItsNameWithoutRegardToCase) {
     struct Caso {
         const char* nome;
         std::size_t tipo;  // index of the member variant
-    } casos[] = {{"CEST", 0}, {"CODEMPRESA", 1}, {"ICMS_CODINCISO", 1}, {"CODCONFIG", 2}, {"CODFORNEC", 2},
-                 {"ICMS_PERCICMS", 3}, {"OUTROS_PERCFCP", 3}, {"MOV_DATAVALIDADEFIN", 4}, {"fin_nfe", 0}};
+    } casos[] = {{"CEST", 0},           {"CODEMPRESA", 1},          {"ICMS_CODINCISO", 1},
+                 {"CODCONFIG", 2},      {"CODFORNEC", 2},           {"ICMS_PERCICMS", 3},
+                 {"OUTROS_PERCFCP", 3}, {"MOV_DATAVALIDADEFIN", 4}, {"fin_nfe", 0}};
     for (const auto& c : casos) {
         const auto* p = TConfigOper::AcharPropriedade(c.nome);
         ASSERT_NE(p, nullptr) << c.nome;
@@ -121,8 +120,7 @@ TEST(ConfigOperTest, ColumnsOfARowAreAssignedToThePropertiesOfTheirName) {
     for (const auto& r : ruins) {
         q.setSql(r.sql);
         q.open();
-        EXPECT_THROW(c.AtribuirPropriedade(*TConfigOper::AcharPropriedade(r.prop), q.field("V")),
-                     platform::db::Error)
+        EXPECT_THROW(c.AtribuirPropriedade(*TConfigOper::AcharPropriedade(r.prop), q.field("V")), platform::db::Error)
             << r.sql;
     }
     EXPECT_EQ(c.CODEMPRESA, 12) << "a refused value changes nothing";
@@ -132,9 +130,12 @@ TEST(EnquadramentoTest, TheOrdinalOfTheCompanyColumn) {
     const struct {
         int ordinal;
         TEnquadramento e;
-    } casos[] = {{0, TEnquadramento::teNenhum},    {1, TEnquadramento::teSimples},
-                 {2, TEnquadramento::teReal},      {3, TEnquadramento::tePresumido},
-                 {4, TEnquadramento::teSimplesExcessoSublimite}, {5, TEnquadramento::teNenhum},
+    } casos[] = {{0, TEnquadramento::teNenhum},
+                 {1, TEnquadramento::teSimples},
+                 {2, TEnquadramento::teReal},
+                 {3, TEnquadramento::tePresumido},
+                 {4, TEnquadramento::teSimplesExcessoSublimite},
+                 {5, TEnquadramento::teNenhum},
                  {-1, TEnquadramento::teNenhum}};
     for (const auto& c : casos) EXPECT_EQ(EnquadramentoDe(c.ordinal), c.e) << c.ordinal;
 }
@@ -195,8 +196,8 @@ TEST_F(CalculosTest, TheFiscalCalculatorGivesTheLoadedRegime) {
 // The classic calculator's rule-driven item form is its classic form with prVeioDoPdv false.
 class FaturamentoEspiao : public TCalculoFaturamento {
 public:
-    using TCalculoFaturamento::TCalculoFaturamento;
     using TCalculoFaturamento::CalculaItem;
+    using TCalculoFaturamento::TCalculoFaturamento;
     void CalculaItem(TImpostoItens& Item, double pPercDesconto, platform::db::Query* pQryAux2, bool pCalcICMSManual,
                      double pPercICMS, bool prVeioDoPdv) override {
         item = &Item;
@@ -231,9 +232,7 @@ TEST_F(CalculosTest, TheClassicRuleFormRunsTheClassicItemEngine) {
 }
 
 TEST_F(CalculosTest, ReleasingTheCalculatorLeavesTheCallersObjectsUsable) {
-    {
-        auto c = NovoCalculo(banco.tdb.db(), banco.tr, banco.dados(), venda.vendas, venda.prods, &venda.prods);
-    }
+    { auto c = NovoCalculo(banco.tdb.db(), banco.tr, banco.dados(), venda.vendas, venda.prods, &venda.prods); }
     EXPECT_FALSE(banco.dados().ModuloDisponivel("Configurador Fiscal"));
     venda.prods.Edit();
     venda.prods.FieldByName("CODPRODUTO").SetAsInteger(5);
@@ -252,8 +251,8 @@ TEST_F(CalculosTest, TheRecordsServeTheICMSSTRuleByMemberName) {
     regra.ICMS_PERCICMSST = 18;
     regra.ICMS_CODINCISO = 3;
     const quenzo::TSubstituicao r = banco.dados().CalculaSubst(empresa, cliente, regra, "", false, false);
-    const quenzo::TSubstituicao esperado = banco.dados().CalculaSubst(
-        quenzo::TSubstConfigOper{10, 0, 40, 0, 18, 3}, 1, false);
+    const quenzo::TSubstituicao esperado =
+        banco.dados().CalculaSubst(quenzo::TSubstConfigOper{10, 0, 40, 0, 18, 3}, 1, false);
     EXPECT_DOUBLE_EQ(r.Perc, esperado.Perc);
     EXPECT_DOUBLE_EQ(r.Perc, 36) << "40 reduced by 10% for a Simples Nacional client";
     EXPECT_EQ(r.ComSubstituicao, "T");

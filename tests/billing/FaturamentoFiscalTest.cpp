@@ -22,9 +22,7 @@ using platform::db::DataSet;
 std::string Falha(const std::function<void()>& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
     return "<sem exceção>";
 }
 
@@ -106,8 +104,9 @@ TEST_F(FaturamentoFiscalTest, InvoicePurposeByNatureAndOperationType) {
 TEST_F(FaturamentoFiscalTest, ReloadLimitOfAManifest) {
     // One reload at most; the manifest's own shipment (5.904, document 120) is the one.
     Executar("UPDATE CONFIG SET NROMAXIMORECARG = 1");
-    Executar("INSERT INTO VENDAS (NROVENDA, CODEMPRESA, NRODOCUMENTO, CODNATOPER, TIPONOTA, SITUACAO) "
-             "VALUES (50, 1, 120, '5.904', 'S', 'N')");
+    Executar(
+        "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, NRODOCUMENTO, CODNATOPER, TIPONOTA, SITUACAO) "
+        "VALUES (50, 1, 120, '5.904', 'S', 'N')");
     EXPECT_EQ(Falha([&] { calc->NroMaxRecargas(120, 0, 1); }),
               "Nº máximo de recargas para o manifesto 120 atingido: 1");
     EXPECT_EQ(Falha([&] { calc->NroMaxRecargas(120, 50, 1); }), "<sem exceção>") << "the shipment itself";
@@ -126,8 +125,9 @@ TEST_F(FaturamentoFiscalTest, STReductionAndDeferralOfAnItem) {
     itens.Cancel();
 
     EXPECT_DOUBLE_EQ(calc->PercDiferimento(1, 2, "3", "6.102"), 0) << "the nature defers nothing";
-    Executar("UPDATE NATOPERACAO SET CALCULAICMS = 'T', INCIDEDIFERICMS = 'T', PERCDIFERIMENTO = 33.33 "
-             "WHERE CODNATOPER = '6.102'");
+    Executar(
+        "UPDATE NATOPERACAO SET CALCULAICMS = 'T', INCIDEDIFERICMS = 'T', PERCDIFERIMENTO = 33.33 "
+        "WHERE CODNATOPER = '6.102'");
     EXPECT_DOUBLE_EQ(calc->PercDiferimento(1, 2, "3", "6.102"), 33.33) << "a taxpayer client: the nature's";
     EXPECT_DOUBLE_EQ(calc->VlrCobrancaAnterior(1), 0) << "nothing left to collect from earlier manifests";
 }

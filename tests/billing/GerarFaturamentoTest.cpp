@@ -22,9 +22,7 @@ using platform::db::Query;
 std::string Falha(const std::function<void()>& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
     return "<sem exceção>";
 }
 
@@ -131,9 +129,8 @@ protected:
         if (!gerador) {
             gerador = std::make_unique<TGerarFaturamento_DSTAux>(banco.tdb.db(), banco.tr);
             gerador->FabricaCalculo = [](platform::db::Database& db, platform::db::Transaction& tr, quenzo::TDadosAux&,
-                                         DataSet& v, DataSet& p, DataSet*) {
-                return std::make_unique<CalculoDuble>(db, tr, v, p);
-            };
+                                         DataSet& v, DataSet& p,
+                                         DataSet*) { return std::make_unique<CalculoDuble>(db, tr, v, p); };
             gerador->Esperar = [this](std::chrono::milliseconds) { ++esperas; };
         }
         return *gerador;
@@ -197,7 +194,8 @@ TEST_F(GerarFaturamentoTest, WithheldTaxesLowerTheInstalmentBase) {
 
 TEST_F(GerarFaturamentoTest, ChecksOfTheEntryFailBeforeAnythingIsWritten) {
     Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODEMPRESA, SITUACAO) VALUES (11, 'R', 5, 1, 1)");
-    Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODEMPRESA, SITUACAO, NROPEDIDO_VEN) VALUES (12, 'B', 5, 1, 1, 10)");
+    Executar(
+        "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODEMPRESA, SITUACAO, NROPEDIDO_VEN) VALUES (12, 'B', 5, 1, 1, 10)");
     Executar("INSERT INTO PED_BLOQUEIOS (NRO, NROPEDIDO, STATUSBLOQ) VALUES (1, 10, 'B')");
     TParamsFaturamento semEmpresa;
     semEmpresa.CodEmpresa = -1;
@@ -252,15 +250,19 @@ TEST_F(GerarFaturamentoTest, SeriesAndDocumentNumbers) {
     EXPECT_EQ(V("select TIPODOC from VENDAS where NROVENDA = " + n), "N");
 
     // The order's own series and number advance the counter past it; a series without a counter fails.
-    Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, "
-             "RENDIMENTO, NROSERIE, NRODOCUMENTO) VALUES (13, 'V', 5, 1, 1, 1, 1, 1, 1, 250)");
-    Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (13, 1, 100, 1, 10, 'PC')");
+    Executar(
+        "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, "
+        "RENDIMENTO, NROSERIE, NRODOCUMENTO) VALUES (13, 'V', 5, 1, 1, 1, 1, 1, 1, 250)");
+    Executar(
+        "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (13, 1, 100, 1, 10, 'PC')");
     const std::string m = std::to_string(Faturar(13));
     EXPECT_EQ(V("select NRODOCUMENTO from VENDAS where NROVENDA = " + m), "250");
     EXPECT_EQ(V("select NRONF from PROXNRONF where NROSERIE = 1"), "251");
-    Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, "
-             "RENDIMENTO, NROSERIE, NRODOCUMENTO) VALUES (14, 'V', 5, 1, 1, 1, 1, 1, 7, 5)");
-    Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (14, 1, 100, 1, 10, 'PC')");
+    Executar(
+        "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, "
+        "RENDIMENTO, NROSERIE, NRODOCUMENTO) VALUES (14, 'V', 5, 1, 1, 1, 1, 1, 7, 5)");
+    Executar(
+        "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (14, 1, 100, 1, 10, 'PC')");
     EXPECT_EQ(Falha([&] { Faturar(14); }), "A Série 7 não foi localizada!");
 }
 
@@ -282,8 +284,9 @@ TEST_F(GerarFaturamentoTest, APurchaseOrderIsSplitByTheItemLimit) {
                  std::to_string(i) + ", 100, 1, 1, 'PC')");
     const std::int32_t ultima = Faturar(10);
     Query q(banco.tdb.db(), banco.tr);
-    q.setSql("select V.NROVENDA, V.NROVENDAVINC, count(VP.NROITEM) from VENDAS V join VENDAS_PRODS VP on VP.NROVENDA = "
-             "V.NROVENDA group by 1, 2 order by 1");
+    q.setSql(
+        "select V.NROVENDA, V.NROVENDAVINC, count(VP.NROITEM) from VENDAS V join VENDAS_PRODS VP on VP.NROVENDA = "
+        "V.NROVENDA group by 1, 2 order by 1");
     q.open();
     std::vector<std::string> vendas;
     std::int32_t primeira = 0;
@@ -299,8 +302,9 @@ TEST_F(GerarFaturamentoTest, APurchaseOrderIsSplitByTheItemLimit) {
 }
 
 TEST_F(GerarFaturamentoTest, GroupedOrdersGoIntoTheSameSale) {
-    Executar("INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, RENDIMENTO, "
-             "VALDESCONTO) VALUES (11, 'V', 5, 1, 1, 1, 1, 1, 2)");
+    Executar(
+        "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, RENDIMENTO, "
+        "VALDESCONTO) VALUES (11, 'V', 5, 1, 1, 1, 1, 1, 2)");
     Executar("UPDATE PEDIDOS SET VALDESCONTO = 1 WHERE NROPEDIDO = 10");
     Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (11, 1, 100, 1, 7, 'PC')");
     TParamsFaturamento p;
@@ -340,8 +344,9 @@ protected:
 
 TEST_F(FaturamentoManifestoTest, AnOrderOfAnOlderOrClosedManifestIsCancelledForGood) {
     Executar("UPDATE PEDIDOS SET NROMANIFESTO = 900 WHERE NROPEDIDO = 10");
-    Executar("INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, CODNATOPER, NRODOCUMENTO, SITUACAO, DATALIMITE_MAN) "
-             "VALUES (2, 1, 1, '5.904.1', 901, 'I', DATEADD(5 DAY TO CURRENT_DATE))");
+    Executar(
+        "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, CODNATOPER, NRODOCUMENTO, SITUACAO, DATALIMITE_MAN) "
+        "VALUES (2, 1, 1, '5.904.1', 901, 'I', DATEADD(5 DAY TO CURRENT_DATE))");
     EXPECT_EQ(Falha([&] { Faturar(10); }), "[AVISO] O Pedido foi cancelado, último manifesto cadastrado 901");
     banco.tr.rollback();
     banco.tr.start();
@@ -492,7 +497,8 @@ TEST_F(TrocaTest, ExchangeChecks) {
     EXPECT_EQ(Gerador().GerarPedidoTroca(99, 1, banco.dados(), "", "T", 0, 0, nullptr, false, false, 0), 0)
         << "no exchanges: nothing";
     Executar("UPDATE PRODUTOS SET PRECOVENDA = 0 WHERE CODPRODUTO = 101");
-    EXPECT_EQ(Falha([&] { Troca("T"); }), "[AVISO] Erro ao gerar faturamento de trocas, produto 101 sem preço informado");
+    EXPECT_EQ(Falha([&] { Troca("T"); }),
+              "[AVISO] Erro ao gerar faturamento de trocas, produto 101 sem preço informado");
     Executar("UPDATE PRODUTOS SET PRECOVENDA = 4 WHERE CODPRODUTO = 101");
     Executar("UPDATE CLIENTES SET CODVENDEDOR = NULL WHERE CODCLIENTE = 8");
     EXPECT_EQ(Falha([&] { Troca("T"); }),

@@ -68,9 +68,7 @@ protected:
     std::string Falha() {
         try {
             Lancar();
-        } catch (const platform::Exception& e) {
-            return e.what();
-        }
+        } catch (const platform::Exception& e) { return e.what(); }
         return "<sem exceção>";
     }
     // "item:lot=qtde" of the order's lot rows.

@@ -34,19 +34,18 @@ public:
 class RecalculoVendaTest : public ::testing::Test {
 protected:
     RecalculoVendaTest() : banco("INSERT INTO VENDAS (NROVENDA, VALTOTAL) VALUES (9, 300);") {
-        std::vector<platform::db::FieldDef> campos = {{"NROVENDA", FieldType::Integer},
-                                                      {"TIPODOC", FieldType::Varchar, 0, 1},
-                                                      {"CALCULAPESO", FieldType::Varchar, 0, 1},
-                                                      {"ESTOQUE", FieldType::Integer},
-                                                      {"ISSRETIDO", FieldType::Integer},
-                                                      {"NROVENDAVINC", FieldType::Integer}};
+        std::vector<platform::db::FieldDef> campos = {
+            {"NROVENDA", FieldType::Integer},          {"TIPODOC", FieldType::Varchar, 0, 1},
+            {"CALCULAPESO", FieldType::Varchar, 0, 1}, {"ESTOQUE", FieldType::Integer},
+            {"ISSRETIDO", FieldType::Integer},         {"NROVENDAVINC", FieldType::Integer}};
         for (const char* n :
-             {"VALPRODS", "VALSERVICO", "PERCDESCONTO", "VALDESCONTO", "BASEICMS", "VALICMS", "BASEICMSSUBST",
-              "VALICMSSUBST", "BASEIPI", "VALIPI", "BASEPARC", "VOLQUANTIDADE", "PESOBRUTO", "PESOLIQUIDO", "BASEIRR",
-              "PERCIRR", "VALIRR", "VALISS", "VALTOTAL", "TOT_RENTAB", "BASECOMISS", "PERCCOMISS", "PERCCOMISS_ATEND",
-              "VALPIS", "VALCOFINS", "BASE_II", "VALIMP_IMPORT", "VALORFRETE", "VALFCP_UFDEST", "VALICMS_UFDEST",
-              "VALICMS_UFREMET", "VALCSLL", "VALINSS", "VALFCP", "VALFCPST", "VALFCPSTRET", "VALDESPOUTRAS", "RETPREV",
-              "BCRETPREV", "QBCMONORET", "VICMSMONORET"})
+             {"VALPRODS",        "VALSERVICO",   "PERCDESCONTO",  "VALDESCONTO", "BASEICMS",         "VALICMS",
+              "BASEICMSSUBST",   "VALICMSSUBST", "BASEIPI",       "VALIPI",      "BASEPARC",         "VOLQUANTIDADE",
+              "PESOBRUTO",       "PESOLIQUIDO",  "BASEIRR",       "PERCIRR",     "VALIRR",           "VALISS",
+              "VALTOTAL",        "TOT_RENTAB",   "BASECOMISS",    "PERCCOMISS",  "PERCCOMISS_ATEND", "VALPIS",
+              "VALCOFINS",       "BASE_II",      "VALIMP_IMPORT", "VALORFRETE",  "VALFCP_UFDEST",    "VALICMS_UFDEST",
+              "VALICMS_UFREMET", "VALCSLL",      "VALINSS",       "VALFCP",      "VALFCPST",         "VALFCPSTRET",
+              "VALDESPOUTRAS",   "RETPREV",      "BCRETPREV",     "QBCMONORET",  "VICMSMONORET"})
             campos.push_back({n, FieldType::Bigint, -4});
         venda.DefineFields(campos);
         venda.CreateDataSet();

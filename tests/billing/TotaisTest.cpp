@@ -231,9 +231,7 @@ TEST_F(TotaisTest, SumsWeightsAndTheDocumentTotal) {
 TEST_F(TotaisTest, VolumesCountAFractionOnlyWhenItSurvivesRounding) {
     Modulo("Faturamentos - Somar volume dos itens");
     // Product 2 has 0.001 volume per unit.
-    const struct {
-        double qtde, volumes;
-    } casos[] = {{2004, 2}, {2006, 3}, {2000, 2}};
+    const struct { double qtde, volumes; } casos[] = {{2004, 2}, {2006, 3}, {2000, 2}};
     for (const auto& caso : casos) {
         prods.EmptyDataSet();
         Itens(prods, {{1, 2, caso.qtde, 1, caso.qtde}});
@@ -271,9 +269,11 @@ TEST_F(TotaisTest, AnEmptyDocumentTotalsItsExpenses) {
 TEST_F(TotaisTest, TheDiscountRemainderGoesToTheFirstItemThatCanTakeIt) {
     // Items in the database, as the remainder is looked for there.
     for (int i = 1; i <= 3; ++i)
-        Executar("INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE, PRECO, VALTOTAL, CODNATOPER) VALUES "
-                 "(1, " + std::to_string(i) + ", 1, 1, " + (i == 3 ? "33.34" : "33.33") + ", " +
-                 (i == 3 ? "33.34" : "33.33") + ", '5.102')");
+        Executar(
+            "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE, PRECO, VALTOTAL, CODNATOPER) VALUES "
+            "(1, " +
+            std::to_string(i) + ", 1, 1, " + (i == 3 ? "33.34" : "33.33") + ", " + (i == 3 ? "33.34" : "33.33") +
+            ", '5.102')");
     DataSet itens(banco.tdb.db(), banco.tr, "TbVendas_Prods");
     itens.SetSql("SELECT * FROM VENDAS_PRODS WHERE NROVENDA = 1 ORDER BY NROITEM");
     itens.Open();
@@ -311,7 +311,9 @@ TEST_F(TotaisTest, ExpensesAreSharedByValueAndTheRemainderGoesToTheLargestItem) 
 
 TEST_F(TotaisTest, FiscalSharesLeaveOutReducedAndUntaxedItems) {
     // Item 2 has a base reduction, item 3 no ICMS: items 1 and 4 share 10.00 by 100 / 200.
-    Itens(prods, {{1, 1, 1, 100, 100}, {2, 1, 1, 100, 100, 0, 0, 0, 0, 18, 10}, {3, 1, 1, 100, 100, 0, 0, 0, 0, 0},
+    Itens(prods, {{1, 1, 1, 100, 100},
+                  {2, 1, 1, 100, 100, 0, 0, 0, 0, 18, 10},
+                  {3, 1, 1, 100, 100, 0, 0, 0, 0, 0},
                   {4, 1, 1, 100, 100}});
     Cabecalho("VALORFRETE", 10);
     Totalizar(prods, true, 0, 0, true, true, true);
@@ -384,9 +386,7 @@ TEST_F(TotaisTest, IncomeTaxIsWithheldFromTheThreshold) {
         const TTotais t = Totalizar(prods, true, 0, 0, true, true, false, &servs);
         EXPECT_NEAR(static_cast<double>(t.VALIRR), caso.valIRR, 1e-9) << caso.valor;
         EXPECT_NEAR(static_cast<double>(t.VALTOTAL), caso.valor - caso.valIRR, 1e-9) << caso.valor;
-        if (caso.valIRR == 0) {
-            EXPECT_EQ(t.BASEIRR, 0) << caso.valor;
-        }
+        if (caso.valIRR == 0) { EXPECT_EQ(t.BASEIRR, 0) << caso.valor; }
     }
 }
 
@@ -448,8 +448,9 @@ TEST_F(TotaisTest, ClassicServiceInvoiceNeedsTheCompanysServiceTaxRow) {
                   "Configurações de Impostos da NFS-e não localizado!\r\rConfigure corretamente no Cadastro de "
                   "Empresas - Guia NFS Eletrônica - Configuração Tributária");
     }
-    Executar("INSERT INTO EMPRESAS_NFSTRIB (NROTRIB, CODEMPRESA, RETERISS, PERCISS, RETERIR, PERCIR) "
-             "VALUES (1, 1, 'F', 2, 'T', 1.5)");
+    Executar(
+        "INSERT INTO EMPRESAS_NFSTRIB (NROTRIB, CODEMPRESA, RETERISS, PERCISS, RETERIR, PERCIR) "
+        "VALUES (1, 1, 'F', 2, 'T', 1.5)");
     const TTotais t = Totalizar(prods, false, 0, 0, true, true, false, &servs);
     EXPECT_EQ(t.ISSRETIDO, 2);
     EXPECT_DOUBLE_EQ(static_cast<double>(t.VALISS), 20);
@@ -460,10 +461,12 @@ TEST_F(TotaisTest, ClassicServiceInvoiceNeedsTheCompanysServiceTaxRow) {
 TEST_F(TotaisTest, TheReturnOfALoadManifestNotesWhatWasSoldLess) {
     Perfil("PerfilNotaDiferencaManifesto");
     // Out on the load: 500.00 of goods (ICMS 90.00 on 500.00); sold from it: 300.00 (ICMS 54.00 on 300.00).
-    Executar("INSERT INTO VENDAS (NROVENDA, NRODOCUMENTO, CODNATOPER, VALPRODS, VALTOTAL, BASEICMS, VALICMS) "
-             "VALUES (10, 3, '5.904', 500, 500, 500, 90)");
-    Executar("INSERT INTO VENDAS (NROVENDA, NROMANIFESTO, TIPONOTA, VALPRODS, VALTOTAL, BASEICMS, VALICMS) "
-             "VALUES (11, 3, 'S', 300, 300, 300, 54)");
+    Executar(
+        "INSERT INTO VENDAS (NROVENDA, NRODOCUMENTO, CODNATOPER, VALPRODS, VALTOTAL, BASEICMS, VALICMS) "
+        "VALUES (10, 3, '5.904', 500, 500, 500, 90)");
+    Executar(
+        "INSERT INTO VENDAS (NROVENDA, NROMANIFESTO, TIPONOTA, VALPRODS, VALTOTAL, BASEICMS, VALICMS) "
+        "VALUES (11, 3, 'S', 300, 300, 300, 54)");
     CabecalhoTexto("TIPONOTA", "E");
     Cabecalho("NROMANIFESTO", 3);
     CabecalhoTexto("OBSADICIONAIS", "Retorno\rVENDAS A MENOR antiga\rfim");
@@ -492,12 +495,15 @@ TEST_F(TotaisTest, CommissionByTheBandOfTheOrdersDifferenceFromTheList) {
     Executar("INSERT INTO GRUPO_VENDEDORES (CODGRUPOVEND, DESCRICAO) VALUES (1, 'Equipe')");
     Executar("UPDATE VENDEDORES SET CODGRUPOVEND = 1 WHERE CODVENDEDOR = 5");
     // Sold above the list (no list price: the whole price is surcharge): the surcharge band of 4%.
-    Executar("INSERT INTO GRUPO_VENDEDORES_COMISS (CODGRUPOVEND, NROFAIXA, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, "
-             "PERCCOMISS) VALUES (1, 1, 'A', 0, 0, 4)");
-    Executar("INSERT INTO GRUPO_VENDEDORES_COMISS (CODGRUPOVEND, NROFAIXA, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, "
-             "PERCCOMISS) VALUES (1, 2, 'D', 0, 0, 9)");
+    Executar(
+        "INSERT INTO GRUPO_VENDEDORES_COMISS (CODGRUPOVEND, NROFAIXA, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, "
+        "PERCCOMISS) VALUES (1, 1, 'A', 0, 0, 4)");
+    Executar(
+        "INSERT INTO GRUPO_VENDEDORES_COMISS (CODGRUPOVEND, NROFAIXA, TIPO_COMISS, DESCONTO_INI, DESCONTO_FIN, "
+        "PERCCOMISS) VALUES (1, 2, 'D', 0, 0, 9)");
     Executar("INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, VALPRODS, VALDESCONTO) VALUES (1, 1, 5, 100, 0)");
-    Executar("INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE, PRECO, VALTOTAL) VALUES (1, 1, 1, 1, 100, 100)");
+    Executar(
+        "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE, PRECO, VALTOTAL) VALUES (1, 1, 1, 1, 100, 100)");
     Itens(prods, {{1, 1, 1, 100, 100}});
     const TTotais t = Totalizar(prods, true, 0, 0, true, true, false);
     EXPECT_DOUBLE_EQ(static_cast<double>(t.BASECOMISS), 100);

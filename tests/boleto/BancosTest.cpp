@@ -18,13 +18,34 @@ TEST(ObterClasseBanco, NamesOfTheTwentyNineBanks) {
         const char* codigo;
         const char* nome;
     } casos[] = {
-        {"085", "AILOS"}, {"756", "SICOOB"}, {"136", "Unicred"}, {"091", "Unicred"}, {"748", "SICREDI"},
-        {"745", "CITIBANK"}, {"479", "Bank Boston"}, {"422", "Banco Safra"}, {"409", "UNIBANCO"}, {"399", "HSBC"},
-        {"394", "BMC"}, {"389", "Banco Mercantil Brasil"}, {"356", "BANCO REAL"}, {"353", "Banco Santander"},
-        {"347", "SUDAMERIS"}, {"341", "Banco Itaú S.A."}, {"320", "BICBANCO"}, {"291", "BCN"},
-        {"275", "Banco Real S.A."}, {"244", "Banco Cidade"}, {"237", "BRADESCO"}, {"151", "Nossa Caixa"},
-        {"133", "CRESOL"}, {"104", "Caixa Econ. Federal"}, {"041", "BANRISUL"}, {"038", "BANESTADO"},
-        {"021", "BANESTES"}, {"001", "BANCO DO BRASIL"},
+        {"085", "AILOS"},
+        {"756", "SICOOB"},
+        {"136", "Unicred"},
+        {"091", "Unicred"},
+        {"748", "SICREDI"},
+        {"745", "CITIBANK"},
+        {"479", "Bank Boston"},
+        {"422", "Banco Safra"},
+        {"409", "UNIBANCO"},
+        {"399", "HSBC"},
+        {"394", "BMC"},
+        {"389", "Banco Mercantil Brasil"},
+        {"356", "BANCO REAL"},
+        {"353", "Banco Santander"},
+        {"347", "SUDAMERIS"},
+        {"341", "Banco Itaú S.A."},
+        {"320", "BICBANCO"},
+        {"291", "BCN"},
+        {"275", "Banco Real S.A."},
+        {"244", "Banco Cidade"},
+        {"237", "BRADESCO"},
+        {"151", "Nossa Caixa"},
+        {"133", "CRESOL"},
+        {"104", "Caixa Econ. Federal"},
+        {"041", "BANRISUL"},
+        {"038", "BANESTADO"},
+        {"021", "BANESTES"},
+        {"001", "BANCO DO BRASIL"},
     };
     for (const auto& c : casos) {
         const TkwRegraBanco* regra = ObterClasseBanco(c.codigo);
@@ -215,14 +236,20 @@ TEST(RegrasBancos, BradescoAndCresol) {
 }
 
 TEST(RegrasBancos, ItauShortensAStoredNumberWithDigit) {
-    const CasoBanco caso{"exemplo", "341",
+    const CasoBanco caso{"exemplo",
+                         "341",
                          [](TkwTitulo& t) {
                              Conta(t, "0057", "", "", "");
                              Cedente(t, "12345", "7");
                              t.Carteira = "109";
                              t.NossoNumero = "12345678";
                          },
-                         "0", "1091234567800057123457000", "0057/12345-7", "109/12345678-0", "109", ""};
+                         "0",
+                         "1091234567800057123457000",
+                         "0057/12345-7",
+                         "109/12345678-0",
+                         "109",
+                         ""};
     Verificar(caso);
 
     TkwTitulo t;
@@ -631,10 +658,14 @@ TEST(RegrasBancos, DocumentKindTables) {
         TEspecieDocumento especie;
         const char* texto;
     } casos[] = {
-        {"001", TEspecieDocumento::edFatura, "FAT"},         {"104", TEspecieDocumento::edCheque, "CH"},
-        {"104", TEspecieDocumento::edWarrant, ""},          {"001", TEspecieDocumento::edDuplicataServicoIndicacao, "DSI"},
-        {"151", TEspecieDocumento::edNotaPromissoriaRural, "NPR"}, {"151", TEspecieDocumento::edCheque, ""},
-        {"244", TEspecieDocumento::edNotaPromissoria, "02"}, {"347", TEspecieDocumento::edNotaPromissoria, ""},
+        {"001", TEspecieDocumento::edFatura, "FAT"},
+        {"104", TEspecieDocumento::edCheque, "CH"},
+        {"104", TEspecieDocumento::edWarrant, ""},
+        {"001", TEspecieDocumento::edDuplicataServicoIndicacao, "DSI"},
+        {"151", TEspecieDocumento::edNotaPromissoriaRural, "NPR"},
+        {"151", TEspecieDocumento::edCheque, ""},
+        {"244", TEspecieDocumento::edNotaPromissoria, "02"},
+        {"347", TEspecieDocumento::edNotaPromissoria, ""},
         {"347", TEspecieDocumento::edDuplicataServico, "08"},
     };
     for (const auto& c : casos) {

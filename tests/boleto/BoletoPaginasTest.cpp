@@ -34,7 +34,8 @@ std::string lerPagina(const testsupport::PaginaCinza& p, ZXing::BarcodeFormat fo
     return ler(ZXing::ImageView(p.pixels.data(), p.largura, p.altura, ZXing::ImageFormat::Lum), formato);
 }
 
-std::string lerPng(const std::string& png, ZXing::BarcodeFormat formato, int* largura = nullptr, int* altura = nullptr) {
+std::string lerPng(const std::string& png, ZXing::BarcodeFormat formato, int* largura = nullptr,
+                   int* altura = nullptr) {
     auto s = platform::report::detail::DecodeImage(png);
     if (!s) return "<não é PNG>";
     const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
@@ -81,9 +82,9 @@ protected:
 // over another.
 TEST_F(BoletoPaginas, EveryBanksDigitableLineLiesInsideItsBox) {
     int bancos = 0;
-    for (const char* codigo : {"001", "021", "033", "038", "041", "085", "091", "104", "133", "136", "237", "244",
-                               "275", "291", "320", "341", "347", "353", "356", "389", "394", "399", "409", "422",
-                               "479", "745", "748", "756"}) {
+    for (const char* codigo :
+         {"001", "021", "033", "038", "041", "085", "091", "104", "133", "136", "237", "244", "275", "291",
+          "320", "341", "347", "353", "356", "389", "394", "399", "409", "422", "479", "745", "748", "756"}) {
         SCOPED_TRACE(codigo);
         t.Cedente.ContaBancaria.Banco.SetCodigo(codigo);
         t.Cedente.DigitoCodigoCedente = "5";  // several banks compute with it
@@ -141,7 +142,8 @@ TEST_F(BoletoPaginas, EmptyBeneficiaryAddressPrintsNothingAndAPartialOneOnlyItsP
     EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco), "Rua A, 10 - Bairro Centro - Vitória - 29010-120 - ES");
     t.ExibirCedenteInstr = true;
     t.Cedente.Endereco = {};
-    for (const std::string& l : PrepararTextosBoleto(t).Instrucoes) EXPECT_EQ(l.find(", - Bairro"), std::string::npos) << l;
+    for (const std::string& l : PrepararTextosBoleto(t).Instrucoes)
+        EXPECT_EQ(l.find(", - Bairro"), std::string::npos) << l;
 }
 
 TEST_F(BoletoPaginas, BradescosOwnBeneficiaryBoxesGrowAndThePageStillHoldsTheSlip) {

@@ -53,12 +53,26 @@ TEST_F(BoletoPdf, PublishedSlipPrintsItsFields) {
     const std::string arquivo = t.ArquivoPDF("");
     EXPECT_EQ(arquivo, (pasta.path() / "Boletos" / "Mercado Bom Preço-001-050094014481.pdf").string());
     const std::string texto = TextoPdf(arquivo);
-    for (const char* esperado :
-         {kLinhaBB, "001-9", "BANCO DO BRASIL", "DISTRIBUIDORA EXEMPLO LTDA", "12.345.678/0001-95", "MERCADO BOM PREÇO",
-          "RUA DAS FLORES, 45", "29010-120", "VITÓRIA", "31/12/2007", "01/12/2007", "000123-1",
-          "05009401448-1", "R$ 1,00", "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO", "Não receber após 30 dias",
-          "Recibo do Pagador", "Comprovante de Entrega", "Ficha de Compensação",
-          "Instruções (Texto de responsabilidade do beneficiário"})
+    for (const char* esperado : {kLinhaBB,
+                                 "001-9",
+                                 "BANCO DO BRASIL",
+                                 "DISTRIBUIDORA EXEMPLO LTDA",
+                                 "12.345.678/0001-95",
+                                 "MERCADO BOM PREÇO",
+                                 "RUA DAS FLORES, 45",
+                                 "29010-120",
+                                 "VITÓRIA",
+                                 "31/12/2007",
+                                 "01/12/2007",
+                                 "000123-1",
+                                 "05009401448-1",
+                                 "R$ 1,00",
+                                 "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO",
+                                 "Não receber após 30 dias",
+                                 "Recibo do Pagador",
+                                 "Comprovante de Entrega",
+                                 "Ficha de Compensação",
+                                 "Instruções (Texto de responsabilidade do beneficiário"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
     // Bradesco's CIP box only.
     EXPECT_EQ(texto.find("CIP"), std::string::npos);
@@ -160,7 +174,9 @@ TEST(Tboleto_fast, BankRulesSwitchTheLayout) {
         std::vector<const char*> presentes;
         std::vector<const char*> ausentes;
     } casos[] = {
-        {"237", "Vortelma Distribuidora", {"CIP", "Beneficiário final", "Texto de responsabilidade do sacador/avalista"},
+        {"237",
+         "Vortelma Distribuidora",
+         {"CIP", "Beneficiário final", "Texto de responsabilidade do sacador/avalista"},
          {"12.345.678/0001-95"}},
         {"041", "Distribuidora", {"Informações de responsabilidade do beneficiário"}, {"CIP"}},
         {"001", "Vide Campo Pagador", {"Instruções (Texto de responsabilidade do beneficiário"}, {"12.345.678"}},

@@ -44,8 +44,7 @@ TEST(Campos, CentsRoundAndRefuseWhatDoesNotFit) {
     EXPECT_EQ(Centavos(V("99999999999.99"), 13), "9999999999999");
     EXPECT_EQ(Falha([] { Centavos(V("100000000000"), 13); }),
               "Valor 100000000000.0000 não cabe no campo de 13 dígitos do arquivo remessa");
-    EXPECT_EQ(Falha([] { Centavos(V("-1"), 13); }),
-              "Valor negativo não pode ser gravado no arquivo remessa: -1.0000");
+    EXPECT_EQ(Falha([] { Centavos(V("-1"), 13); }), "Valor negativo não pode ser gravado no arquivo remessa: -1.0000");
     EXPECT_EQ(DoisDigitos(5), "05");
     EXPECT_EQ(DoisDigitos(123), "123");
 }
@@ -107,15 +106,25 @@ TEST(RegistroTabela, BuildsTheRecordFromItsRowsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(Registro("teste", 12, {{1, 3, N, 7}, {4, 1, L, "X"}, {5, 5, A, "ação"}, {10, 3, Centavos, V("1.5")}}),
               "007XACAO 150");
     const std::pair<std::function<std::string()>, std::string> casos[] = {
-        {[] { return Registro("segmento P", 8, {{1, 3, N, 1}, {5, 5, A, "x"}}); },
+        {[] {
+             return Registro("segmento P", 8, {{1, 3, N, 1}, {5, 5, A, "x"}});
+         },
          "Registro segmento P: o campo 5-9 começa na posição 5, esperada a posição 4"},
-        {[] { return Registro("segmento P", 8, {{1, 3, N, 1}, {3, 6, A, "x"}}); },
+        {[] {
+             return Registro("segmento P", 8, {{1, 3, N, 1}, {3, 6, A, "x"}});
+         },
          "Registro segmento P: o campo 3-8 começa na posição 3, esperada a posição 4"},
-        {[] { return Registro("header", 8, {{1, 3, N, 1}, {4, 4, A, "x"}}); },
+        {[] {
+             return Registro("header", 8, {{1, 3, N, 1}, {4, 4, A, "x"}});
+         },
          "Registro header: termina na posição 7 em vez de 8"},
-        {[] { return Registro("header", 4, {{1, 3, L, "1234"}, {4, 1, L, " "}}); },
+        {[] {
+             return Registro("header", 4, {{1, 3, L, "1234"}, {4, 1, L, " "}});
+         },
          "Registro header: o valor \"1234\" não cabe no campo 1-3 de 3 posições"},
-        {[] { return Registro("detalhe", 4, {{1, 4, Centavos, V("123.45")}}); },
+        {[] {
+             return Registro("detalhe", 4, {{1, 4, Centavos, V("123.45")}});
+         },
          "Registro detalhe, campo 1-4: Valor 123.4500 não cabe no campo de 4 dígitos do arquivo remessa"},
     };
     for (const auto& [f, mensagem] : casos) EXPECT_EQ(Falha(f), mensagem);

@@ -36,10 +36,18 @@ TEST_F(Banco133, Cnab400HeaderDetailAndTrailer) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
     ConferirCampos(r[0], 400,
-                   {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 20, "00000000000000123456"},
-                    {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "133"}, {80, 15, "CRESOL         "},
-                    {95, 6, "020424"}, {101, 8, Repetir(' ', 8)}, {109, 2, "MX"}, {111, 7, "0000057"},
-                    {118, 277, Repetir(' ', 277)}, {395, 6, "000001"}},
+                   {{1, 11, "01REMESSA01"},
+                    {12, 15, "COBRANCA       "},
+                    {27, 20, "00000000000000123456"},
+                    {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "},
+                    {77, 3, "133"},
+                    {80, 15, "CRESOL         "},
+                    {95, 6, "020424"},
+                    {101, 8, Repetir(' ', 8)},
+                    {109, 2, "MX"},
+                    {111, 7, "0000057"},
+                    {118, 277, Repetir(' ', 277)},
+                    {395, 6, "000001"}},
                    "header");
     EXPECT_EQ(Copia(r[1], 157, 4), "0605");
     // No negativation instruction at this bank: both instructions stay "00".
@@ -88,7 +96,9 @@ TEST_F(Banco133, Cnab400Return) {
     EXPECT_EQ(t.ValorDocumento, V("1234.56"));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "237"), d, Linha("9", 400)}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 77, "237"), d, Linha("9", 400)});
+              }),
               "Este não é um retorno de cobrança do banco 133 - CRESOL");
 }
 
@@ -138,12 +148,14 @@ TEST(BancosSemArquivos, RefuseThroughTheDriver) {
         TkwCobranca cobranca;
         cobranca.NomeArquivo = (pasta.path() / "remessa.txt").string();
         cobranca.Titulos.Add(TituloDe(c.codigo));
-        EXPECT_EQ(Falha([&] { cobranca.GerarRemessa(); }),
-                  std::string("Geração de arquivo remessa não está disponível para o banco ") + c.codigo + " - " + c.nome);
+        EXPECT_EQ(
+            Falha([&] { cobranca.GerarRemessa(); }),
+            std::string("Geração de arquivo remessa não está disponível para o banco ") + c.codigo + " - " + c.nome);
         EXPECT_FALSE(std::filesystem::exists(cobranca.NomeArquivo));
 
         const std::string header = Com(Linha("02RETORNO01COBRANCA", 400), 77, c.codigo);
-        std::ofstream(cobranca.NomeArquivo, std::ios::binary) << header + "\r\n" + Linha("1", 400) + "\r\n" + Linha("9", 400);
+        std::ofstream(cobranca.NomeArquivo, std::ios::binary)
+            << header + "\r\n" + Linha("1", 400) + "\r\n" + Linha("9", 400);
         cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
         EXPECT_EQ(Falha([&] { cobranca.LerRetorno(); }),
                   std::string("Processamento de arquivo retorno não está disponível para o banco ") + c.codigo + " - " +

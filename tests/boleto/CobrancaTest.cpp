@@ -89,12 +89,16 @@ TEST_F(Driver, RemittanceWritesTheBanksRecordsInLatin1WithCrLf) {
     cobranca.NumeroArquivo = 12;
     cobranca.NomeArquivo = (pasta / "r.rem").string();
     ASSERT_TRUE(cobranca.GerarRemessa());
-    EXPECT_EQ(Ler("r.rem"), "CABE\xC7" "ALHO 12\r\nFIM\r\n");
+    EXPECT_EQ(Ler("r.rem"),
+              "CABE\xC7"
+              "ALHO 12\r\nFIM\r\n");
     EXPECT_EQ(cobranca.TipoMovimento, TTipoMovimento::tmRemessa);
     // A second run replaces the file whole.
     cobranca.NumeroArquivo = 13;
     ASSERT_TRUE(cobranca.GerarRemessa());
-    EXPECT_EQ(Ler("r.rem"), "CABE\xC7" "ALHO 13\r\nFIM\r\n");
+    EXPECT_EQ(Ler("r.rem"),
+              "CABE\xC7"
+              "ALHO 13\r\nFIM\r\n");
 }
 
 TEST_F(Driver, KindOfMovementOfARemittance) {
@@ -215,11 +219,9 @@ TEST_F(Driver, ReturnRefusals) {
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 7, "BANCOOB"),
          "'  ' não é um valor inteiro válido", TLayoutArquivo::laOutro},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 6, "ATHENA"),
-         "Processamento de arquivos remessa / retorno para o banco 999 não está disponível",
-         TLayoutArquivo::laCNAB400},
+         "Processamento de arquivos remessa / retorno para o banco 999 não está disponível", TLayoutArquivo::laCNAB400},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "998"),
-         "Processamento de arquivos remessa / retorno para o banco 998 não está disponível",
-         TLayoutArquivo::laCNAB400},
+         "Processamento de arquivos remessa / retorno para o banco 998 não está disponível", TLayoutArquivo::laCNAB400},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "991"),
          "O processamento de arquivo retorno do banco 991 não está disponível", TLayoutArquivo::laCNAB400},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "992"),
@@ -254,16 +256,28 @@ TEST(ArquivoCobranca, DecodingOfTheFile) {
     EXPECT_EQ(DecodificarArquivoCobranca("a\r\nb\rc\nd"), (TRegistros{"a", "b", "c", "d"}));
     EXPECT_EQ(DecodificarArquivoCobranca("a\r\n\r\nb\r\n"), (TRegistros{"a", "", "b"}));
     EXPECT_EQ(DecodificarArquivoCobranca(""), TRegistros{});
-    EXPECT_EQ(DecodificarArquivoCobranca("COBRAN\xC7" "A\r\n"), TRegistros{"COBRANÇA"});
-    EXPECT_EQ(DecodificarArquivoCobranca("\xEF\xBB\xBF" "COBRAN\xC3\x87" "A\r\nx"), (TRegistros{"COBRANÇA", "x"}));
-    EXPECT_EQ(DecodificarArquivoCobranca(std::string("\xFF\xFE" "A\0\xC7\0\r\0\n\0B\0", 12)), (TRegistros{"AÇ", "B"}));
+    EXPECT_EQ(DecodificarArquivoCobranca("COBRAN\xC7"
+                                         "A\r\n"),
+              TRegistros{"COBRANÇA"});
+    EXPECT_EQ(DecodificarArquivoCobranca("\xEF\xBB\xBF"
+                                         "COBRAN\xC3\x87"
+                                         "A\r\nx"),
+              (TRegistros{"COBRANÇA", "x"}));
+    EXPECT_EQ(DecodificarArquivoCobranca(std::string("\xFF\xFE"
+                                                     "A\0\xC7\0\r\0\n\0B\0",
+                                                     12)),
+              (TRegistros{"AÇ", "B"}));
     EXPECT_EQ(DecodificarArquivoCobranca(std::string("\xFE\xFF\0A\0\n\0B", 8)), (TRegistros{"A", "B"}));
     EXPECT_EQ(CodificarArquivoCobranca({"AÇ", "B"}), "A\xC7\r\nB\r\n");
-    EXPECT_EQ(Falha([] { CodificarArquivoCobranca({"ok", "€"}); }), "Caractere inválido no registro 2 do arquivo remessa");
+    EXPECT_EQ(Falha([] {
+                  CodificarArquivoCobranca({"ok", "€"});
+              }),
+              "Caractere inválido no registro 2 do arquivo remessa");
 }
 
 TEST(ArquivoCobranca, NamesFromOutsideStayInTheirFolder) {
-    EXPECT_EQ(CaminhoArquivoCobranca("/srv/remessas", "CB010401.REM"), std::filesystem::path("/srv/remessas/CB010401.REM"));
+    EXPECT_EQ(CaminhoArquivoCobranca("/srv/remessas", "CB010401.REM"),
+              std::filesystem::path("/srv/remessas/CB010401.REM"));
     for (const char* nome : {"", ".", "..", "../x.rem", "a/b.rem", "a\\b.rem", "x..rem", "a\nb"})
         EXPECT_EQ(Falha([&] { CaminhoArquivoCobranca("/srv/remessas", nome); }),
                   std::string("Nome de arquivo de cobrança inválido: \"") + nome + "\"");
@@ -278,10 +292,15 @@ TEST_F(Relatorio, HeadingAlone) {
     TkwCobranca c;
     c.NomeArquivo = "/tmp/r.ret";
     c.NumeroArquivo = 7;
-    const std::vector<std::string> esperado = {
-        std::string(80, '='), "", "Nome do arquivo  : /tmp/r.ret", "Número do arquivo: 7",
-        "Data do arquivo  : 30/12/1899", "Layout do arquivo: CNAB400", "Tipo de movimento: Retorno", "",
-        std::string(80, '=')};
+    const std::vector<std::string> esperado = {std::string(80, '='),
+                                               "",
+                                               "Nome do arquivo  : /tmp/r.ret",
+                                               "Número do arquivo: 7",
+                                               "Data do arquivo  : 30/12/1899",
+                                               "Layout do arquivo: CNAB400",
+                                               "Tipo de movimento: Retorno",
+                                               "",
+                                               std::string(80, '=')};
     EXPECT_EQ(c.Relatorio(), esperado);
     c.DataArquivo = platform::makeTimestamp(2024, 4, 2, 8, 5, 0);
     c.LayoutArquivo = TLayoutArquivo::laSIGCB;

@@ -103,7 +103,8 @@ inline std::string V15(const char* centavos) { return boleto::cnab::N(centavos, 
 // 2.00, rebate 3.00, IOF 4.00, paid 11.00, other expenses 5.00 and credits 6.00, then pDatas
 // (occurrence and credit dates, ddmmyyyy each) at 138.
 inline std::string SegmentoU240(const std::string& inicio, const std::string& datas = "0406201405062014") {
-    std::string l = Com(Linha(inicio + "U 06", 240), 18, V15("100") + V15("200") + V15("300") + V15("400") + V15("1100"));
+    std::string l =
+        Com(Linha(inicio + "U 06", 240), 18, V15("100") + V15("200") + V15("300") + V15("400") + V15("1100"));
     return Com(Com(l, 108, V15("500") + V15("600")), 138, datas);
 }
 // The amounts of that segment U as a title reads them.

@@ -32,8 +32,7 @@ constexpr CodigoPublicado kPublicados[] = {
      "00190.50095 40144.816069 06809.350314 3 37370000000100"},
     {"Santander", "03394561400000178329632964000000000012520102",
      "03399.63290 64000.000006 00125.201020 4 56140000017832"},
-    {"Caixa", "10493726700000010002006561000100040992226984",
-     "10492.00650 61000.100042 09922.269841 3 72670000001000"},
+    {"Caixa", "10493726700000010002006561000100040992226984", "10492.00650 61000.100042 09922.269841 3 72670000001000"},
 };
 
 TEST(TkwCobCodBar, DigitableLinesOfPublishedSlips) {
@@ -64,10 +63,16 @@ TEST(TkwCobCodBar, InterleavedTwoOfFivePattern) {
     EXPECT_EQ(c.GetBarras(), "0000100");
     // 1 = 10001 (bars), 2 = 01001 (spaces): interleaved 1001000011.
     c.Codigo = "12";
-    EXPECT_EQ(c.GetBarras(), "0000" "1001000011" "100");
+    EXPECT_EQ(c.GetBarras(),
+              "0000"
+              "1001000011"
+              "100");
     // An odd count takes a leading 0 (00110) paired with the 1.
     c.Codigo = "1";
-    EXPECT_EQ(c.GetBarras(), "0000" "0100101001" "100");
+    EXPECT_EQ(c.GetBarras(),
+              "0000"
+              "0100101001"
+              "100");
     c.Codigo = "12a4";
     EXPECT_EQ(c.GetBarras(), "Erro");
     c.Codigo = kPublicados[0].codigo;

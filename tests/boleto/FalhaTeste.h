@@ -10,9 +10,7 @@ template <typename F>
 std::string Falha(F&& f) {
     try {
         f();
-    } catch (const platform::Exception& e) {
-        return e.what();
-    }
+    } catch (const platform::Exception& e) { return e.what(); }
     return "sem falha";
 }
 

@@ -50,20 +50,14 @@ TEST(LimitesRemessa, DayCountsThatDoNotFitAreRefused) {
     const Caso casos[] = {
         {"Banco do Brasil 240, protest", std::make_shared<TkwBanco001>(), "001", TLayoutArquivo::laCNAB240, p120,
          protesto120},
-        {"Banco do Brasil 240, negativation",
-         std::make_shared<TkwBanco001>(), "001", TLayoutArquivo::laCNAB240,
+        {"Banco do Brasil 240, negativation", std::make_shared<TkwBanco001>(), "001", TLayoutArquivo::laCNAB240,
          [](TkwTitulo& t) { t.DataNegativacao = D(2024, 7, 14); },
          "O valor 105 de dias de negativação não cabe no arquivo remessa"},
-        {"Bradesco 400, protest", std::make_shared<TkwBanco237>(), "237", TLayoutArquivo::laCNAB400, p120,
-         protesto120},
-        {"Bradesco 240, protest", std::make_shared<TkwBanco237>(), "237", TLayoutArquivo::laCNAB240, p120,
-         protesto120},
-        {"Unicred 240, protest", std::make_shared<TkwBanco136>(), "136", TLayoutArquivo::laCNAB240, p120,
-         protesto120},
-        {"Banrisul 400, protest", std::make_shared<TkwBanco041>(), "041", TLayoutArquivo::laCNAB400, p120,
-         protesto120},
-        {"Itau 400, protest",
-         std::make_shared<TkwBanco341>(), "341", TLayoutArquivo::laCNAB400,
+        {"Bradesco 400, protest", std::make_shared<TkwBanco237>(), "237", TLayoutArquivo::laCNAB400, p120, protesto120},
+        {"Bradesco 240, protest", std::make_shared<TkwBanco237>(), "237", TLayoutArquivo::laCNAB240, p120, protesto120},
+        {"Unicred 240, protest", std::make_shared<TkwBanco136>(), "136", TLayoutArquivo::laCNAB240, p120, protesto120},
+        {"Banrisul 400, protest", std::make_shared<TkwBanco041>(), "041", TLayoutArquivo::laCNAB400, p120, protesto120},
+        {"Itau 400, protest", std::make_shared<TkwBanco341>(), "341", TLayoutArquivo::laCNAB400,
          [](TkwTitulo& t) {
              t.TipoProtesto = TTipoProtesto::tpProtestar;
              t.DataProtesto = D(2024, 7, 29);
@@ -77,8 +71,8 @@ TEST(LimitesRemessa, DayCountsThatDoNotFitAreRefused) {
     }
 }
 
-// Banestes', Caixa's, Unicred's and Mercantil's CNAB 400 details can only register a title: a write-off request must not go
-// out as a registration.
+// Banestes', Caixa's, Unicred's and Mercantil's CNAB 400 details can only register a title: a write-off request must
+// not go out as a registration.
 TEST(LimitesRemessa, CommandsARegistrationDetailCannotCarryAreRefused) {
     struct Caso {
         std::shared_ptr<TkwBancoCobranca> banco;

@@ -29,13 +29,14 @@ TEST(CalcularFatorVencimento, PublishedDatesAndTheRestartAt1000) {
         {makeDate(2025, 2, 21), "9999"},
         {makeDate(2025, 2, 22), "1000"},
         {makeDate(2025, 2, 23), "1001"},
-        {makeDate(2049, 10, 13), "9999"},          // the second cycle's last day
-        {makeDate(2049, 10, 14), "1000"},          // 9000 days after 2025-02-22
+        {makeDate(2049, 10, 13), "9999"},              // the second cycle's last day
+        {makeDate(2049, 10, 14), "1000"},              // 9000 days after 2025-02-22
         {makeTimestamp(2025, 2, 21, 23, 59), "9999"},  // the time of day is dropped
         {makeDate(1997, 10, 6), "-1"},
-        {makeTimestamp(1997, 10, 6, 12), "0"},     // less than a day before the base
+        {makeTimestamp(1997, 10, 6, 12), "0"},  // less than a day before the base
     };
-    for (const auto& c : casos) EXPECT_EQ(CalcularFatorVencimento(c.data), c.fator) << platform::formatDateTimeISO(c.data);
+    for (const auto& c : casos)
+        EXPECT_EQ(CalcularFatorVencimento(c.data), c.fator) << platform::formatDateTimeISO(c.data);
 }
 
 TEST(ExtrairCaracteres, AlphanumericsKeepCodes48To90AndDigitsOnlyDigits) {
@@ -50,9 +51,15 @@ TEST(CalcularModulo10, FieldsOfPublishedDigitableLines) {
         const char* valor;
         const char* digito;
     } casos[] = {
-        {"001905009", "5"},  {"4014481606", "9"}, {"0680935031", "4"},  // Banco do Brasil's sample line
-        {"033996329", "0"},  {"6400000000", "6"}, {"0012520102", "0"},  // Santander's sample line
-        {"104920065", "0"},  {"6100010004", "2"}, {"0992226984", "1"},  // Caixa's sample line
+        {"001905009", "5"},
+        {"4014481606", "9"},
+        {"0680935031", "4"},  // Banco do Brasil's sample line
+        {"033996329", "0"},
+        {"6400000000", "6"},
+        {"0012520102", "0"},  // Santander's sample line
+        {"104920065", "0"},
+        {"6100010004", "2"},
+        {"0992226984", "1"},            // Caixa's sample line
         {"00571234511012345678", "8"},  // Itaú: agency 0057, account 12345, carteira 110, nosso número 12345678
         {"005712345", "7"},             // Itaú: the account's digit
         {"", "0"},
@@ -70,24 +77,24 @@ TEST(CalcularModulo11, DigitAndRemainderForms) {
     EXPECT_EQ(CalcularModulo11("1900000000002", 7, false), "8");
     // Remainders 0 and 1 give 0; a remainder of 10 is reported as such.
     EXPECT_EQ(CalcularModulo11("0", 9, false), "0");
-    EXPECT_EQ(CalcularModulo11("5", 9, true), "10");      // 5 x 2 = 10
+    EXPECT_EQ(CalcularModulo11("5", 9, true), "10");  // 5 x 2 = 10
     EXPECT_EQ(CalcularModulo11("5", 9, false), "1");
-    EXPECT_EQ(CalcularModulo11("6", 9, true), "1");       // 12 mod 11
+    EXPECT_EQ(CalcularModulo11("6", 9, true), "1");  // 12 mod 11
     EXPECT_EQ(CalcularModulo11("6", 9, false), "0");
     EXPECT_EQ(CalcularModulo11("", 9, false), "0");
     EXPECT_EQ(CalcularModulo11("", 9, true), "0");
     // Below 3 every weight is 2; the weights restart at 2 after Base.
     EXPECT_EQ(CalcularModulo11("111", 2, true), "6");
     EXPECT_EQ(CalcularModulo11("111", 1, true), "6");
-    EXPECT_EQ(CalcularModulo11("1111", 3, true), "10");   // 2 + 3 + 2 + 3
+    EXPECT_EQ(CalcularModulo11("1111", 3, true), "10");  // 2 + 3 + 2 + 3
 }
 
 TEST(CalcularModulo11X, RemainderIsTheDigitAndTenIsX) {
-    EXPECT_EQ(CalcularModulo11X("1"), "9");     // 9 mod 11
-    EXPECT_EQ(CalcularModulo11X("21"), "3");    // 9 + 16 = 25
+    EXPECT_EQ(CalcularModulo11X("1"), "9");          // 9 mod 11
+    EXPECT_EQ(CalcularModulo11X("21"), "3");         // 9 + 16 = 25
     EXPECT_EQ(CalcularModulo11X("000000002"), "7");  // 18 mod 11
-    EXPECT_EQ(CalcularModulo11X("5"), "1");     // 45 mod 11
-    EXPECT_EQ(CalcularModulo11X("6"), "X");     // 54 mod 11 = 10
+    EXPECT_EQ(CalcularModulo11X("5"), "1");          // 45 mod 11
+    EXPECT_EQ(CalcularModulo11X("6"), "X");          // 54 mod 11 = 10
     // Weights 9..2 over the last eight digits, then 9 and 8 again.
     EXPECT_EQ(CalcularModulo11X("100000000"), "9");
     EXPECT_EQ(CalcularModulo11X("1000000000"), "8");
@@ -123,8 +130,7 @@ TEST(FormatarCampo, WidthFillAndCharacterReplacement) {
         {"abc", 0, false, '0', ""},
         {"1234567890123", 11, true, '0', "12345678901"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(FormatarCampo(c.texto, c.tamanho, c.direita, c.fill), c.esperado) << c.texto;
+    for (const auto& c : casos) EXPECT_EQ(FormatarCampo(c.texto, c.tamanho, c.direita, c.fill), c.esperado) << c.texto;
 }
 
 TEST(AplicarMascara, MasksOfTheSlip) {

@@ -51,9 +51,8 @@ TEST(PrepararTextosBoleto, DisplayTextsAndTheNossoNumeroOfTheRules) {
              t.NossoNumero = "99222698";
          },
          "14000000099222698-3", "000000099222698"},
-        {"integração",
-         [](TkwTitulo& t) { t.NossoNumero_Integracao = "00031415926-5"; },
-         "00031415926-5", "000314159265"},
+        {"integração", [](TkwTitulo& t) { t.NossoNumero_Integracao = "00031415926-5"; }, "00031415926-5",
+         "000314159265"},
     };
     for (const auto& c : casos) {
         TkwTitulo t;

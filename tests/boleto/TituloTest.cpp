@@ -53,20 +53,16 @@ TEST(TkwBanco, CodeWriterFormatsToThreeDigits) {
         const char* codigo;
         const char* digito;
     } casos[] = {
-        {"0", "", ""}, {"", "", ""}, {"000", "", ""}, {"1", "001", "9"}, {"0001", "001", "9"},
-        {"12345", "345", ""}, {" 237 ", "237", "2"}, {"abc", "ABC", ""},
+        {"0", "", ""},        {"", "", ""},         {"000", "", ""},       {"1", "001", "9"},
+        {"0001", "001", "9"}, {"12345", "345", ""}, {" 237 ", "237", "2"}, {"abc", "ABC", ""},
     };
     for (const auto& c : casos) {
         TkwBanco b;
         b.SetCodigo("999");
         b.SetCodigo(c.escrito);
         EXPECT_EQ(b.Codigo(), c.codigo) << c.escrito;
-        if (*c.digito) {
-            EXPECT_EQ(b.Digito(), c.digito) << c.escrito;
-        }
-        if (b.Codigo().empty()) {
-            EXPECT_EQ(b.Digito(), "") << c.escrito;
-        }
+        if (*c.digito) { EXPECT_EQ(b.Digito(), c.digito) << c.escrito; }
+        if (b.Codigo().empty()) { EXPECT_EQ(b.Digito(), "") << c.escrito; }
     }
 }
 

@@ -16,7 +16,8 @@ TEST(ConverterQtde, ConvertsOnlyWithTwoPositiveFactors) {
         double qtde, divide, multiplica, esperado;
     };
     const Caso casos[] = {
-        {24, 12, 1, 2}, {1, 1, 12, 12}, {5, 12, 1, 5.0 / 12}, {7, 0, 1, 7}, {7, 12, 0, 7}, {7, -1, 2, 7}, {-3, 3, 1, -1},
+        {24, 12, 1, 2}, {1, 1, 12, 12}, {5, 12, 1, 5.0 / 12}, {7, 0, 1, 7},
+        {7, 12, 0, 7},  {7, -1, 2, 7},  {-3, 3, 1, -1},
     };
     for (const auto& c : casos)
         EXPECT_DOUBLE_EQ(ConverterQtde(c.qtde, c.divide, c.multiplica), c.esperado) << c.qtde << " " << c.divide;
@@ -72,8 +73,8 @@ TEST(ObsEtiqueta, BreaksBecomeBlanksAndTheTextGoesOnTwoLines) {
         {"", "", ""},
         {"  curto  ", "curto", ""},
         {"linha 1\r\nlinha 2\rfim", "linha 1 linha 2 fim", ""},
-        {"com\nquebra", "com\nquebra", ""},         // a lone line feed stays
-        {"a    b", "a  b", ""},                        // pairs halved once
+        {"com\nquebra", "com\nquebra", ""},  // a lone line feed stays
+        {"a    b", "a  b", ""},              // pairs halved once
         {"a   b", "a  b", ""},
         {"ação " + std::string(60, 'x'), "ação " + std::string(56, 'x'), std::string(4, 'x')},
         {std::string(130, 'y'), std::string(61, 'y'), std::string(61, 'y')},
@@ -91,13 +92,10 @@ TEST(SituacaoDoPedido, FromItsProducts) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {{{10, 10}, {5, 5}}, "C"},
-        {{{10, 0}, {5, 0}}, "N"},
-        {{{10, 10}, {5, 0}}, "N"},  // complete or unread, none partly read
-        {{{10, 4}, {5, 5}}, "P"},
-        {{{10, 12}, {5, 0}}, "P"},  // over-read counts as partly read
-        {{{0, 0}, {5, 5}}, "C"},
-        {{}, "C"},
+        {{{10, 10}, {5, 5}}, "C"}, {{{10, 0}, {5, 0}}, "N"},
+        {{{10, 10}, {5, 0}}, "N"},                             // complete or unread, none partly read
+        {{{10, 4}, {5, 5}}, "P"},  {{{10, 12}, {5, 0}}, "P"},  // over-read counts as partly read
+        {{{0, 0}, {5, 5}}, "C"},   {{}, "C"},
     };
     for (const auto& c : casos) EXPECT_EQ(SituacaoDoPedido(c.produtos), c.esperado) << c.produtos.size();
 }

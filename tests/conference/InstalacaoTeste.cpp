@@ -60,12 +60,9 @@ void InstalacaoTeste::CriarBanco() {
     EscreverConfig("teste", "local banco dados=" + banco_->path().string() + "\n");
 }
 
-std::string InstalacaoTeste::Url(std::string_view pasta) {
-    return "http://127.0.0.1:8080/" + std::string(pasta) + "/";
-}
+std::string InstalacaoTeste::Url(std::string_view pasta) { return "http://127.0.0.1:8080/" + std::string(pasta) + "/"; }
 
-std::string InstalacaoTeste::ConfigJSON(std::string_view usuario, std::string_view senhaClara,
-                                        std::string_view pasta) {
+std::string InstalacaoTeste::ConfigJSON(std::string_view usuario, std::string_view senhaClara, std::string_view pasta) {
     drapel::ConfigVO c;
     c.urlIntegracao = Url(pasta);
     c.usuario = usuario;

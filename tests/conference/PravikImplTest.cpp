@@ -37,9 +37,7 @@ TEST_F(PravikImplTest, CodedAnswersAndFaultsAsEachOperationSays) {
     try {
         pravik.LocalizarProdutos(InstalacaoTeste::ConfigJSON("ANA", "errada"), "");
         ADD_FAILURE();
-    } catch (const ZeltoException& e) {
-        EXPECT_STREQ(e.what(), "5-Usuário e senha não localizados");
-    }
+    } catch (const ZeltoException& e) { EXPECT_STREQ(e.what(), "5-Usuário e senha não localizados"); }
     EXPECT_THROW(pravik.LocalizarProdutos("{", ""), ZeltoException);
 }
 
@@ -50,9 +48,7 @@ TEST_F(PravikImplTest, OversizedTextsGiveAnAnswerOrAFault) {
     const auto tenta = [](auto&& chamada) {
         try {
             return chamada();
-        } catch (const platform::Exception& e) {
-            return std::string("fault ") + e.what();
-        }
+        } catch (const platform::Exception& e) { return std::string("fault ") + e.what(); }
     };
     const std::string respostas[] = {
         tenta([&] { return pravik.Login(InstalacaoTeste::ConfigJSON(grande, "x")); }),

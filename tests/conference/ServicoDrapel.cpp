@@ -35,9 +35,9 @@ std::string ChamarEnvelope(HttpClient& http, const std::string& url, const std::
     for (const auto& [nome, valor] : parametros)
         corpo += "<" + nome + ">" + platform::soap::escapeXml(valor) + "</" + nome + ">";
     corpo += "</ns:" + operacao + ">";
-    const auto r = http.post(url, soaptest::envelope(corpo),
-                             {"Content-Type: text/xml; charset=utf-8",
-                              "SOAPAction: \"urn:PravikIntf-IDrapel#" + operacao + "\""});
+    const auto r =
+        http.post(url, soaptest::envelope(corpo),
+                  {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IDrapel#" + operacao + "\""});
     try {
         const auto call = platform::soap::decodeEnvelope(r.body);
         if (call.operation == "Fault") {
@@ -45,9 +45,7 @@ std::string ChamarEnvelope(HttpClient& http, const std::string& url, const std::
             return "FAULT " + (texto && texto->second ? *texto->second : std::string());
         }
         return call.elements.empty() || !call.elements[0].second ? "" : *call.elements[0].second;
-    } catch (const std::exception& e) {
-        return "HTTP " + std::to_string(r.status) + " " + e.what() + " " + r.body;
-    }
+    } catch (const std::exception& e) { return "HTTP " + std::to_string(r.status) + " " + e.what() + " " + r.body; }
 }
 
 }  // namespace testsupport

@@ -45,22 +45,15 @@ TEST_F(FrameTest, LerConfigIniCodedFailures) {
         int32_t cod;
     };
     const Caso casos[] = {
-        {"http://h/naoexiste/", 2},
-        {"http://h/pasta/", 2},
-        {"http://h/../loja1/", 2},
-        {"http://h/a/../../etc/", 2},
-        {"http://h/a\\b/", 2},
-        {"", 2},
-        {"http://h/vazio/", 3},
-        {"http://h/outrasecao/", 3},
+        {"http://h/naoexiste/", 2},   {"http://h/pasta/", 2},      {"http://h/../loja1/", 2},
+        {"http://h/a/../../etc/", 2}, {"http://h/a\\b/", 2},       {"", 2},
+        {"http://h/vazio/", 3},       {"http://h/outrasecao/", 3},
     };
     for (const auto& c : casos) {
         try {
             LerConfigIni(c.url, inst.servico, inst.pastaHost);
             ADD_FAILURE() << c.url << " read a configuration";
-        } catch (const ZeltoException& e) {
-            EXPECT_EQ(e.GetCod(), c.cod) << c.url;
-        }
+        } catch (const ZeltoException& e) { EXPECT_EQ(e.GetCod(), c.cod) << c.url; }
     }
 }
 
@@ -69,9 +62,7 @@ TEST_F(FrameTest, UndecodablePasswordIsAnUncodedFailure) {
     try {
         LerConfigIni("http://h/ruim/", inst.servico, inst.pastaHost);
         ADD_FAILURE();
-    } catch (const ZeltoException&) {
-        ADD_FAILURE() << "coded";
-    } catch (const platform::Exception&) {
+    } catch (const ZeltoException&) { ADD_FAILURE() << "coded"; } catch (const platform::Exception&) {
     }
 }
 
@@ -80,9 +71,7 @@ TEST_F(FrameTest, ConnectionFailureIsCode3) {
     try {
         inst.Conectar("semarquivo");
         ADD_FAILURE();
-    } catch (const ZeltoException& e) {
-        EXPECT_EQ(e.GetCod(), 3);
-    }
+    } catch (const ZeltoException& e) { EXPECT_EQ(e.GetCod(), 3); }
 }
 
 class LoginTest : public ::testing::Test {
@@ -95,9 +84,7 @@ int32_t codigoDoLogin(InstalacaoTeste& inst, std::string_view login, std::string
     auto conexao = inst.Conectar();
     try {
         return ValidarLogin(login, senha, conexao->DataSet(), inst.servico);
-    } catch (const ZeltoException& e) {
-        return -e.GetCod();
-    }
+    } catch (const ZeltoException& e) { return -e.GetCod(); }
 }
 
 TEST_F(LoginTest, ValidarLoginAnswersTheUserCodeOrTheFailureCode) {

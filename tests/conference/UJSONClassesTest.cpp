@@ -102,19 +102,17 @@ protected:
             try {
                 ptBr_ = std::make_unique<std::locale>(nome);
                 return;
-            } catch (const std::runtime_error&) {
-            }
+            } catch (const std::runtime_error&) {}
         }
         pasta_ = std::make_unique<testsupport::TempDir>("locale");
-        std::string cmd = "localedef -i pt_BR -f UTF-8 '" + (pasta_->path() / "pt_BR.UTF-8").string() +
-                          "' >/dev/null 2>&1";
+        std::string cmd =
+            "localedef -i pt_BR -f UTF-8 '" + (pasta_->path() / "pt_BR.UTF-8").string() + "' >/dev/null 2>&1";
         // localedef answers 1 for mere warnings; loading the result is the real check.
         [[maybe_unused]] int rc = std::system(cmd.c_str());
         setenv("LOCPATH", pasta_->path().c_str(), 1);
         try {
             ptBr_ = std::make_unique<std::locale>("pt_BR.UTF-8");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
     }
     static void TearDownTestSuite() {
         ptBr_.reset();
@@ -211,9 +209,8 @@ TEST(UnmarshalJSON, MissingAndNullFieldsKeepTheirEmptyValue) {
 }
 
 TEST(UnmarshalJSON, RepeatedNameTakesTheLaterMember) {
-    auto c = UnmarshalJSON<ConfigVO>(
-        R"({"type":"UJSONClasses.PedidosVO","type":"UJSONClasses.ConfigVO","id":1,)"
-        R"("fields":{"usuario":"A"},"fields":{"usuario":"B","usuario":"C"}})");
+    auto c = UnmarshalJSON<ConfigVO>(R"({"type":"UJSONClasses.PedidosVO","type":"UJSONClasses.ConfigVO","id":1,)"
+                                     R"("fields":{"usuario":"A"},"fields":{"usuario":"B","usuario":"C"}})");
     EXPECT_EQ(c.usuario, "C");
 }
 
@@ -268,9 +265,7 @@ Resultado decodificar(std::string_view texto) {
     } catch (const ZeltoException& e) {
         EXPECT_EQ(e.GetCod(), 11);
         return Resultado::Codigo11;
-    } catch (const platform::Exception&) {
-        return Resultado::Falha;
-    }
+    } catch (const platform::Exception&) { return Resultado::Falha; }
 }
 
 TEST(UnmarshalJSON, MalformedInputsGiveCode11OrFault) {
@@ -283,7 +278,7 @@ TEST(UnmarshalJSON, MalformedInputsGiveCode11OrFault) {
         {"", Resultado::Codigo11},
         {"   ", Resultado::Codigo11},
         {"{", Resultado::Codigo11},
-        {cfg + R"({"usuario":"ANA","senha":"AB)", Resultado::Codigo11},  // truncated inside a text
+        {cfg + R"({"usuario":"ANA","senha":"AB)", Resultado::Codigo11},   // truncated inside a text
         {cfg + R"({"usuario":"ANA","nrolote":12)", Resultado::Codigo11},  // truncated after a number
         {cfg + R"({"usuario":"ANA"})", Resultado::Codigo11},              // last brace missing
         {cfg + R"({}} trailing)", Resultado::Codigo11},
@@ -291,15 +286,15 @@ TEST(UnmarshalJSON, MalformedInputsGiveCode11OrFault) {
         {cfg + R"({"usuario":'ANA'}})", Resultado::Codigo11},
         {cfg + R"({"usuario":"ANA",}})", Resultado::Codigo11},
         {cfg + R"({"nrolote":1e999}})", Resultado::Codigo11},
-        {cfg + R"({"usuario":"\ud800"}})", Resultado::Codigo11},  // lone surrogate
+        {cfg + R"({"usuario":"\ud800"}})", Resultado::Codigo11},     // lone surrogate
         {cfg + "{\"usuario\":\"\xC3\x28\"}}", Resultado::Codigo11},  // broken UTF-8
-        {cfg + "{\"usuario\":\"a\nb\"}}", Resultado::Codigo11},       // raw control character in a text
+        {cfg + "{\"usuario\":\"a\nb\"}}", Resultado::Codigo11},      // raw control character in a text
         {cfg + R"({/* c */}})", Resultado::Codigo11},
         {"[" + cfg + "{}}]", Resultado::Codigo11},
         {"null", Resultado::Codigo11},
         {"\"UJSONClasses.ConfigVO\"", Resultado::Codigo11},
         {"123", Resultado::Codigo11},
-        {"{}", Resultado::Falha},                                     // no "type"
+        {"{}", Resultado::Falha},  // no "type"
         {R"({"id":1,"fields":{}})", Resultado::Falha},
         {R"({"type":1,"id":1,"fields":{}})", Resultado::Falha},
         {R"({"type":"UJSONClasses.PedidosVO","id":1,"fields":{}})", Resultado::Falha},  // other class
@@ -364,8 +359,9 @@ TEST(UnmarshalJSON, MutatedInputsNeverEscapeUncoded) {
         }
     std::mt19937 gen(20240501);
     std::uniform_int_distribution<int> byte(0, 255);
-    const std::string pecas[] = {"{", "}", "[", "]", "\"", ":", ",", "\"type\"", "\"fields\"", "\"id\"",
-                                 "1", "-0.5e3", "null", "\"UJSONClasses.Conferencias_LeituraVO\""};
+    const std::string pecas[] = {
+        "{",        "}",          "[",      "]", "\"",     ":",    ",",
+        "\"type\"", "\"fields\"", "\"id\"", "1", "-0.5e3", "null", "\"UJSONClasses.Conferencias_LeituraVO\""};
     std::uniform_int_distribution<std::size_t> peca(0, std::size(pecas));
     for (int k = 0; k < 2000; ++k) {
         std::string s;
@@ -392,9 +388,15 @@ TEST(RemoverEspacosJSON, RemovesWhiteSpaceOutsideStringsOnly) {
         {"{ \"a\" : \"b c\" }", R"({"a":"b c"})"},
         {"[ 1 ,\t2 ,\r\n 3 ]", "[1,2,3]"},
         {R"({"a":"x\" y" , "b" : "z w"})", R"({"a":"x\" y","b":"z w"})"},  // escaped quote stays inside
-        {R"(["a\\" , "b c"])", R"(["a\\","b c"])"},                       // escaped backslash ends nothing
-        {"[\xC2\xA0" "1,\xE2\x80\x83" "2\xE3\x80\x80]", "[1,2]"},           // no-break, em and ideographic space
-        {"[\"\xC2\xA0" "a b\"]", "[\"\xC2\xA0" "a b\"]"},
+        {R"(["a\\" , "b c"])", R"(["a\\","b c"])"},                        // escaped backslash ends nothing
+        {"[\xC2\xA0"
+         "1,\xE2\x80\x83"
+         "2\xE3\x80\x80]",
+         "[1,2]"},  // no-break, em and ideographic space
+        {"[\"\xC2\xA0"
+         "a b\"]",
+         "[\"\xC2\xA0"
+         "a b\"]"},
         {"\xC2\x85[1]\x0B\x0C", "[1]"},
         {"[\"a\xC3\"]", "[\"a\xC3\"]"},  // broken byte is copied, the parser judges it
         {"", ""},

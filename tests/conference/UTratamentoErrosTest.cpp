@@ -15,9 +15,7 @@ TEST(ZeltoException, CarriesCodeMessageAndCodeDashMessage) {
 TEST(ZeltoException, IsThePlatformException) {
     try {
         throw ZeltoException(11);
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "11-Padrão JSON inválido");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "11-Padrão JSON inválido"); }
 }
 
 TEST(MensagemDoCodigo, TableEntriesAndUnknownCodes) {
@@ -54,9 +52,7 @@ TEST(RetornoJSON, TwoStringMembersWithoutBlanks) {
     EXPECT_EQ(RetornoJSON(ZeltoException(37)), R"({"cod":"37","msg":"O código do produto não existe"})");
 }
 
-TEST(RetornoJSON, EscapesTheText) {
-    EXPECT_EQ(RetornoJSON(0, "a\"b\\c\nd"), R"({"cod":"0","msg":"a\"b\\c\nd"})");
-}
+TEST(RetornoJSON, EscapesTheText) { EXPECT_EQ(RetornoJSON(0, "a\"b\\c\nd"), R"({"cod":"0","msg":"a\"b\\c\nd"})"); }
 
 }  // namespace
 }  // namespace drapel

@@ -55,8 +55,8 @@ protected:
         DataSet contas(tdb.db(), tr);
         documents::TBoletoAux boletos(tdb.db(), "");
         boletos.Pesquisar(contas, " and CR.NROLANCTO = " + std::to_string(nroLancto));
-        return boletos.Visualizar(contas, false, false, platform::Date{}, false, false, false, true, "/tmp", false,
-                                  "C", false, false);
+        return boletos.Visualizar(contas, false, false, platform::Date{}, false, false, false, true, "/tmp", false, "C",
+                                  false, false);
     }
     std::string valor(const std::string& sql) {
         platform::db::Transaction tr(tdb.db());
@@ -145,9 +145,9 @@ TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
         const char* sql;
         bool despesas;
         platform::Date novoVencto;
-        const char* valor;     // bar code positions 10-19
-        const char* fator;     // positions 6-9
-        const char* novoTexto; // the internal note's value and due date
+        const char* valor;      // bar code positions 10-19
+        const char* fator;      // positions 6-9
+        const char* novoTexto;  // the internal note's value and due date
     };
     const platform::Date dia20 = platform::makeDate(2008, 1, 20);
     const Caso casos[] = {
@@ -156,8 +156,8 @@ TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
          "0000102400", "3757", "Valor R$1.024,00 - Vencimento 20/01/2008"},
         {"despesas sem pedir", "UPDATE CONTASRECEBER SET VALDESPESAS = 200 WHERE NROLANCTO = 10;", false, dia20,
          "0000102333", "3757", "Valor R$1.023,33 - Vencimento 20/01/2008"},
-        {"três dias de carência", "UPDATE BANCOS SET NRODIASJUROS = 3 WHERE CODBANCO = 1;", false, dia20,
-         "0000102233", "3757", "Valor R$1.022,33 - Vencimento 20/01/2008"},
+        {"três dias de carência", "UPDATE BANCOS SET NRODIASJUROS = 3 WHERE CODBANCO = 1;", false, dia20, "0000102233",
+         "3757", "Valor R$1.022,33 - Vencimento 20/01/2008"},
         {"isento de juros",
          "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilIsentarJurosMulta', 50);"
          "UPDATE CLIENTES SET COBRARJUROSMULTA = 'F' WHERE CODCLIENTE = 100;",
@@ -167,9 +167,10 @@ TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         testsupport::TestDatabase banco{kFixture};
-        banco.load("UPDATE BANCOS SET PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;"
-                   "UPDATE CONTASRECEBER SET VALOR = 1000, VALORORIGINAL = 1000, OBSINTERNA = 'anterior' "
-                   "WHERE NROLANCTO = 10;");
+        banco.load(
+            "UPDATE BANCOS SET PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;"
+            "UPDATE CONTASRECEBER SET VALOR = 1000, VALORORIGINAL = 1000, OBSINTERNA = 'anterior' "
+            "WHERE NROLANCTO = 10;");
         if (*c.sql) banco.load(c.sql);
         const std::string json = Recalcular(banco, platform::makeDate(2008, 1, 10), c.novoVencto, c.despesas);
         const auto obj = nlohmann::json::parse(json);
@@ -214,11 +215,15 @@ class BoletoEmail : public BoletoAux {
 protected:
     void SetUp() override {
         servidor.requireLogin("cobranca@loja.com.br", "senha-smtp");
-        tdb.load("UPDATE EMPRESAS SET FANTASIA = 'Matriz Distribuidora', FONE1 = '41 3333-0000', HOSTS_EMNFE = "
-                 "'127.0.0.1', PORTA_EMNFE = '" + std::to_string(servidor.port()) + "', USUARIO_EMNFE = "
-                 "'cobranca@loja.com.br', SENHA_EMNFE = '" + quenzo::Criptografar("E", "senha-smtp", kChave) +
-                 "', EMAIL_EMNFE = 'cobranca@loja.com.br' WHERE CODEMPRESA = 1;"
-                 "UPDATE CONTASRECEBER SET CODEMPRESA = 1 WHERE NROLANCTO = 10;");
+        tdb.load(
+            "UPDATE EMPRESAS SET FANTASIA = 'Matriz Distribuidora', FONE1 = '41 3333-0000', HOSTS_EMNFE = "
+            "'127.0.0.1', PORTA_EMNFE = '" +
+            std::to_string(servidor.port()) +
+            "', USUARIO_EMNFE = "
+            "'cobranca@loja.com.br', SENHA_EMNFE = '" +
+            quenzo::Criptografar("E", "senha-smtp", kChave) +
+            "', EMAIL_EMNFE = 'cobranca@loja.com.br' WHERE CODEMPRESA = 1;"
+            "UPDATE CONTASRECEBER SET CODEMPRESA = 1 WHERE NROLANCTO = 10;");
     }
     // The receivable's slip rendered to PDF by the service, then mailed.
     documents::TEmailBoleto enviar(bool comArquivo) {
@@ -228,9 +233,9 @@ protected:
         documents::TBoletoAux boletos(tdb.db(), "");
         boletos.ChaveEmbaralhamento = kChave;
         boletos.Pesquisar(contas, " and CR.NROLANCTO = 10");
-        const auto saida = nlohmann::json::parse(boletos.Visualizar(contas, false, false, platform::Date{}, false, false,
-                                                                    false, true, pasta.path().string(), true, "C",
-                                                                    false, false));
+        const auto saida =
+            nlohmann::json::parse(boletos.Visualizar(contas, false, false, platform::Date{}, false, false, false, true,
+                                                     pasta.path().string(), true, "C", false, false));
         pdf = pasta.path() / "Boletos" / saida.value("ArquivoPDF", "");
         boleto::TkwTitulo slip;
         slip.NumeroDocumento = "001234-07";
@@ -255,10 +260,11 @@ protected:
 };
 
 TEST_F(BoletoEmail, TheRenderedPdfReachesThePayersFinancialContacts) {
-    tdb.load("INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN) VALUES (100, 1, 'fin1@c.com', 'T');"
-             "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN) VALUES (100, 2, 'fin2@c.com', 'T');"
-             "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN, ENV_EMAIL_FINANCEIRO)"
-             " VALUES (100, 3, 'avisos@c.com', 'F', 'T');");
+    tdb.load(
+        "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN) VALUES (100, 1, 'fin1@c.com', 'T');"
+        "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN) VALUES (100, 2, 'fin2@c.com', 'T');"
+        "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, CONT_FIN, ENV_EMAIL_FINANCEIRO)"
+        " VALUES (100, 3, 'avisos@c.com', 'F', 'T');");
     const documents::TEmailBoleto r = enviar(true);
     EXPECT_TRUE(r.EmailEnviado);
     EXPECT_TRUE(r.EmailClienteEncontrato);
@@ -269,9 +275,10 @@ TEST_F(BoletoEmail, TheRenderedPdfReachesThePayersFinancialContacts) {
     EXPECT_EQ(lido["to"], "fin1@c.com");
     EXPECT_EQ(lido["cc"], "fin2@c.com, avisos@c.com");
     EXPECT_EQ(lido["subject"], "Boleto Matriz Distribuidora 31/12/2007, R$ 1.234,50");
-    EXPECT_EQ(lido["parts"][1]["text"], "Segue em anexo boleto ref: Matriz Distribuidora, Nº 001234-07, no valor de "
-                                        "R$ 1.234,50, com vencimento para 31/12/2007\r\rAtt: \rDistribuidora Matriz\r"
-                                        "41 3333-0000");
+    EXPECT_EQ(lido["parts"][1]["text"],
+              "Segue em anexo boleto ref: Matriz Distribuidora, Nº 001234-07, no valor de "
+              "R$ 1.234,50, com vencimento para 31/12/2007\r\rAtt: \rDistribuidora Matriz\r"
+              "41 3333-0000");
     ASSERT_EQ(lido["parts"].size(), 3u) << lido.dump();
     EXPECT_EQ(lido["parts"][2]["filename"], pdf.filename().string());
     EXPECT_EQ(lido["parts"][2]["sha256"], sha256(pdf)) << "attached unchanged";

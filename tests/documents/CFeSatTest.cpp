@@ -79,9 +79,7 @@ protected:
         aux.AbrirTabela("", 50);
         try {
             aux.MontarCFE(platform::makeDate(2024, 3, 16), platform::makeTimestamp(2024, 3, 16, 9, 30, 5));
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        } catch (const std::exception& e) { return e.what(); }
         tr.commit();
         return {};
     }
@@ -116,7 +114,8 @@ TEST_F(CFeSat, VendaEmitidaRegistradaEImpressa) {
     // The signed CF-e kept: the sale data as sent, with what the device added.
     const std::string cfe = Ler(pasta.path() / "nfe" / "SAT" / ("AD" + chave + ".xml"));
     for (const char* parte :
-         {"<CFe><infCFe Id=\"CFe", "<nCFe>000001</nCFe>", "<signAC>SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT</signAC>",
+         {"<CFe><infCFe Id=\"CFe", "<nCFe>000001</nCFe>",
+          "<signAC>SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT</signAC>",
           "<emit><CNPJ>11222333000181</CNPJ><IE>111111111111</IE><IM>123456</IM>",
           "<dest><CPF>12345678909</CPF><xNome>João &amp; Filhos</xNome></dest>", "<xCpl>fundos</xCpl>",
           "<cEAN>7891234567895</cEAN><xProd>Café torrado 500g</xProd>", "<CFOP>5102</CFOP>",
@@ -136,10 +135,12 @@ TEST_F(CFeSat, VendaEmitidaRegistradaEImpressa) {
     EXPECT_NE(bruto.find(chave + "|20240316093000|27.50|12345678909|QRCODE"), std::string::npos);
     const auto texto = testsupport::runCommand({"iconv", "-f", "CP850", "-t", "UTF-8", prn.string()});
     ASSERT_EQ(texto.exitCode, 0) << texto.output;
-    for (const char* parte : {"CUPOM FISCAL ELETRÔNICO - SAT", "Extrato No. 000001", "Café torrado 500g",
-                              "Razão Social/Nome: João & Filhos", "3524 0311 2223 3300 0181 5900 0012 3450 0000 1123 4567"})
+    for (const char* parte :
+         {"CUPOM FISCAL ELETRÔNICO - SAT", "Extrato No. 000001", "Café torrado 500g",
+          "Razão Social/Nome: João & Filhos", "3524 0311 2223 3300 0181 5900 0012 3450 0000 1123 4567"})
         EXPECT_NE(texto.output.find(parte), std::string::npos) << parte << "\n" << texto.output;
-    EXPECT_NE(texto.output.find("TOTAL R$                                   27.50\n"), std::string::npos) << texto.output;
+    EXPECT_NE(texto.output.find("TOTAL R$                                   27.50\n"), std::string::npos)
+        << texto.output;
 }
 
 TEST_F(CFeSat, RecusaDoDispositivoChegaAoChamadorSemRegistro) {
@@ -158,7 +159,8 @@ TEST_F(CFeSat, BibliotecaAusenteOuSemVenda) {
     Configurar((pasta.path() / "libsat.so").string());
     EXPECT_EQ(Emitir(), "Biblioteca SAT não encontrada: " + (pasta.path() / "libsat.so").string());
     Configurar(SAT_STANDIN_SEM_VENDA);
-    EXPECT_EQ(Emitir(), std::string("Função EnviarDadosVenda não encontrada na biblioteca SAT ") + SAT_STANDIN_SEM_VENDA);
+    EXPECT_EQ(Emitir(),
+              std::string("Função EnviarDadosVenda não encontrada na biblioteca SAT ") + SAT_STANDIN_SEM_VENDA);
     Configurar("");
     EXPECT_EQ(Emitir(), "Biblioteca SAT não encontrada: ");
     EXPECT_EQ(Consulta("select SITUACAO from VENDAS"), "N");

@@ -26,11 +26,16 @@ protected:
         const std::string errada = quenzo::Criptografar("E", "outra", kChave);
         banco.load(
             "INSERT INTO EMPRESAS (CODEMPRESA, NOME, HOSTS_EMNFE, PORTA_EMNFE, USUARIO_EMNFE, SENHA_EMNFE, EMAIL_EMNFE)"
-            " VALUES (1, 'Matriz', '127.0.0.1', '" + porta + "', 'nfe@loja.com.br', '" + senha + "', 'nfe@loja.com.br');"
+            " VALUES (1, 'Matriz', '127.0.0.1', '" +
+            porta + "', 'nfe@loja.com.br', '" + senha +
+            "', 'nfe@loja.com.br');"
             "INSERT INTO EMPRESAS (CODEMPRESA, NOME, HOSTS_EMNFE, PORTA_EMNFE, USUARIO_EMNFE, SENHA_EMNFE, EMAIL_EMNFE)"
-            " VALUES (2, 'Filial', '127.0.0.1', '" + porta + "', 'nfe@loja.com.br', '" + errada + "', 'filial@loja.com.br');"
+            " VALUES (2, 'Filial', '127.0.0.1', '" +
+            porta + "', 'nfe@loja.com.br', '" + errada +
+            "', 'filial@loja.com.br');"
             "INSERT INTO EMPRESAS_CONFEMAIL (CODEMPRESA, TIPO, HOST, PORTA, USUARIOEMAIL, SENHA, EMAIL, TEXTO_PADRAO)"
-            " VALUES (1, 'BOLETO', '127.0.0.1', '" + porta + "', 'nfe@loja.com.br', '" + senha +
+            " VALUES (1, 'BOLETO', '127.0.0.1', '" +
+            porta + "', 'nfe@loja.com.br', '" + senha +
             "', 'cobranca@loja.com.br', 'Texto padrão da cobrança');"
             "INSERT INTO CLIENTES (CODCLIENTE, NOME) VALUES (10, 'Cliente');"
             "INSERT INTO CLIENTES_CONTATOS (CODCLIENTE, NROCONTATO, EMAIL, ENV_EMAIL_FINANCEIRO) VALUES (10, 1, 'a@c.com', 'T');"
@@ -83,8 +88,9 @@ TEST_F(EmailTest, FailuresBeforeTheThreadRaiseAndSmtpFailuresDoNot) {
             try {
                 configurado("um@c.com", 1, "OUTRO", true);
             } catch (const platform::Exception& e) {
-                EXPECT_STREQ(e.what(),
-                             "Configuração do Cadastro de Empresas -> Config. E-Mail não encontrada para o tipo solicitado");
+                EXPECT_STREQ(
+                    e.what(),
+                    "Configuração do Cadastro de Empresas -> Config. E-Mail não encontrada para o tipo solicitado");
                 throw;
             }
         },
@@ -133,11 +139,12 @@ TEST(PreencherTextoEmail, TagsOfTheReceivableRow) {
     d.FieldByName("EMPRESA").SetAsString("Loja");
     d.FieldByName("BOLETO_LINHADIG").SetAsString("00190.00009 01234.567890");
     d.Post();
-    EXPECT_EQ(documents::PreencherTextoEmail("Olá [CLIENTE] ([CLIENTE]),\r\nparcela [NROPARC] do documento "
-                                             "[NRODOCUMENTO] vence em [DATAVENCTO]: [VALOR].\r\n[LINHADIG] [EMPRESA][UF]",
-                                             d),
-              "Olá Maria (Maria),<br/>parcela 2 do documento 4512 vence em 05/01/2027: R$ 1.234,50.<br/>"
-              "00190.00009 01234.567890 Loja");
+    EXPECT_EQ(
+        documents::PreencherTextoEmail("Olá [CLIENTE] ([CLIENTE]),\r\nparcela [NROPARC] do documento "
+                                       "[NRODOCUMENTO] vence em [DATAVENCTO]: [VALOR].\r\n[LINHADIG] [EMPRESA][UF]",
+                                       d),
+        "Olá Maria (Maria),<br/>parcela 2 do documento 4512 vence em 05/01/2027: R$ 1.234,50.<br/>"
+        "00190.00009 01234.567890 Loja");
 }
 
 }  // namespace

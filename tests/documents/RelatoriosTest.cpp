@@ -146,7 +146,8 @@ TEST(PastasRelatorios, SystemIniOrTheFoldersBesideTheHost) {
     p = documents::LerPastasRelatorios(host.path());
     EXPECT_EQ(p.Rels, "/srv/rels/");
     EXPECT_EQ(p.RelsAlt, "/srv/alt/");
-    for (const char* nome : {"", ".", "..", "a/b", "a\\b", "..x", "a\nb"}) EXPECT_FALSE(documents::NomeArquivoSimples(nome)) << nome;
+    for (const char* nome : {"", ".", "..", "a/b", "a\\b", "..x", "a\nb"})
+        EXPECT_FALSE(documents::NomeArquivoSimples(nome)) << nome;
     EXPECT_TRUE(documents::NomeArquivoSimples("ImpPedido 2"));
 }
 
@@ -176,7 +177,8 @@ const std::string kItens =
 // The attachment of a received message, written out by Python's parser.
 fs::path Anexo(const std::string& mensagem, const std::string& nome) {
     static int n = 0;
-    const fs::path base = testsupport::testTmpRoot() / ("anexo-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    const fs::path base =
+        testsupport::testTmpRoot() / ("anexo-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
     Gravar(base.string() + ".eml", mensagem);
     const auto r = testsupport::runCommand(
         {"python3", "-c",
@@ -195,8 +197,9 @@ protected:
         servidor.requireLogin("pedidos@loja.com.br", "senha-smtp");
         banco.load(
             "INSERT INTO EMPRESAS (CODEMPRESA, NOME, HOSTS_EMNFE, PORTA_EMNFE, USUARIO_EMNFE, SENHA_EMNFE, EMAIL_EMNFE,"
-            " LOGOTIPO) VALUES (1, 'Distribuidora Central', '127.0.0.1', '" + std::to_string(servidor.port()) +
-            "', 'pedidos@loja.com.br', '" + quenzo::Criptografar("E", "senha-smtp", kChave) +
+            " LOGOTIPO) VALUES (1, 'Distribuidora Central', '127.0.0.1', '" +
+            std::to_string(servidor.port()) + "', 'pedidos@loja.com.br', '" +
+            quenzo::Criptografar("E", "senha-smtp", kChave) +
             "', 'pedidos@loja.com.br', '/nao/existe.png');"
             "INSERT INTO EMPRESAS (CODEMPRESA, NOME) VALUES (2, 'Sem correio');"
             "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO) VALUES (5, 'Carlos', 'V');"
@@ -234,16 +237,14 @@ TEST_F(PedidoEmail, TheOrderArrivesAsPdfWithTheProductsUnitsAndQuestionMarksForA
     const auto lido = testsupport::lerMime(mails[0].data);
     EXPECT_EQ(lido["subject"], "Pedido 5-123");
     EXPECT_EQ(lido["to"], "compras@boavista.com.br");
-    EXPECT_EQ(lido["parts"][1]["text"],
-              "Prezado(a) Mercearia Boa Vista\r\n\r\nSegue em anexo pedido 5-123.");
+    EXPECT_EQ(lido["parts"][1]["text"], "Prezado(a) Mercearia Boa Vista\r\n\r\nSegue em anexo pedido 5-123.");
     ASSERT_EQ(lido["parts"].size(), 3u);
     EXPECT_EQ(lido["parts"][2]["filename"], "ImpPedEnvEmail-5-123.pdf");
 
     const std::string impresso = TextoPdf(Anexo(mails[0].data, "ImpPedEnvEmail-5-123.pdf").string());
-    for (const char* parte :
-         {"Pedido 123 de 20/12/2026 cliente Mercearia Boa Vista vendedor Carlos",
-          "Empresa Distribuidora Central pagamento 30/60 dias total 1.234,50 logo []", "Item 1 A??car cristal FD 2",
-          "Item 2 Caf? PC 1,5", "Item 1 Outro FD 3"})
+    for (const char* parte : {"Pedido 123 de 20/12/2026 cliente Mercearia Boa Vista vendedor Carlos",
+                              "Empresa Distribuidora Central pagamento 30/60 dias total 1.234,50 logo []",
+                              "Item 1 A??car cristal FD 2", "Item 2 Caf? PC 1,5", "Item 1 Outro FD 3"})
         EXPECT_NE(impresso.find(parte), std::string::npos) << parte << "\n" << impresso;
 }
 
@@ -266,15 +267,14 @@ TEST_F(PedidoEmail, MissingSettingsAndAddressesRaiseBeforeAnyMail) {
         {Pedido("1", 102), "E-mail do cliente não cadastrado"},
         {Pedido("1", 999), "Configuração de Host SMTP não informada"},  // no customer: no settings row either
         {R"({"tabela":"pedidos","id":"1","codcliente":"abc"})", "'abc' não é um valor inteiro válido"},
-        {R"({"tabela":"pedidos","id":"1","data":"2026-02-30","codcliente":"100"})", "'2026-02-30' não é uma data válida"},
+        {R"({"tabela":"pedidos","id":"1","data":"2026-02-30","codcliente":"100"})",
+         "'2026-02-30' não é uma data válida"},
     };
     for (const auto& [objeto, mensagem] : casos) {
         try {
             Enviar("[" + objeto + "]");
             ADD_FAILURE() << mensagem;
-        } catch (const platform::Exception& e) {
-            EXPECT_EQ(e.what(), mensagem);
-        }
+        } catch (const platform::Exception& e) { EXPECT_EQ(e.what(), mensagem); }
     }
     EXPECT_THROW(Enviar(R"({"tabela":"pedidos"})"), platform::Exception) << "not an array";
     EXPECT_THROW(Enviar("[1]"), platform::Exception) << "not objects";

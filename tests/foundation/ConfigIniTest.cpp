@@ -19,9 +19,7 @@ const ServiceSettings kConfiguracao(kChave, "padraosen");
 std::string mensagem(const std::function<void()>& f) {
     try {
         f();
-    } catch (const platform::Exception& e) {
-        return e.what();
-    }
+    } catch (const platform::Exception& e) { return e.what(); }
     return "(no failure)";
 }
 
@@ -101,8 +99,7 @@ TEST(ConfigIni, RefusedAddresses) {
         {"http://h/loja\n1/", "Caminho inválido /r/htdocs/loja?1/Config.ini"},
         {nul, "Caminho inválido /r/htdocs/lo?ja/Config.ini"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(mensagem([&] { CaminhoConfigIni(c.url, "/r/"); }), c.mensagem) << c.url;
+    for (const auto& c : casos) EXPECT_EQ(mensagem([&] { CaminhoConfigIni(c.url, "/r/"); }), c.mensagem) << c.url;
 }
 
 TEST_F(Instalacao, AnAddressThatWouldLeaveHtdocsIsRefusedBeforeReadingAnything) {
@@ -115,12 +112,18 @@ TEST_F(Instalacao, AnAddressThatWouldLeaveHtdocsIsRefusedBeforeReadingAnything) 
 
 TEST_F(Instalacao, ReadsConfigIniInWindows1252AndUtf8) {
     const std::string senha = CriptografarComSemente("segredo", kChave, 77);
-    const std::string cp1252 = "[CONFIG]\r\nLocal Banco Dados = 127.0.0.1:/dados/LOJA1.FDB \r\nlocal nfes=/nfes/loja1/\r\n"
-                               "senha banco dados=" + senha + "\r\ntipo_impressora=2\r\n"
-                               "local relat\xF3rios=/rel\r\nlocal relat\xF3rios alt=/rel/alt\r\n";
-    const std::string utf8 = "\xEF\xBB\xBF[Config]\nlocal banco dados=127.0.0.1:/dados/LOJA1.FDB\nlocal nfes=/nfes/loja1/\n"
-                             "senha banco dados=" + senha + "\ntipo_impressora=2\n"
-                             "LOCAL RELATÓRIOS=/rel\nlocal relatórios ALT=/rel/alt\n";
+    const std::string cp1252 =
+        "[CONFIG]\r\nLocal Banco Dados = 127.0.0.1:/dados/LOJA1.FDB \r\nlocal nfes=/nfes/loja1/\r\n"
+        "senha banco dados=" +
+        senha +
+        "\r\ntipo_impressora=2\r\n"
+        "local relat\xF3rios=/rel\r\nlocal relat\xF3rios alt=/rel/alt\r\n";
+    const std::string utf8 =
+        "\xEF\xBB\xBF[Config]\nlocal banco dados=127.0.0.1:/dados/LOJA1.FDB\nlocal nfes=/nfes/loja1/\n"
+        "senha banco dados=" +
+        senha +
+        "\ntipo_impressora=2\n"
+        "LOCAL RELATÓRIOS=/rel\nlocal relatórios ALT=/rel/alt\n";
     for (const std::string& bytes : {cp1252, utf8}) {
         config("loja1", bytes);
         const TConfigIni c = LerConfigIni("HTTP://Servidor:8080/Loja1", kConfiguracao, bin);
@@ -146,7 +149,8 @@ TEST_F(Instalacao, Messages) {
     const std::string arquivo = raizTexto() + "htdocs/loja1/Config.ini";
     EXPECT_EQ(mensagem([&] { LerConfigIni("http://h/loja1/", kConfiguracao, bin); }), "Caminho inválido " + arquivo);
     config("loja1", "[Config]\nlocal banco dados=x\n");
-    EXPECT_EQ(mensagem([&] { LerConfigIni("http://h/loja1/", kConfiguracao, bin); }), "Caminho nfes inválido " + arquivo);
+    EXPECT_EQ(mensagem([&] { LerConfigIni("http://h/loja1/", kConfiguracao, bin); }),
+              "Caminho nfes inválido " + arquivo);
     config("loja1", "[Config]\nlocal nfes=y\n");
     EXPECT_EQ(mensagem([&] { LerConfigIni("http://h/loja1/", kConfiguracao, bin); }), "Caminho inválido " + arquivo);
     config("loja1", "[Outra]\nlocal banco dados=x\nlocal nfes=y\n");
@@ -160,15 +164,15 @@ TEST_F(Instalacao, RootFromTheSettingOrTheCurrentFolder) {
     config("loja1", "[Config]\nlocal banco dados=x\nlocal nfes=y\n");
     const auto outraPasta = raiz / "programas" / "host";
     std::filesystem::create_directories(outraPasta);
-    EXPECT_EQ(LerConfigIni("http://h/loja1/", ServiceSettings(kChave, "p", raiz.path()), outraPasta).wLocalBancoDados, "x");
+    EXPECT_EQ(LerConfigIni("http://h/loja1/", ServiceSettings(kChave, "p", raiz.path()), outraPasta).wLocalBancoDados,
+              "x");
 
     const auto antes = std::filesystem::current_path();
     std::filesystem::current_path(raiz.path());
     std::string relativo;
     try {
         relativo = LerConfigIni("http://h/loja1/", kConfiguracao, outraPasta).wLocalNFes_;
-    } catch (...) {
-    }
+    } catch (...) {}
     std::filesystem::current_path(antes);
     EXPECT_EQ(relativo, "y");
 }

@@ -45,8 +45,9 @@ TEST(Criptografar, EveryCodeFrom1To255RoundTrips) {
     EXPECT_EQ(e.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     EXPECT_EQ(Criptografar("D", e, kChave), todos);
     for (unsigned semente = 0; semente <= 255; ++semente)
-        EXPECT_EQ(Criptografar("D", CriptografarComSemente("senha çã", kChave, static_cast<std::uint8_t>(semente)), kChave),
-                  "senha çã")
+        EXPECT_EQ(
+            Criptografar("D", CriptografarComSemente("senha çã", kChave, static_cast<std::uint8_t>(semente)), kChave),
+            "senha çã")
             << semente;
 }
 

@@ -166,9 +166,7 @@ public:
     ServidorHttp(const ServidorHttp&) = delete;
     ServidorHttp& operator=(const ServidorHttp&) = delete;
 
-    std::string url(const std::string& caminho) const {
-        return "http://127.0.0.1:" + std::to_string(porta_) + caminho;
-    }
+    std::string url(const std::string& caminho) const { return "http://127.0.0.1:" + std::to_string(porta_) + caminho; }
     std::string corpo() {
         std::lock_guard l(m_);
         return corpo_;
@@ -212,8 +210,8 @@ private:
         *estado = nullptr;
         const unsigned status = static_cast<unsigned>(std::stoi(std::string(url).substr(1)));
         static const char resposta[] = "{\"ok\":true}";
-        MHD_Response* r = MHD_create_response_from_buffer(sizeof resposta - 1, const_cast<char*>(resposta),
-                                                          MHD_RESPMEM_PERSISTENT);
+        MHD_Response* r =
+            MHD_create_response_from_buffer(sizeof resposta - 1, const_cast<char*>(resposta), MHD_RESPMEM_PERSISTENT);
         const MHD_Result res = MHD_queue_response(con, status, r);
         MHD_destroy_response(r);
         return res;

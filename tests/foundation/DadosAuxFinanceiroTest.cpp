@@ -61,7 +61,8 @@ TEST(BaixarCRec, SettlesTheReceivableAndPostsOneCashEntry) {
               "ERTLFF");
     EXPECT_EQ(b.valor("SELECT VALOR || '/' || VALORCAPITAL" + l), "150.0000/150.0000");
     EXPECT_EQ(b.valor("SELECT NROORIGEM || '/' || CODCAIXA || '/' || CODPORTADOR || '/' || CODEMPRESA || '/' ||"
-                      " CODPLANOCONTA || '/' || NROSERIE" + l),
+                      " CODPLANOCONTA || '/' || NROSERIE" +
+                      l),
               "500/1/1/1/7/1");
     EXPECT_EQ(b.valor("SELECT DATA" + l), "10/03/2026");
     EXPECT_EQ(b.valor("SELECT NROLANCTO_PK - NROLANCTO" + l), "0");
@@ -102,8 +103,9 @@ TEST(BaixarCRec, NotesDiscountsAndDatesByTheRules) {
     BancoDadosAux b(kContas);
     Query q(b.tdb.db(), b.tr);
     b.dados().BaixarCRec(nullptr, q, comDesconto);
-    EXPECT_EQ(b.valor("SELECT VALORDESCONTO || '/' || VALORJUROS || '/' || VALOR || '/' || VALORCAPITAL FROM LANCAMENTOS"),
-              "5.0000/2.0000/145.0000/150.0000");
+    EXPECT_EQ(
+        b.valor("SELECT VALORDESCONTO || '/' || VALORJUROS || '/' || VALOR || '/' || VALORCAPITAL FROM LANCAMENTOS"),
+        "5.0000/2.0000/145.0000/150.0000");
 }
 
 TEST(BaixarCRec, WithoutAPaymentDateTakesToday) {
@@ -136,9 +138,10 @@ TEST(PagtoCRec, TwoCarrierSplitsGiveTwoCashEntries) {
     Query q(b.tdb.db(), b.tr);
     b.dados().BaixarCRec(nullptr, q, baixaTotal(500, 150));
     EXPECT_EQ(b.valor("SELECT COUNT(*) FROM LANCAMENTOS"), "2");
-    EXPECT_EQ(b.valor("SELECT LIST(VALOR || ' ' || HISTORICO || ' ' || CODPORTADOR, '; ') FROM"
-                      " (SELECT * FROM LANCAMENTOS ORDER BY VALOR)"),
-              "50.0000 Recebimento da conta 500-2-1234-Maria-Pix 3; 100.0000 Recebimento da conta 500-2-1234-Maria-Cartão 2");
+    EXPECT_EQ(
+        b.valor("SELECT LIST(VALOR || ' ' || HISTORICO || ' ' || CODPORTADOR, '; ') FROM"
+                " (SELECT * FROM LANCAMENTOS ORDER BY VALOR)"),
+        "50.0000 Recebimento da conta 500-2-1234-Maria-Pix 3; 100.0000 Recebimento da conta 500-2-1234-Maria-Cartão 2");
 }
 
 TEST(PagtoCRec, DocumentTextAndMissingDataSet) {
@@ -193,7 +196,7 @@ TEST(InsereLancamento, NullsLotsAndSplits) {
     l.Tipo = "E";
     l.Historico = "teste";
     l.CodCaixa = 1;
-    l.CodPortador = 99;  // no such carrier: written as null
+    l.CodPortador = 99;   // no such carrier: written as null
     l.CodPlanoConta = 7;  // plan account of kind "P": the entry is split
     l.CodCentCusto = 4;
     l.ValorJuros = 3;
@@ -209,8 +212,9 @@ TEST(InsereLancamento, NullsLotsAndSplits) {
     EXPECT_EQ(b.valor("SELECT NROACERTO" + w), "5");
     EXPECT_EQ(b.valor("SELECT NROCOBRANCA" + w, true), "<null>");
     EXPECT_EQ(b.valor("SELECT RESIDENCIAL || COMERCIAL || BOXGARAGEM || DEPOSITO" + w), "FFFF");
-    EXPECT_EQ(b.valor("SELECT NROLANCTO || '/' || CODPLANOCONTA || '/' || CODCENTCUSTO || '/' || VALOR FROM DESDOBRAMENTOS"),
-              "11/7/4/80.0000");
+    EXPECT_EQ(
+        b.valor("SELECT NROLANCTO || '/' || CODPLANOCONTA || '/' || CODCENTCUSTO || '/' || VALOR FROM DESDOBRAMENTOS"),
+        "11/7/4/80.0000");
     // A payment of an accounts-payable origin is not split.
     l.Origem = "P";
     l.NroOrigem = 3;
@@ -248,7 +252,8 @@ TEST(TContasReceber, AbatementsAddUpdateSumAndRemove) {
     cr.AdicionarAbatimento(TValoresConta().SetNroLancto(500).SetValDesconto(Currency{}));  // discount 0: nothing
     EXPECT_EQ(b.valor("SELECT COUNT(*) FROM CONTASRECEBER_ABAT"), "0");
     cr.AdicionarAbatimento(TValoresConta().SetNroLancto(500).SetValDesconto(Currency::parse("10")).SetMotivo("a"))
-        .AdicionarAbatimento(TValoresConta().SetNroLancto(500).SetValDesconto(Currency::parse("4")).SetOrigem("D").SetNroOrigem(8))
+        .AdicionarAbatimento(
+            TValoresConta().SetNroLancto(500).SetValDesconto(Currency::parse("4")).SetOrigem("D").SetNroOrigem(8))
         .AdicionarAbatimento(TValoresConta().SetNroLancto(500).SetValDesconto(Currency::parse("2.5")).SetOrigem("X"));
     // Same receivable, origin and origin number: updated.
     cr.AdicionarAbatimento(TValoresConta().SetNroLancto(500).SetValDesconto(Currency::parse("12")).SetMotivo("b"));

@@ -54,13 +54,13 @@ TEST(SQLManifAberto, LoadedAgainstSold) {
          std::string(kManifesto) + venda(200, "10", "NROMANIFESTO, SITUACAO", "900, 'C'"), "Aberto", "Aberto"},
         {"a denied document does not load", std::string(kManifesto) + "UPDATE VENDAS SET SITUACAO = 'G';", "Fechado",
          "Fechado"},
-        {"a reload adds to the load",
-         std::string(kManifesto) + venda(200, "12") + venda(300, "5", "NRORECARGA", "900"), "Aberto", "Aberto"},
+        {"a reload adds to the load", std::string(kManifesto) + venda(200, "12") + venda(300, "5", "NRORECARGA", "900"),
+         "Aberto", "Aberto"},
         {"another company's sale does not count",
          std::string(kManifesto) + venda(200, "10") + "UPDATE VENDAS SET CODEMPRESA = 2 WHERE NROVENDA = 200;",
          "Aberto", "Aberto"},
-        {"series 90 sales are left out of the first query", std::string(kManifesto) + venda(200, "10", "NROMANIFESTO, NROSERIE", "900, 90"),
-         "Aberto", "Fechado"},
+        {"series 90 sales are left out of the first query",
+         std::string(kManifesto) + venda(200, "10", "NROMANIFESTO, NROSERIE", "900, 90"), "Aberto", "Fechado"},
     };
     for (const Caso& c : casos) {
         BancoDadosAux b(c.fixture);
@@ -76,14 +76,14 @@ TEST(SQLManifAberto, ExchangesSellerSeries90AndTheCurrentSale) {
         INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE) VALUES (1, 1, 10, 2);
     )");
     EXPECT_EQ(estado(b).aberto, "Aberto");
-    EXPECT_EQ(estado(b, "", true).aberto, "Fechado");           // 8 sold + 2 exchanged
-    EXPECT_EQ(estado(b, "6", true).aberto, "Fechado");          // seller 6 loaded nothing
+    EXPECT_EQ(estado(b, "", true).aberto, "Fechado");   // 8 sold + 2 exchanged
+    EXPECT_EQ(estado(b, "6", true).aberto, "Fechado");  // seller 6 loaded nothing
     EXPECT_EQ(estado(b, " 5 ", true).aberto, "Fechado");
     EXPECT_EQ(estado(b, "", false, false, 201).aberto, "Fechado");  // the current sale counts, whatever its manifest
     b.tdb.load("UPDATE VENDAS SET NROMANIFESTO = 900 WHERE NROVENDA = 201;");
-    EXPECT_EQ(estado(b, "", false, false).aberto, "Aberto");    // series 90 left out
+    EXPECT_EQ(estado(b, "", false, false).aberto, "Aberto");  // series 90 left out
     EXPECT_EQ(estado(b, "", false, true).aberto, "Fechado");
-    b.tdb.load("UPDATE PEDIDOS SET SITUACAO = 4;");             // a cancelled order's exchanges do not count
+    b.tdb.load("UPDATE PEDIDOS SET SITUACAO = 4;");  // a cancelled order's exchanges do not count
     EXPECT_EQ(estado(b, "", true, false).aberto, "Aberto");
 }
 
@@ -96,7 +96,8 @@ TEST(SQLManifAberto, SellerCodeMustBeDigits) {
 TEST(SQLManifAbertoProduto, ProductInAnOpenManifest) {
     BancoDadosAux b(std::string(kManifesto) + R"(
         INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE) VALUES (100, 2, 20, 4);
-    )" + venda(200, "5") + "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE) VALUES (200, 2, 20, 4);");
+    )" + venda(200, "5") +
+                    "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, QTDE) VALUES (200, 2, 20, 4);");
     EXPECT_TRUE(b.dados().SQLManifAbertoProduto("10"));
     EXPECT_FALSE(b.dados().SQLManifAbertoProduto("20"));
     EXPECT_FALSE(b.dados().SQLManifAbertoProduto("30"));

@@ -45,7 +45,8 @@ TEST(ProxCod, RulesOfTheRanges) {
          10},
         {"no generator without the flag", "INSERT INTO VENDAS (NROVENDA) VALUES (5);", "VENDAS", "NROVENDA", false, 6},
         {"no generator with an integration seller",
-         config("2.0", 7) + "INSERT INTO VENDAS (NROVENDA) VALUES (5); ALTER SEQUENCE GEN_VENDAS_NROVENDA RESTART WITH 100;",
+         config("2.0", 7) +
+             "INSERT INTO VENDAS (NROVENDA) VALUES (5); ALTER SEQUENCE GEN_VENDAS_NROVENDA RESTART WITH 100;",
          "VENDAS", "NROVENDA", true, 6},
         {"highest + 1", "INSERT INTO VENDAS (NROVENDA) VALUES (5); INSERT INTO VENDAS (NROVENDA) VALUES (9);", "VENDAS",
          "NROVENDA", false, 10},
@@ -70,16 +71,16 @@ TEST(ProxCod, RulesOfTheRanges) {
              "INSERT INTO PEDIDOS (NROPEDIDO) VALUES (1000005);",
          "PEDIDOS", "NROPEDIDO", false, 1000006},
         {"old version, company block 3, empty",
-         std::string(kIntegracao) + config("1.5", 0) + "UPDATE EMPRESAS SET FAIXACODIGO = 3;", "CLIENTES",
-         "CODCLIENTE", false, 3000001},
+         std::string(kIntegracao) + config("1.5", 0) + "UPDATE EMPRESAS SET FAIXACODIGO = 3;", "CLIENTES", "CODCLIENTE",
+         false, 3000001},
         {"old version, company block 3, within the block",
          std::string(kIntegracao) + config("1.5", 0) +
              "UPDATE EMPRESAS SET FAIXACODIGO = 3; INSERT INTO CLIENTES (CODCLIENTE) VALUES (3000010);"
              "INSERT INTO CLIENTES (CODCLIENTE) VALUES (4000001);",
          "CLIENTES", "CODCLIENTE", false, 3000011},
         {"old version orders also by company block",
-         std::string(kIntegracao) + config("1.5", 0) + "UPDATE EMPRESAS SET FAIXACODIGO = 2;", "PEDIDOS",
-         "NROPEDIDO", false, 2000001},
+         std::string(kIntegracao) + config("1.5", 0) + "UPDATE EMPRESAS SET FAIXACODIGO = 2;", "PEDIDOS", "NROPEDIDO",
+         false, 2000001},
         {"SMALLINT column above 32000 without upper bound",
          std::string(kIntegracao) + config("2.0", 5) + "INSERT INTO TRANSPORTADORAS (CODTRANSP) VALUES (12);",
          "TRANSPORTADORAS", "CODTRANSP", false, 32001},
@@ -111,13 +112,11 @@ TEST(ProxCod, SellerLimitAndUnknownColumns) {
     try {
         b.dados().ProxCod("VENDAS", "NROVENDA");
         FAIL();
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "Código estrapola o máximo de vendedores 199");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "Código estrapola o máximo de vendedores 199"); }
     EXPECT_EQ(b.valor("SELECT COUNT(*) FROM NUMERACAO_CODIGOS"), "0");
     // Names go into the SQL text, so only the fixed list is numbered.
-    for (const auto& [t, c] : {std::pair{"VENDAS", "CODCLIENTE"}, {"VENDAS; DELETE FROM VENDAS", "NROVENDA"},
-                               {"CONFIG", "NROEMPRESA"}}) {
+    for (const auto& [t, c] :
+         {std::pair{"VENDAS", "CODCLIENTE"}, {"VENDAS; DELETE FROM VENDAS", "NROVENDA"}, {"CONFIG", "NROEMPRESA"}}) {
         try {
             b.dados().ProxCod(t, c);
             ADD_FAILURE() << t;
@@ -143,7 +142,8 @@ TEST(ProxCod, RepeatedCallsNeverRepeatACodeAndSeeTheCallersRows) {
 }
 
 TEST(ProxCod, TwentyConcurrentCallsGiveTwentyDistinctCodes) {
-    testsupport::TestDatabase tdb(std::string(testsupport::kInstalacaoBase) + "INSERT INTO VENDAS (NROVENDA) VALUES (100);");
+    testsupport::TestDatabase tdb(std::string(testsupport::kInstalacaoBase) +
+                                  "INSERT INTO VENDAS (NROVENDA) VALUES (100);");
     constexpr int kChamadas = 20;
     std::vector<std::int32_t> codigos(kChamadas);
     std::vector<std::string> erros(kChamadas);
@@ -160,9 +160,7 @@ TEST(ProxCod, TwentyConcurrentCallsGiveTwentyDistinctCodes) {
                 // Holding the caller's transaction open must not let another call take the same code.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 tr.rollback();
-            } catch (const std::exception& e) {
-                erros[static_cast<std::size_t>(i)] = e.what();
-            }
+            } catch (const std::exception& e) { erros[static_cast<std::size_t>(i)] = e.what(); }
         });
     }
     for (auto& t : threads) t.join();

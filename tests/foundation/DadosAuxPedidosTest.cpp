@@ -28,8 +28,9 @@ constexpr const char* kVenda = R"(
     INSERT INTO LOTES_MOV (NROMOV, NROPEDIDO, NROTROCA) VALUES (1, 1, 55);
 )";
 
-const char* kEstados = "SELECT LIST(NROPEDIDO || ':' || COALESCE(SITUACAO, '-') || ':' || COALESCE(NROVENDA, '-') || ':' ||"
-                       " COALESCE(DATAFINALIZACAO, '-'), ' ') FROM (SELECT * FROM PEDIDOS ORDER BY NROPEDIDO)";
+const char* kEstados =
+    "SELECT LIST(NROPEDIDO || ':' || COALESCE(SITUACAO, '-') || ':' || COALESCE(NROVENDA, '-') || ':' ||"
+    " COALESCE(DATAFINALIZACAO, '-'), ' ') FROM (SELECT * FROM PEDIDOS ORDER BY NROPEDIDO)";
 
 TEST(Cancelar_Devolver_Venda, CancellingATwoOrderSaleRemovesTheLinksAndCancelsBoth) {
     BancoDadosAux b(kVenda);
@@ -37,7 +38,8 @@ TEST(Cancelar_Devolver_Venda, CancellingATwoOrderSaleRemovesTheLinksAndCancelsBo
     EXPECT_EQ(b.valor(kEstados), "1:4:-:- 2:4:-:- 3:1:-:-");
     EXPECT_EQ(b.valor("SELECT COUNT(*) FROM PED_PRODS_VENDS"), "0");
     EXPECT_EQ(b.valor("SELECT COALESCE(NROPEDIDO, -1) FROM VENDAS_SERVS"), "-1");
-    EXPECT_EQ(b.valor("SELECT SITUACAO || COALESCE(NROVENDA, '-') || COALESCE(NROITEM, '-') FROM ORDENSSERVICO"), "A--");
+    EXPECT_EQ(b.valor("SELECT SITUACAO || COALESCE(NROVENDA, '-') || COALESCE(NROITEM, '-') FROM ORDENSSERVICO"),
+              "A--");
     EXPECT_EQ(b.valor("SELECT NROMOVIMENT FROM VENDAS_PRODS", true), "<null>");
     EXPECT_EQ(b.valor("SELECT NROTROCA FROM LOTES_MOV", true), "<null>");
 }
@@ -71,8 +73,9 @@ TEST(Cancelar_Devolver_Venda, ReleasedOrdersTakeTheirStateAgain) {
 }
 
 TEST(Cancelar_Devolver_Venda, ProfileKeepsServiceOrdersFinished) {
-    BancoDadosAux b(std::string(kVenda) +
-                    "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilOrdemServicoFechadaNaDevolucao', 50);");
+    BancoDadosAux b(
+        std::string(kVenda) +
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilOrdemServicoFechadaNaDevolucao', 50);");
     b.dados().Cancelar_Devolver_Venda(900, "", nullptr, TDevolCancPedido::deCancelar);
     EXPECT_EQ(b.valor("SELECT SITUACAO FROM ORDENSSERVICO"), "F");
 }

@@ -63,8 +63,9 @@ TEST_F(DadosAuxTest, ProfilesFollowTheInstallationData) {
         EXPECT_TRUE(dados.EmpresaSelecionada(dados.ListaPerfil("PerfilVarel")));
     }
     // Moving the installation from one list to the other switches the flags.
-    tdb.load("DELETE FROM PERFIS_INSTALACAO WHERE NROEMPRESA = 38;"
-             "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilCorvan', 38);");
+    tdb.load(
+        "DELETE FROM PERFIS_INSTALACAO WHERE NROEMPRESA = 38;"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilCorvan', 38);");
     tr.commit();
     tr.start();
     TDadosAux dados(tdb.db(), tr);
@@ -80,10 +81,17 @@ TEST_F(DadosAuxTest, ModulesAreFoundWithoutRegardToCase) {
         bool on;
     };
     const Case cases[] = {
-        {"Configurador Fiscal", true}, {"CONFIGURADOR FISCAL", true}, {"configurador fiscal", true},
-        {"ROMANEIOS", true},           {"romaneios", true},           {"Promoções", true},
-        {"PROMOÇÕES", true},           {"Configurador", false},       {"Configurador Fiscal ", false},
-        {"Banco de dados - Documentos", false}, {"", false},
+        {"Configurador Fiscal", true},
+        {"CONFIGURADOR FISCAL", true},
+        {"configurador fiscal", true},
+        {"ROMANEIOS", true},
+        {"romaneios", true},
+        {"Promoções", true},
+        {"PROMOÇÕES", true},
+        {"Configurador", false},
+        {"Configurador Fiscal ", false},
+        {"Banco de dados - Documentos", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(dados.ModuloDisponivel(c.modulo), c.on) << '"' << c.modulo << '"';
 }
@@ -114,8 +122,9 @@ TEST(ModulosListTest, SortedAndUnsortedLookups) {
 class SemConfigTest : public DadosAuxTest {
 protected:
     SemConfigTest()
-        : DadosAuxTest("INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilVarel', 5);"
-                       "INSERT INTO EMPRESAS (CODEMPRESA) VALUES (1);") {}
+        : DadosAuxTest(
+              "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilVarel', 5);"
+              "INSERT INTO EMPRESAS (CODEMPRESA) VALUES (1);") {}
 };
 
 TEST_F(SemConfigTest, MissingConfigRowReadsAsZeroAndEmpty) {
@@ -136,8 +145,9 @@ TEST_F(SemConfigTest, MissingConfigRowReadsAsZeroAndEmpty) {
 class EmpresaInexistenteTest : public DadosAuxTest {
 protected:
     EmpresaInexistenteTest()
-        : DadosAuxTest("INSERT INTO CONFIG (NROEMPRESA, CODEMPRESA_EMP) VALUES (7, 9);"
-                       "INSERT INTO EMPRESAS (CODEMPRESA) VALUES (1);") {}
+        : DadosAuxTest(
+              "INSERT INTO CONFIG (NROEMPRESA, CODEMPRESA_EMP) VALUES (7, 9);"
+              "INSERT INTO EMPRESAS (CODEMPRESA) VALUES (1);") {}
 };
 
 TEST_F(EmpresaInexistenteTest, WorkingCompanyThatDoesNotExistGivesZero) {
@@ -163,8 +173,9 @@ namespace {
 // With the document-store module on, the data-access object makes the store beside the main
 // database (first call) and opens it again (later calls), ready to keep documents.
 TEST(DadosAuxDocumentosTest, TheStoreComesWithItsModule) {
-    testsupport::TestDatabase tdb("INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
-                                  "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Banco de dados - Documentos');");
+    testsupport::TestDatabase tdb(
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Banco de dados - Documentos');");
     const auto loja = quenzo::NomeBancoDocumentos(tdb.path().string());
     for (int vez = 0; vez < 2; ++vez) {
         Transaction tr(tdb.db());

@@ -18,9 +18,9 @@ constexpr const char* kClasses = R"(
 
 std::string item(int nro, int produto, const char* sittrib, double total, int classe, double impAprox, double aliq) {
     return "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, SITTRIB, VALTOTAL, CODCLASSFISCAL,"
-           " VALIMPOSTO_APROX, ALIQUOTA_APROX) VALUES (1, " + std::to_string(nro) + ", " + std::to_string(produto) +
-           ", '" + sittrib + "', " + std::to_string(total) + ", " + std::to_string(classe) + ", " +
-           std::to_string(impAprox) + ", " + std::to_string(aliq) + ");";
+           " VALIMPOSTO_APROX, ALIQUOTA_APROX) VALUES (1, " +
+           std::to_string(nro) + ", " + std::to_string(produto) + ", '" + sittrib + "', " + std::to_string(total) +
+           ", " + std::to_string(classe) + ", " + std::to_string(impAprox) + ", " + std::to_string(aliq) + ");";
 }
 
 TEST(MsgTributosConsFinal, TextWithBrazilianSeparators) {
@@ -69,7 +69,8 @@ TEST(MsgTributosConsFinal, RefusesAnItemWithoutRatesWhenTheSaleCarriesThem) {
 
 TEST(MsgTributosConsFinal, NoRefusalForTheExemptNcmOrASaleWithoutApproximateTaxes) {
     {
-        BancoDadosAux b(std::string(kClasses) + item(1, 10, "000", 60, 5, 7.4, 12.34) + item(2, 11, "000", 40, 7, 0, 0));
+        BancoDadosAux b(std::string(kClasses) + item(1, 10, "000", 60, 5, 7.4, 12.34) +
+                        item(2, 11, "000", 40, 7, 0, 0));
         platform::db::Query q(b.tdb.db(), b.tr);
         EXPECT_EQ(b.dados().MsgTributosConsFinal(1, q), "Trib aprox R$:   7,40 Federal Fonte: IBPT");
     }

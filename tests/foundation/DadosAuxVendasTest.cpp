@@ -54,16 +54,15 @@ TEST(ValidaVendaMinimaMultipla, RulesByProductGroupSubgroupAndFamily) {
         {"no rule", item(1, 10, "1"), tvmMinima, ""},
         {"minimum 12 and 11.996 both give 12.00", regra(1, "MI", "CODPRODUTO='10'", "12") + item(1, 10, "11.996"),
          tvmMinima, ""},
-        {"minimum 12 and 11.99", regra(1, "MI", "CODPRODUTO='10'", "12") + item(1, 10, "11.99"), tvmMinima,
-         kMinimo10},
-        {"rules of the other kind do not count", regra(1, "MU", "CODPRODUTO='10'", "12") + item(1, 10, "5"),
-         tvmMinima, ""},
+        {"minimum 12 and 11.99", regra(1, "MI", "CODPRODUTO='10'", "12") + item(1, 10, "11.99"), tvmMinima, kMinimo10},
+        {"rules of the other kind do not count", regra(1, "MU", "CODPRODUTO='10'", "12") + item(1, 10, "5"), tvmMinima,
+         ""},
         {"multiple 6 and 18", regra(1, "MU", "CODPRODUTO='10'", "6") + item(1, 10, "18"), tvmMultipla, ""},
         {"multiple 6 and 20", regra(1, "MU", "CODPRODUTO='10'", "6") + item(1, 10, "20"), tvmMultipla,
          "O produto 10 possui regra de venda múltipla e a quantidade da venda não confere! \r\n"
          "Regras: Produto - 10 Múltiplo - 6"},
-        {"multiple of a fraction is exact", regra(1, "MU", "CODPRODUTO='10'", "0.1") + item(1, 10, "0.3"),
-         tvmMultipla, ""},
+        {"multiple of a fraction is exact", regra(1, "MU", "CODPRODUTO='10'", "0.1") + item(1, 10, "0.3"), tvmMultipla,
+         ""},
         {"unit CX does not apply to UN", regra(1, "MI", "CODPRODUTO='10'", "12", "CX") + item(1, 10, "1"), tvmMinima,
          ""},
         {"group total leaves out products with own rules",
@@ -128,8 +127,9 @@ TEST(VerificaBloqueioProdutos, MessagesAsTheSystemWritesThem) {
         std::string fixture;
         std::string esperado;
     };
-    const std::string dois = "Você não pode finalizar este registro, pois contém itens bloqueados, conforme regra de "
-                             "bloqueio. Abaixo estão os produtos seguidos de seus códigos de bloqueio: \r";
+    const std::string dois =
+        "Você não pode finalizar este registro, pois contém itens bloqueados, conforme regra de "
+        "bloqueio. Abaixo estão os produtos seguidos de seus códigos de bloqueio: \r";
     const Caso casos[] = {
         {"module off",
          std::string(kBloqueios) + item(1, 10, "1") +
@@ -139,7 +139,8 @@ TEST(VerificaBloqueioProdutos, MessagesAsTheSystemWritesThem) {
          "O produto 10  está bloqueado conforme regra de bloqueio de código  3"},
         {"two blocked items", std::string(kBloqueios) + item(1, 10, "1") + item(2, 20, "1") + item(3, 30, "1"),
          dois + "10 - 3; 30 - 4"},
-        {"kind or model that does not match", std::string(kBloqueios) + item(1, 30, "1") + "UPDATE PEDIDOS SET NROMANIFESTO = 7;", ""},
+        {"kind or model that does not match",
+         std::string(kBloqueios) + item(1, 30, "1") + "UPDATE PEDIDOS SET NROMANIFESTO = 7;", ""},
         {"a block for seller 5 is preferred",
          std::string(kBloqueios) + item(1, 10, "1") +
              "INSERT INTO BLOQPRODS (CODBLOQUEIO) VALUES (9);"
@@ -148,16 +149,19 @@ TEST(VerificaBloqueioProdutos, MessagesAsTheSystemWritesThem) {
          "O produto 10  está bloqueado conforme regra de bloqueio de código  9"},
         {"a block for another client",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Bloqueio de Produtos');"
-         "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO, CODCLIENTE) VALUES (6, 11);" + item(1, 10, "1"),
+         "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO, CODCLIENTE) VALUES (6, 11);" +
+             item(1, 10, "1"),
          ""},
         {"a block without lines covers every product",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Bloqueio de Produtos');"
-         "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO, CODREDE) VALUES (6, 3);" + item(1, 20, "1"),
+         "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO, CODREDE) VALUES (6, 3);" +
+             item(1, 20, "1"),
          "O produto 20  está bloqueado conforme regra de bloqueio de código  6"},
         {"group and subgroup must both match",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Bloqueio de Produtos');"
          "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO) VALUES (6);"
-         "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODGRUPO, CODSUBGRUPO) VALUES (6, 1, 12);" + item(1, 20, "1"),
+         "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODGRUPO, CODSUBGRUPO) VALUES (6, 1, 12);" +
+             item(1, 20, "1"),
          ""},
         {"with the AND rule every criterion of the line must match",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Bloqueio de Produtos');"
@@ -165,13 +169,15 @@ TEST(VerificaBloqueioProdutos, MessagesAsTheSystemWritesThem) {
          "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO) VALUES (6);"
          "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODFAMILIA, CODMARCA) VALUES (6, 100, 9);"
          "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO) VALUES (7);"
-         "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODFAMILIA, CODMARCA) VALUES (7, 100, 8);" + item(1, 20, "1"),
+         "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODFAMILIA, CODMARCA) VALUES (7, 100, 8);" +
+             item(1, 20, "1"),
          "O produto 20  está bloqueado conforme regra de bloqueio de código  7"},
         {"with the AND rule a subgroup without its group covers nothing",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Bloqueio de Produtos');"
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Bloqueio de Produtos Regra E na Mesma Linha');"
          "INSERT INTO BLOQPRODS_PARA (CODBLOQUEIO) VALUES (6);"
-         "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODSUBGRUPO) VALUES (6, 11);" + item(1, 20, "1"),
+         "INSERT INTO BLOQPRODS_CONFIG (CODBLOQUEIO, CODSUBGRUPO) VALUES (6, 11);" +
+             item(1, 20, "1"),
          ""},
     };
     for (const Caso& c : casos) {

@@ -258,10 +258,10 @@ TEST(DadosDocumentosServidor, WrongPasswordIsReportedAndCreatesNothing) {
 
 TEST(DadosDocumentosServidor, StoppedServerIsReportedAndCreatesNothing) {
     testsupport::TempDir dir("docsrv");
-    ConnectionParams principal{.database = "127.0.0.1/" + std::to_string(testsupport::freeLoopbackPort()) + ":" +
-                                           (dir / "LOJA.fdb").string(),
-                               .user = "SYSDBA",
-                               .password = "x"};
+    ConnectionParams principal{
+        .database = "127.0.0.1/" + std::to_string(testsupport::freeLoopbackPort()) + ":" + (dir / "LOJA.fdb").string(),
+        .user = "SYSDBA",
+        .password = "x"};
     TDadosDocumentos docs;
     EXPECT_TRUE(falhaCom(docs, principal, platform::db::gds::networkError));
     EXPECT_FALSE(fs::exists(dir / "LOJA_DOC.fdb"));

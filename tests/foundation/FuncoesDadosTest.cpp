@@ -45,8 +45,7 @@ TEST_F(FuncoesDadosTest, SupervisorAndManagerOfASalesperson) {
         {2, 11, 0},   // not a supervisor: no manager
         {3, 0, 0},    // nulls
         {99, 0, 0},   // no row
-        {0, 0, 0},
-        {-1, 0, 0},
+        {0, 0, 0},   {-1, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodSupervisor(c.vendedor, ds), c.supervisor) << c.vendedor;
@@ -61,13 +60,14 @@ TEST_F(FuncoesDadosTest, MedicineLotControl) {
         bool controla;
     };
     const Case cases[] = {
-        {100, 0, true},   {100, -1, true}, {100, 1, true},  {100, 2, false}, {100, 3, false},
-        {100, 99, false},  // stock type without a row
-        {101, 0, false},  {101, 1, false}, {102, 0, false},  // null reads "N"
-        {103, 1, false},  {999, 0, false},
+        {100, 0, true},  {100, -1, true}, {100, 1, true},
+        {100, 2, false}, {100, 3, false}, {100, 99, false},  // stock type without a row
+        {101, 0, false}, {101, 1, false}, {102, 0, false},   // null reads "N"
+        {103, 1, false}, {999, 0, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ControlaLoteMedicamento(c.produto, c.tipoEstoque, ds), c.controla) << c.produto << "/" << c.tipoEstoque;
+        EXPECT_EQ(ControlaLoteMedicamento(c.produto, c.tipoEstoque, ds), c.controla)
+            << c.produto << "/" << c.tipoEstoque;
         EXPECT_FALSE(ds.isOpen());
     }
 }
@@ -86,8 +86,9 @@ TEST_F(FuncoesDadosTest, SslConfigurationOfACompany) {
 }
 
 TEST_F(FuncoesDadosTest, EmptyFieldAndClearedParameters) {
-    tdb.load("INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (50, '   ');"
-             "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (51, ' Ana ');");
+    tdb.load(
+        "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (50, '   ');"
+        "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (51, ' Ana ');");
     ds.setSql("SELECT NOME FROM VENDEDORES WHERE CODVENDEDOR = :COD");
     struct Case {
         std::int32_t cod;
@@ -130,8 +131,9 @@ protected:
 
     std::vector<std::string> reservas() {
         Query q(tdb.db(), tr);
-        q.setSql("SELECT NROPEDIDO, CODPRODUTO, QUANTIDADE, CODTIPOESTOQUE, DATA FROM MOV_RESERVA_PRODUTO"
-                 " ORDER BY NROPEDIDO, CODPRODUTO, QUANTIDADE");
+        q.setSql(
+            "SELECT NROPEDIDO, CODPRODUTO, QUANTIDADE, CODTIPOESTOQUE, DATA FROM MOV_RESERVA_PRODUTO"
+            " ORDER BY NROPEDIDO, CODPRODUTO, QUANTIDADE");
         std::vector<std::string> out;
         for (Query& r : q.rows()) {
             out.push_back(r.field("NROPEDIDO").asString() + "/" + r.field("CODPRODUTO").asString() + "/" +

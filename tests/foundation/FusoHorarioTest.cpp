@@ -55,8 +55,10 @@ TEST(TFusoHorario, GivesLocalTimeOfBrazilianZones) {
 TEST(TFusoHorario, NowFollowsTheConfiguredZoneWhateverTheHostZone) {
     // None of these zones has had daylight saving since 2019.
     const std::vector<std::pair<std::string, hours>> casos = {
-        {"America/Noronha", hours(-2)}, {"America/Sao_Paulo", hours(-3)},
-        {"America/Manaus", hours(-4)}, {"America/Rio_Branco", hours(-5)},
+        {"America/Noronha", hours(-2)},
+        {"America/Sao_Paulo", hours(-3)},
+        {"America/Manaus", hours(-4)},
+        {"America/Rio_Branco", hours(-5)},
     };
     for (const auto& [nome, deslocamento] : casos) {
         TFusoHorario fuso(nome);
@@ -100,7 +102,8 @@ struct CasoConversao {
 TEST(TFusoHorario, ToLocalTimeTakesServerTimeToTheConfiguredZone) {
     const std::vector<CasoConversao> casos = {
         // A server at UTC-3 in São Paulo: unchanged; Manaus one hour earlier.
-        {"America/Sao_Paulo", "America/Sao_Paulo", makeTimestamp(2024, 3, 10, 14, 30), makeTimestamp(2024, 3, 10, 14, 30)},
+        {"America/Sao_Paulo", "America/Sao_Paulo", makeTimestamp(2024, 3, 10, 14, 30),
+         makeTimestamp(2024, 3, 10, 14, 30)},
         {"America/Sao_Paulo", "America/Manaus", makeTimestamp(2024, 3, 10, 14, 30), makeTimestamp(2024, 3, 10, 13, 30)},
         {"Etc/GMT+3", "America/Manaus", makeTimestamp(2024, 3, 10, 14, 30), makeTimestamp(2024, 3, 10, 13, 30)},
         // Daylight saving on the server side counts.

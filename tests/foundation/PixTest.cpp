@@ -94,8 +94,7 @@ TEST(LimparTextoPix, ReplacesAccentsAndDeletesSymbols) {
         // Letters outside the list keep their accent.
         {"Três Irmãos Ltda ê û Ê", true, "Três Irmaos Ltda ê û Ê"},
         {"<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£ØƒªºÀ¿®½¼ßµþýÝ", true, "A"},
-        {"<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£ØƒªºÀ¿®½¼ßµþýÝ", false,
-         "<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£ØƒªºA¿®½¼ßµþýÝ"},
+        {"<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£ØƒªºÀ¿®½¼ßµþýÝ", false, "<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆø£ØƒªºA¿®½¼ßµþýÝ"},
         {"Irmãos & Cia (filial)", true, "Irmaos  Cia filial"},
         {"D'Ávila - Comércio/ME\\", true, "D'Avila - Comercio/ME\\"},
         {"", true, ""},
@@ -151,8 +150,8 @@ TEST(GerarChavePix, MatchesPayloadBuiltByHand) {
 }
 
 TEST(GerarChavePix, WritesOptionalFieldsAndKeepsLatin1Letters) {
-    auto chave = GerarChavePix("fulano@example.com", "Confeitaria Três Irmãs", "São José dos Campos", 0.5,
-                               "VEN1SERIE2", "Pedido 77", "88100000");
+    auto chave = GerarChavePix("fulano@example.com", "Confeitaria Três Irmãs", "São José dos Campos", 0.5, "VEN1SERIE2",
+                               "Pedido 77", "88100000");
     // CRC over the Latin-1 bytes of the text, as the QR code carries it.
     EXPECT_EQ(chave.hash,
               "00020126530014BR.GOV.BCB.PIX0118fulano@example.com0209Pedido 77"

@@ -31,9 +31,7 @@ std::string faultOf(const platform::soap::Operation& op) {
         platform::soap::Arguments args;
         for (const auto& p : op.parameters) args.push_back(platform::soap::emptyValue(p.type));
         op.handler(args);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
     return "";
 }
 

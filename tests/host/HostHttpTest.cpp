@@ -47,9 +47,7 @@ protected:
             const auto call = platform::soap::decodeEnvelope(r.body);
             if (call.operation != "Fault") return "";
             return call.element("faultstring")->second.value_or("");
-        } catch (...) {
-            return "";
-        }
+        } catch (...) { return ""; }
     }
     static std::string returnOf(const HttpResult& r) {
         const auto call = platform::soap::decodeEnvelope(r.body);
@@ -115,8 +113,7 @@ TEST_F(HostHttpTest, AcceptsTheEnvelopeShapesClientsSend) {
          envelope("<ProcessarNota>" + bare + "</ProcessarNota>"), "\"\""},
         {"parameters in another order", "/quenzo/soap/IPravik",
          envelope("<ProcessarNota>" + reordered + "</ProcessarNota>"), "\"urn:PravikIntf-IPravik#ProcessarNota\""},
-        {"no interface in the path", "/quenzo/soap",
-         envelope("<ProcessarNota>" + bare + "</ProcessarNota>", ""), ""},
+        {"no interface in the path", "/quenzo/soap", envelope("<ProcessarNota>" + bare + "</ProcessarNota>", ""), ""},
         {"SOAP encoding references", "/quenzo/soap/IPravik",
          envelope("<ProcessarNota><pUsuario href=\"#id0\"/></ProcessarNota><multiRef id=\"id0\">u</multiRef>"), ""},
     };
@@ -185,8 +182,8 @@ TEST_F(HostHttpTest, BadRequestsGetAFaultOrA4xxAndSayWhy) {
         {"library answering nothing", "GET", "/probe/silent", "", "", 500, "não respondeu"},
     };
     for (const auto& c : cases) {
-        const auto r = client.request(c.method, url(c.path), c.body,
-                                      {"Content-Type: text/xml", "SOAPAction: " + c.action});
+        const auto r =
+            client.request(c.method, url(c.path), c.body, {"Content-Type: text/xml", "SOAPAction: " + c.action});
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.body;
         const std::string said = r.contentType.rfind("text/xml", 0) == 0 ? faultOf(r) : r.body;
         EXPECT_NE(said.find(c.says), std::string::npos) << c.name << "\n" << r.body;
@@ -198,7 +195,8 @@ TEST_F(HostHttpTest, BadRequestsGetAFaultOrA4xxAndSayWhy) {
 // A body sent in chunks, without a declared length, gets the same 413 as a declared one once it
 // passes the limit; the connection is closed after it, and a small chunked body is served.
 TEST_F(HostHttpTest, ChunkedBodyOverTheLimitIsRefused) {
-    const std::string big = envelope("<ProcessarNota><pURL>" + std::string(4 * kMaxBody, 'x') + "</pURL></ProcessarNota>");
+    const std::string big =
+        envelope("<ProcessarNota><pURL>" + std::string(4 * kMaxBody, 'x') + "</pURL></ProcessarNota>");
     const auto refused = client.post(url("/quenzo/soap/IPravik"), big, {"Transfer-Encoding: chunked"});
     EXPECT_EQ(refused.status, 413);
     EXPECT_NE(refused.body.find("excede o limite"), std::string::npos) << refused.body;

@@ -93,7 +93,8 @@ TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
     fs::permissions(dir / "bin/erp-host", fs::perms::owner_all);
     std::ofstream(dir / "bin/service.ini") << "[Service]\nOutsideCallTimeoutMilliseconds=dez\n";
     fs::permissions(dir / "bin/service.ini", fs::perms::owner_read | fs::perms::owner_write);
-    std::ofstream(dir / "erp-host.json") << R"({"port":0,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})";
+    std::ofstream(dir / "erp-host.json") << R"({"port":0,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) +
+                                                R"("}})";
     const auto [code, output] = runHost(dir / "erp-host.json", dir / "bin/erp-host");
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("OutsideCallTimeoutMilliseconds"), std::string::npos) << output;

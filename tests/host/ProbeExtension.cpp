@@ -45,8 +45,8 @@ void serve(const platform::http::Request& request, platform::http::Response& res
     if (request.pathInfo == "/request") {
         response.contentType = "text/plain";
         response.body = request.method + "\n" + request.scriptName + "\n" + request.pathInfo + "\n" +
-                        request.queryString + "\n" + request.clientAddress + "\n" + request.header("x-probe") +
-                        "\n" + std::to_string(request.body.size());
+                        request.queryString + "\n" + request.clientAddress + "\n" + request.header("x-probe") + "\n" +
+                        std::to_string(request.body.size());
         response.headers.emplace_back("X-Probe", "sim");
         response.headers.emplace_back("X-Injected", "a\r\nSet-Cookie: x=1");
         return;

@@ -33,9 +33,9 @@ const TEsquemaFacetas& Layout310() {
 
 struct Campo {
     const char* elemento;
-    const char* ancestral;                 // "" = any declaration of the element
+    const char* ancestral;                     // "" = any declaration of the element
     std::function<std::string(int)> escrever;  // writing converter by ordinal
-    std::set<std::string> fora400;         // codes the 4.00 schemas refuse (other documents, old layouts)
+    std::set<std::string> fora400;             // codes the 4.00 schemas refuse (other documents, old layouts)
 };
 
 template <class E>

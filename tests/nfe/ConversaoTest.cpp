@@ -33,7 +33,8 @@ int Ord(E v) {
 
 TEST(Conversao, ReadingConvertersKeepThePartsAsymmetries) {
     const Leitura casos[] = {
-        {"empty indPag pairs with ipNenhum", Ler(&StrToIndicadorPagamento, ""), Ord(TpcnIndicadorPagamento::ipNenhum), true},
+        {"empty indPag pairs with ipNenhum", Ler(&StrToIndicadorPagamento, ""), Ord(TpcnIndicadorPagamento::ipNenhum),
+         true},
         {"empty tpAmb is a miss", Ler(&StrToTipoAmbiente, ""), Ord(TpcnTipoAmbiente::taProducao), false},
         {"tpAmb 3 is a miss", Ler(&StrToTipoAmbiente, "3"), Ord(TpcnTipoAmbiente::taProducao), false},
         {"CRT miss gives the first position", Ler(&StrToCRT, "x"), Ord(TpcnCRT::crtRegimeNormal), false},
@@ -50,13 +51,15 @@ TEST(Conversao, ReadingConvertersKeepThePartsAsymmetries) {
         {"CST 60rep", Ler(&StrToCSTIcms, "60rep"), Ord(TpcnCSTIcms::cstRep60), true},
         {"CST 99 is a miss to cstVazio", Ler(&StrToCSTIcms, "99"), Ord(TpcnCSTIcms::cstVazio), false},
         {"CSOSN empty", Ler(&StrToCSOSNIcms, ""), Ord(TpcnCSOSNIcms::csosnVazio), true},
-        {"motDesICMS 13 is a miss", Ler(&StrToMotivoDesoneracaoICMS, "13"), Ord(TpcnMotivoDesoneracaoICMS::mdiTaxi), false},
+        {"motDesICMS 13 is a miss", Ler(&StrToMotivoDesoneracaoICMS, "13"), Ord(TpcnMotivoDesoneracaoICMS::mdiTaxi),
+         false},
         {"motDesICMS empty is 255", Ler(&StrToMotivoDesoneracaoICMS, ""), 255, true},
         {"cRegTribISSQN 7 is a miss", Ler(&StrToRegTribISSQN, "7"), Ord(TpcnRegTribISSQN::RTISSNenhum), false},
         {"CST PIS 57 is a miss", Ler(&StrToCstPis, "57"), Ord(TpcnCstPis::pis01), false},
         {"CST COFINS 99", Ler(&StrToCstCofins, "99"), Ord(TpcnCstCofins::cof99), true},
         {"CST IPI 55", Ler(&StrToCstIpi, "55"), Ord(TpcnCstIpi::ipi55), true},
-        {"indTot 2 is a miss to ordinal 1", Ler(&StrToIndicadorTotal, "2"), Ord(TpcnIndicadorTotal::itNaoSomaTotalNFe), false},
+        {"indTot 2 is a miss to ordinal 1", Ler(&StrToIndicadorTotal, "2"), Ord(TpcnIndicadorTotal::itNaoSomaTotalNFe),
+         false},
         {"tpEmis 0 is a miss", Ler(&StrToTipoEmissao, "0"), Ord(TpcnTipoEmissao::teNormal), false},
         {"tBand empty is 255", Ler(&StrToBandeiraCartao, ""), 255, true},
         {"tBand 28 is a miss", Ler(&StrToBandeiraCartao, "28"), Ord(TpcnBandeiraCartao::bcVisa), false},
@@ -65,7 +68,8 @@ TEST(Conversao, ReadingConvertersKeepThePartsAsymmetries) {
         {"cRegTrib 3", Ler(&StrToRegTrib, "3"), Ord(TpcnRegTrib::RTRegimeNormal), true},
         {"cMP 14 is a miss", Ler(&StrToCodigoMP, "14"), Ord(TpcnCodigoMP::mpDinheiro), false},
         {"indRatISSQN s", Ler(&StrToIndRatISSQN, "s"), Ord(TpcnindRatISSQN::irSim), true},
-        {"RecepcaoEvento reads the last event layout", Ler(&ServicoToLayOut, "RecepcaoEvento"), Ord(TLayOut::LayNFeEventoAN), true},
+        {"RecepcaoEvento reads the last event layout", Ler(&ServicoToLayOut, "RecepcaoEvento"),
+         Ord(TLayOut::LayNFeEventoAN), true},
         {"unknown service", Ler(&ServicoToLayOut, "x"), Ord(TLayOut::LayNfeRecepcao), false},
         {"tpAto empty", Ler(&StrToTpAto, ""), Ord(TtpAto::taNenhum), true},
         {"indIntermed empty", Ler(&StrToIndIntermed, ""), Ord(TindIntermed::iiSemOperacao), true},
@@ -74,7 +78,8 @@ TEST(Conversao, ReadingConvertersKeepThePartsAsymmetries) {
         {"cSitNFe 5 is a miss", Ler(&StrToSituacaoDFe, "5"), Ord(TSituacaoDFe::snAutorizado), false},
         {"modal 1 is a miss", Ler(&StrToModalCTe, "1"), Ord(TpcteModal::mdRodoviario), false},
         {"modal 06", Ler(&StrToModalCTe, "06"), Ord(TpcteModal::mdMultimodal), true},
-        {"NF-e event 110112 is the cancellation by substitution", Ler(&StrToTpEventoNFe, "110112"), Ord(TpcnTpEvento::teCancSubst), true},
+        {"NF-e event 110112 is the cancellation by substitution", Ler(&StrToTpEventoNFe, "110112"),
+         Ord(TpcnTpEvento::teCancSubst), true},
         {"NF-e event 110180", Ler(&StrToTpEventoNFe, "110180"), Ord(TpcnTpEvento::teComprEntrega), true},
         {"NF-e event unknown", Ler(&StrToTpEventoNFe, "110113"), Ord(TpcnTpEvento::teNaoMapeado), false},
         {"tpAutor 9", Ler(&StrToTipoAutor, "9"), Ord(TpcnTipoAutor::taOutros), true},
@@ -127,7 +132,8 @@ TEST(Conversao, WritingConvertersTakeTheLastPositionOfAValue) {
         {"last event code", TpEventoToStr(TpcnTpEvento::teCancInsucessoEntregaCTe), "110191"},
         {"literal exception", TpEventoToLiteral(TpcnTpEvento::teCancSubst), "CancelamentoPorSubstituicao"},
         {"literal absent", TpEventoToLiteral(TpcnTpEvento::teComprEntrega), ""},
-        {"literal lower-case name", TpEventoToLiteral(TpcnTpEvento::teautorizadoRedespIntermed), "AutorizadoRedespIntermed"},
+        {"literal lower-case name", TpEventoToLiteral(TpcnTpEvento::teautorizadoRedespIntermed),
+         "AutorizadoRedespIntermed"},
         {"literal", TpEventoToLiteral(TpcnTpEvento::teCCe), "CCe"},
     };
     for (const auto& c : casos) EXPECT_EQ(c.escrito, c.esperado) << c.caso;
@@ -172,9 +178,7 @@ TEST(Conversao, SchemaOfADistributionDocument) {
     try {
         StrToSchemaDFe("_v1.00.xsd");
         FAIL() << "no error";
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "\"sch\" não é um valor TSchemaDFe válido.");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "\"sch\" não é um valor TSchemaDFe válido."); }
     EXPECT_THROW(StrToSchemaDFe("procCCe_v1.00"), platform::Exception);
 }
 

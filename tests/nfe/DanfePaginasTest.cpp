@@ -19,8 +19,7 @@ const std::string kModelos = std::string(ERP_SOURCE_DIR) + "/nfe/services/danfe/
 // Authorised in production: no watermark lies over the items.
 TNFe notaAutorizada() {
     TNFe n;
-    n.SetXMLString(
-        platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfe-55-layout4.xml").bytes);
+    n.SetXMLString(platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfe-55-layout4.xml").bytes);
     n.Ide.tpAmb = TpcnTipoAmbiente::taProducao;
     n.procNFe.nProt = "143180000012345";
     return n;
@@ -103,8 +102,9 @@ TEST(DanfePaginas, SimplesNacionalItemShowsOriginAndCsosnTaxBoxesAndEmptyVolumes
     std::string t = textoDe(i.paginas, 0);
     EXPECT_NE(t.find(" 0202 "), std::string::npos) << t;
     EXPECT_NE(t.find("CSOSN / CST"), std::string::npos);
-    for (const char* caixa : {"V. ICMS DESONERADO", " 4,56 ", "V. FCP", " 1,23 ", "V. FCP ST", "V. IMP. IMPORTAÇÃO", "VALOR DO PIS",
-                              "VALOR DA COFINS", "V. IPI DEVOLVIDO", "V. TOT. TRIBUTOS", "V. TOTAL DA NOTA"})
+    for (const char* caixa :
+         {"V. ICMS DESONERADO", " 4,56 ", "V. FCP", " 1,23 ", "V. FCP ST", "V. IMP. IMPORTAÇÃO", "VALOR DO PIS",
+          "VALOR DA COFINS", "V. IPI DEVOLVIDO", "V. TOT. TRIBUTOS", "V. TOTAL DA NOTA"})
         EXPECT_NE(t.find(caixa), std::string::npos) << caixa;
     // the volumes row stands without volumes
     for (const char* rotulo : {"QUANTIDADE", "ESPÉCIE", "MARCA", "NUMERAÇÃO", "PESO BRUTO", "PESO LÍQUIDO"})
@@ -133,9 +133,7 @@ TEST(DanfePaginas, LeftStubRunsUpTheFirstPageOnly) {
     // the rest of the page keeps clear of the strip
     for (std::size_t p = 0; p < i.paginas.size(); ++p)
         for (const auto& w : i.paginas[p].palavras)
-            if (w.x0 < 26.5) {
-                EXPECT_LT(w.x1, 27) << w.texto;
-            }
+            if (w.x0 < 26.5) { EXPECT_LT(w.x1, 27) << w.texto; }
     EXPECT_EQ(testsupport::ConferirPaginas(i.paginas, d.Engine().frxReport().Prepared()), std::vector<std::string>{});
     std::string palavras = n.InfAdic.infCpl;
     for (char& c : palavras)
@@ -168,8 +166,7 @@ TEST(DanfePaginas, ControlCharactersAndAFiveThousandCharacterTextPrintWhole) {
 
 TEST(DanfePaginas, NFCeOnA4AndOnTheRollPrintALongTextWhole) {
     TNFe n;
-    n.SetXMLString(
-        platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfce-65-qrcode.xml").bytes);
+    n.SetXMLString(platform::readRegularFile(std::string(ERP_SHARED_REF) + "/nfe-samples/nfce-65-qrcode.xml").bytes);
     // the contingency text that follows starts a line of its own
     n.InfAdic.infCpl = observacaoLonga();
     std::string palavras = n.InfAdic.infCpl;

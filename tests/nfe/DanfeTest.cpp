@@ -53,8 +53,8 @@ public:
     const TNFe& Nota(std::size_t i) const override { return notas.at(i); }
     std::string GerarChaveContingencia(const TNFe&) override { return "123456789012345678901234567890123456"; }
     std::string GetURLConsultaNFCe(int, TpcnTipoAmbiente, double) override { return "https://consulta.exemplo/nfce"; }
-    std::string GetURLQRCode(int cUF, TpcnTipoAmbiente, const std::string& chave, const std::string&, platform::Timestamp,
-                             Currency vNF, Currency, const std::string&, double) override {
+    std::string GetURLQRCode(int cUF, TpcnTipoAmbiente, const std::string& chave, const std::string&,
+                             platform::Timestamp, Currency vNF, Currency, const std::string&, double) override {
         return "https://qr.exemplo/?p=" + chave + "|" + std::to_string(cUF) + "|" + vNF.toString();
     }
     std::string GetPathPDF(const std::string& pasta, const TNFe& n) override { return pasta + n.Emit.CNPJCPF; }
@@ -77,7 +77,8 @@ TEST(DanfeRender, NFeSampleToPdfWithKeyPartiesItemsTotalsAndBarcode) {
     danfe.SetPathPDF((dir.path() / "pdf" / "sub").string());
     danfe.Sistema = "Quenzo Vendas";
     danfe.ImprimirDANFEPDF(&nfe);
-    std::string esperado = (dir.path() / "pdf" / "sub" / "43180906929383000163550010000000261000010301-nfe.pdf").string();
+    std::string esperado =
+        (dir.path() / "pdf" / "sub" / "43180906929383000163550010000000261000010301-nfe.pdf").string();
     EXPECT_EQ(danfe.ArquivoPDF(), esperado);
     ASSERT_TRUE(std::filesystem::exists(esperado));
     std::string texto = textoPdf(esperado);
@@ -222,8 +223,9 @@ TEST(DanfeBase, DetailTexts) {
     ref.refNFe = "35180906929383000163650010000000261000010301";
     auto& ref2 = n.Ide.NFref.New();
     ref2.refNFe = "351809069293830001";
-    EXPECT_EQ(d.ManterDocreferenciados(n), "NFCe Ref.:(3518 0906 9293 8300 0163 6500 1000 0000 2610 0001 0301), "
-                                           "NFe Ref.:(3518 0906 9293 8300 01)\r\n");
+    EXPECT_EQ(d.ManterDocreferenciados(n),
+              "NFCe Ref.:(3518 0906 9293 8300 0163 6500 1000 0000 2610 0001 0301), "
+              "NFe Ref.:(3518 0906 9293 8300 01)\r\n");
 
     auto& item = n.Det[0];
     item.Prod.vDesc = Currency::fromDouble(10);
@@ -247,7 +249,9 @@ TEST(DanfeBase, DetailTexts) {
     r1.dVal = platform::makeTimestamp(2025, 1, 2);
     auto& r2 = item.Prod.rastro.New();
     r2.nLote = "L2";
-    EXPECT_EQ(d.ManterRastro(n, 0), "\r\nLOTE: L1 - QTD: 2,00 - FAB: 02/01/2024 - VAL: 02/01/2025LOTE: L2 - QTD: 0,00 - FAB: 30/12/1899 - VAL: 30/12/1899");
+    EXPECT_EQ(
+        d.ManterRastro(n, 0),
+        "\r\nLOTE: L1 - QTD: 2,00 - FAB: 02/01/2024 - VAL: 02/01/2025LOTE: L2 - QTD: 0,00 - FAB: 30/12/1899 - VAL: 30/12/1899");
     d.QuebraLinhaEmDetalhamentos = false;
     EXPECT_EQ(d.SeparadorDetalhamentos(), " - ");
 
@@ -275,9 +279,7 @@ TEST(DanfeBase, EntryPointsAndTemplateErrors) {
     auto message = [&](auto&& call) {
         try {
             call();
-        } catch (const std::exception& e) {
-            return std::string(e.what());
-        }
+        } catch (const std::exception& e) { return std::string(e.what()); }
         return std::string("no error");
     };
     EXPECT_EQ(message([&] { d.ImprimirDANFEPDF(&n); }), "Caminho do arquivo de impressão do DANFE não assinalado.");
@@ -298,7 +300,8 @@ TEST(DanfeBase, EntryPointsAndTemplateErrors) {
     d.FastFileInutilizacao() = d.FastFileEvento();
     EXPECT_EQ(message([&] { d.ImprimirINUTILIZACAOPDF(); }), "INUTILIZAÇÃO não foi assinalada.");
     // a template given as text, printed to a stream
-    d.FastFile() = R"(<report><page><reportTitle height="5"><memo x="0" y="0" w="100" h="5">[Identificacao."Chave"]</memo></reportTitle></page></report>)";
+    d.FastFile() =
+        R"(<report><page><reportTitle height="5"><memo x="0" y="0" w="100" h="5">[Identificacao."Chave"]</memo></reportTitle></page></report>)";
     std::ostringstream pdf;
     d.ImprimirDANFEPDF(&pdf, &n);
     EXPECT_EQ(pdf.str().substr(0, 5), "%PDF-");
@@ -357,8 +360,9 @@ TEST(DanfeDataSets, DocumentTablesOfNFCeAndNFe) {
     TVuziNFeDANFEFR d;
     d.FastFile() = R"(<report><page><reportTitle height="5"/></page></report>)";
     ASSERT_TRUE(d.Engine().PrepareReport(&c));
-    EXPECT_EQ(campo(d, "Identificacao", "MensagemFiscal"),
-              "EMITIDA EM CONTINGÊNCIA\r\nPendente de autorização\r\n\r\nEMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    EXPECT_EQ(
+        campo(d, "Identificacao", "MensagemFiscal"),
+        "EMITIDA EM CONTINGÊNCIA\r\nPendente de autorização\r\n\r\nEMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
     EXPECT_EQ(campo(d, "Identificacao", "DEmi").size(), 19u);
     EXPECT_EQ(campo(d, "Destinatario", "Consumidor"), "CONSUMIDOR NÃO IDENTIFICADO");
     EXPECT_EQ(d.Engine().Tabela("Pagamento")->DataSet().RecordCount(), 0u);  // eipNunca
@@ -396,8 +400,9 @@ TEST(DanfeRender, NotesOfTheComponentInOnePdfNamedAfterTheLast) {
     testsupport::TempDir dir("danfe");
     TVuziNFeDANFEFR d;
     d.SetVUZiNFe(&comp);
-    d.FastFile() = R"(<report><page><reportTitle height="50"><memo x="0" y="0" w="100" h="5">[Identificacao."Id"] [Paginas]</memo>)"
-                   R"(<picture name="ImgQrCode1" x="0" y="10" w="30" h="30"/></reportTitle></page></report>)";
+    d.FastFile() =
+        R"(<report><page><reportTitle height="50"><memo x="0" y="0" w="100" h="5">[Identificacao."Id"] [Paginas]</memo>)"
+        R"(<picture name="ImgQrCode1" x="0" y="10" w="30" h="30"/></reportTitle></page></report>)";
     d.SetPathPDF(dir.path().string());
     d.ImprimirDANFEPDF();
     EXPECT_EQ(std::filesystem::path(d.ArquivoPDF()).filename(), "29181033657677000156650010001654399001654399-nfe.pdf");
@@ -420,7 +425,8 @@ TEST(DanfeRender, EventAndVoidingPrintouts) {
     e.DescricaoTipoEvento = "Carta de Correção";
     e.CartaCorrecao = true;
     e.xCorrecao = "linha 1|linha 2";
-    e.xCondUso = "A Carta de Correção é disciplinada pelo § 1º-A do art. 7º do Convênio S/N, com: I - as variáveis; II - a correção";
+    e.xCondUso =
+        "A Carta de Correção é disciplinada pelo § 1º-A do art. 7º do Convênio S/N, com: I - as variáveis; II - a correção";
     comp.eventos = std::vector<TDANFeEvento>{e};
     TDANFeInutilizacao inut;
     inut.Id = "ID43180692938300016355001000000100000000200";
@@ -433,9 +439,10 @@ TEST(DanfeRender, EventAndVoidingPrintouts) {
     TVuziNFeDANFEFR d;
     d.SetVUZiNFe(&comp);
     d.SetPathPDF(dir.path().string());
-    d.FastFileEvento() = R"(<report><page><masterData dataset="Eventos" height="30">)"
-                         R"(<memo x="0" y="0" w="150" h="5">[Eventos."DescricaoTipoEvento"] [Eventos."Numero"] [Eventos."MesAno"]</memo>)"
-                         R"(<memo x="0" y="6" w="150" h="20">[Eventos."xCorrecao"]</memo></masterData></page></report>)";
+    d.FastFileEvento() =
+        R"(<report><page><masterData dataset="Eventos" height="30">)"
+        R"(<memo x="0" y="0" w="150" h="5">[Eventos."DescricaoTipoEvento"] [Eventos."Numero"] [Eventos."MesAno"]</memo>)"
+        R"(<memo x="0" y="6" w="150" h="20">[Eventos."xCorrecao"]</memo></masterData></page></report>)";
     d.ImprimirEVENTOPDF();
     EXPECT_EQ(std::filesystem::path(d.ArquivoPDF()).filename(),
               "1101114318090692938300016355001000000026100001030101-procEventoNFe.pdf");
@@ -444,11 +451,13 @@ TEST(DanfeRender, EventAndVoidingPrintouts) {
     EXPECT_NE(texto.find("linha 1\n"), std::string::npos);
     EXPECT_NE(campo(d, "Eventos", "xCondUso").find("com:\r I - as variáveis;\r II"), std::string::npos);
 
-    d.FastFileInutilizacao() = R"(<report><page><masterData dataset="Inutilizacao" height="10">)"
-                               R"(<memo x="0" y="0" w="150" h="5">[Inutilizacao."CNPJ"] [Inutilizacao."cUF"] [Inutilizacao."nNFIni"]-[Inutilizacao."nNFFin"] [Inutilizacao."TpAmb"]</memo>)"
-                               R"(</masterData></page></report>)";
+    d.FastFileInutilizacao() =
+        R"(<report><page><masterData dataset="Inutilizacao" height="10">)"
+        R"(<memo x="0" y="0" w="150" h="5">[Inutilizacao."CNPJ"] [Inutilizacao."cUF"] [Inutilizacao."nNFIni"]-[Inutilizacao."nNFFin"] [Inutilizacao."TpAmb"]</memo>)"
+        R"(</masterData></page></report>)";
     d.ImprimirINUTILIZACAOPDF();
-    EXPECT_EQ(std::filesystem::path(d.ArquivoPDF()).filename(), "43180692938300016355001000000100000000200-procInutNFe.pdf");
+    EXPECT_EQ(std::filesystem::path(d.ArquivoPDF()).filename(),
+              "43180692938300016355001000000100000000200-procInutNFe.pdf");
     texto = textoPdf(d.ArquivoPDF());
     EXPECT_NE(texto.find("06.929.383/0001-63 RS 100-200 PRODUÇÃO"), std::string::npos) << texto;
 }
@@ -474,8 +483,10 @@ TEST(DanfeRender, EveryShippedTemplatePrintsBothModels) {
         std::string texto = textoPdf(d.ArquivoPDF());
         EXPECT_NE(texto.find(c.chave), std::string::npos) << c.modelo << " " << c.amostra << "\n" << texto;
         auto pagina = platform::report::RenderPageGray(d.Engine().frxReport().Prepared(), 0, 300);
-        if (n.Ide.modelo == 65) EXPECT_EQ(lerCodigo(pagina, ZXing::BarcodeFormat::QRCode), n.infNFeSupl.qrCode) << c.modelo;
-        else EXPECT_EQ(lerCodigo(pagina, ZXing::BarcodeFormat::Code128), danfe::SomenteDigitos(n.infNFe.ID)) << c.modelo;
+        if (n.Ide.modelo == 65)
+            EXPECT_EQ(lerCodigo(pagina, ZXing::BarcodeFormat::QRCode), n.infNFeSupl.qrCode) << c.modelo;
+        else
+            EXPECT_EQ(lerCodigo(pagina, ZXing::BarcodeFormat::Code128), danfe::SomenteDigitos(n.infNFe.ID)) << c.modelo;
     }
 }
 

@@ -798,8 +798,9 @@ std::string Trocar(std::string_view texto, const std::regex& padrao, const char*
 std::string NFeDoDocumentoCompleto() { return std::string(kNFe); }
 
 std::string DocumentoCompleto() {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">\n";
     xml += kNFe;
     xml += kProtocolo;
     xml += "</nfeProc>\n";

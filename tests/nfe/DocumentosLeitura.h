@@ -15,12 +15,12 @@ std::string DocumentoCompleto();
 std::string NFeDoDocumentoCompleto();
 
 // Legal forms of the same text.
-std::string SemEspacos(std::string_view xml);          // no blanks or line breaks between tags
-std::string ComCRLF(std::string_view xml);             // CR LF line breaks
-std::string AspasSimples(std::string_view xml);        // attributes in single quotes
-std::string AtributosTrocados(std::string_view xml);   // infNFe with Id before versao, and back
-std::string SemDeclaracao(std::string_view xml);       // no XML declaration
-std::string QrCodeEmCDATA(std::string_view xml);       // the QR code inside a CDATA section
+std::string SemEspacos(std::string_view xml);         // no blanks or line breaks between tags
+std::string ComCRLF(std::string_view xml);            // CR LF line breaks
+std::string AspasSimples(std::string_view xml);       // attributes in single quotes
+std::string AtributosTrocados(std::string_view xml);  // infNFe with Id before versao, and back
+std::string SemDeclaracao(std::string_view xml);      // no XML declaration
+std::string QrCodeEmCDATA(std::string_view xml);      // the QR code inside a CDATA section
 
 // `<NFe><infNFe versao=... Id=...>` + corpo + `</infNFe>` + depois + `</NFe>`.
 std::string NFeCom(std::string_view corpo, std::string_view versao = "4.00", std::string_view depois = {});

@@ -81,7 +81,9 @@ std::string ValidarTiposBasicos(const std::string& xml) {
     const std::string esquema =
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://www.portalfiscal.inf.br/nfe\""
         " targetNamespace=\"http://www.portalfiscal.inf.br/nfe\" elementFormDefault=\"qualified\">"
-        "<xs:include schemaLocation=\"" + (PastaEsquemas() / "tiposBasico_v4.00.xsd").string() + "\"/>"
+        "<xs:include schemaLocation=\"" +
+        (PastaEsquemas() / "tiposBasico_v4.00.xsd").string() +
+        "\"/>"
         "<xs:element name=\"teste\"><xs:complexType><xs:choice minOccurs=\"0\" maxOccurs=\"unbounded\">"
         "<xs:element name=\"dec\" type=\"TDec_1302\"/><xs:element name=\"texto\" type=\"TString\"/>"
         "<xs:element name=\"dataHora\" type=\"TDateTimeUTC\"/>"

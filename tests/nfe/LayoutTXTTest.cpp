@@ -57,7 +57,8 @@ TEST(LayoutTXT, LinesPerVersion) {
 }
 
 TEST(LayoutTXT, OtherVersionTextsHaveNoLayout) {
-    for (const char* versao : {"4.0", "4.01", "", "3.1", "2", " 4.00", "4.00 "}) EXPECT_EQ(ObterLayoutTXT(versao), "") << versao;
+    for (const char* versao : {"4.0", "4.01", "", "3.1", "2", " 4.00", "4.00 "})
+        EXPECT_EQ(ObterLayoutTXT(versao), "") << versao;
 }
 
 TEST(LayoutTXT, RecordsAsTheTemplatesGiveThem) {
@@ -101,9 +102,10 @@ TEST(LayoutTXT, WrittenDocumentGivesTheRecordsOfItsGroups) {
     const std::string chave = nfe.infNFe.ID.substr(3);
     ASSERT_GE(registros.size(), 9u) << w.Gerador.ArquivoFormatoTXT;
     EXPECT_EQ(registros[0], "A|4.00|NFe" + chave);
-    EXPECT_EQ(registros[1], "B|35|12345678|VENDA DE MERCADORIA|55|1|1001|2024-03-15T10:20:30-03:00|"
-                            "2024-03-15T11:00:00-03:00|1|1|3550308|1|1|" + chave.substr(43) +
-                                "|1|1|0|1|0|Quenzo 1.0||");
+    EXPECT_EQ(registros[1],
+              "B|35|12345678|VENDA DE MERCADORIA|55|1|1001|2024-03-15T10:20:30-03:00|"
+              "2024-03-15T11:00:00-03:00|1|1|3550308|1|1|" +
+                  chave.substr(43) + "|1|1|0|1|0|Quenzo 1.0||");
     EXPECT_EQ(registros[2].substr(0, 2), "C|");
     EXPECT_EQ(registros[3], std::string("C02|") + kCNPJEmitente);
     EXPECT_EQ(registros[4].substr(0, 4), "C05|");
@@ -112,7 +114,8 @@ TEST(LayoutTXT, WrittenDocumentGivesTheRecordsOfItsGroups) {
     EXPECT_EQ(registros[7].substr(0, 4), "E05|");
     EXPECT_EQ(registros[8], "H|1|");
     const auto tem = [&](std::string_view inicio) {
-        return std::any_of(registros.begin(), registros.end(), [&](const std::string& r) { return r.starts_with(inicio); });
+        return std::any_of(registros.begin(), registros.end(),
+                           [&](const std::string& r) { return r.starts_with(inicio); });
     };
     EXPECT_TRUE(tem("I|"));
     EXPECT_TRUE(tem("JA|1|"));  // the vehicle record
@@ -159,17 +162,18 @@ TEST(LayoutTXT, CompleteDocumentRecordsPerItemAndTheRecordsNoGroupBrings) {
     EXPECT_EQ(itens[1], std::vector<std::string>{"LA11|1|2|3|100.000|1100.000"});  // fuel: no arms record
     EXPECT_EQ(itens[2].size(), 1u);
     EXPECT_EQ(itens[3], (std::vector<std::string>{"L|0|A1|C1|Pistola calibre 380", "L|1|A2|C2|Revolver calibre 38"}));
-    for (const char* presente : {"A", "B", "C", "D", "E", "F", "G", "I18", "I25", "I50", "I52", "I80", "N10a", "N10b",
-                                 "O07", "O10", "Q02", "R", "T", "U", "UA", "UA3", "W02", "W17", "W23", "X11", "X22",
-                                 "X26", "Y07", "YA01", "YA04", "Z04", "Z07", "Z10", "ZC04", "ZC10"})
+    for (const char* presente :
+         {"A",    "B",    "C",   "D",   "E",   "F",    "G",    "I18", "I25", "I50", "I52",  "I80",
+          "N10a", "N10b", "O07", "O10", "Q02", "R",    "T",    "U",   "UA",  "UA3", "W02",  "W17",
+          "W23",  "X11",  "X22", "X26", "Y07", "YA01", "YA04", "Z04", "Z07", "Z10", "ZC04", "ZC10"})
         EXPECT_NE(std::find(nomes.begin(), nomes.end(), presente), nomes.end()) << presente;
     // The document has references, fuel, the ICMS of the destination state, the change, exports,
     // a purchase, sugar cane and a technical responsible; the 4.00 records of these name group ids
     // that no group carries (the writer's are B12a..B20j, L01, NA01, ZA01, ZB01, ZC01, #081), and
     // NVE, CEST, RECOPI, vagao, balsa, the destination-state totals and vTroco are fields.
-    for (const char* ausente : {"NOTA FISCAL", "BA02", "BA03", "BA10", "BA13", "BA14", "BA20", "I05a", "I05c", "LA",
-                                "LA07", "LB", "NA", "W04c", "W04e", "W04g", "X25a", "X25b", "YA09", "ZA", "ZB",
-                                "ZD01", "ZD07", "X33"})
+    for (const char* ausente :
+         {"NOTA FISCAL", "BA02", "BA03", "BA10", "BA13", "BA14", "BA20", "I05a", "I05c", "LA",   "LA07", "LB",
+          "NA",          "W04c", "W04e", "W04g", "X25a", "X25b", "YA09", "ZA",   "ZB",   "ZD01", "ZD07", "X33"})
         EXPECT_EQ(std::find(nomes.begin(), nomes.end(), ausente), nomes.end()) << ausente;
 }
 

@@ -31,9 +31,7 @@ TLeitor ComGrupo(std::string grupo) {
 std::string Mensagem(const std::function<void()>& f) {
     try {
         f();
-    } catch (const platform::Exception& e) {
-        return e.what();
-    }
+    } catch (const platform::Exception& e) { return e.what(); }
     return "(no error)";
 }
 
@@ -108,8 +106,8 @@ TEST(Leitor, TextsEntitiesAndCDATA) {
 }
 
 TEST(Leitor, ElementFormsAndStopTag) {
-    TLeitor l = ComGrupo(
-        "<obs><xTexto a=\"1\">v</xTexto><vazio/><cProd>1</cProd><parada>x</parada><depois>2</depois></obs>");
+    TLeitor l =
+        ComGrupo("<obs><xTexto a=\"1\">v</xTexto><vazio/><cProd>1</cProd><parada>x</parada><depois>2</depois></obs>");
     EXPECT_EQ(l.rCampo(tcStr, "xTexto").AsString(), "v");
     EXPECT_EQ(l.rCampo(tcStr, "vazio").AsString(), "");
     EXPECT_EQ(l.rCampo(tcInt, "cProd", "parada").AsInteger(), 1);

@@ -493,7 +493,8 @@ int TConsultaXml::Conta(const std::string& xpath) const {
 std::vector<std::string> TConsultaXml::Filhos(const std::string& xpath) const {
     std::vector<std::string> nomes;
     auto r = impl_->Avaliar(xpath);
-    if (!r || !r->nodesetval || r->nodesetval->nodeNr != 1) return {"<" + std::to_string(r && r->nodesetval ? r->nodesetval->nodeNr : 0) + " nós>"};
+    if (!r || !r->nodesetval || r->nodesetval->nodeNr != 1)
+        return {"<" + std::to_string(r && r->nodesetval ? r->nodesetval->nodeNr : 0) + " nós>"};
     for (xmlNode* f = r->nodesetval->nodeTab[0]->children; f; f = f->next)
         if (f->type == XML_ELEMENT_NODE) nomes.emplace_back(reinterpret_cast<const char*>(f->name));
     return nomes;

@@ -17,19 +17,27 @@ TEST(NFeIniCampos, DecimalsReadWithEitherSeparatorTheLastOneDecimal) {
         bool ok;
         double valor;
     } const casos[] = {
-        {"1.234,56", true, 1234.56}, {"1,234.56", true, 1234.56}, {"1234.56", true, 1234.56},
-        {" 4 ", true, 4},            {"4,00", true, 4},           {"1.234.567,5", true, 1234567.5},
-        {"-0,5", true, -0.5},        {"+2", true, 2},             {"1E-5", true, 0.00001},
-        {"", false, 0},              {"  ", false, 0},            {"abc", false, 0},
-        {"12a", false, 0},           {"inf", false, 0},           {"nan", false, 0},
+        {"1.234,56", true, 1234.56},
+        {"1,234.56", true, 1234.56},
+        {"1234.56", true, 1234.56},
+        {" 4 ", true, 4},
+        {"4,00", true, 4},
+        {"1.234.567,5", true, 1234567.5},
+        {"-0,5", true, -0.5},
+        {"+2", true, 2},
+        {"1E-5", true, 0.00001},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"abc", false, 0},
+        {"12a", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
         {",", false, 0},
     };
     for (const auto& c : casos) {
         double v = -1;
         EXPECT_EQ(LerDecimal(c.texto, v), c.ok) << c.texto;
-        if (c.ok) {
-            EXPECT_NEAR(v, c.valor, 1e-9) << c.texto;
-        }
+        if (c.ok) { EXPECT_NEAR(v, c.valor, 1e-9) << c.texto; }
     }
 }
 
@@ -39,16 +47,24 @@ TEST(NFeIniCampos, IntegersDecimalOrHexadecimalWithin32Bits) {
         bool ok;
         int valor;
     } const casos[] = {
-        {"12", true, 12},  {"-7", true, -7},   {"$1F", true, 31},         {"0x10", true, 16},
-        {"0X0a", true, 10}, {"", false, 0},    {"12a", false, 0},         {" 1", true, 1},  {"1 ", true, 1},
-        {"1.0", false, 0}, {"--1", false, 0},  {"99999999999", false, 0}, {"2147483647", true, 2147483647},
+        {"12", true, 12},
+        {"-7", true, -7},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"0X0a", true, 10},
+        {"", false, 0},
+        {"12a", false, 0},
+        {" 1", true, 1},
+        {"1 ", true, 1},
+        {"1.0", false, 0},
+        {"--1", false, 0},
+        {"99999999999", false, 0},
+        {"2147483647", true, 2147483647},
     };
     for (const auto& c : casos) {
         std::int32_t v = -1;
         EXPECT_EQ(LerInteiro(c.texto, v), c.ok) << c.texto;
-        if (c.ok) {
-            EXPECT_EQ(v, c.valor) << c.texto;
-        }
+        if (c.ok) { EXPECT_EQ(v, c.valor) << c.texto; }
     }
 }
 

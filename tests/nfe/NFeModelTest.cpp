@@ -63,11 +63,8 @@ TEST(NFeModelo, VersionReadsTwoUntilSetAndIsWrittenWithTwoDecimalsAndAPoint) {
         const char* atributo;
     };
     const Caso casos[] = {
-        {0, 2.0, "versao=\"2.00\""},
-        {-1, 2.0, "versao=\"2.00\""},
-        {2.0, 2.0, "versao=\"2.00\""},
-        {3.1, 3.1, "versao=\"3.10\""},
-        {4, 4.0, "versao=\"4.00\""},
+        {0, 2.0, "versao=\"2.00\""},   {-1, 2.0, "versao=\"2.00\""}, {2.0, 2.0, "versao=\"2.00\""},
+        {3.1, 3.1, "versao=\"3.10\""}, {4, 4.0, "versao=\"4.00\""},
     };
     for (const auto& c : casos) {
         TInfNFe inf;
@@ -117,10 +114,9 @@ TEST(NFeModelo, NewItemHasItsProductListsEmptyAndEveryTaxGroupAtZero) {
     EXPECT_EQ(imp.IPI.CST, TpcnCstIpi::ipi00);
 
     const Currency zero;
-    for (Currency v : {imp.vTotTrib, icms.vBC, icms.vICMS, icms.vICMSST, icms.qBCMonoRet, icms.vICMSDeson,
-                       imp.IPI.vIPI, imp.II.vII, imp.PIS.vPIS, imp.PISST.vPIS, imp.COFINS.vCOFINS,
-                       imp.COFINSST.vCOFINS, imp.ISSQN.vISSQN, imp.ICMSUFDest.vICMSUFDest, item.pDevol,
-                       item.vIPIDevol})
+    for (Currency v : {imp.vTotTrib, icms.vBC, icms.vICMS, icms.vICMSST, icms.qBCMonoRet, icms.vICMSDeson, imp.IPI.vIPI,
+                       imp.II.vII, imp.PIS.vPIS, imp.PISST.vPIS, imp.COFINS.vCOFINS, imp.COFINSST.vCOFINS,
+                       imp.ISSQN.vISSQN, imp.ICMSUFDest.vICMSUFDest, item.pDevol, item.vIPIDevol})
         EXPECT_EQ(v, zero);
     EXPECT_EQ(imp.ISSQN.cMunFG, 0);
     EXPECT_EQ(item.infAdProd, "");
@@ -132,16 +128,11 @@ TEST(NFeModelo, FuelDescriptionOfTheVehicleCode) {
         const char* descricao;
     };
     const Caso casos[] = {
-        {"1", "01 - ALCOOL"},
-        {"3", "03 - DIESEL"},
-        {"03", "03 - DIESEL"},
-        {"18", "18 - GASOLINA/ELETRICO"},
-        {"19", "19"},
-        {"0", "0"},
-        {"-1", "-1"},
-        {"ABC", "ABC"},
-        {"3x", "3x"},
-        {"", ""},
+        {"1", "01 - ALCOOL"},  {"3", "03 - DIESEL"},
+        {"03", "03 - DIESEL"}, {"18", "18 - GASOLINA/ELETRICO"},
+        {"19", "19"},          {"0", "0"},
+        {"-1", "-1"},          {"ABC", "ABC"},
+        {"3x", "3x"},          {"", ""},
     };
     for (const auto& c : casos) {
         TveicProd v;
@@ -205,9 +196,7 @@ TEST(NFeColecao, IndexOutOfRangeRaisesTheListErrorAndChangesNothing) {
     try {
         nfe.Det.Items(5);
         FAIL();
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (5)");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "List index out of bounds (5)"); }
     ASSERT_EQ(nfe.Det.Count(), 2);
     EXPECT_EQ(nfe.Det.Items(0).Prod.cProd, "A");
     EXPECT_EQ(nfe.Det.Items(1).Prod.cProd, "B");

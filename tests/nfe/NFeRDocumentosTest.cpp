@@ -144,8 +144,9 @@ const TAmostra kAmostras[] = {
     {"nfce-65-qrcode.xml", 65, 2, 120},
 };
 
-INSTANTIATE_TEST_SUITE_P(Amostras, NFeRAmostras, ::testing::ValuesIn(kAmostras),
-                         [](const auto& caso) { return caso.param.modelo == 55 ? std::string("NFe") : std::string("NFCe"); });
+INSTANTIATE_TEST_SUITE_P(Amostras, NFeRAmostras, ::testing::ValuesIn(kAmostras), [](const auto& caso) {
+    return caso.param.modelo == 55 ? std::string("NFe") : std::string("NFCe");
+});
 
 TEST(NFeRAmostra, NFCeSpelledOut) {
     const auto nfe = Lido(LerArquivo(Amostra("nfce-65-qrcode.xml")));
@@ -263,9 +264,11 @@ std::vector<std::pair<std::string, std::string>> Folhas(const std::string& xml) 
         xmlFree(c);
         return t;
     };
-    const std::function<void(const xmlNode*, const std::string&)> visitar = [&](const xmlNode* no, const std::string& caminho) {
+    const std::function<void(const xmlNode*, const std::string&)> visitar = [&](const xmlNode* no,
+                                                                                const std::string& caminho) {
         for (const xmlAttr* a = no->properties; a; a = a->next)
-            folhas.emplace_back(caminho + "/@" + reinterpret_cast<const char*>(a->name), texto(reinterpret_cast<const xmlNode*>(a)));
+            folhas.emplace_back(caminho + "/@" + reinterpret_cast<const char*>(a->name),
+                                texto(reinterpret_cast<const xmlNode*>(a)));
         bool folha = true;
         std::map<std::string, int> vistos;
         for (const xmlNode* f = no->children; f; f = f->next) {
@@ -335,8 +338,7 @@ TEST_P(NFeREscritaDeVolta, EveryLeafOfTheFileComesBack) {
         if (Reescrito(GetParam().arquivo, caminho)) continue;
         // An optional amount of zero is left out by the writer: the model still holds the zero.
         if (it == novas.end() && MesmoValor(valor, "0")) continue;
-        if (it == novas.end())
-            perdidas += caminho + " = <" + valor + ">: ausente\n";
+        if (it == novas.end()) perdidas += caminho + " = <" + valor + ">: ausente\n";
         else if (!MesmoValor(valor, it->second))
             perdidas += caminho + " = <" + valor + ">: escrito <" + it->second + ">\n";
     }
@@ -344,7 +346,8 @@ TEST_P(NFeREscritaDeVolta, EveryLeafOfTheFileComesBack) {
     EXPECT_GE(comparadas, GetParam().minimoConferido);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amostras, NFeREscritaDeVolta, ::testing::ValuesIn(kAmostras),
-                         [](const auto& caso) { return caso.param.modelo == 55 ? std::string("NFe") : std::string("NFCe"); });
+INSTANTIATE_TEST_SUITE_P(Amostras, NFeREscritaDeVolta, ::testing::ValuesIn(kAmostras), [](const auto& caso) {
+    return caso.param.modelo == 55 ? std::string("NFe") : std::string("NFCe");
+});
 
 }  // namespace

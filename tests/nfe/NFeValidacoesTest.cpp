@@ -426,9 +426,7 @@ TEST_P(NFeRegras, GivesExactlyTheNamedRejections) {
     const bool ok = ValidarRegrasdeNegocios(*nfe, cfg, erros);
     EXPECT_EQ(Codigos(erros), c.codigos) << erros;
     EXPECT_EQ(ok, c.codigos.empty());
-    if (ok) {
-        EXPECT_EQ(erros, "");
-    }
+    if (ok) { EXPECT_EQ(erros, ""); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, NFeRegras, ::testing::ValuesIn(kCasos),
@@ -440,7 +438,8 @@ TEST(NFeRegrasTexto, WholeTextOfAFailure) {
     Chave(*nfe);
     std::string erros;
     EXPECT_FALSE(ValidarRegrasdeNegocios(*nfe, Configuracao(), erros));
-    EXPECT_EQ(erros, "Erro(s) nas Regras de negócios da nota: 1001\r\n724-Rejeição: NF-e sem o nome do destinatário\r\n");
+    EXPECT_EQ(erros,
+              "Erro(s) nas Regras de negócios da nota: 1001\r\n724-Rejeição: NF-e sem o nome do destinatário\r\n");
 
     nfe = Documento(55);
     Prod(*nfe).NCM = "";
@@ -449,9 +448,10 @@ TEST(NFeRegrasTexto, WholeTextOfAFailure) {
     nfe->Total.ICMSTot.vTotTrib = C(3);
     Chave(*nfe);
     EXPECT_FALSE(ValidarRegrasdeNegocios(*nfe, Configuracao(), erros));
-    EXPECT_EQ(erros, "Erro(s) nas Regras de negócios da nota: 1001\r\n"
-                     "777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]\r\n"
-                     "777-Rejeição: Obrigatória a informação do NCM completo [nItem: 2]\r\n");
+    EXPECT_EQ(erros,
+              "Erro(s) nas Regras de negócios da nota: 1001\r\n"
+              "777-Rejeição: Obrigatória a informação do NCM completo [nItem: 1]\r\n"
+              "777-Rejeição: Obrigatória a informação do NCM completo [nItem: 2]\r\n");
 }
 
 TEST(NFeRegrasTexto, KeyOfTheFields) {
@@ -463,7 +463,8 @@ TEST(NFeRegrasTexto, KeyOfTheFields) {
     EXPECT_TRUE(ConferirChaveComCampos(*nfe));  // the check digit is not compared
     for (const auto& mudar : std::vector<std::function<void(TNFe&)>>{
              [](TNFe& n) { n.Ide.serie = 2; }, [](TNFe& n) { n.Ide.cUF = 33; },
-             [](TNFe& n) { n.Ide.dEmi = makeTimestamp(2025, 3, 15); }, [](TNFe& n) { n.Ide.dEmi = makeTimestamp(2024, 4, 1); },
+             [](TNFe& n) { n.Ide.dEmi = makeTimestamp(2025, 3, 15); },
+             [](TNFe& n) { n.Ide.dEmi = makeTimestamp(2024, 4, 1); },
              [](TNFe& n) { n.Emit.CNPJCPF = kCNPJDestinatario; }, [](TNFe& n) { n.Ide.modelo = 65; },
              [](TNFe& n) { n.Ide.nNF = 1; }, [](TNFe& n) { n.Ide.tpEmis = TpcnTipoEmissao::teFSDA; },
              [](TNFe& n) { n.Ide.cNF = 1; }}) {

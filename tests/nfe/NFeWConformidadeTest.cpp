@@ -86,9 +86,12 @@ const TInvalido kInvalidos[] = {
     {"CST45", [](TNFe& n) { CST(n, TpcnCSTIcms::cst45); }, "Situação tributária sem grupo no leiaute [45]"},
     {"CST80", [](TNFe& n) { CST(n, TpcnCSTIcms::cst80); }, "Situação tributária sem grupo no leiaute [80]"},
     {"CST81", [](TNFe& n) { CST(n, TpcnCSTIcms::cst81); }, "Situação tributária sem grupo no leiaute [81]"},
-    {"CSTOutraUF", [](TNFe& n) { CST(n, TpcnCSTIcms::cstICMSOutraUF); }, "Situação tributária sem grupo no leiaute [90]"},
-    {"CSTSNNoRegimeNormal", [](TNFe& n) { CST(n, TpcnCSTIcms::cstICMSSN); }, "Situação tributária sem grupo no leiaute [SN]"},
-    {"CSTVazio", [](TNFe& n) { CST(n, TpcnCSTIcms::cstVazio); }, "ID:N12/CST(Código da situação tributária) - Nenhum valor"},
+    {"CSTOutraUF", [](TNFe& n) { CST(n, TpcnCSTIcms::cstICMSOutraUF); },
+     "Situação tributária sem grupo no leiaute [90]"},
+    {"CSTSNNoRegimeNormal", [](TNFe& n) { CST(n, TpcnCSTIcms::cstICMSSN); },
+     "Situação tributária sem grupo no leiaute [SN]"},
+    {"CSTVazio", [](TNFe& n) { CST(n, TpcnCSTIcms::cstVazio); },
+     "ID:N12/CST(Código da situação tributária) - Nenhum valor"},
     {"CSOSNVazio",
      [](TNFe& n) {
          n.Emit.CRT = TpcnCRT::crtSimplesNacional;
@@ -101,9 +104,10 @@ const TInvalido kInvalidos[] = {
          ICMS(n).vFCP = C(0);
      },
      "Grupo informado em parte"},
-    {"FCPEmParteNoICMS10", [](TNFe& n) { CST(n, TpcnCSTIcms::cst10), ICMS(n).vBCFCP = C(0); }, "Grupo informado em parte",
-     false},
-    {"FCPSTEmParteNoICMS90", [](TNFe& n) { CST(n, TpcnCSTIcms::cst90), ICMS(n).pFCPST = C(0); }, "Grupo informado em parte"},
+    {"FCPEmParteNoICMS10", [](TNFe& n) { CST(n, TpcnCSTIcms::cst10), ICMS(n).vBCFCP = C(0); },
+     "Grupo informado em parte", false},
+    {"FCPSTEmParteNoICMS90", [](TNFe& n) { CST(n, TpcnCSTIcms::cst90), ICMS(n).pFCPST = C(0); },
+     "Grupo informado em parte"},
     {"FCPSTEmParteNoICMSSN202",
      [](TNFe& n) {
          n.Emit.CRT = TpcnCRT::crtSimplesNacional;
@@ -143,7 +147,8 @@ const TInvalido kInvalidos[] = {
      "ID:Y10/vDup"},
     {"ValorNegativoNoPagamento", [](TNFe& n) { n.pag[0].vPag = C(-10); }, "ID:YA03/vPag"},
     {"ValorNegativoNoVolume", [](TNFe& n) { n.Transp.Vol.New().pesoL = C(-1); }, "ID:X31/pesoL"},
-    {"VeiculoEVagao", [](TNFe& n) { n.Transp.veicTransp.placa = "ABC1234", n.Transp.vagao = "V1"; }, "Informe só um dos grupos"},
+    {"VeiculoEVagao", [](TNFe& n) { n.Transp.veicTransp.placa = "ABC1234", n.Transp.vagao = "V1"; },
+     "Informe só um dos grupos"},
     {"ReboqueEBalsa", [](TNFe& n) { n.Transp.Reboque.New().placa = "ABC1234", n.Transp.balsa = "B1"; },
      "Informe só um dos grupos"},
     {"VagaoEBalsa", [](TNFe& n) { n.Transp.vagao = "V1", n.Transp.balsa = "B1"; }, "Informe só um dos grupos"},
@@ -201,7 +206,8 @@ TEST(NFeWAmostraGrupos, SameTaxTotalTransportBillingAndPaymentAsTheSample) {
             return opcional && esperado.Texto(caminho + "/n:" + f) == "0.00";
         });
         EXPECT_EQ(filhos, daAmostra);
-        for (const auto& f : filhos) EXPECT_EQ(escrito.Texto(caminho + "/n:" + f), esperado.Texto(caminho + "/n:" + f)) << f;
+        for (const auto& f : filhos)
+            EXPECT_EQ(escrito.Texto(caminho + "/n:" + f), esperado.Texto(caminho + "/n:" + f)) << f;
     }
 }
 
@@ -253,16 +259,17 @@ public:
         i.motDesICMSST = Codigo(TpcnMotivoDesoneracaoICMS::mdiSolicitadoFisco, true);
         i.motRedAdRem = Codigo(TmotRedAdRem::motOutros);
         i.UFST = Texto({"", "RJ", "EX"}, {"XX", "R"});
-        for (Currency* v : {&i.vBC, &i.vICMS, &i.vBCFCP, &i.vFCP, &i.vBCST, &i.vICMSST, &i.vBCFCPST, &i.vFCPST,
-                            &i.vBCSTRet, &i.vICMSSubstituto, &i.vICMSSTRet, &i.vBCFCPSTRet, &i.vFCPSTRet, &i.vBCEfet,
-                            &i.vICMSEfet, &i.vICMSDeson, &i.vICMSSTDeson, &i.vICMSOp, &i.vICMSDif, &i.vFCPDif,
-                            &i.vFCPEfet, &i.vCredICMSSN, &i.vICMSMono, &i.vICMSMonoReten, &i.vICMSMonoOp,
-                            &i.vICMSMonoDif, &i.vICMSMonoRet, &i.vBCSTDest, &i.vICMSSTDest, &i.qBCMono, &i.qBCMonoReten,
-                            &i.qBCMonoRet})
+        for (Currency* v : {&i.vBC,          &i.vICMS,        &i.vBCFCP,    &i.vFCP,           &i.vBCST,
+                            &i.vICMSST,      &i.vBCFCPST,     &i.vFCPST,    &i.vBCSTRet,       &i.vICMSSubstituto,
+                            &i.vICMSSTRet,   &i.vBCFCPSTRet,  &i.vFCPSTRet, &i.vBCEfet,        &i.vICMSEfet,
+                            &i.vICMSDeson,   &i.vICMSSTDeson, &i.vICMSOp,   &i.vICMSDif,       &i.vFCPDif,
+                            &i.vFCPEfet,     &i.vCredICMSSN,  &i.vICMSMono, &i.vICMSMonoReten, &i.vICMSMonoOp,
+                            &i.vICMSMonoDif, &i.vICMSMonoRet, &i.vBCSTDest, &i.vICMSSTDest,    &i.qBCMono,
+                            &i.qBCMonoReten, &i.qBCMonoRet})
             *v = Valor();
-        for (Currency* v : {&i.pICMS, &i.pRedBC, &i.pFCP, &i.pMVAST, &i.pRedBCST, &i.pICMSST, &i.pFCPST, &i.pBCOp, &i.pST,
-                            &i.pFCPSTRet, &i.pRedBCEfet, &i.pICMSEfet, &i.pDif, &i.pFCPDif, &i.pCredSN, &i.adRemICMS,
-                            &i.adRemICMSReten, &i.adRemICMSRet, &i.pRedAdRem})
+        for (Currency* v : {&i.pICMS, &i.pRedBC, &i.pFCP, &i.pMVAST, &i.pRedBCST, &i.pICMSST, &i.pFCPST, &i.pBCOp,
+                            &i.pST, &i.pFCPSTRet, &i.pRedBCEfet, &i.pICMSEfet, &i.pDif, &i.pFCPDif, &i.pCredSN,
+                            &i.adRemICMS, &i.adRemICMSReten, &i.adRemICMSRet, &i.pRedAdRem})
             *v = Taxa();
     }
     void OutrosImpostos(TDetCollectionItem& d) {
@@ -275,7 +282,8 @@ public:
         d.Prod.CFOP = Texto({"5102", "3102"});
         m.II.vBc = Valor(), m.II.vII = Valor(), m.II.vIOF = Valor();
         m.PIS.CST = Codigo(TpcnCstPis::pis99);
-        m.PIS.vBC = Valor(), m.PIS.pPIS = Taxa(), m.PIS.vPIS = Valor(), m.PIS.qBCProd = Valor(), m.PIS.vAliqProd = Valor();
+        m.PIS.vBC = Valor(), m.PIS.pPIS = Taxa(), m.PIS.vPIS = Valor(), m.PIS.qBCProd = Valor(),
+        m.PIS.vAliqProd = Valor();
         m.COFINS.CST = Codigo(TpcnCstCofins::cof99);
         m.COFINS.vBC = Valor(), m.COFINS.pCOFINS = Taxa(), m.COFINS.vCOFINS = Valor();
         m.COFINS.qBCProd = Valor(), m.COFINS.vAliqProd = Valor();
@@ -304,7 +312,8 @@ public:
     }
     void Totais(TNFe& nfe) {
         TICMSTot& t = nfe.Total.ICMSTot;
-        for (Currency* v : {&t.vBC, &t.vICMS, &t.vFCP, &t.vFCPUFDest, &t.vST, &t.qBCMono, &t.vIPIDevol, &t.vNF, &t.vTotTrib})
+        for (Currency* v :
+             {&t.vBC, &t.vICMS, &t.vFCP, &t.vFCPUFDest, &t.vST, &t.qBCMono, &t.vIPIDevol, &t.vNF, &t.vTotTrib})
             *v = Valor();
         TISSQNtot& s = nfe.Total.ISSQNtot;
         s.vServ = Valor(), s.vPIS = Valor(), s.vDeducao = Valor(), s.dCompet = Data();
@@ -358,7 +367,8 @@ public:
     void Fechamento(TNFe& nfe) {
         TInfAdic& a = nfe.InfAdic;
         a.infCpl = Texto({"", "OBS"});
-        for (int k = Entre(0, 2); k > 0; --k) a.obsCont.New() = TObsCampo{{}, Texto({"C"}, {"", " C "}), Texto({"", "T"})};
+        for (int k = Entre(0, 2); k > 0; --k)
+            a.obsCont.New() = TObsCampo{{}, Texto({"C"}, {"", " C "}), Texto({"", "T"})};
         for (int k = Entre(0, 1); k > 0; --k) a.obsFisco.New() = TObsCampo{{}, Texto({"C", " C "}, {""}), "T"};
         for (int k = Entre(0, 2); k > 0; --k) {
             TprocRefCollectionItem& p = a.procRef.New();

@@ -89,9 +89,10 @@ const TModelo kModelos[] = {
      }},
     {"NFCe", 65,
      [](TNFe& n) {
-         n.infNFeSupl.qrCode = "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
-                               "ConsultaQRCode.aspx?p=35240311222333000181650010000010011123456789|2|1|1|"
-                               "0123456789ABCDEF0123456789ABCDEF01234567";
+         n.infNFeSupl.qrCode =
+             "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+             "ConsultaQRCode.aspx?p=35240311222333000181650010000010011123456789|2|1|1|"
+             "0123456789ABCDEF0123456789ABCDEF01234567";
          n.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
      }},
     {"NFCeHomologacaoComCPF", 65,
@@ -124,7 +125,8 @@ TEST(NFeWAmostra, SameKeyAndElementsAsTheSampleOfAnotherProgram) {
     EXPECT_EQ(w.ObterNomeArquivo(), "43180906929383000163550010000000261000010301-nfe.xml");
     const TConsultaXml escrito(w.Gerador.ArquivoFormatoXML);
 
-    for (const char* grupo : {"n:ide", "n:emit", "n:emit/n:enderEmit", "n:dest", "n:dest/n:enderDest", "n:det/n:prod"}) {
+    for (const char* grupo :
+         {"n:ide", "n:emit", "n:emit/n:enderEmit", "n:dest", "n:dest/n:enderDest", "n:det/n:prod"}) {
         SCOPED_TRACE(grupo);
         const std::string caminho = std::string("/n:NFe/n:infNFe/") + grupo;
         const auto filhos = esperado.Filhos(caminho);

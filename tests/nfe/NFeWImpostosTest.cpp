@@ -181,9 +181,7 @@ TEST_F(NFeWImpostos, PisAndCofinsGroupByTaxSituation) {
                 if (nome == "p" || nome == "v") nome += contribuicao;
             EXPECT_EQ(x->Filhos(caminho + "/*"), campos);
             EXPECT_EQ(x->Texto(caminho + "/*/n:CST"), cst);
-            if (c.quantidade) {
-                EXPECT_EQ(x->Texto(caminho + "/*/n:vAliqProd"), "0.1234");
-            }
+            if (c.quantidade) { EXPECT_EQ(x->Texto(caminho + "/*/n:vAliqProd"), "0.1234"); }
         }
     }
 }
@@ -315,11 +313,13 @@ TEST_F(NFeWISSQN, CodesTheSchemaRefusesGiveAlerts) {
         const char* alerta;
         bool esquemaRecusa = true;
     } casos[] = {
-        {"municipality", [](TISSQN& i) { i.cMunFG = 3550309; }, "ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido",
-         false},
+        {"municipality", [](TISSQN& i) { i.cMunFG = 3550309; },
+         "ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido", false},
         {"code without the dot", [](TISSQN& i) { i.cListServ = "1401"; }, "Tamanho menor que o mínimo permitido"},
-        {"code with letters", [](TISSQN& i) { i.cListServ = "AB.01"; }, "ID:U06/cListServ(Lista Prestação de Serviços) - Conteúdo inválido"},
-        {"short service municipality", [](TISSQN& i) { i.cMun = 355030; }, "ID:U15/cMun(Código do Município) - Conteúdo inválido"},
+        {"code with letters", [](TISSQN& i) { i.cListServ = "AB.01"; },
+         "ID:U06/cListServ(Lista Prestação de Serviços) - Conteúdo inválido"},
+        {"short service municipality", [](TISSQN& i) { i.cMun = 355030; },
+         "ID:U15/cMun(Código do Município) - Conteúdo inválido"},
         {"deduction written as zero", [](TISSQN& i) { i.vDeducao = Currency::fromRaw(10); }, "ID:U07/vDeducao"},
         {"negative value", [](TISSQN& i) { i.vISSQN = C(-5); }, "Valor negativo não permitido"},
     };

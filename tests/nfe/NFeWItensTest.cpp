@@ -41,9 +41,9 @@ TEST_F(NFeWItens, ProductElementsInOrder) {
     nfe.Det[0].infAdProd = "LOTE 7";
     ASSERT_TRUE(Gerar()) << TodosAlertas();
     EXPECT_EQ(x->Filhos("//n:det/n:prod"),
-              (Nomes{"cProd", "cEAN", "cBarra", "xProd", "NCM", "CEST", "indEscala", "CNPJFab", "cBenef", "EXTIPI",
-                     "CFOP", "uCom", "qCom", "vUnCom", "vProd", "cEANTrib", "uTrib", "qTrib", "vUnTrib", "vFrete",
-                     "vSeg", "vDesc", "vOutro", "indTot", "xPed", "nItemPed", "nFCI"}));
+              (Nomes{"cProd",   "cEAN",   "cBarra", "xProd", "NCM",    "CEST",   "indEscala", "CNPJFab",  "cBenef",
+                     "EXTIPI",  "CFOP",   "uCom",   "qCom",  "vUnCom", "vProd",  "cEANTrib",  "uTrib",    "qTrib",
+                     "vUnTrib", "vFrete", "vSeg",   "vDesc", "vOutro", "indTot", "xPed",      "nItemPed", "nFCI"}));
     EXPECT_EQ(x->Filhos("//n:det"), (Nomes{"prod", "imposto", "infAdProd"}));
     EXPECT_EQ(x->Texto("//n:prod/n:CEST"), "0100100");
     EXPECT_EQ(x->Texto("//n:prod/n:indEscala"), "S");
@@ -57,9 +57,9 @@ TEST_F(NFeWItens, ProductElementsInOrder) {
     nfe.infNFe.SetVersao(3.1);  // CEST after NCM, no scale, maker or benefit
     Gerar();
     EXPECT_EQ(x->Filhos("//n:det/n:prod"),
-              (Nomes{"cProd", "cEAN", "cBarra", "xProd", "NCM", "CEST", "EXTIPI", "CFOP", "uCom", "qCom", "vUnCom",
-                     "vProd", "cEANTrib", "uTrib", "qTrib", "vUnTrib", "vFrete", "vSeg", "vDesc", "vOutro", "indTot",
-                     "xPed", "nItemPed", "nFCI"}));
+              (Nomes{"cProd",  "cEAN", "cBarra", "xProd",  "NCM",      "CEST",  "EXTIPI",   "CFOP",
+                     "uCom",   "qCom", "vUnCom", "vProd",  "cEANTrib", "uTrib", "qTrib",    "vUnTrib",
+                     "vFrete", "vSeg", "vDesc",  "vOutro", "indTot",   "xPed",  "nItemPed", "nFCI"}));
 
     nfe.infNFe.SetVersao(1.1);  // unit values with four decimals, no indTot
     Gerar();
@@ -222,8 +222,11 @@ TEST_F(NFeWItens, ListsOverTheirLimitsAreWrittenWithOneAlertEach) {
         const char* xpath;
         const char* alerta;
     } casos[] = {
-        {"NVE", [](TProd& p, int n) { for (int i = 0; i < n; ++i) p.NVE.New().NVE = "AA0001"; }, 9, "//n:NVE",
-         "ID:I05a/NVE(Numero do item) - %8."},
+        {"NVE",
+         [](TProd& p, int n) {
+             for (int i = 0; i < n; ++i) p.NVE.New().NVE = "AA0001";
+         },
+         9, "//n:NVE", "ID:I05a/NVE(Numero do item) - %8."},
         {"DI",
          [](TProd& p, int n) {
              for (int i = 0; i < n; ++i) {
@@ -255,8 +258,11 @@ TEST_F(NFeWItens, ListsOverTheirLimitsAreWrittenWithOneAlertEach) {
              }
          },
          1000, "//n:adi", "ID:I25/adi(Numero do item) - %999."},
-        {"detExport", [](TProd& p, int n) { for (int i = 0; i < n; ++i) p.detExport.New(); }, 501, "//n:detExport",
-         "ID:I50/detExport(Numero do item) - %500."},
+        {"detExport",
+         [](TProd& p, int n) {
+             for (int i = 0; i < n; ++i) p.detExport.New();
+         },
+         501, "//n:detExport", "ID:I50/detExport(Numero do item) - %500."},
         {"rastro",
          [](TProd& p, int n) {
              for (int i = 0; i < n; ++i) {
@@ -327,11 +333,11 @@ TEST_F(NFeWItens, IcmsGroupSuffixes) {
     TNFeWExposto e(nfe);
     using enum TpcnCSTIcms;
     const std::pair<TpcnCSTIcms, const char*> tabela[] = {
-        {cst00, "00"},   {cst10, "10"},      {cst20, "20"},      {cst30, "30"},   {cst40, "40"},
-        {cst41, "40"},   {cst50, "40"},      {cst51, "51"},      {cst60, "60"},   {cst70, "70"},
-        {cst80, "80"},   {cst81, "81"},      {cst90, "90"},      {cstPart10, "Part"}, {cstPart90, "Part"},
-        {cstRep41, "ST"}, {cstRep60, "ST"},  {cst02, "02"},      {cst15, "15"},   {cst53, "53"},
-        {cst61, "61"},   {cst45, ""},        {cstVazio, ""},     {cstICMSOutraUF, ""}, {cstICMSSN, ""},
+        {cst00, "00"},    {cst10, "10"},    {cst20, "20"},  {cst30, "30"},        {cst40, "40"},
+        {cst41, "40"},    {cst50, "40"},    {cst51, "51"},  {cst60, "60"},        {cst70, "70"},
+        {cst80, "80"},    {cst81, "81"},    {cst90, "90"},  {cstPart10, "Part"},  {cstPart90, "Part"},
+        {cstRep41, "ST"}, {cstRep60, "ST"}, {cst02, "02"},  {cst15, "15"},        {cst53, "53"},
+        {cst61, "61"},    {cst45, ""},      {cstVazio, ""}, {cstICMSOutraUF, ""}, {cstICMSSN, ""},
     };
     for (const auto& [cst, sufixo] : tabela) EXPECT_EQ(e.SufixoGrupoICMS(cst), sufixo) << static_cast<int>(cst);
     nfe.infNFe.SetVersao(3.1);
@@ -344,8 +350,10 @@ TEST_F(NFeWItens, TagForcingByEnvironmentAndFinalConsumer) {
     struct Caso {
         TForcarGeracaoTag opcao;
         bool producao, homologacao;
-    } casos[] = {{fgtNunca, false, false}, {fgtSomenteProducao, true, false},
-                 {fgtSomenteHomologacao, false, true}, {fgtSempre, true, true}};
+    } casos[] = {{fgtNunca, false, false},
+                 {fgtSomenteProducao, true, false},
+                 {fgtSomenteHomologacao, false, true},
+                 {fgtSempre, true, true}};
     for (const auto& c : casos) {
         e.Opcoes.ForcarGerarTagRejeicao938 = c.opcao;
         e.Opcoes.ForcarGerarTagRejeicao906 = c.opcao;
@@ -369,17 +377,18 @@ TEST_F(NFeWProdutos, Vehicle) {
     PreencherVeiculo(prod.veicProd);
     ASSERT_TRUE(Gerar()) << TodosAlertas();
     EXPECT_EQ(x->Filhos("//n:prod/n:veicProd"),
-              (Nomes{"tpOp", "chassi", "cCor", "xCor", "pot", "cilin", "pesoL", "pesoB", "nSerie", "tpComb", "nMotor",
-                     "CMT", "dist", "anoMod", "anoFab", "tpPint", "tpVeic", "espVeic", "VIN", "condVeic", "cMod",
-                     "cCorDENATRAN", "lota", "tpRest"}));
+              (Nomes{"tpOp",   "chassi",  "cCor",   "xCor",     "pot",  "cilin",        "pesoL",  "pesoB",
+                     "nSerie", "tpComb",  "nMotor", "CMT",      "dist", "anoMod",       "anoFab", "tpPint",
+                     "tpVeic", "espVeic", "VIN",    "condVeic", "cMod", "cCorDENATRAN", "lota",   "tpRest"}));
     EXPECT_EQ(x->Texto("//n:veicProd/n:tpOp"), "1");
     EXPECT_EQ(x->Texto("//n:veicProd/n:tpVeic"), "6");
 
     nfe.infNFe.SetVersao(1.1);
     Gerar();
     EXPECT_EQ(x->Filhos("//n:prod/n:veicProd"),
-              (Nomes{"tpOp", "chassi", "cCor", "xCor", "pot", "CM3", "pesoL", "pesoB", "nSerie", "tpComb", "nMotor",
-                     "CMKG", "dist", "anoMod", "anoFab", "tpPint", "tpVeic", "espVeic", "VIN", "condVeic", "cMod"}));
+              (Nomes{"tpOp",   "chassi", "cCor",   "xCor",    "pot",  "CM3",      "pesoL",
+                     "pesoB",  "nSerie", "tpComb", "nMotor",  "CMKG", "dist",     "anoMod",
+                     "anoFab", "tpPint", "tpVeic", "espVeic", "VIN",  "condVeic", "cMod"}));
 
     prod.veicProd.chassi = "   ";
     Gerar();
@@ -468,8 +477,8 @@ TEST_F(NFeWProdutos, FuelGroups) {
     o.cUFOrig = 35;
     o.pOrig = C(100);
     ASSERT_TRUE(Gerar()) << TodosAlertas();
-    EXPECT_EQ(x->Filhos("//n:prod/n:comb"), (Nomes{"cProdANP", "descANP", "CODIF", "qTemp", "UFCons", "CIDE",
-                                                   "encerrante", "pBio", "origComb"}));
+    EXPECT_EQ(x->Filhos("//n:prod/n:comb"),
+              (Nomes{"cProdANP", "descANP", "CODIF", "qTemp", "UFCons", "CIDE", "encerrante", "pBio", "origComb"}));
     EXPECT_EQ(x->Filhos("//n:comb/n:encerrante"), (Nomes{"nBico", "nTanque", "vEncIni", "vEncFin"}));
     EXPECT_EQ(x->Texto("//n:comb/n:qTemp"), "10.5000");
     EXPECT_EQ(x->Texto("//n:comb/n:origComb/n:indImport"), "1");

@@ -34,9 +34,11 @@ std::string ElementoNFe() {
 }
 
 std::string ProtNFe(const std::string& chave, const std::string& nProt, const std::string& cStat = "100") {
-    return "<protNFe versao=\"4.00\"><infProt Id=\"ID" + nProt + "\"><tpAmb>2</tpAmb><verAplic>RS20180925</verAplic>"
-           "<chNFe>" + chave + "</chNFe><dhRecbto>2018-09-25T15:20:00-03:00</dhRecbto><nProt>" + nProt +
-           "</nProt><digVal>" + kDigest + "</digVal><cStat>" + cStat +
+    return "<protNFe versao=\"4.00\"><infProt Id=\"ID" + nProt +
+           "\"><tpAmb>2</tpAmb><verAplic>RS20180925</verAplic>"
+           "<chNFe>" +
+           chave + "</chNFe><dhRecbto>2018-09-25T15:20:00-03:00</dhRecbto><nProt>" + nProt + "</nProt><digVal>" +
+           kDigest + "</digVal><cStat>" + cStat +
            "</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
 }
 
@@ -90,9 +92,10 @@ protected:
 
     // The document is the declaration, nfeProc, the NF-e and the protocol given; and it is valid.
     void EsperarDocumento(const TProcNFe& p, const std::string& protocolo) {
-        const std::string esperado = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
-                                     "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
-                                     ElementoNFe() + protocolo + "</nfeProc>";
+        const std::string esperado =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+            "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
+            ElementoNFe() + protocolo + "</nfeProc>";
         EXPECT_EQ(p.Gerador.ArquivoFormatoXML, esperado);
         EXPECT_EQ(xsd_.Erros(p.Gerador.ArquivoFormatoXML), "");
     }
@@ -146,8 +149,12 @@ TEST_F(ProcNFe, FromFieldsBuildsAValidProtocolWithTheOffsetOfTheAuthorisingState
     EXPECT_EQ(p.chNFe, kChave);  // taken from the invoice file
     const std::string prot =
         "<protNFe versao=\"4.00\"><infProt Id=\"ID143180000000001\"><tpAmb>2</tpAmb><verAplic>AM20180925</verAplic>"
-        "<chNFe>" + kChave + "</chNFe><dhRecbto>2018-09-25T15:20:00-04:00</dhRecbto><nProt>143180000000001</nProt>"
-        "<digVal>" + kDigest + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e &amp; ok</xMotivo>"
+        "<chNFe>" +
+        kChave +
+        "</chNFe><dhRecbto>2018-09-25T15:20:00-04:00</dhRecbto><nProt>143180000000001</nProt>"
+        "<digVal>" +
+        kDigest +
+        "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e &amp; ok</xMotivo>"
         "</infProt></protNFe>";
     EXPECT_EQ(p.XML_prot, prot);
     EsperarDocumento(p, prot);
@@ -175,8 +182,8 @@ TEST_F(ProcNFe, FromFieldsTheProtocolIdAndTheOptionalElements) {
     const Caso casos[] = {
         {"numeric number", "143180000000001", kDigest, 0, "", "ID143180000000001",
          "<nProt>143180000000001</nProt><digVal>" + kDigest + "</digVal>", ""},
-        {"number holding ID", "ID143180000000001", "", 0, "", "ID143180000000001",
-         "<nProt>ID143180000000001</nProt>", ""},
+        {"number holding ID", "ID143180000000001", "", 0, "", "ID143180000000001", "<nProt>ID143180000000001</nProt>",
+         ""},
         {"no number, no digest", "", "", 0, "", "ID", "", ""},
         {"message pair", "143180000000001", "", 2, "Mensagem da SEFAZ", "ID143180000000001",
          "<nProt>143180000000001</nProt>", "<cMsg>2</cMsg><xMsg>Mensagem da SEFAZ</xMsg>"},
@@ -200,9 +207,7 @@ TEST_F(ProcNFe, FromFieldsTheProtocolIdAndTheOptionalElements) {
                                  "</infProt></protNFe>";
         EXPECT_EQ(p.XML_prot, prot);
         // A number that holds "ID" goes into nProt as it is, which the layout does not accept.
-        if (c.nProt.find("ID") == std::string::npos) {
-            EXPECT_EQ(xsd_.Erros(p.Gerador.ArquivoFormatoXML), "");
-        }
+        if (c.nProt.find("ID") == std::string::npos) { EXPECT_EQ(xsd_.Erros(p.Gerador.ArquivoFormatoXML), ""); }
     }
 }
 
@@ -241,7 +246,7 @@ TEST_F(ProcNFe, ReceiptReplyAttachesTheProtocolOfTheInvoicesKey) {
     const std::string terceiro = ProtNFe(kChave, "143180000000003");
     TProcNFe p = Construtor();
     p.PathRetConsReciNFe = Arquivo("reci.xml", RetConsReci(ProtNFe(kOutraChave1, "143180000000001") +
-                                                              ProtNFe(kOutraChave2, "143180000000002") + terceiro));
+                                                           ProtNFe(kOutraChave2, "143180000000002") + terceiro));
     ASSERT_TRUE(p.GerarXML()) << Alertas(p);
     EXPECT_TRUE(p.Gerador.ListaDeAlertas.empty());
     EXPECT_EQ(p.nProt, "143180000000003");
@@ -290,19 +295,24 @@ TEST_F(ProcNFe, SituationReplyOfACancelledInvoiceGivesTheCancellationForm) {
     const std::string resposta =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><retConsSitNFe versao=\"2.01\" "
         "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb><verAplic>RS20180926</verAplic>"
-        "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>43</cUF><chNFe>" + kChave +
-        "</chNFe>" + ProtNFe(kChave, "143180000000001") +
+        "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>43</cUF><chNFe>" +
+        kChave + "</chNFe>" + ProtNFe(kChave, "143180000000001") +
         "<retCancNFe versao=\"2.00\"><infCanc Id=\"ID143180000000099\"><tpAmb>2</tpAmb><verAplic>RS20180926"
         "</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>43</cUF><chNFe>" +
-        kChave + "</chNFe><dhRecbto>2018-09-26T10:00:00-03:00</dhRecbto><nProt>143180000000099</nProt>"
+        kChave +
+        "</chNFe><dhRecbto>2018-09-26T10:00:00-03:00</dhRecbto><nProt>143180000000099</nProt>"
         "</infCanc></retCancNFe></retConsSitNFe>";
     TProcNFe p = Construtor();
     p.PathRetConsSitNFe = Arquivo("sit.xml", resposta);
     ASSERT_TRUE(p.GerarXML()) << Alertas(p);
     const std::string prot =
         "<protNFe versao=\"4.00\"><infProt Id=\"ID143180000000099\"><tpAmb>2</tpAmb><verAplic>RS20180926</verAplic>"
-        "<chNFe>" + kChave + "</chNFe><dhRecbto>2018-09-26T10:00:00-03:00</dhRecbto><nProt>143180000000099</nProt>"
-        "<digVal>" + kDigest + "</digVal><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>"
+        "<chNFe>" +
+        kChave +
+        "</chNFe><dhRecbto>2018-09-26T10:00:00-03:00</dhRecbto><nProt>143180000000099</nProt>"
+        "<digVal>" +
+        kDigest +
+        "</digVal><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>"
         "</infProt></protNFe>";
     EXPECT_EQ(p.XML_prot, prot);
     EsperarDocumento(p, prot);
@@ -312,8 +322,8 @@ TEST_F(ProcNFe, SituationReplyOfAnAuthorisedInvoiceTakesItsProtocol) {
     const std::string resposta =
         "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
         "<verAplic>RS20180925</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>43</cUF>"
-        "<dhRecbto>2018-09-27T08:00:00-03:00</dhRecbto><chNFe>" + kChave + "</chNFe>" +
-        ProtNFe(kChave, "143180000000001") + "</retConsSitNFe>";
+        "<dhRecbto>2018-09-27T08:00:00-03:00</dhRecbto><chNFe>" +
+        kChave + "</chNFe>" + ProtNFe(kChave, "143180000000001") + "</retConsSitNFe>";
     TProcNFe p = Construtor();
     p.PathRetConsSitNFe = Arquivo("sit.xml", resposta);
     ASSERT_TRUE(p.GerarXML()) << Alertas(p);

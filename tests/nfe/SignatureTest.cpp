@@ -30,7 +30,8 @@ const std::string kBlocoVazio =
 
 std::string LerTexto(const std::filesystem::path& arquivo) {
     auto conteudo = platform::readRegularFile(arquivo);
-    if (conteudo.status != platform::FileContent::Status::Read) throw std::runtime_error("sem arquivo " + arquivo.string());
+    if (conteudo.status != platform::FileContent::Status::Read)
+        throw std::runtime_error("sem arquivo " + arquivo.string());
     return conteudo.bytes;
 }
 
@@ -136,7 +137,8 @@ TEST_F(AssinaturaXmlsec, TheBlockIsATemplateThatXmlsecSignsAndVerifies) {
     TSignature s;
     s.URI = "#" + IdDoInfNFe(nfe);
     ASSERT_TRUE(s.GerarXML());
-    Gravar(Caminho("modelo.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nfe + s.Gerador.ArquivoFormatoXML + "</NFe>");
+    Gravar(Caminho("modelo.xml"),
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nfe + s.Gerador.ArquivoFormatoXML + "</NFe>");
 
     auto assinar = chave_->Assinar("modelo.xml", "assinada.xml");
     ASSERT_EQ(assinar.exitCode, 0) << assinar.output;

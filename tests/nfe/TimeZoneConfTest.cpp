@@ -27,22 +27,17 @@ TEST(FusoHorario, StateTableWithSummerTime) {
         const char* fuso;
     };
     const Caso casos[] = {
-        {"AC", makeTimestamp(2019, 1, 15, 12), "-05:00"},
-        {"AC", makeTimestamp(2020, 7, 1), "-05:00"},
-        {"SP", makeTimestamp(2019, 1, 15, 12), "-02:00"},
-        {"SP", makeTimestamp(2020, 1, 15, 12), "-03:00"},
-        {"SP", makeTimestamp(2018, 11, 4), "-02:00"},
-        {"SP", makeTimestamp(2018, 11, 3, 23, 59, 59), "-03:00"},
-        {"MT", makeTimestamp(2018, 1, 15), "-03:00"},
-        {"AM", makeTimestamp(2018, 1, 15), "-04:00"},
-        {"BA", makeTimestamp(2019, 1, 15), "-03:00"},
-        {"91", makeTimestamp(2019, 1, 15), "-02:00"},
-        {"90", makeTimestamp(2020, 1, 15), "-03:00"},
-        {"", makeTimestamp(2019, 1, 15), "-02:00"},
+        {"AC", makeTimestamp(2019, 1, 15, 12), "-05:00"}, {"AC", makeTimestamp(2020, 7, 1), "-05:00"},
+        {"SP", makeTimestamp(2019, 1, 15, 12), "-02:00"}, {"SP", makeTimestamp(2020, 1, 15, 12), "-03:00"},
+        {"SP", makeTimestamp(2018, 11, 4), "-02:00"},     {"SP", makeTimestamp(2018, 11, 3, 23, 59, 59), "-03:00"},
+        {"MT", makeTimestamp(2018, 1, 15), "-03:00"},     {"AM", makeTimestamp(2018, 1, 15), "-04:00"},
+        {"BA", makeTimestamp(2019, 1, 15), "-03:00"},     {"91", makeTimestamp(2019, 1, 15), "-02:00"},
+        {"90", makeTimestamp(2020, 1, 15), "-03:00"},     {"", makeTimestamp(2019, 1, 15), "-02:00"},
         {"XX", makeTimestamp(2019, 1, 15), "-03:00"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ObterFusoHorario(pcn, c.uf, c.quando), c.fuso) << c.uf << " " << platform::formatDateTimeISO(c.quando);
+        EXPECT_EQ(ObterFusoHorario(pcn, c.uf, c.quando), c.fuso)
+            << c.uf << " " << platform::formatDateTimeISO(c.quando);
 
     EXPECT_TRUE(EstaNoHorarioDeVerao("SP", makeTimestamp(2018, 11, 4)));
     EXPECT_FALSE(EstaNoHorarioDeVerao("SP", makeTimestamp(2018, 11, 3)));
@@ -58,7 +53,8 @@ TEST(FusoHorario, StateTableWithSummerTime) {
 TEST(FusoHorario, SummerTimeRuleAgreesWithTzdataForSaoPaulo) {
     // From 2008 the rule of the table is the one the decrees set; tzdata records what happened.
     const date::time_zone* sp = date::locate_zone("America/Sao_Paulo");
-    for (auto dia = platform::makeDate(2008, 1, 1); dia <= platform::makeDate(2020, 12, 31); dia += std::chrono::days{1}) {
+    for (auto dia = platform::makeDate(2008, 1, 1); dia <= platform::makeDate(2020, 12, 31);
+         dia += std::chrono::days{1}) {
         const auto meioDia = platform::combine(dia, std::chrono::hours{12});
         auto local = date::local_time<std::chrono::microseconds>{meioDia.time_since_epoch()};
         bool veraoTzdata = sp->get_info(sp->to_sys(local)).save != std::chrono::minutes{0};
@@ -107,9 +103,7 @@ TEST(FusoHorario, ManualOffsetIsChecked) {
         try {
             conf.SetTimeZoneStr(c.valor);
             ADD_FAILURE() << c.valor;
-        } catch (const platform::Exception& e) {
-            EXPECT_STREQ(e.what(), c.erro) << c.valor;
-        }
+        } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), c.erro) << c.valor; }
         EXPECT_EQ(conf.TimeZoneStr(), "-04:00");  // the previous value stays
     }
     conf.SetTimeZoneStr("+14:00");

@@ -43,8 +43,7 @@ TValidadorXSD::~TValidadorXSD() = default;
 
 std::string TValidadorXSD::Erros(const std::string& xml) const {
     std::string erros;
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr,
-                                  XML_PARSE_NONET);
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr, XML_PARSE_NONET);
     if (!doc) return "documento mal formado";
     xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(impl_->esquema);
     xmlSchemaSetValidStructuredErrors(vctx, ColetarErro, &erros);

@@ -33,11 +33,14 @@ TEST_F(CSC, ConsultaDosCodigosAtivos) {
     sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{
             200,
-            TSefazTeste::Envelope("<retAdmCscNFCe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1"
-                                  "</tpAmb><indOp>1</indOp><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>Consulta"
-                                  " realizada</xMotivo><dadosCsc><idCsc>1</idCsc><codigoCsc>AAAA</codigoCsc></dadosCsc>"
-                                  "<dadosCsc><idCsc>2</idCsc><codigoCsc>BBBB</codigoCsc></dadosCsc></retAdmCscNFCe>",
-                                  "CscNFCe"),
+            TSefazTeste::Envelope(
+                "<retAdmCscNFCe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1"
+                "</tpAmb><indOp>1</indOp><cStat>" +
+                    std::to_string(cStat) +
+                    "</cStat><xMotivo>Consulta"
+                    " realizada</xMotivo><dadosCsc><idCsc>1</idCsc><codigoCsc>AAAA</codigoCsc></dadosCsc>"
+                    "<dadosCsc><idCsc>2</idCsc><codigoCsc>BBBB</codigoCsc></dadosCsc></retAdmCscNFCe>",
+                "CscNFCe"),
             {}};
     });
     ASSERT_TRUE(nfe_->AdministrarCSC("11222333", TpcnIndOperacao::ioConsultaCSC));

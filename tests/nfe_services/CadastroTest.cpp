@@ -15,14 +15,17 @@ namespace {
 
 std::string RetConsCad(int cStat, const std::string& entradas) {
     return "<retConsCad versao=\"2.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infCons><verAplic>SP-CAD</verAplic>"
-           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>Consulta cadastro com uma ocorrencia</xMotivo><UF>SP"
-           "</UF><CNPJ>11222333000181</CNPJ><dhCons>2024-03-16T10:00:00-03:00</dhCons><cUF>35</cUF>" + entradas +
-           "</infCons></retConsCad>";
+           "<cStat>" +
+           std::to_string(cStat) +
+           "</cStat><xMotivo>Consulta cadastro com uma ocorrencia</xMotivo><UF>SP"
+           "</UF><CNPJ>11222333000181</CNPJ><dhCons>2024-03-16T10:00:00-03:00</dhCons><cUF>35</cUF>" +
+           entradas + "</infCons></retConsCad>";
 }
 
 std::string Entrada(const std::string& cnpj, int cSit, const std::string& nome) {
     return "<infCad><IE>110042490114</IE><CNPJ>" + cnpj + "</CNPJ><UF>SP</UF><cSit>" + std::to_string(cSit) +
-           "</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>" + nome + "</xNome><xRegApur>NORMAL"
+           "</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>" + nome +
+           "</xNome><xRegApur>NORMAL"
            "</xRegApur><CNAE>4639701</CNAE><dIniAtiv>2010-01-04</dIniAtiv><ender><xLgr>RUA A</xLgr><nro>10</nro>"
            "<xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><CEP>1001000</CEP></ender></infCad>";
 }
@@ -39,8 +42,8 @@ TEST(CadastroPedido, UmIdentificador) {
     EXPECT_NE(c.Gerador.ArquivoFormatoXML.find("<UF>SP</UF><IE>110042490114</IE></infCons>"), std::string::npos);
     EXPECT_EQ(TValidadorXSD("consCad_v2.00.xsd").Erros(c.Gerador.ArquivoFormatoXML), "");
     TRetConsCad r;
-    r.Leitor.Arquivo = RetConsCad(111, Entrada("123", 1, "UM") + Entrada("11222333000181", 0, "DOIS") +
-                                           Entrada("45997418000153", 1, "TRES"));
+    r.Leitor.Arquivo = RetConsCad(
+        111, Entrada("123", 1, "UM") + Entrada("11222333000181", 0, "DOIS") + Entrada("45997418000153", 1, "TRES"));
     ASSERT_TRUE(r.LerXML());
     ASSERT_EQ(r.InfCad.size(), 3u);
     EXPECT_EQ(r.InfCad[0].CNPJ, "00000000000123");
@@ -57,9 +60,10 @@ class Cadastro : public ComponenteTeste {};
 
 TEST_F(Cadastro, ConsultaPorCNPJEOCorpoDeMatoGrosso) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
-        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetConsCad(111, Entrada("11222333000181", 1, "EMPRESA")),
-                                                                "CadConsultaCadastro4"),
-                                     {}};
+        return TSefazTeste::Resposta{
+            200,
+            TSefazTeste::Envelope(RetConsCad(111, Entrada("11222333000181", 1, "EMPRESA")), "CadConsultaCadastro4"),
+            {}};
     });
     auto& cad = nfe_->WebServices().ConsultaCadastro();
     cad.SetIE("110042490114");
@@ -82,8 +86,9 @@ TEST_F(Cadastro, ConsultaPorCNPJEOCorpoDeMatoGrosso) {
     ASSERT_TRUE(cadMT.Executar());
     reqs = sefaz_->Requisicoes();
     ASSERT_EQ(reqs.size(), 2u);
-    EXPECT_NE(reqs[1].corpo.find("<consultaCadastro xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\">"
-                                 "<nfeDadosMsg><ConsCad"),
-              std::string::npos);
+    EXPECT_NE(
+        reqs[1].corpo.find("<consultaCadastro xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\">"
+                           "<nfeDadosMsg><ConsCad"),
+        std::string::npos);
     EXPECT_EQ(cadMT.BodyElement(), "nfeDadosMsg");
 }

@@ -32,13 +32,15 @@ const std::string kModelos = std::string(ERP_SOURCE_DIR) + "/nfe/services/danfe/
 const std::string kCorrecao = "Endereço de entrega: Rua São João, 45 - fundos";
 
 std::string RetEnvEvento(const std::string& chave, const std::string& tpEvento, int cStat, const std::string& xMotivo) {
-    return "<retEnvEvento versao=\"1.00\" xmlns=\"" + kNS + "\"><idLote>5</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS"
+    return "<retEnvEvento versao=\"1.00\" xmlns=\"" + kNS +
+           "\"><idLote>5</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS"
            "</verAplic><cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento "
            "versao=\"1.00\"><infEvento><tpAmb>1</tpAmb><verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>" +
-           tpEvento + "</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>"
-           "2024-03-16T10:00:00-03:00</dhRegEvento>" + (cStat == 135 ? "<nProt>135240000000777</nProt>" : "") +
-           "</infEvento></retEvento></retEnvEvento>";
+           tpEvento +
+           "</tpEvento><xEvento>Registrado</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>"
+           "2024-03-16T10:00:00-03:00</dhRegEvento>" +
+           (cStat == 135 ? "<nProt>135240000000777</nProt>" : "") + "</infEvento></retEvento></retEnvEvento>";
 }
 
 std::string TextoPdf(const std::string& pdf) {
@@ -75,8 +77,9 @@ protected:
         const std::string chave = nota_->NumID();
         sefaz_->Tratar([chave, cStat](const TSefazTeste::Requisicao&) {
             return TSefazTeste::Resposta{
-                200, TSefazTeste::Envelope(RetEnvEvento(chave, "110110", cStat, "Evento registrado e vinculado a NF-e"),
-                                           "NFeRecepcaoEvento4"),
+                200,
+                TSefazTeste::Envelope(RetEnvEvento(chave, "110110", cStat, "Evento registrado e vinculado a NF-e"),
+                                      "NFeRecepcaoEvento4"),
                 {}};
         });
     }
@@ -119,8 +122,8 @@ TEST_F(CartaCorrecao, EnviadaValidaAssinadaEImpressa) {
 }
 
 TEST_F(CartaCorrecao, TextoForaDoPermitidoNadaEnvia) {
-    for (const std::string& texto : {std::string("curto demais"), std::string(1001, 'a'),
-                                    std::string("Correção com\nquebra de linha no meio")}) {
+    for (const std::string& texto :
+         {std::string("curto demais"), std::string(1001, 'a'), std::string("Correção com\nquebra de linha no meio")}) {
         nfe_->CartaCorrecao().CCe().Clear();
         NovaCarta(texto);
         const std::string m = Mensagem([&] { nfe_->EnviarCartaCorrecao(1); });
@@ -134,7 +137,8 @@ TEST_F(CartaCorrecao, ImpressosDoCancelamentoEDaInutilizacao) {
     const std::string chave = nota_->NumID();
     sefaz_->Tratar([chave](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{
-            200, TSefazTeste::Envelope(RetEnvEvento(chave, "110111", 135, "Cancelamento homologado"), "NFeRecepcaoEvento4"),
+            200,
+            TSefazTeste::Envelope(RetEnvEvento(chave, "110111", 135, "Cancelamento homologado"), "NFeRecepcaoEvento4"),
             {}};
     });
     auto& ev = nfe_->EventoNFe().New().InfEvento;
@@ -154,20 +158,22 @@ TEST_F(CartaCorrecao, ImpressosDoCancelamentoEDaInutilizacao) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{
             200,
-            TSefazTeste::Envelope("<retInutNFe versao=\"4.00\" xmlns=\"" + kNS + "\"><infInut><tpAmb>2</tpAmb><verAplic>"
-                                  "SP_NFE</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero homologado"
-                                  "</xMotivo><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1"
-                                  "</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin><dhRecbto>2024-03-16T10:00:00-03:00"
-                                  "</dhRecbto><nProt>135240000000123</nProt></infInut></retInutNFe>",
-                                  "NFeInutilizacao4"),
+            TSefazTeste::Envelope(
+                "<retInutNFe versao=\"4.00\" xmlns=\"" + kNS +
+                    "\"><infInut><tpAmb>2</tpAmb><verAplic>"
+                    "SP_NFE</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero homologado"
+                    "</xMotivo><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1"
+                    "</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin><dhRecbto>2024-03-16T10:00:00-03:00"
+                    "</dhRecbto><nProt>135240000000123</nProt></infInut></retInutNFe>",
+                "NFeInutilizacao4"),
             {}};
     });
     ASSERT_TRUE(nfe_->Inutilizar("11222333000181", "Numeracao pulada por falha do sistema", 2024, 1, 10, 20));
     nfe_->ImprimirInutilizacaoPDF();
     texto = TextoPdf(danfe_.ArquivoPDF());
-    for (const std::string trecho : {"INUTILIZAÇÃO DE NUMERAÇÃO DE NF-e", "HOMOLOGAÇÃO - SEM VALOR FISCAL",
-                                     "11.222.333/0001-81", "135240000000123", "Numeracao pulada por falha do sistema",
-                                     "Inutilizacao de numero homologado"})
+    for (const std::string trecho :
+         {"INUTILIZAÇÃO DE NUMERAÇÃO DE NF-e", "HOMOLOGAÇÃO - SEM VALOR FISCAL", "11.222.333/0001-81",
+          "135240000000123", "Numeracao pulada por falha do sistema", "Inutilizacao de numero homologado"})
         EXPECT_NE(texto.find(trecho), std::string::npos) << trecho << "\n" << texto;
 }
 

@@ -19,9 +19,7 @@ std::string LerArquivo(const std::string& caminho) {
 std::string Mensagem(const std::function<void()>& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
     return "(nenhuma exceção)";
 }
 

@@ -76,7 +76,8 @@ TEST(ConfiguracaoIni, GravarLerGravarDaOMesmoTextoSemSegredoEmClaro) {
     a.Configuracoes().ChaveCryptINI = kChave;
     Preencher(a.Configuracoes());
     const std::string texto = a.Configuracoes().GravarIniTexto();
-    for (const std::string segredo : {"CSC-SEGREDO-123456", "proxy-segredo", "senha-do-certificado", "CSRT-SEGREDO-XYZ"})
+    for (const std::string segredo :
+         {"CSC-SEGREDO-123456", "proxy-segredo", "senha-do-certificado", "CSRT-SEGREDO-XYZ"})
         EXPECT_EQ(texto.find(segredo), std::string::npos) << segredo << "\n" << texto;
     for (const std::string trecho : {"[DFe]\r\nSSLCryptLib=1\r\nSSLHttpLib=3\r\nSSLXmlSignLib=4\r\nUF=RS\r\n",
                                      "[Proxy]\r\nServidor=proxy.local\r\nPorta=3128\r\nUsuario=usuario\r\nSenha=AES:",
@@ -118,8 +119,10 @@ TEST(ConfiguracaoIni, FormasAntigasDosSegredos) {
         return v;
     };
     TVuziNFe c;
-    c.Configuracoes().LerIniTexto("[DFe]\r\nSenha=" + CodificarBase64("pfx-antiga") + "\r\n[Proxy]\r\nServidor= proxy.local \r\n"
-                                  "Senha=" + CodificarBase64(embaralhar("proxy-antiga", "proxy.local")) +
+    c.Configuracoes().LerIniTexto("[DFe]\r\nSenha=" + CodificarBase64("pfx-antiga") +
+                                  "\r\n[Proxy]\r\nServidor= proxy.local \r\n"
+                                  "Senha=" +
+                                  CodificarBase64(embaralhar("proxy-antiga", "proxy.local")) +
                                   "\r\n[NFe]\r\nCSC=CSC-EM-CLARO\r\n");
     EXPECT_EQ(c.Configuracoes().Certificados().Senha(), "pfx-antiga");
     EXPECT_EQ(c.Configuracoes().WebServices().ProxyPass(), "proxy-antiga");
@@ -150,13 +153,13 @@ TEST(ConfiguracaoIni, ArquivoRuimNadaMuda) {
     struct Caso {
         std::string texto, mensagem;
     };
-    for (const Caso& caso : {Caso{bom + "[NFe]\r\nChaveNova=1\r\n", "Chave desconhecida no INI: [NFe] ChaveNova"},
-                             Caso{"[DFe]\r\nUF=SP\r\nisto nao e uma linha\r\n",
-                                  "Linha inválida no INI (linha 3): isto nao e uma linha"},
-                             Caso{"UF=SP\r\n[DFe]\r\n", "Linha inválida no INI (linha 1): UF=SP"},
-                             Caso{"[DFe\r\nUF=SP\r\n", "Linha inválida no INI (linha 1): [DFe"},
-                             Caso{adulterado, "Segredo do INI não pôde ser decifrado: NFe.CSC"},
-                             Caso{"[DFe]\r\nDadosPFX=***\r\n", "DadosPFX do INI não é Base64 válido"}}) {
+    for (const Caso& caso :
+         {Caso{bom + "[NFe]\r\nChaveNova=1\r\n", "Chave desconhecida no INI: [NFe] ChaveNova"},
+          Caso{"[DFe]\r\nUF=SP\r\nisto nao e uma linha\r\n", "Linha inválida no INI (linha 3): isto nao e uma linha"},
+          Caso{"UF=SP\r\n[DFe]\r\n", "Linha inválida no INI (linha 1): UF=SP"},
+          Caso{"[DFe\r\nUF=SP\r\n", "Linha inválida no INI (linha 1): [DFe"},
+          Caso{adulterado, "Segredo do INI não pôde ser decifrado: NFe.CSC"},
+          Caso{"[DFe]\r\nDadosPFX=***\r\n", "DadosPFX do INI não é Base64 válido"}}) {
         EXPECT_EQ(Mensagem([&] { b.Configuracoes().LerIniTexto(caso.texto); }), caso.mensagem);
         EXPECT_EQ(b.Configuracoes().GravarIniTexto(), antes) << caso.mensagem;
     }

@@ -24,7 +24,9 @@ namespace {
 
 std::string Ler(const std::string& arquivo) { return LerArquivo(arquivo); }
 
-void Escrever(const std::string& arquivo, const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; }
+void Escrever(const std::string& arquivo, const std::string& texto) {
+    std::ofstream(arquivo, std::ios::binary) << texto;
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ TEST(ModeloAssinatura, UmaLinhaComOsAlgoritmosDoDigest) {
 }
 
 TEST(ModeloAssinatura, UriDoElementoAssinado) {
-    const std::string xml = "<NFe xmlns=\"x\"><infNFe Id=\"NFe35240311222333000181550010000001231000001230\" versao=\"4.00\">";
+    const std::string xml =
+        "<NFe xmlns=\"x\"><infNFe Id=\"NFe35240311222333000181550010000001231000001230\" versao=\"4.00\">";
     EXPECT_EQ(ExtrairURI(xml, "infNFe"), "NFe35240311222333000181550010000001231000001230");
     EXPECT_EQ(ExtrairURI("<a b=\"1\"/>"), "");
     EXPECT_EQ(Mensagem([] { ExtrairURI("<a Id=\"sem fim"); }), "Não encontrei inicio do URI: aspas final");
@@ -59,9 +62,11 @@ TEST(ModeloAssinatura, UriDoElementoAssinado) {
 
 TEST(ModeloAssinatura, IsolarElementoComNamespace) {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    EXPECT_EQ(IsolarElementoComNamespace(decl + "<nfeProc><NFe xmlns=\"ns\"><a/></NFe><protNFe/></nfeProc>", "NFe", "x"),
-              decl + "<NFe xmlns=\"ns\"><a/></NFe>");
-    EXPECT_EQ(IsolarElementoComNamespace("<r><NFe><a>1</a></NFe></r>", "NFe", "ns"), "<NFe xmlns=\"ns\"><a>1</a></NFe>");
+    EXPECT_EQ(
+        IsolarElementoComNamespace(decl + "<nfeProc><NFe xmlns=\"ns\"><a/></NFe><protNFe/></nfeProc>", "NFe", "x"),
+        decl + "<NFe xmlns=\"ns\"><a/></NFe>");
+    EXPECT_EQ(IsolarElementoComNamespace("<r><NFe><a>1</a></NFe></r>", "NFe", "ns"),
+              "<NFe xmlns=\"ns\"><a>1</a></NFe>");
     EXPECT_EQ(IsolarElementoComNamespace("<r><nfe2/></r>", "NFe", "ns"), "");
 }
 
@@ -79,8 +84,9 @@ TEST(AssinaturaAjustada, CertificadoNoX509DataESemQuebras) {
 }
 
 TEST(RespostaSoap, ConteudoDoElementoComQualquerPrefixo) {
-    const std::string r = "<s:Envelope xmlns:s=\"e\"><s:Body><nfeResultMsg xmlns=\"w\"><retConsStatServ versao=\"4.00\">"
-                          "<cStat>107</cStat></retConsStatServ></nfeResultMsg></s:Body></s:Envelope>";
+    const std::string r =
+        "<s:Envelope xmlns:s=\"e\"><s:Body><nfeResultMsg xmlns=\"w\"><retConsStatServ versao=\"4.00\">"
+        "<cStat>107</cStat></retConsStatServ></nfeResultMsg></s:Body></s:Envelope>";
     EXPECT_EQ(TDFeWebService::SeparaDadosArray({"nfeStatusServicoNF2Result", "nfeResultMsg"}, r),
               "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>");
     EXPECT_EQ(TDFeWebService::SeparaDados(r, "Body").substr(0, 13), "<nfeResultMsg");
@@ -104,8 +110,8 @@ TEST(ArquivoSchema, MaiorVersaoNaoAcimaDaPedida) {
         std::string arquivo;
         double versao;
     };
-    for (const Caso& caso : {Caso{4.0, "nfe_v4.00.xsd", 4.0}, Caso{3.5, "nfe_v3.10.xsd", 3.1}, Caso{3.0, "", 0},
-                             Caso{0, "nfe.xsd", 0}}) {
+    for (const Caso& caso :
+         {Caso{4.0, "nfe_v4.00.xsd", 4.0}, Caso{3.5, "nfe_v3.10.xsd", 3.1}, Caso{3.0, "", 0}, Caso{0, "nfe.xsd", 0}}) {
         double v = caso.pedida;
         const std::string r = c.LocalizarArquivoSchema("nfe", v);
         EXPECT_EQ(r, caso.arquivo.empty() ? "" : (pasta / caso.arquivo).string()) << caso.pedida;
@@ -228,8 +234,9 @@ TEST_F(TabelaEnderecos, ArquivoDeServicosSubstituiATabela) {
               "Redirecionamento circular detectado: Sessão \"NFe_AC_P\" no arquivo \"VUZiNFeServicos\"");
     EXPECT_EQ(Mensagem([&] { Lookup("RS", TpcnTipoAmbiente::taProducao, "NfeAutorizacao", 4.0); }),
               "Sessão \"NFe_XX_P\", não encontrada no arquivo \"VUZiNFeServicos\"");
-    EXPECT_EQ(Mensagem([&] { Lookup("SP", TpcnTipoAmbiente::taProducao, "NfeAutorizacao", 4.0); }),
-              "URL para o serviço \"NfeAutorizacao\" não encontrada na sessão \"NFe_SP_P\" no arquivo \"VUZiNFeServicos\"");
+    EXPECT_EQ(
+        Mensagem([&] { Lookup("SP", TpcnTipoAmbiente::taProducao, "NfeAutorizacao", 4.0); }),
+        "URL para o serviço \"NfeAutorizacao\" não encontrada na sessão \"NFe_SP_P\" no arquivo \"VUZiNFeServicos\"");
     Lookup("SP", TpcnTipoAmbiente::taProducao, "NfeStatusServico", 3.0);
     EXPECT_EQ(url, "https://a/2");
 }
@@ -237,8 +244,9 @@ TEST_F(TabelaEnderecos, ArquivoDeServicosSubstituiATabela) {
 TEST_F(TabelaEnderecos, SemSchemasNenhumServicoComSchema) {
     testsupport::TempDir vazia("vazia");
     c.Configuracoes().Arquivos().SetPathSchemas(vazia.path().string());
-    EXPECT_NE(Mensagem([&] { Lookup("AC", TpcnTipoAmbiente::taProducao, "NfeStatusServico", 4.0); })
-                  .find("Nenhum arquivo de Schema encontrado na pasta"),
+    EXPECT_NE(Mensagem([&] {
+                  Lookup("AC", TpcnTipoAmbiente::taProducao, "NfeStatusServico", 4.0);
+              }).find("Nenhum arquivo de Schema encontrado na pasta"),
               std::string::npos);
 }
 

@@ -177,8 +177,8 @@ void TSefazTeste::Atender(int cliente) {
         if (!parar_) {
             const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) +
                                          " OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
-                                         "Content-Length: " + std::to_string(r.corpo.size()) +
-                                         "\r\nConnection: close\r\n\r\n" + r.corpo;
+                                         "Content-Length: " +
+                                         std::to_string(r.corpo.size()) + "\r\nConnection: close\r\n\r\n" + r.corpo;
             SSL_write(ssl, resposta.data(), static_cast<int>(resposta.size()));
         }
     }

@@ -23,8 +23,8 @@ TEST(Md5Hex, UpperCaseHexOfTheBytes) {
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57EDF4A22BE3C955AC49DA2E2107B67A"},
         {"The quick brown fox jumps over the lazy dog", "9E107D9D372BB6826BD81D3542A419D6"},
-        {"123", "202CB962AC59075B964B07152D234B70"},     // the demo device's IMEI
-        {"ação", "CE762A2C8073E0B6AD5D9BC99283AF67"},    // UTF-8 bytes
+        {"123", "202CB962AC59075B964B07152D234B70"},                   // the demo device's IMEI
+        {"ação", "CE762A2C8073E0B6AD5D9BC99283AF67"},                  // UTF-8 bytes
         {std::string("a\0b", 3), "70350F6027BCE3713F6B76473084309B"},  // a NUL is a byte like any other
     };
     for (const auto& c : casos) EXPECT_EQ(md5Hex(c.texto), c.digest) << c.texto;
@@ -50,7 +50,7 @@ TEST(Hex, DigitsBothWays) {
     const struct {
         char c;
         int valor;
-    } casos[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},
-                 {'G', -1}, {'g', -1}, {'/', -1}, {':', -1}, {'@', -1}, {' ', -1}, {'\xC3', -1}};
+    } casos[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},   {'G', -1},
+                 {'g', -1}, {'/', -1}, {':', -1}, {'@', -1}, {' ', -1}, {'\xC3', -1}};
     for (const auto& c : casos) EXPECT_EQ(hexDigitValue(c.c), c.valor) << c.c;
 }

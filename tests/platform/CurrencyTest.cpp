@@ -8,15 +8,19 @@
 using platform::Currency;
 
 TEST(Currency, ParsesAndPrintsFourDecimals) {
-    struct Case { const char* in; const char* out; } cases[] = {
-        {"0", "0.0000"}, {"12.34", "12.3400"}, {"-1.5", "-1.5000"}, {"0.0001", "0.0001"},
-        {"2.67555", "2.6756"}, {"-2.67555", "-2.6756"}, {" 7 ", "7.0000"}, {"922337203685.4775", "922337203685.4775"},
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"0", "0.0000"},       {"12.34", "12.3400"},    {"-1.5", "-1.5000"}, {"0.0001", "0.0001"},
+        {"2.67555", "2.6756"}, {"-2.67555", "-2.6756"}, {" 7 ", "7.0000"},   {"922337203685.4775", "922337203685.4775"},
     };
     for (auto& c : cases) EXPECT_EQ(Currency::parse(c.in).toString(), c.out) << c.in;
 }
 
 TEST(Currency, RejectsText) {
-    for (const char* bad : {"", "abc", "1,5", "1.2.3", "-"}) EXPECT_THROW(Currency::parse(bad), platform::Exception) << bad;
+    for (const char* bad : {"", "abc", "1,5", "1.2.3", "-"})
+        EXPECT_THROW(Currency::parse(bad), platform::Exception) << bad;
 }
 
 TEST(Currency, TextAndResultsBeyondTheRangeAreRefused) {

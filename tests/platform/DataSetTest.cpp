@@ -31,15 +31,15 @@ protected:
         db.executeImmediate(
             "CREATE TABLE FILHO (NRO INTEGER NOT NULL, ITEM INTEGER NOT NULL, QTDE NUMERIC(15,4),"
             " PRIMARY KEY (NRO, ITEM))");
-        db.executeImmediate(
-            "CREATE TABLE AUTO (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20))");
+        db.executeImmediate("CREATE TABLE AUTO (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20))");
         db.executeImmediate("CREATE SEQUENCE GEN_AUTO");
         db.executeImmediate(
             "CREATE TRIGGER AUTO_BI FOR AUTO BEFORE INSERT AS BEGIN "
             "IF (NEW.NRO IS NULL) THEN NEW.NRO = NEXT VALUE FOR GEN_AUTO; NEW.TEXTO = UPPER(NEW.TEXTO); END");
         tr.start();
-        for (int id : {1, 2, 3}) exec("INSERT INTO T (ID, NOME, QTD) VALUES (" + std::to_string(id) + ", 'n" +
-                                      std::to_string(id) + "', " + std::to_string(id * 10) + ")");
+        for (int id : {1, 2, 3})
+            exec("INSERT INTO T (ID, NOME, QTD) VALUES (" + std::to_string(id) + ", 'n" + std::to_string(id) + "', " +
+                 std::to_string(id * 10) + ")");
     }
 
     void exec(const std::string& sql) {
@@ -287,9 +287,7 @@ TEST_F(DataSetTest, AFailedPostLeavesTableAndRowAsTheyWereAndTheDataSetUsable) {
     try {
         ds.Post();
         FAIL() << "duplicate key accepted";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.hasCode(gds::uniqueKey) || e.hasCode(gds::duplicateIndex)) << e.what();
-    }
+    } catch (const Error& e) { EXPECT_TRUE(e.hasCode(gds::uniqueKey) || e.hasCode(gds::duplicateIndex)) << e.what(); }
     EXPECT_EQ(ds.State(), DataSetState::Insert);
     EXPECT_EQ(ds.FieldByName("NOME").AsString(), "duplicado") << "pending values kept";
     EXPECT_EQ(ds.RecordCount(), 3u);
@@ -426,8 +424,7 @@ TEST_F(DataSetTest, KeepPositionReturnsToTheRowAndDropsAnUnfinishedEdit) {
         ds.Edit();
         ds.FieldByName("QTD").SetAsInteger(0);
         throw std::runtime_error("falhou no meio");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_EQ(ds.State(), DataSetState::Browse);
     EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 2);
     ds.Last();
@@ -472,8 +469,7 @@ TEST_F(DataSetTest, HandlersFireAndCanBeDetachedAndPutBack) {
         ds.FieldByName("QTD").SetAsInteger(8);
         ds.Post();
         throw std::runtime_error("passo falhou");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     EXPECT_TRUE(log.empty());
     ds.Edit();
     ds.FieldByName("QTD").SetAsInteger(9);

@@ -159,7 +159,8 @@ TEST_F(DatabaseTest, NumericAndDoubleKeepTheirValues) {
     };
     Query ins(edb.db(), tr);
     ins.setSql("INSERT INTO T (ID, VALOR, TAXA, GRANDE) VALUES (:ID, :VALOR, :TAXA, :GRANDE)");
-    for (const auto& r : rows) ins.set("ID", r.id).set("VALOR", r.valor).set("TAXA", r.taxa).set("GRANDE", r.grande).execute();
+    for (const auto& r : rows)
+        ins.set("ID", r.id).set("VALOR", r.valor).set("TAXA", r.taxa).set("GRANDE", r.grande).execute();
 
     Query q(edb.db(), tr);
     q.setSql("SELECT ID, VALOR, TAXA, GRANDE, VALOR * 2 AS DOBRO FROM T WHERE ID = :ID");
@@ -264,21 +265,23 @@ TEST_F(DatabaseTest, BlobsRoundTrip) {
 
 TEST_F(DatabaseTest, FieldsCopyIntoParametersWithTheirTypesAndNulls) {
     Query ins(edb.db(), tr);
-    ins.setSql("INSERT INTO T (ID, NOME, FLAG, VALOR, PRECO, TAXA, QTD, GRANDE, DIA, MOMENTO, HORA, TEXTO, DADOS)"
-               " VALUES (1, 'José', 'T', 1.2345, 9.99, 0.1, 7, 12345678901, '2024-01-02', '2024-01-02 03:04:05.6789',"
-               " '03:04:05', 'ação', :DADOS)");
+    ins.setSql(
+        "INSERT INTO T (ID, NOME, FLAG, VALOR, PRECO, TAXA, QTD, GRANDE, DIA, MOMENTO, HORA, TEXTO, DADOS)"
+        " VALUES (1, 'José', 'T', 1.2345, 9.99, 0.1, 7, 12345678901, '2024-01-02', '2024-01-02 03:04:05.6789',"
+        " '03:04:05', 'ação', :DADOS)");
     ins.param("DADOS").setBytes(std::string("\0\xff", 2));
     ins.execute();
     ins.setSql("INSERT INTO T (ID) VALUES (2)");
     ins.execute();
 
-    const char* cols[] = {"NOME", "FLAG", "VALOR", "PRECO", "TAXA", "QTD", "GRANDE",
-                          "DIA", "MOMENTO", "HORA", "TEXTO", "DADOS"};
+    const char* cols[] = {"NOME",   "FLAG", "VALOR",   "PRECO", "TAXA",  "QTD",
+                          "GRANDE", "DIA",  "MOMENTO", "HORA",  "TEXTO", "DADOS"};
     Query src(edb.db(), tr);
     src.setSql("SELECT * FROM T WHERE ID IN (1, 2) ORDER BY ID");
     Query copy(edb.db(), tr);
-    copy.setSql("INSERT INTO T (ID, NOME, FLAG, VALOR, PRECO, TAXA, QTD, GRANDE, DIA, MOMENTO, HORA, TEXTO, DADOS)"
-                " VALUES (:ID, :NOME, :FLAG, :VALOR, :PRECO, :TAXA, :QTD, :GRANDE, :DIA, :MOMENTO, :HORA, :TEXTO, :DADOS)");
+    copy.setSql(
+        "INSERT INTO T (ID, NOME, FLAG, VALOR, PRECO, TAXA, QTD, GRANDE, DIA, MOMENTO, HORA, TEXTO, DADOS)"
+        " VALUES (:ID, :NOME, :FLAG, :VALOR, :PRECO, :TAXA, :QTD, :GRANDE, :DIA, :MOMENTO, :HORA, :TEXTO, :DADOS)");
     for (Query& row : src.rows()) {
         copy.set("ID", row.field("ID").asInt() + 10);
         for (const char* c : cols) copy.set(c, row.field(c));
@@ -287,10 +290,11 @@ TEST_F(DatabaseTest, FieldsCopyIntoParametersWithTheirTypesAndNulls) {
     EXPECT_EQ(count(tr, "ID = 12 AND NOME IS NULL AND DADOS IS NULL AND DIA IS NULL"), 1);
 
     Query cmp(edb.db(), tr);
-    cmp.setSql("SELECT COUNT(*) AS N FROM T A JOIN T B ON B.ID = 11 WHERE A.ID = 1 AND A.NOME = B.NOME"
-               " AND A.FLAG = B.FLAG AND A.VALOR = B.VALOR AND A.PRECO = B.PRECO AND A.TAXA = B.TAXA"
-               " AND A.QTD = B.QTD AND A.GRANDE = B.GRANDE AND A.DIA = B.DIA AND A.MOMENTO = B.MOMENTO"
-               " AND A.HORA = B.HORA AND A.TEXTO = B.TEXTO AND A.DADOS = B.DADOS");
+    cmp.setSql(
+        "SELECT COUNT(*) AS N FROM T A JOIN T B ON B.ID = 11 WHERE A.ID = 1 AND A.NOME = B.NOME"
+        " AND A.FLAG = B.FLAG AND A.VALOR = B.VALOR AND A.PRECO = B.PRECO AND A.TAXA = B.TAXA"
+        " AND A.QTD = B.QTD AND A.GRANDE = B.GRANDE AND A.DIA = B.DIA AND A.MOMENTO = B.MOMENTO"
+        " AND A.HORA = B.HORA AND A.TEXTO = B.TEXTO AND A.DADOS = B.DADOS");
     cmp.open();
     EXPECT_EQ(cmp.field("N").asInt(), 1);
 }
@@ -419,9 +423,7 @@ TEST_F(DatabaseTest, ReadOnlyTransactionRefusesWrites) {
     try {
         q.execute();
         FAIL() << "write in a read-only transaction";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.hasCode(gds::readOnlyTransaction)) << e.what();
-    }
+    } catch (const Error& e) { EXPECT_TRUE(e.hasCode(gds::readOnlyTransaction)) << e.what(); }
 }
 
 TEST_F(DatabaseTest, SnapshotDoesNotSeeLaterCommitsReadCommittedDoes) {
@@ -498,9 +500,7 @@ TEST_F(DatabaseTest, WaitingTransactionGivesUpAfterItsTimeout) {
     try {
         u2.execute();
         FAIL() << "update went through a locked row";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.isLockConflict()) << e.what();
-    }
+    } catch (const Error& e) { EXPECT_TRUE(e.isLockConflict()) << e.what(); }
 }
 
 TEST_F(DatabaseTest, ServerErrorsKeepCodeAndMessage) {
@@ -540,8 +540,9 @@ TEST_F(DatabaseTest, ConnectionFailureCarriesTheClientMessage) {
 }
 
 TEST(TestDatabaseTest, BuildsTheSchemaAndLoadsFixtures) {
-    testsupport::TestDatabase tdb("INSERT INTO CONFIG (NROEMPRESA, SISTEMA) VALUES (12, 2);"
-                                  "INSERT INTO EMPRESAS (CODEMPRESA, NOME) VALUES (1, 'Matriz São João');");
+    testsupport::TestDatabase tdb(
+        "INSERT INTO CONFIG (NROEMPRESA, SISTEMA) VALUES (12, 2);"
+        "INSERT INTO EMPRESAS (CODEMPRESA, NOME) VALUES (1, 'Matriz São João');");
     Transaction t(tdb.db());
     t.start();
     Query q(tdb.db(), t);

@@ -33,7 +33,8 @@ TEST(FormatFloat, MasksOfTheSystem) {
         {"0", 0.5, "1"},
         {"R$ 0.00 x", 3, "R$ 3,00 x"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(platform::formatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
+    for (const Caso& c : casos)
+        EXPECT_EQ(platform::formatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
 }
 
 TEST(FormatFloat, HugeAndNonFiniteValuesAndLongMasks) {
@@ -46,15 +47,14 @@ TEST(FormatFloat, HugeAndNonFiniteValuesAndLongMasks) {
         {"0.000000000000000000000000000000000000000000000000000000000000000000000000", 0.5,
          "0,5" + std::string(71, '0')},
     };
-    for (const Caso& c : casos) EXPECT_EQ(platform::formatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
+    for (const Caso& c : casos)
+        EXPECT_EQ(platform::formatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
     const std::string largest = platform::formatFloat("0.00", -std::numeric_limits<double>::max());
     EXPECT_EQ(largest.size(), 1 + 309 + 3u) << largest;
     EXPECT_EQ(largest.substr(0, 16), "-179769313486231") << largest;
     EXPECT_EQ(largest.substr(largest.size() - 3), ",00") << largest;
 }
 
-TEST(FormatFloat, SeparatorsAreExplicit) {
-    EXPECT_EQ(platform::formatFloat("#,##0.00", 1234.5, '.', ','), "1,234.50");
-}
+TEST(FormatFloat, SeparatorsAreExplicit) { EXPECT_EQ(platform::formatFloat("#,##0.00", 1234.5, '.', ','), "1,234.50"); }
 
 }  // namespace

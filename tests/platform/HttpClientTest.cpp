@@ -25,9 +25,7 @@ PostOptions tempos(std::chrono::milliseconds conexao, std::chrono::milliseconds 
 std::string falha(const std::string& url, const PostOptions& o) {
     try {
         post(url, "{}", o);
-    } catch (const TransportError& e) {
-        return e.what();
-    }
+    } catch (const TransportError& e) { return e.what(); }
     return "(sem falha)";
 }
 
@@ -66,7 +64,8 @@ TEST(HttpClient, APeerThatIsNotThereOrSilentIsATransportFailure) {
     testsupport::HttpStandIn mudo;
     mudo.answer({.body = "{}", .delay = 30s});
     const std::string semResposta = falha(mudo.url("/Limite"), tempos(2000ms, 300ms));
-    EXPECT_EQ(semResposta.rfind("Tempo esgotado na comunicação com " + mudo.url("/Limite") + ": ", 0), 0u) << semResposta;
+    EXPECT_EQ(semResposta.rfind("Tempo esgotado na comunicação com " + mudo.url("/Limite") + ": ", 0), 0u)
+        << semResposta;
 }
 
 // A request that sets no time-out of its own still ends: at the outside-call deadline of the

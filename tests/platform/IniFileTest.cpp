@@ -88,7 +88,8 @@ TEST(IniFile, NumbersAndFlags) {
     EXPECT_EQ(ini.readInteger("n", "hex", 0), 31);
     EXPECT_EQ(ini.readInteger("n", "hex2", 0), 16);
     EXPECT_EQ(ini.readInteger("n", "min", 0), std::numeric_limits<std::int64_t>::min());
-    for (const char* bad : {"word", "blank", "big", "partial", "missing"}) EXPECT_EQ(ini.readInteger("n", bad, 7), 7) << bad;
+    for (const char* bad : {"word", "blank", "big", "partial", "missing"})
+        EXPECT_EQ(ini.readInteger("n", bad, 7), 7) << bad;
     EXPECT_TRUE(ini.readBool("b", "one", false));
     EXPECT_FALSE(ini.readBool("b", "zero", true));
     EXPECT_TRUE(ini.readBool("b", "yes", false));
@@ -99,9 +100,7 @@ TEST(IniFile, NumbersAndFlags) {
 
 TEST(IniFile, LoadsFilesAndReadsAMissingOneAsEmpty) {
     testsupport::TempDir dir("ini");
-    {
-        std::ofstream(dir / "Config.ini", std::ios::binary) << kConfigCp1252;
-    }
+    { std::ofstream(dir / "Config.ini", std::ios::binary) << kConfigCp1252; }
     EXPECT_EQ(IniFile::load(dir / "Config.ini").readString("config", "local relatórios"), "/relatorios/");
     const IniFile missing = IniFile::load(dir / "none.ini");
     EXPECT_TRUE(missing.sections().empty());

@@ -41,8 +41,8 @@ TEST_F(MailTest, PlainMessageReachesEveryRecipientWithItsHeadersDecoded) {
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].user, "loja@exemplo.com.br");
     EXPECT_EQ(mails[0].from, "loja@exemplo.com.br");
-    EXPECT_EQ(mails[0].recipients,
-              (std::vector<std::string>{"cliente@exemplo.com.br", "financeiro@exemplo.com.br", "vendas@exemplo.com.br"}));
+    EXPECT_EQ(mails[0].recipients, (std::vector<std::string>{"cliente@exemplo.com.br", "financeiro@exemplo.com.br",
+                                                             "vendas@exemplo.com.br"}));
     EXPECT_EQ(mails[0].data.find("s3nh@"), std::string::npos);
 
     const auto lido = testsupport::lerMime(mails[0].data);

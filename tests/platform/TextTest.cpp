@@ -38,6 +38,11 @@ TEST(Text, Utf16BothByteOrdersWithSurrogatePairs) {
     EXPECT_EQ(utf16ToUtf8(std::string("A\0\xAC\x20", 4), false), "A€");
     EXPECT_EQ(utf16ToUtf8(std::string("\0A\x20\xAC", 4), true), "A€");
     EXPECT_EQ(utf16ToUtf8(std::string("\x3D\xD8\x00\xDE", 4), false), "\xF0\x9F\x98\x80");  // U+1F600
-    EXPECT_EQ(utf16ToUtf8(std::string("\x3D\xD8" "A\0", 4), false), "\xEF\xBF\xBD" "A");  // unpaired high half
+    EXPECT_EQ(utf16ToUtf8(std::string("\x3D\xD8"
+                                      "A\0",
+                                      4),
+                          false),
+              "\xEF\xBF\xBD"
+              "A");                                              // unpaired high half
     EXPECT_EQ(utf16ToUtf8(std::string("A\0B", 3), false), "A");  // a lone last byte is dropped
 }

@@ -13,9 +13,7 @@ namespace {
 std::string Falha(const std::string& arquivo) {
     try {
         BibliotecaSat sat(arquivo);
-    } catch (const ErroSat& e) {
-        return e.what();
-    }
+    } catch (const ErroSat& e) { return e.what(); }
     return "(nenhuma falha)";
 }
 
@@ -36,8 +34,9 @@ TEST(BibliotecaSat, VendaCancelamentoEConsultas) {
     const auto venda = sat.EnviarDadosVenda(10, "12345678", "<CFe><infCFe versaoDadosEnt=\"0.08\"/></CFe>");
     EXPECT_EQ(venda.Codigo(), 6000);
     // Base64 of the data with the key as Id, by Python's base64.
-    EXPECT_EQ(venda.Campo(6),
-              "PENGZT48aW5mQ0ZlIElkPSJDRmUzNTI0MDMxMTIyMjMzMzAwMDE4MTU5MDAwMDEyMzQ1MDAwMDAxMTIzNDU2NyIgdmVyc2FvPSIwLjA4IiB2ZXJzYW9EYWRvc0VudD0iMC4wOCIvPjwvQ0ZlPg==");
+    EXPECT_EQ(
+        venda.Campo(6),
+        "PENGZT48aW5mQ0ZlIElkPSJDRmUzNTI0MDMxMTIyMjMzMzAwMDE4MTU5MDAwMDEyMzQ1MDAwMDAxMTIzNDU2NyIgdmVyc2FvPSIwLjA4IiB2ZXJzYW9EYWRvc0VudD0iMC4wOCIvPjwvQ0ZlPg==");
     EXPECT_EQ(venda.Campo(8), "CFe35240311222333000181590000123450000011234567");
     EXPECT_EQ(venda.Campo(9), "0.00");
 
@@ -56,7 +55,8 @@ TEST(BibliotecaSat, VendaCancelamentoEConsultas) {
         sat.ExtrairLogs(13, "12345678");
         ADD_FAILURE() << "ExtrairLogs não existe no substituto";
     } catch (const ErroSat& e) {
-        EXPECT_EQ(std::string(e.what()), std::string("Função ExtrairLogs não encontrada na biblioteca SAT ") + SAT_STANDIN);
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("Função ExtrairLogs não encontrada na biblioteca SAT ") + SAT_STANDIN);
     }
 }
 

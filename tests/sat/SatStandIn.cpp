@@ -75,9 +75,10 @@ __attribute__((visibility("default"))) const char* ConsultarSAT(int sessao) {
 
 __attribute__((visibility("default"))) const char* ConsultarStatusOperacional(int sessao, const char* codigo) {
     if (!AtivacaoValida(codigo)) return Responder(sessao, "10001|Código de ativação inválido||");
-    return Responder(sessao, "10000|Resposta com Sucesso.|||900004019|DHCP|127.0.0.1|00:00:00:00:00:00|255.255.255.0|"
-                             "127.0.0.1|127.0.0.1|127.0.0.1|CONECTADO|ALTO|4 GB|1 GB|20240316093000|01.00.00|00.06|"
-                             "35240311222333000181590000123450000011234567|||20240101|20290101|0");
+    return Responder(sessao,
+                     "10000|Resposta com Sucesso.|||900004019|DHCP|127.0.0.1|00:00:00:00:00:00|255.255.255.0|"
+                     "127.0.0.1|127.0.0.1|127.0.0.1|CONECTADO|ALTO|4 GB|1 GB|20240316093000|01.00.00|00.06|"
+                     "35240311222333000181590000123450000011234567|||20240101|20290101|0");
 }
 
 #ifndef SAT_SEM_VENDA
@@ -91,11 +92,12 @@ __attribute__((visibility("default"))) const char* EnviarDadosVenda(int sessao, 
 }
 #endif
 
-__attribute__((visibility("default"))) const char* CancelarUltimaVenda(int sessao, const char* codigo, const char* chave,
-                                                                       const char*) {
+__attribute__((visibility("default"))) const char* CancelarUltimaVenda(int sessao, const char* codigo,
+                                                                       const char* chave, const char*) {
     if (!AtivacaoValida(codigo)) return Responder(sessao, "07001|Código de ativação inválido.|||");
     return Responder(sessao, std::string("07000|0000|Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado.|||"
-                                         "PENGZT48L0NGZT4=|20240316094000|") + (chave ? chave : "") + "|150.00||QRCODE");
+                                         "PENGZT48L0NGZT4=|20240316094000|") +
+                                 (chave ? chave : "") + "|150.00||QRCODE");
 }
 
 }  // extern "C"

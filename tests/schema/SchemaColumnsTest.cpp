@@ -58,8 +58,16 @@ std::vector<Token> Tokens(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '\n') { ++line; ++i; inicioDeLinha = true; continue; }
-        if (std::isspace(static_cast<unsigned char>(c))) { ++i; continue; }
+        if (c == '\n') {
+            ++line;
+            ++i;
+            inicioDeLinha = true;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
         if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
             while (i < s.size() && s[i] != '\n') ++i;
             continue;
@@ -104,10 +112,8 @@ std::vector<Token> Tokens(const std::string& s) {
                 }
                 ++i;
             }
-            if (!out.empty() && out.back().kind == Token::Text)
-                out.back().text += text;  // adjacent literals are one
-            else
-                out.push_back({Token::Text, text, inicio});
+            if (!out.empty() && out.back().kind == Token::Text) out.back().text += text;  // adjacent literals are one
+            else out.push_back({Token::Text, text, inicio});
             continue;
         }
         if (c == '\'') {
@@ -154,11 +160,13 @@ std::vector<Literal> Literais(const fs::path& path, const std::string& nome) {
     std::vector<std::string> abertos;  // callee per open "(", "{" per brace
     auto tok = [&](std::size_t k, std::ptrdiff_t d) -> std::string {
         const auto j = static_cast<std::ptrdiff_t>(k) + d;
-        return j < 0 || j >= static_cast<std::ptrdiff_t>(t.size()) ? std::string() : t[static_cast<std::size_t>(j)].text;
+        return j < 0 || j >= static_cast<std::ptrdiff_t>(t.size()) ? std::string()
+                                                                   : t[static_cast<std::size_t>(j)].text;
     };
     auto ident = [&](std::size_t k, std::ptrdiff_t d) {
         const auto j = static_cast<std::ptrdiff_t>(k) + d;
-        return j >= 0 && j < static_cast<std::ptrdiff_t>(t.size()) && t[static_cast<std::size_t>(j)].kind == Token::Ident;
+        return j >= 0 && j < static_cast<std::ptrdiff_t>(t.size()) &&
+               t[static_cast<std::size_t>(j)].kind == Token::Ident;
     };
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind == Token::Punct) {
@@ -246,7 +254,7 @@ bool FonteDeDados(const Literal& l) {
 // The billing's data sets of a sale, by the names the billing sources give them: what they read or
 // write must be a column of the sale's own table (a column of the same name elsewhere does not do).
 struct DataSetDaVenda {
-    const char* arquivo;  // a source file, or "" for every file of the folder
+    const char* arquivo;          // a source file, or "" for every file of the folder
     std::set<std::string> nomes;  // receivers (x.FieldByName, Num(x, ...)) or, with a file, its accessors
     const char* tabela;
 };
@@ -307,7 +315,8 @@ struct Verificacao {
 std::vector<Literal> LiteraisDasFontes() {
     std::vector<Literal> todos;
     const fs::path raiz = ERP_SOURCE_DIR;
-    for (const char* area : {"platform", "foundation", "nfe", "boleto", "billing", "conference", "documents", "service", "host"}) {
+    for (const char* area :
+         {"platform", "foundation", "nfe", "boleto", "billing", "conference", "documents", "service", "host"}) {
         if (!fs::exists(raiz / area)) continue;
         for (const auto& e : fs::recursive_directory_iterator(raiz / area)) {
             const auto ext = e.path().extension();
@@ -433,9 +442,7 @@ TEST(SchemaColumns, AColumnTakenOutOfTheSchemaIsReported) {
         const Verificacao v = Verificar(tdb.db(), Fontes());
         const std::string tudo = Listar(v.instrucoes) + Listar(v.campos) + Listar(v.pedacos);
         EXPECT_NE(tudo.find(c.coluna), std::string::npos) << tudo;
-        if (c.emInstrucao) {
-            EXPECT_FALSE(v.instrucoes.empty());
-        }
+        if (c.emInstrucao) { EXPECT_FALSE(v.instrucoes.empty()); }
     }
 }
 

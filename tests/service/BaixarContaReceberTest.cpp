@@ -55,9 +55,7 @@ protected:
     std::string falha(const std::function<void()>& f) {
         try {
             f();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        } catch (const std::exception& e) { return e.what(); }
         return "(sem falha)";
     }
     std::string pagas() {
@@ -93,8 +91,9 @@ TEST_F(BaixarContaReceberTest, SettlesTheMatchingOpenReceivables) {
         {"another company's key settles nothing", "K2", 0, 0, ""},
     };
     for (const Caso& c : casos) {
-        b.tdb.load("UPDATE CONTASRECEBER SET SITUACAO = 'A', VALORPAGO = NULL, DATAPAGTO = NULL WHERE NROLANCTO <> 502;"
-                   "DELETE FROM LANCAMENTOS;");
+        b.tdb.load(
+            "UPDATE CONTASRECEBER SET SITUACAO = 'A', VALORPAGO = NULL, DATAPAGTO = NULL WHERE NROLANCTO <> 502;"
+            "DELETE FROM LANCAMENTOS;");
         EXPECT_TRUE(baixar("11222333000181", c.chave, c.doc, c.serie)) << c.nome;
         EXPECT_EQ(pagas(), c.esperado) << c.nome;
     }

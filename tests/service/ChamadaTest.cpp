@@ -26,9 +26,7 @@ namespace {
 std::string falha(const std::function<void()>& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
     return "(sem falha)";
 }
 
@@ -65,10 +63,11 @@ TEST(Conexao, ConnectsAsTheCallExpectsAndClosesEverything) {
         EXPECT_EQ(c.ConfigIni().wLocalNFes_, "/tmp");
 
         Query q(c.DataBase(), c.Transaction());
-        q.setSql("SELECT A.MON$CHARACTER_SET_ID AS CS, T.MON$ISOLATION_MODE AS ISO, T.MON$LOCK_TIMEOUT AS ESPERA,"
-                 " T.MON$READ_ONLY AS SO_LEITURA FROM MON$ATTACHMENTS A"
-                 " JOIN MON$TRANSACTIONS T ON T.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID"
-                 " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+        q.setSql(
+            "SELECT A.MON$CHARACTER_SET_ID AS CS, T.MON$ISOLATION_MODE AS ISO, T.MON$LOCK_TIMEOUT AS ESPERA,"
+            " T.MON$READ_ONLY AS SO_LEITURA FROM MON$ATTACHMENTS A"
+            " JOIN MON$TRANSACTIONS T ON T.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID"
+            " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TRANSACTION_ID = CURRENT_TRANSACTION");
         q.open();
         ASSERT_FALSE(q.eof());
         EXPECT_EQ(q.field("CS").asInt(), 21);         // ISO8859_1
@@ -166,11 +165,25 @@ TEST(Validacoes, PlatformIntegerConversion) {
         const char* texto;
         std::optional<std::int32_t> valor;
     } casos[] = {
-        {"12", 12},          {"-7", -7},        {"+7", 7},           {"  12", 12},     {"007", 7},
-        {"$1F", 31},         {"0x1f", 31},      {"$FFFFFFFF", std::nullopt}, {"2147483647", 2147483647},
-        {"-2147483648", std::numeric_limits<std::int32_t>::min()},    {"2147483648", std::nullopt},
-        {"12a", std::nullopt}, {"12 ", 12}, {"", std::nullopt}, {" ", std::nullopt},
-        {"-", std::nullopt},   {"$", std::nullopt},   {"1.5", std::nullopt}, {"١٢", std::nullopt},
+        {"12", 12},
+        {"-7", -7},
+        {"+7", 7},
+        {"  12", 12},
+        {"007", 7},
+        {"$1F", 31},
+        {"0x1f", 31},
+        {"$FFFFFFFF", std::nullopt},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", std::nullopt},
+        {"12a", std::nullopt},
+        {"12 ", 12},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"1.5", std::nullopt},
+        {"١٢", std::nullopt},
     };
     for (const auto& c : casos) EXPECT_EQ(StrToIntPlataforma(c.texto), c.valor) << "'" << c.texto << "'";
 }
@@ -204,9 +217,9 @@ TEST_F(ValidarUsuarioTest, AcceptsTheDigestOfARegisteredIdentifier) {
         {" 1", "202CB962AC59075B964B07152D234B70", ""},
         {"1 ", "202CB962AC59075B964B07152D234B70", ""},  // blanks read alike on either side
         {"$1", "202CB962AC59075B964B07152D234B70", ""},
-        {"2", platform::crypto::md5Hex("SER-2"), ""},                   // VENDEDORES.SERIAL
-        {"3", platform::crypto::md5Hex("ABC"), ""},                     // VEND_IMEI.SERIAL
-        {"3", platform::crypto::md5Hex("356938035643809"), ""},         // VEND_IMEI.IMEI
+        {"2", platform::crypto::md5Hex("SER-2"), ""},            // VENDEDORES.SERIAL
+        {"3", platform::crypto::md5Hex("ABC"), ""},              // VEND_IMEI.SERIAL
+        {"3", platform::crypto::md5Hex("356938035643809"), ""},  // VEND_IMEI.IMEI
         {"3", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},
         {"4", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},  // no identifiers at all
         {"5", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},  // empty ones are not registered
@@ -248,7 +261,7 @@ TEST(Validacoes, ValidarEmpresaFindsTheActiveCompanyByCNPJ) {
         {"12345678000195", "1"},
         {"12.345.678/0001-95", "1"},
         {" 12.345.678/0001-95 ", "1"},
-        {"1234567000100", "3"},  // the leading zero comes back
+        {"1234567000100", "3"},                              // the leading zero comes back
         {"11222333000181", "CNPJ sem permissão de acesso"},  // not active
         {"22333444000155", "CNPJ sem permissão de acesso"},  // no situation
         {"99999999999999", "CNPJ sem permissão de acesso"},
@@ -260,9 +273,7 @@ TEST(Validacoes, ValidarEmpresaFindsTheActiveCompanyByCNPJ) {
         std::string r;
         try {
             r = std::to_string(ValidarEmpresa(tdb.db(), tr, c.cnpj));
-        } catch (const platform::Exception& e) {
-            r = e.what();
-        }
+        } catch (const platform::Exception& e) { r = e.what(); }
         EXPECT_EQ(r, c.resultado) << c.cnpj;
     }
 }
@@ -294,8 +305,9 @@ TEST_F(ControleImpressaoTest, FirstCallCreatesTheSlotAndHoldsIt) {
 }
 
 TEST_F(ControleImpressaoTest, AHeldSlotSendsTheNextCallToTheNextOne) {
-    tdb.load("INSERT INTO CONTROLEIMPRESSAO (NRO) VALUES (11);"
-             "INSERT INTO CONTROLEIMPRESSAO (NRO) VALUES (12);");
+    tdb.load(
+        "INSERT INTO CONTROLEIMPRESSAO (NRO) VALUES (11);"
+        "INSERT INTO CONTROLEIMPRESSAO (NRO) VALUES (12);");
     EXPECT_EQ(travar(a, faixas::ProcessarNotaV2), 11);
     EXPECT_EQ(travar(b, faixas::ProcessarNotaV2), 12);
     b.Transaction().rollback();
@@ -314,8 +326,10 @@ TEST_F(ControleImpressaoTest, AWholeRangeHeldIsBusyAfterThreePasses) {
     EXPECT_EQ(travar(c, faixas::ProcessarNotaV2), 13);
 
     const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_EQ(falha([&] { TravarProcesso(d.DataBase(), d.Transaction(), 11, 13, "Gerar Faturamento",
-                                         std::chrono::milliseconds(20)); }),
+    EXPECT_EQ(falha([&] {
+                  TravarProcesso(d.DataBase(), d.Transaction(), 11, 13, "Gerar Faturamento",
+                                 std::chrono::milliseconds(20));
+              }),
               "Gerar Faturamento: Processo ocupado, tente novamente!");
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(9 * 20)) << "nine waits";
 

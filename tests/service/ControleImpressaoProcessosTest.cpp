@@ -72,7 +72,8 @@ public:
                 lido_.erase(0, fim + 1);
                 return linha;
             }
-            const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+            const auto resta =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
             if (resta.count() <= 0) return "(sem resposta)";
             pollfd p{de_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(resta.count())) <= 0) continue;
@@ -108,8 +109,8 @@ protected:
 
     std::unique_ptr<Filho> chamada(int primeiro, int ultimo, const std::string& rotulo, int esperaMs = 10) {
         auto f = std::make_unique<Filho>(std::vector<std::string>{
-            ERP_TRAVAR_PROCESSO_FILHO, servidor->databaseName(banco), servidor->sysdbaPassword(), std::to_string(primeiro),
-            std::to_string(ultimo), rotulo, std::to_string(esperaMs)});
+            ERP_TRAVAR_PROCESSO_FILHO, servidor->databaseName(banco), servidor->sysdbaPassword(),
+            std::to_string(primeiro), std::to_string(ultimo), rotulo, std::to_string(esperaMs)});
         EXPECT_EQ(f->ouvir(), "PRONTO");
         return f;
     }

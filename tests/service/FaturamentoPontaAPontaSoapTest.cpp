@@ -22,7 +22,7 @@ struct Caso {
     const char* nome;
     std::string preparo;  // SQL run after the sales day
     int pedido;
-    std::string resposta;  // the answer: a sale number, or the fault
+    std::string resposta;                                       // the answer: a sale number, or the fault
     std::vector<std::pair<std::string, std::string>> conferir;  // query, value
 };
 
@@ -62,8 +62,10 @@ constexpr const char* kConsumidores =
 std::string Pedido5(int cliente, int cpagto, int produto, const char* qtde, const char* preco,
                     const std::string& colunas = "", const std::string& valores = "") {
     return "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, DATA, "
-           "RENDIMENTO, PADRAO_PEDIDO" + colunas + ") VALUES (5, 'V', " + std::to_string(cliente) + ", 1, 1, " +
-           std::to_string(cpagto) + ", 1, CURRENT_DATE, 1, 'P'" + valores + ");"
+           "RENDIMENTO, PADRAO_PEDIDO" +
+           colunas + ") VALUES (5, 'V', " + std::to_string(cliente) + ", 1, 1, " + std::to_string(cpagto) +
+           ", 1, CURRENT_DATE, 1, 'P'" + valores +
+           ");"
            "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) VALUES (5, 1, " +
            std::to_string(produto) + ", " + qtde + ", " + preco + ", 'PC', 1);";
 }
@@ -342,8 +344,7 @@ const std::vector<Caso>& Casos() {
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Romaneios');"
          "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (90, 500);"
          "UPDATE PEDIDOS SET RENDIMENTO = 4 WHERE NROPEDIDO = 1;",
-         1,
-         "Configuração fiscal não encontrada para o produto 2 do pedido Nº 1",
+         1, "Configuração fiscal não encontrada para o produto 2 do pedido Nº 1",
          com(kNadaFica, {{"select NRONF from PROXNRONF where NROSERIE = 90", "500"}})},
         {"price list that does not cover the product",
          // A purchase order priced from the list: product 1 is on list 1 at 25.90, product 7 is not.
@@ -358,9 +359,7 @@ const std::vector<Caso>& Casos() {
          "VALUES (5, 1, 1, 2, 0, 'PC', 1);"
          "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) "
          "VALUES (5, 2, 7, 2, 0, 'UN', 1);",
-         5,
-         "[AVISO] Pedido de compra 5 produto 7 sem preço informado!",
-         kNadaFica},
+         5, "[AVISO] Pedido de compra 5 produto 7 sem preço informado!", kNadaFica},
     };
     return casos;
 }
@@ -381,8 +380,8 @@ protected:
         platform::db::executeScript(*observador, GetParam().preparo);
     }
     std::string faturar(int pedido) {
-        return chamar("ProcessarNotaV2", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", std::to_string(pedido)},
-                                          {"pURL", url}});
+        return chamar("ProcessarNotaV2",
+                      {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", std::to_string(pedido)}, {"pURL", url}});
     }
     std::string valor(const std::string& sql) {
         platform::db::Transaction tr(*observador);

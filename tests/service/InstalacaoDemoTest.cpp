@@ -102,9 +102,9 @@ TEST_F(InstalacaoDemo, MadeOnceAndCallableAtOnce) {
         const std::string corpo =
             "<ns:ValidarCliente xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario><pSenha>" + senha +
             "</pSenha><pCPFCNPJ>12345678000195</pCPFCNPJ><pURL>" + host.url("/demo/") + "</pURL></ns:ValidarCliente>";
-        return faultDe(cliente.post(host.url("/demo/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
-                                    {"Content-Type: text/xml; charset=utf-8",
-                                     "SOAPAction: \"urn:PravikIntf-IPravik#ValidarCliente\""}));
+        return faultDe(cliente.post(
+            host.url("/demo/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+            {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#ValidarCliente\""}));
     };
     const std::string aceito = chamar("202CB962AC59075B964B07152D234B70");
     EXPECT_NE(aceito, "Usuário sem permissão de acesso");
@@ -115,8 +115,8 @@ TEST_F(InstalacaoDemo, MadeOnceAndCallableAtOnce) {
     const auto drapel = [&](const std::string& operacao, const std::string& argumentos) {
         const auto r = cliente.post(
             host.url("/demo/Drapel.dll/soap/IDrapel"),
-            soaptest::envelope("<ns:" + operacao + " xmlns:ns=\"urn:PravikIntf-IDrapel\">" + argumentos + "</ns:" +
-                               operacao + ">"),
+            soaptest::envelope("<ns:" + operacao + " xmlns:ns=\"urn:PravikIntf-IDrapel\">" + argumentos +
+                               "</ns:" + operacao + ">"),
             {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IDrapel#" + operacao + "\""});
         const auto call = platform::soap::decodeEnvelope(r.body);
         if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
@@ -128,10 +128,10 @@ TEST_F(InstalacaoDemo, MadeOnceAndCallableAtOnce) {
     const std::string url = host.url("/demo/");
     EXPECT_EQ(drapel("Login", "<pJSON>" + platform::soap::escapeXml(configArmazem(url)) + "</pJSON>"),
               R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})");
-    EXPECT_EQ(drapel("Login", "<pJSON>" +
-                                  platform::soap::escapeXml(configArmazem(url, "D41D8CD98F00B204E9800998ECF8427E")) +
-                                  "</pJSON>"),
-              R"({"cod":"5","msg":"Usuário e senha não localizados"})");
+    EXPECT_EQ(
+        drapel("Login", "<pJSON>" + platform::soap::escapeXml(configArmazem(url, "D41D8CD98F00B204E9800998ECF8427E")) +
+                            "</pJSON>"),
+        R"({"cod":"5","msg":"Usuário e senha não localizados"})");
     const std::string produtos =
         drapel("LocalizarProdutos", pJSONConfig(configArmazem(url)) + "<pLocalizar>óleo</pLocalizar>");
     EXPECT_NE(produtos.find(R"({"codproduto":"3","produto":"ÓLEO DE SOJA 900ML"})"), std::string::npos) << produtos;
@@ -205,9 +205,9 @@ TEST_F(InstalacaoDemo, TheOrdersOfTheDayBillAtOnce) {
                 "<ns:ProcessarNotaV2 xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
                 "<pSenha>202CB962AC59075B964B07152D234B70</pSenha><pNroPedido>" +
                 std::to_string(pedido) + "</pNroPedido><pURL>" + host.url("/demo/") + "</pURL></ns:ProcessarNotaV2>";
-            const auto r = cliente.post(host.url("/demo/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
-                                        {"Content-Type: text/xml; charset=utf-8",
-                                         "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
+            const auto r = cliente.post(
+                host.url("/demo/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+                {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
             const auto call = platform::soap::decodeEnvelope(r.body);
             if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
             return call.element("return")->second.value_or("");

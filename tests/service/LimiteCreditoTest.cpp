@@ -31,7 +31,8 @@ TEST(RelayCredito, LimitAndCreditAreCutByTheNamesPositions) {
         double valorLimite, valorCredito;
     } casos[] = {
         {R"({"LIMITECLIENTE":1500.5,"CREDITOCLIENTE":300,"NOME":"Maria"})", "1500.5", "300", 1500.5, 300},
-        {R"({"CODIGO":4455,"LIMITECLIENTE":-20.25,"CREDITOCLIENTE":0.0001,"NOME":"X"})", "-20.25", "0.0001", -20.25, 0.0001},
+        {R"({"CODIGO":4455,"LIMITECLIENTE":-20.25,"CREDITOCLIENTE":0.0001,"NOME":"X"})", "-20.25", "0.0001", -20.25,
+         0.0001},
         {R"([{"LIMITECLIENTE":7,"CREDITOCLIENTE":8,"NOME":"Y"}])", "7", "8", 7, 8},
         // not in the relay's form: wrong or empty texts, which count as 0
         {R"({"NOME":"Maria"})", "", "", 0, 0},
@@ -53,7 +54,7 @@ TEST(RelayCredito, ValuesAreDecimalsWithAPointOrZero) {
         const char* texto;
         double valor;
     } casos[] = {{"1500.5", 1500.5}, {" 300 ", 300}, {"+2", 2}, {"-0.5", -0.5}, {"1e3", 1000}, {"1,5", 0},
-                 {"1.5.1", 0},      {"abc", 0},     {"", 0},   {"+-1", 0},    {"nan", 0},  {"inf", 0}};
+                 {"1.5.1", 0},       {"abc", 0},     {"", 0},   {"+-1", 0},     {"nan", 0},    {"inf", 0}};
     for (const auto& c : casos) EXPECT_EQ(quenzo::ValorCredito(c.texto), c.valor) << c.texto;
 }
 

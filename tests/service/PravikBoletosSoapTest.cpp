@@ -53,7 +53,8 @@ protected:
         platform::db::executeScript(*observador, kCadastros);
     }
     std::string boleto(const std::string& operacao, const std::string& param, int numero) {
-        return chamar(operacao, {{"pUsuario", "1"}, {"pSenha", kSenha}, {param, std::to_string(numero)}, {"pURL", url}});
+        return chamar(operacao,
+                      {{"pUsuario", "1"}, {"pSenha", kSenha}, {param, std::to_string(numero)}, {"pURL", url}});
     }
     // The "Boletos" array of an answer.
     nlohmann::json boletos(const std::string& resposta) {
@@ -100,7 +101,8 @@ TEST_F(PravikBoletos, MissingNumbersAndSettledReceivables) {
 // digitable line; the JPG needs the installation's roll layout.
 TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
     EXPECT_EQ(boleto("GerarPDFBoleto", "pNroPedido", 70), "Nota Fiscal do pedido 70 não encontrada!");
-    platform::db::executeScript(*observador, "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (500, 'A', 1);");
+    platform::db::executeScript(*observador,
+                                "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (500, 'A', 1);");
     EXPECT_EQ(boleto("GerarJPGBoleto", "pNroPedido", 70), "Situação da nota fiscal 500 deve ser impressa!");
     platform::db::executeScript(*observador, "UPDATE VENDAS SET SITUACAO = 'I' WHERE NROVENDA = 500;");
 
@@ -126,7 +128,8 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
 
     const std::string semModelo = boleto("GerarJPGBoleto", "pNroPedido", 70);
     EXPECT_EQ(semModelo.rfind("Erro processo de EnviarBoletoEmail: ", 0), 0u) << semModelo;
-    EXPECT_NE(semModelo.find("Arquivo " + (raiz / "nfes" / "Relatórios" / "Boleto71mm.fr3").string()), std::string::npos)
+    EXPECT_NE(semModelo.find("Arquivo " + (raiz / "nfes" / "Relatórios" / "Boleto71mm.fr3").string()),
+              std::string::npos)
         << semModelo;
     // a fresh installation: the roll layout shipped beside the host
     fs::create_directories(bin / "Relatórios");
@@ -157,9 +160,10 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
 TEST_F(PravikBoletos, TwoHostsNumberBoletosAtOnceWithNothingLostOrDoubled) {
     std::string contas;
     for (int n = 100; n < 120; ++n) {
-        contas += "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO,"
-                  " CODPORTADOR, CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (" + std::to_string(n) +
-                  ", 500, " + std::to_string(n) + ", 1, 'A', 1, 1, 100, 10, '2007-12-01', '2007-12-31');";
+        contas +=
+            "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO,"
+            " CODPORTADOR, CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (" +
+            std::to_string(n) + ", 500, " + std::to_string(n) + ", 1, 'A', 1, 1, 100, 10, '2007-12-01', '2007-12-31');";
     }
     platform::db::executeScript(*observador, contas);
     testsupport::HostProcess::Options options;
@@ -183,9 +187,9 @@ TEST_F(PravikBoletos, TwoHostsNumberBoletosAtOnceWithNothingLostOrDoubled) {
                     const auto resposta = http.post(
                         endereco,
                         soaptest::envelope("<ns:ProcessaBoletoConta xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1"
-                                           "</pUsuario><pSenha>" + kSenha + "</pSenha><pNrolancto>" +
-                                           std::to_string(conta) + "</pNrolancto><pURL>" + url +
-                                           "</pURL></ns:ProcessaBoletoConta>"),
+                                           "</pUsuario><pSenha>" +
+                                           kSenha + "</pSenha><pNrolancto>" + std::to_string(conta) +
+                                           "</pNrolancto><pURL>" + url + "</pURL></ns:ProcessaBoletoConta>"),
                         {"Content-Type: text/xml; charset=utf-8",
                          "SOAPAction: \"urn:PravikIntf-IPravik#ProcessaBoletoConta\""});
                     const auto call = platform::soap::decodeEnvelope(resposta.body);

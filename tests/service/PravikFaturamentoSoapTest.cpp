@@ -48,8 +48,8 @@ protected:
         platform::db::executeScript(*observador, kCadastros);
     }
     std::string faturar(int pedido) {
-        return chamar("ProcessarNotaV2", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", std::to_string(pedido)},
-                                          {"pURL", url}});
+        return chamar("ProcessarNotaV2",
+                      {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", std::to_string(pedido)}, {"pURL", url}});
     }
     std::string valor(const std::string& sql) {
         platform::db::Transaction tr(*observador);
@@ -100,12 +100,14 @@ protected:
     // One call on a client of its own, so that calls may run side by side.
     std::string faturar(int pedido) {
         testsupport::HttpClient c;
-        const std::string corpo = "<ns:ProcessarNotaV2 xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
-                                  "<pSenha>" + kSenha + "</pSenha><pNroPedido>" + std::to_string(pedido) +
-                                  "</pNroPedido><pURL>" + url + "</pURL></ns:ProcessarNotaV2>";
-        const auto r = c.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
-                              {"Content-Type: text/xml; charset=utf-8",
-                               "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
+        const std::string corpo =
+            "<ns:ProcessarNotaV2 xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
+            "<pSenha>" +
+            kSenha + "</pSenha><pNroPedido>" + std::to_string(pedido) + "</pNroPedido><pURL>" + url +
+            "</pURL></ns:ProcessarNotaV2>";
+        const auto r =
+            c.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+                   {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNotaV2\""});
         const auto call = platform::soap::decodeEnvelope(r.body);
         if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
         return call.element("return")->second.value_or("");

@@ -62,8 +62,8 @@ protected:
         config("padrao", local + nfes);  // the default password of the service settings
         config("senhaerrada", local + nfes + "senha banco dados=" + Criptografar("E", "naoehesta", kChave));
         config("semnfes", local);
-        config("inacessivel", "local banco dados=127.0.0.1/" + std::to_string(testsupport::freeLoopbackPort()) +
-                                  ":" + banco.string() + "\n" + nfes);
+        config("inacessivel", "local banco dados=127.0.0.1/" + std::to_string(testsupport::freeLoopbackPort()) + ":" +
+                                  banco.string() + "\n" + nfes);
 
         testsupport::HostProcess::Options options;
         options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
@@ -75,9 +75,10 @@ protected:
     // Lines of the suite's own for [Service]; service.ini is read anew by every call.
     virtual std::string configuracaoServico() const { return {}; }
     void escreverServicoIni() {
-        std::ofstream(bin / "service.ini") << "[Service]\nScramblerKey=\"" << kChave << "\"\nDefaultDatabasePassword="
-                                           << servidor->sysdbaPassword() << "\nBusySlotWaitMilliseconds=10\n"
-                                           << configuracaoServico();
+        std::ofstream(bin / "service.ini")
+            << "[Service]\nScramblerKey=\"" << kChave << "\"\nDefaultDatabasePassword=" << servidor->sysdbaPassword()
+            << "\nBusySlotWaitMilliseconds=10\n"
+            << configuracaoServico();
         fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
     }
 
@@ -91,15 +92,16 @@ protected:
         std::string corpo = "<ns:" + operacao + " xmlns:ns=\"urn:PravikIntf-IPravik\">";
         for (const auto& [nome, valor] : args) corpo += "<" + nome + ">" + valor + "</" + nome + ">";
         corpo += "</ns:" + operacao + ">";
-        const auto r = cliente.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
-                                    {"Content-Type: text/xml; charset=utf-8",
-                                     "SOAPAction: \"urn:PravikIntf-IPravik#" + operacao + "\""});
+        const auto r = cliente.post(
+            host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+            {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#" + operacao + "\""});
         const auto call = platform::soap::decodeEnvelope(r.body);
         if (call.operation == "Fault") return call.element("faultstring")->second.value_or("");
         return "RETURN " + (call.element("return") ? call.element("return")->second.value_or("") : "");
     }
     std::string chamarComo(const std::string& usuario, const std::string& senha, const std::string& endereco) {
-        return chamar("ProcessarNotaV2", {{"pUsuario", usuario}, {"pSenha", senha}, {"pNroPedido", "1"}, {"pURL", endereco}});
+        return chamar("ProcessarNotaV2",
+                      {{"pUsuario", usuario}, {"pSenha", senha}, {"pNroPedido", "1"}, {"pURL", endereco}});
     }
     testsupport::LeftOpen sobras() { return testsupport::leftOpenByOthers(*observador); }
     // The first column of the statement's first row as text, read by the observer.

@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
     while (std::getline(std::cin, linha) && linha != "fim") {
         if (linha != "vai") continue;
         try {
-            const auto n = quenzo::TravarProcesso(conexao.DataBase(), conexao.Transaction(), std::atoi(argv[3]),
-                                                  std::atoi(argv[4]), argv[5],
-                                                  std::chrono::milliseconds(std::atoi(argv[6])));
+            const auto n =
+                quenzo::TravarProcesso(conexao.DataBase(), conexao.Transaction(), std::atoi(argv[3]),
+                                       std::atoi(argv[4]), argv[5], std::chrono::milliseconds(std::atoi(argv[6])));
             std::cout << "SLOT " << n << std::endl;
         } catch (const std::exception& e) {
             std::string m = e.what();

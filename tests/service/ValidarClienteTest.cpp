@@ -27,9 +27,7 @@ protected:
         quenzo::TBuscarSefazAux busca(tdb.db(), tr, "/srv/nfes");
         try {
             busca.ValidarCliente(numero, tabela, consulta);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        } catch (const std::exception& e) { return e.what(); }
         return "";
     }
     testsupport::TestDatabase tdb{kCadastros};
@@ -52,7 +50,7 @@ TEST_F(ValidarCliente, ChecksTheNumberAndThatItIsNotRegistered) {
         {"11.222.333/0001-81", "CLIENTES", ""},
         {"11222333000181", "CLIENTES", ""},
         {"111.111.111-11", "CLIENTES", ""},  // repeated digits are not refused for that alone
-        {"52998224725", "CLIENTES", ""},    // only a participant, and a client of code 0
+        {"52998224725", "CLIENTES", ""},     // only a participant, and a client of code 0
         // registered in display form, asked for in either form
         {"11144477735", "CLIENTES", "[AVISO] CPF/CNPJ já cadastrado para o cliente 10 - Maria"},
         {"111.444.777-35", "CLIENTES", "[AVISO] CPF/CNPJ já cadastrado para o cliente 10 - Maria"},

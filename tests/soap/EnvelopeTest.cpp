@@ -21,20 +21,18 @@ namespace {
 std::string failureOf(const std::string& body) {
     try {
         decodeEnvelope(body);
-    } catch (const platform::Exception& e) {
-        return e.what();
-    }
+    } catch (const platform::Exception& e) { return e.what(); }
     return "";
 }
 
 }  // namespace
 
 TEST(Envelope, ReadsOperationAndParametersByLocalName) {
-    const auto call = decodeEnvelope(envelope(
-        "<ns1:ProcessarNota xmlns:ns1=\"urn:PravikIntf-IPravik\">"
-        "<pUsuario xsi:type=\"xsd:string\">joão</pUsuario><pNroPedido>12</pNroPedido>"
-        "<ns1:pURL>a&amp;b</ns1:pURL><pSenha xsi:nil=\"true\"/><pTexto><![CDATA[<x>]]></pTexto>"
-        "</ns1:ProcessarNota>"));
+    const auto call =
+        decodeEnvelope(envelope("<ns1:ProcessarNota xmlns:ns1=\"urn:PravikIntf-IPravik\">"
+                                "<pUsuario xsi:type=\"xsd:string\">joão</pUsuario><pNroPedido>12</pNroPedido>"
+                                "<ns1:pURL>a&amp;b</ns1:pURL><pSenha xsi:nil=\"true\"/><pTexto><![CDATA[<x>]]></pTexto>"
+                                "</ns1:ProcessarNota>"));
     EXPECT_EQ(call.operation, "ProcessarNota");
     EXPECT_EQ(call.wrapperNamespace, "urn:PravikIntf-IPravik");
     ASSERT_EQ(call.elements.size(), 5u);
@@ -48,8 +46,8 @@ TEST(Envelope, ReadsOperationAndParametersByLocalName) {
 }
 
 TEST(Envelope, FollowsSoapEncodingReferences) {
-    const auto call = decodeEnvelope(envelope(
-        "<ns1:Op xmlns:ns1=\"urn:x\"><pA href=\"#id1\"/></ns1:Op><multiRef id=\"id1\">valor</multiRef>"));
+    const auto call = decodeEnvelope(
+        envelope("<ns1:Op xmlns:ns1=\"urn:x\"><pA href=\"#id1\"/></ns1:Op><multiRef id=\"id1\">valor</multiRef>"));
     EXPECT_EQ(call.element("pA")->second, "valor");
 }
 
@@ -112,7 +110,8 @@ TEST(Envelope, RefusesDocumentTypesWithoutReadingOrExpandingThem) {
 
 TEST(Envelope, AFailedParseLeavesNothingBehindForTheNext) {
     const std::string good = envelope("<Op><p>1</p></Op>");
-    const std::string bad[] = {"<!DOCTYPE x [<!ENTITY a \"b\">]>" + envelopeElement("<Op><p>1</p></Op>"), "<x>", good.substr(0, 120), ""};
+    const std::string bad[] = {"<!DOCTYPE x [<!ENTITY a \"b\">]>" + envelopeElement("<Op><p>1</p></Op>"), "<x>",
+                               good.substr(0, 120), ""};
     for (const auto& text : bad) {
         EXPECT_FALSE(failureOf(text).empty()) << text;
         const auto call = decodeEnvelope(good);

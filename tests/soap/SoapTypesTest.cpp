@@ -37,20 +37,17 @@ TEST(SoapTypes, ParsesTheWireFormsOfEachType) {
         {XsType::Boolean, "0", false},
         {XsType::Boolean, " True ", true},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(parseValue(c.type, c.text, "p"), c.expected) << c.text;
-    }
+    for (const auto& c : cases) { EXPECT_EQ(parseValue(c.type, c.text, "p"), c.expected) << c.text; }
     EXPECT_TRUE(std::isnan(std::get<double>(parseValue(XsType::Double, "NaN", "p"))));
 }
 
 TEST(SoapTypes, RefusesTextThatDoesNotFitTheType) {
     const std::pair<XsType, const char*> cases[] = {
-        {XsType::Int, ""},          {XsType::Int, "abc"},       {XsType::Int, "12abc"},
-        {XsType::Int, "1.5"},       {XsType::Int, "2147483648"}, {XsType::Int, "0x10"},
-        {XsType::Short, "32768"},   {XsType::Short, "-32769"},   {XsType::Double, "1,5"},
-        {XsType::Double, "inf"},    {XsType::Double, "nan"},     {XsType::Double, "1e999"},
-        {XsType::Double, "abc"},    {XsType::Double, ""},        {XsType::Boolean, "yes"},
-        {XsType::Boolean, "2"},     {XsType::Boolean, ""},
+        {XsType::Int, ""},           {XsType::Int, "abc"},    {XsType::Int, "12abc"},   {XsType::Int, "1.5"},
+        {XsType::Int, "2147483648"}, {XsType::Int, "0x10"},   {XsType::Short, "32768"}, {XsType::Short, "-32769"},
+        {XsType::Double, "1,5"},     {XsType::Double, "inf"}, {XsType::Double, "nan"},  {XsType::Double, "1e999"},
+        {XsType::Double, "abc"},     {XsType::Double, ""},    {XsType::Boolean, "yes"}, {XsType::Boolean, "2"},
+        {XsType::Boolean, ""},
     };
     for (const auto& [type, text] : cases) {
         try {
@@ -58,8 +55,7 @@ TEST(SoapTypes, RefusesTextThatDoesNotFitTheType) {
             ADD_FAILURE() << "accepted \"" << text << "\" as " << xsName(type);
         } catch (const platform::Exception& e) {
             EXPECT_NE(std::string(e.what()).find("pNroPedido"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(std::string("xs:") + std::string(xsName(type))),
-                      std::string::npos);
+            EXPECT_NE(std::string(e.what()).find(std::string("xs:") + std::string(xsName(type))), std::string::npos);
         }
     }
 }
@@ -88,10 +84,13 @@ TEST(XmlText, EscapesMarkupKeepsCarriageReturnsAndReplacesWhatXmlCannotCarry) {
     EXPECT_EQ(escapeXml("a<b>&\"'"), "a&lt;b&gt;&amp;&quot;&#39;");
     EXPECT_EQ(escapeXml("linha1\r\nlinha2\t."), "linha1&#13;\nlinha2\t.");
     EXPECT_EQ(escapeXml("Ação ✓ 😀"), "Ação ✓ 😀");
-    EXPECT_EQ(escapeXml(std::string("a\x01" "b\x7f", 4)), "a?b\x7f");
-    EXPECT_EQ(escapeXml("\xC3"), "?");               // cut sequence
-    EXPECT_EQ(escapeXml("\xC0\xAF"), "??");          // overlong
-    EXPECT_EQ(escapeXml("\xED\xA0\x80"), "???");     // surrogate
-    EXPECT_EQ(escapeXml("\xEF\xBF\xBF"), "???");     // U+FFFF
+    EXPECT_EQ(escapeXml(std::string("a\x01"
+                                    "b\x7f",
+                                    4)),
+              "a?b\x7f");
+    EXPECT_EQ(escapeXml("\xC3"), "?");            // cut sequence
+    EXPECT_EQ(escapeXml("\xC0\xAF"), "??");       // overlong
+    EXPECT_EQ(escapeXml("\xED\xA0\x80"), "???");  // surrogate
+    EXPECT_EQ(escapeXml("\xEF\xBF\xBF"), "???");  // U+FFFF
     EXPECT_EQ(escapeXml(std::string("\0x", 2)), "?x");
 }

@@ -16,7 +16,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& variabl
     const auto replaced = [&](std::string_view entry) {
         for (const auto& v : variables) {
             const auto eq = v.find('=');
-            if (eq != std::string::npos && entry.substr(0, eq + 1) == std::string_view(v).substr(0, eq + 1)) return true;
+            if (eq != std::string::npos && entry.substr(0, eq + 1) == std::string_view(v).substr(0, eq + 1))
+                return true;
         }
         return false;
     };
@@ -69,8 +70,7 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::vector
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

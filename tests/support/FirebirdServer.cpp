@@ -110,8 +110,8 @@ void FirebirdServer::prepareRoot() {
     const fs::path security = dir_ / "security3.fdb";
     fs::create_directories(root);
     fs::create_directories(dir_ / "lock");
-    std::ofstream(root / "firebird.conf") << "RemoteBindAddress = 127.0.0.1\nUdfAccess = None\nSecurityDatabase = "
-                                          << security.string() << "\n";
+    std::ofstream(root / "firebird.conf")
+        << "RemoteBindAddress = 127.0.0.1\nUdfAccess = None\nSecurityDatabase = " << security.string() << "\n";
     std::ofstream(root / "databases.conf") << "security.db = " << security.string()
                                            << "\n{\n\tSecurityDatabase = security.db\n\tRemoteAccess = false\n}\n";
     for (const char* shared : {"firebird.msg", "plugins", "lib", "UDF"})

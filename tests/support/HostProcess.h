@@ -23,7 +23,7 @@ public:
         unsigned requestThreads = 25;
         unsigned stopTimeoutSeconds = 10;
         std::vector<std::pair<std::string, std::string>> environment;  // extra variables for the host
-        std::string extraSettings = "{}";  // a JSON object of further erp-host.json keys
+        std::string extraSettings = "{}";                              // a JSON object of further erp-host.json keys
     };
 
     HostProcess(const std::filesystem::path& executable, const Options& options);

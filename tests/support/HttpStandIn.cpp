@@ -36,9 +36,9 @@ HttpStandIn::HttpStandIn() {
                             const char* upload, std::size_t* size, void** state) -> MHD_Result {
         return handle(cls, c, url, method, upload, size, state) == 1 ? MHD_YES : MHD_NO;
     };
-    daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr,
-                               handler, this, MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
-                               MHD_OPTION_END);
+    daemon_ =
+        MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION, 0, nullptr, nullptr, handler,
+                         this, MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address), MHD_OPTION_END);
     if (daemon_ == nullptr) throw std::runtime_error("stand-in HTTP server did not start");
     port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
 }
@@ -89,7 +89,7 @@ int HttpStandIn::handle(void* cls, void* connection, const char* url, const char
         p->request.contentType = type ? type : "";
         const auto collect = [](void* list, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
             static_cast<std::vector<std::pair<std::string, std::string>>*>(list)->emplace_back(key ? key : "",
-                                                                                             value ? value : "");
+                                                                                               value ? value : "");
             return MHD_YES;
         };
         MHD_get_connection_values(con, MHD_HEADER_KIND, collect, &p->request.headers);
@@ -113,7 +113,8 @@ int HttpStandIn::handle(void* cls, void* connection, const char* url, const char
         if (a.delay.count() > 0) self->stopping_.wait_for(l, a.delay, [self] { return self->stop_; });
         if (self->stop_ && a.delay.count() > 0) return 0;  // cut short: no answer at all
     }
-    MHD_Response* r = MHD_create_response_from_buffer(a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
+    MHD_Response* r =
+        MHD_create_response_from_buffer(a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
     if (!a.contentType.empty()) MHD_add_response_header(r, "Content-Type", a.contentType.c_str());
     const MHD_Result res = MHD_queue_response(con, a.status, r);
     MHD_destroy_response(r);

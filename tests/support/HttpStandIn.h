@@ -20,7 +20,7 @@ public:
         std::string method, path, contentType, body;
         std::vector<std::pair<std::string, std::string>> headers;    // as received
         std::vector<std::pair<std::string, std::string>> arguments;  // of the query string, decoded
-        std::string header(const std::string& name) const;          // "" when absent (any case)
+        std::string header(const std::string& name) const;           // "" when absent (any case)
     };
     struct Answer {
         unsigned status = 200;

@@ -23,7 +23,8 @@ std::vector<SoapClient> realSoapClients() {
     return {
         {"php-soap", "php " + shellQuote(dir + "soap_client.php"),
          "php -r 'exit(class_exists(\"SoapClient\") ? 0 : 1);' >/dev/null 2>&1"},
-        {"python3-zeep", python + " " + shellQuote(dir + "soap_client.py"), python + " -c 'import zeep' >/dev/null 2>&1"},
+        {"python3-zeep", python + " " + shellQuote(dir + "soap_client.py"),
+         python + " -c 'import zeep' >/dev/null 2>&1"},
     };
 }
 

@@ -61,13 +61,13 @@ public:
 
 // Hosts, each replaceable through WebService.Enderecos under its key.
 namespace itau {
-inline constexpr const char* kAPI = "https://api.itau.com.br";                        // "Itau.API"
-inline constexpr const char* kSandbox = "https://sandbox.devportal.itau.com.br";       // "Itau.Sandbox"
-inline constexpr const char* kConsulta = "https://secure.api.cloud.itau.com.br";       // "Itau.Consulta"
-inline constexpr const char* kToken = "https://sts.itau.com.br";                       // "Itau.Token"
-inline constexpr const char* kTokenSandbox = "https://devportal.itau.com.br";          // "Itau.TokenSandbox"
-inline constexpr const char* kGateway = "https://gerador-boletos.itau.com.br";         // "Itau.Gateway"
-inline constexpr const char* kOAuthGateway = "https://oauth.itau.com.br";              // "Itau.OAuth"
+inline constexpr const char* kAPI = "https://api.itau.com.br";                    // "Itau.API"
+inline constexpr const char* kSandbox = "https://sandbox.devportal.itau.com.br";  // "Itau.Sandbox"
+inline constexpr const char* kConsulta = "https://secure.api.cloud.itau.com.br";  // "Itau.Consulta"
+inline constexpr const char* kToken = "https://sts.itau.com.br";                  // "Itau.Token"
+inline constexpr const char* kTokenSandbox = "https://devportal.itau.com.br";     // "Itau.TokenSandbox"
+inline constexpr const char* kGateway = "https://gerador-boletos.itau.com.br";    // "Itau.Gateway"
+inline constexpr const char* kOAuthGateway = "https://oauth.itau.com.br";         // "Itau.OAuth"
 }  // namespace itau
 
 }  // namespace boleto::registro

@@ -68,8 +68,9 @@ std::string TVuziBancoClass::GerarRegistroHeader240(int NumeroRemessa) {
     if (text::length(c.ContaDigito) > 1 && text::trim(c.DigitoVerificadorAgenciaConta).empty())
         c.DigitoVerificadorAgenciaConta = std::string(1, c.ContaDigito.back());
     const std::string codigo = text::trim(DefineCodigoBeneficiario());
-    const std::string conta =
-        !codigo.empty() ? ZeroFill(codigo, 14) : ZeroFill(c.Conta(), 12) + DefineDigitoConta() + DefineDigitoAgenciaConta();
+    const std::string conta = !codigo.empty()
+                                  ? ZeroFill(codigo, 14)
+                                  : ZeroFill(c.Conta(), 12) + DefineDigitoConta() + DefineDigitoAgenciaConta();
     const TDateTime agora = Agora();
 
     std::string a = ZeroFill(Numero, 3) + "0000" + "0" + std::string(9, ' ');
@@ -208,7 +209,8 @@ void TVuziBancoClass::LerRetorno400(const TStringList& L) {
                                         ocorrencia == 15 || ocorrencia == 17;
                     t.MotivoRejeicaoComando.push_back(codigo);
                     t.DescricaoMotivoRejeicaoComando.push_back(
-                        sempre ? CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, 0) : std::string("Sem Motivo"));
+                        sempre ? CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, 0)
+                               : std::string("Sem Motivo"));
                 }
                 primeiro = false;
             }
@@ -280,12 +282,12 @@ void TVuziBancoClass::LerRetorno240(const TStringList& L) {
             const auto n = LerInteiro(carac);
             if (!n) platform::throwNotInteger(carac);
             switch (*n) {
-            case 1: t->CaracTitulo = TVuziCaracTitulo::tcSimples; break;
-            case 2: t->CaracTitulo = TVuziCaracTitulo::tcVinculada; break;
-            case 3: t->CaracTitulo = TVuziCaracTitulo::tcCaucionada; break;
-            case 4: t->CaracTitulo = TVuziCaracTitulo::tcDescontada; break;
-            case 5: t->CaracTitulo = TVuziCaracTitulo::tcVendor; break;
-            default: break;
+                case 1: t->CaracTitulo = TVuziCaracTitulo::tcSimples; break;
+                case 2: t->CaracTitulo = TVuziCaracTitulo::tcVinculada; break;
+                case 3: t->CaracTitulo = TVuziCaracTitulo::tcCaucionada; break;
+                case 4: t->CaracTitulo = TVuziCaracTitulo::tcDescontada; break;
+                case 5: t->CaracTitulo = TVuziCaracTitulo::tcVendor; break;
+                default: break;
             }
             const std::string venc = Copy(linha, 74, 2) + "/" + Copy(linha, 76, 2) + "/" + Copy(linha, 78, 4);
             if (venc != "00/00/0000") t->SetVencimento(Data8(venc));

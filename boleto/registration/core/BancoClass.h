@@ -16,8 +16,8 @@ public:
     std::string Documento;
     int MultiplicadorInicial = 2, MultiplicadorFinal = 9, MultiplicadorAtual = 0;
     TFormula Formula = TFormula::frModulo11;
-    int ModuloFinal = 0;   // remainder of the last calculation
-    int DigitoFinal = 0;   // digit of the last calculation
+    int ModuloFinal = 0;  // remainder of the last calculation
+    int DigitoFinal = 0;  // digit of the last calculation
 
     void CalculoPadrao() { *this = TVuziCalcDigito(); }
     void Calcular();

@@ -57,7 +57,8 @@ public:
     }
     std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
         const TVuziCedente& c = VUZiBoleto().Cedente();
-        return regras::CalcularDigitoSicoob(ZeroFill(SoDigitos(c.Agencia()), 4) + ZeroFill(SoDigitos(c.CodigoCedente), 10) +
+        return regras::CalcularDigitoSicoob(ZeroFill(SoDigitos(c.Agencia()), 4) +
+                                            ZeroFill(SoDigitos(c.CodigoCedente), 10) +
                                             ZeroFill(SoDigitos(T.NossoNumero()), 7));
     }
 };
@@ -106,14 +107,14 @@ public:
 std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
     using enum TVuziTipoCobranca;
     switch (K) {
-    case cobBancoDoBrasil:
-    case cobBancoDoBrasilWS: return std::make_unique<TVuziBancoBrasil>(front, false);
-    case cobBancoDoBrasilAPI: return std::make_unique<TVuziBancoBrasil>(front, true);
-    case cobBancoob: return std::make_unique<TVuziBancoob>(front);
-    case cobSicred: return std::make_unique<TVuziBancoSicredi>(front);
-    case cobItau: return std::make_unique<TVuziBancoItau>(front);
-    case cobBancoInter: return std::make_unique<TVuziBancoInter>(front);
-    default: return nullptr;
+        case cobBancoDoBrasil:
+        case cobBancoDoBrasilWS: return std::make_unique<TVuziBancoBrasil>(front, false);
+        case cobBancoDoBrasilAPI: return std::make_unique<TVuziBancoBrasil>(front, true);
+        case cobBancoob: return std::make_unique<TVuziBancoob>(front);
+        case cobSicred: return std::make_unique<TVuziBancoSicredi>(front);
+        case cobItau: return std::make_unique<TVuziBancoItau>(front);
+        case cobBancoInter: return std::make_unique<TVuziBancoInter>(front);
+        default: return nullptr;
     }
 }
 

@@ -199,8 +199,7 @@ class TVuziSacado {
 public:
     TVuziSacadoAvalista SacadoAvalista;
     TVuziPessoa Pessoa = TVuziPessoa::pFisica;
-    std::string NomeSacado, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email, Fone,
-        Mensagem;
+    std::string NomeSacado, CNPJCPF, Logradouro, Numero, Complemento, Bairro, Cidade, UF, CEP, Email, Fone, Mensagem;
     const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
     void SetAvalista(const std::string& v) { SacadoAvalista.NomeAvalista = v; }
 };
@@ -230,8 +229,7 @@ class TVuziOcorrencia {
 public:
     explicit TVuziOcorrencia(TVuziTitulo& dono) : FTitulo(dono) {}
     TVuziTipoOcorrencia Tipo = TVuziTipoOcorrencia::toRemessaRegistrar;
-    TVuziComplementoOcorrenciaOutrosDados ComplementoOutrosDados =
-        TVuziComplementoOcorrenciaOutrosDados::TCompDesconto;
+    TVuziComplementoOcorrenciaOutrosDados ComplementoOutrosDados = TVuziComplementoOcorrenciaOutrosDados::TCompDesconto;
     // Computed on every read by the bank front.
     std::string CodigoBanco() const;
     std::string Descricao() const;
@@ -394,8 +392,7 @@ public:
     std::string NomeArqRemessa, NomeArqRetorno;
     std::int32_t NumeroArquivo = 0;
     TDateTime DataArquivo = kDataVazia, DataCreditoLanc = kDataVazia;
-    bool LeCedenteRetorno = false, Homologacao = false, RemoveAcentosArqRemessa = false,
-         LerNossoNumeroCompleto = false;
+    bool LeCedenteRetorno = false, Homologacao = false, RemoveAcentosArqRemessa = false, LerNossoNumeroCompleto = false;
     std::string PrefixArqRemessa;
     std::function<void(std::string& aToken, TDateTime& aValidadeToken)> OnAntesAutenticar;
     std::function<void(const std::string& aToken, TDateTime aValidadeToken)> OnDepoisAutenticar;

@@ -139,7 +139,8 @@ std::string TVuziBoletoFCClass::GerarPDF() {
     if (FVUZiBoleto->ListadeBoletos().empty()) throw Exception("Lista de Boletos está vazia");
     const std::string anterior = FNomeArquivo;
     const bool individual = IndiceImprimirIndividual >= 0 && CalcularNomeArquivoPDFIndividual;
-    SetNomeArquivo(individual ? NomeArquivoPDFIndividual(IndiceImprimirIndividual) : TrocarExtensao(NomeArquivo(), ".pdf"));
+    SetNomeArquivo(individual ? NomeArquivoPDFIndividual(IndiceImprimirIndividual)
+                              : TrocarExtensao(NomeArquivo(), ".pdf"));
     struct Voltar {
         TVuziBoletoFCClass& r;
         bool individual;

@@ -137,7 +137,8 @@ void TVuziBoleto::EnviarEmail(const std::string& sPara, const std::string& sAssu
     TVuziBoletoFCClass& r = Renderizador(*this);
     if (enviaPDF) {
         const std::string pdf = GerarPDF();
-        const std::string anexo = r.IndiceImprimirIndividual < 0 ? pdf : r.NomeArquivoPDFIndividual(r.IndiceImprimirIndividual);
+        const std::string anexo =
+            r.IndiceImprimirIndividual < 0 ? pdf : r.NomeArquivoPDFIndividual(r.IndiceImprimirIndividual);
         m.AddAttachment(anexo, nomeCurto(anexo), true);
     } else {
         GerarHTML();
@@ -175,27 +176,27 @@ void TVuziBoleto::AdicionarMensagensPadroes(const TVuziTitulo& T, TStringList& L
         const std::string ate = "Conceder desconto de " + Dinheiro(valor) + " para pagamento até " + Data(d);
         const std::string corrido = "Conceder desconto de " + Dinheiro(valor) + " por dia de antecipaçao corrido.";
         switch (k) {
-        case tdNaoConcederDesconto:
-            if (DataDefinida(d)) L.push_back(ate);
-            else if (valor > 0) L.push_back(corrido);
-            break;
-        case tdValorFixoAteDataInformada:
-        case tdPercentualAteDataInformada: L.push_back(DataDefinida(d) ? ate : std::string()); break;
-        case tdValorAntecipacaoDiaCorrido:
-        case tdPercentualSobreValorNominalDiaCorrido: L.push_back(corrido); break;
-        case tdValorAntecipacaoDiaUtil:
-        case tdPercentualSobreValorNominalDiaUtil:
-            L.push_back("Conceder desconto de " + Dinheiro(valor) + " por dia de antecipaçao útil.");
-            break;
-        case tdCancelamentoDesconto: L.push_back({}); break;
+            case tdNaoConcederDesconto:
+                if (DataDefinida(d)) L.push_back(ate);
+                else if (valor > 0) L.push_back(corrido);
+                break;
+            case tdValorFixoAteDataInformada:
+            case tdPercentualAteDataInformada: L.push_back(DataDefinida(d) ? ate : std::string()); break;
+            case tdValorAntecipacaoDiaCorrido:
+            case tdPercentualSobreValorNominalDiaCorrido: L.push_back(corrido); break;
+            case tdValorAntecipacaoDiaUtil:
+            case tdPercentualSobreValorNominalDiaUtil:
+                L.push_back("Conceder desconto de " + Dinheiro(valor) + " por dia de antecipaçao útil.");
+                break;
+            case tdCancelamentoDesconto: L.push_back({}); break;
         }
     };
     if (T.ValorDesconto != platform::Currency()) desconto(T.TipoDesconto, T.DataDesconto, T.ValorDesconto);
     if (T.ValorDesconto2 != platform::Currency()) desconto(T.TipoDesconto2, T.DataDesconto2, T.ValorDesconto2);
     if (T.ValorDesconto3 != platform::Currency()) desconto(T.TipoDesconto3, T.DataDesconto3, T.ValorDesconto3);
     if (T.ValorMoraJuros != platform::Currency()) {
-        const bool mensal = T.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal ||
-                            T.CodigoMoraJuros == TVuziCodigoJuros::cjValorMensal;
+        const bool mensal =
+            T.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal || T.CodigoMoraJuros == TVuziCodigoJuros::cjValorMensal;
         const std::string valor = !mensal && T.CodigoMora() != "2" && T.CodigoMora() != "B"
                                       ? platform::formatFloat("R$ #,##0.00 por dia", T.ValorMoraJuros.toDouble())
                                       : platform::formatFloat("0.##", T.ValorMoraJuros.toDouble()) + "% ao mês";
@@ -205,19 +206,19 @@ void TVuziBoleto::AdicionarMensagensPadroes(const TVuziTitulo& T, TStringList& L
         L.push_back("Cobrar juros de " + valor + " de atraso para pagamento " + quando + ".");
     }
     if (T.PercentualMulta != 0) {
-        const double multa = T.MultaValorFixo ? T.PercentualMulta
-                                              : quenzo::ArredondarABNT(2, T.PercentualMulta / 100 *
-                                                                              T.ValorDocumento().toDouble());
+        const double multa = T.MultaValorFixo
+                                 ? T.PercentualMulta
+                                 : quenzo::ArredondarABNT(2, T.PercentualMulta / 100 * T.ValorDocumento().toDouble());
         const std::string quando = DataDefinida(T.DataMulta) && T.DataMulta > T.Vencimento()
                                        ? "a partir de " + Data(T.DataMulta)
                                        : std::string("após o vencimento");
-        L.push_back("Cobrar multa de R$" + platform::formatFloat("#,##0.00", multa) + " para pagamento " + quando + ".");
+        L.push_back("Cobrar multa de R$" + platform::formatFloat("#,##0.00", multa) + " para pagamento " + quando +
+                    ".");
     }
     if (DataDefinida(T.DataLimitePagto)) {
         if (T.DataLimitePagto > T.Vencimento())
             L.push_back("Não Receber após " + std::to_string(DiasEntre(T.Vencimento(), T.DataLimitePagto)) + " dias");
-        else
-            L.push_back("Não Receber após o Vencimento");
+        else L.push_back("Não Receber após o Vencimento");
     }
 }
 

@@ -90,7 +90,9 @@ class TLeitorIni {
 public:
     TLeitorIni(const IniFile& ini, std::string secao) : ini_(ini), s_(std::move(secao)) {}
     bool Tem(const char* chave) const { return ini_.hasKey(s_, chave); }
-    std::string Texto(const char* chave, const std::string& padrao = {}) const { return ini_.readString(s_, chave, padrao); }
+    std::string Texto(const char* chave, const std::string& padrao = {}) const {
+        return ini_.readString(s_, chave, padrao);
+    }
     int Inteiro(const char* chave, int padrao) const { return static_cast<int>(ini_.readInteger(s_, chave, padrao)); }
     bool Logico(const char* chave, bool padrao) const { return ini_.readBool(s_, chave, padrao); }
     TDateTime DataHora(const char* chave, TDateTime padrao) const {
@@ -177,7 +179,8 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
         c.Operacao = s.Texto("Operacao", c.Operacao);
         c.PIX.Chave = s.Texto("PIX.Chave", {});
         c.PIX.TipoChavePIX = Enum<TVuziPIXTipoChave>(s.Inteiro("PIX.TipoChavePIX", 0));
-        if (FBoletoFC != nullptr) FBoletoFC->LayOut = Enum<TVuziBolLayOut>(s.Inteiro("LAYOUTBOL", Ord(FBoletoFC->LayOut)));
+        if (FBoletoFC != nullptr)
+            FBoletoFC->LayOut = Enum<TVuziBolLayOut>(s.Inteiro("LAYOUTBOL", Ord(FBoletoFC->LayOut)));
         c.ResponEmissao = Enum<TVuziResponEmissao>(s.Inteiro("RespEmis", Ord(c.ResponEmissao)));
     }
 
@@ -206,10 +209,8 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
         s.Se("RemoveAcentosArqRemessa", [&] { RemoveAcentosArqRemessa = s.Logico("RemoveAcentosArqRemessa", false); });
 
         LayoutRemessa = cnab == 0 ? TVuziLayoutRemessa::c240 : TVuziLayoutRemessa::c400;
-        if (tipo < 1 && numero > 0)
-            FBanco->SetTipoCobranca(GetTipoCobranca(numero));
-        else if (tipo >= 1 && tipo < kTotalTiposCobranca)
-            FBanco->SetTipoCobranca(static_cast<TVuziTipoCobranca>(tipo));
+        if (tipo < 1 && numero > 0) FBanco->SetTipoCobranca(GetTipoCobranca(numero));
+        else if (tipo >= 1 && tipo < kTotalTiposCobranca) FBanco->SetTipoCobranca(static_cast<TVuziTipoCobranca>(tipo));
         bancoDefinido();
         // The section's bank values go to the bank object of the kind just chosen.
         if (!local.empty()) FBanco->SetLocalPagamento(local);
@@ -258,7 +259,8 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
     // Titles: "Titulo1", "Titulo2", ... ("Titulo" for the first when "Titulo1" has no document).
     for (int n = 1;; ++n) {
         std::string secao = "Titulo" + std::to_string(n);
-        if (n == 1 && !ini.hasKey(secao, "NumeroDocumento") && ini.hasKey("Titulo", "NumeroDocumento")) secao = "Titulo";
+        if (n == 1 && !ini.hasKey(secao, "NumeroDocumento") && ini.hasKey("Titulo", "NumeroDocumento"))
+            secao = "Titulo";
         const TLeitorIni s(ini, secao);
         const std::string documento = s.Texto("NumeroDocumento", "FIM");
         if (!s.Tem("NumeroDocumento") || documento == "FIM") break;
@@ -267,7 +269,8 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
         TVuziTitulo& t = CriarTituloNaLista();
         t.Aceite = Enum<TVuziAceiteTitulo>(s.Inteiro("Aceite", 1));
         t.Sacado.Pessoa = Enum<TVuziPessoa>(s.Inteiro("Sacado.Pessoa", 2));
-        t.OcorrenciaOriginal.Tipo = static_cast<TVuziTipoOcorrencia>(std::max(0, s.Inteiro("OcorrenciaOriginal.TipoOcorrencia", 0)));
+        t.OcorrenciaOriginal.Tipo =
+            static_cast<TVuziTipoOcorrencia>(std::max(0, s.Inteiro("OcorrenciaOriginal.TipoOcorrencia", 0)));
         t.SetTipoDiasProtesto(Enum<TVuziTipoDiasIntrucao>(s.Inteiro("TipoDiasProtesto", 0)));
         t.SetTipoDiasNegativacao(Enum<TVuziTipoDiasIntrucao>(s.Inteiro("TipoDiasNegativacao", 0)));
         t.TipoImpressao = Enum<TVuziTipoImpressao>(s.Inteiro("TipoImpressao", 1));

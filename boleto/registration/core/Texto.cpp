@@ -121,9 +121,7 @@ TDateTime DataISO(std::string_view s) {
     if (s.size() < 10) return kDataVazia;
     try {
         return MontarData(s.substr(8, 2), s.substr(5, 2), s.substr(0, 4));
-    } catch (const platform::Exception&) {
-        return kDataVazia;
-    }
+    } catch (const platform::Exception&) { return kDataVazia; }
 }
 
 }  // namespace boleto::registro

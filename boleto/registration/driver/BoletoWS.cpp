@@ -91,8 +91,8 @@ void TBoletoWSClass::RegistrarRetorno(bool sucesso, int status, int codigo) {
         return;
     }
     FBoletoWS.DoLog("Retorno Envio: HTTPCode=" + std::to_string(status) +
-                    (codigo > 0 ? "\r\nErrorCode=" + std::to_string(codigo) : std::string()) + "\r\n" + "Result=" +
-                    FRetornoWS);
+                    (codigo > 0 ? "\r\nErrorCode=" + std::to_string(codigo) : std::string()) + "\r\n" +
+                    "Result=" + FRetornoWS);
 }
 
 std::string TBoletoWSClass::GerarRemessa() { NaoImplementado("Gerar Remessa"); }
@@ -105,10 +105,8 @@ TBoletoWS::TBoletoWS(TVuziBoleto& AOwner) : TVuziWebService(AOwner.Configuracoes
     const std::string p = text::trim(arq.PathGravarRegistro);
     std::error_code ec;
     if (arq.LogRegistro && !p.empty() && !fs::is_directory(p, ec)) fs::create_directories(p, ec);
-    if (!p.empty() && fs::is_directory(p, ec))
-        FArqLOG = (p.back() == '/' ? p : p + "/") + "ArqBoletoWS.log";
-    else
-        FArqLOG = "ArqBoletoWS.log";
+    if (!p.empty() && fs::is_directory(p, ec)) FArqLOG = (p.back() == '/' ? p : p + "/") + "ArqBoletoWS.log";
+    else FArqLOG = "ArqBoletoWS.log";
     FBoletoWSClass = std::make_unique<TBoletoWSClass>(*this);
 }
 
@@ -174,8 +172,7 @@ bool TBoletoWS::Enviar() {
         const TRetornoEnvioClass* r = FRetornoBanco.get();
         if (r == nullptr || (r->FCodRetorno == 0 && text::trim(r->FMsg).empty()))
             DoLog(std::string("Falha Envio: ") + e.what());
-        else
-            DoLog("Erro Envio: " + std::to_string(r->FCodRetorno) + "\r\n" + r->FMsg + "\r\n" + e.what());
+        else DoLog("Erro Envio: " + std::to_string(r->FCodRetorno) + "\r\n" + r->FMsg + "\r\n" + e.what());
         throw;
     }
     return result;

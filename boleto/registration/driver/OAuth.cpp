@@ -133,7 +133,8 @@ bool TOAuth::Executar(const std::string& credencial) {
     if (FHTTPSend == nullptr) throw EVuziBoletoWSException("TOAuthMetodo DFeSSL nao Implementado ");
     bool result = false;
     FHTTPSend->Headers.clear();
-    if (AuthorizationType == TpAuthorizationType::atBearer) FHTTPSend->Headers.push_back("Authorization: " + credencial);
+    if (AuthorizationType == TpAuthorizationType::atBearer)
+        FHTTPSend->Headers.push_back("Authorization: " + credencial);
     for (const TParams& p : FHeaderParamsList) FHTTPSend->Headers.push_back(p.prName + ": " + p.PrValue);
     FHTTPSend->MimeType = ContentType();
     try {
@@ -144,8 +145,7 @@ bool TOAuth::Executar(const std::string& credencial) {
             FHTTPSend->Document.clear();
             (void)FHTTPSend->HTTPMethod("POST", URL() + "?" + ParamsOAuth);
         }
-        if (FHTTPSend->ResultCode == 0 && FHTTPSend->SockLastError != 0)
-            throw Exception(FHTTPSend->SockLastErrorDesc);
+        if (FHTTPSend->ResultCode == 0 && FHTTPSend->SockLastError != 0) throw Exception(FHTTPSend->SockLastErrorDesc);
         ProcessarResposta(FHTTPSend->ResultCode, FHTTPSend->Resposta);
         result = true;
     } catch (const std::exception& e) {
@@ -175,10 +175,8 @@ void TOAuth::ProcessarResposta(int status, const std::string& corpo) {
     if (status >= 200 && status <= 205) {
         FToken = textoDe("access_token");
         const TJson* e = JsonMembro(j, "expires_in");
-        if (e != nullptr && e->is_number_integer())
-            FExpire = Agora() + std::chrono::seconds(e->get<long long>());
-        else
-            FExpire = kDataVazia;
+        if (e != nullptr && e->is_number_integer()) FExpire = Agora() + std::chrono::seconds(e->get<long long>());
+        else FExpire = kDataVazia;
         return;
     }
     std::string erro = textoDe("error_description");

@@ -24,7 +24,7 @@ public:
     void SetContentType(const std::string& v) { FContentType = v; }
     std::string GrantType() const;
     void SetGrantType(const std::string& v) { FGrantType = v; }
-    const std::string& Scope() const;         // "Scope não Informado"
+    const std::string& Scope() const;  // "Scope não Informado"
     void SetScope(const std::string& v) { FScope = v; }
     const std::string& ClientID() const;      // "Client_ID não Informado"
     const std::string& ClientSecret() const;  // "Client_Secret não Informado"

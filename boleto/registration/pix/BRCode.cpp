@@ -40,10 +40,8 @@ std::string TextoEMV(std::string_view v, std::size_t maximo) {
     std::string s;
     for (std::size_t i = 0; i < r.size();) {
         const char32_t c = text::decodeUtf8At(r, i);
-        if ((c >= 32 && c < 127) || c == '\r' || c == '\n' || c == '\b')
-            s += static_cast<char>(c);
-        else
-            s += ' ';
+        if ((c >= 32 && c < 127) || c == '\r' || c == '\n' || c == '\b') s += static_cast<char>(c);
+        else s += ' ';
     }
     return s;
 }
@@ -83,10 +81,8 @@ std::string TVuziEMVList::Campo(int id) const {
 void TVuziEMVList::SetCampo(int id, std::string_view valor) {
     if (id >= 100 || id < 0) throw EVuziPixException("O ID máximo para EMV é 99");
     if (text::length(valor) >= 100) throw EVuziPixException("O tamanho máximo para conteúdo EMV é 99");
-    if (valor.empty())
-        fCampos.erase(id);
-    else
-        fCampos[id] = std::string(valor);
+    if (valor.empty()) fCampos.erase(id);
+    else fCampos[id] = std::string(valor);
 }
 
 std::string TVuziEMVList::GetAsString() const {
@@ -181,9 +177,7 @@ platform::Currency TVuziBRCode::TransactionAmount() const {
         if (c == ',') c = '.';
     try {
         return platform::Currency::parse(v);
-    } catch (const platform::Exception&) {
-        return {};
-    }
+    } catch (const platform::Exception&) { return {}; }
 }
 void TVuziBRCode::SetTransactionAmount(platform::Currency v) {
     SetCampo(54, v > platform::Currency() ? FormatarValorPIX(v) : std::string());

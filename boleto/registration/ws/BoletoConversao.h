@@ -12,17 +12,39 @@ namespace boleto::registro {
 
 using nfe::TpcnTipoAmbiente;
 
-enum class TVuziResponEmissao : std::uint8_t { tbCliEmite, tbBancoEmite, tbBancoReemite, tbBancoNaoReemite, tbBancoPreEmite };
+enum class TVuziResponEmissao : std::uint8_t {
+    tbCliEmite,
+    tbBancoEmite,
+    tbBancoReemite,
+    tbBancoNaoReemite,
+    tbBancoPreEmite
+};
 enum class TVuziCaracTitulo : std::uint8_t {
-    tcSimples, tcVinculada, tcCaucionada, tcDescontada, tcVendor, tcDireta, tcSimplesRapComReg,
-    tcCaucionadaRapComReg, tcDiretaEspecial
+    tcSimples,
+    tcVinculada,
+    tcCaucionada,
+    tcDescontada,
+    tcVendor,
+    tcDireta,
+    tcSimplesRapComReg,
+    tcCaucionadaRapComReg,
+    tcDiretaEspecial
 };
 enum class TVuziPessoa : std::uint8_t { pFisica, pJuridica, pOutras, pNenhum };
 // The beneficiary is a person or a company only (pFisica..pJuridica).
 using TVuziPessoaCedente = TVuziPessoa;
 enum class TVuziBolLayOut : std::uint8_t {
-    lPadrao, lCarne, lFatura, lPadraoEntrega, lReciboTopo, lPadraoEntrega2, lFaturaDetal, lTermica80mm,
-    lPadraoPIX, lPrestaServicos, lCarneA5
+    lPadrao,
+    lCarne,
+    lFatura,
+    lPadraoEntrega,
+    lReciboTopo,
+    lPadraoEntrega2,
+    lFaturaDetal,
+    lTermica80mm,
+    lPadraoPIX,
+    lPrestaServicos,
+    lCarneA5
 };
 enum class TVuziAceiteTitulo : std::uint8_t { atSim, atNao };
 enum class TVuziTipoDiasIntrucao : std::uint8_t { diCorridos, diUteis };
@@ -33,15 +55,31 @@ enum class TVuziCodigoDesconto : std::uint8_t { cdSemDesconto, cdValorFixo, cdPe
 enum class TVuziCodigoJuros : std::uint8_t { cjValorDia, cjTaxaMensal, cjIsento, cjValorMensal, cjTaxaDiaria };
 enum class TVuziCodigoMulta : std::uint8_t { cmValorFixo, cmPercentual, cmIsento };
 enum class TVuziCodigoNegativacao : std::uint8_t {
-    cnNenhum, cnProtestarCorrido, cnProtestarUteis, cnNaoProtestar, cnNegativar, cnNaoNegativar, cnCancelamento,
+    cnNenhum,
+    cnProtestarCorrido,
+    cnProtestarUteis,
+    cnNaoProtestar,
+    cnNegativar,
+    cnNaoNegativar,
+    cnCancelamento,
     cnNegativarUteis
 };
 enum class TOperacao : std::uint8_t {
-    tpInclui, tpAltera, tpBaixa, tpConsulta, tpConsultaDetalhe, tpPIXCriar, tpPIXCancelar, tpPIXConsultar,
-    tpCancelar, tpTicket
+    tpInclui,
+    tpAltera,
+    tpBaixa,
+    tpConsulta,
+    tpConsultaDetalhe,
+    tpPIXCriar,
+    tpPIXCancelar,
+    tpPIXConsultar,
+    tpCancelar,
+    tpTicket
 };
 enum class TTipo_Pagamento : std::uint8_t {
-    tpAceita_Qualquer_Valor, tpAceita_Valores_entre_Minimo_Maximo, tpNao_Aceita_Valor_Divergente,
+    tpAceita_Qualquer_Valor,
+    tpAceita_Valores_entre_Minimo_Maximo,
+    tpNao_Aceita_Valor_Divergente,
     tpSomente_Valor_Minimo
 };
 enum class TVuziIndicadorSituacaoBoleto : std::uint8_t { isbNenhum, isbAberto, isbBaixado };

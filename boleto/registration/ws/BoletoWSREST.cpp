@@ -72,7 +72,8 @@ void TBoletoWSREST::DefinirCertificado() {
     FBoletoWS.ArquivoCRT = ws.ArquivoCRT;
     FBoletoWS.ArquivoKEY = ws.ArquivoKEY;
     FHTTPSend.ArquivoCAs = ws.ArquivoCAs;
-    if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty()) FHTTPSend.Chave = IdentidadeTLS(ws.ChavePrivada(), ws.ArquivoKEY);
+    if (!ws.ChavePrivada().empty() || !ws.ArquivoKEY.empty())
+        FHTTPSend.Chave = IdentidadeTLS(ws.ChavePrivada(), ws.ArquivoKEY);
     if (!ws.Certificado().empty() || !ws.ArquivoCRT.empty())
         FHTTPSend.Certificado = IdentidadeTLS(ws.Certificado(), ws.ArquivoCRT);
 }

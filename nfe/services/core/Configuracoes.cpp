@@ -60,8 +60,8 @@ platform::Timestamp Agora(const TConfiguracoes* c) {
         const auto local = date::locate_zone(zona)->to_local(std::chrono::system_clock::now());
         return platform::Timestamp(std::chrono::duration_cast<std::chrono::microseconds>(local.time_since_epoch()));
     } catch (const std::exception&) {
-        return platform::Timestamp(std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::system_clock::now().time_since_epoch()));
+        return platform::Timestamp(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()));
     }
 }
 
@@ -273,8 +273,9 @@ std::string TArquivosConf::PathSchemas() {
 
 std::string TArquivosConf::IniServicos() {
     if (FIniServicos.empty())
-        FIniServicos = PastaDoExecutavel() + (FpConfiguracoes ? FpConfiguracoes->WebServices().ResourceName
-                                                              : std::string("VUZiServicos")) + ".ini";
+        FIniServicos = PastaDoExecutavel() +
+                       (FpConfiguracoes ? FpConfiguracoes->WebServices().ResourceName : std::string("VUZiServicos")) +
+                       ".ini";
     return FIniServicos;
 }
 
@@ -327,7 +328,9 @@ std::string TArquivosConf::GetPath(const std::string& APath, const std::string& 
                 if (SepararPorAno) dir = PathWithDelim(dir) + Zeros(static_cast<unsigned>(ano), 4);
                 if (FSepararPorMes) {
                     if (SepararPorAno) dir = PathWithDelim(dir) + Zeros(platform::monthOf(dia), 2);
-                    else dir = PathWithDelim(dir) + Zeros(static_cast<unsigned>(ano), 4) + Zeros(platform::monthOf(dia), 2);
+                    else
+                        dir = PathWithDelim(dir) + Zeros(static_cast<unsigned>(ano), 4) +
+                              Zeros(platform::monthOf(dia), 2);
                     if (FSepararPorDia) dir = PathWithDelim(dir) + Zeros(platform::dayOf(dia), 2);
                 }
                 break;

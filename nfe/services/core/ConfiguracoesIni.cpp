@@ -28,7 +28,9 @@ std::string Sessao(const TConfiguracoes* c) { return c ? c->SessaoIni : std::str
 void Int(IniFile& ini, std::string_view sec, std::string_view chave, std::int64_t v) {
     ini.writeString(sec, chave, std::to_string(v));
 }
-void Bool(IniFile& ini, std::string_view sec, std::string_view chave, bool v) { ini.writeString(sec, chave, v ? "1" : "0"); }
+void Bool(IniFile& ini, std::string_view sec, std::string_view chave, bool v) {
+    ini.writeString(sec, chave, v ? "1" : "0");
+}
 template <class E>
 void Ord(IniFile& ini, std::string_view sec, std::string_view chave, E v) {
     Int(ini, sec, chave, static_cast<std::int64_t>(v));
@@ -291,7 +293,8 @@ void TRespTecConf::LerIni(const IniFile& Ini) {
     const std::string s = Sessao(FpConfiguracoes);
     if (s.empty()) return;
     IdCSRT = LerInt(Ini, s, "IdCSRT", IdCSRT);
-    if (Ini.hasKey(s, "CSRT")) CSRT = FpConfiguracoes->DecifrarSegredo(Ini.readString(s, "CSRT"), s + ".CSRT", {}, false);
+    if (Ini.hasKey(s, "CSRT"))
+        CSRT = FpConfiguracoes->DecifrarSegredo(Ini.readString(s, "CSRT"), s + ".CSRT", {}, false);
 }
 
 void TGeralConfNFe::GravarIni(IniFile& Ini) {

@@ -12,7 +12,7 @@ class TVuziMail {
 public:
     platform::mail::Account Conta;
     std::string From;
-    bool IsHTML = false;   // Body is HTML; AltBody is its plain-text alternative
+    bool IsHTML = false;  // Body is HTML; AltBody is its plain-text alternative
     std::string Subject, Body, AltBody;
 
     // Recipients, subject, texts and attachments gone (account and sender stay).

@@ -28,7 +28,8 @@ std::string Hexa(const unsigned char* p, std::size_t n) {
 
 std::string Nome(const X509_NAME* nome) {
     BIO* bio = BIO_new(BIO_s_mem());
-    X509_NAME_print_ex(bio, nome, 0, (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB & ~XN_FLAG_SEP_MASK) | XN_FLAG_SEP_CPLUS_SPC);
+    X509_NAME_print_ex(bio, nome, 0,
+                       (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB & ~XN_FLAG_SEP_MASK) | XN_FLAG_SEP_CPLUS_SPC);
     char* dados = nullptr;
     const long n = BIO_get_mem_data(bio, &dados);
     std::string r(dados, static_cast<std::size_t>(n));
@@ -50,7 +51,8 @@ platform::Timestamp Data(const ASN1_TIME* t) {
 class TProvedoresOpenSSL {
 public:
     TProvedoresOpenSSL()
-        : FLegado(OSSL_PROVIDER_try_load(nullptr, "legacy", 1)), FPadrao(OSSL_PROVIDER_try_load(nullptr, "default", 1)) {}
+        : FLegado(OSSL_PROVIDER_try_load(nullptr, "legacy", 1)),
+          FPadrao(OSSL_PROVIDER_try_load(nullptr, "default", 1)) {}
     ~TProvedoresOpenSSL() {
         if (FPadrao) OSSL_PROVIDER_unload(FPadrao);
         if (FLegado) OSSL_PROVIDER_unload(FLegado);
@@ -93,8 +95,8 @@ public:
             const auto* p = reinterpret_cast<const unsigned char*>(dados.data());
             PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(dados.size()));
             if (!p12) break;
-            ok = PKCS12_parse(p12, senha.c_str(), &credencial->Chave, &credencial->Certificado,
-                              &credencial->Cadeia) == 1;
+            ok = PKCS12_parse(p12, senha.c_str(), &credencial->Chave, &credencial->Certificado, &credencial->Cadeia) ==
+                 1;
             PKCS12_free(p12);
         }
         OPENSSL_cleanse(senha.data(), senha.size());
@@ -122,8 +124,7 @@ public:
             const std::string bytes(reinterpret_cast<char*>(der), static_cast<std::size_t>(n));
             FpDadosCertificado.DERBase64 = CodificarBase64(bytes);
             const std::string sha1 = CalcularDigest(bytes, TSSLDgst::dgstSHA1);
-            FpDadosCertificado.ThumbPrint =
-                Hexa(reinterpret_cast<const unsigned char*>(sha1.data()), sha1.size());
+            FpDadosCertificado.ThumbPrint = Hexa(reinterpret_cast<const unsigned char*>(sha1.data()), sha1.size());
         }
         OPENSSL_free(der);
     }
@@ -160,8 +161,7 @@ public:
         if (!assinado) {
             const std::string d = CalcularDigest(dados, digest);
             std::string bin;
-            return hash == d ||
-                   hash == Hexa(reinterpret_cast<const unsigned char*>(d.data()), d.size()) ||
+            return hash == d || hash == Hexa(reinterpret_cast<const unsigned char*>(d.data()), d.size()) ||
                    (DecodificarBase64(hash, bin) && bin == d);
         }
         CarregarCertificadoSeNecessario();

@@ -188,8 +188,7 @@ class TDFeSSL {
 public:
     using TAntesDeAssinar = std::function<void(std::string& ConteudoXML, const std::string& docElement,
                                                const std::string& infElement, const std::string& SignatureNode,
-                                               const std::string& SelectionNamespaces,
-                                               const std::string& IdSignature)>;
+                                               const std::string& SelectionNamespaces, const std::string& IdSignature)>;
 
     TDFeSSL();
     virtual ~TDFeSSL();
@@ -251,8 +250,8 @@ public:
     bool VerificarAssinatura(const std::string& ConteudoXML, std::string& MsgErro, const std::string& infElement = {},
                              const std::string& SignatureNode = {}, const std::string& SelectionNamespaces = {},
                              const std::string& IdSignature = {}, const std::string& IdAttr = {});
-    std::string CalcHash(const std::string& AString, TSSLDgst Digest,
-                         TSSLHashOutput Saida = TSSLHashOutput::outHexa, bool Assina = false);
+    std::string CalcHash(const std::string& AString, TSSLDgst Digest, TSSLHashOutput Saida = TSSLHashOutput::outHexa,
+                         bool Assina = false);
     std::string CalcHash(const std::vector<std::string>& Linhas, TSSLDgst Digest,
                          TSSLHashOutput Saida = TSSLHashOutput::outHexa, bool Assina = false);
     std::string CalcHashArquivo(const std::string& NomeArquivo, TSSLDgst Digest,
@@ -289,8 +288,8 @@ public:
     const std::shared_ptr<std::mutex>& TravaEnvio() const { return FTravaEnvio; }
 
 private:
-    std::string EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL,
-                                const std::string& ASoapAction, const std::string& AMimeType);
+    std::string EnviarPorThread(const std::string& ConteudoXML, const std::string& AURL, const std::string& ASoapAction,
+                                const std::string& AMimeType);
 
     std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie;
     TSenhaEmbaralhada FSenha;

@@ -51,9 +51,10 @@ std::string DataHoraParaLog(platform::Timestamp t) {
 TDFeWebService::TDFeWebService(TVuziDFe& AOwner)
     : FPDFeOwner(AOwner),
       FPConfiguracoes(AOwner.Configuracoes()),
-      FPSoapEnvelopeAtributtes("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                               "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                               "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"") {
+      FPSoapEnvelopeAtributtes(
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+          "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"") {
     TDFeWebService::Clear();
 }
 
@@ -202,9 +203,7 @@ void TDFeWebService::AssinarDadosMsg(const std::string& AXML, const std::string&
     try {
         FPDadosMsg =
             FPDFeOwner.SSL().Assinar(AXML, docElement, infElement, SignatureNode, SelectionNamespaces, IdSignature);
-    } catch (const std::exception& e) {
-        LevantarErro(MsgErro + (MsgErro.empty() ? "" : "\r\n") + e.what());
-    }
+    } catch (const std::exception& e) { LevantarErro(MsgErro + (MsgErro.empty() ? "" : "\r\n") + e.what()); }
 }
 
 std::string TDFeWebService::MontarCabecalho() { return MontarUFSoap() + GerarVersaoDadosSoap(); }
@@ -268,9 +267,9 @@ std::string TDFeWebService::SeparaDados(const std::string& Texto, const std::str
     while ((pos = Texto.find(Elemento, pos)) != std::string::npos) {
         const std::size_t fimNome = pos + Elemento.size();
         const bool inicioOk = pos > 0 && (Texto[pos - 1] == '<' || Texto[pos - 1] == ':');
-        const bool fimOk = fimNome < Texto.size() &&
-                           (Texto[fimNome] == '>' || Texto[fimNome] == ' ' || Texto[fimNome] == '/' ||
-                            Texto[fimNome] == '\t' || Texto[fimNome] == '\r' || Texto[fimNome] == '\n');
+        const bool fimOk =
+            fimNome < Texto.size() && (Texto[fimNome] == '>' || Texto[fimNome] == ' ' || Texto[fimNome] == '/' ||
+                                       Texto[fimNome] == '\t' || Texto[fimNome] == '\r' || Texto[fimNome] == '\n');
         std::size_t abre = pos;
         while (abre > 0 && Texto[abre] != '<') --abre;
         if (inicioOk && fimOk && Texto[abre] == '<' && (abre + 1 >= Texto.size() || Texto[abre + 1] != '/')) {

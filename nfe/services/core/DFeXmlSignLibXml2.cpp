@@ -104,8 +104,7 @@ std::string Canonizar(xmlDocPtr doc, xmlNodePtr raiz, bool excluirAssinaturas) {
     xmlOutputBufferPtr buf = xmlAllocOutputBuffer(nullptr);
     const int rc = xmlC14NExecute(doc, Visivel, &v, XML_C14N_1_0, nullptr, 0, buf);
     std::string r;
-    if (rc >= 0)
-        r.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buf)), xmlOutputBufferGetSize(buf));
+    if (rc >= 0) r.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(buf)), xmlOutputBufferGetSize(buf));
     xmlOutputBufferClose(buf);
     if (rc < 0) throw EVuziDFeException("Falha na canonicalização do XML");
     return r;
@@ -228,8 +227,8 @@ public:
         std::string uri = Atributo(referencia, "URI");
         if (uri.starts_with("#")) uri.erase(0, 1);
         const std::string idAttr = IdAttr.empty() ? "Id" : IdAttr;
-        xmlNodePtr alvo = uri.empty() ? xmlDocGetRootElement(d.doc)
-                                      : AcharPorId(xmlDocGetRootElement(d.doc), idAttr, uri);
+        xmlNodePtr alvo =
+            uri.empty() ? xmlDocGetRootElement(d.doc) : AcharPorId(xmlDocGetRootElement(d.doc), idAttr, uri);
         if (!alvo) throw EVuziDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
         const TSSLDgst digest = DigestDoMetodo(Atributo(Filho(referencia, "DigestMethod"), "Algorithm"));
         const std::string digestValue = CodificarBase64(CalcularDigest(Canonizar(d.doc, alvo, true), digest));
@@ -262,8 +261,9 @@ public:
             xmlNodePtr referencia = Filho(signedInfo, "Reference");
             std::string uri = Atributo(referencia, "URI");
             if (uri.starts_with("#")) uri.erase(0, 1);
-            xmlNodePtr alvo = uri.empty() ? xmlDocGetRootElement(d.doc)
-                                          : AcharPorId(xmlDocGetRootElement(d.doc), IdAttr.empty() ? "Id" : IdAttr, uri);
+            xmlNodePtr alvo = uri.empty()
+                                  ? xmlDocGetRootElement(d.doc)
+                                  : AcharPorId(xmlDocGetRootElement(d.doc), IdAttr.empty() ? "Id" : IdAttr, uri);
             if (!alvo || (!infElement.empty() && !xmlStrEqual(alvo->name, X(infElement.c_str())))) {
                 MsgErro = "Elemento assinado não encontrado: " + (infElement.empty() ? uri : infElement);
                 return false;

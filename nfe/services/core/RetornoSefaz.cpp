@@ -10,9 +10,7 @@ std::string FalhaXml(std::string_view texto) {
     try {
         TDocumentoXML documento(texto);
         return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
 }
 
 TCabecalhoRetorno LerCabecalhoRetorno(TLeitor& Leitor, std::string_view TagVersao) {

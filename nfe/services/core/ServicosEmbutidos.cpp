@@ -99,7 +99,8 @@ public:
         for (const auto& l : servidores) {
             const auto p = l.find('=');
             if (p == std::string::npos) continue;
-            FServidores[platform::text::upper(platform::text::trim(l.substr(0, p)))] = platform::text::trim(l.substr(p + 1));
+            FServidores[platform::text::upper(platform::text::trim(l.substr(0, p)))] =
+                platform::text::trim(l.substr(p + 1));
         }
     }
     void Sessao(const std::string& nome) { FTexto += "\n[" + nome + "]\n"; }

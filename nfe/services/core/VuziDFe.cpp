@@ -179,8 +179,8 @@ std::string TVuziDFe::LocalizarArquivoSchema(const std::string& NomeSchema, doub
 
 // ---- Address table ---------------------------------------------------------------------------
 
-void TVuziDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico,
-                                       double& Versao, std::string& URL) {
+void TVuziDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
+                                       std::string& URL) {
     URL.clear();
     LerParamsIni(true);
     if (!FServicosIni.hasSection(NomeSessao)) return;
@@ -219,8 +219,7 @@ void TVuziDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::strin
     if (UF.empty()) throw EVuziDFeException("UF não pode ser vazia");
     LerParamsIni(true);
     const std::string recurso = FConfiguracoes->WebServices().ResourceName;
-    std::string sessao =
-        ModeloDFe + "_" + UF + "_" + (TipoAmbiente == TpcnTipoAmbiente::taHomologacao ? "H" : "P");
+    std::string sessao = ModeloDFe + "_" + UF + "_" + (TipoAmbiente == TpcnTipoAmbiente::taHomologacao ? "H" : "P");
     double v = Versao;
     auto lerSessao = [&] {
         LerServicoChaveDeParams(sessao, NomeServico, v, URL);
@@ -272,9 +271,8 @@ double TVuziDFe::LerVersaoDeParams(const std::string& ModeloDFe, const std::stri
     return VersaoBase;
 }
 
-std::string TVuziDFe::LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
-                                     TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
-                                     double VersaoBase) {
+std::string TVuziDFe::LerURLDeParams(const std::string& ModeloDFe, const std::string& UF, TpcnTipoAmbiente TipoAmbiente,
+                                     const std::string& NomeServico, double VersaoBase) {
     std::string url;
     LerServicoDeParams(ModeloDFe, UF, TipoAmbiente, NomeServico, VersaoBase, url);
     return url;

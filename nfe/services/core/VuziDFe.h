@@ -22,7 +22,7 @@ class TVuziMail;
 // What the component's e-mail takes besides recipient, subject and text.
 struct TEmailDFe {
     std::vector<std::string> CC, BCC, ReplyTo;
-    std::vector<std::string> Anexos;   // files attached as they are
+    std::vector<std::string> Anexos;         // files attached as they are
     const std::string* Documento = nullptr;  // the document's text, attached as NomeArq
     std::string NomeArq;
 };
@@ -90,9 +90,8 @@ public:
                             std::string& SoapAction);
     void LerServicoDeParams(const std::string& ModeloDFe, const std::string& UF, TpcnTipoAmbiente TipoAmbiente,
                             const std::string& NomeServico, double& Versao, std::string& URL);
-    virtual double LerVersaoDeParams(const std::string& ModeloDFe, const std::string& UF,
-                                     TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
-                                     double VersaoBase);
+    virtual double LerVersaoDeParams(const std::string& ModeloDFe, const std::string& UF, TpcnTipoAmbiente TipoAmbiente,
+                                     const std::string& NomeServico, double VersaoBase);
     virtual std::string LerURLDeParams(const std::string& ModeloDFe, const std::string& UF,
                                        TpcnTipoAmbiente TipoAmbiente, const std::string& NomeServico,
                                        double VersaoBase);

@@ -38,8 +38,7 @@ std::string DuasCasas(double v) {
 
 }  // namespace
 
-TVuziNFe::TVuziNFe()
-    : TVuziDFe([](TVuziDFe* eu) { return std::make_unique<TConfiguracoesNFe>(eu); }) {
+TVuziNFe::TVuziNFe() : TVuziDFe([](TVuziDFe* eu) { return std::make_unique<TConfiguracoesNFe>(eu); }) {
     SSL().NameSpaceURI = GetNameSpaceURI();
     FNotasFiscais = std::make_unique<TNotasFiscais>(*this);
     FEventoNFe = std::make_unique<TEventoNFe>();
@@ -87,7 +86,8 @@ TSchemaNFe TVuziNFe::IdentificaSchema(const std::string& AXML) const {
         const auto i = AXML.find("<tpEvento>");
         const auto f = AXML.find("</tpEvento>");
         std::string tipo;
-        if (i != std::string::npos && f != std::string::npos && f > i) tipo = platform::text::trim(AXML.substr(i + 10, f - i - 10));
+        if (i != std::string::npos && f != std::string::npos && f > i)
+            tipo = platform::text::trim(AXML.substr(i + 10, f - i - 10));
         if (tipo == "110111") return TSchemaNFe::schEnvEventoCancNFe;
         if (tipo == "210200" || tipo == "210210" || tipo == "210220" || tipo == "210240")
             return TSchemaNFe::schEnvConfRecebto;
@@ -151,10 +151,9 @@ void TVuziNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::st
 }
 
 std::string TVuziNFe::LerVersaoDeParams(TLayOut LayOutServico) {
-    const double v = TVuziDFe::LerVersaoDeParams(GetNomeModeloDFe(), Configuracoes().WebServices().UF(),
-                                                 Configuracoes().WebServices().Ambiente(),
-                                                 LayOutToServico(LayOutServico),
-                                                 VersaoDFToDbl(Configuracoes().Geral().VersaoDF));
+    const double v = TVuziDFe::LerVersaoDeParams(
+        GetNomeModeloDFe(), Configuracoes().WebServices().UF(), Configuracoes().WebServices().Ambiente(),
+        LayOutToServico(LayOutServico), VersaoDFToDbl(Configuracoes().Geral().VersaoDF));
     return VersaoSchemaParaTexto(v);
 }
 
@@ -180,10 +179,10 @@ std::string TVuziNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const
     const std::string chave = SomenteDigitos(AChaveNFe);
     const std::string destinatario = platform::text::trim(Destinatario);
     const bool minusculas = CUF == 35 || CUF == 41 || CUF == 50;
-    const std::string dhEmi = Hexa(
-        DataHoraToStrXML(DataHoraEmissao) +
-            ObterFusoHorario(Configuracoes().WebServices().TimeZoneConf, uf, DataHoraEmissao),
-        minusculas);
+    const std::string dhEmi =
+        Hexa(DataHoraToStrXML(DataHoraEmissao) +
+                 ObterFusoHorario(Configuracoes().WebServices().TimeZoneConf, uf, DataHoraEmissao),
+             minusculas);
     const std::string digest = Hexa(DigestValue, minusculas);
     std::string csc = Configuracoes().Geral().CSC();
     const std::string idCSC = Configuracoes().Geral().IdCSC();
@@ -213,7 +212,8 @@ std::string TVuziNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const
                           DuasCasas(ValorTotalNF) + "|" + digest + "|";
     }
     const std::string hash = Hexa(CalcularDigest(parametros + token + csc, TSSLDgst::dgstSHA1), false);
-    if (!v200) return base + (base.find('?') == std::string::npos ? "?" : "&") + parametros + token + "&cHashQRCode=" + hash;
+    if (!v200)
+        return base + (base.find('?') == std::string::npos ? "?" : "&") + parametros + token + "&cHashQRCode=" + hash;
     return base + (base.find("?p=") == std::string::npos ? "?p=" : "") + parametros + token + "|" + hash;
 }
 
@@ -235,9 +235,7 @@ bool TVuziNFe::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bo
         NotasFiscais().Assinar();
         NotasFiscais().Validar();
         resultado = WebServices().Envia(ALote, Sincrono, Zipado);
-    } catch (const EVuziDFeException&) {
-        throw;
-    } catch (const std::exception& e) {
+    } catch (const EVuziDFeException&) { throw; } catch (const std::exception& e) {
         GerarException(e.what());
         return false;
     }
@@ -372,8 +370,7 @@ bool TVuziNFe::EnviarCartaCorrecao(std::int64_t idLote) {
         if (tamanho < 15 || tamanho > 1000)
             GerarException("Texto da Carta de Correção deve ter de 15 a 1000 caracteres: " + std::to_string(tamanho));
         for (const char32_t c : platform::text::toCodePoints(texto))
-            if (c < 0x20 || c > 0xFF)
-                GerarException("Texto da Carta de Correção com caractere não permitido");
+            if (c < 0x20 || c > 0xFF) GerarException("Texto da Carta de Correção com caractere não permitido");
     }
     auto& eventos = EventoNFe();
     eventos.Clear();

@@ -111,13 +111,13 @@ public:
     static TpcnVersaoQrCode AjustarVersaoQRCode(TpcnVersaoQrCode AVersaoQRCode, TpcnVersaoDF AVersaoXML);
     std::string GetURLConsultaNFCe(int CUF, TpcnTipoAmbiente TipoAmbiente, double Versao) override;
     std::string GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const std::string& AChaveNFe,
-                             const std::string& Destinatario, platform::Timestamp DataHoraEmissao,
-                             double ValorTotalNF, double ValorTotalICMS, const std::string& DigestValue,
-                             double Versao);
+                             const std::string& Destinatario, platform::Timestamp DataHoraEmissao, double ValorTotalNF,
+                             double ValorTotalICMS, const std::string& DigestValue, double Versao);
     std::string GetURLQRCode(int cUF, TpcnTipoAmbiente tpAmb, const std::string& chave, const std::string& destinatario,
                              platform::Timestamp dEmi, platform::Currency vNF, platform::Currency vICMS,
                              const std::string& digestValue, double versao) override {
-        return GetURLQRCode(cUF, tpAmb, chave, destinatario, dEmi, vNF.toDouble(), vICMS.toDouble(), digestValue, versao);
+        return GetURLQRCode(cUF, tpAmb, chave, destinatario, dEmi, vNF.toDouble(), vICMS.toDouble(), digestValue,
+                            versao);
     }
 
 private:

@@ -85,7 +85,8 @@ std::string FormatarNumeroDFe(int numero) {
 
 std::string ReplaceAll(std::string s, std::string_view de, std::string_view para) {
     if (de.empty()) return s;
-    for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
+    for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size()))
+        s.replace(p, de.size(), para);
     return s;
 }
 
@@ -202,8 +203,7 @@ std::string TVuziDFeDANFeReport::ManterXPedNItemPed(const TNFe& aNFE, int inItem
 
 std::string TVuziDFeDANFeReport::ManterXProd(const TNFe& aNFE, int inItem) {
     if (!ItemValido(aNFE, inItem)) return {};
-    return aNFE.Det[inItem].Prod.xProd + ManterinfAdProd(aNFE, inItem) +
-           ManterXPedNItemPed(aNFE, inItem);
+    return aNFE.Det[inItem].Prod.xProd + ManterinfAdProd(aNFE, inItem) + ManterXPedNItemPed(aNFE, inItem);
 }
 
 std::string TVuziDFeDANFeReport::ManterInfCompl(const TNFe& ANFe) { return ANFe.InfAdic.infCpl; }
@@ -232,7 +232,8 @@ std::string TVuziDFeDANFeReport::ManterProcreferenciado(const TNFe& ANFe) {
     std::string r;
     for (int i = 0; i < refs.Count(); ++i) {
         if (i > 0) r += ";";
-        r += "PROCESSO OU ATO CONCESSÓRIO Nº: " + refs[i].nProc + " - ORIGEM: " + IndicadorProcessoToDescricao(refs[i].indProc);
+        r += "PROCESSO OU ATO CONCESSÓRIO Nº: " + refs[i].nProc +
+             " - ORIGEM: " + IndicadorProcessoToDescricao(refs[i].indProc);
     }
     return r.empty() ? r : r + "; ";
 }

@@ -191,8 +191,8 @@ std::string FormatarChaveDeAcesso(std::string_view chave);
 // 999.999.999 of the number padded to nine digits.
 std::string FormatarNumeroDFe(int numero);
 std::string ReplaceAll(std::string s, std::string_view de, std::string_view para);
-std::string FormatarData(Timestamp t);       // DD/MM/YYYY
-std::string FormatarDataHora(Timestamp t);   // DD/MM/YYYY hh:nn:ss
+std::string FormatarData(Timestamp t);      // DD/MM/YYYY
+std::string FormatarDataHora(Timestamp t);  // DD/MM/YYYY hh:nn:ss
 }  // namespace danfe
 
 }  // namespace nfe

@@ -106,16 +106,19 @@ std::string TVuziDFeReport::FormatarQuantidade(double dValor, bool dForcarDecima
 }
 
 std::string TVuziDFeReport::FormatarValorUnitario(double dValor) {
-    if (FCasasDecimais.Formato == TDetFormato::tdetMascara) return FormatarComMascara(dValor, FCasasDecimais.MaskvUnCom);
+    if (FCasasDecimais.Formato == TDetFormato::tdetMascara)
+        return FormatarComMascara(dValor, FCasasDecimais.MaskvUnCom);
     return FormatarComMascara(dValor, MascaraDeCasas(FCasasDecimais.vUnCom()));
 }
 
 std::string TVuziDFeReport::FormatarAliquota(double dValor) {
-    if (FCasasDecimais.Formato == TDetFormato::tdetMascara) return FormatarComMascara(dValor, FCasasDecimais.MaskAliquota);
+    if (FCasasDecimais.Formato == TDetFormato::tdetMascara)
+        return FormatarComMascara(dValor, FCasasDecimais.MaskAliquota);
     return FormatarComMascara(dValor, MascaraDeCasas(FCasasDecimais.Aliquota()));
 }
 
-std::string TVuziDFeReport::AplicarTag(const std::string& ATexto, const std::string& APalavra, const std::string& ATag) {
+std::string TVuziDFeReport::AplicarTag(const std::string& ATexto, const std::string& APalavra,
+                                       const std::string& ATag) {
     if (APalavra.empty()) return ATexto;
     std::string fecha;
     for (char c : ATag) fecha += c == '<' ? std::string("</") : std::string(1, c);

@@ -53,10 +53,9 @@ std::string TVuziNFeDANFEClass::ManterValAprox(const TNFe& aNFE, int inItem) {
     if (trib == Currency()) return {};
     std::string r = SeparadorDetalhamentos() + "Val Aprox Tributos: " + fmt(trib, ",0.00");
     if (FTributosPercentual == TpcnPercentualTributos::ptValorNF) {
-        Currency base = d.Prod.vProd + d.Prod.vFrete + d.Prod.vOutro + d.Prod.vSeg + d.Imposto.IPI.vIPI +
-                        d.Imposto.ICMS.vICMSST;
-        if (base != Currency())
-            r += " (" + FormatarComMascara(trib.toDouble() * 100 / base.toDouble(), ",0.00") + "%)";
+        Currency base =
+            d.Prod.vProd + d.Prod.vFrete + d.Prod.vOutro + d.Prod.vSeg + d.Imposto.IPI.vIPI + d.Imposto.ICMS.vICMSST;
+        if (base != Currency()) r += " (" + FormatarComMascara(trib.toDouble() * 100 / base.toDouble(), ",0.00") + "%)";
     } else if (d.Prod.vProd != Currency()) {
         r += " (" + FormatarComMascara(trib.toDouble() * 100 / d.Prod.vProd.toDouble(), ",0.00") + "%)";
     }
@@ -218,18 +217,19 @@ std::string TVuziNFeDANFEClass::ManterDocreferenciados(const TNFe& aNFE) {
     if (!ExibeDadosDocReferenciados || aNFE.Ide.NFref.Count() == 0) return {};
     std::string r;
     for (const auto& ref : aNFE.Ide.NFref) {
-        r = adicionaReferencia(!ref.refNFe.empty(), r, descricaoModeloRef(ref.refNFe), FormatarChaveDeAcesso(ref.refNFe));
+        r = adicionaReferencia(!ref.refNFe.empty(), r, descricaoModeloRef(ref.refNFe),
+                               FormatarChaveDeAcesso(ref.refNFe));
         r = adicionaReferencia(!ref.refCTe.empty(), r, "CTe Ref.:", FormatarChaveDeAcesso(ref.refCTe));
-        r = adicionaReferencia(ref.RefECF.modelo != TpcnECFModRef::ECFModRefVazio, r, "ECF Ref.:",
-                               "modelo: " + ECFModRefToStr(ref.RefECF.modelo) + " ECF: " + ref.RefECF.nECF +
-                                   " COO: " + ref.RefECF.nCOO);
-        r = adicionaReferencia(!ref.RefNF.CNPJ.empty(), r, "NF Ref.:",
-                               "série: " + std::to_string(ref.RefNF.serie) + " número: " + std::to_string(ref.RefNF.nNF) +
-                                   " emit: " + FormatarCNPJouCPF(ref.RefNF.CNPJ) +
-                                   " modelo: " + std::to_string(ref.RefNF.modelo));
+        r = adicionaReferencia(
+            ref.RefECF.modelo != TpcnECFModRef::ECFModRefVazio, r, "ECF Ref.:",
+            "modelo: " + ECFModRefToStr(ref.RefECF.modelo) + " ECF: " + ref.RefECF.nECF + " COO: " + ref.RefECF.nCOO);
+        r = adicionaReferencia(
+            !ref.RefNF.CNPJ.empty(), r, "NF Ref.:",
+            "série: " + std::to_string(ref.RefNF.serie) + " número: " + std::to_string(ref.RefNF.nNF) +
+                " emit: " + FormatarCNPJouCPF(ref.RefNF.CNPJ) + " modelo: " + std::to_string(ref.RefNF.modelo));
         r = adicionaReferencia(ref.RefNFP.nNF > 0, r, "NFP Ref.:",
-                               "série: " + std::to_string(ref.RefNFP.serie) + " número: " +
-                                   std::to_string(ref.RefNFP.nNF) + " modelo: " + ref.RefNFP.modelo +
+                               "série: " + std::to_string(ref.RefNFP.serie) +
+                                   " número: " + std::to_string(ref.RefNFP.nNF) + " modelo: " + ref.RefNFP.modelo +
                                    " emit: " + FormatarCNPJouCPF(ref.RefNFP.CNPJCPF) + " IE: " + ref.RefNFP.IE +
                                    " UF: " + CodigoUFToUF(ref.RefNFP.cUF));
     }
@@ -245,7 +245,8 @@ std::string TVuziNFeDANFEClass::ManterContingencia(const TNFe& aNFE) {
     if (t == teDPEC) {
         std::string dh = DataVazia(aNFE.Ide.dhCont) ? " " : FormatarDataHora(aNFE.Ide.dhCont);
         std::string just = aNFE.Ide.xJust.empty() ? " " : aNFE.Ide.xJust;
-        return std::string("DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;") +
+        return std::string(
+                   "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL;") +
                "DATA/HORA INÍCIO: " + dh + ";" + "MOTIVO CONTINGÊNCIA: " + just + ";";
     }
     return {};
@@ -272,7 +273,8 @@ bool TVuziNFeDANFEClass::ManterColunaDesconto(double value) const {
 std::string TVuziNFeDANFEClass::ManterProtocolo(const TNFe& aNFE) {
     using enum TpcnTipoEmissao;
     if ((aNFE.Ide.tpEmis != teContingencia && aNFE.Ide.tpEmis != teFSDA) || aNFE.procNFe.cStat != 100) return {};
-    return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + aNFE.procNFe.nProt + " " + FormatarDataHora(aNFE.procNFe.dhRecbto) + ";";
+    return "PROTOCOLO DE AUTORIZAÇÃO DE USO: " + aNFE.procNFe.nProt + " " + FormatarDataHora(aNFE.procNFe.dhRecbto) +
+           ";";
 }
 
 std::string TVuziNFeDANFEClass::ManterSuframa(const TNFe& aNFE) {

@@ -148,7 +148,8 @@ void TVuziNFeFRClass::CarregaEmitente() {
     t.Texto("DESCR_CST", e.CRT == TpcnCRT::crtSimplesNacional ? "CSOSN / CST" : "CST");
     std::string d = trim(end.xLgr) + ", " + trim(end.nro);
     if (!trim(end.xCpl).empty()) d += ", " + trim(end.xCpl);
-    d += " - " + trim(end.xBairro) + " - " + trim(mun) + " - " + trim(end.UF) + " - CEP: " + cep + "\r" + " Fone: " + fone;
+    d += " - " + trim(end.xBairro) + " - " + trim(mun) + " - " + trim(end.UF) + " - CEP: " + cep + "\r" +
+         " Fone: " + fone;
     if (!trim(FOwner->Site).empty()) d += "\r" + trim(FOwner->Site);
     if (!trim(FOwner->Email).empty()) d += "\r" + trim(FOwner->Email);
     t.Texto("DADOS_ENDERECO", d);
@@ -439,10 +440,9 @@ void TVuziNFeFRClass::CarregaInformacoesAdicionais() {
     // A text that does not end its own line (the taxpayer's infCpl, the fiscal infAdFisco) would run
     // into the next one ("...L120DANFE EM CONTINGÊNCIA"): a ";" ends it first.
     std::string texto = cabeca;
-    for (const std::string& parte :
-         {o.ManterDocreferenciados(n), o.ManterPagamentos(n), o.ManterSuframa(n), o.ManterInfAdFisco(n),
-          o.ManterObsFisco(n), o.ManterProcreferenciado(n), o.ManterInfContr(n), o.ManterInfCompl(n),
-          o.ManterContingencia(n)}) {
+    for (const std::string& parte : {o.ManterDocreferenciados(n), o.ManterPagamentos(n), o.ManterSuframa(n),
+                                     o.ManterInfAdFisco(n), o.ManterObsFisco(n), o.ManterProcreferenciado(n),
+                                     o.ManterInfContr(n), o.ManterInfCompl(n), o.ManterContingencia(n)}) {
         if (parte.empty()) continue;
         if (!texto.empty() && texto.back() != ';' && texto.back() != '\n') texto += ';';
         texto += parte;

@@ -28,7 +28,8 @@ std::optional<Timestamp> lerDataHora(const std::string& s) {
     unsigned d, m, y, h, n, sec;
     char extra;
     if (std::sscanf(s.c_str(), "%2u/%2u/%4u %2u:%2u:%2u%c", &d, &m, &y, &h, &n, &sec, &extra) != 6) return std::nullopt;
-    auto ymd = std::chrono::year_month_day(std::chrono::year(static_cast<int>(y)), std::chrono::month(m), std::chrono::day(d));
+    auto ymd =
+        std::chrono::year_month_day(std::chrono::year(static_cast<int>(y)), std::chrono::month(m), std::chrono::day(d));
     if (!ymd.ok() || h > 23 || n > 59 || sec > 59) return std::nullopt;
     return platform::makeTimestamp(static_cast<int>(y), m, d, h, n, sec);
 }
@@ -62,13 +63,15 @@ void TVuziNFeFRClass::CarregaParametros() {
         const TNFe& n = *FNFe;
         int cStat = n.procNFe.cStat;
         if (o.ExibeResumoCanhoto) {
-            t.Texto("ResumoCanhoto", !o.TextoResumoCanhoto.empty()
-                                         ? o.TextoResumoCanhoto
-                                         : "Emissão: " + FormatarData(n.Ide.dEmi) + "  Dest/Reme: " + n.Dest.xNome +
-                                               "  Valor Total: " + FormatarComMascara(n.Total.ICMSTot.vNF.toDouble(), ",0.00"));
+            t.Texto("ResumoCanhoto",
+                    !o.TextoResumoCanhoto.empty()
+                        ? o.TextoResumoCanhoto
+                        : "Emissão: " + FormatarData(n.Ide.dEmi) + "  Dest/Reme: " + n.Dest.xNome +
+                              "  Valor Total: " + FormatarComMascara(n.Total.ICMSTot.vNF.toDouble(), ",0.00"));
         }
         if (n.Ide.tpAmb == TpcnTipoAmbiente::taHomologacao) AdicionaMensagem0("SEM VALOR FISCAL");
-        if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155 || o.Cancelada) AdicionaMensagem0("NFE CANCELADA");
+        if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155 || o.Cancelada)
+            AdicionaMensagem0("NFE CANCELADA");
         if (denegacao(cStat)) AdicionaMensagem0("NFe DENEGADA pelo Fisco");
         if (o.Protocolo.empty() && n.procNFe.nProt.empty()) AdicionaMensagem0("Sem Autorização de Uso da SEFAZ");
         if (n.Ide.tpImp == TpcnTipoImpressao::tiSimplificado) AdicionaMensagem0("EMISSÃO NORMAL");
@@ -104,7 +107,8 @@ void TVuziNFeFRClass::CarregaParametros() {
             default: {
                 t.Texto("ChaveAcesso_Descricao", "CHAVE DE ACESSO");
                 t.Texto("Contingencia_ID", "");
-                if (o.Cancelada || cancelamento(cStat)) t.Texto("Contingencia_Descricao", "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO");
+                if (o.Cancelada || cancelamento(cStat))
+                    t.Texto("Contingencia_Descricao", "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO");
                 else if (denegacao(cStat)) t.Texto("Contingencia_Descricao", "PROTOCOLO DE DENEGAÇÃO DE USO");
                 else t.Texto("Contingencia_Descricao", "PROTOCOLO DE AUTORIZAÇÃO DE USO");
                 if (o.Protocolo.empty()) {
@@ -198,7 +202,9 @@ void TVuziNFeFRClass::CarregaDadosEventos() {
     std::string quebra = FOwner->VUZiNFe() ? FOwner->VUZiNFe()->QuebradeLinha() : std::string();
     for (const TDANFeEvento& e : *FEvento) {
         const std::string& k = e.chNFe;
-        auto parte = [&](std::size_t de, std::size_t n) { return k.size() >= de - 1 ? k.substr(de - 1, n) : std::string(); };
+        auto parte = [&](std::size_t de, std::size_t n) {
+            return k.size() >= de - 1 ? k.substr(de - 1, n) : std::string();
+        };
         t.Novo();
         t.Texto("DescricaoTipoEvento", e.DescricaoTipoEvento);
         t.Texto("Modelo", parte(21, 2));

@@ -46,8 +46,10 @@ platform::ini::IniFile CarregarIniNFe(std::string_view AIniString) {
     if (arquivo.status != platform::FileContent::Status::Read)
         throw platform::Exception("Arquivo: " + std::string(AIniString) + " não encontrado.");
     std::string_view bytes = arquivo.bytes;
-    if (bytes.starts_with("\xFF\xFE")) return platform::ini::IniFile::parseText(platform::text::utf16ToUtf8(bytes.substr(2), false));
-    if (bytes.starts_with("\xFE\xFF")) return platform::ini::IniFile::parseText(platform::text::utf16ToUtf8(bytes.substr(2), true));
+    if (bytes.starts_with("\xFF\xFE"))
+        return platform::ini::IniFile::parseText(platform::text::utf16ToUtf8(bytes.substr(2), false));
+    if (bytes.starts_with("\xFE\xFF"))
+        return platform::ini::IniFile::parseText(platform::text::utf16ToUtf8(bytes.substr(2), true));
     return platform::ini::IniFile::parseText(bytes);
 }
 

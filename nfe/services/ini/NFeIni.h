@@ -25,10 +25,10 @@
 namespace nfe {
 
 struct TConfiguracaoNFeIni {
-    TpcnVersaoDF VersaoDF = TpcnVersaoDF::ve400;                       // Geral.VersaoDF
-    TpcnModeloDF ModeloDF = TpcnModeloDF::moNFe;                       // Geral.ModeloDF
-    int FormaEmissaoCodigo = 1;                                        // Geral.FormaEmissaoCodigo
-    TpcnTipoAmbiente Ambiente = TpcnTipoAmbiente::taHomologacao;       // WebServices.Ambiente
+    TpcnVersaoDF VersaoDF = TpcnVersaoDF::ve400;                  // Geral.VersaoDF
+    TpcnModeloDF ModeloDF = TpcnModeloDF::moNFe;                  // Geral.ModeloDF
+    int FormaEmissaoCodigo = 1;                                   // Geral.FormaEmissaoCodigo
+    TpcnTipoAmbiente Ambiente = TpcnTipoAmbiente::taHomologacao;  // WebServices.Ambiente
 };
 
 // The INI content of the argument: the text itself when it holds "[", "]" and "=" ("\xNN" stands

@@ -150,7 +150,8 @@ platform::Timestamp LerDataHora(std::string_view bruto) {
     if (texto.empty() || texto == "0") return kDataVazia;
     const auto erro = [&] { return platform::Exception("'" + std::string(bruto) + "' não é uma data e hora válida"); };
     if (texto.back() == 'Z' || texto.back() == 'z') texto.pop_back();
-    else if (texto.size() > 6 && EhFuso(std::string_view(texto).substr(texto.size() - 6))) texto.resize(texto.size() - 6);
+    else if (texto.size() > 6 && EhFuso(std::string_view(texto).substr(texto.size() - 6)))
+        texto.resize(texto.size() - 6);
     texto = trim(texto);
 
     std::chrono::local_days dia{};

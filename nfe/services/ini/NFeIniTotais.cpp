@@ -48,8 +48,8 @@ constexpr TCampoTotal kICMSTot[] = {
 };
 
 constexpr std::pair<std::string_view, Currency TretTrib::*> kRetTrib[] = {
-    {"vRetPIS", &TretTrib::vRetPIS}, {"vRetCOFINS", &TretTrib::vRetCOFINS}, {"vRetCSLL", &TretTrib::vRetCSLL},
-    {"vBCIRRF", &TretTrib::vBCIRRF}, {"vIRRF", &TretTrib::vIRRF},           {"vBCRetPrev", &TretTrib::vBCRetPrev},
+    {"vRetPIS", &TretTrib::vRetPIS},  {"vRetCOFINS", &TretTrib::vRetCOFINS}, {"vRetCSLL", &TretTrib::vRetCSLL},
+    {"vBCIRRF", &TretTrib::vBCIRRF},  {"vIRRF", &TretTrib::vIRRF},           {"vBCRetPrev", &TretTrib::vBCRetPrev},
     {"vRetPrev", &TretTrib::vRetPrev}};
 
 void LerObservacoes(TColecao<TObsCampo>& lista, const TLeitorIni& L, std::string_view primeira,
@@ -212,8 +212,7 @@ void LerFechamento(TNFe& NFe, const TLeitorIni& L) {
         e.xLocDespacho = s.T({"xLocDespacho"});
     }
 
-    if (const TSecaoLida s{L, "compra"};
-        !s.T({"xNEmp"}).empty() || !s.T({"xPed"}).empty() || !s.T({"xCont"}).empty()) {
+    if (const TSecaoLida s{L, "compra"}; !s.T({"xNEmp"}).empty() || !s.T({"xPed"}).empty() || !s.T({"xCont"}).empty()) {
         NFe.compra.xNEmp = s.T({"xNEmp"});
         NFe.compra.xPed = s.T({"xPed"});
         NFe.compra.xCont = s.T({"xCont"});

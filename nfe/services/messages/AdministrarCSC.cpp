@@ -47,13 +47,11 @@ bool TRetAdmCSCNFCe::LerXml() {
         xMotivo = c.xMotivo;
         dadosCsc.clear();
         for (int i = 1; !Leitor.rExtrai(2, "dadosCsc", "", i).empty(); ++i)
-            dadosCsc.push_back({Leitor.rCampo(T::tcInt, "idCsc").AsInteger(),
-                                Leitor.rCampo(T::tcStr, "codigoCsc").AsString()});
+            dadosCsc.push_back(
+                {Leitor.rCampo(T::tcInt, "idCsc").AsInteger(), Leitor.rCampo(T::tcStr, "codigoCsc").AsString()});
         if (dadosCsc.empty()) dadosCsc.emplace_back();
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 void TAdministrarCSCNFCe::Clear() {
@@ -93,8 +91,8 @@ bool TAdministrarCSCNFCe::TratarResposta() {
 }
 
 std::string TAdministrarCSCNFCe::MontarMsgLog() {
-    return "Versão Layout: " + FRet->versao + " \r\nAmbiente: " + Ambiente(FRet->tpAmb) + " \r\nStatus Código: " +
-           std::to_string(FRet->cStat) + " \r\nStatus Descrição: " + FRet->xMotivo + " \r\n";
+    return "Versão Layout: " + FRet->versao + " \r\nAmbiente: " + Ambiente(FRet->tpAmb) +
+           " \r\nStatus Código: " + std::to_string(FRet->cStat) + " \r\nStatus Descrição: " + FRet->xMotivo + " \r\n";
 }
 
 std::string TAdministrarCSCNFCe::MontarMsgErro(const std::exception&) {

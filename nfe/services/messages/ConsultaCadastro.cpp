@@ -85,9 +85,7 @@ bool TRetConsCad::LerXML() {
         }
         if (InfCad.empty()) InfCad.emplace_back();
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 void TNFeConsultaCadastro::Clear() {
@@ -165,9 +163,9 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 std::string TNFeConsultaCadastro::MontarUFSoap() { return "<cUF>" + std::to_string(UFToCodigo(UF)) + "</cUF>"; }
 
 bool TNFeConsultaCadastro::TratarResposta() {
-    FPRetWS = SeparaDadosArray({"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result",
-                                "CadConsultaCadastro2Result"},
-                               FPRetornoWS);
+    FPRetWS = SeparaDadosArray(
+        {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result", "CadConsultaCadastro2Result"},
+        FPRetornoWS);
     ExigirResposta();
     FRetConsCad->Leitor.Arquivo = FPRetWS;
     FRetConsCad->LerXML();
@@ -184,9 +182,9 @@ bool TNFeConsultaCadastro::TratarResposta() {
 
 std::string TNFeConsultaCadastro::MontarMsgLog() {
     const auto& r = *FRetConsCad;
-    return "Versão Layout: " + r.versao + " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " +
-           std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CodigoParaUF(r.cUF) +
-           " \r\nConsulta: " + DataHoraParaLog(r.dhCons) + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nVersão Aplicativo: " + r.verAplic +
+           " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
+           " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\nConsulta: " + DataHoraParaLog(r.dhCons) + " \r\n";
 }
 
 }  // namespace nfe

@@ -65,8 +65,12 @@ std::string CNPJouCPF(TLeitor& l) {
 
 TDistDFeInt::TDistDFeInt(std::string AVersao, std::string ANameSpace, std::string AtagGrupoMsg,
                          std::string AtagconsChDFe, std::string AtagchDFe, bool AGerarcUFAutor)
-    : FVersao(std::move(AVersao)), FNameSpace(std::move(ANameSpace)), FtagGrupoMsg(std::move(AtagGrupoMsg)),
-      FtagconsChDFe(std::move(AtagconsChDFe)), FtagchDFe(std::move(AtagchDFe)), FGerarcUFAutor(AGerarcUFAutor) {}
+    : FVersao(std::move(AVersao)),
+      FNameSpace(std::move(ANameSpace)),
+      FtagGrupoMsg(std::move(AtagGrupoMsg)),
+      FtagconsChDFe(std::move(AtagconsChDFe)),
+      FtagchDFe(std::move(AtagchDFe)),
+      FGerarcUFAutor(AGerarcUFAutor) {}
 
 bool TDistDFeInt::GerarXML() {
     auto numero = [](const std::string& s) {
@@ -197,7 +201,8 @@ bool TRetDistDFeInt::LerXml() {
                     r.dhEmi = d.rCampo(T::tcDat, "dEmi").AsDateTime();
                 r.tpNF = StrToTipoNFe(ok, d.rCampo(T::tcStr, "tpNF").AsString());
             }
-            if (!d.rExtrai(2, "total").empty()) r.vNF = platform::Currency::fromDouble(d.rCampo(T::tcDe2, "vNF").AsDouble());
+            if (!d.rExtrai(2, "total").empty())
+                r.vNF = platform::Currency::fromDouble(d.rCampo(T::tcDe2, "vNF").AsDouble());
             if (!d.rExtrai(2, "infProt").empty()) {
                 r.digVal = d.rCampo(T::tcStr, "digVal").AsString();
                 r.dhRecbto = d.rCampo(T::tcDatHor, "dhRecbto").AsDateTime();
@@ -384,10 +389,10 @@ bool TDistribuicaoDFe::TratarResposta() {
 
 std::string TDistribuicaoDFe::MontarMsgLog() {
     const auto& r = *FretDistDFeInt;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) + " \r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
-           " \r\nResposta: " + DataHoraParaLog(r.dhResp) + " \r\nÚltimo NSU: " + r.ultNSU + " \r\nMáximo NSU: " +
-           r.maxNSU + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) +
+           " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) +
+           " \r\nStatus Descrição: " + r.xMotivo + " \r\nResposta: " + DataHoraParaLog(r.dhResp) +
+           " \r\nÚltimo NSU: " + r.ultNSU + " \r\nMáximo NSU: " + r.maxNSU + " \r\n";
 }
 
 std::string TDistribuicaoDFe::MontarMsgErro(const std::exception&) {

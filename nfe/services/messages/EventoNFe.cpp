@@ -143,9 +143,7 @@ bool TEventoNFe::GerarXML() {
                 Gerador.wCampo(T::tcStr, "HP20", "nProt", 15, 15, 1, d.nProt);
                 Gerador.wCampo(T::tcStr, "HP21", "xJust", 15, 255, 1, d.xJust);
                 break;
-            case E::teManifDestOperNaoRealizada:
-                Gerador.wCampo(T::tcStr, "HP21", "xJust", 15, 255, 1, d.xJust);
-                break;
+            case E::teManifDestOperNaoRealizada: Gerador.wCampo(T::tcStr, "HP21", "xJust", 15, 255, 1, d.xJust); break;
             case E::teCancSubst:
                 Gerador.wCampo(T::tcInt, "HP20", "cOrgaoAutor", 1, 2, 1, d.cOrgaoAutor);
                 Gerador.wCampo(T::tcStr, "HP21", "tpAutor", 1, 1, 1, "1");
@@ -218,8 +216,8 @@ bool TEventoNFe::GerarXML() {
             case E::teComprEntregaNFe: {
                 autor();
                 const int uf = d.cOrgaoAutor;
-                Gerador.wCampo(T::tcStr, "P30", "dhEntrega", 25, 25, 1, DataHoraComFusoCodigoUF(FusoHorario, uf, d.dhEntrega),
-                               "Data de emissão");
+                Gerador.wCampo(T::tcStr, "P30", "dhEntrega", 25, 25, 1,
+                               DataHoraComFusoCodigoUF(FusoHorario, uf, d.dhEntrega), "Data de emissão");
                 Gerador.wCampo(T::tcStr, "P31", "nDoc", 2, 20, 1, d.nDoc);
                 Gerador.wCampo(T::tcStr, "P32", "xNome", 2, 60, 1, d.xNome);
                 Gerador.wCampo(T::tcDe6, "P33", "latGPS", 1, 10, 0, d.latGPS);
@@ -427,9 +425,7 @@ bool TRetEventoNFe::LerXml() {
             retEvento.push_back(std::move(item));
         }
         resultado = true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return resultado;
 }
 

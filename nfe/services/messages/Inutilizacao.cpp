@@ -35,7 +35,8 @@ bool TinutNFe::GerarXML() {
     Gerador.wCampo(T::tcStr, "DP05", "tpAmb", 1, 1, 1, TipoAmbienteToStr(tpAmb), "Identificação do Ambiente");
     Gerador.wCampo(T::tcStr, "DP06", "xServ", 10, 10, 1, "INUTILIZAR", "Descrição do serviço");
     Gerador.wCampo(T::tcInt, "DP07", "cUF", 2, 2, 1, cUF, "Código do UF (Unidade da Federação)");
-    if (!ValidarCodigoUF(cUF)) Gerador.wAlerta("DP07", "cUF", "Código do UF (Unidade da Federação)", "Conteúdo inválido");
+    if (!ValidarCodigoUF(cUF))
+        Gerador.wAlerta("DP07", "cUF", "Código do UF (Unidade da Federação)", "Conteúdo inválido");
     if (ano > 2000) ano -= 2000;
     Gerador.wCampo(T::tcInt, "DP08", "ano", 2, 2, 1, ano, "Ano");
     if (cUF == 51) {
@@ -152,9 +153,7 @@ bool TRetInutNFe::LerXml() {
         nProt = l.rCampo(T::tcStr, "nProt").AsString();
         if (!l.rExtrai(1, "infInut").empty()) xJust = l.rCampo(T::tcStr, "xJust").AsString();
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 // ---- Service ---------------------------------------------------------------------------------
@@ -179,12 +178,12 @@ void TNFeInutilizacao::Clear() {
 void TNFeInutilizacao::SetJustificativa(const std::string& v) {
     const std::string t = platform::text::trim(v);
     if (t.empty())
-        FPDFeOwner.GerarException("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");
+        FPDFeOwner.GerarException(
+            "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");
     else if (platform::text::length(t) < 15)
         FPDFeOwner.GerarException(
             "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres");
-    else
-        FJustificativa = t;
+    else FJustificativa = t;
 }
 
 void TNFeInutilizacao::DefinirURL() {
@@ -193,8 +192,8 @@ void TNFeInutilizacao::DefinirURL() {
     bool ok = false;
     const TpcnModeloDF modelo = StrToModeloDF(ok, std::to_string(Modelo));
     if (!ok) throw VADUvIDaDuziduzov("Modelo Inválido: " + std::to_string(Modelo));
-    DefinirURLDoServico(modelo, FPConfiguracoes.WebServices().UF(), FPConfiguracoes.WebServices().Ambiente(),
-                        FPLayout, VersaoDFToDbl(FPConfiguracoesNFe.Geral().VersaoDF));
+    DefinirURLDoServico(modelo, FPConfiguracoes.WebServices().UF(), FPConfiguracoes.WebServices().Ambiente(), FPLayout,
+                        VersaoDFToDbl(FPConfiguracoesNFe.Geral().VersaoDF));
 }
 
 void TNFeInutilizacao::DefinirServicoEAction() {
@@ -250,8 +249,7 @@ bool TNFeInutilizacao::TratarResposta() {
         XML_ProcInutNFe = std::string(kDeclaracaoUTF8) + "<ProcInutNFe versao=\"" + FPVersaoServico + "\" xmlns=\"" +
                           FPDFeOwner.GetNameSpaceURI() + "\">" + FPDadosMsg + FPRetWS + "</ProcInutNFe>";
         auto& arquivos = FPConfiguracoesNFe.Arquivos();
-        const std::string pasta =
-            PathWithDelim(arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : std::string()));
+        const std::string pasta = PathWithDelim(arquivos.GetPathInu(arquivos.SepararPorCNPJ ? CNPJ : std::string()));
         NomeArquivo = pasta + PrefixoArquivo() + "-procInutNFe.xml";
         if (arquivos.Salvar) FPDFeOwner.Gravar(NomeArquivo, XML_ProcInutNFe, {}, true);
     }
@@ -260,8 +258,8 @@ bool TNFeInutilizacao::TratarResposta() {
 
 std::string TNFeInutilizacao::MontarMsgLog() {
     return "Versão Layout: " + versao + " \r\nAmbiente: " + Ambiente(TpAmb) + " \r\nVersão Aplicativo: " + verAplic +
-           " \r\nStatus Código: " + std::to_string(cStat) + " \r\nStatus Descrição: " + xMotivo + " \r\nUF: " +
-           CodigoParaUF(cUF) + " \r\nRecebimento: " + DataHoraParaLog(dhRecbto) + " \r\n";
+           " \r\nStatus Código: " + std::to_string(cStat) + " \r\nStatus Descrição: " + xMotivo +
+           " \r\nUF: " + CodigoParaUF(cUF) + " \r\nRecebimento: " + DataHoraParaLog(dhRecbto) + " \r\n";
 }
 
 std::string TNFeInutilizacao::PrefixoArquivo() { return platform::text::trim(SomenteDigitos(ID)); }

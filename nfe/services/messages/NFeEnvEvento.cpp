@@ -148,7 +148,8 @@ void TNFeEnvEvento::DefinirDadosMsg() {
             const std::string det = Elemento(evento, "detEvento", 1);
             const auto a = det.find('>');
             const auto b = det.rfind("</detEvento>");
-            const std::string conteudo = a != std::string::npos && b != std::string::npos ? det.substr(a + 1, b - a - 1) : "";
+            const std::string conteudo =
+                a != std::string::npos && b != std::string::npos ? det.substr(a + 1, b - a - 1) : "";
             const std::string detalhe = "<detEvento versao=\"" + FPVersaoServico + "\" xmlns=\"" +
                                         FPDFeOwner.GetNameSpaceURI() + "\">" + conteudo + "</detEvento>";
             if (!FPDFeOwner.SSL().Validar(detalhe, arquivoEvento, msg)) {
@@ -219,10 +220,11 @@ bool TNFeEnvEvento::TratarResposta() {
 
 std::string TNFeEnvEvento::MontarMsgLog() {
     const auto& r = *FEventoRetorno;
-    std::string m = "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) + " \r\nVersão Aplicativo: " +
-                    r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " +
-                    r.xMotivo + " \r\n";
-    if (!r.retEvento.empty()) m += "Recebimento: " + DataHoraParaLog(r.retEvento.front().RetInfEvento.dhRegEvento) + " \r\n";
+    std::string m = "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) +
+                    " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) +
+                    " \r\nStatus Descrição: " + r.xMotivo + " \r\n";
+    if (!r.retEvento.empty())
+        m += "Recebimento: " + DataHoraParaLog(r.retEvento.front().RetInfEvento.dhRegEvento) + " \r\n";
     return m;
 }
 

@@ -56,9 +56,7 @@ bool TRetConsStatServ::LerXml() {
         dhRetorno = DataHora(Leitor, "dhRetorno");
         xObs = Str(Leitor, "xObs");
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 // ---- Batch reply -----------------------------------------------------------------------------
@@ -79,9 +77,7 @@ bool TretEnvNFe::LerXml() {
         infRec.dhRecbto = c.dhRecbto;
         infRec.tMed = Int(Leitor, "tMed");
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 // ---- Receipt ---------------------------------------------------------------------------------
@@ -139,9 +135,7 @@ bool TRetConsReciDFe::LerXML() {
             }
         }
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 // ---- Protocol query --------------------------------------------------------------------------
@@ -175,8 +169,8 @@ bool TRetConsSitNFe::LerXml() {
         dhRecbto = cab.dhRecbto;
         chNfe = Str(Leitor, "chNFe");
         const int c = cStat;
-        const bool comProtocolo = c == 100 || c == 101 || c == 104 || c == 110 || c == 150 || c == 151 ||
-                                  c == 155 || c == 301 || c == 302 || c == 303;
+        const bool comProtocolo = c == 100 || c == 101 || c == 104 || c == 110 || c == 150 || c == 151 || c == 155 ||
+                                  c == 301 || c == 302 || c == 303;
         if (comProtocolo) {
             const std::string prot = Leitor.rExtrai(1, "protNFe");
             if (!prot.empty()) {
@@ -217,9 +211,7 @@ bool TRetConsSitNFe::LerXml() {
             procEventoNFe.push_back(std::move(evento));
         }
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 }  // namespace nfe

@@ -22,7 +22,9 @@ namespace nfe {
 class TConsStatServ {
 public:
     TConsStatServ(std::string AVersao, std::string ANameSpace, std::string AtagGrupoMsg, bool AGerarcUF)
-        : FVersao(std::move(AVersao)), FNameSpace(std::move(ANameSpace)), FtagGrupoMsg(std::move(AtagGrupoMsg)),
+        : FVersao(std::move(AVersao)),
+          FNameSpace(std::move(ANameSpace)),
+          FtagGrupoMsg(std::move(AtagGrupoMsg)),
           FGerarcUF(AGerarcUF) {}
     TGerador Gerador;
     TpcnTipoAmbiente tpAmb = TpcnTipoAmbiente::taHomologacao;

@@ -58,8 +58,7 @@ void TNFeConsulta::DefinirServicoEAction() {
         if (FPConfiguracoes.WebServices().UFCodigo() == 29 && g.ModeloDF() == TpcnModeloDF::moNFe &&
             g.VersaoDF == TpcnVersaoDF::ve310 && g.FormaEmissao() == TpcnTipoEmissao::teNormal)
             FPServico = w + "NfeConsulta";
-        else
-            FPServico = w + "NfeConsulta2";
+        else FPServico = w + "NfeConsulta2";
         FPSoapAction = FPServico;
     } else {
         if (FPServico.empty()) FPServico = w + "NFeConsultaProtocolo4";
@@ -104,7 +103,8 @@ bool TNFeConsulta::TratarResposta() {
         FprocEventoNFe = ret.procEventoNFe;
         for (const auto& evento : FprocEventoNFe)
             for (const auto& item : evento.retEvento)
-                if (const auto& r = item.RetInfEvento; r.tpEvento == TpcnTpEvento::teCancelamento || r.tpEvento == TpcnTpEvento::teCancSubst) {
+                if (const auto& r = item.RetInfEvento;
+                    r.tpEvento == TpcnTpEvento::teCancelamento || r.tpEvento == TpcnTpEvento::teCancSubst) {
                     FProtocolo = r.nProt;
                     FDhRecbto = r.dhRegEvento;
                     FPMsg = r.xMotivo;
@@ -123,7 +123,8 @@ bool TNFeConsulta::TratarResposta() {
     {
         const auto ini = FPRetWS.find("<procEventoNFe");
         const auto fim = FPRetWS.find("</retConsSitNFe", ini == std::string::npos ? 0 : ini);
-        if (ini != std::string::npos) eventos = FPRetWS.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+        if (ini != std::string::npos)
+            eventos = FPRetWS.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
     }
     auto& arquivos = FPConfiguracoesNFe.Arquivos();
     if (FNotasFiscais.Count() == 0) {
@@ -192,9 +193,9 @@ bool TNFeConsulta::TratarResposta() {
         }
         if (arquivos.Salvar && atualizar) {
             const auto& nfe = nota.NFe();
-            const std::string pasta = PathWithDelim(arquivos.GetPathNFe(
-                arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : platform::Timestamp{}, nfe.Emit.CNPJCPF, nfe.Emit.IE,
-                nfe.Ide.modelo));
+            const std::string pasta =
+                PathWithDelim(arquivos.GetPathNFe(arquivos.EmissaoPathNFe ? nfe.Ide.dEmi : platform::Timestamp{},
+                                                  nfe.Emit.CNPJCPF, nfe.Emit.IE, nfe.Ide.modelo));
             if (!FRetNFeDFe.empty()) FPDFeOwner.Gravar(FNFeChave + "-NFeDFe.xml", FRetNFeDFe, pasta, true);
             nota.SalvarDocumentoProtocolado(false);
             if (ExtrairEventos && !eventos.empty()) SalvarEventos(eventos);
@@ -234,8 +235,8 @@ void TNFeConsulta::SalvarEventos(const std::string& eventos) {
 std::string TNFeConsulta::MontarMsgLog() {
     return "Versão Layout: " + Fversao + " \r\nIdentificador: " + FNFeChave + " \r\nAmbiente: " + Ambiente(FTpAmb) +
            " \r\nVersão Aplicativo: " + FverAplic + " \r\nStatus Código: " + std::to_string(FcStat) +
-           " \r\nStatus Descrição: " + FXMotivo + " \r\nUF: " + CodigoParaUF(FcUF) + " \r\nChave Acesso: " +
-           FNFeChave + " \r\nRecebimento: " + DataHoraParaLog(FDhRecbto) + " \r\nProtocolo: " + FProtocolo +
+           " \r\nStatus Descrição: " + FXMotivo + " \r\nUF: " + CodigoParaUF(FcUF) + " \r\nChave Acesso: " + FNFeChave +
+           " \r\nRecebimento: " + DataHoraParaLog(FDhRecbto) + " \r\nProtocolo: " + FProtocolo +
            " \r\nDigest Value: " + FprotNFe->digVal + " \r\n";
 }
 

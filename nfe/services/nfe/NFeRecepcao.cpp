@@ -33,7 +33,8 @@ std::string TrocarSemCaixa(const std::string& texto, const std::string& de, cons
     const std::string deBaixo = platform::text::lower(de);
     std::string r;
     std::size_t i = 0;
-    for (std::size_t p; (p = baixo.find(deBaixo, i)) != std::string::npos; i = p + de.size()) r += texto.substr(i, p - i) + para;
+    for (std::size_t p; (p = baixo.find(deBaixo, i)) != std::string::npos; i = p + de.size())
+        r += texto.substr(i, p - i) + para;
     return r + texto.substr(i);
 }
 
@@ -120,8 +121,8 @@ void TNFeRecepcao::DefinirDadosMsg() {
         if (ini == std::string::npos || fim == std::string::npos) continue;
         notas += xml.substr(ini, fim + 6 - ini);
     }
-    FPDadosMsg = "<enviNFe xmlns=\"" + FPDFeOwner.GetNameSpaceURI() + "\" versao=\"" + FPVersaoServico +
-                 "\"><idLote>" + FLote + "</idLote>" + sinc + notas + "</enviNFe>";
+    FPDadosMsg = "<enviNFe xmlns=\"" + FPDFeOwner.GetNameSpaceURI() + "\" versao=\"" + FPVersaoServico + "\"><idLote>" +
+                 FLote + "</idLote>" + sinc + notas + "</enviNFe>";
     if (Zipado) FPDadosMsg = CodificarBase64(Gzip(std::string(kDeclaracaoUTF8) + FPDadosMsg));
     if (FPDadosMsg.size() > 512000)
         LevantarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
@@ -203,16 +204,17 @@ bool TNFeRecepcao::TratarResposta() {
 std::string TNFeRecepcao::MontarMsgLog() {
     if (Sincrono) {
         const auto& r = *FNFeRetornoSincrono;
-        return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) + " \r\nVersão Aplicativo: " +
-               r.verAplic + " \r\nStatus Código: " + std::to_string(r.protNFe.cStat) + " \r\nStatus Descrição: " +
-               r.protNFe.xMotivo + " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\ndhRecbto: " +
-               DataHoraParaLog(r.dhRecbto) + " \r\nchNFe: " + r.chNfe + " \r\n";
+        return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) +
+               " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.protNFe.cStat) +
+               " \r\nStatus Descrição: " + r.protNFe.xMotivo + " \r\nUF: " + CodigoParaUF(r.cUF) +
+               " \r\ndhRecbto: " + DataHoraParaLog(r.dhRecbto) + " \r\nchNFe: " + r.chNfe + " \r\n";
     }
     const auto& r = *FNFeRetorno;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) + " \r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
-           " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\nRecibo: " + r.infRec.nRec + " \r\nRecebimento: " +
-           DataHoraParaLog(r.infRec.dhRecbto) + " \r\nTempo Médio: " + std::to_string(r.infRec.tMed) + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) +
+           " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) +
+           " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\nRecibo: " + r.infRec.nRec +
+           " \r\nRecebimento: " + DataHoraParaLog(r.infRec.dhRecbto) +
+           " \r\nTempo Médio: " + std::to_string(r.infRec.tMed) + " \r\n";
 }
 
 std::string TNFeRecepcao::PrefixoArquivo() {

@@ -126,7 +126,8 @@ bool TNFeRetRecepcao::Executar() {
     FPNFeOwner.SetStatus(TStatusVUZiNFe::stNFeRetRecepcao);
     auto& ws = FPConfiguracoes.WebServices();
     std::this_thread::sleep_for(std::chrono::milliseconds(ws.AguardarConsultaRet));
-    const auto intervalo = std::chrono::milliseconds(ws.IntervaloTentativas() <= 1000 ? 1000 : ws.IntervaloTentativas());
+    const auto intervalo =
+        std::chrono::milliseconds(ws.IntervaloTentativas() <= 1000 ? 1000 : ws.IntervaloTentativas());
     bool emProcessamento = TNFeWebService::Executar();
     for (int repeticoes = 0; emProcessamento && repeticoes < ws.Tentativas(); ++repeticoes) {
         std::this_thread::sleep_for(intervalo);
@@ -165,7 +166,7 @@ bool TNFeRetRecepcao::ProcessarProtocolos() {
                 TGeradorOpcoes opcoes;
                 CopiarOpcoesGerador(opcoes);
                 nota.AnexarProtocolo(nota.XMLAssinado(), prot.XMLprotDFe, FPVersaoServico, opcoes);
-        nota.SalvarDocumentoProtocolado();
+                nota.SalvarDocumentoProtocolado();
             }
             break;
         }
@@ -178,8 +179,8 @@ bool TNFeRetRecepcao::ProcessarProtocolos() {
             algumaConfirmada = true;
         } else {
             algumaPendente = true;
-            pendentes += std::to_string(nota.NFe().Ide.nNF) + "->" + std::to_string(nota.cStat()) + "-" + nota.Msg() +
-                         "\r\n";
+            pendentes +=
+                std::to_string(nota.NFe().Ide.nNF) + "->" + std::to_string(nota.cStat()) + "-" + nota.Msg() + "\r\n";
         }
     }
     if (algumaPendente) FPMsg = "Nota(s) não confirmadas:\r\n" + pendentes;
@@ -193,10 +194,11 @@ bool TNFeRetRecepcao::ProcessarProtocolos() {
 
 std::string TNFeRetRecepcao::MontarMsgLog() {
     const auto& r = *FNFeRetorno;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) + " \r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nRecibo: " + r.nRec + " \r\nStatus Código: " + std::to_string(r.cStat) +
-           " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\ncMsg: " +
-           std::to_string(r.cMsg) + " \r\nxMsg: " + r.xMsg + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) +
+           " \r\nVersão Aplicativo: " + r.verAplic + " \r\nRecibo: " + r.nRec +
+           " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
+           " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\ncMsg: " + std::to_string(r.cMsg) + " \r\nxMsg: " + r.xMsg +
+           " \r\n";
 }
 
 std::string TNFeRetRecepcao::PrefixoArquivo() { return Recibo(); }
@@ -224,9 +226,10 @@ bool TNFeRecibo::TratarResposta() {
 
 std::string TNFeRecibo::MontarMsgLog() {
     const auto& r = *FNFeRetorno;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) + " \r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nRecibo: " + r.nRec + " \r\nStatus Código: " + std::to_string(r.cStat) +
-           " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + Ambiente(r.tpAmb) +
+           " \r\nVersão Aplicativo: " + r.verAplic + " \r\nRecibo: " + r.nRec +
+           " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
+           " \r\nUF: " + CodigoParaUF(r.cUF) + " \r\n";
 }
 
 }  // namespace nfe

@@ -14,7 +14,7 @@
 namespace nfe {
 
 struct TConfiguracaoRegrasNFe {
-    TpcnTipoEmissao FormaEmissao = TpcnTipoEmissao::teNormal;    // Geral.FormaEmissao
+    TpcnTipoEmissao FormaEmissao = TpcnTipoEmissao::teNormal;     // Geral.FormaEmissao
     TpcnTipoAmbiente Ambiente = TpcnTipoAmbiente::taHomologacao;  // WebServices.Ambiente
     int UFCodigo = 0;                                             // WebServices.UFCodigo
     // The current date and time in the configured zone (the reception time is 5 minutes later).

@@ -167,8 +167,7 @@ void TNFeStatusServico::DefinirDadosMsg() {
 }
 
 bool TNFeStatusServico::TratarResposta() {
-    FPRetWS = SeparaDadosArray({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"},
-                               FPRetornoWS);
+    FPRetWS = SeparaDadosArray({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}, FPRetornoWS);
     ExigirResposta();
     TRetConsStatServ ret("");
     ret.Leitor.Arquivo = FPRetWS;

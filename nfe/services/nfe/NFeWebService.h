@@ -36,8 +36,8 @@ protected:
     // The configured layout version is before 4.00.
     bool AntesDe400() const { return FPConfiguracoesNFe.Geral().VersaoDF != TpcnVersaoDF::ve400; }
     // URL, namespace, action and version of the layout in the section of a state or authority.
-    void DefinirURLDoServico(TpcnModeloDF modelo, const std::string& sessao, TpcnTipoAmbiente ambiente,
-                             TLayOut layout, double versao);
+    void DefinirURLDoServico(TpcnModeloDF modelo, const std::string& sessao, TpcnTipoAmbiente ambiente, TLayOut layout,
+                             double versao);
     // The layout version of the notes (the configured one for an empty list).
     TpcnVersaoDF VersaoDasNotas(const TNotasFiscais& notas) const;
     // The section of the state's code, or of the contingency authority of the emission form.

@@ -146,8 +146,8 @@ void NotaFiscal::Validar() {
     bool ok = false;
     const TpcnVersaoDF versao = DblToVersaoDF(ok, FNFe->infNFe.Versao());
     const TpcnModeloDF modelo = StrToModeloDF(ok, std::to_string(FNFe->Ide.modelo));
-    const TLayOut layout = FVuziNFe.EhAutorizacao(versao, modelo, FNFe->Ide.cUF) ? TLayOut::LayNfeAutorizacao
-                                                                               : TLayOut::LayNfeRecepcao;
+    const TLayOut layout =
+        FVuziNFe.EhAutorizacao(versao, modelo, FNFe->Ide.cUF) ? TLayOut::LayNfeAutorizacao : TLayOut::LayNfeRecepcao;
     const std::string esquema = FVuziNFe.GerarNomeArqSchema(layout, FNFe->infNFe.Versao());
     const std::string elemento = IsolarElementoComNamespace(xml, "NFe", FVuziNFe.GetNameSpaceURI());
     std::string mensagem;

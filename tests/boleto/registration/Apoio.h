@@ -10,9 +10,7 @@ namespace apoio {
 inline std::string Mensagem(const std::function<void()>& f) {
     try {
         f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    } catch (const std::exception& e) { return e.what(); }
     return "(nada)";
 }
 

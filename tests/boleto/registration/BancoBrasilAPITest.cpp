@@ -129,11 +129,15 @@ TEST_F(BancoBrasilAPI, EnderecoEMetodoPorOperacao) {
         const char* convenio;  // query argument numeroConvenio
     };
     const Caso casos[] = {
-        {TOperacao::tpAltera, "PATCH", "/cobrancas/v2/boletos/00031285570000000077", R"({"numeroConvenio":3128557})", "(ausente)"},
-        {TOperacao::tpBaixa, "POST", "/cobrancas/v2/boletos/00031285570000000077/baixar", R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpAltera, "PATCH", "/cobrancas/v2/boletos/00031285570000000077", R"({"numeroConvenio":3128557})",
+         "(ausente)"},
+        {TOperacao::tpBaixa, "POST", "/cobrancas/v2/boletos/00031285570000000077/baixar",
+         R"({"numeroConvenio":3128557})", "(ausente)"},
         {TOperacao::tpConsultaDetalhe, "GET", "/cobrancas/v2/boletos/00031285570000000077", "", "3128557"},
-        {TOperacao::tpPIXCriar, "POST", "/cobrancas/v2/boletos/00031285570000000077/gerar-pix", R"({"numeroConvenio":3128557})", "(ausente)"},
-        {TOperacao::tpPIXCancelar, "POST", "/cobrancas/v2/boletos/00031285570000000077/cancelar-pix", R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpPIXCriar, "POST", "/cobrancas/v2/boletos/00031285570000000077/gerar-pix",
+         R"({"numeroConvenio":3128557})", "(ausente)"},
+        {TOperacao::tpPIXCancelar, "POST", "/cobrancas/v2/boletos/00031285570000000077/cancelar-pix",
+         R"({"numeroConvenio":3128557})", "(ausente)"},
         {TOperacao::tpPIXConsultar, "GET", "/cobrancas/v2/boletos/00031285570000000077/pix", "", "3128557"},
     };
     for (const auto& c : casos) {
@@ -193,10 +197,12 @@ TEST_F(BancoBrasilAPI, ConsultaEmListaFiltroEPaginas) {
     ws.Filtro.dataVencimento = {makeTimestamp(2024, 3, 1), makeTimestamp(2024, 3, 31)};
     ws.Filtro.boletoVencido = TVuziIndicadorBoletoVencido::ibvNao;
     ws.Filtro.indiceContinuidade = 300;
-    bb.answer({200, R"({"indicadorContinuidade":"S","proximoIndice":600,"boletos":[)"
-                    R"({"numeroBoletoBB":"00031285570000000001","dataVencimento":"10.03.2024","valorOriginal":10.5,"carteiraConvenio":17},)"
-                    R"({"numeroBoletoBB":"00031285570000000002","estadoTituloCobranca":"Liquidado"},)"
-                    R"({"numeroBoletoBB":"00031285570000000003"}],"access_token":"tok","expires_in":600})"});
+    bb.answer(
+        {200,
+         R"({"indicadorContinuidade":"S","proximoIndice":600,"boletos":[)"
+         R"({"numeroBoletoBB":"00031285570000000001","dataVencimento":"10.03.2024","valorOriginal":10.5,"carteiraConvenio":17},)"
+         R"({"numeroBoletoBB":"00031285570000000002","estadoTituloCobranca":"Liquidado"},)"
+         R"({"numeroBoletoBB":"00031285570000000003"}],"access_token":"tok","expires_in":600})"});
     EXPECT_TRUE(b.Enviar());
     const auto p = bb.requests().back();
     EXPECT_EQ(p.method, "GET");
@@ -245,11 +251,12 @@ struct LeitorBB : ::testing::Test {
 }  // namespace
 
 TEST_F(LeitorBB, RegistroAceitoComPix) {
-    EXPECT_TRUE(Ler(TOperacao::tpInclui, 201,
-                    R"({"numero":"00031285570000000077","numeroCarteira":"17","numeroVariacaoCarteira":35,)"
-                    R"("codigoCliente":704950854,"linhaDigitavel":"00190000090312855700000000077178397460000015050",)"
-                    R"("codigoBarraNumerico":"00193974600000150500000003128557000000007717",)"
-                    R"("numeroContratoCobranca":19581316,"qrCode":{"url":"qrcodepix.bb.com.br/pix/v2/abc","txId":"BB1","emv":"000201"}})"));
+    EXPECT_TRUE(Ler(
+        TOperacao::tpInclui, 201,
+        R"({"numero":"00031285570000000077","numeroCarteira":"17","numeroVariacaoCarteira":35,)"
+        R"("codigoCliente":704950854,"linhaDigitavel":"00190000090312855700000000077178397460000015050",)"
+        R"("codigoBarraNumerico":"00193974600000150500000003128557000000007717",)"
+        R"("numeroContratoCobranca":19581316,"qrCode":{"url":"qrcodepix.bb.com.br/pix/v2/abc","txId":"BB1","emv":"000201"}})"));
     EXPECT_EQ(r.HTTPResultCode, 201);
     EXPECT_EQ(r.JSONEnvio, "pedido");
     const auto& t = r.DadosRet.TituloRet;
@@ -290,11 +297,12 @@ TEST_F(LeitorBB, ErrosVazioEMalformado) {
 }
 
 TEST_F(LeitorBB, DetalheDoBoleto) {
-    EXPECT_TRUE(Ler(TOperacao::tpConsultaDetalhe, 200,
-                    R"({"id":"000312855700000000077","numeroTituloCedenteCobranca":"NF-1","dataVencimentoTituloCobranca":"31.03.2024",)"
-                    R"("valorOriginalTituloCobranca":150.5,"valorPagoSacado":150.5,"valorMultaRecebido":3,"codigoTipoBaixaTitulo":14,)"
-                    R"("codigoOcorrenciaCartorio":0,"numeroVariacaoCarteiraCobranca":"35","dataRecebimentoTitulo":"",)"
-                    R"("nomeSacadoCobranca":"FULANO"})"));
+    EXPECT_TRUE(Ler(
+        TOperacao::tpConsultaDetalhe, 200,
+        R"({"id":"000312855700000000077","numeroTituloCedenteCobranca":"NF-1","dataVencimentoTituloCobranca":"31.03.2024",)"
+        R"("valorOriginalTituloCobranca":150.5,"valorPagoSacado":150.5,"valorMultaRecebido":3,"codigoTipoBaixaTitulo":14,)"
+        R"("codigoOcorrenciaCartorio":0,"numeroVariacaoCarteiraCobranca":"35","dataRecebimentoTitulo":"",)"
+        R"("nomeSacadoCobranca":"FULANO"})"));
     const auto& t = r.DadosRet.TituloRet;
     EXPECT_EQ(t.NossoNumero, "000312855700000000077");
     EXPECT_EQ(t.SeuNumero, "NF-1");

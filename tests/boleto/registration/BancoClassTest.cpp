@@ -26,8 +26,11 @@ TEST_F(BancoNeutro, FatorDeVencimento) {
         const char* fator;
     };
     const Caso casos[] = {
-        {makeTimestamp(2000, 7, 3), "1000"}, {makeTimestamp(2025, 2, 21), "9999"}, {makeTimestamp(2025, 2, 22), "1000"},
-        {makeTimestamp(1997, 10, 7), "0000"}, {SomarDias(makeTimestamp(1997, 10, 7), -7999), "0000"},
+        {makeTimestamp(2000, 7, 3), "1000"},
+        {makeTimestamp(2025, 2, 21), "9999"},
+        {makeTimestamp(2025, 2, 22), "1000"},
+        {makeTimestamp(1997, 10, 7), "0000"},
+        {SomarDias(makeTimestamp(1997, 10, 7), -7999), "0000"},
         {kDataVazia, "0000"},
     };
     for (const auto& c : casos) EXPECT_EQ(banco().DefineFatorVencimento(c.data), c.fator);
@@ -45,9 +48,9 @@ TEST_F(BancoNeutro, CodigoDeBarrasELinhaDigitavel) {
 
     // A real 44-digit bar code and its published digitable line.
     const std::string codigo = "00193373700000001000500940144816060680935031";
-    EXPECT_EQ(banco().MontarLinhaDigitavel(codigo, nullptr),
-              "00190.50095 40144.816069 06809.350314 3 37370000000100");
-    EXPECT_EQ(b.Banco().ConverterCodigoBarrasITF25ParaLinhaDigitavel(codigo), "00190500954014481606906809350314337370000000100");
+    EXPECT_EQ(banco().MontarLinhaDigitavel(codigo, nullptr), "00190.50095 40144.816069 06809.350314 3 37370000000100");
+    EXPECT_EQ(b.Banco().ConverterCodigoBarrasITF25ParaLinhaDigitavel(codigo),
+              "00190500954014481606906809350314337370000000100");
 }
 
 TEST_F(BancoNeutro, EspecieECodigosDoTitulo) {

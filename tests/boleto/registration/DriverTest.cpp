@@ -233,7 +233,9 @@ TEST(DriverLog, SemLogNadaEscritoEManipuladorPedeALinha) {
 TEST_F(Driver, SoapComOsCodigosDoTransporte) {
     struct TSoapTeste : TBoletoWSSOAP {
         TSoapTeste(TBoletoWS& ws, std::string url) : TBoletoWSSOAP(ws), url_(std::move(url)) {}
-        std::string DefinirSoapEnvelopeAtributtes() override { return R"(xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/")"; }
+        std::string DefinirSoapEnvelopeAtributtes() override {
+            return R"(xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/")";
+        }
         void DefinirRootElement() override {}
         void GerarHeader() override { FGerador.wGrupo("cab"), FGerador.wGrupo("/cab"); }
         void GerarDados() override { FGerador.wGrupo("dados"), FGerador.wGrupo("/dados"); }
@@ -269,8 +271,8 @@ TEST_F(Driver, SoapComOsCodigosDoTransporte) {
 
 TEST(RespostaREST, GzipDescomprimido) {
     // "ok" compressed by gzip.
-    const unsigned char gz[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xcb, 0xcf,
-                                0x06, 0x00, 0x47, 0xdd, 0xdc, 0x79, 0x02, 0x00, 0x00, 0x00};
+    const unsigned char gz[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0xcb,
+                                0xcf, 0x06, 0x00, 0x47, 0xdd, 0xdc, 0x79, 0x02, 0x00, 0x00, 0x00};
     EXPECT_EQ(DecodificarResposta(std::string(reinterpret_cast<const char*>(gz), sizeof gz)), "ok");
     EXPECT_EQ(DecodificarResposta("texto"), "texto");
 }

@@ -158,8 +158,9 @@ TEST(Ini, CasosDeBordaDaLeitura) {
 
     TVuziBoleto b;
     b.LayoutRemessa = TVuziLayoutRemessa::c240;
-    ASSERT_TRUE(b.LerArqIni("[Banco]\nNumero=341\n[Titulo]\nNumeroDocumento=1\n[Titulo2]\nNumeroDocumento=2\n"
-                            "[NFe1]\nChaveNFe=1\n"));
+    ASSERT_TRUE(
+        b.LerArqIni("[Banco]\nNumero=341\n[Titulo]\nNumeroDocumento=1\n[Titulo2]\nNumeroDocumento=2\n"
+                    "[NFe1]\nChaveNFe=1\n"));
     EXPECT_EQ(b.LayoutRemessa, TVuziLayoutRemessa::c240);
     EXPECT_EQ(b.ListadeBoletos().Count(), 2);
     EXPECT_EQ(b.ListadeBoletos()[0].ListaDadosNFe.size(), 1u);

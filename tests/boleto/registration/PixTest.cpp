@@ -61,9 +61,19 @@ TEST(PixBRCode, DinamicoComOsCamposPadrao) {
     c.SetURL("https://pix.exemplo.com.br/qr/v2/9d36b84fc70b478fb95c12729b90ca25");
     const std::string url = "pix.exemplo.com.br/qr/v2/9d36b84fc70b478fb95c12729b90ca25";
     const std::string conta = "0014br.gov.bcb.pix25" + std::to_string(url.size()) + url;
-    const std::string semCrc = "000201" "010212" "26" + std::to_string(conta.size()) + conta +
-                               "52040000" "5303986" "5802BR" "5925Distribuidora Sao Joao Lt" "6014Ribeirao Preto"
-                               "610814025000" "62070503***" "6304";
+    const std::string semCrc =
+        "000201"
+        "010212"
+        "26" +
+        std::to_string(conta.size()) + conta +
+        "52040000"
+        "5303986"
+        "5802BR"
+        "5925Distribuidora Sao Joao Lt"
+        "6014Ribeirao Preto"
+        "610814025000"
+        "62070503***"
+        "6304";
     const std::string p = c.AsString();
     EXPECT_EQ(p, semCrc + CrcReferencia(semCrc));
     EXPECT_EQ(c.URL(), url);
@@ -76,15 +86,11 @@ TEST(PixBRCode, DinamicoSemURLOuTxIdCurto) {
     try {
         (void)c.AsString();
         FAIL();
-    } catch (const EVuziPixException& e) {
-        EXPECT_STREQ(e.what(), "Campo obrigatório, não informado: URL");
-    }
+    } catch (const EVuziPixException& e) { EXPECT_STREQ(e.what(), "Campo obrigatório, não informado: URL"); }
     try {
         c.SetTxId(std::string(25, 'a'));
         FAIL();
-    } catch (const EVuziPixException& e) {
-        EXPECT_STREQ(e.what(), "Chave TxId inferior a 26 Caracteres");
-    }
+    } catch (const EVuziPixException& e) { EXPECT_STREQ(e.what(), "Chave TxId inferior a 26 Caracteres"); }
     EXPECT_EQ(ValidarTxId("abc-" + std::string(26, 'x'), 35, 26), "Caracteres inválidos no TxId");
     EXPECT_EQ(ValidarTxId(std::string(36, 'x'), 35, 26), "Chave TxId excede 35 Caracteres");
     c.IgnoreErrors = true;
@@ -98,9 +104,7 @@ TEST(PixBRCode, CamposObrigatorios) {
     try {
         (void)c.AsString();
         FAIL();
-    } catch (const EVuziPixException& e) {
-        EXPECT_STREQ(e.what(), "Campo obrigatório, não informado: MerchantName");
-    }
+    } catch (const EVuziPixException& e) { EXPECT_STREQ(e.what(), "Campo obrigatório, não informado: MerchantName"); }
     c.IgnoreErrors = true;
     EXPECT_NO_THROW((void)c.AsString());
 }

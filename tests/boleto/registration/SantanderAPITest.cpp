@@ -89,9 +89,11 @@ TEST_F(SantanderAPI, RegistroEmHomologacaoComPixEDescontos) {
     t.ValorMoraJuros = Currency::parse("1");
     t.SetDiasDeProtesto(10);
     t.Mensagem = {"Não receber após 30 dias"};
-    banco.answer({201, R"({"access_token":"tk","expires_in":300,"bankNumber":"0000001014","barCode":"0339","digitableLine":"0339.1",)"
-                       R"("dueDate":"2024-08-01","nominalValue":"1234.50","payer":{"name":"Mercado"},"qrCodePix":"000201",)"
-                       R"("txId":"TX1","novoCampo":[1,2]})"});
+    banco.answer(
+        {201,
+         R"({"access_token":"tk","expires_in":300,"bankNumber":"0000001014","barCode":"0339","digitableLine":"0339.1",)"
+         R"("dueDate":"2024-08-01","nominalValue":"1234.50","payer":{"name":"Mercado"},"qrCodePix":"000201",)"
+         R"("txId":"TX1","novoCampo":[1,2]})"});
     EXPECT_TRUE(b.Enviar());
     const auto pedidos = banco.requests();
     ASSERT_EQ(pedidos.size(), 2u);
@@ -105,26 +107,26 @@ TEST_F(SantanderAPI, RegistroEmHomologacaoComPixEDescontos) {
     EXPECT_EQ(p.header("Accept-Encoding"), "gzip, deflate, compress");
     EXPECT_EQ(p.contentType, "application/json");
     const std::string hoje = FormatarData(Hoje(), "yyyy-mm-dd");
-    EXPECT_EQ(p.body,
-              R"({"nsuCode":"TST0000001014","environment":"TESTE","nsuDate":")" + hoje +
-                  R"(","covenantCode":"3567206","bankNumber":"0000001014","clientNumber":"NF-9","dueDate":"2024-08-01",)"
-                  R"("issueDate":")" + hoje +
-                  R"(","nominalValue":"1234.50","payer":{"name":"Mercado","documentType":"CNPJ",)"
-                  R"("documentNumber":"11222333000181","address":"Rua B 5","neighborhood":"Boa Vista","city":"Recife",)"
-                  R"("state":"PE","zipCode":"05000-000"},"documentKind":"DUPLICATA_MERCANTIL","discount":)"
-                  R"({"type":"VALOR_DATA_FIXA","discountOne":{"value":"10.00","limitDate":"2024-07-20"}},)"
-                  R"("finePercentage":"2.00","fineQuantityDays":"2","interestPercentage":"1.00",)"
-                  R"("protestType":"DIAS_CORRIDOS","protestQuantityDays":"10","paymentType":"REGISTRO",)"
-                  R"("key":{"type":"CNPJ","dictKey":"11222333000181"},"messages":["Não receber após 30 dias"]})");
+    EXPECT_EQ(
+        p.body,
+        R"({"nsuCode":"TST0000001014","environment":"TESTE","nsuDate":")" + hoje +
+            R"(","covenantCode":"3567206","bankNumber":"0000001014","clientNumber":"NF-9","dueDate":"2024-08-01",)"
+            R"("issueDate":")" +
+            hoje +
+            R"(","nominalValue":"1234.50","payer":{"name":"Mercado","documentType":"CNPJ",)"
+            R"("documentNumber":"11222333000181","address":"Rua B 5","neighborhood":"Boa Vista","city":"Recife",)"
+            R"("state":"PE","zipCode":"05000-000"},"documentKind":"DUPLICATA_MERCANTIL","discount":)"
+            R"({"type":"VALOR_DATA_FIXA","discountOne":{"value":"10.00","limitDate":"2024-07-20"}},)"
+            R"("finePercentage":"2.00","fineQuantityDays":"2","interestPercentage":"1.00",)"
+            R"("protestType":"DIAS_CORRIDOS","protestQuantityDays":"10","paymentType":"REGISTRO",)"
+            R"("key":{"type":"CNPJ","dictKey":"11222333000181"},"messages":["Não receber após 30 dias"]})");
     const auto& r = t.RetornoWeb().DadosRet;
     EXPECT_EQ(r.IDBoleto.NossoNum, "0000001014");
     EXPECT_EQ(r.IDBoleto.LinhaDig, "0339.1");
     EXPECT_EQ(r.TituloRet.ValorDocumento, Currency::parse("1234.5"));
     EXPECT_EQ(r.TituloRet.EMV, "000201");
     EXPECT_EQ(r.TituloRet.TxId, "TX1");
-    for (const std::string& l : log) {
-        EXPECT_EQ(l.find("segredo-santander"), std::string::npos) << l;
-    }
+    for (const std::string& l : log) { EXPECT_EQ(l.find("segredo-santander"), std::string::npos) << l; }
 }
 
 TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
@@ -137,7 +139,8 @@ TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
     EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }), "Permitido apenas taxa mensal de juros");
     t.CodigoMoraJuros = TVuziCodigoJuros::cjIsento;
     const std::string sem = w.GerarRemessa();
-    EXPECT_NE(sem.find(R"("finePercentage":"0","fineQuantityDays":"0","interestPercentage":"0.00")"), std::string::npos);
+    EXPECT_NE(sem.find(R"("finePercentage":"0","fineQuantityDays":"0","interestPercentage":"0.00")"),
+              std::string::npos);
     EXPECT_NE(sem.find(R"("protestType":"SEM_PROTESTO","paymentType")"), std::string::npos);
     t.PercentualMulta = 2;
     t.MultaValorFixo = true;
@@ -171,7 +174,8 @@ TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
     b.Configuracoes().WebService.Operacao = TOperacao::tpBaixa;
     EXPECT_EQ(w.GerarRemessa(), chave + R"(,"operation":"BAIXAR"})");
     b.Configuracoes().WebService.Operacao = TOperacao::tpPIXCriar;
-    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }), "TBoletoW_Santander_APIOperação PIX_CRIAR nao Implementado para este Banco");
+    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }),
+              "TBoletoW_Santander_APIOperação PIX_CRIAR nao Implementado para este Banco");
 }
 
 TEST_F(SantanderAPI, BaixaComErroDoBancoEDetalheLiquidado) {

@@ -74,8 +74,9 @@ TEST_F(Sicoob, RegistroEmHomologacaoSemPedirToken) {
     t.DataDesconto = makeTimestamp(2024, 6, 1);
     t.TipoDesconto = TVuziTipoDesconto::tdValorAntecipacaoDiaCorrido;  // no discount kind is sent
     t.Instrucao1 = "Nao receber apos 30 dias";
-    banco.answer({200, R"({"resultado":[{"boleto":{"nossoNumero":2588658,"codigoBarras":"75691","linhaDigitavel":"756",)"
-                       R"("qrCode":"00020101","dataVencimento":"2024-06-10T00:00:00-03:00","valor":150.5}}]})"});
+    banco.answer({200,
+                  R"({"resultado":[{"boleto":{"nossoNumero":2588658,"codigoBarras":"75691","linhaDigitavel":"756",)"
+                  R"("qrCode":"00020101","dataVencimento":"2024-06-10T00:00:00-03:00","valor":150.5}}]})"});
     EXPECT_TRUE(b.Enviar());
     const auto pedidos = banco.requests();
     ASSERT_EQ(pedidos.size(), 1u);
@@ -85,17 +86,23 @@ TEST_F(Sicoob, RegistroEmHomologacaoSemPedirToken) {
     EXPECT_EQ(p.header("client_id"), "id-cliente");
     const std::string inicio =
         R"([{"numeroContrato":25546454,"modalidade":1,"numeroContaCorrente":1234567,"especieDocumento":"DM",)"
-        R"("dataEmissao":")" + D(2024, 5, 10) + R"(","nossoNumero":2588658,"seuNumero":"2588658",)"
+        R"("dataEmissao":")" +
+        D(2024, 5, 10) +
+        R"(","nossoNumero":2588658,"seuNumero":"2588658",)"
         R"("identificacaoBoletoEmpresa":"2588658","identificacaoEmissaoBoleto":2,)"
-        R"("identificacaoDistribuicaoBoleto":2,"valor":150.5,"dataVencimento":")" + D(2024, 6, 10) + R"(",)";
+        R"("identificacaoDistribuicaoBoleto":2,"valor":150.5,"dataVencimento":")" +
+        D(2024, 6, 10) + R"(",)";
     EXPECT_EQ(p.body.substr(0, inicio.size()), inicio);
-    EXPECT_NE(p.body.find(R"("numeroParcela":1,"aceite":false,"tipoJurosMora":1,"dataJurosMora":")" + D(2024, 6, 11) +
-                          R"(","valorJurosMora":1.5,"tipoMulta":0,"valorMulta":0,"pagador":{"numeroCpfCnpj":"52998224725")"),
-              std::string::npos)
+    EXPECT_NE(
+        p.body.find(R"("numeroParcela":1,"aceite":false,"tipoJurosMora":1,"dataJurosMora":")" + D(2024, 6, 11) +
+                    R"(","valorJurosMora":1.5,"tipoMulta":0,"valorMulta":0,"pagador":{"numeroCpfCnpj":"52998224725")"),
+        std::string::npos)
         << p.body;
     EXPECT_EQ(p.body.find("tipoDesconto"), std::string::npos);
-    EXPECT_NE(p.body.find(R"("mensagensInstrucao":{"tipoInstrucao":1,"mensagens":["Nao receber apos 30 dias"]},"gerarPdf":false,"codigoCadastrarPIX":0}])"),
-              std::string::npos);
+    EXPECT_NE(
+        p.body.find(
+            R"("mensagensInstrucao":{"tipoInstrucao":1,"mensagens":["Nao receber apos 30 dias"]},"gerarPdf":false,"codigoCadastrarPIX":0}])"),
+        std::string::npos);
     EXPECT_EQ(t.CodigoMora(), "1");
     const auto& ret = t.RetornoWeb().DadosRet;
     EXPECT_EQ(ret.IDBoleto.NossoNum, "2588658");
@@ -127,11 +134,13 @@ TEST_F(Sicoob, InstrucoesBaixaEDetalhe) {
     TVuziWebService& cfg = b.Configuracoes().WebService;
     cfg.Operacao = TOperacao::tpAltera;
     t.OcorrenciaOriginal.Tipo = TVuziTipoOcorrencia::toRemessaAlterarSeuNumero;
-    EXPECT_EQ(w.GerarRemessa(), R"([{"numeroContrato":25546454,"modalidade":1,"nossoNumero":2588658,"seuNumero":"S1"}])");
+    EXPECT_EQ(w.GerarRemessa(),
+              R"([{"numeroContrato":25546454,"modalidade":1,"nossoNumero":2588658,"seuNumero":"S1"}])");
     t.OcorrenciaOriginal.Tipo = TVuziTipoOcorrencia::toRemessaTransferenciaCarteira;
     EXPECT_EQ(w.GerarRemessa(), R"([{"numeroContrato":25546454,"modalidade":1,"nossoNumero":2588658}])");
     cfg.Operacao = TOperacao::tpBaixa;
-    EXPECT_EQ(w.GerarRemessa(), R"([{"numeroContrato":25546454,"modalidade":1,"nossoNumero":2588658,"seuNumero":"  S1 "}])");
+    EXPECT_EQ(w.GerarRemessa(),
+              R"([{"numeroContrato":25546454,"modalidade":1,"nossoNumero":2588658,"seuNumero":"  S1 "}])");
 
     t.OcorrenciaOriginal.Tipo = TVuziTipoOcorrencia::toRemessaSustarProtesto;
     cfg.Operacao = TOperacao::tpAltera;
@@ -176,8 +185,9 @@ struct LeitorSicoob : ::testing::Test {
 }  // namespace
 
 TEST_F(LeitorSicoob, RejeicoesPorStatus) {
-    EXPECT_TRUE(Ler(TOperacao::tpInclui, 207,
-                    R"({"resultado":[{"status":{"codigo":"400","mensagem":"Nosso número já existe"}},{"status":{"codigo":"200"}}]})"));
+    EXPECT_TRUE(Ler(
+        TOperacao::tpInclui, 207,
+        R"({"resultado":[{"status":{"codigo":"400","mensagem":"Nosso número já existe"}},{"status":{"codigo":"200"}}]})"));
     ASSERT_EQ(r.ListaRejeicao().Count(), 1);
     EXPECT_EQ(r.ListaRejeicao()[0].Mensagem, "Nosso número já existe");
     r = TVuziBoletoRetornoWS();
@@ -189,12 +199,13 @@ TEST_F(LeitorSicoob, RejeicoesPorStatus) {
 }
 
 TEST_F(LeitorSicoob, DetalheLiquidadoComHistorico) {
-    EXPECT_TRUE(Ler(TOperacao::tpConsultaDetalhe, 200,
-                    R"({"resultado":{"nossoNumero":"2588658","dataVencimento":"2024-06-10T00:00:00-03:00","valor":150.5,)"
-                    R"("tipoMulta":2,"valorMulta":2.0,"dataMulta":"2024-06-11","tipoJurosMora":3,"valorJurosMora":0,)"
-                    R"("situacaoBoleto":"Liquidado","pagador":{"nome":"FULANO","endereco":"Rua B 5"},)"
-                    R"("listaHistorico":[{"tipoHistorico":1,"dataHistorico":"2024-05-10"},)"
-                    R"({"tipoHistorico":6,"dataHistorico":"2024-06-09","descricaoHistorico":"Pagamento R$ 1.234,56"}]}})"));
+    EXPECT_TRUE(
+        Ler(TOperacao::tpConsultaDetalhe, 200,
+            R"({"resultado":{"nossoNumero":"2588658","dataVencimento":"2024-06-10T00:00:00-03:00","valor":150.5,)"
+            R"("tipoMulta":2,"valorMulta":2.0,"dataMulta":"2024-06-11","tipoJurosMora":3,"valorJurosMora":0,)"
+            R"("situacaoBoleto":"Liquidado","pagador":{"nome":"FULANO","endereco":"Rua B 5"},)"
+            R"("listaHistorico":[{"tipoHistorico":1,"dataHistorico":"2024-05-10"},)"
+            R"({"tipoHistorico":6,"dataHistorico":"2024-06-09","descricaoHistorico":"Pagamento R$ 1.234,56"}]}})"));
     const auto& t = r.DadosRet.TituloRet;
     EXPECT_EQ(t.NossoNumero, "2588658");
     EXPECT_EQ(t.CodigoMulta, TVuziCodigoMulta::cmPercentual);
@@ -206,7 +217,8 @@ TEST_F(LeitorSicoob, DetalheLiquidadoComHistorico) {
     EXPECT_EQ(t.Sacado.Logradouro, "Rua B 5");
 
     TVuziBoletoRetornoWS outro;
-    leitor.FRetWS = R"({"resultado":{"situacaoBoleto":"LIQUIDADO","listaHistorico":[{"tipoHistorico":6,"dataHistorico":"2024-06-09"}]}})";
+    leitor.FRetWS =
+        R"({"resultado":{"situacaoBoleto":"LIQUIDADO","listaHistorico":[{"tipoHistorico":6,"dataHistorico":"2024-06-09"}]}})";
     EXPECT_TRUE(leitor.LerRetorno(outro));
     EXPECT_EQ(outro.DadosRet.TituloRet.CodigoEstadoTituloCobranca, "6");
     EXPECT_EQ(outro.DadosRet.TituloRet.DataBaixa, kDataVazia);
@@ -214,8 +226,9 @@ TEST_F(LeitorSicoob, DetalheLiquidadoComHistorico) {
 
 TEST_F(LeitorSicoob, ListaDePaginas) {
     leitor.FHTTPResultCode = 200;
-    leitor.FRetWS = R"({"content":[{"nossoNumero":"1","valorNominal":10,"situacao":"Liquidado","dataHoraSituacao":"2024-06-09T10:00:00"},)"
-                    R"({"nossoNumero":"2","situacao":"Em aberto"}]})";
+    leitor.FRetWS =
+        R"({"content":[{"nossoNumero":"1","valorNominal":10,"situacao":"Liquidado","dataHoraSituacao":"2024-06-09T10:00:00"},)"
+        R"({"nossoNumero":"2","situacao":"Em aberto"}]})";
     EXPECT_TRUE(leitor.LerListaRetorno());
     const auto& l = b.ListaConsultaRetornoWeb();
     ASSERT_EQ(l.Count(), 2);

@@ -30,7 +30,8 @@ struct SicrediV2 : ::testing::Test {
         b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobSicred);
         b.Configuracoes().WebService.VersaoDF = "v2";
         b.Configuracoes().WebService.Enderecos["Sicredi.API"] = banco.url("");
-        banco.answer({200, R"({"access_token":"tk","expires_in":300,"nossoNumero":"211001293","txid":"T1","qrCode":"0002"})"});
+        banco.answer(
+            {200, R"({"access_token":"tk","expires_in":300,"nossoNumero":"211001293","txid":"T1","qrCode":"0002"})"});
     }
     TVuziTitulo& Titulo() {
         TVuziTitulo& t = b.CriarTituloNaLista();
@@ -75,14 +76,15 @@ TEST_F(SicrediV2, RegistroComTokenPorSenhaEDescontosRepetidos) {
     EXPECT_EQ(p.header("posto"), "12");
     EXPECT_EQ(p.header("cooperativa"), "0101");
     EXPECT_EQ(p.header("x-api-key"), "chave-api");
-    EXPECT_EQ(p.body,
-              R"({"tipoCobranca":"HIBRIDO","codigoBeneficiario":"12345","especieDocumento":"DUPLICATA_MERCANTIL_INDICACAO",)"
-              R"("nossoNumero":"211001293","seuNumero":"S-1","dataVencimento":"2024-07-01","valor":100,)"
-              R"("tipoDesconto":"VALOR","valorDesconto1":5,"dataDesconto1":"2024-06-20",)"
-              R"("tipoDesconto":"VALOR","valorDesconto2":2.5,"dataDesconto2":"2024-06-25",)"
-              R"("pagador":{"tipoPessoa":"PESSOA_JURIDICA","documento":"11222333000181","nome":"Empresa",)"
-              R"("endereco":"Av C 1","cidade":"","uf":"","cep":"90000000"},"mensagens":["1","2","3","4"],)"
-              R"("informativos":["a","b","c","d","e"]})");
+    EXPECT_EQ(
+        p.body,
+        R"({"tipoCobranca":"HIBRIDO","codigoBeneficiario":"12345","especieDocumento":"DUPLICATA_MERCANTIL_INDICACAO",)"
+        R"("nossoNumero":"211001293","seuNumero":"S-1","dataVencimento":"2024-07-01","valor":100,)"
+        R"("tipoDesconto":"VALOR","valorDesconto1":5,"dataDesconto1":"2024-06-20",)"
+        R"("tipoDesconto":"VALOR","valorDesconto2":2.5,"dataDesconto2":"2024-06-25",)"
+        R"("pagador":{"tipoPessoa":"PESSOA_JURIDICA","documento":"11222333000181","nome":"Empresa",)"
+        R"("endereco":"Av C 1","cidade":"","uf":"","cep":"90000000"},"mensagens":["1","2","3","4"],)"
+        R"("informativos":["a","b","c","d","e"]})");
     const auto& r = t.RetornoWeb().DadosRet;
     EXPECT_EQ(r.IDBoleto.NossoNum, "211001293");
     EXPECT_EQ(r.TituloRet.TxId, "T1");
@@ -111,9 +113,10 @@ TEST_F(SicrediV2, DescontoAntecipadoEAlteracoes) {
     t.OcorrenciaOriginal.ComplementoOutrosDados = TVuziComplementoOcorrenciaOutrosDados::TCompJurosDia;
     EXPECT_EQ(w.GerarRemessa(), R"({"valorouPercentual":0})");
     t.OcorrenciaOriginal.ComplementoOutrosDados = TVuziComplementoOcorrenciaOutrosDados::TCompCarteiraCobranca;
-    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }),
-              "TBoletoW_Sicredi_APIV2Operação   RequisicaoAltera/Operação/tpAltera para ocorrência 31 - Complemento - 5 "
-              "nao Implementado para este Banco");
+    EXPECT_EQ(
+        Mensagem([&] { w.GerarRemessa(); }),
+        "TBoletoW_Sicredi_APIV2Operação   RequisicaoAltera/Operação/tpAltera para ocorrência 31 - Complemento - 5 "
+        "nao Implementado para este Banco");
     t.OcorrenciaOriginal.Tipo = TVuziTipoOcorrencia::toRemessaAlterarVencimento;
     EXPECT_EQ(w.GerarRemessa(), R"({"dataVencimento":"2024-07-01"})");
     t.OcorrenciaOriginal.Tipo = TVuziTipoOcorrencia::toRemessaProtestar;
@@ -130,9 +133,11 @@ TEST_F(SicrediV2, ConsultaDoDiaEVersaoQueNaoEscolheOPar) {
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: TBoletoW_Sicredi_APIV2 Informar somente situação baixados. ");
     ws.Filtro.indicadorSituacao = TVuziIndicadorSituacaoBoleto::isbBaixado;
     ws.Filtro.dataMovimento.DataInicio = makeTimestamp(2024, 6, 30);
-    banco.answer({200, R"({"access_token":"tk","expires_in":300,"hasNext":true,"items":[)"
-                       R"({"nossoNumero":"1","valorLiquidado":10.5,"dataPagamento":"2024-06-30T10:11:12","tipoLiquidacao":"PIX"},)"
-                       R"({"nossoNumero":"2"}]})"});
+    banco.answer(
+        {200,
+         R"({"access_token":"tk","expires_in":300,"hasNext":true,"items":[)"
+         R"({"nossoNumero":"1","valorLiquidado":10.5,"dataPagamento":"2024-06-30T10:11:12","tipoLiquidacao":"PIX"},)"
+         R"({"nossoNumero":"2"}]})"});
     EXPECT_TRUE(b.Enviar());
     const auto p = banco.requests().back();
     EXPECT_EQ(p.path, "/sb/cobranca/boleto/v1/boletos/liquidados/dia");

@@ -10,7 +10,7 @@ namespace nfe {
 struct TCredencialTLS {
     X509* Certificado = nullptr;
     EVP_PKEY* Chave = nullptr;          // none for a public certificate
-    STACK_OF(X509)* Cadeia = nullptr;   // the authorities the PFX carried
+    STACK_OF(X509) * Cadeia = nullptr;  // the authorities the PFX carried
     TCredencialTLS() = default;
     TCredencialTLS(const TCredencialTLS&) = delete;
     TCredencialTLS& operator=(const TCredencialTLS&) = delete;
