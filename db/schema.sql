@@ -2371,6 +2371,7 @@ CREATE TABLE IMP_INFADPROD (
     NRO              INTEGER NOT NULL,
     CAMPO            VARCHAR(60),
     SITUACAO         CHAR(1),
+    TAG              VARCHAR(30),            -- the item column printed ("<vBCSTRet>" ...)
     CONSTRAINT PK_IMP_INFADPROD PRIMARY KEY (NRO)
 );
 
@@ -2677,7 +2678,7 @@ ALTER TABLE VENDAS_NFREF
     ADD DTEMISSAONF          DATE;
 ALTER TABLE VENDAS_PRODS
     ADD NROITEMPED_NFE       INTEGER,
-    ADD NROFICHA             INTEGER,
+    ADD NROFICHA             VARCHAR(36),    -- the import-content sheet (FCI), a GUID
     ADD QTDEAUX              NUMERIC(15,4),
     ADD BONIFIC              CHAR(1),
     ADD CODDESCONTO          INTEGER,
@@ -3228,6 +3229,50 @@ CREATE TABLE CLIENTES_DESCRICAOPRODS (
     DESCRICAO        VARCHAR(120),
     CONSTRAINT PK_CLIENTES_DESCRICAOPRODS PRIMARY KEY (CODCLIENTE, CODPRODUTO)
 );
+
+-- What the note's additional texts print: the medicine licence, the rural tax of a producer's note,
+-- the court order that excludes ICMS from the PIS/COFINS base, the customer's second phone, the
+-- salesperson's city and re-dispatch plate, the re-dispatch carrier, a confirmed manifest, the
+-- position of an order in its manifest, natures that return IPI.
+ALTER TABLE EMPRESAS
+    ADD LICENCA_MEDICAMENTO VARCHAR(30),
+    ADD PERCFUNRURAL     NUMERIC(15,4),
+    ADD NROPROCESSO      VARCHAR(30),
+    ADD DATAPROCESSO     DATE,
+    ADD EXIB_MENS_CREDSN CHAR(1);            -- "T": the Simples credit in each item's text
+ALTER TABLE CLIENTES
+    ADD FONE2            VARCHAR(20);
+ALTER TABLE VENDEDORES
+    ADD CODCIDADE        INTEGER,
+    ADD PLACAREDESPACHO  VARCHAR(10);
+ALTER TABLE VENDAS
+    ADD CODTRANSP_REDESP INTEGER,
+    ADD MANIFCONFIRMADO  CHAR(1);
+ALTER TABLE ROMANEIO_PED_DST
+    ADD LOCALIZACAO      VARCHAR(60);
+ALTER TABLE TIPOOPERACAO
+    ADD ENV_VALIPIDEVOL  CHAR(1);            -- "T": the IPI of the goods returned
+
+-- What the note's items carry: the serial numbers sold, a product's hazardous-goods identification,
+-- a product sold without a GTIN, the item's own note.
+CREATE TABLE VENDAS_SERIES (
+    NROVENDA         INTEGER NOT NULL,
+    NROITEM          INTEGER NOT NULL,
+    NROSERIE         VARCHAR(60) NOT NULL,
+    CONSTRAINT PK_VENDAS_SERIES PRIMARY KEY (NROVENDA, NROITEM, NROSERIE)
+);
+CREATE TABLE PROD_EMERGENCIA (
+    CODPRODUTO       INTEGER NOT NULL,
+    NROONU           INTEGER,                -- UN number
+    NROCLASSE        VARCHAR(10),            -- hazard class
+    NOME_APROP       VARCHAR(120),           -- proper shipping name
+    GRUPO_EMB        VARCHAR(10),            -- packing group
+    CONSTRAINT PK_PROD_EMERGENCIA PRIMARY KEY (CODPRODUTO)
+);
+ALTER TABLE PRODUTOS
+    ADD SEM_GTIN         CHAR(1);            -- "T": no GTIN on its invoices
+ALTER TABLE VENDAS_PRODS
+    ADD OBS_PRODUTO      VARCHAR(500);
 
 -- ===================================================================
 -- Visits and surveys of sellers and supervisors (the check-performance report)

@@ -93,6 +93,11 @@ private:
                 bool pContingOffline, platform::Timestamp emissao);
     void MontarItens(nfe::NotaFiscal& nota);
     void MontarPagamentoECobranca(nfe::NotaFiscal& nota);
+    void MontarObservacoes(nfe::NotaFiscal& nota);
+    // The current item's tax details the installation prints in its text; the UN identification
+    // of a hazardous product, empty when it has none.
+    std::string TextoInfAdProd(const std::string& pUFEmitente);
+    std::string TextoProdutoPerigoso(const std::string& pCodProduto);
     bool RecuperarNotasRejeitadas(const std::string& pURL);
     void Numerar(nfe::NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
                  platform::Timestamp emissao);
@@ -122,7 +127,9 @@ private:
     platform::db::DataSet* QryNFE;
     std::string qwTipoDoc = "E";
     bool qwConfigurado = false;
-    std::string qwNatOpItem;  // nature of the first item, the note's natOp
+    std::string qwNatOpItem;      // nature of the first item, the note's natOp
+    double qwIcmsComPis = 0;      // ICMS of the items that carry PIS, for the excluded-ICMS line
+    double qwDescontoMinimo = 0;  // discounts of the items billed at their minimum price
     struct TCFeEmitido;
     std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };

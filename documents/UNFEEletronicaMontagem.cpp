@@ -380,6 +380,8 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         tot.vPIS = v.Valor("VALPIS", 2);
         tot.vCOFINS = v.Valor("VALCOFINS", 2);
     }
+    tot.qBCMonoRet = v.Valor("QBCMONORET", 2);
+    tot.vICMSMonoRet = v.Valor("VICMSMONORET", 2);
     n.Total.retTrib.vRetPIS = v.Valor("RETPIS", 2);
     n.Total.retTrib.vRetCOFINS = v.Valor("RETCOFINS", 2);
     n.Total.retTrib.vRetCSLL = v.Valor("RETCSLL", 2);
@@ -459,28 +461,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         if (!QryAux.field("CNPJ").isNull()) leitor(QryAux.field("CNPJ").asString());
     QryAux.close();
 
-    // Additional information.
-    std::string fisco;
-    auto mais = [&](const std::string& s) { fisco += "\r\n" + s; };
-    if (v.Inteiro("CODVENDEDOR") >= 1 && qwDadosAux->ModuloDisponivel("DANFE - Vendedor nas Observações Adicionais"))
-        mais("Vendedor: " + std::to_string(v.Inteiro("CODVENDEDOR")) + " - " + v.Texto("VENDEDOR"));
-    if (!qwDadosAux->ModuloDisponivel("DANFE - Portador nas Observações Adicionais"))
-        mais(v.Texto("OBSADICIONAIS"));
-    else
-        mais("Portador: " + v.Texto("PORTADOR") + " - " + v.Texto("CONDPAGTO") + " " + v.Texto("OBSADICIONAIS"));
-    if (!nfce || v.Texto("DADOS_NFCE") == "T")
-        mais("Cliente Fantasia: " + std::to_string(v.Inteiro("CODCLIENTE")) + " - " + v.Texto("FANTASIA"));
-    fisco = platform::text::trim(fisco);
-    if (fisco.size() >= 2001)
-        throw platform::Exception("[AVISO] Observação adicional maior que 2000 caracteres permitidos na nota " +
-                                  std::to_string(v.Inteiro("NROVENDA")));
-    n.InfAdic.infAdFisco = fisco;
-    std::string cpl;
-    if (!v.Texto("OC").empty() && !nfce) cpl = platform::text::trim(cpl + "\r\n OC: " + v.Texto("OC"));
-    if (!v.Texto("COMPRADOR").empty()) cpl = platform::text::trim(cpl + "\r\n Comprador: " + v.Texto("COMPRADOR"));
-    const std::string pedidos = qwDadosAux->PedsFaturados(v.Inteiro("NROVENDA"), false);
-    if (!pedidos.empty() && !qwDadosAux->EmpresaSelecionada("PerfilSemNroPedido")) cpl += "\r\nNro Pedido: " + pedidos;
-    n.InfAdic.infCpl = platform::text::trim(cpl);
+    MontarObservacoes(nota);
 
     (void)DataSaida;
     (void)HoraSaida;
@@ -493,6 +474,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     const bool simples = n.Emit.CRT == TpcnCRT::crtSimplesNacional;
     n.Det.Clear();
     n.Total.ICMSTot.vII = Currency{};
+    qwIcmsComPis = 0;
 
     QryNFeItens.Close();
     QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
@@ -518,6 +500,21 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     const bool interno = qwDadosAux->ModuloDisponivel("Faturamentos - Exibir cód interno DANFE");
     const bool separar = qwDadosAux->ModuloDisponivel("Separar Produtos na NF");
     const bool unidadeOriginal = qwDadosAux->EmpresaSelecionada("PerfilUnidadeOriginal");
+    const bool serieNaDescricao = qwDadosAux->EmpresaSelecionada("PerfilSerieNaDescricao");
+    const bool seriesNoTexto = qwDadosAux->EmpresaSelecionada("PerfilSeriesInfAdProd");
+    const bool pedidoNoItem = qwDadosAux->EmpresaSelecionada("PerfilPedidoClienteItem");
+    const bool emergencia = qwDadosAux->ModuloDisponivel("Produtos - Emergência");
+    const bool precoMinimo = qwDadosAux->ModuloDisponivel("Produtos - Preço Mínimo") &&
+                             !qwDadosAux->ModuloDisponivel("Faturamentos - Não aplicar desconto de preço mínimo");
+    const bool quantidadeAux = qwDadosAux->ModuloDisponivel("Pedidos - Informar Quantidade Auxiliar");
+    const bool refFabricante = qwDadosAux->ModuloDisponivel("Faturamentos - Enviar Ref. Fabricante na NFE");
+    const bool fatorConversao = qwDadosAux->ModuloDisponivel("Conversão de Unidade - Fator de Conversão");
+    const bool creditoSN = v.Texto("EXIB_MENS_CREDSN") == "T";
+    qwDescontoMinimo = 0;
+    platform::db::Query series(DataBase, Transaction);
+    series.setSql("select NROSERIE from VENDAS_SERIES where NROVENDA = :NROVENDA and NROITEM = :NROITEM order by NROSERIE");
+    platform::db::Query barrasTrib(DataBase, Transaction);
+    barrasTrib.setSql("select CODBARRAS from PRODUTOS_UNCONV where CODPRODUTO = :CODPRODUTO and UN = :UN");
     platform::db::Query descricaoCliente(DataBase, Transaction);
     descricaoCliente.setSql("select DESCRICAO from CLIENTES_DESCRICAOPRODS where CODCLIENTE = :CODCLIENTE "
                             "and CODPRODUTO = :CODPRODUTO");
@@ -531,6 +528,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         numerar.set("NROITEM_DANFE", nItem).set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
         numerar.execute();
         if (nItem == 1) qwNatOpItem = it.Texto("NATOPERPROD");
+        if (it.Numero("PERCPIS") > 0) qwIcmsComPis += it.Numero("VALICMSPROD");
         p.cProd = interno && !it.Texto("CODINTERNO").empty() ? it.Texto("CODINTERNO") : it.Texto("CODPRODUTO");
         descricaoCliente.set("CODCLIENTE", v.Inteiro("CODCLIENTE")).set("CODPRODUTO", it.Inteiro("CODPRODUTO"));
         descricaoCliente.open();
@@ -539,14 +537,49 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                       ? descricaoCliente.field("DESCRICAO").asString()
                       : it.Texto("DESCRICAOPROD");
         descricaoCliente.close();
+        // The item's serial numbers: in the description or in the item text, as the installation prints them.
+        std::string nrosSerie;
+        if (serieNaDescricao || seriesNoTexto) {
+            series.set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
+            for (series.open(); !series.eof(); series.next())
+                if (!series.field("NROSERIE").isNull())
+                    nrosSerie += (nrosSerie.empty() ? "" : ", ") + series.field("NROSERIE").asString();
+            series.close();
+        }
+        if (serieNaDescricao && !nrosSerie.empty()) p.xProd += " L: " + nrosSerie;
+        std::string infAdProd;
+        if (emergencia) {
+            // Hazardous goods travel under their UN identification; the description goes to the item text.
+            const std::string perigo = TextoProdutoPerigoso(it.Texto("CODPRODUTO"));
+            if (!perigo.empty()) {
+                infAdProd = p.xProd;
+                p.xProd = perigo;
+            }
+        }
         p.uCom = p.uTrib = it.Texto("UNIDADEPROD");
         if (unidadeOriginal && !it.Texto("UN").empty()) p.uCom = it.Texto("UN");
+        p.nFCI = it.Texto("NROFICHA");
         p.NCM = it.Texto("COD_NCM").empty() ? "00000000" : quenzo::SomenteNumeros(it.Texto("COD_NCM"));
         p.CEST = quenzo::SomenteNumeros(it.Texto("CEST"));
         p.qCom = p.qTrib = it.Valor("QTDEPROD", 4);
-        p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECOPROD"));
-        p.vProd = it.Valor("TOTALPROD", 2);
+        // Sold below the minimum price: billed at the minimum, the difference as the item's discount.
+        if (precoMinimo && it.Numero("PRECO_S_DESC") > 0 && it.Numero("PRECOPROD") < it.Numero("PRECO_S_DESC")) {
+            p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECO_S_DESC"));
+            qwDescontoMinimo += it.Numero("VALDESCONTO");
+            p.vProd = Currency::fromDouble(quenzo::ArredondarABNT(
+                2, quenzo::ArredondarABNT(4, it.Numero("PRECO_S_DESC")) * quenzo::ArredondarABNT(6, it.Numero("QTDEPROD"))));
+        } else {
+            p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECOPROD"));
+            p.vProd = it.Valor("TOTALPROD", 2);
+        }
         p.vUnTrib = p.vUnCom;
+        const std::string unTrib = it.Texto("UN_TRIB");
+        if (!unTrib.empty()) {
+            p.uTrib = unTrib;
+            p.qTrib = it.Valor("QTDE_TRIB", 4);
+            p.vUnTrib = 0;
+            if (p.qTrib.toDouble() > 0) p.vUnTrib = quenzo::ArredondarABNT(10, p.vProd.toDouble() / p.qTrib.toDouble());
+        }
         p.IndTot = separar && it.Texto("BASEPRODS") == "F" ? TpcnIndicadorTotal::itNaoSomaTotalNFe
                                                             : TpcnIndicadorTotal::itSomaTotalNFe;
         const double desconto = quenzo::ArredondarABNT(2, v.Numero("PERCDESCONTO") * it.Numero("TOTALPROD") / 100.0);
@@ -555,10 +588,25 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         p.vFrete = it.Valor("VALORFRETE", 2);
         p.vSeg = it.Valor("VALORSEGURO", 2);
         p.cEAN = p.cEANTrib = "SEM GTIN";
-        const std::string gtin = it.Texto("CODBARRAS_PROD");
-        if (qwDadosAux->ModuloDisponivel("Faturamentos - Enviar Ref. Fabricante na NFE") &&
-            (gtin.size() == 8 || gtin.size() == 12 || gtin.size() == 13 || gtin.size() == 14))
-            p.cEAN = p.cEANTrib = gtin;
+        if (refFabricante && it.Texto("SEM_GTIN") != "T") {
+            // The bar code of the unit sold; the taxable unit's own when it is another unit.
+            const std::string fator = fatorConversao ? it.Texto("CODBARRAS_FATOR") : std::string();
+            p.cEAN = !fator.empty() ? fator : it.Texto("CODBARRAS_PROD");
+            p.cEANTrib = p.cEAN;
+            if (!unTrib.empty() && unTrib != it.Texto("UNIDADEPROD") && fatorConversao) {
+                barrasTrib.set("CODPRODUTO", it.Inteiro("CODPRODUTO")).set("UN", unTrib);
+                barrasTrib.open();
+                p.cEANTrib = barrasTrib.eof() || barrasTrib.field("CODBARRAS").isNull()
+                                 ? std::string()
+                                 : barrasTrib.field("CODBARRAS").asString();
+                barrasTrib.close();
+            }
+            auto gtin = [](const std::string& c) {
+                return c.size() == 8 || c.size() == 12 || c.size() == 13 || c.size() == 14 ? c : std::string("SEM GTIN");
+            };
+            p.cEAN = gtin(p.cEAN);
+            p.cEANTrib = gtin(p.cEANTrib);
+        }
         // Fuel.
         if (!it.Texto("CODANP").empty()) {
             TComb& comb = p.comb;
@@ -648,6 +696,11 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                 throw platform::Exception("Empresa do Simples nacional com situação tributária " + c + " item " +
                                           std::to_string(it.Inteiro("NROITEM")));
             icms.CST = StrToCSTIcms(ok, cst);
+            // Fuel whose ST was withheld before: the ST-transfer form of 41 and 60 on an NF-e.
+            if (ok && !nfce && !it.Texto("CODANP").empty()) {
+                if (cst == "41") icms.CST = TpcnCSTIcms::cstRep41;
+                else if (cst == "60") icms.CST = TpcnCSTIcms::cstRep60;
+            }
         } else if (cst.size() == 3) {
             if (!simples)
                 throw platform::Exception("Empresa fora do Simples nacional com CSOSN " + c + " item " +
@@ -672,6 +725,13 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         }
         icms.pCredSN = it.Valor("PERCCREDSN", 4);
         icms.vCredICMSSN = it.Valor("VALICMSCREDSN", 2);
+        // ST withheld earlier in the chain; the destination state's share is not computed here.
+        icms.vBCSTRet = it.Valor("BASESTRET", 2);
+        icms.vICMSSTRet = it.Valor("VALICMSSTRET", 2);
+        icms.pST = it.Valor("PERCST_RET", 4);
+        icms.vICMSSubstituto = it.Valor("VALICMSSUBSTITUTO", 2);
+        icms.vBCSTDest = Currency{};
+        icms.vICMSSTDest = Currency{};
 
         // IPI (NF-e only), PIS and COFINS.
         if (!nfce) {
@@ -695,13 +755,36 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             Codigo(det.Imposto.COFINS.CST, StrToCstCofins, "07");
         }
         if (it.Numero("VALIMPOSTO_APROX") > 0) det.Imposto.vTotTrib = it.Valor("VALIMPOSTO_APROX", 2);
-        det.infAdProd = platform::text::trim(it.Texto("DESC_ADIC"));
+        // Item text: what the description gave way to, the serial numbers or the order's extra text,
+        // the tax details, the Simples credit, the import-content sheet, the customer's order.
+        if (!seriesNoTexto) {
+            if (!quantidadeAux) infAdProd += " " + it.Texto("DESC_ADIC");
+            else
+                infAdProd += " [*DT_PRD*]Qtde_Aux=" +
+                             platform::formatFloat("0.##########", quenzo::ArredondarABNT(2, it.Numero("QTDEAUX")));
+        } else {
+            infAdProd += nrosSerie;
+            if (!it.Texto("DESC_ADIC").empty()) infAdProd += "\r\n" + it.Texto("DESC_ADIC");
+            if (!it.Texto("OBS_PRODUTO").empty()) infAdProd += "\r\n" + it.Texto("OBS_PRODUTO");
+        }
+        infAdProd += TextoInfAdProd(v.Texto("UFEMITENTE"));
+        if (creditoSN && it.Numero("PERCCREDSN") > 0)
+            infAdProd += "\r\nCREDITO SN: " + platform::formatFloat("0.########%", it.Numero("PERCCREDSN")) + " - " +
+                         platform::formatFloat("R$ #,##0.00", it.Numero("VALICMSCREDSN"));
+        if (!it.Texto("NROFICHA").empty())
+            infAdProd += "\r\nFCI Nº. " + it.Texto("NROFICHA") + ", Resolucao do Senado Federal 13/2012.";
+        if (pedidoNoItem) {
+            if (!it.Texto("OC_CLIENTE").empty()) infAdProd += " OC:" + it.Texto("OC_CLIENTE");
+            if (!it.Texto("NROPED_CLIENTE").empty()) infAdProd += " " + it.Texto("NROPED_CLIENTE");
+        }
+        det.infAdProd = platform::text::trim(infAdProd);
         if (!it.Texto("NROPED_NFE").empty() && !nfce) p.xPed = it.Texto("NROPED_NFE");
     }
     QryNFeItens.Close();
     if (n.Det.Count() > 0 && !v.Texto("OBS").empty())
         n.Det[n.Det.Count() - 1].infAdProd = platform::text::trim(n.Det[n.Det.Count() - 1].infAdProd + "\r" + v.Texto("OBS"));
     if (v.Numero("VALOR_IMPOSTO_APROX") > 0) n.Total.ICMSTot.vTotTrib = v.Valor("VALOR_IMPOSTO_APROX", 2);
+    n.Total.ICMSTot.vDesc += Currency::fromDouble(quenzo::ArredondarABNT(2, qwDescontoMinimo));
 }
 
 void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {

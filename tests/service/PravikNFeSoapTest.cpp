@@ -698,3 +698,168 @@ TEST_F(NFeSoap, OpcoesDaInstalacaoNosItens) {
         ++venda, ++pedido;
     }
 }
+
+// The note's texts for the tax authority and the taxpayer, from the installation's options and
+// profiles, the sale, its order and manifest; the observation fields; a fiscal text over 2000
+// characters stops the issue before the sale is numbered.
+TEST_F(NFeSoap, TextosAdicionaisDaNota) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilObsFone2', 1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilObsCodigoCliente', 1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilObsPortadorCpl', 1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilAbatimentoParcela', 1);"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('DANFE - Vendedor nas Observações Adicionais');"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('DANFE - Portador nas Observações Adicionais');"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Lotes de Carga');"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('DANFE - Descontos nos Dados Adicionais');"
+        "UPDATE EMPRESAS SET LICENCA_MEDICAMENTO = 'LIC-123', ABAT_ICMS_PISCOFINS = 'T', NROPROCESSO = '5001234-56', "
+        "DATAPROCESSO = '2023-06-01' WHERE CODEMPRESA = 1;"
+        "UPDATE CLIENTES SET FONE2 = '11 98888-7777' WHERE CODCLIENTE = 10;"
+        "INSERT INTO CPAGTO (CODCPAGTO, DESCRICAO) VALUES (1, '30 DIAS');"
+        "INSERT INTO TRANSPORTADORAS (CODTRANSP, NOME) VALUES (7, 'TRANSP REDESPACHO');"
+        // the remittance note of the manifest the sale was sold against
+        "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.904', 'REMESSA PARA VENDA FORA');"
+        "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODNATOPER, SITUACAO, NRODOCUMENTO, DATAEMISSAONF) "
+        "VALUES (900, 1, '5.904', 'I', 3001, '2024-03-01');"
+        "UPDATE VENDAS SET NROMANIFESTO = 3001, CODCPAGTO = 1, CODTRANSP_REDESP = 7, OBSADICIONAIS = 'ENTREGAR CEDO', "
+        "OC = 'OC-991', COMPRADOR = 'JOAO', VALDESCONTO = 5, VALFCP = 2 WHERE NROVENDA = 500;"
+        "UPDATE VENDAS_PRODS SET VALDESCONTO = 5, PERCCREDSN = 2.5, VALICMSCREDSN = 2.5, BASEFCP = 100, PERCFCP = 2, "
+        "VALFCP = 2, PERCPIS = 1.65 WHERE NROVENDA = 500;"
+        "UPDATE CONTASRECEBER SET VALDESCONTOABAT = 1.5 WHERE NROVENDA = 500;"
+        "UPDATE PEDIDOS SET NROLOTECARGA = 77 WHERE NROPEDIDO = 100;"
+        "INSERT INTO ROMANEIO_DST (NROROMANEIO) VALUES (5);"
+        "INSERT INTO ROMANEIO_PED_DST (NROROMANEIO, NROPEDIDO, LOCALIZACAO) VALUES (5, 100, 'DOCA 3');"
+        "INSERT INTO PEDIDOS_INDENIZ (NROINDENIZ, NROPEDIDO) VALUES (1, 100);"
+        "INSERT INTO PEDIDOS_INDENIZ_PRODS (NROINDENIZ, CODPRODUTO, QTDE, PRECO) VALUES (1, 1, 2, 1.5);"
+        "INSERT INTO VENDAS_OBSNFE (NROOBS, NROVENDA, TIPO, CAMPO, TEXTO) VALUES (1, 500, 'C', 'Pedido', 'P-100');"
+        "INSERT INTO VENDAS_OBSNFE (NROOBS, NROVENDA, TIPO, CAMPO, TEXTO) VALUES (2, 500, 'F', 'Processo', '123');");
+
+    // Over 2000 characters: refused before numbering, nothing sent.
+    platform::db::executeScript(*observador, "UPDATE VENDAS SET OBSADICIONAIS = '" + std::string(1990, 'X') +
+                                                 "' WHERE NROVENDA = 500;");
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"),
+              "[AVISO] Observação adicional maior que 2000 caracteres permitidos na nota 500");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+    EXPECT_EQ(Lotes(), 0);
+
+    platform::db::executeScript(*observador, "UPDATE VENDAS SET OBSADICIONAIS = 'ENTREGAR CEDO' WHERE NROVENDA = 500;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    // Line breaks travel as ";", accents are dropped by the writer.
+    EXPECT_EQ(Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>"),
+              "Vendedor: 1 - Vendedor Um;;Nota Fiscal ref. a nota fiscal eletronica de remessa nro 3001 de 01/03/2024;"
+              "Portador: BOLETO BANCARIO - 30 DIAS ENTREGAR CEDO Lote de Carga: 77;Nro do Romaneio: 5;"
+              "Cliente Fantasia: 10 - CLIENTE;Fone 2: 11 98888-7777;Trib aprox R$: 0,00 Federal Fonte: IBPT;"
+              "Nro Licenca LIC-123;PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ 2,50; CORRESPONDENTE A "
+              "ALIQUOTA DE 2,5% NOS TERMOS DO ART. 23 LC 123;Localizacao: DOCA 3;Desconto Comercial: 2,00;"
+              "Desconto Indenizacao: 3,00;(FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as "
+              "Desigualdades Sociais (FECP) - 2,00 Base R$ 100,00 Perc.(2%)");
+    EXPECT_EQ(Campo(xml, "<infCpl>([^<]*)</infCpl>"),
+              "CODIGO CLIENTE: 10; REDESPACHO: TRANSP REDESPACHO; OC: OC-991; Comprador: JOAO;Nro Pedido: 100;"
+              "Portador BOLETO BANCARIO;[*ATAK*][*PARC*][*DET NPARC=&quot;001&quot;*]&quot;Valor_abatimento=1,50&quot;"
+              "[*#DET*][*#PARC*][*#ATAK*];Exclusao do ICMS na Base de Calculo do PIS e COFINS. Valor Excluido: R$ 18,00 "
+              "conforme Processo/Mand. Seg Nro 5001234-56 de 01/06/2023");
+    EXPECT_NE(xml.find("<obsCont xCampo=\"Pedido\"><xTexto>P-100</xTexto></obsCont>"
+                       "<obsFisco xCampo=\"Processo\"><xTexto>123</xTexto></obsFisco>"),
+              std::string::npos)
+        << xml;
+}
+
+// The item options and profiles of the installation, each case on a sale of its own ("{V}" is its
+// number) with its switches undone after it: GTIN and taxable unit by conversion factor, the
+// customer's order in the item text, minimum price, import-content sheet and Simples credit texts,
+// serial numbers, auxiliary quantity, hazardous goods, fuel whose ST was withheld before.
+TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
+    platform::db::executeScript(*observador, "INSERT INTO CONFIG (NROEMPRESA, IMP_INFADPROD) VALUES (1, 'F');");
+    auto modulo = [](const std::string& m) { return "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + m + "');"; };
+    auto perfil = [](const std::string& p) {
+        return "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('" + p + "', 1);";
+    };
+    const std::string desfazer =
+        "DELETE FROM MODULOS_INSTALACAO WHERE MODULO <> 'Banco de dados - Documentos';DELETE FROM PERFIS_INSTALACAO;"
+        "UPDATE CONFIG SET IMP_INFADPROD = 'F';";
+    const struct {
+        std::string sql;
+        std::vector<std::string> trechos, ausentes;
+    } casos[] = {
+        {modulo("Faturamentos - Enviar Ref. Fabricante na NFE") + modulo("Conversão de Unidade - Fator de Conversão") +
+             "UPDATE PRODUTOS SET CODBARRASFAB = '789123' WHERE CODPRODUTO = 1;"
+             "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1, 'PC', 1, '7891000315507');"
+             "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1, 'KG', 0.2, '17891000315504');"
+             "UPDATE VENDAS_PRODS SET UN_TRIB = 'KG', QTDE_TRIB = 50 WHERE NROVENDA = {V};",
+         {"<cEAN>7891000315507</cEAN>", "<cEANTrib>17891000315504</cEANTrib><uTrib>KG</uTrib><qTrib>50.0000</qTrib>"
+                                        "<vUnTrib>2.0000000000</vUnTrib>"},
+         {}},
+        {modulo("Faturamentos - Enviar Ref. Fabricante na NFE") + "UPDATE PRODUTOS SET CODBARRASFAB = '789123' WHERE CODPRODUTO = 1;",
+         {"<cEAN>SEM GTIN</cEAN>", "<cEANTrib>SEM GTIN</cEANTrib><uTrib>PC</uTrib>"},
+         {}},
+        {perfil("PerfilPedidoClienteItem") +
+             "UPDATE VENDAS SET OC = 'OC-1', COMPRADOR = 'ANA' WHERE NROVENDA = {V};"
+             "UPDATE VENDAS_PRODS SET OC_CLIENTE = 'OC-77', NROPED_CLIENTE = 'PED-5' WHERE NROVENDA = {V};",
+         {"<infAdProd>OC:OC-77 PED-5</infAdProd>"},
+         {"OC: OC-1", "Comprador"}},
+        {modulo("Produtos - Preço Mínimo") +
+             "UPDATE VENDAS_PRODS SET PRECO = 9, PRECO_S_DESC = 10, VALTOTAL = 90, VALDESCONTO = 10 WHERE NROVENDA = {V};",
+         {"<vUnCom>10.0000000000</vUnCom><vProd>100.00</vProd>", "<vDesc>10.00</vDesc><indTot>1</indTot>",
+          "<vDesc>10.00</vDesc><vII>"},
+         {}},
+        {"UPDATE EMPRESAS SET EXIB_MENS_CREDSN = 'T' WHERE CODEMPRESA = 1;"
+         "UPDATE CONFIG SET IMP_INFADPROD = 'T';"
+         "INSERT INTO IMP_INFADPROD (NRO, CAMPO, SITUACAO, TAG) VALUES (1, 'Base FCP', 'T', '<vBCFCP>');"
+         "INSERT INTO IMP_INFADPROD (NRO, CAMPO, SITUACAO, TAG) VALUES (2, 'Valor FCP', 'T', '<vFCP>');"
+         "UPDATE VENDAS_PRODS SET PERCCREDSN = 1.25, VALICMSCREDSN = 1.25, BASEFCP = 100, VALFCP = 2, "
+         "NROFICHA = 'B01F70AF-10BF-4B1F-848C-65FF57F616FE' WHERE NROVENDA = {V};",
+         {"<nFCI>B01F70AF-10BF-4B1F-848C-65FF57F616FE</nFCI>",
+          "<infAdProd>Base FCP:100,00 Valor FCP:2,00 ;CREDITO SN: 1,25% - R$ 1,25;FCI N . "
+          "B01F70AF-10BF-4B1F-848C-65FF57F616FE, Resolucao do Senado Federal 13/2012.</infAdProd>"},
+         {}},
+        {perfil("PerfilSerieNaDescricao") +
+             "INSERT INTO VENDAS_SERIES (NROVENDA, NROITEM, NROSERIE) VALUES ({V}, 1, 'SN-02');"
+             "INSERT INTO VENDAS_SERIES (NROVENDA, NROITEM, NROSERIE) VALUES ({V}, 1, 'SN-01');",
+         {"<xProd>ARROZ BRANCO TIPO 1 5KG L: SN-01, SN-02</xProd>"},
+         {"<infAdProd>"}},
+        {perfil("PerfilSeriesInfAdProd") +
+             "INSERT INTO VENDAS_SERIES (NROVENDA, NROITEM, NROSERIE) VALUES ({V}, 1, 'SN-01');"
+             "UPDATE VENDAS_PRODS SET DESC_ADIC = 'COR AZUL', OBS_PRODUTO = 'GARANTIA 1 ANO' WHERE NROVENDA = {V};",
+         {"<xProd>ARROZ BRANCO TIPO 1 5KG</xProd>", "<infAdProd>SN-01;COR AZUL;GARANTIA 1 ANO</infAdProd>"},
+         {}},
+        {modulo("Pedidos - Informar Quantidade Auxiliar") +
+             "UPDATE VENDAS_PRODS SET QTDEAUX = 2.5, DESC_ADIC = 'NAO IMPRESSO' WHERE NROVENDA = {V};",
+         {"<infAdProd>[*DT_PRD*]Qtde_Aux=2,5</infAdProd>"},
+         {}},
+        {modulo("Produtos - Emergência") +
+             "INSERT INTO PROD_EMERGENCIA (CODPRODUTO, NROONU, NROCLASSE, NOME_APROP, GRUPO_EMB) "
+             "VALUES (1, 1203, '3', 'GASOLINA', 'II');",
+         {"<xProd>ONU: 1203, GASOLINA, 3, II</xProd>", "<infAdProd>ARROZ BRANCO TIPO 1 5KG</infAdProd>"},
+         {}},
+        {"UPDATE VENDAS_PRODS SET SITTRIB = '060', CODANP = '320102001', DESCANP = 'GASOLINA C COMUM', UFCONS = 'SP', "
+         "BASEICMS = 0, PERCICMS = 0, VALICMS = 0, BASESTRET = 100, VALICMSSTRET = 12, PERCST_RET = 12, "
+         "VALICMSSUBSTITUTO = 5 WHERE NROVENDA = {V};",
+         {"<ICMSST><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>12.0000</pST>"
+          "<vICMSSubstituto>5.00</vICMSSubstituto><vICMSSTRet>12.00</vICMSSTRet><vBCSTDest>0.00</vBCSTDest>"
+          "<vICMSSTDest>0.00</vICMSSTDest></ICMSST>"},
+         {}},
+        {"UPDATE VENDAS_PRODS SET SITTRIB = '041', CODANP = '320102001', DESCANP = 'GASOLINA C COMUM', UFCONS = 'SP', "
+         "BASEICMS = 0, PERCICMS = 0, VALICMS = 0, BASESTRET = 80, VALICMSSTRET = 9.6 WHERE NROVENDA = {V};",
+         {"<ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>80.00</vBCSTRet>"},
+         {}},
+    };
+    int venda = 800, pedido = 400;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const std::string v = std::to_string(venda);
+        platform::db::executeScript(*observador, Venda(venda, pedido, "E", 1) +
+                                                     std::regex_replace(c.sql, std::regex("\\{V\\}"), v));
+        ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
+        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+        for (const auto& t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << t << "\n" << xml;
+        for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
+        platform::db::executeScript(*observador, desfazer + "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;"
+                                                            "UPDATE PRODUTOS SET CODBARRASFAB = null;");
+        ++venda, ++pedido;
+    }
+}
