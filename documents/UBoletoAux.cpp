@@ -818,6 +818,7 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 std::string base = nosso;
                 if (!novo && nroBanco == 1 && base.size() > 10) base = base.substr(base.size() - 10);
                 if (!novo && nroBanco == 756 && !base.empty()) base.pop_back();
+                if (!novo && ((nroBanco == 33 && base.size() > 12) || (nroBanco == 341 && base.size() > 8))) base.pop_back();
                 RegistrarOnline(*titulo, nroBanco, nroLancto, base);
             }
             if (pGerarPDF || pGerarJPG) {

@@ -45,6 +45,43 @@ std::string EspecieAPI(boleto::TEspecieDocumento e) {
     }
 }
 
+// Itaú's and Santander's services take the kind by its letters; a kind they do not list goes empty
+// and becomes their "other" kind.
+std::string EspecieSigla(boleto::TEspecieDocumento e, std::int32_t pBanco) {
+    using E = boleto::TEspecieDocumento;
+    switch (e) {
+        case E::edDuplicataMercantil:
+        case E::edDuplicataMercantialIndicacao: return "DM";
+        case E::edDuplicataServico:
+        case E::edDuplicataServicoIndicacao: return pBanco == 33 ? "NS" : "DS";
+        case E::edNotaPromissoria:
+        case E::edNotaPromissoriaRural: return "NP";
+        case E::edRecibo: return "REC";
+        case E::edLetraCambio: return pBanco == 341 ? "LC" : "";
+        case E::edNotaDebito: return pBanco == 341 ? "ND" : "";
+        case E::edNotaSeguro: return pBanco == 341 ? "NS" : "";
+        default: return {};
+    }
+}
+
+// The engine's bank kind and service version of the accounts that register online.
+struct TServicoBanco {
+    reg::TVuziTipoCobranca Tipo = reg::TVuziTipoCobranca::cobNenhum;
+    const char* Versao = nullptr;
+};
+TServicoBanco ServicoDoBanco(std::int32_t pBanco) {
+    using enum reg::TVuziTipoCobranca;
+    switch (pBanco) {
+        case 1: return {cobBancoDoBrasilAPI, nullptr};
+        case 33: return {cobSantander, "V1"};  // the REST service
+        case 77: return {cobBancoInter, nullptr};
+        case 341: return {cobItau, "V2"};  // the cash-management API
+        case 748: return {cobSicred, "V2"};
+        case 756: return {cobBancoob, nullptr};
+        default: return {};
+    }
+}
+
 reg::TVuziTipoOcorrencia OcorrenciaAPI(const std::string& codigo) {
     using T = reg::TVuziTipoOcorrencia;
     if (codigo == "9001") return T::toRemessaBaixar;
@@ -158,10 +195,8 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     reg::TVuziTitulo& titulo = b->CriarTituloNaLista();
 
     const std::int32_t banco = std::stoi(ATitulo.Cedente.ContaBancaria.Banco.Codigo());
-    b->Banco().SetTipoCobranca(banco == 1     ? reg::TVuziTipoCobranca::cobBancoDoBrasilAPI
-                               : banco == 748 ? reg::TVuziTipoCobranca::cobSicred
-                               : banco == 756 ? reg::TVuziTipoCobranca::cobBancoob
-                                              : reg::TVuziTipoCobranca::cobNenhum);
+    const TServicoBanco servico = ServicoDoBanco(banco);
+    b->Banco().SetTipoCobranca(servico.Tipo);
     b->Banco().SetLocalPagamento(ATitulo.LocalPagamento);
 
     b->Configuracoes().Arquivos.PathGravarRegistro.clear();
@@ -179,7 +214,7 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     ws.Operacao = oc == "9001"                                     ? reg::TOperacao::tpBaixa
                   : oc == "9002" || oc == "9003" || oc == "9004" ? reg::TOperacao::tpAltera
                                                                    : reg::TOperacao::tpInclui;
-    if (banco == 748) ws.VersaoDF = "V2";
+    if (servico.Versao != nullptr) ws.VersaoDF = servico.Versao;
     ws.Enderecos = pEnderecos.Enderecos;
     ws.ArquivoCAs = pEnderecos.ArquivoCAs;
     ws.ArquivoCRT = pInfo.ARQUIVO_CRT;
@@ -191,7 +226,8 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     c.AgenciaDigito = sc.ContaBancaria.DigitoAgencia;
     c.SetConta(sc.ContaBancaria.NumeroConta);
     c.ContaDigito = sc.ContaBancaria.DigitoConta;
-    c.DigitoVerificadorAgenciaConta = "0";
+    // Itaú's account digit is the one of agency and account together, which its service asks for.
+    c.DigitoVerificadorAgenciaConta = banco == 341 ? sc.ContaBancaria.DigitoConta : "0";
     c.Convenio = pInfo.CONVENIO;
     c.Modalidade = reg::ZeroFill(pInfo.VARIACAO_CARTEIRA, 3);
     c.TipoDocumento = 1;
@@ -226,6 +262,12 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     c.CedenteWS.IndicadorPix = AIndicadorPix;
 
     PreencherTituloAPI(titulo, ATitulo, pNossoNumero, pInfo.CODMORA);
+    if (banco == 33 || banco == 341) titulo.EspecieDoc = EspecieSigla(ATitulo.EspecieDocumento, banco);
+    // Itaú's service takes each instruction as a code of its own: a slip without one sends none.
+    if (banco == 341) {
+        if (ATitulo.Instrucao1 == 0) titulo.Instrucao1.clear();
+        if (ATitulo.Instrucao2 == 0) titulo.Instrucao2.clear();
+    }
     return b;
 }
 
@@ -325,9 +367,7 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
     Query q(pBanco, pTransacao);
     reg::TVuziTitulo& titulo = ABoleto.ListadeBoletos()[0];
     const std::int32_t inst = CodigoInstrucao(titulo.OcorrenciaOriginal.Tipo);
-    const std::int32_t nroBanco = ABoleto.Banco().TipoCobranca() == reg::TVuziTipoCobranca::cobSicred   ? 748
-                                  : ABoleto.Banco().TipoCobranca() == reg::TVuziTipoCobranca::cobBancoob ? 756
-                                                                                                         : 1;
+    const std::int32_t nroBanco = ABoleto.Banco().Numero();
 
     // Registered once: a successful attempt leaves its log row with the file "ONLINE", and a later
     // call takes the stored answer instead of sending again.

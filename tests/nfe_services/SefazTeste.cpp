@@ -67,6 +67,12 @@ std::string Cabecalho(const std::string& cabecalhos, const std::string& nome) {
 
 }  // namespace
 
+std::string TSefazTeste::Requisicao::cabecalho(const std::string& nome) const {
+    std::string baixo = nome;
+    std::transform(baixo.begin(), baixo.end(), baixo.begin(), [](unsigned char c) { return std::tolower(c); });
+    return Cabecalho(cabecalhos, baixo);
+}
+
 TSefazTeste::TSefazTeste(const TCertificadosTeste& c) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     ctx_ = ctx;
@@ -164,6 +170,7 @@ void TSefazTeste::Atender(int cliente) {
         req.contentType = Cabecalho(cab, "content-type");
         req.soapAction = Cabecalho(cab, "soapaction");
         req.autorizacao = Cabecalho(cab, "authorization");
+        req.cabecalhos = cab;
         req.corpo = dados.substr(fimCabecalho + 4, tamanho);
         Tratador t;
         {

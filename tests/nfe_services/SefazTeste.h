@@ -37,6 +37,9 @@ class TSefazTeste {
 public:
     struct Requisicao {
         std::string metodo, caminho, contentType, soapAction, corpo, certificadoCliente, autorizacao;
+        std::string cabecalhos;  // the request's header lines as received
+        // A header's value by its name in any letter case; empty when absent.
+        std::string cabecalho(const std::string& nome) const;
     };
     struct Resposta {
         int status = 200;

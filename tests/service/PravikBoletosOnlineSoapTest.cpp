@@ -1,4 +1,4 @@
-// Boletos registered online through erp-host: the three banks' collection APIs played by one
+// Boletos registered online through erp-host: the banks' collection APIs played by one
 // stand-in over HTTPS that requires the account's client certificate (a test authority made by
 // openssl), their token and registration bodies, refusals, server errors and a bank that does not
 // answer in time.
@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 using Resposta = nfetest::TSefazTeste::Resposta;
 using Requisicao = nfetest::TSefazTeste::Requisicao;
 
-// Accounts 1 (Banco do Brasil), 2 (Sicoob) and 3 (Sicredi) register online in production; receivable
-// 10, 20 and 30 are theirs, due on 2030-12-31. 11 is Banco do Brasil's too, 40 is due in the past,
-// 12 is paid.
+// Accounts 1 (Banco do Brasil), 2 (Sicoob), 3 (Sicredi), 4 (Itaú), 5 (Santander) and 6 (Inter)
+// register online in production; receivables 10, 20, 30, 50, 60 and 70 are theirs, due on
+// 2030-12-31. 11 is Banco do Brasil's too, 40 is due in the past, 12 is paid.
 constexpr const char* kCadastros =
     "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Boletos - Emissão Online');"
     "INSERT INTO CIDADES (CODCIDADE, NOME, CIDADE, UF) VALUES (7, 'Curitiba', 'Curitiba', 'PR');"
@@ -40,6 +40,17 @@ constexpr const char* kCadastros =
     " POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, CLIENT_USER, SCOPE, TIPO_AMBIENTE)"
     " VALUES (3, 748, 1, '1', '0101', '12', '12345', '1', 400, 1, 'associado', 'senha-api', 'chave-api', 'cobranca', 'P');"
     "UPDATE BANCOS SET NROCONTA = '12345', DIGNROCONTA = '1' WHERE CODBANCO = 3;"
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+    " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE)"
+    " VALUES (4, 341, 1, '109', '1500', '0', '05555', '1', '05555', '77', 400, 1, 'itau-id', 'itau-segredo', 'P');"
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+    " CODCEDENTE, CONVENIO, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, CLIENT_USER,"
+    " CODMORA, TIPO_AMBIENTE) VALUES (5, 33, 1, '101', '3567', '0', '13000011', '1', '1234567', '1234567', '77', 240,"
+    " 1, 'santander-id', 'santander-segredo', 'ws-1', 2, 'P');"
+    "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, NROCONTA, DIGNROCONTA, CODCEDENTE,"
+    " PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, SCOPE, TIPO_AMBIENTE)"
+    " VALUES (6, 77, 1, '112', '0001', '1234567', '8', '1234567', '1', 400, 1, 'inter-id', 'inter-segredo',"
+    " 'boleto-cobranca.write', 'P');"
     "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'BOLETO BANCARIO');"
     "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, PESSOA, ENDERECO, NUMERO, CEP, CODCIDADE, CODBAIRRO)"
     " VALUES (100, 'Comercio Ltda', '11.222.333/0001-81', 'J', 'Rua A', '10', '80010-000', 7, 3);"
@@ -53,6 +64,12 @@ constexpr const char* kCadastros =
     " DATAEMISSAO, DATAVENCTO) VALUES (20, 2345, 1, 'A', 2, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
     "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
     " DATAEMISSAO, DATAVENCTO) VALUES (30, 3456, 1, 'A', 3, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (50, 5678, 1, 'A', 4, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (60, 6789, 1, 'A', 5, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
+    "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
+    " DATAEMISSAO, DATAVENCTO) VALUES (70, 7890, 1, 'A', 6, 1, 100, 150.50, '2026-12-01', '2030-12-31');"
     "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE, VALOR,"
     " DATAEMISSAO, DATAVENCTO) VALUES (40, 4567, 1, 'A', 1, 1, 100, 150.50, '2026-12-01', '2020-01-02');";
 
@@ -91,6 +108,19 @@ const Banco kBancos[] = {
      R"("74898313800000150501121100129301011212345101","cooperativa":"0101","posto":"12","nossoNumero":"261000012"})",
      "261000012", "74898313800000150501121100129301011212345101",
      "74891.12115 00129.301016 12123.451010 8 31380000015050", "00020101021226SICREDI", 748},
+    {"Itaú", 50, "/itau", "/itau/cash_management/v2/boletos",
+     R"({"dado_boleto":{"codigo_carteira":"109","valor_total_titulo":"00000000000015050",)"
+     R"("dados_individuais_boleto":[{"numero_nosso_numero":"00000077","data_vencimento":"2030-12-31",)"
+     R"("codigo_barras":"34197313800000150501090000007731500055551000",)"
+     R"("numero_linha_digitavel":"34191090080000773150800555510007731380000015050"}]}})",
+     "00000077", "34197313800000150501090000007731500055551000",
+     "34191.09008 00007.731508 00555.510007 7 31380000015050", "", 341},
+    {"Santander", 60, "/santander", "/santander/collection_bill_management/v2/workspaces/ws-1/bank_slips",
+     R"({"bankNumber":"000000000077","barCode":"03397313800000150509123456700000000007790101",)"
+     R"("digitableLine":"03399123475670000000500077901015731380000015050","dueDate":"2030-12-31",)"
+     R"("nominalValue":"150.50","qrCodePix":"00020101021226SANTANDER","txId":"SANTANDER000000000077"})",
+     "000000000077", "03397313800000150509123456700000000007790101",
+     "03399.12347 56700.000005 00077.901015 7 31380000015050", "00020101021226SANTANDER", 33},
 };
 
 class PravikBoletosOnline : public pravikteste::PravikSoap {
@@ -111,6 +141,10 @@ protected:
                                             << "Sicoob.API.Producao=" << base << "/sicoob\n"
                                             << "Sicoob.OAuth=" << base << "/sicoobauth\n"
                                             << "Sicredi.API=" << base << "/sicredi\n"
+                                            << "Itau.API=" << base << "/itau\n"
+                                            << "Itau.Token=" << base << "/itautoken\n"
+                                            << "Santander.API=" << base << "/santander\n"
+                                            << "Inter.API=" << base << "/inter\n"
                                             << "[TLS]\nArquivoCAs=" << certificados.AC() << "\n";
         banco.Tratar([this](const Requisicao& r) { return Responder(r); });
     }
@@ -191,6 +225,84 @@ TEST_F(PravikBoletosOnline, EachBankRegistersOnceAndTheSlipCarriesItsAnswer) {
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto), "1");
     }
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// What the receivable and its account hold reaches Itaú's and Santander's services in their own
+// fields: the beneficiary's id with the account digit, the bank's kind of document, the nosso número
+// in the bank's size.
+TEST_F(PravikBoletosOnline, ItauAndSantanderReceiveTheReceivableInTheirFields) {
+    ASSERT_EQ(unico(boleto(50)).value("CodBarras", ""), kBancos[3].codigo);
+    const auto itau = registrosRecebidos().back();
+    EXPECT_EQ(itau.cabecalho("x-itau-apikey"), "itau-id");
+    const auto i = nlohmann::json::parse(itau.corpo);
+    EXPECT_EQ(i["data"]["etapa_processo_boleto"], "efetivacao");
+    EXPECT_EQ(i["data"]["beneficiario"]["id_beneficiario"], "150000055551");
+    const auto& dado = i["data"]["dado_boleto"];
+    EXPECT_EQ(dado["codigo_carteira"], 109);
+    EXPECT_EQ(dado["codigo_especie"], "01") << "duplicata mercantil";
+    EXPECT_EQ(dado["valor_total_titulo"], "00000000000015050");
+    EXPECT_EQ(dado["pagador"]["pessoa"]["tipo_pessoa"]["numero_cadastro_nacional_pessoa_juridica"], "11222333000181");
+    EXPECT_EQ(dado["dados_individuais_boleto"][0]["numero_nosso_numero"], "00000077");
+    EXPECT_EQ(dado["dados_individuais_boleto"][0]["data_vencimento"], "2030-12-31");
+
+    ASSERT_EQ(unico(boleto(60)).value("CodBarras", ""), kBancos[4].codigo);
+    const auto santander = registrosRecebidos().back();
+    EXPECT_EQ(santander.cabecalho("X-Application-Key"), "santander-id");
+    const auto j = nlohmann::json::parse(santander.corpo);
+    EXPECT_EQ(j["environment"], "PRODUCAO");
+    EXPECT_EQ(j["nsuCode"], "000000000077");
+    EXPECT_EQ(j["bankNumber"], "000000000077");
+    EXPECT_EQ(j["covenantCode"], "1234567");
+    EXPECT_EQ(j["dueDate"], "2030-12-31");
+    EXPECT_EQ(j["nominalValue"], "150.50");
+    EXPECT_EQ(j["documentKind"], "DUPLICATA_MERCANTIL");
+    EXPECT_EQ(j["payer"]["documentNumber"], "11222333000181");
+    EXPECT_EQ(j["payer"]["zipCode"], "80010-000");
+    EXPECT_EQ(valor("SELECT TXID FROM CONTASRECEBER WHERE NROLANCTO = 60"), "SANTANDER000000000077");
+}
+
+// A refused slip keeps the number it was given; the next call sends that number again, not the
+// stored one with the digit the slip added.
+TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
+    struct Caso {
+        int lancto;
+        const char* recusa;
+        std::function<std::string(const nlohmann::json&)> numero;
+    };
+    const Caso casos[] = {
+        {50, R"({"codigo":"400","mensagem":"Requisicao invalida","campos":[{"campo":"x","mensagem":"Recusado"}]})",
+         [](const nlohmann::json& j) {
+             return j["data"]["dado_boleto"]["dados_individuais_boleto"][0]["numero_nosso_numero"].get<std::string>();
+         }},
+        {60, R"({"_errorCode":"400","_message":"Requisicao invalida","_errors":[{"_code":"E1","_message":"Recusado"}]})",
+         [](const nlohmann::json& j) { return j["bankNumber"].get<std::string>(); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.lancto);
+        const std::string recusa = c.recusa;
+        regra = [recusa](const Requisicao&) { return Resposta{400, recusa, {}}; };
+        const std::string r = boleto(c.lancto);
+        EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        const std::string primeiro = c.numero(nlohmann::json::parse(registrosRecebidos().back().corpo));
+        regra = nullptr;
+        EXPECT_FALSE(unico(boleto(c.lancto)).value("CodBarras", "").empty());
+        EXPECT_EQ(c.numero(nlohmann::json::parse(registrosRecebidos().back().corpo)), primeiro);
+        EXPECT_EQ(valor("SELECT COUNT(*) || '/' || MAX(ARQUIVO) FROM CONTASRECEBER_REM WHERE NROLANCTO = " +
+                        std::to_string(c.lancto)),
+                  "1/ONLINE");
+    }
+}
+
+// Inter is not among the banks whose slips the service prints, and a Santander account that charges
+// interest per day cannot register at the bank's service: both are refused before anything is sent.
+TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
+    EXPECT_EQ(boleto(70), "Erro processo de EnviarBoletoEmail: O banco informado não foi Homologado!");
+    platform::db::executeScript(*observador, "UPDATE BANCOS SET CODMORA = 1 WHERE CODBANCO = 5;");
+    EXPECT_EQ(boleto(60),
+              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
+              "juros");
+    EXPECT_EQ(registros, 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
 }
 
 // The printed invoice's slip as PDF: registered on the way, it carries the bank's digitable line.

@@ -1,6 +1,6 @@
-// The bank rules the registration pairs need of Banco do Brasil, Sicoob and Sicredi: nosso número
-// sizes, the field the web services take and its check digit. Every other operation keeps the
-// neutral rules.
+// The bank rules the registration pairs need of Banco do Brasil, Sicoob, Sicredi, Itaú, Inter and
+// Santander: nosso número sizes, the field the web services take and its check digit. Every other
+// operation keeps the neutral rules.
 #include <memory>
 
 #include "boleto/registration/core/Banco.h"
@@ -102,6 +102,26 @@ public:
     }
 };
 
+// Santander: a twelve-digit sequence and its modulo-11 digit (weights 2 to 9), the thirteen
+// characters the slips print; wallet "101"; interest codes 1 (per day), 2 (monthly rate), 3 (exempt).
+class TVuziBancoSantander final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoSantander(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 33;
+        Digito = 7;
+        Nome = "Santander";
+        TamanhoCarteira = 3;
+        TamanhoMaximoNossoNum = 12;
+        CodigosMoraAceitos = "123";
+    }
+    std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
+        return regras::M11(ZeroFill(SoDigitos(T.NossoNumero()), 12), 9);
+    }
+    std::string MontarCampoNossoNumero(const TVuziTitulo& T) override {
+        return ZeroFill(SoDigitos(T.NossoNumero()), 12) + CalcularDigitoVerificador(T);
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
@@ -114,6 +134,7 @@ std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBan
         case cobSicred: return std::make_unique<TVuziBancoSicredi>(front);
         case cobItau: return std::make_unique<TVuziBancoItau>(front);
         case cobBancoInter: return std::make_unique<TVuziBancoInter>(front);
+        case cobSantander: return std::make_unique<TVuziBancoSantander>(front);
         default: return nullptr;
     }
 }

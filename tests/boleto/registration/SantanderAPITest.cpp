@@ -6,6 +6,8 @@
 #include "boleto/registration/banks/SantanderAPI.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
+#include "boleto/slips/kwBancos.h"
+#include "boleto/slips/kwCobranca.h"
 #include "tests/support/HttpStandIn.h"
 
 using namespace boleto::registro;
@@ -91,7 +93,7 @@ TEST_F(SantanderAPI, RegistroEmHomologacaoComPixEDescontos) {
     t.Mensagem = {"Não receber após 30 dias"};
     banco.answer(
         {201,
-         R"({"access_token":"tk","expires_in":300,"bankNumber":"0000001014","barCode":"0339","digitableLine":"0339.1",)"
+         R"({"access_token":"tk","expires_in":300,"bankNumber":"000000001014","barCode":"0339","digitableLine":"0339.1",)"
          R"("dueDate":"2024-08-01","nominalValue":"1234.50","payer":{"name":"Mercado"},"qrCodePix":"000201",)"
          R"("txId":"TX1","novoCampo":[1,2]})"});
     EXPECT_TRUE(b.Enviar());
@@ -109,8 +111,8 @@ TEST_F(SantanderAPI, RegistroEmHomologacaoComPixEDescontos) {
     const std::string hoje = FormatarData(Hoje(), "yyyy-mm-dd");
     EXPECT_EQ(
         p.body,
-        R"({"nsuCode":"TST0000001014","environment":"TESTE","nsuDate":")" + hoje +
-            R"(","covenantCode":"3567206","bankNumber":"0000001014","clientNumber":"NF-9","dueDate":"2024-08-01",)"
+        R"({"nsuCode":"TST000000001014","environment":"TESTE","nsuDate":")" + hoje +
+            R"(","covenantCode":"3567206","bankNumber":"000000001014","clientNumber":"NF-9","dueDate":"2024-08-01",)"
             R"("issueDate":")" +
             hoje +
             R"(","nominalValue":"1234.50","payer":{"name":"Mercado","documentType":"CNPJ",)"
@@ -121,7 +123,7 @@ TEST_F(SantanderAPI, RegistroEmHomologacaoComPixEDescontos) {
             R"("protestType":"DIAS_CORRIDOS","protestQuantityDays":"10","paymentType":"REGISTRO",)"
             R"("key":{"type":"CNPJ","dictKey":"11222333000181"},"messages":["Não receber após 30 dias"]})");
     const auto& r = t.RetornoWeb().DadosRet;
-    EXPECT_EQ(r.IDBoleto.NossoNum, "0000001014");
+    EXPECT_EQ(r.IDBoleto.NossoNum, "000000001014");
     EXPECT_EQ(r.IDBoleto.LinhaDig, "0339.1");
     EXPECT_EQ(r.TituloRet.ValorDocumento, Currency::parse("1234.5"));
     EXPECT_EQ(r.TituloRet.EMV, "000201");
@@ -156,7 +158,7 @@ TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
         t.OcorrenciaOriginal.Tipo = o;
         return Mensagem([&] { throw std::runtime_error(w.GerarRemessa()); });
     };
-    const std::string chave = R"({"covenantCode":"3567206","bankNumber":"0000001014")";
+    const std::string chave = R"({"covenantCode":"3567206","bankNumber":"000000001014")";
     EXPECT_EQ(corpo(toRemessaAlterarVencimento), chave + R"(,"dueDate":"2024-08-01"})");
     EXPECT_EQ(corpo(toRemessaProtestar), chave + R"(,"operation":"PROTESTAR"})");
     EXPECT_EQ(corpo(toRemessaCancelarAbatimento), chave + R"(,"deductionValue":"0.00"})");
@@ -192,7 +194,7 @@ TEST_F(SantanderAPI, BaixaComErroDoBancoEDetalheLiquidado) {
     EXPECT_FALSE(b.Enviar());
     const auto baixa = banco.requests().back();
     EXPECT_EQ(baixa.method, "PATCH");
-    EXPECT_EQ(baixa.body, R"({"covenantCode":"3567206","bankNumber":"0000001014","operation":"BAIXAR"})");
+    EXPECT_EQ(baixa.body, R"({"covenantCode":"3567206","bankNumber":"000000001014","operation":"BAIXAR"})");
     const auto& r = t.RetornoWeb();
     EXPECT_EQ(r.CodRetorno, "400");
     EXPECT_EQ(r.MsgRetorno, "Requisição inválida");
@@ -202,13 +204,13 @@ TEST_F(SantanderAPI, BaixaComErroDoBancoEDetalheLiquidado) {
 
     ws.Operacao = TOperacao::tpConsultaDetalhe;
     ws.Filtro.indicadorSituacao = TVuziIndicadorSituacaoBoleto::isbBaixado;
-    banco.answer({200, R"({"access_token":"tk","expires_in":300,"bankNumber":"0000001014","status":"LIQUIDADO",)"
+    banco.answer({200, R"({"access_token":"tk","expires_in":300,"bankNumber":"000000001014","status":"LIQUIDADO",)"
                        R"("settlementData":[{"settlementDate":"2024-08-01","settlementValue":1234.5,)"
                        R"("settlementCreditDate":"2024-08-02"}]})"});
     EXPECT_TRUE(b.Enviar());
     const auto detalhe = banco.requests().back();
     EXPECT_EQ(detalhe.method, "GET");
-    EXPECT_EQ(detalhe.path, "/collection_bill_management/v2/bills/3567206.0000001014");
+    EXPECT_EQ(detalhe.path, "/collection_bill_management/v2/bills/3567206.000000001014");
     ASSERT_EQ(detalhe.arguments.size(), 1u);
     EXPECT_EQ(detalhe.arguments[0].second, "settlement");
     const auto& d = t.RetornoWeb().DadosRet.TituloRet;
@@ -247,7 +249,7 @@ TEST_F(SantanderAPI, RespostaGzipLidaECortadaFalha) {
         token = "tk";
         validade = Agora() + std::chrono::hours(1);
     };
-    const std::string gz = Gzip(R"({"bankNumber":"0000001014","status":"ATIVO",)"
+    const std::string gz = Gzip(R"({"bankNumber":"000000001014","status":"ATIVO",)"
                                 R"("bankSlipData":{"digitableLine":"0339.2"}})");
     banco.answer({200, gz});
     EXPECT_TRUE(b.Enviar());
@@ -259,4 +261,37 @@ TEST_F(SantanderAPI, RespostaGzipLidaECortadaFalha) {
     leitor.FHTTPResultCode = 200;
     leitor.FRetWS = DecodificarResposta(gz.substr(0, gz.size() / 2));
     EXPECT_FALSE(leitor.LerRetorno(cortado));
+}
+
+// Santander's rules: twelve digits and their modulo-11 digit, the same thirteen characters the
+// slip prints (566612457800 worked by hand: weights 2..9 from the right give 229, 11 - 229 % 11 = 2).
+TEST(BancoSantander, NossoNumeroComDigitoComoOBoleto) {
+    TVuziBoleto b;
+    b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobSantander);
+    EXPECT_EQ(b.Banco().Numero(), 33);
+    EXPECT_EQ(b.Banco().Nome(), "Santander");
+    TVuziTitulo& t = b.CriarTituloNaLista();
+    const boleto::TkwRegraBanco* slip = boleto::ObterClasseBanco("033");
+    ASSERT_NE(slip, nullptr);
+    struct Caso {
+        const char* numero;
+        const char* campo;
+    };
+    for (const Caso& c : {Caso{"566612457800", "5666124578002"}, Caso{"1014", "0000000010146"},
+                          Caso{"10", "0000000000108"}, Caso{"0", "0000000000000"}}) {
+        SCOPED_TRACE(c.numero);
+        t.SetNossoNumero(c.numero);
+        EXPECT_EQ(b.Banco().MontarCampoNossoNumero(t), c.campo);
+        EXPECT_EQ(b.Banco().CalcularDigitoVerificador(t), std::string(1, c.campo[12]));
+        boleto::TkwTitulo s;
+        s.NossoNumero = c.numero;
+        s.CalculaNossoNumero = true;
+        EXPECT_EQ(slip->CalcularDigitoNossoNumero(s), std::string(1, c.campo[12])) << "the slip prints the same digit";
+    }
+    EXPECT_EQ(Mensagem([&] { t.SetNossoNumero("5666124578002"); }), "Tamanho Máximo do Nosso Número é: 12");
+    t.SetCarteira("101");
+    EXPECT_EQ(t.Carteira(), "101");
+    EXPECT_EQ(Mensagem([&] { t.SetCodigoMora("2"); }), "(nada)");
+    EXPECT_EQ(Mensagem([&] { t.SetCodigoMora("4"); }),
+              "Código de Mora/Juros informado não é permitido para este banco!");
 }
