@@ -57,6 +57,12 @@ void HttpStandIn::answer(Answer a) {
     answer_ = std::move(a);
 }
 
+void HttpStandIn::answer(const std::string& path, std::vector<Answer> inTurn) {
+    std::lock_guard l(m_);
+    std::erase_if(byPath_, [&path](const auto& x) { return x.first == path; });
+    if (!inTurn.empty()) byPath_.emplace_back(path, std::move(inTurn));
+}
+
 std::string HttpStandIn::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -110,6 +116,11 @@ int HttpStandIn::handle(void* cls, void* connection, const char* url, const char
         std::unique_lock l(self->m_);
         self->requests_.push_back(pending->request);
         a = self->answer_;
+        for (auto& [p, x] : self->byPath_)
+            if (p == pending->request.path) {
+                a = x.front();
+                if (x.size() > 1) x.erase(x.begin());
+            }
         if (a.delay.count() > 0) self->stopping_.wait_for(l, a.delay, [self] { return self->stop_; });
         if (self->stop_ && a.delay.count() > 0) return 0;  // cut short: no answer at all
     }

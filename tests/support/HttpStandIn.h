@@ -35,6 +35,9 @@ public:
     HttpStandIn& operator=(const HttpStandIn&) = delete;
 
     void answer(Answer a);
+    // The answers to requests for this path (query string aside), before the one set by answer():
+    // each request takes the next of the list, the last one stays.
+    void answer(const std::string& path, std::vector<Answer> inTurn);
     uint16_t port() const { return port_; }
     // "http://127.0.0.1:<port>" + path
     std::string url(const std::string& path) const;
@@ -50,6 +53,7 @@ private:
     std::condition_variable stopping_;
     bool stop_ = false;
     Answer answer_;
+    std::vector<std::pair<std::string, std::vector<Answer>>> byPath_;
     std::vector<Request> requests_;
 };
 

@@ -6,8 +6,10 @@
 #include "boleto/registration/banks/BancoBrasilAPI.h"
 #include "boleto/registration/banks/InterAPI.h"
 #include "boleto/registration/banks/Itau.h"
+#include "boleto/registration/banks/PenseBank.h"
 #include "boleto/registration/banks/SantanderAPI.h"
 #include "boleto/registration/banks/Sicoob.h"
+#include "boleto/registration/banks/SicrediECommerce.h"
 #include "boleto/registration/banks/SicrediV2.h"
 #include "boleto/registration/driver/BoletoWS.h"
 #include "platform/core/Text.h"
@@ -37,7 +39,8 @@ constexpr std::array<TParBanco, 14> kPares{{
     {cobItau, "", "TBoletoW_Itau", "TRetornoEnvio_Itau", &Escritor<TBoletoW_Itau>, &Leitor<TRetornoEnvio_Itau>},
     {cobSicred, "V2", "TBoletoW_Sicredi_APIV2", "TRetornoEnvio_Sicredi_APIV2", &Escritor<TBoletoW_Sicredi_APIV2>,
      &Leitor<TRetornoEnvio_Sicredi_APIV2>},
-    {cobSicred, "", "TBoletoW_Sicredi_APIECOMM", "TRetornoEnvio_Sicredi_APIECOMM", nullptr, nullptr},
+    {cobSicred, "", "TBoletoW_Sicredi_APIECOMM", "TRetornoEnvio_Sicredi_APIECOMM", &Escritor<TBoletoW_Sicredi_APIECOMM>,
+     &Leitor<TRetornoEnvio_Sicredi_APIECOMM>},
     {cobBancoob, "", "TBoletoW_Bancoob", "TRetornoEnvio_Bancoob", &Escritor<TBoletoW_Bancoob>,
      &Leitor<TRetornoEnvio_Bancoob>},
     {cobCrediSIS, "", "TBoletoW_Credisis", "TRetornoEnvio_Credisis", nullptr, nullptr},
@@ -46,7 +49,8 @@ constexpr std::array<TParBanco, 14> kPares{{
     {cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil", "TRetornoEnvio_BancoBrasil", nullptr, nullptr},
     {cobBancoInter, "", "TBoletoW_Inter_API", "TRetornoEnvio_Inter_API", &Escritor<TBoletoW_Inter_API>,
      &Leitor<TRetornoEnvio_Inter_API>},
-    {cobPenseBankAPI, "", "TBoletoW_PenseBank_API", "TRetornoEnvio_PenseBank_API", nullptr, nullptr},
+    {cobPenseBankAPI, "", "TBoletoW_PenseBank_API", "TRetornoEnvio_PenseBank_API", &Escritor<TBoletoW_PenseBank_API>,
+     &Leitor<TRetornoEnvio_PenseBank_API>},
     {cobNenhum, "", "TBoletoWSClass", "TRetornoEnvioClass", nullptr, nullptr},
 }};
 

@@ -142,6 +142,12 @@ bool TBoletoWSREST::Enviar() {
     return s >= 200 && s <= 207;
 }
 
+void TRetornoEnvioREST::AnotarEnvio(TVuziBoletoRetornoWS& r) const {
+    r.HTTPResultCode = FHTTPResultCode;
+    r.JSONEnvio = FEnvWS;
+    r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
+}
+
 bool TRetornoEnvioREST::RetornoEnvio(int AIndex) {
     TListadeBoletos& l = FVuziBoleto.ListadeBoletos();
     if (l.empty() || FVuziBoleto.Configuracoes().WebService.Operacao == TOperacao::tpConsulta) return LerListaRetorno();

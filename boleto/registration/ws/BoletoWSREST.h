@@ -36,6 +36,10 @@ class TRetornoEnvioREST : public TRetornoEnvioClass {
 public:
     explicit TRetornoEnvioREST(TVuziBoleto& ABoletoWS) : TRetornoEnvioClass(ABoletoWS) {}
     bool RetornoEnvio(int AIndex) override;
+
+protected:
+    // The exchange on the title's return: HTTP status, the request sent, the configured operation.
+    void AnotarEnvio(TVuziBoletoRetornoWS& ARetornoWS) const;
 };
 
 // Reply bytes as text: gzip or zlib data decompressed first (raw bytes when that fails), then

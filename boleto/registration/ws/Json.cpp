@@ -11,6 +11,12 @@ namespace boleto::registro {
 
 TJson LerJson(std::string_view texto) { return TJson::parse(texto, nullptr, false); }
 
+TJson LerRespostaJson(std::string_view texto) {
+    TJson j = LerJson(texto);
+    if (j.is_discarded()) throw platform::Exception("resposta não é JSON");
+    return j;
+}
+
 const TJson* JsonMembro(const TJson& j, std::string_view nome) {
     if (!j.is_object()) return nullptr;
     if (auto i = j.find(std::string(nome)); i != j.end()) return &*i;

@@ -14,6 +14,8 @@ using TJson = nlohmann::ordered_json;
 
 // Parses a reply text; anything that is not JSON gives a discarded value (is_discarded()).
 TJson LerJson(std::string_view texto);
+// A bank reply that must be JSON: anything else raises platform::Exception before a field is read.
+TJson LerRespostaJson(std::string_view texto);
 // The member of that name in any letter case; nullptr when absent or when j is no object.
 const TJson* JsonMembro(const TJson& j, std::string_view nome);
 // Member values; absent members and members of another kind read as empty, 0 or false. Numbers
