@@ -1,6 +1,6 @@
-// The bank rules the registration pairs need of Banco do Brasil, Sicoob, Sicredi, Itaú, Inter and
-// Santander: nosso número sizes, the field the web services take and its check digit. Every other
-// operation keeps the neutral rules.
+// The bank rules the registration pairs need of Banco do Brasil, Sicoob, Sicredi, Itaú, Inter,
+// Santander and PenseBank: nosso número sizes, the field the web services take and its check
+// digit. Every other operation keeps the neutral rules.
 #include <memory>
 
 #include "boleto/registration/core/Banco.h"
@@ -122,6 +122,15 @@ public:
     }
 };
 
+// PenseBank: the bank front's number and name; its service takes the nosso número as given.
+class TVuziBancoPenseBank final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoPenseBank(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 1;
+        Nome = "PenseBank";
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
@@ -135,6 +144,7 @@ std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBan
         case cobItau: return std::make_unique<TVuziBancoItau>(front);
         case cobBancoInter: return std::make_unique<TVuziBancoInter>(front);
         case cobSantander: return std::make_unique<TVuziBancoSantander>(front);
+        case cobPenseBankAPI: return std::make_unique<TVuziBancoPenseBank>(front);
         default: return nullptr;
     }
 }

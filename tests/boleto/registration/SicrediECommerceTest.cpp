@@ -201,6 +201,37 @@ TEST_F(SicrediECommerce, InstrucoesBaixaEConsultas) {
     EXPECT_EQ(l[0].HTTPResultCode, 200);
     EXPECT_EQ(l[1].HTTPResultCode, 0) << "only the first return carries the exchange";
 
+    // Settled titles by settlement date, an open period without its end (day 0 of the calendar, as
+    // the bank's form writes it) and no situation at all (no pairs).
+    struct Filtro {
+        TVuziIndicadorSituacaoBoleto situacao;
+        TVuziDataPeriodo vencimento, movimento;
+        Args pares;
+    };
+    using enum TVuziIndicadorSituacaoBoleto;
+    const Filtro filtros[] = {
+        {isbBaixado,
+         {makeTimestamp(2024, 12, 1), makeTimestamp(2024, 12, 31)},
+         {makeTimestamp(2024, 12, 2), makeTimestamp(2024, 12, 3)},
+         {{"tipoData", "DATA_LIQUIDACAO"}, {"dataInicio", "02/12/2024"}, {"dataFim", "03/12/2024"}}},
+        {isbAberto,
+         {makeTimestamp(2024, 12, 1), kDataVazia},
+         {},
+         {{"tipoData", "DATA_VENCIMENTO"}, {"dataInicio", "01/12/2024"}, {"dataFim", "30/12/1899"}}},
+        {isbNenhum, {makeTimestamp(2024, 12, 1), makeTimestamp(2024, 12, 31)}, {}, {}},
+    };
+    ws.Filtro.dataRegistro = {};
+    banco.answer({200, "[]"});
+    for (const Filtro& f : filtros) {
+        ws.Filtro.indicadorSituacao = f.situacao;
+        ws.Filtro.dataVencimento = f.vencimento;
+        ws.Filtro.dataMovimento = f.movimento;
+        EXPECT_TRUE(b.Enviar());
+        Args esperado{{"agencia", "0101"}, {"posto", "12"}, {"cedente", "12345"}};
+        esperado.insert(esperado.end(), f.pares.begin(), f.pares.end());
+        EXPECT_EQ(Pedidos().back().arguments, esperado);
+    }
+
     ws.Operacao = TOperacao::tpCancelar;
     b.CriarTituloNaLista();
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
