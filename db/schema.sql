@@ -3274,6 +3274,20 @@ ALTER TABLE PRODUTOS
 ALTER TABLE VENDAS_PRODS
     ADD OBS_PRODUTO      VARCHAR(500);
 
+-- Medicine lots and what the note says of a medicine: its ANVISA registration ("ISENTO" with the
+-- reason when exempt) and its maximum consumer price.
+CREATE TABLE LOTE_MEDICAMENTOS (
+    NROLOTE_MED      VARCHAR(30) NOT NULL,
+    CODPRODUTO       INTEGER NOT NULL,
+    DATAFAB          DATE,
+    DATAVALIDADE     DATE,
+    CONSTRAINT PK_LOTE_MEDICAMENTOS PRIMARY KEY (NROLOTE_MED, CODPRODUTO)
+);
+ALTER TABLE PRODUTOS
+    ADD CPRODANVISA      VARCHAR(13),
+    ADD XMOTIVOISENCAO   VARCHAR(255),
+    ADD VPMC             NUMERIC(15,2);
+
 -- ===================================================================
 -- Visits and surveys of sellers and supervisors (the check-performance report)
 -- ===================================================================

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/DateTime.h"
@@ -94,8 +95,10 @@ private:
     void MontarItens(nfe::NotaFiscal& nota);
     void MontarPagamentoECobranca(nfe::NotaFiscal& nota);
     void MontarObservacoes(nfe::NotaFiscal& nota);
-    // The current item's tax details the installation prints in its text; the UN identification
-    // of a hazardous product, empty when it has none.
+    // The current item's tax details the installation prints in its text (the printed tags read
+    // once per note by CarregarInfAdProd); the UN identification of a hazardous product, empty
+    // when it has none.
+    void CarregarInfAdProd();
     std::string TextoInfAdProd(const std::string& pUFEmitente);
     std::string TextoProdutoPerigoso(const std::string& pCodProduto);
     bool RecuperarNotasRejeitadas(const std::string& pURL);
@@ -130,6 +133,8 @@ private:
     std::string qwNatOpItem;      // nature of the first item, the note's natOp
     double qwIcmsComPis = 0;      // ICMS of the items that carry PIS, for the excluded-ICMS line
     double qwDescontoMinimo = 0;  // discounts of the items billed at their minimum price
+    std::vector<std::pair<std::string, std::string>> qwInfAdProd;  // tag and label of each printed tax detail
+    std::string qwSufixoUnit;
     struct TCFeEmitido;
     std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };

@@ -511,8 +511,18 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     const bool fatorConversao = qwDadosAux->ModuloDisponivel("Conversão de Unidade - Fator de Conversão");
     const bool creditoSN = v.Texto("EXIB_MENS_CREDSN") == "T";
     qwDescontoMinimo = 0;
+    CarregarInfAdProd();
     platform::db::Query series(DataBase, Transaction);
     series.setSql("select NROSERIE from VENDAS_SERIES where NROVENDA = :NROVENDA and NROITEM = :NROITEM order by NROSERIE");
+    const bool medicamentos = qwDadosAux->ModuloDisponivel("Lotes Medicamentos");
+    platform::db::Query lotesMed(DataBase, Transaction);
+    // A lot the item names but the lot register lacks must stop the note, not vanish from it.
+    lotesMed.setSql("select V.NROLOTE_MED, V.QTDE, L.DATAFAB, L.DATAVALIDADE, L.NROLOTE_MED EXITE, "
+                    "PR.CPRODANVISA, PR.XMOTIVOISENCAO, PR.VPMC from VENDAS_PRODS_LOTESMED V "
+                    "join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA and V.NROITEM = VP.NROITEM "
+                    "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO "
+                    "left join LOTE_MEDICAMENTOS L on V.NROLOTE_MED = L.NROLOTE_MED and VP.CODPRODUTO = L.CODPRODUTO "
+                    "where V.NROVENDA = :NROVENDA and V.NROITEM = :NROITEM order by V.NROLOTE_MED");
     platform::db::Query barrasTrib(DataBase, Transaction);
     barrasTrib.setSql("select CODBARRAS from PRODUTOS_UNCONV where CODPRODUTO = :CODPRODUTO and UN = :UN");
     platform::db::Query descricaoCliente(DataBase, Transaction);
@@ -643,6 +653,42 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                 }
                 QryAux.close();
             }
+        }
+
+        // Medicines: from layout 4.00 one group with the ANVISA registration and the maximum
+        // consumer price, the lots as traceability entries; before it one group per lot.
+        if (medicamentos) {
+            const bool v400 = n.infNFe.Versao() >= 4.0;
+            lotesMed.set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
+            for (lotesMed.open(); !lotesMed.eof(); lotesMed.next()) {
+                auto campo = [&](const char* c) {
+                    return lotesMed.field(c).isNull() ? std::string() : lotesMed.field(c).asString();
+                };
+                if (campo("EXITE").empty()) throw platform::Exception("[AVISO] " + campo("NROLOTE_MED") + " não encontrado");
+                const std::string anvisa = campo("CPRODANVISA");
+                if (v400 && anvisa.empty())
+                    throw platform::Exception("[AVISO] Informe o registro ANVISA do produto " + it.Texto("CODPRODUTO"));
+                const Currency qtde = Currency::fromDouble(lotesMed.field("QTDE").isNull() ? 0.0 : lotesMed.field("QTDE").asDouble());
+                if (!v400 || p.med.Count() == 0) {
+                    TmedCollectionItem& m = p.med.New();
+                    m.cProdANVISA = anvisa;
+                    if (anvisa == "ISENTO") m.xMotivoIsencao = campo("XMOTIVOISENCAO");
+                    m.vPMC = Currency::fromDouble(
+                        quenzo::ArredondarABNT(2, lotesMed.field("VPMC").isNull() ? 0.0 : lotesMed.field("VPMC").asDouble()));
+                    m.nLote = campo("NROLOTE_MED");
+                    m.qLote = qtde;
+                    m.dFab = data(lotesMed.field("DATAFAB"));
+                    m.dVal = data(lotesMed.field("DATAVALIDADE"));
+                }
+                if (v400) {
+                    TRastroCollectionItem& r = p.rastro.New();
+                    r.nLote = campo("NROLOTE_MED");
+                    r.qLote = qtde;
+                    r.dFab = data(lotesMed.field("DATAFAB"));
+                    r.dVal = data(lotesMed.field("DATAVALIDADE"));
+                }
+            }
+            lotesMed.close();
         }
 
         // Import declaration and its addition; the import taxes always.

@@ -51,7 +51,8 @@ constexpr TTagInfAdProd kTags[] = {
 
 }  // namespace
 
-std::string TNFEEletronicaAux::TextoInfAdProd(const std::string& pUFEmitente) {
+void TNFEEletronicaAux::CarregarInfAdProd() {
+    qwInfAdProd.clear();
     QryAux.close();
     QryAux.setSql(
         "select C.IMP_INFADPROD, E.DESTACAR_BASESTRET_UNIT from CONFIG C "
@@ -62,27 +63,30 @@ std::string TNFEEletronicaAux::TextoInfAdProd(const std::string& pUFEmitente) {
         return !QryAux.eof() && !QryAux.field(c).isNull() && QryAux.field(c).asString() == "T";
     };
     const bool ligado = marcado("IMP_INFADPROD");
-    const std::string sufixo = marcado("DESTACAR_BASESTRET_UNIT") ? " Unit" : "";
+    qwSufixoUnit = marcado("DESTACAR_BASESTRET_UNIT") ? " Unit" : "";
     QryAux.close();
-    if (!ligado) return {};
+    if (!ligado) return;
+    QryAux.setSql("select TAG, CAMPO from IMP_INFADPROD where SITUACAO = 'T' order by NRO");
+    for (QryAux.open(); !QryAux.eof(); QryAux.next())
+        qwInfAdProd.emplace_back(QryAux.field("TAG").isNull() ? std::string() : QryAux.field("TAG").asString(),
+                                 QryAux.field("CAMPO").isNull() ? std::string() : QryAux.field("CAMPO").asString());
+    QryAux.close();
+}
 
+std::string TNFEEletronicaAux::TextoInfAdProd(const std::string& pUFEmitente) {
     detail::TLinha item(QryNFeItens);
     std::string texto;
-    QryAux.setSql("select TAG, CAMPO from IMP_INFADPROD where SITUACAO = 'T' order by NRO");
-    for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
-        const std::string tag = QryAux.field("TAG").isNull() ? std::string() : QryAux.field("TAG").asString();
+    for (const auto& [tag, campo] : qwInfAdProd) {
         for (const auto& t : kTags) {
             if (tag != t.tag) continue;
             const double valor = item.Numero(t.coluna);
             if (valor <= 0 || (t.semCE && pUFEmitente == "CE")) break;
-            const std::string campo = QryAux.field("CAMPO").isNull() ? std::string() : QryAux.field("CAMPO").asString();
-            texto += campo + (t.unitario ? sufixo : "") + ":" +
+            texto += campo + (t.unitario ? qwSufixoUnit : "") + ":" +
                      platform::formatFloat(t.percentual ? "##0" : "#,###,##0.00", quenzo::ArredondarABNT(2, valor)) +
                      " ";
             break;
         }
     }
-    QryAux.close();
     return texto;
 }
 

@@ -863,3 +863,46 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
         ++venda, ++pedido;
     }
 }
+
+// A medicine sold from two lots: one group with its ANVISA registration and maximum consumer
+// price, the lots as traceability entries; a lot missing from the register, or a medicine without
+// its registration, stops the issue before the sale is numbered.
+TEST_F(NFeSoap, MedicamentoComRegistroPrecoMaximoELotes) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Lotes Medicamentos');"
+        "INSERT INTO LOTE_MEDICAMENTOS (NROLOTE_MED, CODPRODUTO, DATAFAB, DATAVALIDADE) VALUES ('M2401', 1, '2024-01-10', "
+        "'2026-01-10');"
+        "INSERT INTO LOTE_MEDICAMENTOS (NROLOTE_MED, CODPRODUTO, DATAFAB, DATAVALIDADE) VALUES ('M2402', 1, '2024-02-10', "
+        "'2026-02-10');"
+        "INSERT INTO VENDAS_PRODS_LOTESMED (NROVENDA, NROITEM, NROLOTE_MED, QTDE) VALUES (500, 1, 'M2401', 6);"
+        "INSERT INTO VENDAS_PRODS_LOTESMED (NROVENDA, NROITEM, NROLOTE_MED, QTDE) VALUES (500, 1, 'M2402', 4);");
+    const struct {
+        std::string sql, falha;
+    } ruins[] = {
+        {"UPDATE PRODUTOS SET CPRODANVISA = null WHERE CODPRODUTO = 1", "[AVISO] Informe o registro ANVISA do produto 1"},
+        {"UPDATE PRODUTOS SET CPRODANVISA = '1234567890123' WHERE CODPRODUTO = 1;"
+         "INSERT INTO VENDAS_PRODS_LOTESMED (NROVENDA, NROITEM, NROLOTE_MED, QTDE) VALUES (500, 1, 'M9999', 1)",
+         "[AVISO] M9999 não encontrado"},
+    };
+    for (const auto& c : ruins) {
+        SCOPED_TRACE(c.falha);
+        platform::db::executeScript(*observador, c.sql + ";");
+        EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+    }
+    EXPECT_EQ(Lotes(), 0);
+
+    platform::db::executeScript(*observador, "DELETE FROM VENDAS_PRODS_LOTESMED WHERE NROLOTE_MED = 'M9999';"
+                                             "UPDATE PRODUTOS SET VPMC = 25.9 WHERE CODPRODUTO = 1;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    for (const std::string& trecho : {
+             std::string("<rastro><nLote>M2401</nLote><qLote>6.000</qLote><dFab>2024-01-10</dFab><dVal>2026-01-10</dVal>"
+                         "</rastro><rastro><nLote>M2402</nLote><qLote>4.000</qLote><dFab>2024-02-10</dFab>"
+                         "<dVal>2026-02-10</dVal></rastro><med><cProdANVISA>1234567890123</cProdANVISA>"
+                         "<vPMC>25.90</vPMC></med></prod>"),
+         })
+        EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
