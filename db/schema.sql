@@ -3273,6 +3273,13 @@ ALTER TABLE PRODUTOS
     ADD SEM_GTIN         CHAR(1);            -- "T": no GTIN on its invoices
 ALTER TABLE VENDAS_PRODS
     ADD OBS_PRODUTO      VARCHAR(500);
+-- The unit codes and the name each is kept under in stock (the unit the invoice prints).
+CREATE TABLE UNIDADES (
+    UN               VARCHAR(6) NOT NULL,
+    DESCRICAO        VARCHAR(40),
+    UNID_INV         VARCHAR(6),
+    CONSTRAINT PK_UNIDADES PRIMARY KEY (UN)
+);
 
 -- Medicine lots and what the note says of a medicine: its ANVISA registration ("ISENTO" with the
 -- reason when exempt) and its maximum consumer price.

@@ -824,7 +824,10 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             if (!it.Texto("NROPED_CLIENTE").empty()) infAdProd += " " + it.Texto("NROPED_CLIENTE");
         }
         det.infAdProd = platform::text::trim(infAdProd);
-        if (!it.Texto("NROPED_NFE").empty() && !nfce) p.xPed = it.Texto("NROPED_NFE");
+        if (!it.Texto("NROPED_NFE").empty() && !nfce) {
+            p.xPed = it.Texto("NROPED_NFE");
+            p.nItemPed = !it.Texto("NROITEMPED_NFE").empty() ? it.Texto("NROITEMPED_NFE") : it.Texto("NITEMPED");
+        }
     }
     QryNFeItens.Close();
     if (n.Det.Count() > 0 && !v.Texto("OBS").empty())

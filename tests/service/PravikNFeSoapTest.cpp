@@ -801,6 +801,15 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
              "UPDATE VENDAS_PRODS SET OC_CLIENTE = 'OC-77', NROPED_CLIENTE = 'PED-5' WHERE NROVENDA = {V};",
          {"<infAdProd>OC:OC-77 PED-5</infAdProd>"},
          {"OC: OC-1", "Comprador"}},
+        // The customer's purchase order and its item: the order's own item number when none is given.
+        {"INSERT INTO PED_PRODS_VENDS (NROPEDIDO, NROITEM, NROVENDA, NROITEM_VEN, QTDE) VALUES ({V}, 3, {V}, 1, 10);"
+         "UPDATE VENDAS_PRODS SET NROPED_NFE = 'PC-4471' WHERE NROVENDA = {V};",
+         {"<xPed>PC-4471</xPed><nItemPed>3</nItemPed>"},
+         {}},
+        // The stock name of the unit sold; the sale's own unit as the commercial unit with the profile.
+        {perfil("PerfilUnidadeOriginal") + "INSERT INTO UNIDADES (UN, UNID_INV) VALUES ('PC', 'UN');",
+         {"<uCom>PC</uCom>", "<uTrib>UN</uTrib>"},
+         {}},
         {modulo("Produtos - Preço Mínimo") +
              "UPDATE VENDAS_PRODS SET PRECO = 9, PRECO_S_DESC = 10, VALTOTAL = 90, VALDESCONTO = 10 WHERE NROVENDA = {V};",
          {"<vUnCom>10.0000000000</vUnCom><vProd>100.00</vProd>", "<vDesc>10.00</vDesc><indTot>1</indTot>",
@@ -858,7 +867,7 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
         EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
         for (const auto& t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << t << "\n" << xml;
         for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
-        platform::db::executeScript(*observador, desfazer + "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;"
+        platform::db::executeScript(*observador, desfazer + "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;DELETE FROM UNIDADES;"
                                                             "UPDATE PRODUTOS SET CODBARRASFAB = null;");
         ++venda, ++pedido;
     }
