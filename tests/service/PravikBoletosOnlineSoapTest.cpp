@@ -261,6 +261,26 @@ TEST_F(PravikBoletosOnline, ItauAndSantanderReceiveTheReceivableInTheirFields) {
     EXPECT_EQ(valor("SELECT TXID FROM CONTASRECEBER WHERE NROLANCTO = 60"), "SANTANDER000000000077");
 }
 
+// An order's slips through ProcessaBoleto: its Itaú and its Santander receivable are each registered
+// at their bank and come back with the bank's bar code.
+TEST_F(PravikBoletosOnline, AnOrdersItauAndSantanderSlipsAreRegisteredThroughProcessaBoleto) {
+    platform::db::executeScript(*observador,
+                                "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (501, 'I', 1);"
+                                "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR)"
+                                " VALUES (71, 502, 1, 100, 501, 1);"
+                                "UPDATE CONTASRECEBER SET NROVENDA = 501 WHERE NROLANCTO IN (50, 60);");
+    const std::string r = chamar("ProcessaBoleto",
+                                 {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "71"}, {"pURL", url}});
+    ASSERT_EQ(r.rfind("RETURN ", 0), 0u) << r;
+    const auto j = nlohmann::json::parse(r.substr(7));
+    ASSERT_EQ(j["Boletos"].size(), 2u) << r;
+    EXPECT_EQ(j["Boletos"][0].value("CodBarras", ""), kBancos[3].codigo);
+    EXPECT_EQ(j["Boletos"][1].value("CodBarras", ""), kBancos[4].codigo);
+    EXPECT_EQ(j["Boletos"][1].value("CopiaECola", ""), kBancos[4].emv);
+    EXPECT_EQ(registros, 2);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE' AND NROLANCTO IN (50, 60)"), "2");
+}
+
 // A refused slip keeps the number it was given; the next call sends that number again, not the
 // stored one with the digit the slip added.
 TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
