@@ -232,6 +232,14 @@ TEST_F(SicrediECommerce, InstrucoesBaixaEConsultas) {
         EXPECT_EQ(Pedidos().back().arguments, esperado);
     }
 
+    // The transaction key is never kept: every request has its own authentication call before it.
+    const auto todos = banco.requests();
+    ASSERT_EQ(todos.size() % 2, 0u);
+    for (std::size_t i = 0; i < todos.size(); i += 2) {
+        EXPECT_EQ(todos[i].path, kBase + "/autenticacao");
+        EXPECT_NE(todos[i + 1].path, kBase + "/autenticacao");
+    }
+
     ws.Operacao = TOperacao::tpCancelar;
     b.CriarTituloNaLista();
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
