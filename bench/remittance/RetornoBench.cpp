@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,18 +67,41 @@ void LinhasCruas(benchmark::State& state) {
 }
 BENCHMARK(LinhasCruas)->Unit(benchmark::kMillisecond);
 
-// The driver's whole read: file, decoding, the bank's reader, the titles.
+// What a read gives, to be the same on every pass: the count of titles, the sum of their amounts
+// and amounts paid (in units of 0.0001) and the last nosso número.
+struct TResposta {
+    int titulos = 0;
+    std::int64_t valores = 0;
+    std::string ultimo;
+    bool operator==(const TResposta&) const = default;
+};
+
+TResposta Resposta(const boleto::TkwCobranca& c) {
+    TResposta r;
+    r.titulos = c.Titulos.Count();
+    for (int i = 0; i < r.titulos; ++i) r.valores += c.Titulos[i].ValorDocumento.raw() + c.Titulos[i].ValorPago.raw();
+    if (r.titulos > 0) r.ultimo = c.Titulos[r.titulos - 1].NossoNumero;
+    return r;
+}
+
+// The driver's whole read: file, decoding, the bank's reader, the titles. Every pass must give
+// the answer of the first (diferentes counts those that did not).
 void RetornoLido(benchmark::State& state) {
     const std::string nome = ArquivoGrande().string();
-    int titulos = 0;
+    static std::optional<TResposta> primeira;
+    TResposta resposta;
+    int diferentes = 0;
     for (auto _ : state) {
         boleto::TkwCobranca c;
         c.NomeArquivo = nome;
         c.LayoutArquivo = boleto::TLayoutArquivo::laCNAB240;
         c.LerRetorno();
-        titulos = c.Titulos.Count();
+        resposta = Resposta(c);
+        if (!primeira) primeira = resposta;
+        if (resposta != *primeira) ++diferentes;
     }
-    state.counters["titulos"] = titulos;
+    state.counters["titulos"] = resposta.titulos;
+    state.counters["diferentes"] = diferentes;
 }
 BENCHMARK(RetornoLido)->Unit(benchmark::kMillisecond);
 

@@ -16,12 +16,6 @@ namespace boleto::cnab {
 
 namespace {
 
-bool SoAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 std::string DoisDe(unsigned n) {
     std::string r(2, '0');
     r[0] = static_cast<char>('0' + (n / 10) % 10);
@@ -87,8 +81,7 @@ std::int64_t DiasEntre(platform::Date a, platform::Date b) {
 std::int32_t LerInteiro(std::string_view texto) { return platform::decimalToInt32(texto); }
 
 platform::Currency LerValor(std::string_view texto) {
-    const std::string aparado = platform::text::trim(texto);
-    std::string_view s = aparado;
+    std::string_view s = platform::text::trimView(texto);
     bool negativo = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negativo = s.front() == '-';
@@ -134,11 +127,8 @@ std::string Copia(std::string_view linha, std::size_t posicao, std::size_t taman
 std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
     if (posicao < 1) return {};
     std::size_t inicio = posicao - 1;
-    std::size_t fim = inicio + tamanho;
-    bool ascii = true;
-    for (std::size_t i = 0; i < linha.size() && i < fim && ascii; ++i)
-        ascii = static_cast<unsigned char>(linha[i]) < 0x80;
-    if (!ascii) {
+    const std::size_t fim = inicio + tamanho;
+    if (!platform::text::isAscii(linha.substr(0, fim))) {
         // Count characters: a field holds whole UTF-8 sequences.
         std::size_t i = 0;
         for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
@@ -150,7 +140,7 @@ std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t
     return linha.substr(inicio, tamanho);
 }
 
-std::size_t Tamanho(std::string_view linha) { return SoAscii(linha) ? linha.size() : platform::text::length(linha); }
+std::size_t Tamanho(std::string_view linha) { return platform::text::isAscii(linha) ? linha.size() : platform::text::length(linha); }
 
 std::string Mensagem(std::string_view formato, std::initializer_list<std::string_view> valores) {
     std::string r;

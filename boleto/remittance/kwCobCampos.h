@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -76,9 +77,11 @@ public:
     explicit TTituloRetorno(TkwTituloList& pTitulos) : qwTitulos(pTitulos) {}
     TkwTitulo& Titulo() { return qwTitulo; }
     void FixarCabecalho() { qwCabecalho.Assign(qwTitulo); }
-    // Adds a copy to the driver's titles and starts the next detail from the header's fields.
+    // Hands the title to the driver's titles and starts the next detail from the header's fields.
+    // The list gets what Add would have copied: a reader sets only fields that Assign copies, and
+    // the rest keep their defaults in the work title. Moving spares a copy of every field per title.
     void Adicionar() {
-        qwTitulos.Add(qwTitulo);
+        qwTitulos.Insert(qwTitulos.Count(), std::make_unique<TkwTitulo>(std::move(qwTitulo)));
         qwTitulo.Assign(qwCabecalho);
     }
 

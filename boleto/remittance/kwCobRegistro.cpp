@@ -1,8 +1,7 @@
 #include "boleto/remittance/kwCobRegistro.h"
 
 #include "platform/core/Exception.h"
-
-#include <algorithm>
+#include "platform/core/Text.h"
 
 namespace boleto::cnab {
 
@@ -81,8 +80,7 @@ std::string Bloco(std::string_view pNome, int pPrimeira, int pUltima, std::initi
 
 void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela) {
     // A line of plain ASCII (nearly all) is cut by bytes, without walking characters per field.
-    const bool ascii =
-        std::all_of(linha.begin(), linha.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = platform::text::isAscii(linha);
     for (const TLeitura& c : pTabela) {
         const auto posicao = static_cast<std::size_t>(c.Posicao);
         const auto tamanho = static_cast<std::size_t>(c.Tamanho);

@@ -83,7 +83,7 @@ void Texto(TkwTitulo& t, std::string_view v) {
 }
 template <auto Membro>
 void Aparado(TkwTitulo& t, std::string_view v) {
-    t.*Membro = platform::text::trim(v);
+    t.*Membro = platform::text::trimView(v);
 }
 template <auto Membro>
 void Valor(TkwTitulo& t, std::string_view v) {
@@ -92,7 +92,7 @@ void Valor(TkwTitulo& t, std::string_view v) {
 // Amount of a field that may hold blanks around its digits.
 template <auto Membro>
 void ValorAparado(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerValor(platform::text::trim(v));
+    t.*Membro = LerValor(platform::text::trimView(v));
 }
 // ddmmyyyy, day 0 for "00000000".
 template <auto Membro>

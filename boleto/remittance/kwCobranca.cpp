@@ -348,14 +348,13 @@ TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) texto = std::string(bytes.substr(3));
     else if (bytes.starts_with("\xFF\xFE")) texto = platform::text::utf16ToUtf8(bytes.substr(2), false);
     else if (bytes.starts_with("\xFE\xFF")) texto = platform::text::utf16ToUtf8(bytes.substr(2), true);
-    else if ((ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })))
-        texto = std::string(bytes);  // the same text in every encoding
-    else texto = platform::text::cp1252ToUtf8(bytes);
+    else if (!(ascii = platform::text::isAscii(bytes))) texto = platform::text::cp1252ToUtf8(bytes);
     // A UTF-8 file with broken sequences: its bytes are taken one by one.
     if (!ascii && !platform::text::isValidUtf8(texto)) texto = platform::text::cp1252ToUtf8(texto);
 
     TRegistros linhas;
-    const std::string_view t = texto;
+    // Plain ASCII is the same text in every encoding: its lines are cut from the bytes themselves.
+    const std::string_view t = ascii ? bytes : std::string_view(texto);
     std::size_t inicio = 0;
     while (inicio < t.size()) {
         // The first CR or LF from inicio (memchr for each: lines are long).

@@ -162,6 +162,9 @@ public:
     // Slips are copied only through Assign, which leaves some of the target's values alone.
     TkwTitulo(const TkwTitulo&) = delete;
     TkwTitulo& operator=(const TkwTitulo&) = delete;
+    // A slip may be handed on whole (a return reader's work title into the list), leaving the
+    // source empty to be refilled through Assign.
+    TkwTitulo(TkwTitulo&&) = default;
 
     TTipoOcorrencia TipoOcorrencia = TTipoOcorrencia::toRemessaRegistrar;
     std::string OcorrenciaOriginal;             // the bank's own occurrence code (return files)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::text {
 
@@ -168,7 +169,28 @@ std::string trimRight(std::string_view s) {
     return std::string(s.substr(0, e));
 }
 
-std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
+std::string_view trimView(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    std::size_t e = s.size();
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
+
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
+
+bool isAscii(std::string_view bytes) {
+    // Eight bytes at a time: bank files and fixed-width records are long runs of plain ASCII.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
 
 char32_t decodeUtf8At(std::string_view utf8, std::size_t& i) { return nextCodePoint(utf8, i); }
 void appendCodePoint(std::string& out, char32_t cp) { appendUtf8(out, cp); }

@@ -26,6 +26,8 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 // Blanks and control characters (<= ' ') off both ends, like the platform's Trim.
 std::string trim(std::string_view s);
+// The same, as a view into s (no copy).
+std::string_view trimView(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
@@ -35,6 +37,9 @@ inline constexpr char32_t kBrokenUtf8 = 0xFFFFFFFF;
 char32_t decodeUtf8At(std::string_view utf8, std::size_t& i);
 // Appends the UTF-8 bytes of a code point.
 void appendCodePoint(std::string& out, char32_t cp);
+
+// True when every byte is below 0x80 (plain ASCII: one byte per character in every encoding).
+bool isAscii(std::string_view bytes);
 
 // Number of characters (code points) of UTF-8 text.
 std::size_t length(std::string_view utf8);

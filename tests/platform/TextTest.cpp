@@ -23,8 +23,26 @@ TEST(Text, CaseAndTrim) {
     EXPECT_EQ(text::lower("LOCAL RELATÓRIOS"), "local relatórios");
     EXPECT_TRUE(text::equalsIgnoreCase("Configurador Fiscal", "CONFIGURADOR fiscal"));
     EXPECT_EQ(text::trim("\t a b \r\n"), "a b");
+    const std::string_view campo = "  12,5  ";
+    EXPECT_EQ(text::trimView(campo), "12,5");
+    EXPECT_EQ(text::trimView(campo).data(), campo.data() + 2);
+    EXPECT_EQ(text::trimView(" \t "), "");
     EXPECT_EQ(text::length("ação"), 4u);
     EXPECT_EQ(text::leftChars("ação", 2), "aç");
+}
+
+// A byte of 0x80 or above anywhere, in the eight-byte runs or the tail, is not ASCII.
+TEST(Text, Ascii) {
+    const std::string linha(240, 'A');
+    EXPECT_TRUE(text::isAscii(""));
+    EXPECT_TRUE(text::isAscii(linha));
+    for (std::size_t posicao : {0u, 7u, 8u, 200u, 238u, 239u}) {
+        std::string l = linha;
+        l[posicao] = '\xC3';
+        EXPECT_FALSE(text::isAscii(l)) << posicao;
+    }
+    EXPECT_FALSE(text::isAscii("a\x7F\x80"));
+    EXPECT_TRUE(text::isAscii("a\x7F"));
 }
 
 TEST(Text, CodePoints) {
