@@ -242,11 +242,14 @@ namespace cnab {
 
 TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
     switch (codigo) {
-        case 1: return toRetornoRegistroConfirmado;
-        case 2:
+        // Every bank of the frame writes "02" for a registration confirmed (with its fee, never a
+        // payment) and "03" for one refused: read as a write-off and a rebate they would close or
+        // change a title just registered.
+        case 1:
+        case 2: return toRetornoRegistroConfirmado;
+        case 3: return toRetornoRegistroRecusado;
         case 23:
         case 24: return toRetornoBaixado;
-        case 3: return toRetornoAbatimentoConcedido;
         case 4: return toRetornoAbatimentoCancelado;
         case 5: return toRetornoVencimentoAlterado;
         // Every bank of the frame writes "06" for a normal liquidation.

@@ -204,6 +204,42 @@ TEST_F(Banco422, ReturnLengthsAndRefusals) {
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
 }
 
+// A return of the frame's layout as a bank sent it (another bank of the same layout, its header
+// given Safra's code and a file number): "02" comes with the registration fee and no payment,
+// "06" with the amount paid.
+TEST(Banco422Referencia, EntryAndLiquidationOfABanksFile) {
+    const platform::FileContent arquivo = platform::readRegularFile(Retorno("cnab400", "fibra"));
+    TRegistros linhas = DecodificarArquivoCobranca(arquivo.bytes);
+    ASSERT_EQ(linhas.size(), 13u);
+    linhas[0] = Com(Com(linhas[0], 77, "422"), 392, "001");
+    TkwBanco422 banco;
+    TkwCobranca cobranca;
+    ASSERT_TRUE(banco.LerRetorno(cobranca, linhas));
+    ASSERT_EQ(cobranca.Titulos.Count(), 11);
+    struct Caso {
+        int indice;
+        std::string ocorrencia;
+        TTipoOcorrencia tipo;
+        std::string documento;
+        const char* despesa;
+    };
+    const Caso casos[] = {
+        {0, "06", TTipoOcorrencia::toRetornoLiquidado, "11482     ", "0"},
+        {5, "01", TTipoOcorrencia::toRetornoRegistroConfirmado, "12489-1   ", "0"},
+        {6, "02", TTipoOcorrencia::toRetornoRegistroConfirmado, "12489-1   ", "4.50"},
+        {10, "02", TTipoOcorrencia::toRetornoRegistroConfirmado, "12489-3   ", "4.50"},
+    };
+    for (const Caso& c : casos) {
+        const TkwTitulo& t = cobranca.Titulos[c.indice];
+        EXPECT_EQ(t.OcorrenciaOriginal, c.ocorrencia) << c.indice;
+        EXPECT_EQ(t.TipoOcorrencia, c.tipo) << c.indice;
+        EXPECT_EQ(t.NumeroDocumento, c.documento) << c.indice;
+        EXPECT_EQ(t.ValorDespesaCobranca, V(c.despesa)) << c.indice;
+    }
+    EXPECT_EQ(cobranca.Titulos[6].DescricaoOcorrenciaOriginal, "02-ENTRADA CONFIRMADA");
+    EXPECT_EQ(cobranca.Titulos[0].ValorDocumento, V("58590"));
+}
+
 // Through the driver: the file written with CR LF after every record, a failed remittance that
 // leaves the file as it was, and a return file read back by its header.
 TEST(Banco422Driver, WritesKeepsAndReads) {
