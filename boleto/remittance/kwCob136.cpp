@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob136.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -36,17 +37,29 @@ std::string Juros(const TkwTitulo& t) {
     return t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1";
 }
 
+// Positions 142-165 of a segment P: discount code, date and amount ("0" and zeros without one).
 std::string Desconto(const TkwTitulo& t) {
-    if (!Positivo(t.ValorDesconto)) return "0" + Zeros(8) + Zeros(15);
-    return "1" + (Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) + Centavos(t.ValorDesconto, 15);
+    const bool desconto = Positivo(t.ValorDesconto);
+    return Bloco("segmento P (desconto)", 142, 165, {
+        {142, 1, L, desconto ? "1" : "0"},
+        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+    });
 }
 
-// Protest code and term: "1" for calendar days ("C") where the layout tells them apart, else "2";
-// "3" without a protest date after the due date.
+// Positions 221-223 of a segment P: protest code and term, "1" for calendar days ("C") where the
+// layout tells them apart, else "2"; "3" and "00" without a protest date after the due date.
 std::string Protesto(const TkwTitulo& t, bool distinguirDias) {
-    if (!Depois0(t.DataProtesto) || !(t.DataVencimento < t.DataProtesto)) return "300";
-    const std::string codigo = !distinguirDias || t.ProtestarEm == "C" ? "1" : "2";
-    return codigo + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
+    const bool protesta = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
+    return Bloco("segmento P (protesto)", 221, 223, {
+        {221, 1, L, !protesta ? "3" : !distinguirDias || t.ProtestarEm == "C" ? "1" : "2"},
+        {222, 2, L, protesta ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+    });
+}
+
+// The interest amount of positions 127-141 (zeros without interest).
+platform::Currency ValorJuros(const TkwTitulo& t) {
+    return Positivo(t.ValorMoraJuros) ? t.ValorMoraJuros : platform::Currency{};
 }
 
 std::string Especie240(TEspecieDocumento e) { return EspecieFebraban240(e); }
@@ -55,53 +68,112 @@ std::string Especie240(TEspecieDocumento e) { return EspecieFebraban240(e); }
 
 std::string SegmentoP136(const TkwTitulo& t, bool cobexpress, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-    return "136" + std::string("0001") + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) +
-           N(c.CodigoAgencia, 5) + N(c.DigitoAgencia, 1) + N(c.NumeroConta, 12) + N(c.DigitoConta, 1) + "0" +
-           N(t.NossoNumero, 11) + Brancos(8) + A(t.Carteira, 2) + Brancos(4) +
-           (cobexpress ? Brancos(5) + N(t.NumeroDocumento, 10) : N(t.NumeroDocumento, 15)) +
-           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Brancos(5) + " " + "N" + " " + "N" +
-           ddmmyyyy(t.DataDocumento) + Juros(t) + Brancos(8) +
-           (Positivo(t.ValorMoraJuros) ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + Desconto(t) + Brancos(15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t, true) + Brancos(4) + "09" + Zeros(10) +
-           " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240("136", seq, 'P', t.OcorrenciaOriginal)},
+        {18, 5, N, c.CodigoAgencia},
+        {23, 1, N, c.DigitoAgencia},
+        {24, 12, N, c.NumeroConta},
+        {36, 1, N, c.DigitoConta},
+        {37, 1, L, "0"},
+        {38, 11, N, t.NossoNumero},
+        {49, 8, A, ""},
+        {57, 2, A, t.Carteira},
+        {59, 4, A, ""},
+        // Cobexpress keeps the document number in the last ten positions.
+        {63, 15, L, cobexpress ? Brancos(5) + N(t.NumeroDocumento, 10) : N(t.NumeroDocumento, 15)},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, A, ""},
+        {106, 1, L, " "},
+        {107, 1, L, "N"},
+        {108, 1, L, " "},
+        {109, 1, L, "N"},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, Juros(t)},
+        {119, 8, A, ""},
+        {127, 15, Centavos, ValorJuros(t)},
+        {142, 24, L, Desconto(t)},
+        {166, 15, A, ""},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 3, L, Protesto(t, true)},
+        {224, 4, A, ""},
+        {228, 2, L, "09"},
+        {230, 10, N, 0},
+        {240, 1, L, " "},
+    });
 }
 
+// A segment Q: the payer, then the guarantor's inscription code and number (positions 154-169).
+std::string SegmentoQ(std::string_view banco, const TkwTitulo& t, int seq, std::string_view pInscricaoAvalista,
+                      std::string_view pNumeroAvalista) {
+    return Registro240("segmento Q", {
+        {1, 17, L, InicioSegmento240(banco, seq, 'Q', t.OcorrenciaOriginal)},
+        {18, 136, L, PagadorSegmentoQ(t.Sacado)},
+        {154, 1, L, pInscricaoAvalista},
+        {155, 15, N, pNumeroAvalista},
+        {170, 71, A, ""},
+    });
+}
+
+// The payer stands again as guarantor (a payer without inscription is "0", never the code of the
+// title before).
 std::string SegmentoQ136(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
-    // A payer without inscription is written "0" (not informed), never the code of the title before.
-    const std::string inscricao = InscricaoSacado240(s.TipoInscricao);
-    return "136" + std::string("0001") + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) + inscricao +
-           N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
-           Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + R(s.Endereco.Estado.str(), 2) + inscricao +
-           N(s.NumeroCPFCGC, 15) + Brancos(71);
+    return SegmentoQ("136", t, seq, InscricaoSacado240(s.TipoInscricao), s.NumeroCPFCGC);
 }
 
 std::string SegmentoR136(const TkwTitulo& t, int seq) {
-    return "136" + std::string("0001") + "3" + N(seq, 5) + "R" + " " + N(t.OcorrenciaOriginal, 2) + Brancos(48) + "2" +
-           Brancos(8) + Centavos(t.PercMultaAtraso, 15) + Brancos(151);
+    return Registro240("segmento R", {
+        {1, 17, L, InicioSegmento240("136", seq, 'R', t.OcorrenciaOriginal)},
+        {18, 48, A, ""},
+        {66, 1, L, "2"},
+        {67, 8, A, ""},
+        {75, 15, Centavos, t.PercMultaAtraso},
+        {90, 151, A, ""},
+    });
 }
 
 // ---- First CNAB 240 layout of code 091
 
 std::string SegmentoP091(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-    return "091" + std::string("0001") + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) +
-           N(c.CodigoAgencia, 5) + N(c.DigitoAgencia, 1) + N(c.NumeroConta, 12) + N(c.DigitoConta, 1) + " " +
-           N(t.NossoNumero, 11) + Brancos(8) + A(t.Carteira, 2) + Zeros(4) + N(t.NumeroDocumento, 15) +
-           ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Brancos(5) + " " + "00" + "N" +
-           ddmmyyyy(t.DataDocumento) + Juros(t) + Zeros(8) +
-           (Positivo(t.ValorMoraJuros) ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + Desconto(t) + Zeros(15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t, false) + "0" + Brancos(3) + "09" +
-           Zeros(10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240("091", seq, 'P', t.OcorrenciaOriginal)},
+        {18, 5, N, c.CodigoAgencia},
+        {23, 1, N, c.DigitoAgencia},
+        {24, 12, N, c.NumeroConta},
+        {36, 1, N, c.DigitoConta},
+        {37, 1, L, " "},
+        {38, 11, N, t.NossoNumero},
+        {49, 8, A, ""},
+        {57, 2, A, t.Carteira},
+        {59, 4, N, 0},
+        {63, 15, N, t.NumeroDocumento},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, A, ""},
+        {106, 1, L, " "},
+        {107, 2, L, "00"},
+        {109, 1, L, "N"},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, Juros(t)},
+        {119, 8, N, 0},
+        {127, 15, Centavos, ValorJuros(t)},
+        {142, 24, L, Desconto(t)},
+        {166, 15, N, 0},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 3, L, Protesto(t, false)},
+        {224, 1, L, "0"},
+        {225, 3, A, ""},
+        {228, 2, L, "09"},
+        {230, 10, N, 0},
+        {240, 1, L, " "},
+    });
 }
 
-std::string SegmentoQ091(const TkwTitulo& t, int seq) {
-    const TkwPessoa& s = t.Sacado;
-    return "091" + std::string("0001") + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) +
-           InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) +
-           A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + "1" + Zeros(15) + Brancos(71);
-}
+std::string SegmentoQ091(const TkwTitulo& t, int seq) { return SegmentoQ("091", t, seq, "1", "0"); }
 
 // ---- Second CNAB 240 layout
 
@@ -115,41 +187,323 @@ std::string Emissao(const TkwTitulo& t) {
     Falhar(Mensagem(mensagens::kEmissaoInvalida, {t.NossoNumero, t.SeuNumero}));
 }
 
+// Positions 224-227: "1" and the days to the write-off date after the due date, else "2000".
+std::string Baixa(const TkwTitulo& t) {
+    const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
+    return Bloco("segmento P (baixa)", 224, 227, {
+        {224, 1, L, baixa ? "1" : "2"},
+        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+    });
+}
+
 std::string SegmentoPOutro(const TkwTitulo& t, const TBanco& b, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-    const bool juros = Positivo(t.ValorMoraJuros);
-    const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
-    return b.registro + "0001" + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) + N(c.CodigoAgencia, 5) +
-           N(c.DigitoAgencia, 1) + N(t.Cedente.CodigoCedente, 6) + Zeros(11) + N(t.Carteira, 2) +
-           N(t.NossoNumero, 15) + UmDigito(t.Operacao(), t) + "1" + "2" + Emissao(t) + N(t.NumeroDocumento, 11) +
-           Brancos(4) + ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + Zeros(5) + "0" +
-           Especie240(t.EspecieDocumento) + (t.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N") +
-           ddmmyyyy(t.DataDocumento) + Juros(t) +
-           (juros && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) +
-           (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) + Desconto(t) + Centavos(t.ValorIOF, 15) +
-           Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t, b.registro == "136") +
-           (baixa ? "1" + DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "2000") + "09" + Z("", 10) + " ";
+    return Registro240("segmento P", {
+        {1, 17, L, InicioSegmento240(b.registro, seq, 'P', t.OcorrenciaOriginal)},
+        {18, 5, N, c.CodigoAgencia},
+        {23, 1, N, c.DigitoAgencia},
+        {24, 6, N, t.Cedente.CodigoCedente},
+        {30, 11, N, 0},
+        {41, 2, N, t.Carteira},
+        {43, 15, N, t.NossoNumero},
+        {58, 1, L, UmDigito(t.Operacao(), t)},
+        {59, 1, L, "1"},
+        {60, 1, L, "2"},
+        {61, 2, L, Emissao(t)},
+        {63, 11, N, t.NumeroDocumento},
+        {74, 4, A, ""},
+        {78, 8, L, ddmmyyyy(t.DataVencimento)},
+        {86, 15, Centavos, t.ValorDocumento},
+        {101, 5, N, 0},
+        {106, 1, L, "0"},
+        {107, 2, L, Especie240(t.EspecieDocumento)},
+        {109, 1, L, Aceite(t)},
+        {110, 8, L, ddmmyyyy(t.DataDocumento)},
+        {118, 1, L, Juros(t)},
+        {119, 8, L, Positivo(t.ValorMoraJuros) && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+        {127, 15, Centavos, ValorJuros(t)},
+        {142, 24, L, Desconto(t)},
+        {166, 15, Centavos, t.ValorIOF},
+        {181, 15, Centavos, t.ValorAbatimento},
+        {196, 25, A, t.SeuNumero},
+        {221, 3, L, Protesto(t, b.registro == "136")},
+        {224, 4, L, Baixa(t)},
+        {228, 2, L, "09"},
+        {230, 10, Z, ""},
+        {240, 1, L, " "},
+    });
 }
 
 std::string SegmentoQOutro(const TkwTitulo& t, const TBanco& b, int seq) {
-    const TkwPessoa& s = t.Sacado;
-    return b.registro + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) +
-           InscricaoSacado240(s.TipoInscricao) + N(s.NumeroCPFCGC, 15) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) +
-           A(s.Endereco.Bairro, 15) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-           R(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(71);
+    return SegmentoQ(b.registro, t, seq, "0", "0");
 }
 
-// ---- Trailers of both CNAB 240 layouts
+// ---- Headers and trailers of both CNAB 240 layouts
 
-void Trailers240(TRegistros& Remessa, const std::string& banco, int zerosLote, bool zerosArquivo) {
+// Positions 1-32 of the file headers: bank, lot "0000", record "0", blanks and inscription.
+std::string InicioHeader(const TBanco& b, const TkwCedente& ced) {
+    return Bloco("header de arquivo (início)", 1, 32, {
+        {1, 3, L, b.registro},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 9, A, ""},
+        {18, 1, L, Inscricao240(ced.TipoInscricao)},
+        {19, 14, N, ced.NumeroCPFCGC},
+    });
+}
+
+// Positions 1-33 of the lot headers: bank, lot "0001", record "1", operation "R", service "01",
+// the layout's version and inscription.
+std::string InicioLote(const TBanco& b, const TkwCedente& ced, std::string_view pPosicoes12a13,
+                       std::string_view pVersao) {
+    return Bloco("header de lote (início)", 1, 33, {
+        {1, 3, L, b.registro},
+        {4, 4, L, "0001"},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, L, pPosicoes12a13},
+        {14, 3, L, pVersao},
+        {17, 1, L, " "},
+        {18, 1, L, Inscricao240(ced.TipoInscricao)},
+        {19, 15, N, ced.NumeroCPFCGC},
+    });
+}
+
+// Positions 73-163 of the file headers: beneficiary and bank names, the kind of file, its date,
+// time and number.
+std::string MeioHeader(const TkwCobranca& c, const TkwCedente& ced, std::string_view pBanco) {
+    return Bloco("header de arquivo (nomes e data)", 73, 163, {
+        {73, 30, A, ced.Nome},
+        {103, 30, A, pBanco},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, L, hhmmss(c.DataArquivo)},
+        {158, 6, N, c.NumeroArquivo},
+    });
+}
+
+std::string HeaderArquivo136(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
+    return Registro240("header de arquivo", {
+        {1, 32, L, InicioHeader(b, ced)},
+        {33, 20, A, ""},
+        {53, 5, N, ced.ContaBancaria.CodigoAgencia},
+        {58, 1, N, ced.ContaBancaria.DigitoAgencia},
+        {59, 14, N, ced.CodigoCedente},
+        {73, 91, L, MeioHeader(c, ced, "UNICRED DO BRASIL")},
+        {164, 3, L, "085"},
+        {167, 5, L, "01600"},
+        {172, 3, L, "000"},
+        {175, 17, A, ""},
+        {192, 20, L, Teste(c, "")},
+        {212, 29, A, ""},
+    });
+}
+
+std::string HeaderLote136(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
+    const TkwContaBancaria& conta = ced.ContaBancaria;
+    return Registro240("header de lote", {
+        {1, 33, L, InicioLote(b, ced, "  ", "044")},
+        {34, 20, A, ""},
+        {54, 5, N, conta.CodigoAgencia},
+        {59, 1, N, conta.DigitoAgencia},
+        {60, 14, N, conta.NumeroConta + conta.DigitoConta},
+        {74, 30, A, ced.Nome},
+        {104, 80, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(DataGravacao(c))},
+        {200, 8, L, "00000000"},
+        {208, 2, L, "00"},
+        {210, 31, A, ""},
+    });
+}
+
+std::string HeaderArquivo091(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
+    const TkwContaBancaria& conta = ced.ContaBancaria;
+    return Registro240("header de arquivo", {
+        {1, 32, L, InicioHeader(b, ced)},
+        {33, 20, A, ""},
+        {53, 5, N, conta.CodigoAgencia},
+        {58, 1, N, conta.DigitoAgencia},
+        {59, 12, N, conta.NumeroConta},
+        {71, 1, N, conta.DigitoConta},
+        {72, 1, L, "0"},
+        {73, 91, L, MeioHeader(c, ced, "UNICRED")},
+        {164, 3, L, "085"},
+        {167, 5, N, 0},
+        {172, 3, L, "182"},
+        {175, 17, A, ""},
+        {192, 20, L, Teste(c, "")},
+        {212, 29, A, ""},
+    });
+}
+
+std::string HeaderLote091(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
+    const TkwContaBancaria& conta = ced.ContaBancaria;
+    return Registro240("header de lote", {
+        {1, 33, L, InicioLote(b, ced, "  ", "044")},
+        {34, 20, A, ""},
+        {54, 5, N, conta.CodigoAgencia},
+        {59, 1, N, conta.DigitoAgencia},
+        {60, 12, N, conta.NumeroConta},
+        {72, 1, N, conta.DigitoConta},
+        {73, 1, L, "0"},
+        {74, 30, A, ced.Nome},
+        {104, 80, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, A, "0"},
+        {208, 2, L, "00"},
+        {210, 31, A, ""},
+    });
+}
+
+std::string HeaderArquivoOutro(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
+    return Registro240("header de arquivo", {
+        {1, 32, L, InicioHeader(b, ced)},
+        {33, 20, N, 0},
+        {53, 5, N, ced.ContaBancaria.CodigoAgencia},
+        {58, 1, N, ced.ContaBancaria.DigitoAgencia},
+        {59, 6, N, ced.CodigoCedente},
+        {65, 7, N, 0},
+        {72, 1, L, "0"},
+        {73, 91, L, MeioHeader(c, ced, "CAIXA ECONOMICA FEDERAL")},
+        {164, 3, L, "050"},
+        {167, 5, N, 0},
+        {172, 20, A, ""},
+        {192, 20, L, Teste(c, "REMESSA-PRODUCAO")},
+        {212, 4, L, "V215"},
+        {216, 25, A, ""},
+    });
+}
+
+std::string HeaderLoteOutro(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
+    return Registro240("header de lote", {
+        {1, 33, L, InicioLote(b, ced, "00", "030")},
+        {34, 6, N, ced.CodigoCedente},
+        {40, 14, N, 0},
+        {54, 5, N, ced.ContaBancaria.CodigoAgencia},
+        {59, 1, N, ced.ContaBancaria.DigitoAgencia},
+        {60, 6, N, ced.CodigoCedente},
+        {66, 7, N, 0},
+        {73, 1, L, "0"},
+        {74, 30, A, ced.Nome},
+        {104, 80, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 8, Z, "0"},
+        {208, 33, A, ""},
+    });
+}
+
+// The lot trailer (its count of records, pZeros zeros, blanks) and the file trailer (one lot, the
+// count of records, six zeros where pZerosArquivo).
+void Trailers240(TRegistros& Remessa, const std::string& banco, int pZeros, bool pZerosArquivo) {
     AdicionarRegistro(Remessa,
-                      banco + "0001" + "5" + Brancos(9) + N(static_cast<std::int64_t>(Remessa.size()), 6) +
-                          Zeros(zerosLote) + Brancos(217 - zerosLote),
+                      Registro240("trailer de lote", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "0001"},
+                          {8, 1, L, "5"},
+                          {9, 9, A, ""},
+                          {18, 6, N, static_cast<std::int64_t>(Remessa.size())},
+                          {24, pZeros, N, 0},
+                          {24 + pZeros, 217 - pZeros, A, ""},
+                      }),
                       240);
     AdicionarRegistro(Remessa,
-                      banco + "9999" + "9" + Brancos(9) + N(1, 6) + N(static_cast<std::int64_t>(Remessa.size() + 1), 6) +
-                          (zerosArquivo ? Zeros(6) + Brancos(205) : Brancos(211)),
+                      Registro240("trailer de arquivo", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "9999"},
+                          {8, 1, L, "9"},
+                          {9, 9, A, ""},
+                          {18, 6, N, 1},
+                          {24, 6, N, static_cast<std::int64_t>(Remessa.size() + 1)},
+                          {30, 6, L, pZerosArquivo ? Zeros(6) : Brancos(6)},
+                          {36, 205, A, ""},
+                      }),
                       240);
+}
+
+// The frame of both CNAB 240 layouts: the first title and every other of this code, the trailers
+// of the layout.
+TRemessa240 Frame240(const TBanco& b, int pZeros, bool pZerosArquivo) {
+    TRemessa240 r{b.registro, kNome};
+    r.Checar = [b](const TkwTitulo& t) { ChecarBanco240(t, b); };
+    r.Trailers = [b, pZeros, pZerosArquivo](TRegistros& remessa) {
+        Trailers240(remessa, b.registro, pZeros, pZerosArquivo);
+    };
+    return r;
+}
+
+// ---- CNAB 400
+
+std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
+    const TkwContaBancaria& conta = ced.ContaBancaria;
+    return Registro400("header", {
+        {1, 11, L, "01REMESSA01"},
+        {12, 15, A, "COBRANCA"},
+        {27, 4, N, conta.CodigoAgencia},
+        {31, 11, N, conta.NumeroConta},
+        {42, 1, A, conta.DigitoConta},
+        {43, 4, A, ""},
+        {47, 30, A, ced.Nome},
+        {77, 3, N, conta.Banco.Codigo()},
+        {80, 15, A, "C ECON FEDERAL"},
+        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+        {101, 289, A, ""},
+        {390, 5, N, c.NumeroArquivo},
+        {395, 6, L, "000001"},
+    });
+}
+
+// A party without inscription is written "00" (not informed), never the code of the title before.
+std::string Detalhe400(const TkwTitulo& t, std::int64_t sequencia) {
+    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwPessoa& s = t.Sacado;
+    std::string instrucoes;
+    for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
+    return Registro400("detalhe", {
+        {1, 1, L, "1"},
+        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+        {4, 14, N, t.Cedente.NumeroCPFCGC},
+        {18, 4, N, c.CodigoAgencia},
+        {22, 11, N, c.NumeroConta},
+        {33, 1, A, c.DigitoConta},
+        {34, 2, A, ""},
+        {36, 2, L, "00"},
+        {38, 25, A, t.SeuNumero},
+        {63, 10, N, t.NossoNumero},
+        {73, 1, N, t.DigitoNossoNumero()},
+        {74, 3, A, ""},
+        {77, 30, A, instrucoes},
+        {107, 2, N, t.Carteira},
+        {109, 2, L, "01"},
+        {111, 10, A, t.SeuNumero},
+        {121, 6, L, ddmmyy(t.DataVencimento)},
+        {127, 13, Centavos, t.ValorDocumento},
+        {140, 3, N, c.Banco.Codigo()},
+        {143, 5, N, 0},
+        {148, 2, L, "09"},
+        {150, 1, L, "N"},
+        {151, 6, L, ddmmyy(t.DataDocumento)},
+        {157, 4, A, ""},
+        {161, 58, N, 0},
+        {219, 2, L, Inscricao400(s.TipoInscricao)},
+        {221, 14, N, s.NumeroCPFCGC},
+        {235, 40, A, s.Nome},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+        {315, 12, A, s.Endereco.Bairro},
+        {327, 8, Z, s.Endereco.CEP.str()},
+        {335, 15, A, s.Endereco.Cidade},
+        {350, 2, R, s.Endereco.Estado.str()},
+        {352, 16, N, 0},
+        {368, 22, A, ""},
+        {390, 2, L, "00"},
+        {392, 2, L, "00"},
+        {394, 1, L, "1"},
+        {395, 6, N, sequencia},
+    });
 }
 
 // ---- Readers
@@ -195,132 +549,48 @@ bool TkwBancoUnicredArquivos::LerRetorno(TkwCobranca& ACobranca, const TRegistro
 }
 
 bool TkwBancoUnicredArquivos::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) const {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
     const TBanco b = Banco(qw091);
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    const TkwContaBancaria& conta = ced.ContaBancaria;
-    const std::string inscricao = Inscricao240(ced.TipoInscricao);
-    ChecarBanco240(primeiro, b);
-    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    const std::string agencia = N(conta.CodigoAgencia, 5) + N(conta.DigitoAgencia, 1);
+    TRemessa240 frame = Frame240(b, 100, !qw091);
     if (qw091) {
-        AdicionarRegistro(Remessa,
-                          b.registro + "0000" + "0" + Brancos(9) + inscricao + N(ced.NumeroCPFCGC, 14) + Brancos(20) +
-                              agencia + N(conta.NumeroConta, 12) + N(conta.DigitoConta, 1) + "0" + A(ced.Nome, 30) +
-                              A("UNICRED", 30) + Brancos(10) + "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) +
-                              N(ACobranca.NumeroArquivo, 6) + "085" + Zeros(5) + "182" + Brancos(17) +
-                              Teste(ACobranca, "") + Brancos(29),
-                          240);
-        AdicionarRegistro(Remessa,
-                          b.registro + "0001" + "1" + "R" + "01" + "  " + "044" + " " + inscricao +
-                              N(ced.NumeroCPFCGC, 15) + Brancos(20) + agencia + N(conta.NumeroConta, 12) +
-                              N(conta.DigitoConta, 1) + "0" + A(ced.Nome, 30) + Brancos(80) +
-                              N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + A("0", 8) + "00" + Brancos(31),
-                          240);
+        frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo091(ACobranca, b, p.Cedente); };
+        frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote091(ACobranca, b, p.Cedente); };
+        frame.SegmentoP = SegmentoP091;
+        frame.SegmentoQ = SegmentoQ091;
     } else {
-        AdicionarRegistro(Remessa,
-                          b.registro + "0000" + "0" + Brancos(9) + inscricao + N(ced.NumeroCPFCGC, 14) + Brancos(20) +
-                              agencia + N(ced.CodigoCedente, 14) + A(ced.Nome, 30) + A("UNICRED DO BRASIL", 30) +
-                              Brancos(10) + "1" + ddmmyyyy(data) + hhmmss(ACobranca.DataArquivo) +
-                              N(ACobranca.NumeroArquivo, 6) + "085" + "01600" + "000" + Brancos(17) +
-                              Teste(ACobranca, "") + Brancos(29),
-                          240);
-        AdicionarRegistro(Remessa,
-                          b.registro + "0001" + "1" + "R" + "01" + "  " + "044" + " " + inscricao +
-                              N(ced.NumeroCPFCGC, 15) + Brancos(20) + agencia +
-                              N(conta.NumeroConta + conta.DigitoConta, 14) + A(ced.Nome, 30) + Brancos(80) +
-                              N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(DataGravacao(ACobranca)) + "00000000" + "00" +
-                              Brancos(31),
-                          240);
+        frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo136(ACobranca, b, p.Cedente); };
+        frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote136(ACobranca, b, p.Cedente); };
+        const bool cobexpress = ACobranca.LayoutCobexpress;
+        frame.SegmentoP = [cobexpress](const TkwTitulo& t, int seq) { return SegmentoP136(t, cobexpress, seq); };
+        frame.SegmentoQ = SegmentoQ136;
+        // Code 136 writes its fine segment for every title.
+        frame.ComSegmentoR = [](const TkwTitulo&) { return true; };
+        frame.SegmentoR = SegmentoR136;
     }
-    int seq = 0;
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(t, b);
-        if (qw091) {
-            AdicionarRegistro(Remessa, SegmentoP091(t, ++seq), 240);
-            AdicionarRegistro(Remessa, SegmentoQ091(t, ++seq), 240);
-        } else {
-            AdicionarRegistro(Remessa, SegmentoP136(t, ACobranca.LayoutCobexpress, ++seq), 240);
-            AdicionarRegistro(Remessa, SegmentoQ136(t, ++seq), 240);
-            AdicionarRegistro(Remessa, SegmentoR136(t, ++seq), 240);
-        }
-    }
-    Trailers240(Remessa, b.registro, 100, !qw091);
-    return true;
+    return GerarRemessa240(ACobranca, Remessa, frame);
 }
 
 bool TkwBancoUnicredArquivos::GerarRemessaCNAB240Outro(TkwCobranca& ACobranca, TRegistros& Remessa) const {
-    Remessa.clear();
-    if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
     const TBanco b = Banco(qw091);
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    const std::string inscricao = Inscricao240(ced.TipoInscricao);
-    ChecarBanco240(primeiro, b);
-    const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
-    const std::string agencia = N(ced.ContaBancaria.CodigoAgencia, 5) + N(ced.ContaBancaria.DigitoAgencia, 1);
-    AdicionarRegistro(Remessa,
-                      b.registro + "0000" + "0" + Brancos(9) + inscricao + N(ced.NumeroCPFCGC, 14) + Zeros(20) +
-                          agencia + N(ced.CodigoCedente, 6) + Zeros(7) + "0" + A(ced.Nome, 30) +
-                          A("CAIXA ECONOMICA FEDERAL", 30) + Brancos(10) + "1" + ddmmyyyy(data) +
-                          hhmmss(ACobranca.DataArquivo) + N(ACobranca.NumeroArquivo, 6) + "050" + Zeros(5) +
-                          Brancos(20) + Teste(ACobranca, "REMESSA-PRODUCAO") + "V215" + Brancos(25),
-                      240);
-    AdicionarRegistro(Remessa,
-                      b.registro + "0001" + "1" + "R" + "01" + "00" + "030" + " " + inscricao + N(ced.NumeroCPFCGC, 15) +
-                          N(ced.CodigoCedente, 6) + Zeros(14) + agencia + N(ced.CodigoCedente, 6) + Zeros(7) + "0" +
-                          A(ced.Nome, 30) + Brancos(80) + N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(data) + Z("0", 8) +
-                          Brancos(33),
-                      240);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco240(t, b);
-        AdicionarRegistro(Remessa, SegmentoPOutro(t, b, 2 * i + 1), 240);
-        AdicionarRegistro(Remessa, SegmentoQOutro(t, b, 2 * i + 2), 240);
-    }
-    Trailers240(Remessa, b.registro, 69, true);
-    return true;
+    TRemessa240 frame = Frame240(b, 69, true);
+    frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivoOutro(ACobranca, b, p.Cedente); };
+    frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLoteOutro(ACobranca, b, p.Cedente); };
+    frame.SegmentoP = [&b](const TkwTitulo& t, int seq) { return SegmentoPOutro(t, b, seq); };
+    frame.SegmentoQ = [&b](const TkwTitulo& t, int seq) { return SegmentoQOutro(t, b, seq); };
+    return GerarRemessa240(ACobranca, Remessa, frame);
 }
 
 bool TkwBancoUnicredArquivos::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) const {
-    Remessa.clear();
     const TBanco b = Banco(qw091);
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    AdicionarRegistro(Remessa,
-                      "01REMESSA01" + A("COBRANCA", 15) + N(ced.ContaBancaria.CodigoAgencia, 4) +
-                          N(ced.ContaBancaria.NumeroConta, 11) + A(ced.ContaBancaria.DigitoConta, 1) + Brancos(4) +
-                          A(ced.Nome, 30) + N(ced.ContaBancaria.Banco.Codigo(), 3) + A("C ECON FEDERAL", 15) +
-                          ddmmyy(platform::dateOf(ACobranca.DataArquivo)) + Brancos(289) +
-                          N(ACobranca.NumeroArquivo, 5) + "000001",
-                      400);
+    // Every title checked first, in order: the messages name code 091 as "91".
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         if (CodigoBancoTitulo(t) != b.registro) Falhar(Mensagem(mensagens::kTituloNaoPertence, {b.mensagem, kNome}));
         SoRegistro(t);
-        const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-        const TkwPessoa& s = t.Sacado;
-        std::string instrucoes;
-        for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
-        // A party without inscription is written "00" (not informed), never the code of the title before.
-        AdicionarRegistro(
-            Remessa,
-            "1" + Inscricao400(t.Cedente.TipoInscricao) + N(t.Cedente.NumeroCPFCGC, 14) + N(c.CodigoAgencia, 4) +
-                N(c.NumeroConta, 11) + A(c.DigitoConta, 1) + Brancos(2) + "00" + A(t.SeuNumero, 25) +
-                N(t.NossoNumero, 10) + N(t.DigitoNossoNumero(), 1) + Brancos(3) + A(instrucoes, 30) + N(t.Carteira, 2) +
-                "01" + A(t.SeuNumero, 10) + ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) +
-                N(c.Banco.Codigo(), 3) + Zeros(5) + "09" + "N" + ddmmyy(t.DataDocumento) + Brancos(4) + Zeros(58) +
-                Inscricao400(s.TipoInscricao) + N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-                A(s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento, 40) +
-                A(s.Endereco.Bairro, 12) + Z(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) +
-                R(s.Endereco.Estado.str(), 2) + Zeros(16) + Brancos(22) + "00" + "00" + "1" + N(i + 2, 6),
-            400);
     }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(ACobranca.Titulos.Count() + 2, 6), 400);
-    return true;
+    TRemessa400 frame{b.registro, kNome};
+    frame.Header = [&](const TkwTitulo& p) { return Header400(ACobranca, p.Cedente); };
+    frame.Detalhe = Detalhe400;
+    return GerarRemessa400(ACobranca, Remessa, frame);
 }
 
 bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool pOutro) const {

@@ -616,8 +616,8 @@ void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view ba
                       240);
 }
 
-std::string SacadoSegmentoQ(const TkwPessoa& s) {
-    return Bloco("segmento Q (pagador)", 18, 240, {
+std::string PagadorSegmentoQ(const TkwPessoa& s) {
+    return Bloco("segmento Q (pagador)", 18, 153, {
         {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
         {19, 15, N, s.NumeroCPFCGC},
         {34, 40, A, s.Nome},
@@ -626,6 +626,12 @@ std::string SacadoSegmentoQ(const TkwPessoa& s) {
         {129, 8, Z, s.Endereco.CEP.str()},
         {137, 15, A, s.Endereco.Cidade},
         {152, 2, R, s.Endereco.Estado.str()},
+    });
+}
+
+std::string SacadoSegmentoQ(const TkwPessoa& s) {
+    return Bloco("segmento Q (pagador)", 18, 240, {
+        {18, 136, L, PagadorSegmentoQ(s)},
         {154, 1, L, "0"},
         {155, 15, N, 0},
         {170, 40, A, ""},
