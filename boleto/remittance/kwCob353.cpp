@@ -136,6 +136,81 @@ std::string SegmentoR(const TkwTitulo& t, const std::string& banco, int seq) {
     });
 }
 
+// The transmission code of both headers: agency and beneficiary code.
+std::string Transmissao(const TkwTitulo& p) {
+    return N(p.Cedente.ContaBancaria.CodigoAgencia, 4) + N(p.Cedente.CodigoCedente, 11);
+}
+
+std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& p, const std::string& banco) {
+    return Registro240("header de arquivo", {
+        {1, 3, L, banco},
+        {4, 4, L, "0000"},
+        {8, 1, L, "0"},
+        {9, 8, A, ""},
+        {17, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+        {18, 15, N, p.Cedente.NumeroCPFCGC},
+        {33, 15, L, Transmissao(p)},
+        {48, 25, A, ""},
+        {73, 30, A, p.Cedente.Nome},
+        {103, 30, A, kNome},
+        {133, 10, A, ""},
+        {143, 1, L, "1"},
+        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {152, 6, A, ""},
+        {158, 6, N, c.NumeroArquivo},
+        {164, 3, L, "040"},
+        {167, 74, A, ""},
+    });
+}
+
+std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& p, const std::string& banco) {
+    return Registro240("header de lote", {
+        {1, 3, L, banco},
+        {4, 4, L, "0001"},
+        {8, 1, L, "1"},
+        {9, 1, L, "R"},
+        {10, 2, L, "01"},
+        {12, 2, L, "  "},
+        {14, 3, L, "030"},
+        {17, 1, L, " "},
+        {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+        {19, 15, N, p.Cedente.NumeroCPFCGC},
+        {34, 20, A, ""},
+        {54, 15, L, Transmissao(p)},
+        {69, 5, A, ""},
+        {74, 30, A, p.Cedente.Nome},
+        {104, 80, A, ""},
+        {184, 8, N, c.NumeroArquivo},
+        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+        {200, 41, A, ""},
+    });
+}
+
+// The lot trailer counts its records and carries no totals.
+void Trailers(TRegistros& r, const std::string& banco) {
+    AdicionarRegistro(r,
+                      Registro240("trailer de lote", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "0001"},
+                          {8, 1, L, "5"},
+                          {9, 9, A, ""},
+                          {18, 6, N, static_cast<std::int64_t>(r.size())},
+                          {24, 217, A, ""},
+                      }),
+                      kLargura);
+    AdicionarRegistro(r,
+                      Registro240("trailer de arquivo", {
+                          {1, 3, L, banco},
+                          {4, 4, L, "9999"},
+                          {8, 1, L, "9"},
+                          {9, 9, A, ""},
+                          {18, 6, N, 1},
+                          {24, 6, N, static_cast<std::int64_t>(r.size() + 1)},
+                          {30, 211, A, ""},
+                      }),
+                      kLargura);
+}
+
 }  // namespace
 
 std::string TkwBanco353::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
@@ -172,88 +247,23 @@ bool TkwBanco353::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
     if (ACobranca.Titulos.Count() == 0) Falhar(std::string(mensagens::kSemTitulos));
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const std::string banco = CodigoBancoTitulo(primeiro);
-    const std::string inscricao = Inscricao240(primeiro.Cedente.TipoInscricao);
-    const std::string transmissao =
-        N(primeiro.Cedente.ContaBancaria.CodigoAgencia, 4) + N(primeiro.Cedente.CodigoCedente, 11);
-    const std::string data = ddmmyyyy(platform::dateOf(ACobranca.DataArquivo));
-    AdicionarRegistro(Remessa,
-                      Registro240("header de arquivo", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "0000"},
-                          {8, 1, L, "0"},
-                          {9, 8, A, ""},
-                          {17, 1, L, inscricao},
-                          {18, 15, N, primeiro.Cedente.NumeroCPFCGC},
-                          {33, 15, L, transmissao},
-                          {48, 25, A, ""},
-                          {73, 30, A, primeiro.Cedente.Nome},
-                          {103, 30, A, kNome},
-                          {133, 10, A, ""},
-                          {143, 1, L, "1"},
-                          {144, 8, L, data},
-                          {152, 6, A, ""},
-                          {158, 6, N, ACobranca.NumeroArquivo},
-                          {164, 3, L, "040"},
-                          {167, 74, A, ""},
-                      }),
-                      kLargura);
-    AdicionarRegistro(Remessa,
-                      Registro240("header de lote", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "0001"},
-                          {8, 1, L, "1"},
-                          {9, 1, L, "R"},
-                          {10, 2, L, "01"},
-                          {12, 2, L, "  "},
-                          {14, 3, L, "030"},
-                          {17, 1, L, " "},
-                          {18, 1, L, inscricao},
-                          {19, 15, N, primeiro.Cedente.NumeroCPFCGC},
-                          {34, 20, A, ""},
-                          {54, 15, L, transmissao},
-                          {69, 5, A, ""},
-                          {74, 30, A, primeiro.Cedente.Nome},
-                          {104, 80, A, ""},
-                          {184, 8, N, ACobranca.NumeroArquivo},
-                          {192, 8, L, data},
-                          {200, 41, A, ""},
-                      }),
-                      kLargura);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco(t);
-        AdicionarRegistro(Remessa, SegmentoP(t, banco, 3 * i + 1), kLargura);
-        if (N(t.OcorrenciaOriginal, 2) == "01") {
-            AdicionarRegistro(Remessa, SegmentoQ(t, banco, 3 * i + 2), kLargura);
-            AdicionarRegistro(Remessa, SegmentoR(t, banco, 3 * i + 3), kLargura);
-        }
-    }
-    AdicionarRegistro(Remessa,
-                      Registro240("trailer de lote", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "0001"},
-                          {8, 1, L, "5"},
-                          {9, 9, A, ""},
-                          {18, 6, N, static_cast<std::int64_t>(Remessa.size())},
-                          {24, 217, A, ""},
-                      }),
-                      kLargura);
-    AdicionarRegistro(Remessa,
-                      Registro240("trailer de arquivo", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "9999"},
-                          {8, 1, L, "9"},
-                          {9, 9, A, ""},
-                          {18, 6, N, 1},
-                          {24, 6, N, static_cast<std::int64_t>(Remessa.size() + 1)},
-                          {30, 211, A, ""},
-                      }),
-                      kLargura);
-    return true;
+    // The file goes out under the first title's code (008, 033 or 353).
+    const std::string banco = CodigoBancoTitulo(ACobranca.Titulos[0]);
+    TRemessa240 frame{banco, kNome};
+    frame.Checar = ChecarBanco;
+    frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo(ACobranca, p, banco); };
+    frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote(ACobranca, p, banco); };
+    frame.SegmentoP = [&](const TkwTitulo& t, int seq) { return SegmentoP(t, banco, seq); };
+    frame.SegmentoQ = [&](const TkwTitulo& t, int seq) { return SegmentoQ(t, banco, seq); };
+    frame.SegmentoR = [&](const TkwTitulo& t, int seq) { return SegmentoR(t, banco, seq); };
+    // Only a registration carries the payer and the fine; every title keeps three sequence numbers.
+    const auto registro = [](const TkwTitulo& t) { return N(t.OcorrenciaOriginal, 2) == "01"; };
+    frame.ComSegmentoQ = registro;
+    frame.ComSegmentoR = registro;
+    frame.SequenciasPorTitulo = 3;
+    frame.Trailers = [&](TRegistros& r) { Trailers(r, banco); };
+    return GerarRemessa240(ACobranca, Remessa, frame);
 }
 
 bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {

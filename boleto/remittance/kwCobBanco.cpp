@@ -164,10 +164,13 @@ bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         const TkwTitulo& t = ACobranca.Titulos[i];
         checar(t);
+        if (b.SequenciasPorTitulo > 0) sequencia = i * b.SequenciasPorTitulo;
         ++sequencia;
         AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoP(t, sequencia); }), 240);
-        ++sequencia;
-        AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoQ(t, sequencia); }), 240);
+        if (!b.ComSegmentoQ || b.ComSegmentoQ(t)) {
+            ++sequencia;
+            AdicionarRegistro(Remessa, NaLinhaRemessa(Remessa, [&] { return b.SegmentoQ(t, sequencia); }), 240);
+        }
         if (b.ComSegmentoR && b.SegmentoR && b.ComSegmentoR(t))
             AdicionarRegistro(Remessa, b.SegmentoR(t, ++sequencia), 240);
         if (b.Extras)

@@ -78,9 +78,9 @@ struct TRemessa400 {
 bool GerarRemessa400(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa400& pBanco);
 // The FEBRABAN frame of a CNAB 240 remittance: Remessa cleared; no title fails with "Não há títulos
 // para gerar remessa"; the first title checked, then the file header and the lot header from it;
-// for each title, checked, its segments P and Q, R where the bank asks for it and any further
-// segments of the bank, the sequence in the lot running from 1 over all of them; then the lot and
-// file trailers (AdicionarTrailers240 unless the bank has its own).
+// for each title, checked, its segment P, Q and R where the bank asks for them and any further
+// segments of the bank, the sequence in the lot running from 1 over all of them (or from each
+// title's own start); then the lot and file trailers (AdicionarTrailers240 unless the bank has its own).
 struct TRemessa240 {
     using TSegmento = std::function<std::string(const TkwTitulo& titulo, int sequencia)>;
     std::string_view Codigo;
@@ -89,9 +89,14 @@ struct TRemessa240 {
     std::function<std::string(const TkwTitulo& primeiro)> HeaderLote{};
     TSegmento SegmentoP{};
     TSegmento SegmentoQ{};
+    // Segment Q for the titles ComSegmentoQ accepts (every title when it is empty).
+    std::function<bool(const TkwTitulo& titulo)> ComSegmentoQ{};
     // Segment R for the titles ComSegmentoR accepts (none when either is empty).
     std::function<bool(const TkwTitulo& titulo)> ComSegmentoR{};
     TSegmento SegmentoR{};
+    // Sequence numbers kept for each title: title i (from 0) starts at i * SequenciasPorTitulo + 1
+    // whatever segments it writes; 0 runs the sequence on over the segments written.
+    int SequenciasPorTitulo = 0;
     // Segments after the title's last, each taking the next sequence (Sicredi's S).
     std::function<std::vector<std::string>(const TkwTitulo& titulo, int& sequencia)> Extras{};
     // The bank's check of a title; by default a title of another bank fails with
