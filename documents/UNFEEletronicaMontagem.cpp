@@ -530,6 +530,11 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                             "and CODPRODUTO = :CODPRODUTO");
     platform::db::Query numerar(DataBase, Transaction);
     numerar.setSql("update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
+    // Discounts billed per item (the sale's share and the item's own) replace the sale's percentage.
+    bool descontosTotais = false;
+    for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next())
+        if (TLinha(QryNFeItens).Numero("VALDESCONTO_TOT") > 0) descontosTotais = true;
+    Currency somaDescontosTotais, somaDescontosPerc;
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
         TLinha it(QryNFeItens);
         TDetCollectionItem& det = n.Det.New();
@@ -592,8 +597,15 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         }
         p.IndTot = separar && it.Texto("BASEPRODS") == "F" ? TpcnIndicadorTotal::itNaoSomaTotalNFe
                                                             : TpcnIndicadorTotal::itSomaTotalNFe;
-        const double desconto = quenzo::ArredondarABNT(2, v.Numero("PERCDESCONTO") * it.Numero("TOTALPROD") / 100.0);
-        p.vDesc = Currency::fromDouble(desconto) + it.Valor("VALDESCONTO", 2);
+        if (descontosTotais) {
+            p.vDesc = it.Valor("VALDESCONTO_TOT", 2);
+            somaDescontosTotais += p.vDesc;
+        } else {
+            const Currency desconto = Currency::fromDouble(
+                quenzo::ArredondarABNT(2, v.Numero("PERCDESCONTO") * it.Numero("TOTALPROD") / 100.0));
+            somaDescontosPerc += desconto;
+            p.vDesc = desconto + it.Valor("VALDESCONTO", 2);
+        }
         p.vOutro = it.Valor("VALDESPOUTRAS", 2);
         p.vFrete = it.Valor("VALORFRETE", 2);
         p.vSeg = it.Valor("VALORSEGURO", 2);
@@ -761,14 +773,53 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         icms.pICMS = it.Valor("PERCICMSPROD", 2);
         icms.vICMS = it.Valor("VALICMSPROD", 2);
         icms.pRedBC = it.Valor("PERCREDUCAO", 2);
+        icms.vICMSOp = it.Valor("VALICMSOPER", 2);
+        icms.pDif = it.Valor("PERCDIFERIMENTO", 4);
+        icms.vICMSDif = it.Valor("VALICMSDIFER", 2);
         if (it.Numero("VALICMS_ST") > 0) {
-            Codigo(icms.modBCST, StrToDeterminacaoBaseIcmsST, it.Numero("PERC_ST") > 0 ? "4" : "0");
-            icms.pMVAST = it.Valor("PERC_ST", 2);
-            icms.pRedBCST = it.Valor("PERCREDUCAO_ST", 4);
-            icms.pICMSST = it.Valor("PERCICMS_ST", 2);
-            icms.vBCST = it.Valor("BASEICMS_ST", 2);
-            icms.vICMSST = it.Valor("VALICMS_ST", 2);
+            // The ST base: a table price (incise 10), a guideline list (11), else the margin when there is one.
+            const int inciso = it.Inteiro("CODINCISO");
+            const char* mod = inciso == 10 ? "0" : inciso == 11 ? "5" : it.Numero("PERC_ST") > 0 ? "4" : "0";
+            Codigo(icms.modBCST, StrToDeterminacaoBaseIcmsST, mod);
         }
+        icms.pMVAST = it.Valor("PERC_ST", 2);
+        icms.pRedBCST = it.Valor("PERCREDUCAO_ST", 4);
+        icms.pICMSST = it.Valor("PERCICMS_ST", 2);
+        icms.vBCST = it.Valor("BASEICMS_ST", 2);
+        icms.vICMSST = it.Valor("VALICMS_ST", 2);
+        icms.vICMSDeson = it.Valor("VALICMS_DESON", 2);
+        if (const int mot = it.Inteiro("MOT_DES_ICMS"); (mot >= 1 && mot <= 7) || mot == 9 || mot == 12)
+            Codigo(icms.motDesICMS, StrToMotivoDesoneracaoICMS, std::to_string(mot));
+        // Poverty fund, its retained share (not in Ceara), effective rates and monophase fuel.
+        icms.vBCFCP = it.Valor("BASEFCP", 2);
+        icms.pFCP = it.Valor("PERCFCP", 2);
+        icms.vFCP = it.Valor("VALFCP", 2);
+        icms.vBCFCPST = it.Valor("BASEFCPST", 2);
+        icms.pFCPST = it.Valor("PERCFCPST", 2);
+        icms.vFCPST = it.Valor("VALFCPST", 2);
+        if (v.Texto("UFEMITENTE") != "CE") {
+            icms.vBCFCPSTRet = it.Valor("BASEFCPSTRET", 2);
+            icms.pFCPSTRet = it.Valor("PERCFCPSTRET", 2);
+            icms.vFCPSTRet = it.Valor("VALFCPSTRET", 2);
+        }
+        icms.pRedBCEfet = it.Valor("PERCREDEFET", 4);
+        icms.pICMSEfet = it.Valor("PERCICMSEFET", 4);
+        icms.vBCEfet = it.Valor("BASEICMSEFET", 2);
+        icms.vICMSEfet = it.Valor("VALICMSEFET", 2);
+        icms.qBCMonoRet = it.Valor("QBCMONORET", 2);
+        icms.adRemICMSRet = it.Valor("ADREMICMSRET", 4);
+        icms.vICMSMonoRet = it.Valor("VICMSMONORET", 2);
+        // ICMS shared with the destination state (sales to consumers of other states).
+        TICMSUFDest& uf = det.Imposto.ICMSUFDest;
+        uf.vBCUFDest = it.Valor("BASEICMS_UFDEST", 2);
+        uf.vBCFCPUFDest = it.Valor("BASEFCPUFDEST", 2);
+        uf.pFCPUFDest = it.Valor("PERCFCP_UFDEST", 2);
+        uf.pICMSUFDest = it.Valor("PERCICMS_UFDEST", 2);
+        uf.pICMSInter = it.Valor("PERCICMS_INTER", 2);
+        uf.pICMSInterPart = it.Valor("PERCICMS_INTERPART", 2);
+        uf.vFCPUFDest = it.Valor("VALFCP_UFDEST", 2);
+        uf.vICMSUFDest = it.Valor("VALICMS_UFDEST", 2);
+        uf.vICMSUFRemet = it.Valor("VALICMS_UFREMET", 2);
         icms.pCredSN = it.Valor("PERCCREDSN", 4);
         icms.vCredICMSSN = it.Valor("VALICMSCREDSN", 2);
         // ST withheld earlier in the chain; the destination state's share is not computed here.
@@ -792,10 +843,14 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             det.Imposto.PIS.vBC = it.Valor("BASEPIS", 2);
             det.Imposto.PIS.pPIS = it.Valor("PERCPIS", 4);
             det.Imposto.PIS.vPIS = it.Valor("VALPIS", 2);
+            det.Imposto.PIS.qBCProd = it.Valor("QTDEBASEPIS", 4);
+            det.Imposto.PIS.vAliqProd = it.Valor("VALPERCPIS", 4);
             Codigo(det.Imposto.COFINS.CST, StrToCstCofins, it.Texto("CSTCOFINS"));
             det.Imposto.COFINS.vBC = it.Valor("BASECOFINS", 2);
             det.Imposto.COFINS.pCOFINS = it.Valor("PERCCOFINS", 4);
             det.Imposto.COFINS.vCOFINS = it.Valor("VALCOFINS", 2);
+            det.Imposto.COFINS.qBCProd = it.Valor("QTDEBASECOFINS", 4);
+            det.Imposto.COFINS.vAliqProd = it.Valor("VALPERCCOFINS", 4);
         } else {
             Codigo(det.Imposto.PIS.CST, StrToCstPis, "07");
             Codigo(det.Imposto.COFINS.CST, StrToCstCofins, "07");
@@ -833,7 +888,21 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     if (n.Det.Count() > 0 && !v.Texto("OBS").empty())
         n.Det[n.Det.Count() - 1].infAdProd = platform::text::trim(n.Det[n.Det.Count() - 1].infAdProd + "\r" + v.Texto("OBS"));
     if (v.Numero("VALOR_IMPOSTO_APROX") > 0) n.Total.ICMSTot.vTotTrib = v.Valor("VALOR_IMPOSTO_APROX", 2);
-    n.Total.ICMSTot.vDesc += Currency::fromDouble(quenzo::ArredondarABNT(2, qwDescontoMinimo));
+    TICMSTot& tot = n.Total.ICMSTot;
+    if (descontosTotais) {
+        tot.vDesc = somaDescontosTotais;
+    } else {
+        // The rounding of the percentage shares goes to the last item that can take it.
+        if (somaDescontosPerc != tot.vDesc)
+            for (int i = n.Det.Count() - 1; i >= 0; --i) {
+                const Currency ajustado = n.Det[i].Prod.vDesc + tot.vDesc - somaDescontosPerc;
+                if (ajustado >= Currency{}) {
+                    n.Det[i].Prod.vDesc = ajustado;
+                    break;
+                }
+            }
+        tot.vDesc += Currency::fromDouble(quenzo::ArredondarABNT(2, qwDescontoMinimo));
+    }
 }
 
 void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {

@@ -725,7 +725,7 @@ TEST_F(NFeSoap, TextosAdicionaisDaNota) {
         "VALUES (900, 1, '5.904', 'I', 3001, '2024-03-01');"
         "UPDATE VENDAS SET NROMANIFESTO = 3001, CODCPAGTO = 1, CODTRANSP_REDESP = 7, OBSADICIONAIS = 'ENTREGAR CEDO', "
         "OC = 'OC-991', COMPRADOR = 'JOAO', VALDESCONTO = 5, VALFCP = 2 WHERE NROVENDA = 500;"
-        "UPDATE VENDAS_PRODS SET VALDESCONTO = 5, PERCCREDSN = 2.5, VALICMSCREDSN = 2.5, BASEFCP = 100, PERCFCP = 2, "
+        "UPDATE VENDAS_PRODS SET VALDESCONTO_TOT = 5, PERCCREDSN = 2.5, VALICMSCREDSN = 2.5, BASEFCP = 100, PERCFCP = 2, "
         "VALFCP = 2, PERCPIS = 1.65 WHERE NROVENDA = 500;"
         "UPDATE CONTASRECEBER SET VALDESCONTOABAT = 1.5 WHERE NROVENDA = 500;"
         "UPDATE PEDIDOS SET NROLOTECARGA = 77 WHERE NROPEDIDO = 100;"
@@ -805,6 +805,23 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
         {"INSERT INTO PED_PRODS_VENDS (NROPEDIDO, NROITEM, NROVENDA, NROITEM_VEN, QTDE) VALUES ({V}, 3, {V}, 1, 10);"
          "UPDATE VENDAS_PRODS SET NROPED_NFE = 'PC-4471' WHERE NROVENDA = {V};",
          {"<xPed>PC-4471</xPed><nItemPed>3</nItemPed>"},
+         {}},
+        // Discounts: the item's billed discount, else the sale's percentage with its rounding on the item.
+        {"UPDATE VENDAS SET VALDESCONTO = 0 WHERE NROVENDA = {V};"
+         "UPDATE VENDAS_PRODS SET VALDESCONTO_TOT = 7.5 WHERE NROVENDA = {V};",
+         {"<vDesc>7.50</vDesc><indTot>1</indTot>", "<vDesc>7.50</vDesc><vII>"},
+         {}},
+        {"UPDATE VENDAS SET PERCDESCONTO = 3.333, VALDESCONTO = 3.34 WHERE NROVENDA = {V};",
+         {"<vDesc>3.34</vDesc><indTot>1</indTot>", "<vDesc>3.34</vDesc><vII>"},
+         {}},
+        // The poverty fund of the item and the ICMS shared with the consumer's state.
+        {"UPDATE VENDAS_PRODS SET BASEFCP = 100, PERCFCP = 2, VALFCP = 2, BASEICMS_UFDEST = 100, BASEFCPUFDEST = 100, "
+         "PERCFCP_UFDEST = 2, PERCICMS_UFDEST = 18, PERCICMS_INTER = 12, PERCICMS_INTERPART = 100, VALFCP_UFDEST = 2, "
+         "VALICMS_UFDEST = 6 WHERE NROVENDA = {V};",
+         {"<pICMS>18.0000</pICMS><vICMS>18.00</vICMS><pFCP>2.0000</pFCP><vFCP>2.00</vFCP></ICMS00>",
+          "<ICMSUFDest><vBCUFDest>100.00</vBCUFDest><vBCFCPUFDest>100.00</vBCFCPUFDest><pFCPUFDest>2.0000</pFCPUFDest>"
+          "<pICMSUFDest>18.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"
+          "<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>6.00</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"},
          {}},
         // The stock name of the unit sold; the sale's own unit as the commercial unit with the profile.
         {perfil("PerfilUnidadeOriginal") + "INSERT INTO UNIDADES (UN, UNID_INV) VALUES ('PC', 'UN');",
