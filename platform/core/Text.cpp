@@ -192,6 +192,19 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(s);
+    std::string r;
+    r.reserve(s.size());
+    std::size_t i = 0;
+    for (std::size_t p = s.find(from); p != std::string_view::npos; p = s.find(from, i)) {
+        r.append(s.substr(i, p - i)).append(to);
+        i = p + from.size();
+    }
+    r.append(s.substr(i));
+    return r;
+}
+
 char32_t decodeUtf8At(std::string_view utf8, std::size_t& i) { return nextCodePoint(utf8, i); }
 void appendCodePoint(std::string& out, char32_t cp) { appendUtf8(out, cp); }
 

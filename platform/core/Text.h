@@ -31,6 +31,9 @@ std::string_view trimView(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
+// Every occurrence of `from` (not empty) replaced by `to`, left to right, without rescanning.
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
+
 // One code point of UTF-8 text at byte i, advancing i past it; kBrokenUtf8 for a broken
 // sequence (i then advances by one byte).
 inline constexpr char32_t kBrokenUtf8 = 0xFFFFFFFF;

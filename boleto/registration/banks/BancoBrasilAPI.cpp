@@ -52,7 +52,16 @@ std::string CampoUtilizacao(const TStringList& linhas) {
     return text::leftChars(text::trim(text::fromCodePoints(r)), 30);
 }
 
-int CodigoTipoTitulo(const std::string& especie) {
+void Desconto(TJson& o, TVuziTipoDesconto tipo, platform::Currency valor, const char* nomeTipo,
+              const char* nomeValor, const char* nomePercentual) {
+    o[nomeTipo] = Ord(tipo);
+    if (tipo == TVuziTipoDesconto::tdValorFixoAteDataInformada) o[nomeValor] = Reais(valor);
+    else if (tipo == TVuziTipoDesconto::tdPercentualAteDataInformada) o[nomePercentual] = Reais(valor);
+}
+
+}  // namespace
+
+int bb::CodigoTipoTitulo(const std::string& especie) {
     static const std::pair<const char*, int> kTabela[] = {
         {"CH", 1},   {"DM", 2},   {"DMI", 3},  {"DS", 4},   {"DSI", 5},  {"DR", 6},   {"LC", 7},   {"NCC", 8},
         {"NCE", 9},  {"NCI", 10}, {"NCR", 11}, {"NP", 12},  {"NPR", 13}, {"TM", 14},  {"TS", 15},  {"NS", 16},
@@ -62,15 +71,6 @@ int CodigoTipoTitulo(const std::string& especie) {
         if (especie == e) return c;
     return static_cast<int>(StrToIntDef(especie, 0));
 }
-
-void Desconto(TJson& o, TVuziTipoDesconto tipo, platform::Currency valor, const char* nomeTipo,
-              const char* nomeValor, const char* nomePercentual) {
-    o[nomeTipo] = Ord(tipo);
-    if (tipo == TVuziTipoDesconto::tdValorFixoAteDataInformada) o[nomeValor] = Reais(valor);
-    else if (tipo == TVuziTipoDesconto::tdPercentualAteDataInformada) o[nomePercentual] = Reais(valor);
-}
-
-}  // namespace
 
 TBoletoW_BancoBrasil_API::TBoletoW_BancoBrasil_API(TBoletoWS& ABoletoWS) : TBoletoWSREST(ABoletoWS) {
     FPAccept = "application/json";
@@ -168,7 +168,7 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
         j["numeroDiasLimiteRecebimento"] = DiasEntre(t.Vencimento(), t.DataLimitePagto);
     }
     j["codigoAceite"] = t.Aceite == TVuziAceiteTitulo::atSim ? "A" : "N";
-    j["codigoTipoTitulo"] = CodigoTipoTitulo(t.EspecieDoc);
+    j["codigoTipoTitulo"] = bb::CodigoTipoTitulo(t.EspecieDoc);
     j["descricaoTipoTitulo"] = t.EspecieDoc;
     if (t.TipoPagamento == TTipo_Pagamento::tpAceita_Qualquer_Valor) j["indicadorPermissaoRecebimentoParcial"] = "S";
     j["numeroTituloBeneficiario"] = text::leftChars(text::trim(MaiusculasAZ(t.NumeroDocumento)), 15);

@@ -35,6 +35,8 @@ inline constexpr const char* kProducao = "https://api.bb.com.br";
 inline constexpr const char* kHomologacao = "https://api.hm.bb.com.br";
 inline constexpr const char* kOAuthProducao = "https://oauth.bb.com.br";
 inline constexpr const char* kOAuthHomologacao = "https://oauth.sandbox.bb.com.br";
+// The bank's code of a species ("DM" 2, ...); any other text read as a number, 0 when it is none.
+int CodigoTipoTitulo(const std::string& especie);
 }  // namespace bb
 
 }  // namespace boleto::registro

@@ -1,5 +1,5 @@
 // The bank rules the registration pairs need of Banco do Brasil, Sicoob, Sicredi, Itaú, Inter,
-// Santander and PenseBank: nosso número sizes, the field the web services take and its check
+// Santander, PenseBank and Credisis: nosso número sizes, the field the web services take and its check
 // digit. Every other operation keeps the neutral rules.
 #include <memory>
 
@@ -131,6 +131,16 @@ public:
     }
 };
 
+// Credisis: the SOAP service takes a six-digit nosso número (the writer adds the agreement and branch).
+class TVuziBancoCredisis final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoCredisis(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 97;
+        Nome = "Credisis";
+        TamanhoMaximoNossoNum = 6;
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
@@ -145,6 +155,7 @@ std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBan
         case cobBancoInter: return std::make_unique<TVuziBancoInter>(front);
         case cobSantander: return std::make_unique<TVuziBancoSantander>(front);
         case cobPenseBankAPI: return std::make_unique<TVuziBancoPenseBank>(front);
+        case cobCrediSIS: return std::make_unique<TVuziBancoCredisis>(front);
         default: return nullptr;
     }
 }

@@ -4,10 +4,14 @@
 #include <array>
 
 #include "boleto/registration/banks/BancoBrasilAPI.h"
+#include "boleto/registration/banks/BancoBrasilSOAP.h"
+#include "boleto/registration/banks/Caixa.h"
+#include "boleto/registration/banks/Credisis.h"
 #include "boleto/registration/banks/InterAPI.h"
 #include "boleto/registration/banks/Itau.h"
 #include "boleto/registration/banks/PenseBank.h"
 #include "boleto/registration/banks/SantanderAPI.h"
+#include "boleto/registration/banks/SantanderSOAP.h"
 #include "boleto/registration/banks/Sicoob.h"
 #include "boleto/registration/banks/SicrediECommerce.h"
 #include "boleto/registration/banks/SicrediV2.h"
@@ -32,8 +36,10 @@ std::unique_ptr<TRetornoEnvioClass> Leitor(TVuziBoleto& b) {
 constexpr std::array<TParBanco, 14> kPares{{
     {cobSantander, "V1", "TBoletoW_Santander_API", "TRetornoEnvio_Santander_API", &Escritor<TBoletoW_Santander_API>,
      &Leitor<TRetornoEnvio_Santander_API>},
-    {cobSantander, "", "TBoletoW_Santander", "TRetornoEnvio_Santander", nullptr, nullptr},
-    {cobCaixaEconomica, "", "TBoletoW_Caixa", "TRetornoEnvio_Caixa", nullptr, nullptr},
+    {cobSantander, "", "TBoletoW_Santander", "TRetornoEnvio_Santander", &Escritor<TBoletoW_Santander>,
+     &Leitor<TRetornoEnvio_Santander>},
+    {cobCaixaEconomica, "", "TBoletoW_Caixa", "TRetornoEnvio_Caixa", &Escritor<TBoletoW_Caixa>,
+     &Leitor<TRetornoEnvio_Caixa>},
     {cobItau, "V2", "TBoletoW_Itau_API", "TRetornoEnvio_Itau_API", &Escritor<TBoletoW_Itau_API>,
      &Leitor<TRetornoEnvio_Itau_API>},
     {cobItau, "", "TBoletoW_Itau", "TRetornoEnvio_Itau", &Escritor<TBoletoW_Itau>, &Leitor<TRetornoEnvio_Itau>},
@@ -43,10 +49,12 @@ constexpr std::array<TParBanco, 14> kPares{{
      &Leitor<TRetornoEnvio_Sicredi_APIECOMM>},
     {cobBancoob, "", "TBoletoW_Bancoob", "TRetornoEnvio_Bancoob", &Escritor<TBoletoW_Bancoob>,
      &Leitor<TRetornoEnvio_Bancoob>},
-    {cobCrediSIS, "", "TBoletoW_Credisis", "TRetornoEnvio_Credisis", nullptr, nullptr},
+    {cobCrediSIS, "", "TBoletoW_Credisis", "TRetornoEnvio_Credisis", &Escritor<TBoletoW_Credisis>,
+     &Leitor<TRetornoEnvio_Credisis>},
     {cobBancoDoBrasilAPI, "", "TBoletoW_BancoBrasil_API", "TRetornoEnvio_BancoBrasil_API",
      &Escritor<TBoletoW_BancoBrasil_API>, &Leitor<TRetornoEnvio_BancoBrasil_API>},
-    {cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil", "TRetornoEnvio_BancoBrasil", nullptr, nullptr},
+    {cobBancoDoBrasilWS, "", "TBoletoW_BancoBrasil", "TRetornoEnvio_BancoBrasil", &Escritor<TBoletoW_BancoBrasil>,
+     &Leitor<TRetornoEnvio_BancoBrasil>},
     {cobBancoInter, "", "TBoletoW_Inter_API", "TRetornoEnvio_Inter_API", &Escritor<TBoletoW_Inter_API>,
      &Leitor<TRetornoEnvio_Inter_API>},
     {cobPenseBankAPI, "", "TBoletoW_PenseBank_API", "TRetornoEnvio_PenseBank_API", &Escritor<TBoletoW_PenseBank_API>,

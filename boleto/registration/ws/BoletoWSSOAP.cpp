@@ -2,9 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "boleto/registration/driver/OAuth.h"
+#include "nfe/model/NFeRDocumento.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {
@@ -131,7 +134,7 @@ bool TBoletoWSSOAP::Enviar() {
     FPAuthorization.clear();
     DefinirURL();
     DefinirEnvelopeSoap();
-    FBoletoWS.DoLog("Comando Enviar: " + FPEnvelopeSoap);
+    FBoletoWS.DoLog("Comando Enviar: " + EnvelopeParaLog());
     const auto registrar = [&] {
         const int s = FDFeSSL->HTTPResultCode;
         RegistrarRetorno(s >= 200 && s <= 202, leitor != nullptr ? leitor->FHTTPResultCode : s,
@@ -146,6 +149,63 @@ bool TBoletoWSSOAP::Enviar() {
     registrar();
     const int s = FDFeSSL->HTTPResultCode;
     return s >= 200 && s <= 202;
+}
+
+std::string TBoletoWSSOAP::DadosSemDeclaracao() const {
+    const auto i = FPDadosMsg.find("<?xml");
+    if (i == std::string::npos) return FPDadosMsg;
+    const auto f = FPDadosMsg.find("?>", i);
+    return f == std::string::npos ? FPDadosMsg : FPDadosMsg.substr(0, i) + FPDadosMsg.substr(f + 2);
+}
+
+void TBoletoWSSOAP::OperacaoNaoImplementada() const {
+    throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(FDFeSSL->Operacao) +
+                                 " nao Implementado para este Banco");
+}
+
+bool TRetornoEnvioSOAP::ProvarResposta() {
+    std::string falha;
+    try {
+        nfe::TDocumentoXML documento(FRetWS);
+    } catch (const std::exception& e) { falha = e.what(); }
+    if (falha.empty()) return true;
+    const int s = FHTTPResultCode;
+    if (s != 0 && (s < 200 || s > 299)) return false;
+    const std::string m = "Resposta do banco não é um XML bem formado: " + falha;
+    FMsg += (FMsg.empty() ? "" : "\r\n") + m;
+    throw EVuziBoletoWSException(m);
+}
+
+void TRetornoEnvioSOAP::CortarCorpo(std::string_view tag) {
+    const auto igual = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    const auto achar = [&](std::string_view agulha, std::size_t de) {
+        for (auto i = std::search(FRetWS.begin() + static_cast<std::ptrdiff_t>(de), FRetWS.end(), agulha.begin(),
+                                  agulha.end(), igual);
+             i != FRetWS.end();
+             i = std::search(i + 1, FRetWS.end(), agulha.begin(), agulha.end(), igual)) {
+            const auto p = static_cast<std::size_t>(i - FRetWS.begin());
+            const char depois = p + agulha.size() < FRetWS.size() ? FRetWS[p + agulha.size()] : '\0';
+            if (depois == '>' || depois == '/' || std::isspace(static_cast<unsigned char>(depois))) return p;
+        }
+        return std::string::npos;
+    };
+    const std::string abre = "<" + std::string(tag);
+    const auto i = achar(abre, 0);
+    const auto fimAbre = i == std::string::npos ? std::string::npos : FRetWS.find('>', i);
+    if (fimAbre == std::string::npos || FRetWS[fimAbre - 1] == '/') {
+        FRetWS.clear();
+        return;
+    }
+    const auto f = achar("</" + std::string(tag), fimAbre);
+    FRetWS = f == std::string::npos ? std::string() : FRetWS.substr(fimAbre + 1, f - fimAbre - 1);
+}
+
+bool TRetornoEnvioSOAP::RetornoDoCorpo(int AIndex, std::string_view corpo) {
+    if (!ProvarResposta()) return false;
+    CortarCorpo(corpo);
+    return TRetornoEnvioSOAP::RetornoEnvio(AIndex);
 }
 
 bool TRetornoEnvioSOAP::RetornoEnvio(int AIndex) {

@@ -36,13 +36,30 @@ protected:
     virtual void GerarDados();
     virtual std::string DefinirSoapEnvelopeAtributtes();
     virtual std::string CalcularHash(const std::string& AAut);
+    // The envelope as the log shows it (a bank that carries a secret in it masks the secret).
+    virtual std::string EnvelopeParaLog() const { return FPEnvelopeSoap; }
     void ExecutarHTTP();
+    // The request XML without an XML declaration, as the envelopes take it.
+    std::string DadosSemDeclaracao() const;
+    // "<class>Operação <op> nao Implementado para este Banco" for the configured operation.
+    [[noreturn]] void OperacaoNaoImplementada() const;
 };
 
 class TRetornoEnvioSOAP : public TRetornoEnvioClass {
 public:
     explicit TRetornoEnvioSOAP(TVuziBoleto& ABoletoWS) : TRetornoEnvioClass(ABoletoWS) {}
     bool RetornoEnvio(int AIndex) override;
+
+protected:
+    // The whole reply proven well-formed XML before any field is read. A reply that is not is
+    // nothing to read when the HTTP status already failed the exchange (false); after a status that
+    // says success (or none) it raises, its complaint added to Msg: a cut reply is no registration.
+    bool ProvarResposta();
+    // The reply cut down to the content of its first element named `tag` (compared without regard
+    // to case); "" when there is none.
+    void CortarCorpo(std::string_view tag);
+    // A bank's reading: the proof, the reply cut to its body element `corpo`, then the base's reading.
+    bool RetornoDoCorpo(int AIndex, std::string_view corpo);
 };
 
 // The five XML entities, "&#39;", "&#45;" and the named accented-letter entities decoded.
