@@ -103,6 +103,8 @@ void TNFeW::GerarProd(int i) {
                  "Indicador de soma no total da NFe");
     GerarDI(i);
     GerarDetExport(i);
+    // The fields after the declarations and export details belong to the product's own TXT record.
+    g.IDNivel = "I01";
     g.wCampo(tcStr, "I30", "xPed", 1, 15, 0, prod.xPed, "Pedido");
     g.wCampo(tcStr, "I31", "nItemPed", 1, 6, 0, SomenteDigitos(prod.nItemPed),
              "Item do Pedido de Compra da DI – adição");
