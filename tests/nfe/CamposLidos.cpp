@@ -659,6 +659,8 @@ void Fechamento(TTabela& t, const TNFe& nfe) {
     t.T("xMsg", p.xMsg);
 }
 
+}  // namespace
+
 bool Iguais(const TCampoLido& c, const std::string& texto) {
     const std::string doc = platform::text::trim(texto);  // the reader trims what it reads
     switch (c.modo) {
@@ -672,8 +674,6 @@ bool Iguais(const TCampoLido& c, const std::string& texto) {
     }
     return false;
 }
-
-}  // namespace
 
 std::vector<TCampoLido> CamposLidos(const TNFe& nfe) {
     TTabela t;

@@ -23,6 +23,9 @@ struct TCampoLido {
     TModoComparacao modo;
 };
 
+// True when a text of the document holds the field's value (trimmed, by the field's kind).
+bool Iguais(const TCampoLido& campo, const std::string& texto);
+
 // Every field of the model the reader fills, for the document's groups and list items.
 std::vector<TCampoLido> CamposLidos(const nfe::TNFe& nfe);
 

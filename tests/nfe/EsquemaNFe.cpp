@@ -209,6 +209,15 @@ bool TEsquemaFacetas::Aceita(std::string_view elemento, std::string_view valor, 
     return false;
 }
 
+bool TEsquemaFacetas::Enumerado(std::string_view elemento, std::string_view ancestral) const {
+    auto [a, b] = impl_->elementos.equal_range(std::string(elemento));
+    for (auto it = a; it != b; ++it)
+        if (Impl::DentroDe(it->second, ancestral))
+            for (const auto& nivel : it->second.niveis)
+                if (!nivel->enumeracoes.empty()) return true;
+    return false;
+}
+
 std::vector<std::string> TEsquemaFacetas::Enumeracoes(std::string_view tipo) const {
     std::vector<std::string> out;
     auto it = impl_->tipos.find(std::string(tipo));

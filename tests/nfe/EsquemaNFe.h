@@ -31,6 +31,8 @@ public:
     int Declaracoes(std::string_view elemento, std::string_view ancestral = {}) const;
     // True when one of those declarations accepts the value.
     bool Aceita(std::string_view elemento, std::string_view valor, std::string_view ancestral = {}) const;
+    // True when one of those declarations takes only the values of a list (a code).
+    bool Enumerado(std::string_view elemento, std::string_view ancestral = {}) const;
     // The enumeration values of the named simple type (through its restriction chain).
     std::vector<std::string> Enumeracoes(std::string_view tipo) const;
 
