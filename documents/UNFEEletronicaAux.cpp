@@ -10,10 +10,12 @@
 
 #include "documents/detail/CFeEmitido.h"
 #include "documents/detail/NFeLinha.h"
+#include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/services/danfe/NFeDANFEFR.h"
+#include "nfe/services/nfe/NFeWebService.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "nfe/services/nfe/WebServices.h"
 #include "platform/core/Exception.h"
@@ -145,6 +147,14 @@ constexpr const char* kSqlItens =
 
 }  // namespace
 
+TAmbienteNFe LerAmbienteNFe(const platform::settings::ServiceSettings& pConfiguracao, const std::string& pPastaPrograma) {
+    const auto& ini = pConfiguracao.file();
+    TResponsavelTecnico resp{quenzo::SomenteNumeros(ini.readString("ResponsavelTecnico", "CNPJ")),
+                             ini.readString("ResponsavelTecnico", "Contato"), ini.readString("ResponsavelTecnico", "Email"),
+                             quenzo::SomenteNumeros(ini.readString("ResponsavelTecnico", "Fone"))};
+    return {pConfiguracao.scramblerKey(), pPastaPrograma, LerSefazServico(pConfiguracao), std::move(resp)};
+}
+
 TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
                                      platform::db::DataSet* pQryNFE, bool pCartaCorrecao, std::int32_t pCodEmpresa,
                                      std::string pPasta, std::string pTipoImpressora, bool,
@@ -229,19 +239,15 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     arq.Salvar = true;
     arq.SalvarApenasNFeProcessadas = true;
     arq.EmissaoPathNFe = false;
-    arq.SetIniServicos(qwPasta + "VUZiNFeServicos.ini");
     for (const auto& p : {PastaLotes(), PastaAutorizadas(), arq.PathInu}) fs::create_directories(p);
 
-    // SEFAZ: the company's state and environment; the servers and their trust anchor are
-    // installation settings (system.ini of the invoice folder).
+    // SEFAZ: the company's state and environment; the servers, their authorities and the
+    // time-out are the service's settings, the same for every road that calls SEFAZ.
     auto& ws = cfg.WebServices();
     ws.SetUF(campo("UF"));
     ws.SetAmbiente(campo("TIPOPRODHOMO") == "P" ? TpcnTipoAmbiente::taProducao : TpcnTipoAmbiente::taHomologacao);
     ws.Visualizar = false;
-    ws.SetTimeOut(static_cast<int>(ini.readInteger("SEFAZ", "TimeOut", 15000)));
-    ws.Servidores.clear();
-    for (const auto& k : ini.keys("SEFAZ Servidores")) ws.Servidores.push_back(k + "=" + ini.readString("SEFAZ Servidores", k));
-    if (const std::string cas = ini.readString("SEFAZ", "ArquivoCAs"); !cas.empty()) ws.SetArquivoCAs(cas);
+    AplicarSefazServico(qwAmbiente.Sefaz, cfg);
 
     // Certificate: the company's PFX file with its scrambled password, else a store serial number.
     const std::string pfx = campo("CERTIFICADO_ARQ");
@@ -404,11 +410,73 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
 
     if (!pPreVisualizar && RecuperarNotasRejeitadas(pURL)) return;
 
-    Montar(DataSaida, HoraSaida, DPEC, pContingSVC, pContingOffline, emissao);
+    // A note issued in DPEC is sent as it was signed.
+    if (v.Texto("SITUACAO") == "D" && !pPreVisualizar) {
+        const fs::path arquivo = fs::path(PastaAutorizadas()) / (v.Texto("CHAVEACESSO") + "-nfe.xml");
+        if (!fs::exists(arquivo)) throw platform::Exception("Arquivo " + arquivo.string() + " não encontrado");
+        VUZiNFe1->NotasFiscais().LoadFromFile(arquivo.string());
+        GerarEEnviar(pURL, false);
+        return;
+    }
+
+    // SVC: asked by the caller, or a contingency order of a salesperson working in contingency.
+    bool svc = pContingSVC;
+    QryAux.close();
+    QryAux.setSql("select P.PADRAO_PEDIDO, VE.EM_CONTINGENCIA from VENDAS V left join PEDIDOS P on P.NROVENDA = V.NROVENDA "
+                  "left join VENDEDORES VE on VE.CODVENDEDOR = V.CODVENDEDOR where V.NROVENDA = :NROVENDA");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    for (QryAux.open(); !QryAux.eof(); QryAux.next())
+        svc = svc || (QryAux.field("PADRAO_PEDIDO").asString() == "T" && QryAux.field("EM_CONTINGENCIA").asString() == "S");
+    QryAux.close();
+
+    Montar(DataSaida, HoraSaida, DPEC, svc, pContingOffline, emissao);
     NotaFiscal& nota = VUZiNFe1->NotasFiscais()[0];
     if (pPreVisualizar) return;
-    Numerar(nota, DataSaida, HoraSaida, emissao);
+    const std::string chaveFSDA = ChaveFSDA();
+    const bool numeroDaChave = chaveFSDA.size() == 44 && qwDadosAux->EmpresaSelecionada("PerfilNumeroChaveFSDA");
+    if (numeroDaChave) nota.NFe().Ide.serie = std::stoi(chaveFSDA.substr(22, 3));
+    Numerar(nota, DataSaida, HoraSaida, emissao, numeroDaChave ? std::stoi(chaveFSDA.substr(25, 9)) : 0);
+    DadosContingencia(nota, chaveFSDA, agora);
 
+    MontarPagamentoECobranca(nota);
+    GerarEEnviar(pURL, true);
+}
+
+std::string TNFEEletronicaAux::ChaveFSDA() {
+    TLinha v(*QryNFE);
+    QryAux.close();
+    QryAux.setSql("select CHAVEFSDA from PEDIDOS where NROVENDA = :NROVENDA and coalesce(CHAVEFSDA, '') <> ''");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    QryAux.open();
+    const std::string chave = QryAux.eof() ? std::string() : platform::text::trim(QryAux.field("CHAVEFSDA").asString());
+    QryAux.close();
+    if (!chave.empty() && (chave.size() != 44 || quenzo::SomenteNumeros(chave) != chave))
+        throw platform::Exception("[AVISO] Chave de contingência do pedido inválida: " + chave);
+    return chave;
+}
+
+void TNFEEletronicaAux::DadosContingencia(NotaFiscal& nota, const std::string& pChaveFSDA, platform::Timestamp agora) {
+    TLinha v(*QryNFE);
+    TIde& ide = nota.NFe().Ide;
+    auto& geral = VUZiNFe1->Configuracoes().Geral();
+    // The device printed the note in contingency: the key's code and form, sent now as a normal send.
+    if (!pChaveFSDA.empty()) {
+        QryAux.close();
+        QryAux.setSql("select DATAHORA, DATACONTINGENCIA from PEDIDOS where NROVENDA = :NROVENDA and CHAVEFSDA = :CHAVE");
+        QryAux.set("NROVENDA", v.Inteiro("NROVENDA")).set("CHAVE", pChaveFSDA);
+        QryAux.open();
+        ide.cNF = std::stoi(pChaveFSDA.substr(35, 8));
+        bool ok = false;
+        const TpcnTipoEmissao forma = StrToTipoEmissao(ok, pChaveFSDA.substr(34, 1));
+        if (!ok) throw platform::Exception("[AVISO] Chave de contingência do pedido inválida: " + pChaveFSDA);
+        ide.tpEmis = forma;
+        geral.SetFormaEmissao(TpcnTipoEmissao::teNormal);
+        if (!QryAux.field("DATACONTINGENCIA").isNull()) ide.dhCont = QryAux.field("DATACONTINGENCIA").asTimestamp();
+        else if (!QryAux.field("DATAHORA").isNull()) ide.dhCont = QryAux.field("DATAHORA").asTimestamp();
+        else ide.dhCont = agora;
+        ide.xJust = "DANFE SIMPLIFICADO EM CONTINGENCIA IMPRESSO EM DECORRENCIA DE PROBLEMAS TECNICOS";
+        QryAux.close();
+    }
     // An offline NFC-e issued before keeps its code and contingency form.
     QryAux.close();
     QryAux.setSql("select CHAVEACESSO, DATACONTINGENCIA from VENDAS where NROVENDA = :NROVENDA and TIPODOC = 'F' "
@@ -417,21 +485,17 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     QryAux.open();
     if (!QryAux.eof() && QryAux.field("CHAVEACESSO").asString().size() == 44) {
         const std::string chave = QryAux.field("CHAVEACESSO").asString();
-        nota.NFe().Ide.cNF = std::stoi(chave.substr(35, 8));
-        nota.NFe().Ide.tpEmis = TpcnTipoEmissao::teOffLine;
-        VUZiNFe1->Configuracoes().Geral().SetFormaEmissao(TpcnTipoEmissao::teNormal);
-        nota.NFe().Ide.dhCont =
-            QryAux.field("DATACONTINGENCIA").isNull() ? agora : QryAux.field("DATACONTINGENCIA").asTimestamp();
-        nota.NFe().Ide.xJust = "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";
+        ide.cNF = std::stoi(chave.substr(35, 8));
+        ide.tpEmis = TpcnTipoEmissao::teOffLine;
+        geral.SetFormaEmissao(TpcnTipoEmissao::teNormal);
+        ide.dhCont = QryAux.field("DATACONTINGENCIA").isNull() ? agora : QryAux.field("DATACONTINGENCIA").asTimestamp();
+        ide.xJust = "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";
     }
     QryAux.close();
-
-    MontarPagamentoECobranca(nota);
-    GerarEEnviar(pURL);
 }
 
 void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
-                                platform::Timestamp emissao) {
+                                platform::Timestamp emissao, std::int32_t pNumeroFSDA) {
     TLinha v(*QryNFE);
     const int venda = v.Inteiro("NROVENDA");
     TNFe& n = nota.NFe();
@@ -443,6 +507,8 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
     QryAux.close();
     if (atual >= 1) {
         n.Ide.nNF = atual;
+    } else if (pNumeroFSDA >= 1) {
+        n.Ide.nNF = pNumeroFSDA;  // the number the device printed; the series counter is not the note's
     } else {
         const int serie = v.Inteiro("SERIENOTA");
         QryAux.setSql("select NRONF from PROXNRONF where NROSERIE = :NROSERIE");
@@ -492,6 +558,9 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
     fQryAux.set("NRO", platform::formatFloat("000000", n.Ide.nNF) + "/01").set("E", platform::dateOf(emissao));
     fQryAux.set("NROVENDA", venda);
     fQryAux.execute();
+    fQryAux.setSql("update CLI_EQUIPAMENTOS set NRODOCUMENTO = :NRO where NROVENDA = :NROVENDA");
+    fQryAux.set("NRO", n.Ide.nNF).set("NROVENDA", venda);
+    fQryAux.execute();
 }
 
 std::string TNFEEletronicaAux::ArquivoDaChave(const std::string& pChave) const {
@@ -502,13 +571,27 @@ std::string TNFEEletronicaAux::ArquivoDaChave(const std::string& pChave) const {
     return {};
 }
 
-void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL) {
+void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
     TLinha v(*QryNFE);
     auto& engine = *VUZiNFe1;
     auto& notas = engine.NotasFiscais();
-    notas.GerarNFe();
-    notas.Assinar();
-    notas.Validar();
+    if (pGerar) {
+        notas.GerarNFe();
+        notas.Assinar();
+        notas.Validar();
+    }
+    // The contingency authority must be working before anything is numbered for it.
+    if (const auto forma = engine.Configuracoes().Geral().FormaEmissao();
+        forma == TpcnTipoEmissao::teSVCAN || forma == TpcnTipoEmissao::teSVCRS) {
+        auto& status = engine.WebServices().StatusServico();
+        try {
+            status.Executar();
+        } catch (const std::exception&) {
+            if (status.cStat() <= 0) throw;
+        }
+        if (status.cStat() != 107 && status.cStat() != 113)
+            throw platform::Exception(std::to_string(status.cStat()) + " - " + status.xMotivo());
+    }
 
     // Batch number of the company.
     fQryAux.setSql("update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "

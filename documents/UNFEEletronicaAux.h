@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "documents/USefazServico.h"
 #include "platform/core/DateTime.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Db.h"
@@ -28,11 +29,23 @@ class TDadosAux;
 
 namespace documents {
 
+// The system's maker as technical responsible of the notes (infRespTec), section
+// [ResponsavelTecnico] of service.ini: CNPJ, Contato, Email, Fone.
+struct TResponsavelTecnico {
+    std::string CNPJ, Contato, Email, Fone;
+};
+
 // Settings the object takes from the service rather than the database.
 struct TAmbienteNFe {
     std::string ChaveEmbaralhador;  // unscrambles the stored certificate, proxy and SMTP passwords
     std::string PastaPrograma;      // the host's folder: shipped schemas and DANFE templates
+    TSefazServico Sefaz;            // the SEFAZ servers, their authorities and the time-out
+    TResponsavelTecnico RespTec;
 };
+
+// The settings above from service.ini; pPastaPrograma is the host's folder.
+TAmbienteNFe LerAmbienteNFe(const platform::settings::ServiceSettings& pConfiguracao,
+                            const std::string& pPastaPrograma);
 
 class TNFEEletronicaAux {
 public:
@@ -103,13 +116,28 @@ private:
     std::string TextoProdutoPerigoso(const std::string& pCodProduto);
     bool RecuperarNotasRejeitadas(const std::string& pURL);
     void Numerar(nfe::NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
-                 platform::Timestamp emissao);
-    void GerarEEnviar(const std::string& pURL);
+                 platform::Timestamp emissao, std::int32_t pNumeroFSDA);
+    // The order's FS-DA key (44 digits) or empty.
+    std::string ChaveFSDA();
+    // The form, code, moment and reason of a note the device issued in contingency.
+    void DadosContingencia(nfe::NotaFiscal& nota, const std::string& pChaveFSDA, platform::Timestamp agora);
+    // pGerar false: the note was loaded signed (DPEC) and goes as it is.
+    void GerarEEnviar(const std::string& pURL, bool pGerar);
     std::string ArquivoDaChave(const std::string& pChave) const;
     void SalvarAutorizadas();
     void SalvarDocumento(const std::string& xml, const std::string& chave, const std::string& tipoOrigem,
                          const std::string& origem, std::int32_t nroOrigem, const std::string& tipoDoc);
     std::string Fuso(const std::string& sql);
+    // What the cancellation checks of a sale read.
+    struct TNotaCancelada {
+        std::int32_t NroVenda, CodEmpresa, CodVendedor, NroDocumento, NroSerie, NroManifesto, NroRecarga;
+        std::string Natureza;  // first five characters of CODNATOPER
+        std::string TipoNota;
+    };
+    // The sale's receivables: last ready-delivery note, load settlement, substituted, bank instructions.
+    void VerificarReceberDoCancelamento(const TNotaCancelada& n);
+    // The manifest the note belongs to, or opened.
+    void VerificarManifestoDoCancelamento(const TNotaCancelada& n);
 
     platform::db::Database& DataBase;
     platform::db::Transaction& Transaction;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "documents/UNFEEletronicaAux.h"
+#include "billing/UManifestos_Aux.h"
 #include "documents/detail/NFeLinha.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/services/danfe/NFeDANFEFR.h"
@@ -186,14 +187,118 @@ void TNFEEletronicaAux::ReenviarNotaproblemastcnicos1(const std::string& pURL) {
     VUZIConfirmacaoNotas(false, pURL, consulta.cStat(), consulta.XMotivo());
 }
 
+namespace {
+
+bool EhNaturezaManifesto(const std::string& natureza) {
+    for (const char* n : {"5.904", "5.414", "6.904", "6.414", "5.415", "6.415", "5.657", "6.657"})
+        if (natureza == n) return true;
+    return false;
+}
+
+}  // namespace
+
+void TNFEEletronicaAux::VerificarReceberDoCancelamento(const TNotaCancelada& n) {
+    auto contar = [&](const char* sql, auto&&... params) {
+        QryAux.close();
+        QryAux.setSql(sql);
+        (QryAux.set(params.first, params.second), ...);
+        QryAux.open();
+        const int r = QryAux.eof() || QryAux.fieldAt(0).isNull() ? 0 : QryAux.fieldAt(0).asInt();
+        QryAux.close();
+        return r;
+    };
+    using P = std::pair<const char*, std::int32_t>;
+    // A ready-delivery note can only go as the salesperson's last one of its series.
+    if (qwDadosAux->ModuloDisponivel("Faturamentos - Pronta Entrega permitir cancelar somente última nota") &&
+        contar("select count(*) from PEDIDOS where NROVENDA = :NROVENDA and PADRAO_PEDIDO = 'R'", P{"NROVENDA", n.NroVenda}) >
+            0 &&
+        n.NroDocumento != contar("select max(V.NRODOCUMENTO) from VENDAS V where V.CODVENDEDOR = :CODVENDEDOR "
+                                 "and V.NROSERIE = :NROSERIE and V.CODEMPRESA = :CODEMPRESA and exists (select 1 from "
+                                 "PEDIDOS P where P.NROVENDA = V.NROVENDA and P.PADRAO_PEDIDO = 'R')",
+                                 P{"CODVENDEDOR", n.CodVendedor}, P{"NROSERIE", n.NroSerie}, P{"CODEMPRESA", n.CodEmpresa}))
+        throw platform::Exception("[AVISO] Atenção! Somente a última nofiscal pode ser cancelada!");
+    if (qwDadosAux->ModuloDisponivel("Acerto de Carga - Modelo 2")) {
+        const int acerto = contar("select max(L.NROACERTO) from CONTASRECEBER R join LOTES_PAGAMENTOS_CREC LC on "
+                                  "LC.NROLANCTO = R.NROLANCTO join LOTES_PAGAMENTOS L on L.NROLOTEPAGTO = LC.NROLOTEPAGTO "
+                                  "where R.NROVENDA = :NROVENDA",
+                                  P{"NROVENDA", n.NroVenda});
+        if (acerto > 0)
+            throw platform::Exception("Documento vinculado ao Acerto de Carga " + std::to_string(acerto) +
+                                      ". Para cancelar esta NF, deverá estornar o acerto antes.");
+    }
+    if (contar("select count(*) from CONTASRECEBER where NROVENDA = :NROVENDA and SITUACAO = 'S'", P{"NROVENDA", n.NroVenda}) > 0)
+        throw platform::Exception("Não é possível cancelar uma NF vinculada a contas a receber substituídas!");
+    // Instalments the bank already has instructions for: cancelling deletes the receivables.
+    QryAux.close();
+    QryAux.setSql("select R.NROPARC from CONTASRECEBER R where R.NROVENDA = :NROVENDA and exists (select 1 from "
+                  "CONTASRECEBER_REM M where M.NROLANCTO = R.NROLANCTO) order by R.NROPARC");
+    QryAux.set("NROVENDA", n.NroVenda);
+    std::string parcelas;
+    for (QryAux.open(); !QryAux.eof(); QryAux.next())
+        parcelas += (parcelas.empty() ? "" : ", ") + std::to_string(QryAux.fieldAt(0).asInt());
+    QryAux.close();
+    if (!parcelas.empty())
+        throw platform::Exception("AVISO:\rAo cancelar uma Nota Fiscal automaticamente, excluirá o Contas a Receber. "
+                                  "\rA nota fiscal " +
+                                  std::to_string(n.NroVenda) + " contém as parcelas " + parcelas +
+                                  " com Instruções de Remessa.\rVerifique a situação no Contas a Receber para evitar "
+                                  "problemas futuros!");
+}
+
+void TNFEEletronicaAux::VerificarManifestoDoCancelamento(const TNotaCancelada& n) {
+    auto existe = [&](const std::string& sql) {
+        QryAux.close();
+        QryAux.setSql(sql);
+        QryAux.set("NRO", n.NroDocumento).set("CODVENDEDOR", n.CodVendedor).set("CODEMPRESA", n.CodEmpresa);
+        QryAux.open();
+        const bool r = QryAux.fieldAt(0).asInt() > 0;
+        QryAux.close();
+        return r;
+    };
+    const std::string naturezas = std::string("(") + billing::kNaturezasManifesto + ")";
+    const bool manifesto = EhNaturezaManifesto(n.Natureza);
+    if (qwDadosAux->EmpresaSelecionada("PerfilManifestoCorrente") && qwDadosAux->qwCodVendedor_Int > 0) {
+        // The salesperson's open manifest: not cancelled, not returned, no reload, still in time.
+        QryAux.close();
+        QryAux.setSql("select first 1 M.NRODOCUMENTO from VENDAS M where M.CODVENDEDOR = :CODVENDEDOR and "
+                      "M.CODEMPRESA = :CODEMPRESA and substring(M.CODNATOPER from 1 for 5) in " +
+                      naturezas +
+                      " and coalesce(M.SITUACAO, '') <> 'C' and coalesce(M.NRORECARGA, 0) <= 0 and (M.DATALIMITE_MAN "
+                      "is null or M.DATALIMITE_MAN >= current_date) and not exists (select 1 from VENDAS R where "
+                      "R.NROMANIFESTO = M.NRODOCUMENTO and R.CODVENDEDOR = M.CODVENDEDOR and R.TIPONOTA = 'E' and "
+                      "coalesce(R.SITUACAO, '') <> 'C' and R.NROVENDA <> :NROVENDA) order by M.NROVENDA desc");
+        QryAux.set("CODVENDEDOR", n.CodVendedor).set("CODEMPRESA", n.CodEmpresa).set("NROVENDA", n.NroVenda);
+        QryAux.open();
+        const int corrente = QryAux.eof() ? 0 : QryAux.fieldAt(0).asInt();
+        QryAux.close();
+        if (n.NroManifesto >= 1 && n.NroManifesto != corrente)
+            throw platform::Exception("Só é possível cancelar notas do Manifesto corrente!");
+        if (manifesto) throw platform::Exception("Não é possível cancelar um manifesto!");
+        if (n.NroManifesto >= 1 && n.TipoNota == "E") throw platform::Exception("Não é possível cancelar um retorno!");
+    }
+    if (!manifesto || n.NroRecarga >= 1) return;
+    // The notes and collections of the manifest this note opened.
+    const std::string doManifesto = " where X.NROMANIFESTO = :NRO and X.CODVENDEDOR = :CODVENDEDOR and X.CODEMPRESA = :CODEMPRESA";
+    std::string vinculo;
+    if (existe("select count(*) from VENDAS X" + doManifesto + " and X.TIPONOTA = 'E' and coalesce(X.SITUACAO, '') <> 'C'"))
+        vinculo = "retornos vinculados";
+    else if (existe("select count(*) from VENDAS X" + doManifesto +
+                    " and coalesce(X.TIPONOTA, '') <> 'E' and coalesce(X.SITUACAO, '') not in ('C', 'G')"))
+        vinculo = "notas parciais vinculadas";
+    else if (existe("select count(*) from CONTASRECEBER_PAGTO P join CONTASRECEBER X on X.NROLANCTO = P.NROLANCTO where "
+                    "P.NROMANIFESTO = :NRO and X.CODVENDEDOR = :CODVENDEDOR and X.CODEMPRESA = :CODEMPRESA"))
+        vinculo = "cobranças vinculadas";
+    if (!vinculo.empty()) throw platform::Exception("Não é possível cancelar a nota pois existem " + vinculo);
+}
+
 bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
     if (!Transaction.active()) Transaction.start();
     const detail::TDesfazerAoSair fim(Transaction);
 
     platform::db::Query venda(DataBase, Transaction);
     venda.setSql("select V.NROVENDA, V.TIPODOC, V.SITUACAO, V.CODEMPRESA, V.CHAVEACESSO, V.NROPROTOCOLO_NFE, "
-                 "V.OBS, V.NROVENDA_ESTORNO, V.CODVENDEDOR, V.NRODOCUMENTO, V.NROSERIE, "
-                 "coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
+                 "V.OBS, V.NROVENDA_ESTORNO, V.CODVENDEDOR, V.NRODOCUMENTO, V.NROSERIE, V.NROMANIFESTO, V.CODNATOPER, "
+                 "V.TIPONOTA, V.NRORECARGA, coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
                  "left join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.NROVENDA = :NROVENDA");
     venda.set("NROVENDA", pNroVenda);
     venda.open();
@@ -205,18 +310,21 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
     const std::string obs = venda.field("OBS").asString();
     const int estorno = venda.field("NROVENDA_ESTORNO").asInt();
     const std::string email = venda.field("EMAIL").asString();
+    const TNotaCancelada cancelada{pNroVenda,
+                        empresa,
+                        venda.field("CODVENDEDOR").asInt(),
+                        venda.field("NRODOCUMENTO").asInt(),
+                        venda.field("NROSERIE").asInt(),
+                        venda.field("NROMANIFESTO").asInt(),
+                        venda.field("NRORECARGA").asInt(),
+                        venda.field("CODNATOPER").asString().substr(0, 5),
+                        venda.field("TIPONOTA").asString()};
     venda.close();
 
-    QryAux.close();
-    QryAux.setSql("select count(*) QTDE from CONTASRECEBER where NROVENDA = :NROVENDA and SITUACAO = 'S'");
-    QryAux.set("NROVENDA", pNroVenda);
-    QryAux.open();
-    const bool substituidas = QryAux.field("QTDE").asInt() > 0;
-    QryAux.close();
-    if (substituidas)
-        throw platform::Exception("Não é possível cancelar uma NF vinculada a contas a receber substituídas!");
+    VerificarReceberDoCancelamento(cancelada);
     if (tipo != "N" && tipo != "E" && tipo != "S" && tipo != "F") return false;
     if (situacao != "I") throw platform::Exception("A situação da nota fiscal deve ser impressa!");
+    VerificarManifestoDoCancelamento(cancelada);
     const std::string justificativa = tipo == "S" ? std::string() : "NOTA FISCAL CANCELADA EM TRANSITO PARA VENDAS NA RUA";
 
     std::string protocolo;

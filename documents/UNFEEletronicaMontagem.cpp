@@ -94,12 +94,6 @@ TFormaPagto FormaPagamento(const std::string& nome) {
     return {"99"};
 }
 
-// The software supplier as technical responsible of the notes it issues.
-constexpr const char* kRespTecCNPJ = "40775835000138";
-constexpr const char* kRespTecContato = "Zelto Sistemas - Suporte";
-constexpr const char* kRespTecEmail = "suporte@zeltosistemas.com.br";
-constexpr const char* kRespTecFone = "1140040000";
-
 }  // namespace
 
 void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
@@ -329,10 +323,15 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     QryAux.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
     QryAux.open();
     if (!QryAux.eof() && !QryAux.field("ENV_INFRESPTEC").isNull() && QryAux.field("ENV_INFRESPTEC").asString() == "T") {
-        n.infRespTec.CNPJ = kRespTecCNPJ;
-        n.infRespTec.xContato = kRespTecContato;
-        n.infRespTec.email = kRespTecEmail;
-        n.infRespTec.fone = kRespTecFone;
+        // The system's maker, as the installation names it.
+        const TResponsavelTecnico& resp = qwAmbiente.RespTec;
+        if (resp.CNPJ.empty() || resp.Contato.empty() || resp.Email.empty() || resp.Fone.empty())
+            throw platform::Exception("Responsável técnico não configurado (CNPJ, Contato, Email e Fone da seção "
+                                      "[ResponsavelTecnico] de service.ini)");
+        n.infRespTec.CNPJ = resp.CNPJ;
+        n.infRespTec.xContato = resp.Contato;
+        n.infRespTec.email = resp.Email;
+        n.infRespTec.fone = resp.Fone;
     }
     QryAux.close();
 

@@ -15,7 +15,7 @@
 #include "service/PravikImpl.h"
 #include "service/UBuscarSefazAux.h"
 #include "foundation/UFuncoes.h"
-#include "service/USefazServico.h"
+#include "documents/USefazServico.h"
 #include "service/UValidacoes.h"
 
 namespace quenzo {
@@ -121,7 +121,7 @@ std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& 
     q.close();
 
     TBuscarSefazAux busca(DataBase(), Transaction(), ConfigIni().wLocalNFes_);
-    busca.Configurar(LerSefazServico(Configuracao()), Configuracao().scramblerKey());
+    busca.Configurar(documents::LerSefazServico(Configuracao()), Configuracao().scramblerKey());
     const nfe::TInfCadCollectionItem& e = busca.BuscarSefaz(pCPFCNPJ, "CLIENTES", pUF, empresa, pConsulta);
 
     std::int32_t cidade = 0;

@@ -29,6 +29,7 @@ std::string ComBarra(std::string p) {
     return p;
 }
 
+
 }  // namespace
 
 std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
@@ -75,7 +76,7 @@ int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), &qryNFE, false, 1, ConfigIni().wLocalNFes_,
                                      ConfigIni().wTipoImpressora, false, ConfigIni().wLocalRelatoriosAlt,
                                      ConfigIni().wLocalRelatorios,
-                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+                                     documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     TravarProcesso(faixas::ProcessarNFE);
     // One issue per sale at a time: a second call for the same sale meets this lock.
     venda.setSql("select NROVENDA from VENDAS where NROVENDA = :NROVENDA with lock");
@@ -104,7 +105,7 @@ int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSe
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, 1, ConfigIni().wLocalNFes_,
                                      ConfigIni().wTipoImpressora, false, ConfigIni().wLocalRelatoriosAlt,
                                      ConfigIni().wLocalRelatorios,
-                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+                                     documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     platform::db::Query pedido(DataBase(), Transaction());
     pedido.setSql("select coalesce(P.NROVENDA, 0) NROVENDA, P.SITUACAO SITPEDIDO, V.SITUACAO from PEDIDOS P "
                   "left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
@@ -139,7 +140,7 @@ int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSe
     platform::db::DataSet qryNFE(DataBase(), Transaction(), "QryNFE");
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), &qryNFE, false, empresa, ConfigIni().wLocalNFes_, "",
                                      false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
-                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+                                     documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     // An NFC-e gets its own DANFE (the QR code of the consumer's receipt).
     nfe.NFeInicio(empresa, tipo == "F" ? "F" : "E");
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
@@ -174,7 +175,7 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, empresa, ConfigIni().wLocalNFes_,
                                      ConfigIni().wTipoImpressora, false, ConfigIni().wLocalRelatoriosAlt,
                                      ConfigIni().wLocalRelatorios,
-                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+                                     documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     nfe.NFeInicio(empresa, "E");
     const fs::path xml = fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml");
     if (!fs::exists(xml)) throw platform::Exception("Arquivo XML da Nota Fiscal Eletrônica Não encontrado!");
@@ -199,7 +200,7 @@ std::string TPravik::GerarPDFDanfe(const std::string& pChave, int32_t pCodEmpres
     if (!fs::exists(xml)) return {};
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, pCodEmpresa, ConfigIni().wLocalNFes_, "",
                                      false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
-                                     {Configuracao().scramblerKey(), qwPastaHost.string()});
+                                     documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     nfe.NFeInicio(pCodEmpresa, "E");
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
     notas.Clear();

@@ -48,7 +48,7 @@ TBuscarSefazAux::TBuscarSefazAux(platform::db::Database& DataBase, platform::db:
 
 TBuscarSefazAux::~TBuscarSefazAux() = default;
 
-void TBuscarSefazAux::Configurar(TSefazServico pServico, std::string pChaveEmbaralhador) {
+void TBuscarSefazAux::Configurar(documents::TSefazServico pServico, std::string pChaveEmbaralhador) {
     qwServico = std::move(pServico);
     qwChaveEmbaralhador = std::move(pChaveEmbaralhador);
 }
@@ -68,11 +68,10 @@ void TBuscarSefazAux::ConfigurarComponente(std::int32_t pCodEmpresa) {
     qwTbAux.close();
 
     auto& cfg = qwVuziNFE1->Configuracoes();
-    AplicarSefazServico(qwServico, cfg);
+    documents::AplicarSefazServico(qwServico, cfg);
     cfg.Certificados().SetNumeroSerie(certificado);
     cfg.Geral().VersaoDF = versao == "4.00" ? nfe::TpcnVersaoDF::ve400 : nfe::TpcnVersaoDF::ve310;
     cfg.Arquivos().SetPathSchemas(qwPasta + "Schemas/NFe/");
-    cfg.WebServices().SetTimeOut(15000);
     cfg.WebServices().SetAmbiente(ambiente == "H" ? nfe::TpcnTipoAmbiente::taHomologacao
                                                   : nfe::TpcnTipoAmbiente::taProducao);
     // Never saved traces: the register answer names a third party.

@@ -9,7 +9,7 @@
 
 #include "nfe/services/messages/ConsultaCadastro.h"
 #include "platform/db/Db.h"
-#include "service/USefazServico.h"
+#include "documents/USefazServico.h"
 
 namespace nfe {
 class TVuziNFe;
@@ -30,9 +30,9 @@ public:
     // a supplier table keyed by CODFORNEC).
     void ValidarCliente(const std::string& pCPFCNPJ, std::string_view pTabelaCadastro, bool pConsulta);
 
-    // The SEFAZ servers and authorities of the service settings, and the key the stored certificate
+    // The SEFAZ servers, authorities and time-out of the service settings, and the key the stored certificate
     // password was scrambled with; BuscarSefaz needs both.
-    void Configurar(TSefazServico pServico, std::string pChaveEmbaralhador);
+    void Configurar(documents::TSefazServico pServico, std::string pChaveEmbaralhador);
 
     // ValidarCliente, then the register query in pUF with the certificate of company pCodEmpresa:
     // the first enabled entry (cSit 1), its IE padded with zeros to 9 digits (10 in RS). Fails with
@@ -50,7 +50,7 @@ private:
     void ConfigurarComponente(std::int32_t pCodEmpresa);
 
     std::unique_ptr<nfe::TVuziNFe> qwVuziNFE1;
-    TSefazServico qwServico;
+    documents::TSefazServico qwServico;
     std::string qwChaveEmbaralhador;
     nfe::TInfCadCollectionItem qwEntrada;
     platform::db::Database& qwDataBase;

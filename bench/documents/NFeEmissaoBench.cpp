@@ -69,8 +69,6 @@ struct Instalacao {
         fs::create_directories(pasta.path() / "Schemas" / "NFe");
         for (const auto& e : fs::directory_iterator(std::string(ERP_SHARED_REF) + "/nfe-schemas/PL_009_V4"))
             fs::copy_file(e.path(), pasta.path() / "Schemas" / "NFe" / e.path().filename());
-        std::ofstream ini(pasta.path() / "system.ini");
-        ini << "[SEFAZ]\nArquivoCAs=" << certificados.AC() << "\n[SEFAZ Servidores]\nNFe_SP_P=" << sefaz.Servidor() << "\n";
         tdb.load("INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
                  "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
                  "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO, IE, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP, "
@@ -109,7 +107,9 @@ struct Instalacao {
         return v;
     }
 
-    documents::TAmbienteNFe Ambiente() const { return {kChave, pasta.path().string()}; }
+    documents::TAmbienteNFe Ambiente() const {
+        return {kChave, pasta.path().string(), {{"NFe_SP_P=" + sefaz.Servidor()}, certificados.AC()}, {}};
+    }
 
     // The sale's situation after the issue.
     std::string Emitir(int venda) {

@@ -55,8 +55,12 @@ std::int64_t ServiceSettings::count(std::string_view key, std::int64_t defaultVa
 }
 
 void ServiceSettings::checkCounts() const {
-    const std::string_view keys[] = {"BusySlotWaitMilliseconds", "CreditRelayConnectTimeoutMilliseconds",
-                                     "CreditRelayTimeoutMilliseconds", kKeeperIdleKey, kOutsideCallTimeoutKey};
+    const std::string_view keys[] = {"BusySlotWaitMilliseconds",
+                                     "CreditRelayConnectTimeoutMilliseconds",
+                                     "CreditRelayTimeoutMilliseconds",
+                                     "SefazTimeoutMilliseconds",
+                                     kKeeperIdleKey,
+                                     kOutsideCallTimeoutKey};
     for (std::string_view key : keys) { count(key, 0); }
 }
 

@@ -75,7 +75,7 @@ protected:
         tr.start();
         platform::db::DataSet qry(tdb.db(), tr, "QryNFE");
         documents::TNFEEletronicaAux aux(tdb.db(), tr, &qry, false, 1, (pasta.path() / "nfe").string(), "", false, "",
-                                         "", {kChave, (pasta.path() / "bin").string()});
+                                         "", {kChave, (pasta.path() / "bin").string(), {}, {}});
         aux.AbrirTabela("", 50);
         try {
             aux.MontarCFE(platform::makeDate(2024, 3, 16), platform::makeTimestamp(2024, 3, 16, 9, 30, 5));

@@ -66,11 +66,12 @@ protected:
         sefaz.Tratar([this](const nfetest::TSefazTeste::Requisicao& r) { return Responder(r); });
     }
     std::string configuracaoServico() const override {
-        return "SefazAuthoritiesFile=" + certificados.AC() + "\n[SefazServers]\nNFe_SP_P=" + sefaz.Servidor() +
-               "\nNFe_RS_P=" + sefaz.Servidor() + "\nNFe_SVRS_P=" + sefaz.Servidor() + "\n";
+        return "SefazAuthoritiesFile=" + certificados.AC() + "\n" + tempoSefaz + "[SefazServers]\nNFe_SP_P=" +
+               sefaz.Servidor() + "\nNFe_RS_P=" + sefaz.Servidor() + "\nNFe_SVRS_P=" + sefaz.Servidor() + "\n";
     }
 
     nfetest::TSefazTeste::Resposta Responder(const nfetest::TSefazTeste::Requisicao& r) {
+        if (demora.count() > 0) return {200, "", demora};
         const std::string pedido = nfe::TDFeWebService::SeparaDados(r.corpo, "nfeDadosMsg");
         std::string ret;
         if (pedido.find("<CNPJ>45997418000153</CNPJ>") != std::string::npos)  // active, its second entry
@@ -107,6 +108,8 @@ protected:
     static inline std::unique_ptr<nfetest::TCertificadosTeste> certificados_;
     const nfetest::TCertificadosTeste& certificados = *certificados_;
     nfetest::TSefazTeste sefaz{certificados};
+    std::string tempoSefaz;  // a SefazTimeoutMilliseconds line of service.ini
+    std::chrono::milliseconds demora{0};
 };
 
 TEST_F(PravikBuscaSefaz, AtivoInativoEDesconhecido) {
@@ -158,6 +161,19 @@ TEST_F(PravikBuscaSefaz, EntradaRecusadaAntesDaConsulta) {
     EXPECT_TRUE(sefaz.Requisicoes().empty());
     // An already registered client may still be looked up when the device only consults.
     EXPECT_EQ(buscar("33445566000186", "SP", true).rfind("[AVISO] 259-", 0), 0u);
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// The register query takes the SEFAZ time-out of service.ini, as the invoices do: an authority
+// slower than it is given up on, and the call says so.
+TEST_F(PravikBuscaSefaz, TempoDaSefazDoServicoValeParaAConsulta) {
+    tempoSefaz = "SefazTimeoutMilliseconds=300\n";
+    escreverServicoIni();
+    demora = std::chrono::milliseconds(2500);
+    const std::string r = buscar("45.997.418/0001-53", "SP");
+    EXPECT_FALSE(r.starts_with("RETURN")) << r;
+    // With the default 15 s the stand-in's answer would have come; the configured time-out ended it.
+    EXPECT_NE(r.find("timed out"), std::string::npos) << r;
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
 }
 

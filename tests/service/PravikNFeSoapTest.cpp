@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "PravikSoap.h"
+#include "nfe/model/DFeUtil.h"
 #include "platform/core/FormatFloat.h"
 #include "foundation/UDadosDocumentos.h"
+#include "foundation/UFuncoesFuso.h"
 #include "service/demo/VendasDemo.h"
 #include "tests/nfe/ValidadorXSD.h"
 #include "tests/nfe_services/SefazTeste.h"
@@ -64,6 +66,8 @@ std::string Ret(const std::string& elemento, int cStat, const std::string& xMoti
 class Autoridade {
 public:
     std::string modo;  // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrachave"
+    int statusServico = 107;  // the status service's answer
+    bool chaveNaDuplicidade = true;  // a duplicate names the key authorised before (539), else 204
     std::mutex m;
     std::map<std::string, std::string> autorizadas;  // key -> digest
     std::map<std::string, bool> canceladas;
@@ -76,6 +80,10 @@ public:
         auto env = [](const std::string& msg, const char* servico) {
             return TSefazTeste::Resposta{200, TSefazTeste::Envelope(msg, servico), {}};
         };
+        if (a.find("NFeStatusServico4/") != std::string::npos)
+            return env(Ret("retConsStatServ", statusServico,
+                           statusServico == 107 ? "Servico em Operacao" : "Servico Paralisado Momentaneamente", "<tMed>1</tMed>"),
+                       "NFeStatusServico4");
         if (a.find("NFeAutorizacao4/") != std::string::npos) {
             ++lotes;
             pendente = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
@@ -108,6 +116,15 @@ public:
                                ProtNFe(pendente, "", 539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
                                                              std::string(44, '9') + "]")),
                            "NFeRetAutorizacao4");
+            // The same note (issuer, model, series, number) authorised before under another key.
+            for (const auto& [anterior, digest] : autorizadas)
+                if (modo.empty() && anterior != pendente && anterior.substr(6, 28) == pendente.substr(6, 28))
+                    return env(Ret("retConsReciNFe", 104, "Lote processado",
+                                   chaveNaDuplicidade
+                                       ? ProtNFe(pendente, "", 539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de "
+                                                                    "Acesso [chNFe:" + anterior + "][nRec:351000000000001]")
+                                       : ProtNFe(pendente, "", 204, "Rejeicao: Duplicidade de NF-e")),
+                               "NFeRetAutorizacao4");
             const std::string chave = modo == "outrachave" ? std::string(pendente).replace(30, 1, pendente[30] == '1' ? "2" : "1")
                                                             : pendente;
             if (modo.empty()) autorizadas[pendente] = digestPendente;
@@ -165,6 +182,8 @@ protected:
         ASSERT_EQ(certificados_->Erro(), "");
         sefaz = std::make_unique<TSefazTeste>(*certificados_);
         sefaz->Tratar([this](const TSefazTeste::Requisicao& r) { return autoridade.Responder(r); });
+        svc = std::make_unique<TSefazTeste>(*certificados_);  // the contingency authority
+        svc->Tratar([this](const TSefazTeste::Requisicao& r) { return autoridade.Responder(r); });
         nfes = raiz / "nfes";
         fs::create_directories(nfes / "Schemas" / "NFe");
         for (const auto& e : fs::directory_iterator(std::string(ERP_SHARED_REF) + "/nfe-schemas/PL_009_V4"))
@@ -172,14 +191,26 @@ protected:
         fs::create_directories(bin / "Relatórios");
         for (const auto& e : fs::directory_iterator(std::string(ERP_SOURCE_DIR) + "/nfe/services/danfe/templates"))
             fs::copy_file(e.path(), bin / "Relatórios" / e.path().filename());
-        systemIni(1000 * 10);
+        servicoSefaz(1000 * 10);
         platform::db::executeScript(*observador, Fixture());
     }
 
-    void systemIni(int timeout) {
-        std::ofstream ini(nfes / "system.ini");
-        ini << "[SEFAZ]\nArquivoCAs=" << certificados_->AC() << "\nTimeOut=" << timeout << "\n[SEFAZ Servidores]\n";
-        for (const char* s : {"NFe_SP_P", "NFe_AN_P", "NFCe_SP_P", "NFe_SVRS_P"}) ini << s << "=" << sefaz->Servidor() << "\n";
+    // The SEFAZ settings of service.ini (read anew by every call): the stand-in for each
+    // authority the suite's notes go to, unless `comServidores` is false.
+    void servicoSefaz(int timeout, bool comServidores = true) {
+        tempoSefaz_ = timeout;
+        comServidores_ = comServidores;
+        escreverServicoIni();
+    }
+    std::string configuracaoServico() const override {
+        if (!sefaz) return {};
+        std::string r = "SefazAuthoritiesFile=" + certificados_->AC() + "\nSefazTimeoutMilliseconds=" +
+                        std::to_string(tempoSefaz_) + "\n[SefazServers]\n";
+        if (comServidores_)
+            for (const char* s : {"NFe_SP_P", "NFe_AN_P", "NFCe_SP_P", "NFe_SVRS_P", "NFCe_SVRS_P"})
+                r += std::string(s) + "=" + sefaz->Servidor() + "\n";
+        if (comServidores_) r += "NFe_SVC-AN_P=" + svc->Servidor() + "\nNFe_SVC-RS_P=" + svc->Servidor() + "\n";
+        return r + respTec_;
     }
 
     std::string Fixture() const {
@@ -242,8 +273,11 @@ protected:
     static nfetest::TCertificadosTeste* certificados_;
     testsupport::SmtpStandIn smtp;
     Autoridade autoridade;
-    std::unique_ptr<TSefazTeste> sefaz;
+    std::unique_ptr<TSefazTeste> sefaz, svc;
     fs::path nfes;
+    int tempoSefaz_ = 10000;
+    bool comServidores_ = true;
+    std::string respTec_;  // a [ResponsavelTecnico] section of service.ini
 };
 
 nfetest::TCertificadosTeste* NFeSoap::certificados_ = nullptr;
@@ -286,7 +320,14 @@ std::string ChaveEmGrupos(const std::string& chave) {
 }  // namespace
 
 TEST_F(NFeSoap, PedidoFaturadoViraNFeAutorizadaGuardadaEVerificavel) {
+    platform::db::executeScript(*observador, "INSERT INTO CLI_EQUIPAMENTOS (CODEQUIPAMENTO, CODCLIENTE, NROVENDA) "
+                                             "VALUES (1, 10, 500);"
+                                             "INSERT INTO CLI_EQUIPAMENTOS (CODEQUIPAMENTO, CODCLIENTE, NROVENDA) "
+                                             "VALUES (2, 10, 600);");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    // The equipment of the sale carries the note's number; another sale's does not.
+    EXPECT_EQ(valorObservado("select NRODOCUMENTO from CLI_EQUIPAMENTOS where CODEQUIPAMENTO = 1"), "1001");
+    EXPECT_EQ(valorObservado("select NRODOCUMENTO from CLI_EQUIPAMENTOS where CODEQUIPAMENTO = 2"), "");
     const std::string chave = Venda(500, "CHAVEACESSO");
     ASSERT_EQ(chave.size(), 44u) << chave;
     EXPECT_EQ(chave.substr(6, 14), kCNPJ);
@@ -372,7 +413,7 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
 // SEFAZ refusals and faults: each leaves the sale in its state with its message and nothing
 // authorised; the resend once the authority works completes the invoice with the same number.
 TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
-    systemIni(1500);
+    servicoSefaz(1500);
     struct Caso {
         std::string modo, situacao, status, falha;
     };
@@ -458,11 +499,13 @@ TEST_F(NFeSoap, EntradasRuinsDeixamAVendaComoEstava) {
 // Without SEFAZ servers the send fails naming the service; the sale waits in "sent" and the next
 // call, with the servers back, asks SEFAZ and then issues it.
 TEST_F(NFeSoap, SemServidorDaSefazAFalhaNomeiaOServico) {
-    std::ofstream(nfes / "system.ini") << "[SEFAZ]\nArquivoCAs=" << certificados_->AC() << "\n";
+    // A servers section left in the invoice folder's system.ini is no setting of ours.
+    std::ofstream(nfes / "system.ini") << "[SEFAZ Servidores]\nNFe_SP_P=" << sefaz->Servidor() << "\n";
+    servicoSefaz(10000, false);
     const std::string falha = Chamar("ProcessarNFE", "100");
     EXPECT_EQ(falha, "Servidor do serviço NfeAutorizacao não configurado para a sessão \"NFe_SP_P\"");
     EXPECT_EQ(Venda(500, "SITUACAO"), "E");
-    systemIni(10000);
+    servicoSefaz(10000);
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
 }
@@ -599,7 +642,15 @@ TEST_F(NFeSoap, ReferenciasLocaisLeitoresEResponsavelTecnico) {
         EXPECT_EQ(Venda(500, "SITUACAO"), "N");
         EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
     }
+    // The technical responsible is the installation's to name; without it the note is not made.
+    platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;");
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "Responsável técnico não configurado (CNPJ, Contato, Email e Fone da "
+                                             "seção [ResponsavelTecnico] de service.ini)");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
     EXPECT_EQ(Lotes(), 0);
+    respTec_ = "[ResponsavelTecnico]\nCNPJ=45.997.418/0001-53\nContato=Suporte do Sistema\nEmail=suporte@sistema.example\n"
+               "Fone=(11) 4004-0000\n";
+    escreverServicoIni();
 
     platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;" + refs);
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
@@ -621,8 +672,8 @@ TEST_F(NFeSoap, ReferenciasLocaisLeitoresEResponsavelTecnico) {
                          "<UF>SP</UF><CEP>03102000</CEP>"),
              std::string("<autXML><CNPJ>98765432000198</CNPJ></autXML><autXML><CPF>12345678909</CPF></autXML>"
                          "<autXML><CNPJ>11222333000181</CNPJ></autXML><det "),
-             std::string("<infRespTec><CNPJ>40775835000138</CNPJ><xContato>Zelto Sistemas - Suporte</xContato>"
-                         "<email>suporte@zeltosistemas.com.br</email><fone>1140040000</fone></infRespTec>"),
+             std::string("<infRespTec><CNPJ>45997418000153</CNPJ><xContato>Suporte do Sistema</xContato>"
+                         "<email>suporte@sistema.example</email><fone>1140040000</fone></infRespTec>"),
          })
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
@@ -931,4 +982,250 @@ TEST_F(NFeSoap, MedicamentoComRegistroPrecoMaximoELotes) {
                          "<vPMC>25.90</vPMC></med></prod>"),
          })
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+}
+
+// SVC contingency: a contingency-model order of a salesperson working in contingency goes to the
+// contingency authority with its form, moment and reason, once that authority says it works; a
+// paused one stops the issue before the sale is numbered.
+TEST_F(NFeSoap, ContingenciaSVCDoVendedorVaiAAutoridadeDeContingencia) {
+    platform::db::executeScript(*observador, "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'S' WHERE CODVENDEDOR = 1;"
+                                             "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = 100;");
+    autoridade.statusServico = 108;
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "108 - Servico Paralisado Momentaneamente");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "N");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+    EXPECT_EQ(Lotes(), 0);
+
+    autoridade.statusServico = 107;
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    EXPECT_EQ(chave.substr(34, 1), "6");  // SVC-AN serves SP
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    EXPECT_NE(xml.find("<tpEmis>6</tpEmis>"), std::string::npos) << xml;
+    EXPECT_FALSE(Campo(xml, "<dhCont>([^<]+)</dhCont>").empty()) << xml;
+    EXPECT_NE(xml.find("<xJust>NOTA EMITIDA EM CONTINGENCIA PARA VENDAS NA RUA</xJust>"), std::string::npos);
+    std::vector<std::string> servicos;
+    for (const auto& r : svc->Requisicoes()) servicos.push_back(Campo(r.contentType, "(NFe[A-Za-z]+4)/"));
+    EXPECT_EQ(servicos, (std::vector<std::string>{"NFeStatusServico4", "NFeStatusServico4", "NFeAutorizacao4",
+                                                  "NFeRetAutorizacao4"}));
+    EXPECT_TRUE(sefaz->Requisicoes().empty());
+
+    // The order alone does not send the note to the contingency authority.
+    platform::db::executeScript(*observador, Venda(700, 300, "E", 1) +
+                                                 "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'N' WHERE CODVENDEDOR = 1;"
+                                                 "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = 300;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "300"), "RETURN I");
+    EXPECT_EQ(Venda(700, "CHAVEACESSO").substr(34, 1), "1");
+}
+
+// Notes the device printed in contingency reach SEFAZ later with the printed key, keeping the
+// key's code and form, with the contingency moment and reason: an NF-e on FS-DA, its number from
+// the key with PerfilNumeroChaveFSDA (the series counter does not move for it).
+TEST_F(NFeSoap, NotaFSDADoAparelhoTransmitidaDepoisComAMesmaChave) {
+    const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+    const std::string chave = nfe::GerarChaveAcesso(35, agora, kCNPJ, 1, 4321, 5, 87654321, 55);
+    const std::string momento = platform::formatDateTimeISO(agora - std::chrono::hours(2)).substr(0, 19);
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilNumeroChaveFSDA', 1);"
+        "UPDATE PEDIDOS SET CHAVEFSDA = '" + chave + "', DATACONTINGENCIA = '" + momento.substr(0, 10) + " " +
+            momento.substr(11) + "' WHERE NROPEDIDO = 100;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Venda(500, "CHAVEACESSO"), chave);
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "4321");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    EXPECT_NE(xml.find("<tpEmis>5</tpEmis>"), std::string::npos) << xml;
+    EXPECT_EQ(Campo(xml, "<dhCont>([^<]+)</dhCont>").substr(0, 19), momento) << xml;
+    EXPECT_NE(xml.find("<xJust>DANFE SIMPLIFICADO EM CONTINGENCIA IMPRESSO EM DECORRENCIA DE PROBLEMAS TECNICOS</xJust>"),
+              std::string::npos);
+    EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1001");
+    EXPECT_TRUE(svc->Requisicoes().empty());
+
+    // A key that is not one stops the issue before anything is numbered.
+    platform::db::executeScript(*observador, Venda(700, 300, "E", 1) +
+                                                 "UPDATE PEDIDOS SET CHAVEFSDA = '3524031234' WHERE NROPEDIDO = 300;");
+    EXPECT_EQ(Chamar("ProcessarNFE", "300"), "[AVISO] Chave de contingência do pedido inválida: 3524031234");
+    EXPECT_EQ(Venda(700, "NRODOCUMENTO"), "");
+}
+
+// An NFC-e the device issued offline (a state that allows it: RJ) is billed in "T" with its key
+// and sent later with that key, form 9, its moment and reason.
+TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
+    const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+    const std::string chave = nfe::GerarChaveAcesso(33, agora, kCNPJ, 2, 501, 9, 13572468, 65);
+    const std::string momento = platform::formatDateTimeISO(agora - std::chrono::minutes(40)).substr(0, 19);
+    const std::string literal = "'" + momento.substr(0, 10) + " " + momento.substr(11) + "'";
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3304557, 'RIO DE JANEIRO', 'RJ');"
+        "UPDATE EMPRESAS SET CODCIDADE = 3304557, IE = '78045302', CEP = '20010-000' WHERE CODEMPRESA = 1;"
+        "UPDATE CLIENTES SET CODCIDADE = 3304557, IE = NULL, CEP = '20020-000' WHERE CODCLIENTE = 10;"
+        "UPDATE PEDIDOS SET CHAVEFSDA = '" + chave + "', DATACONTINGENCIA = " + literal + " WHERE NROPEDIDO = 200;"
+        "UPDATE VENDAS SET SITUACAO = 'T', CHAVEACESSO = '" + chave + "', DATACONTINGENCIA = " + literal +
+            " WHERE NROVENDA = 600;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
+    EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
+    EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos) << xml;
+    EXPECT_EQ(Campo(xml, "<dhCont>([^<]+)</dhCont>").substr(0, 19), momento) << xml;
+    EXPECT_NE(xml.find("<xJust>DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS</xJust>"),
+              std::string::npos);
+}
+
+// A note issued in DPEC is sent later as it was signed: the same key, number and signature.
+TEST_F(NFeSoap, NotaEmitidaEmDPECEnviadaComoFoiAssinada) {
+    autoridade.modo = "215";
+    ASSERT_FALSE(Chamar("ProcessarNFE", "100").starts_with("RETURN"));
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    const std::string assinada = Ler(nfes / "Tmp Lotes" / (chave + "-nfe.xml"));
+    ASSERT_FALSE(assinada.empty());
+    std::ofstream(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"), std::ios::binary) << assinada;
+    platform::db::executeScript(*observador, "UPDATE VENDAS SET SITUACAO = 'D' WHERE NROVENDA = 500;"
+                                             "UPDATE PEDIDOS SET CHAVEFSDA = NULL WHERE NROPEDIDO = 100;");
+    autoridade.modo.clear();
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Venda(500, "CHAVEACESSO"), chave);
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1002");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(Campo(xml, "<SignatureValue>([^<]+)</SignatureValue>"), Campo(assinada, "<SignatureValue>([^<]+)</SignatureValue>"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+}
+
+// The cancellation's checks, each on its own rows of an issued sale: the sale stays issued and
+// SEFAZ hears nothing.
+TEST_F(NFeSoap, CancelamentoRecusadoPelosVinculosDaNota) {
+    auto venda = [](int n, const std::string& natureza, const std::string& tipoNota, const std::string& situacao,
+                    int documento, const std::string& manifesto, const std::string& limite) {
+        return "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, CODVENDEDOR, CODNATOPER, NROSERIE, TIPODOC, "
+               "TIPONOTA, SITUACAO, NRODOCUMENTO, NROMANIFESTO, DATALIMITE_MAN) VALUES (" +
+               std::to_string(n) + ", 1, 10, 1, '" + natureza + "', 1, 'E', '" + tipoNota + "', '" + situacao + "', " +
+               std::to_string(documento) + ", " + manifesto + ", " + limite + ");";
+    };
+    platform::db::executeScript(
+        *observador,
+        "UPDATE VENDAS SET SITUACAO = 'I', CHAVEACESSO = '" + std::string(44, '1') +
+            "', NRODOCUMENTO = 1001 WHERE NROVENDA = 500;"
+            "UPDATE CONTASRECEBER SET CODVENDEDOR = 1;"
+            "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, "
+            "DATAVENCTO, DATAEMISSAO, SITUACAO, CODVENDEDOR) VALUES (501, 500, 2, 10, 1, 1, 50, CURRENT_DATE + 60, "
+            "CURRENT_DATE, 'A', 1);"
+            "INSERT INTO CONFIG (NROEMPRESA, CODVENDEDOR_INT) VALUES (1, 0);" +
+            venda(720, "5.904", "S", "I", 90, "NULL", "CURRENT_DATE - 5") +
+            venda(721, "5.904", "S", "I", 91, "NULL", "CURRENT_DATE + 5"));
+    const struct {
+        std::string antes, falha;
+    } casos[] = {
+        {"INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Pronta Entrega permitir cancelar somente última "
+         "nota');UPDATE PEDIDOS SET PADRAO_PEDIDO = 'R' WHERE NROPEDIDO = 100;" +
+             Venda(700, 300, "E", 1) +
+             "UPDATE VENDAS SET NRODOCUMENTO = 1002 WHERE NROVENDA = 700;"
+             "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'R' WHERE NROPEDIDO = 300",
+         "[AVISO] Atenção! Somente a última nofiscal pode ser cancelada!"},
+        {"DELETE FROM MODULOS_INSTALACAO WHERE MODULO STARTING WITH 'Faturamentos - Pronta';"
+         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Acerto de Carga - Modelo 2');"
+         "INSERT INTO LOTES_PAGAMENTOS (NROLOTEPAGTO, NROACERTO) VALUES (1, 77);"
+         "INSERT INTO LOTES_PAGAMENTOS_CREC (NROLOTEPAGTO, NROLANCTO) VALUES (1, 501)",
+         "Documento vinculado ao Acerto de Carga 77. Para cancelar esta NF, deverá estornar o acerto antes."},
+        {"DELETE FROM MODULOS_INSTALACAO WHERE MODULO = 'Acerto de Carga - Modelo 2';"
+         "INSERT INTO CONTASRECEBER_REM (NROLANCTO, NROREM, ARQUIVO, NROINST) VALUES (501, 1, 'ONLINE', 1);"
+         "INSERT INTO CONTASRECEBER_REM (NROLANCTO, NROREM, ARQUIVO, NROINST) VALUES (500, 1, 'ONLINE', 1)",
+         "AVISO:\rAo cancelar uma Nota Fiscal automaticamente, excluirá o Contas a Receber. \rA nota fiscal 500 contém "
+         "as parcelas 1, 2 com Instruções de Remessa.\rVerifique a situação no Contas a Receber para evitar problemas "
+         "futuros!"},
+        {"DELETE FROM CONTASRECEBER_REM;"
+         "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilManifestoCorrente', 1);"
+         "UPDATE CONFIG SET CODVENDEDOR_INT = 1;"
+         "UPDATE VENDAS SET NROMANIFESTO = 90 WHERE NROVENDA = 500",
+         "Só é possível cancelar notas do Manifesto corrente!"},
+        {"UPDATE VENDAS SET NROMANIFESTO = 91, TIPONOTA = 'E' WHERE NROVENDA = 500", "Não é possível cancelar um retorno!"},
+        {"UPDATE VENDAS SET NROMANIFESTO = NULL, TIPONOTA = 'S', CODNATOPER = '5.904' WHERE NROVENDA = 500",
+         "Não é possível cancelar um manifesto!"},
+        // The manifest this note opened, without the profile: its returns, its partial notes, its collections.
+        {"DELETE FROM PERFIS_INSTALACAO; UPDATE CONFIG SET CODVENDEDOR_INT = 0;" +
+             venda(730, "1.904", "E", "I", 5, "1001", "NULL") + venda(731, "5.102", "S", "G", 6, "1001", "NULL"),
+         "Não é possível cancelar a nota pois existem retornos vinculados"},
+        {"UPDATE VENDAS SET SITUACAO = 'C' WHERE NROVENDA = 730;" + venda(732, "5.102", "S", "I", 7, "1001", "NULL"),
+         "Não é possível cancelar a nota pois existem notas parciais vinculadas"},
+        {"UPDATE VENDAS SET SITUACAO = 'C' WHERE NROVENDA = 732;"
+         "INSERT INTO CONTASRECEBER_PAGTO (NROPAGTO, NROLANCTO, VALOR, NROMANIFESTO) VALUES (1, 501, 50, 1001)",
+         "Não é possível cancelar a nota pois existem cobranças vinculadas"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falha);
+        platform::db::executeScript(*observador, c.antes + ";");
+        EXPECT_EQ(Chamar("CancelarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "SITUACAO"), "I");
+    }
+    EXPECT_TRUE(sefaz->Requisicoes().empty());
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// The receivable's PIX code reaches the customer on the DANFE of both mails: the automatic one
+// after authorisation and the one asked for; zxing reads the QR code of the attached PDF.
+TEST_F(NFeSoap, DanfeDoEmailLevaOQRCodeDoPix) {
+    const std::string pix =
+        "00020101021226940014br.gov.bcb.pix2572pix.banco-exemplo.com.br/qr/v2/cobv/9d36b84f-c70b-478f-b95c-12729b90ca25"
+        "5204000053039865406100.005802BR5918EMPRESA TESTE LTDA6009SAO PAULO62070503***6304A5DA";
+    platform::db::executeScript(*observador, "UPDATE CONTASRECEBER SET HASH_PIX = '" + pix +
+                                                 "', IDENTIF_PIX = 'TXID0001' WHERE NROVENDA = 500;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    smtp.waitFor(1);
+    ASSERT_EQ(Chamar("EnviarEmailNFE", "500", "pNroVenda"), "RETURN 1");
+    const auto mails = smtp.waitFor(2);
+    ASSERT_EQ(mails.size(), 2u);
+    for (const auto& mail : mails) {
+        testsupport::TempDir anexos("anexos");
+        testsupport::lerMime(mail.data, anexos.path());
+        const fs::path pdf = anexos.path() / (chave + "-nfe.pdf");
+        ASSERT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(CodigosPdf(pdf, ZXing::BarcodeFormat::QRCode), std::vector<std::string>{pix});
+        EXPECT_NE(TextoPdf(pdf).find("PAGAMENTO VIA PIX"), std::string::npos);
+    }
+    // Without a PIX code the DANFE has no PIX block.
+    ASSERT_EQ(Chamar("GerarPDFNFE", "100"), "RETURN 1");
+    const fs::path semPix = nfes / "Tmp Lotes" / (chave + "-nfe.pdf");
+    EXPECT_TRUE(CodigosPdf(semPix, ZXing::BarcodeFormat::QRCode).empty());
+    EXPECT_EQ(TextoPdf(semPix).find("PAGAMENTO VIA PIX"), std::string::npos);
+}
+
+// A sale sent again under a new key while SEFAZ had authorised its earlier one: the duplicate
+// brings the earlier key back, by the key SEFAZ names (539) or by the sale's former keys (204),
+// and the sale ends authorised under it without another note sent.
+TEST_F(NFeSoap, DuplicidadeTrazDeVoltaAChaveAutorizadaAntes) {
+    int venda = 700, pedido = 300;
+    for (const bool comChave : {true, false}) {
+        SCOPED_TRACE(comChave ? "539" : "204");
+        autoridade.chaveNaDuplicidade = comChave;
+        platform::db::executeScript(*observador, Venda(venda, pedido, "E", 1));
+        autoridade.modo = "perdida";  // authorised, its answer lost
+        EXPECT_FALSE(Chamar("ProcessarNFE", std::to_string(pedido)).starts_with("RETURN"));
+        const std::string autorizada = Venda(venda, "CHAVEACESSO");
+        ASSERT_EQ(autorizada.size(), 44u);
+        // The sale is put back to be issued and goes again: a new key for the same number.
+        platform::db::executeScript(*observador, "UPDATE VENDAS SET SITUACAO = 'N' WHERE NROVENDA = " +
+                                                     std::to_string(venda) + ";");
+        autoridade.modo.clear();
+        const std::string falha = Chamar("ProcessarNFE", std::to_string(pedido));
+        EXPECT_TRUE(falha.starts_with(comChave ? "Erro ao gerar NFE:\r\r539-Rejeicao: Duplicidade"
+                                               : "Erro ao gerar NFE:\r\r204-Rejeicao: Duplicidade"))
+            << falha;
+        EXPECT_EQ(Venda(venda, "SITUACAO"), comChave ? "E" : "R");
+        EXPECT_EQ(Venda(venda, "CHAVEACESSO") == autorizada, comChave);
+
+        const int lotes = Lotes();
+        ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
+        EXPECT_EQ(Lotes(), lotes);
+        EXPECT_EQ(Venda(venda, "CHAVEACESSO"), autorizada);
+        EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
+        const std::string xml = Ler(nfes / "NFes Autorizadas" / (autorizada + "-nfe.xml"));
+        EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+        ++venda, ++pedido;
+    }
 }

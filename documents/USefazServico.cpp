@@ -1,8 +1,10 @@
-#include "service/USefazServico.h"
+#include "documents/USefazServico.h"
+
+#include <limits>
 
 #include "nfe/services/core/Configuracoes.h"
 
-namespace quenzo {
+namespace documents {
 
 TSefazServico LerSefazServico(const platform::settings::ServiceSettings& pConfiguracao) {
     const auto& ini = pConfiguracao.file();
@@ -12,6 +14,8 @@ TSefazServico LerSefazServico(const platform::settings::ServiceSettings& pConfig
         if (!host.empty()) s.Servidores.push_back(secao + "=" + host);
     }
     s.ArquivoCAs = ini.readString(platform::settings::kSection, kChaveAutoridadesSefaz, "");
+    const auto tempo = pConfiguracao.count(kChaveTempoSefaz, s.TimeOut);
+    s.TimeOut = static_cast<int>(std::min<std::int64_t>(tempo, std::numeric_limits<int>::max()));
     return s;
 }
 
@@ -19,6 +23,7 @@ void AplicarSefazServico(const TSefazServico& pServico, nfe::TConfiguracoes& pCo
     auto& ws = pConfiguracoes.WebServices();
     ws.Servidores = pServico.Servidores;
     ws.SetArquivoCAs(pServico.ArquivoCAs);
+    ws.SetTimeOut(pServico.TimeOut);
 }
 
-}  // namespace quenzo
+}  // namespace documents
