@@ -819,6 +819,12 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 if (!novo && nroBanco == 1 && base.size() > 10) base = base.substr(base.size() - 10);
                 if (!novo && nroBanco == 756 && !base.empty()) base.pop_back();
                 if (!novo && ((nroBanco == 33 && base.size() > 12) || (nroBanco == 341 && base.size() > 8))) base.pop_back();
+                // Caixa's slip keeps the fifteen digits of its SIGCB layout, or "9" (wallet 14: "82"), the
+                // sequence and the check digit.
+                if (!novo && nroBanco == 104 && titulo->TipoLayout == boleto::TTipoLayout::tlSIGCB && base.size() > 10)
+                    base = base.substr(base.size() - 10);
+                else if (!novo && nroBanco == 104 && base.size() == 11)
+                    base = base.substr(0, 10).substr(platform::text::upper(titulo->Carteira) == "14" ? 2 : 1);
                 RegistrarOnline(*titulo, nroBanco, nroLancto, base);
             }
             if (pGerarPDF || pGerarJPG) {

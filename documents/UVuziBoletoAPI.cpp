@@ -45,8 +45,8 @@ std::string EspecieAPI(boleto::TEspecieDocumento e) {
     }
 }
 
-// Itaú's and Santander's services take the kind by its letters; a kind they do not list goes empty
-// and becomes their "other" kind.
+// Itaú's, Santander's and Caixa's services take the kind by its letters; a kind they do not list goes
+// empty and becomes their "other" kind.
 std::string EspecieSigla(boleto::TEspecieDocumento e, std::int32_t pBanco) {
     using E = boleto::TEspecieDocumento;
     switch (e) {
@@ -56,10 +56,10 @@ std::string EspecieSigla(boleto::TEspecieDocumento e, std::int32_t pBanco) {
         case E::edDuplicataServicoIndicacao: return pBanco == 33 ? "NS" : "DS";
         case E::edNotaPromissoria:
         case E::edNotaPromissoriaRural: return "NP";
-        case E::edRecibo: return "REC";
-        case E::edLetraCambio: return pBanco == 341 ? "LC" : "";
-        case E::edNotaDebito: return pBanco == 341 ? "ND" : "";
-        case E::edNotaSeguro: return pBanco == 341 ? "NS" : "";
+        case E::edRecibo: return pBanco == 104 ? "RC" : "REC";
+        case E::edLetraCambio: return pBanco == 341 || pBanco == 104 ? "LC" : "";
+        case E::edNotaDebito: return pBanco == 341 || pBanco == 104 ? "ND" : "";
+        case E::edNotaSeguro: return pBanco == 341 || pBanco == 104 ? "NS" : "";
         default: return {};
     }
 }
@@ -75,6 +75,7 @@ TServicoBanco ServicoDoBanco(std::int32_t pBanco) {
         case 1: return {cobBancoDoBrasilAPI, nullptr};
         case 33: return {cobSantander, "V1"};  // the REST service
         case 77: return {cobBancoInter, nullptr};
+        case 104: return {cobCaixaEconomica, nullptr};  // the SOAP service bus
         case 341: return {cobItau, "V2"};  // the cash-management API
         case 748: return {cobSicred, "V2"};
         case 756: return {cobBancoob, nullptr};
@@ -262,9 +263,12 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     c.CedenteWS.IndicadorPix = AIndicadorPix;
 
     PreencherTituloAPI(titulo, ATitulo, pNossoNumero, pInfo.CODMORA);
-    if (banco == 33 || banco == 341) titulo.EspecieDoc = EspecieSigla(ATitulo.EspecieDocumento, banco);
-    // Itaú's service takes each instruction as a code of its own: a slip without one sends none.
-    if (banco == 341) {
+    if (banco == 33 || banco == 341 || banco == 104) titulo.EspecieDoc = EspecieSigla(ATitulo.EspecieDocumento, banco);
+    // Caixa's service returns a slip without protest after the days the account gives.
+    if (banco == 104) titulo.DataBaixa = Instante(ATitulo.DataBaixa);
+    // Itaú's service takes each instruction as a code of its own, Caixa's as a line of the payer's
+    // receipt: a slip without one sends none.
+    if (banco == 341 || banco == 104) {
         if (ATitulo.Instrucao1 == 0) titulo.Instrucao1.clear();
         if (ATitulo.Instrucao2 == 0) titulo.Instrucao2.clear();
     }
@@ -407,8 +411,11 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
         r.EMV = api.EMV, r.TXID = api.TXID, r.URL = api.URL;
         // An answer without the bank's number registered nothing we could print or find again.
         if (r.NossoNumero.empty()) {
+            // A service that refuses with a success status (Caixa's bus) says why in its message.
+            const auto& w = titulo.RetornoWeb();
             ok = false;
-            api.Falha = "Resposta do banco sem o nosso número";
+            api.Falha = w.MsgRetorno.empty() ? std::string("Resposta do banco sem o nosso número")
+                                             : (w.CodRetorno.empty() ? "" : w.CodRetorno + " - ") + w.MsgRetorno;
             api.LogRetorno.insert(api.LogRetorno.begin(), api.Falha);
         } else if ((!r.CodBarras.empty() && r.CodBarras.size() != 44) || (!r.LinhaDig.empty() && r.LinhaDig.size() != 47)) {
             ok = false;

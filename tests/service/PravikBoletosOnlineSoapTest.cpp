@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 
+#include "tests/nfe/ValidadorXSD.h"
 #include "tests/nfe_services/SefazTeste.h"
 #include "tests/service/PravikSoap.h"
 #include "tests/support/Command.h"
@@ -145,6 +146,7 @@ protected:
                                             << "Itau.Token=" << base << "/itautoken\n"
                                             << "Santander.API=" << base << "/santander\n"
                                             << "Inter.API=" << base << "/inter\n"
+                                            << "Caixa.SOAP=" << base << "/caixa/\n"
                                             << "[TLS]\nArquivoCAs=" << certificados.AC() << "\n";
         banco.Tratar([this](const Requisicao& r) { return Responder(r); });
     }
@@ -323,6 +325,101 @@ TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
               "juros");
     EXPECT_EQ(registros, 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
+}
+
+// A Caixa account registers at the bank's service bus: a SOAP request in the layout, signed with the
+// SHA-256 of the title's key data, and the bus's answer on the slip and in the receivable.
+TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+        " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE, DIASDEVOL,"
+        " ARQUIVO_CRT, ARQUIVO_KEY) VALUES (7, 104, 1, '1', '1234', '0', '55555', '7', '1234567', '77', 240, 1,"
+        " 'SGCBS02P', '-', 'P', 30, '" +
+            certificados.CertificadoEmpresa() + "', '" + certificados.Caminho("empresa.key") +
+            "');"
+            "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+            " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (80, 8901, 1, 'A', 7, 1, 100, 150.50, '2026-12-01', '2030-12-31');");
+    const std::string codigo = "10491313800000150501234567140000000000000777";
+    const std::string linha = "10491234576140000000800000000777131380000015050";
+    // A refusal of the bus and an answer cut in the middle register nothing.
+    const auto saida = [](const std::string& dentro) {
+        return R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>)"
+               R"(<m:SERVICO_SAIDA xmlns:m="http://caixa.gov.br/sibar/manutencao_cobranca_bancaria/boleto/externo">)" +
+               dentro + "</m:SERVICO_SAIDA></soapenv:Body></soapenv:Envelope>";
+    };
+    regra = [&saida](const Requisicao&) {
+        return Resposta{200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
+    };
+    const std::string recusa = boleto(80);
+    EXPECT_EQ(recusa, "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: X5 - AUTENTICACAO INVALIDA");
+    regra = [&saida](const Requisicao&) { return Resposta{200, saida("<COD_RETORNO>00").substr(0, 150), {}}; };
+    const std::string cortada = boleto(80);
+    EXPECT_NE(cortada.find("não é um XML bem formado"), std::string::npos) << cortada;
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 80 AND ARQUIVO = 'ONLINE'"), "0");
+
+    // The bus takes it: the slip and the receivable carry its answer.
+    regra = [&](const Requisicao&) {
+        return Resposta{
+            200,
+            R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>)"
+            R"(<manutencaocobrancabancaria:SERVICO_SAIDA xmlns:manutencaocobrancabancaria=)"
+            R"("http://caixa.gov.br/sibar/manutencao_cobranca_bancaria/boleto/externo" xmlns:sibar_base="http://caixa.gov.br/sibar">)"
+            R"(<sibar_base:HEADER><OPERACAO>INCLUI_BOLETO</OPERACAO></sibar_base:HEADER><COD_RETORNO>00</COD_RETORNO>)"
+            R"(<DADOS><CONTROLE_NEGOCIAL><COD_RETORNO>0</COD_RETORNO></CONTROLE_NEGOCIAL><INCLUI_BOLETO><CODIGO_BARRAS>)" +
+                codigo + "</CODIGO_BARRAS><LINHA_DIGITAVEL>" + linha +
+                R"(</LINHA_DIGITAVEL><NOSSO_NUMERO>14000000000000077</NOSSO_NUMERO></INCLUI_BOLETO></DADOS>)"
+                R"(</manutencaocobrancabancaria:SERVICO_SAIDA></soapenv:Body></soapenv:Envelope>)",
+            {}};
+    };
+    const auto slip = unico(boleto(80));
+    EXPECT_EQ(slip.value("CodBarras", ""), codigo);
+    EXPECT_EQ(slip.value("LinhaDigitavel", ""), "10491.23457 61400.000008 00000.000777 1 31380000015050");
+
+    const auto pedidos = registrosRecebidos();
+    ASSERT_EQ(pedidos.size(), 3u);
+    const auto& p = pedidos.back();
+    const auto numero = [](const Requisicao& x) { return x.corpo.substr(x.corpo.find("<NOSSO_NUMERO>"), 31); };
+    EXPECT_EQ(numero(pedidos[0]), numero(p)) << "sent again with the number it was given";
+    EXPECT_EQ(p.caminho, "/caixa/ManutencaoCobrancaBancaria/Boleto/Externo");
+    EXPECT_EQ(p.soapAction, "\"INCLUI_BOLETO\"");
+    EXPECT_EQ(p.autorizacao, "");
+    EXPECT_NE(p.certificadoCliente.find("EMPRESA TESTE"), std::string::npos) << "the account's certificate";
+    const nfetest::TValidadorXSD esquema(std::string(ERP_SOURCE_DIR) +
+                                         "/tests/boleto/registration/esquemas/caixa-manutencao.xsd");
+    EXPECT_EQ(esquema.Erros(p.corpo), "") << p.corpo;
+    const auto campo = [&p](const std::string& tag) {
+        const auto i = p.corpo.find("<" + tag + ">");
+        const auto f = p.corpo.find("</" + tag + ">", i);
+        return i == std::string::npos || f == std::string::npos
+                   ? std::string()
+                   : p.corpo.substr(i + tag.size() + 2, f - i - tag.size() - 2);
+    };
+    EXPECT_EQ(campo("CODIGO_BENEFICIARIO"), "1234567");
+    EXPECT_EQ(campo("USUARIO_SERVICO"), "SGCBS02P");
+    EXPECT_EQ(campo("UNIDADE"), "1234");
+    EXPECT_EQ(campo("VALOR"), "150.50");
+    EXPECT_EQ(campo("DATA_VENCIMENTO"), "2030-12-31");
+    EXPECT_EQ(campo("CNPJ"), "11222333000181");
+    EXPECT_EQ(campo("TIPO_ESPECIE"), "02") << "duplicata mercantil";
+    EXPECT_NE(p.corpo.find("<POS_VENCIMENTO><ACAO>DEVOLVER</ACAO><NUMERO_DIAS>030</NUMERO_DIAS></POS_VENCIMENTO>"),
+              std::string::npos)
+        << "returned 30 days after the due date";
+    const std::string nosso = campo("NOSSO_NUMERO");
+    ASSERT_EQ(nosso.size(), 17u) << p.corpo;
+    // The signature as the bank recomputes it, by openssl: beneficiary, nosso número, due date, amount
+    // in cents and the company's CNPJ.
+    const std::string chave = "1234567" + nosso + "31122030" + "000000000015050" + "12345678000195";
+    const auto assinatura = testsupport::runCommand(
+        {"sh", "-c", "printf '%s' \"$0\" | openssl dgst -sha256 -binary | openssl base64 -A", chave});
+    ASSERT_EQ(assinatura.exitCode, 0) << assinatura.output;
+    EXPECT_EQ(campo("AUTENTICACAO"), assinatura.output);
+
+    EXPECT_EQ(valor("SELECT NOSSONUMERO_INTEGRACAO FROM CONTASRECEBER WHERE NROLANCTO = 80"), "14000000000000077");
+    EXPECT_EQ(valor("SELECT CODBARRAS_INTEGRACAO FROM CONTASRECEBER WHERE NROLANCTO = 80"), codigo);
+    EXPECT_EQ(valor("SELECT ARQUIVO || '/' || NROBANCO || '/' || NROINST FROM CONTASRECEBER_REM WHERE NROLANCTO = 80"),
+              "ONLINE/104/9000");
+
 }
 
 // The printed invoice's slip as PDF: registered on the way, it carries the bank's digitable line.
