@@ -3259,7 +3259,8 @@ ALTER TABLE EMPRESAS
     ADD PERCFUNRURAL     NUMERIC(15,4),
     ADD NROPROCESSO      VARCHAR(30),
     ADD DATAPROCESSO     DATE,
-    ADD EXIB_MENS_CREDSN CHAR(1);            -- "T": the Simples credit in each item's text
+    ADD EXIB_MENS_CREDSN CHAR(1),            -- "T": the Simples credit in each item's text
+    ADD ENV_CBENEF       CHAR(1);            -- "T": the items' tax-benefit codes on the note
 ALTER TABLE CLIENTES
     ADD FONE2            VARCHAR(20);
 ALTER TABLE VENDEDORES

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "billing/UCalculoFaturamento.h"
 #include "documents/UNFEEletronicaAux.h"
 #include "documents/detail/NFeLinha.h"
 #include "nfe/model/Conversao.h"
@@ -477,6 +478,12 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
 
     QryNFeItens.Close();
     QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
+    const bool complementar = v.Texto("COMPLEMENTO") == "T";
+    if (complementar && QryNFeItens.Eof())
+        throw platform::Exception("[AVISO] Nota fiscal complementar sem itens informados, favor verificar o manual de "
+                                  "preenchimento da NFE: https://www.nfe.fazenda.gov.br/portal/listaConteudo.aspx?"
+                                  "tipoConteudo=ndIWeVfvXiI=");
+    const std::string direcao = v.Inteiro("TIPONOTA") == 0 ? "E" : "S";
     int nItem = 0;
     QryAux.close();
     QryAux.setSql("select E.RASTREABILIDADE_DANFE from EMPRESAS E where E.CODEMPRESA = :CODEMPRESA");
@@ -544,6 +551,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         if (nItem == 1) qwNatOpItem = it.Texto("NATOPERPROD");
         if (it.Numero("PERCPIS") > 0) qwIcmsComPis += it.Numero("VALICMSPROD");
         p.cProd = interno && !it.Texto("CODINTERNO").empty() ? it.Texto("CODINTERNO") : it.Texto("CODPRODUTO");
+        if (v.Texto("ENV_CBENEF") == "T") p.cBenef = it.Texto("COD_BENEF_FISCAL");
         descricaoCliente.set("CODCLIENTE", v.Inteiro("CODCLIENTE")).set("CODPRODUTO", it.Inteiro("CODPRODUTO"));
         descricaoCliente.open();
         p.xProd = !descricaoCliente.eof() && !descricaoCliente.field("DESCRICAO").isNull() &&
@@ -744,7 +752,9 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
 
         // ICMS: characters 2-4 of the situation are the CST or CSOSN, the first the origin.
         std::string c = it.Texto("SITTRIB");
-        if (c.empty()) c = it.Numero("PERCICMSPROD") > 0 ? "000" : "040";
+        if (c.empty() && complementar) c = it.Numero("PERCICMSPROD") > 0 ? "000" : "040";
+        if (c.size() < 3)
+            throw platform::Exception("Informe a Situação Tributária no item " + std::to_string(it.Inteiro("NROITEM")));
         const std::string cst = c.substr(1);
         TICMS& icms = det.Imposto.ICMS;
         bool ok = false;
@@ -831,13 +841,23 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
 
         // IPI (NF-e only), PIS and COFINS.
         if (!nfce) {
-            Codigo(det.Imposto.IPI.CST, StrToCstIpi, it.Numero("VALIPIPROD") > 0 ? "50" : "99");
+            // A company that requires IPI codes gets the item's own, checked against the note's direction.
             det.Imposto.IPI.cEnq = "999";
+            if (v.Texto("OBRIGARIPI") == "T") {
+                billing::ValidarSituacaoIPI(v.Inteiro("CODEMPRESA"), it.Inteiro("NROITEM"), it.Texto("CSTIPI"), direcao,
+                                            QryAux);
+                Codigo(det.Imposto.IPI.CST, StrToCstIpi, it.Texto("CSTIPI"));
+                if (!it.Texto("ENQ_IPI").empty()) det.Imposto.IPI.cEnq = it.Texto("ENQ_IPI");
+            } else {
+                Codigo(det.Imposto.IPI.CST, StrToCstIpi, it.Numero("VALIPIPROD") > 0 ? "50" : "99");
+            }
             det.Imposto.IPI.vBC = it.Valor("BASEIPIPROD", 2);
             det.Imposto.IPI.pIPI = it.Valor("PERCIPIPROD", 2);
             det.Imposto.IPI.vIPI = it.Valor("VALIPIPROD", 2);
         }
-        if (v.Texto("OBRIGARPISCOFINS") == "T" && !it.Texto("CSTPIS").empty()) {
+        if (v.Texto("OBRIGARPISCOFINS") == "T") {
+            billing::ValidarSituacaoPISCOFINS(v.Inteiro("CODEMPRESA"), it.Inteiro("NROITEM"), it.Texto("CSTPIS"),
+                                              it.Texto("CSTCOFINS"), direcao, QryAux, v.Texto("TIPODOC"));
             Codigo(det.Imposto.PIS.CST, StrToCstPis, it.Texto("CSTPIS"));
             det.Imposto.PIS.vBC = it.Valor("BASEPIS", 2);
             det.Imposto.PIS.pPIS = it.Valor("PERCPIS", 4);

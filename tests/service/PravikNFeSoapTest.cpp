@@ -874,6 +874,11 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
           "<pICMSUFDest>18.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000</pICMSInterPart>"
           "<vFCPUFDest>2.00</vFCPUFDest><vICMSUFDest>6.00</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"},
          {}},
+        // The item's own IPI code and framing when the company requires them; its tax-benefit code.
+        {"UPDATE EMPRESAS SET OBRIGARIPI = 'T', ENV_CBENEF = 'T' WHERE CODEMPRESA = 1;"
+         "UPDATE VENDAS_PRODS SET CSTIPI = '52', ENQ_IPI = '301', COD_BENEF_FISCAL = 'SP010101' WHERE NROVENDA = {V};",
+         {"<cBenef>SP010101</cBenef>", "<IPI><cEnq>301</cEnq><IPINT><CST>52</CST></IPINT></IPI>"},
+         {}},
         // The stock name of the unit sold; the sale's own unit as the commercial unit with the profile.
         {perfil("PerfilUnidadeOriginal") + "INSERT INTO UNIDADES (UN, UNID_INV) VALUES ('PC', 'UN');",
          {"<uCom>PC</uCom>", "<uTrib>UN</uTrib>"},
@@ -936,6 +941,7 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
         for (const auto& t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << t << "\n" << xml;
         for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
         platform::db::executeScript(*observador, desfazer + "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;DELETE FROM UNIDADES;"
+                                                            "UPDATE EMPRESAS SET OBRIGARIPI = null, ENV_CBENEF = null;"
                                                             "UPDATE PRODUTOS SET CODBARRASFAB = null;");
         ++venda, ++pedido;
     }
@@ -1228,4 +1234,29 @@ TEST_F(NFeSoap, DuplicidadeTrazDeVoltaAChaveAutorizadaAntes) {
         EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
         ++venda, ++pedido;
     }
+}
+
+// The item's tax situations the note cannot go without: each refusal leaves the sale unnumbered
+// and sends nothing.
+TEST_F(NFeSoap, SituacoesExigidasDoItemRecusamANota) {
+    const struct {
+        std::string sql, falha;
+    } ruins[] = {
+        {"UPDATE VENDAS_PRODS SET SITTRIB = null WHERE NROVENDA = 500", "Informe a Situação Tributária no item 1"},
+        {"UPDATE EMPRESAS SET OBRIGARIPI = 'T' WHERE CODEMPRESA = 1", "Falta informar a situação de IPI no item 1!"},
+        {"UPDATE EMPRESAS SET OBRIGARIPI = 'T' WHERE CODEMPRESA = 1;UPDATE VENDAS_PRODS SET CSTIPI = '02' WHERE NROVENDA = 500",
+         "IPI informado no item 1 de entrda e nota é de saída!"},
+        {"UPDATE EMPRESAS SET OBRIGARPISCOFINS = 'T' WHERE CODEMPRESA = 1",
+         "Falta informar as situações de PIS/COFINS no item 1!"},
+    };
+    for (const auto& c : ruins) {
+        SCOPED_TRACE(c.falha);
+        platform::db::executeScript(*observador, "UPDATE EMPRESAS SET OBRIGARIPI = null, OBRIGARPISCOFINS = null;"
+                                                 "UPDATE VENDAS_PRODS SET SITTRIB = '000', CSTIPI = null;" +
+                                                     c.sql + ";");
+        EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+        EXPECT_EQ(Venda(500, "SITUACAO"), "N");
+    }
+    EXPECT_EQ(Lotes(), 0);
 }
