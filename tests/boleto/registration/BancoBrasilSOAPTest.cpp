@@ -317,3 +317,54 @@ TEST_F(BancoBrasilSOAP, RecusaDoBancoEErroDoServidor) {
     banco.answer({200, kResposta.substr(0, kResposta.size() / 2), "text/xml"});
     EXPECT_NE(Mensagem([&] { b.Enviar(); }).find("Resposta do banco não é um XML bem formado"), std::string::npos);
 }
+
+// Two titles in one send: a token still valid serves both, one that expired after the first is asked
+// for again, and a renewal the bank refuses stops the second title before it is sent.
+TEST_F(BancoBrasilSOAP, TokenVencidoPedidoDeNovoERenovacaoRecusada) {
+    b.Configuracoes().WebService.Ambiente = TpcnTipoAmbiente::taProducao;
+    const auto token = [](int validade) {
+        return HttpStandIn::Answer{200, R"({"access_token":"tk)" + std::to_string(validade) +
+                                            R"(","token_type":"Bearer","expires_in":)" + std::to_string(validade) +
+                                            "}"};
+    };
+    struct Caso {
+        const char* caso;
+        std::vector<HttpStandIn::Answer> tokens;
+        std::vector<std::string> autorizacoes;
+        const char* falha;
+    };
+    const Caso casos[] = {
+        {"válido", {token(600)}, {"Bearer tk600", "Bearer tk600"}, nullptr},
+        {"vencido", {token(0), token(600)}, {"Bearer tk0", "Bearer tk600"}, nullptr},
+        {"renovação recusada",
+         {token(0), {401, R"({"error":"invalid_client","error_description":"Cliente bloqueado"})"}},
+         {"Bearer tk0"},
+         "Falha na Autenticação: HTTP_Code=401 Erro=Cliente bloqueado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        HttpStandIn s;
+        b.ListadeBoletos().Clear();
+        b.Configuracoes().WebService.Enderecos["BancoBrasil.OAuth.Producao"] = s.url("/auth");
+        b.Configuracoes().WebService.Enderecos["BancoBrasil.SOAP.Producao"] = s.url("/prod/");
+        Titulo();
+        Titulo().SetNossoNumero("78");
+        s.answer("/auth/oauth/token", c.tokens);
+        s.answer("/prod/registrarBoleto", {{200, kResposta, "text/xml"}});
+        const std::string falha = Mensagem([&] { b.Enviar(); });
+        if (c.falha != nullptr) EXPECT_NE(falha.find(c.falha), std::string::npos) << falha;
+        else EXPECT_EQ(falha, "(nada)");
+        std::vector<std::string> autorizacoes;
+        int tokens = 0;
+        for (const auto& p : s.requests()) {
+            if (p.path == "/auth/oauth/token") ++tokens;
+            else autorizacoes.push_back(p.header("Authorization"));
+        }
+        EXPECT_EQ(autorizacoes, c.autorizacoes);
+        EXPECT_EQ(tokens, static_cast<int>(c.tokens.size()));
+        EXPECT_EQ(b.ListadeBoletos()[0].RetornoWeb().DadosRet.IDBoleto.NossoNum, "00031285570000000077");
+        EXPECT_EQ(b.ListadeBoletos()[1].RetornoWeb().DadosRet.IDBoleto.NossoNum,
+                  c.falha == nullptr ? "00031285570000000077" : "")
+            << "a refused renewal sends nothing for the second";
+    }
+}
