@@ -3293,7 +3293,9 @@ CREATE TABLE PROD_EMERGENCIA (
 ALTER TABLE PRODUTOS
     ADD SEM_GTIN         CHAR(1);            -- "T": no GTIN on its invoices
 ALTER TABLE VENDAS_PRODS
-    ADD OBS_PRODUTO      VARCHAR(500);
+    ADD OBS_PRODUTO      VARCHAR(500),
+    ADD VALIPI_DEVOL     NUMERIC(15,2),      -- IPI handed back by a return of goods
+    ADD PERCIPI_DEVOL    NUMERIC(15,2);      -- and the share of the goods returned
 -- The unit codes and the name each is kept under in stock (the unit the invoice prints).
 CREATE TABLE UNIDADES (
     UN               VARCHAR(6) NOT NULL,

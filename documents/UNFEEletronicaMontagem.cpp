@@ -851,9 +851,15 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             } else {
                 Codigo(det.Imposto.IPI.CST, StrToCstIpi, it.Numero("VALIPIPROD") > 0 ? "50" : "99");
             }
-            det.Imposto.IPI.vBC = it.Valor("BASEIPIPROD", 2);
-            det.Imposto.IPI.pIPI = it.Valor("PERCIPIPROD", 2);
-            det.Imposto.IPI.vIPI = it.Valor("VALIPIPROD", 2);
+            // A return of goods hands back the IPI the supplier charged, in a group of its own.
+            if (v.Texto("ENV_VALIPIDEVOL") == "T") {
+                det.vIPIDevol = it.Valor("VALIPI_DEVOL", 2);
+                det.pDevol = it.Valor("PERCIPI_DEVOL", 2);
+            } else {
+                det.Imposto.IPI.vBC = it.Valor("BASEIPIPROD", 2);
+                det.Imposto.IPI.pIPI = it.Valor("PERCIPIPROD", 2);
+                det.Imposto.IPI.vIPI = it.Valor("VALIPIPROD", 2);
+            }
         }
         if (v.Texto("OBRIGARPISCOFINS") == "T") {
             billing::ValidarSituacaoPISCOFINS(v.Inteiro("CODEMPRESA"), it.Inteiro("NROITEM"), it.Texto("CSTPIS"),

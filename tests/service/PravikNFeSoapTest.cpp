@@ -879,6 +879,14 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
          "UPDATE VENDAS_PRODS SET CSTIPI = '52', ENQ_IPI = '301', COD_BENEF_FISCAL = 'SP010101' WHERE NROVENDA = {V};",
          {"<cBenef>SP010101</cBenef>", "<IPI><cEnq>301</cEnq><IPINT><CST>52</CST></IPINT></IPI>"},
          {}},
+        // A return of goods: the IPI handed back in its own group, in the totals and in the fiscal text.
+        {"INSERT INTO TIPOOPERACAO (CODTIPO, ENV_VALIPIDEVOL) VALUES (5, 'T');"
+         "UPDATE NATOPERACAO SET CODTIPO = 5 WHERE CODNATOPER = '5.102';"
+         "UPDATE VENDAS SET VALIPI = 5, VALIPI_DEVOL = 5 WHERE NROVENDA = {V};"
+         "UPDATE VENDAS_PRODS SET VALIPI_DEVOL = 5, PERCIPI_DEVOL = 100 WHERE NROVENDA = {V};",
+         {"</imposto><impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>5.00</vIPIDevol></IPI></impostoDevol>",
+          "<vIPIDevol>5.00</vIPIDevol><vPIS>", "Valor total do IPI Devolucoes R$5,00"},
+         {}},
         // The stock name of the unit sold; the sale's own unit as the commercial unit with the profile.
         {perfil("PerfilUnidadeOriginal") + "INSERT INTO UNIDADES (UN, UNID_INV) VALUES ('PC', 'UN');",
          {"<uCom>PC</uCom>", "<uTrib>UN</uTrib>"},
@@ -942,6 +950,7 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
         for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
         platform::db::executeScript(*observador, desfazer + "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;DELETE FROM UNIDADES;"
                                                             "UPDATE EMPRESAS SET OBRIGARIPI = null, ENV_CBENEF = null;"
+                                                            "UPDATE NATOPERACAO SET CODTIPO = null;"
                                                             "UPDATE PRODUTOS SET CODBARRASFAB = null;");
         ++venda, ++pedido;
     }
