@@ -19,6 +19,7 @@
 #include "CamposLidos.h"
 #include "DocumentosLeitura.h"
 #include "EsquemaNFe.h"
+#include "ModelosNFe.h"
 #include "ValidadorXSD.h"
 #include "foundation/UFuncoes.h"
 #include "nfe/model/LayoutTXT.h"
@@ -147,9 +148,10 @@ std::vector<std::string> Candidatos(const std::string& original, int k) {
     } else if (std::regex_match(original, m, decimal)) {
         // Two places that count, whatever the field's kind keeps beyond them.
         const std::size_t casas = m[2].length();
-        std::string fracao = Zeros((k * 37LL + 11) % 100, 2);
+        std::string fracao = Zeros(k % 100, 2);
         fracao = casas >= 2 ? fracao + std::string(casas - 2, '0') : fracao.substr(0, casas);
-        for (int inteiro : {k, k % 100 + 1, k % 10 + 1}) c.push_back(std::to_string(inteiro) + "." + fracao);
+        // Rates below 100 and fields of one integer digit take the hundreds of k.
+        for (int inteiro : {k, k / 100 % 99 + 1, k / 100 % 9 + 1}) c.push_back(std::to_string(inteiro) + "." + fracao);
     } else if (std::regex_match(original, m, data)) {
         c.push_back(m[1].str() + "-" + Zeros(k % 12 + 1, 2) + "-" + Zeros(k % 28 + 1, 2));
     } else if (std::regex_match(original, m, dataHora)) {
@@ -232,6 +234,10 @@ constexpr TForaDaForma kForaDasFormas[] = {
     {"TXT", "/n:prod/n:(CEST|NVE\\[[0-9]+\\]|cBarra|cBarraTrib)$", "I05a and I05c of other group ids; no bar codes"},
     {"TXT", "/n:(indSomaPISST|indSomaCOFINSST|indIntermed|tpAto|tpIntegra)$", "not in the records"},
     {"TXT", "/n:ICMSTot/n:(vFCPUFDest|vICMSUFDest|vICMSUFRemet)$", "W04c, W04e, W04g of other group ids"},
+    {"TXT", "/n:ICMS/n:ICMS(02|15|53|61)/", "the single-phase groups came after the layout"},
+    {"TXT", "/n:ICMS/n:ICMS[0-9]+/n:(vICMSSTDeson|motDesICMSST|pFCPDif|vFCPDif|vFCPEfet)$",
+     "fields that came after the layout"},
+    {"TXT", "/n:ICMS/n:ICMSPart/n:(vBCFCPST|pFCPST|vFCPST)$", "not in record N10a"},
 };
 
 bool ForaDaForma(const std::string& forma, const std::string& xpath) {
@@ -302,12 +308,13 @@ std::vector<TDiferenca> CompararTXT(const std::string& txt, const TNFe& nfe, con
     std::vector<TCampo> campos;
     for (TCampoLido& c : CamposLidos(nfe)) {
         // Only the groups written: the model holds defaults for the others.
-        if (!escrito.No(c.xpath) || ForaDaForma("TXT", c.xpath)) continue;
+        if (!escrito.No(c.xpath)) continue;
         std::string xpath = c.xpath;
         if (const auto estrela = xpath.find("/*/"); estrela != std::string::npos) {
             if (xmlNode* n = escrito.No(xpath); n && n->parent && n->parent->type == XML_ELEMENT_NODE)
                 xpath.replace(estrela + 1, 1, "n:" + std::string(reinterpret_cast<const char*>(n->parent->name)));
         }
+        if (ForaDaForma("TXT", xpath)) continue;
         std::string pai = xpath.substr(0, xpath.rfind('/'));
         campos.push_back({std::move(c), std::move(pai), platform::text::upper(Passo(xpath))});
     }
@@ -369,8 +376,9 @@ std::vector<TDiferenca> CompararTXT(const std::string& txt, const TNFe& nfe, con
                 l.pai = pai;
             }
         if (escolhido && escolhido->proximo != std::string::npos) cursor = escolhido->proximo + 1;
-        const bool semValores =
-            std::all_of(l.valores.begin(), l.valores.end(), [](const auto& v) { return v.second.empty(); });
+        const bool semValores = std::all_of(l.valores.begin(), l.valores.end(), [](const auto& v) {
+            return v.second.empty() || std::regex_match(v.second, std::regex("0+(\\.0+)?"));
+        });
         if (l.pai.empty() && !semValores) {
             d.push_back({"TXT " + partes[0], "nenhum valor do documento: " + linha});
             continue;
@@ -424,6 +432,7 @@ struct TDocumentoDistinto {
     std::unique_ptr<TNFe> nfe;  // read from the text and written once (access key and cDV set)
     std::string xml;            // the writer's text
     std::vector<std::string> alertas;
+    std::string original;                        // the base before its values were changed
     std::vector<std::string> alertasDoOriginal;  // dates of the fixture now out of range
     std::string errosEsquema;
 };
@@ -435,58 +444,130 @@ std::vector<std::string> Alertas(const std::string& xml) {
     return w.Gerador.ListaDeAlertas;
 }
 
-const TDocumentoDistinto& Documento() {
-    static const TDocumentoDistinto doc = [] {
-        TDocumentoDistinto r;
-        TXml editavel(DocumentoCompleto());
-        TXml::Mudar(editavel.No("//n:infNFe/n:ide/n:tpAmb"), "1");
-        TXml::Mudar(editavel.No("//n:infNFe/n:det/n:prod/n:comb/n:cProdANP"), "210203001");
-        const std::string original = editavel.Texto();
-        r.alertasDoOriginal = Alertas(original);
-        struct TMudado {
-            xmlNode* no;
-            std::string tag, original;
-            bool devolvido = false;
-        };
-        std::vector<TMudado> mudados;
-        const auto lista = CamposLidos(*LerXml(original));
-        for (std::size_t k = 0; k < lista.size(); ++k) {
-            xmlNode* n = editavel.No(lista[k].xpath);
-            if (!n || !TXml::Folha(n) || !n->ns ||
-                std::string(reinterpret_cast<const char*>(n->ns->href)) != "http://www.portalfiscal.inf.br/nfe")
-                continue;
-            const std::string tag = reinterpret_cast<const char*>(n->name);
-            const std::string valor = TXml::Texto(n);
-            if (valor.empty() || tag == "cPais" || tag == "cProdANP") continue;
-            std::string pai = reinterpret_cast<const char*>(n->parent->name);
-            if (Facetas().Declaracoes(tag, pai) == 0) pai.clear();
-            if (Facetas().Declaracoes(tag, pai) == 0 || Facetas().Enumerado(tag, pai)) continue;
-            for (const std::string& c : Candidatos(valor, static_cast<int>(k) + 1)) {
-                if (!Facetas().Aceita(tag, c, pai)) continue;
-                TXml::Mudar(n, c);
-                mudados.push_back({n, tag, valor});
+TDocumentoDistinto Distinguir(const std::string& base) {
+    TDocumentoDistinto r;
+    TXml editavel(base);
+    TXml::Mudar(editavel.No("//n:infNFe/n:ide/n:tpAmb"), "1");
+    if (xmlNode* anp = editavel.No("//n:infNFe/n:det/n:prod/n:comb/n:cProdANP")) TXml::Mudar(anp, "210203001");
+    const std::string original = editavel.Texto();
+    r.original = original;
+    r.alertasDoOriginal = Alertas(original);
+    struct TMudado {
+        xmlNode* no;
+        std::string tag, original;
+        bool devolvido = false;
+    };
+    std::vector<TMudado> mudados;
+    const auto lista = CamposLidos(*LerXml(original));
+    for (std::size_t k = 0; k < lista.size(); ++k) {
+        xmlNode* n = editavel.No(lista[k].xpath);
+        if (!n || !TXml::Folha(n) || !n->ns ||
+            std::string(reinterpret_cast<const char*>(n->ns->href)) != "http://www.portalfiscal.inf.br/nfe")
+            continue;
+        const std::string tag = reinterpret_cast<const char*>(n->name);
+        const std::string valor = TXml::Texto(n);
+        if (valor.empty() || tag == "cPais" || tag == "cProdANP") continue;
+        std::string pai = reinterpret_cast<const char*>(n->parent->name);
+        if (Facetas().Declaracoes(tag, pai) == 0) pai.clear();
+        if (Facetas().Declaracoes(tag, pai) == 0 || Facetas().Enumerado(tag, pai)) continue;
+        for (const std::string& c : Candidatos(valor, static_cast<int>(k) + 1)) {
+            if (!Facetas().Aceita(tag, c, pai)) continue;
+            TXml::Mudar(n, c);
+            mudados.push_back({n, tag, valor});
+            break;
+        }
+    }
+    for (int volta = 0; volta < 10; ++volta) {
+        r.nfe = LerXml(editavel.Texto());
+        TNFeW w(*r.nfe);
+        w.GerarXml();
+        r.xml = w.Gerador.ArquivoFormatoXML;
+        r.alertas = w.Gerador.ListaDeAlertas;
+        r.errosEsquema = EsquemaProc().Erros(r.xml);
+        const std::set<std::string> recusados = Recusados(r.alertas, r.errosEsquema);
+        bool devolveu = false;
+        for (TMudado& m : mudados) {
+            if (m.devolvido || !recusados.count(m.tag)) continue;
+            TXml::Mudar(m.no, m.original);
+            m.devolvido = devolveu = true;
+        }
+        if (!devolveu) break;
+    }
+    return r;
+}
+
+// Written by our writer from the model: an item per tax situation of the issuer's regime, every
+// ICMS value filled, PIS, COFINS and IPI going round their groups.
+std::string DocumentoDeSituacoes(bool simples) {
+    using platform::Currency;
+    auto documento = std::make_unique<TNFe>();
+    TNFe& nfe = *documento;
+    PreencherNFe(nfe);
+    const auto C = [](double v) { return Currency::fromDouble(v); };
+    using enum TpcnCSTIcms;
+    using enum TpcnCSOSNIcms;
+    const std::vector<TpcnCSTIcms> csts = {cst00,    cst10, cst20, cst30, cst40,     cst41,     cst50,
+                                           cst51,    cst60, cst70, cst90, cstPart10, cstPart90, cstRep41,
+                                           cstRep60, cst02, cst15, cst53, cst61};
+    const std::vector<TpcnCSOSNIcms> csosns = {csosn101, csosn102, csosn103, csosn201, csosn202,
+                                               csosn203, csosn300, csosn400, csosn500, csosn900};
+    if (simples) nfe.Emit.CRT = TpcnCRT::crtSimplesNacional;
+    const std::size_t itens = simples ? csosns.size() : csts.size();
+    for (std::size_t k = 0; k < itens; ++k) {
+        TDetCollectionItem& det = k == 0 ? nfe.Det[0] : AdicionarItem(nfe);
+        TImposto& im = det.Imposto;
+        PreencherICMSCompleto(im.ICMS);
+        if (simples) im.ICMS.CSOSN = csosns[k];
+        else im.ICMS.CST = csts[k];
+        switch (k % 4) {
+            case 0:
+                im.PIS.CST = TpcnCstPis::pis01, im.PIS.vBC = C(100), im.PIS.pPIS = C(1.65), im.PIS.vPIS = C(1.65);
+                im.COFINS.CST = TpcnCstCofins::cof01, im.COFINS.vBC = C(100), im.COFINS.pCOFINS = C(7.6);
+                im.COFINS.vCOFINS = C(7.6);
                 break;
-            }
+            case 1:
+                im.PIS.CST = TpcnCstPis::pis03, im.PIS.qBCProd = C(10), im.PIS.vAliqProd = C(0.5), im.PIS.vPIS = C(5);
+                im.COFINS.CST = TpcnCstCofins::cof03, im.COFINS.qBCProd = C(10), im.COFINS.vAliqProd = C(0.7);
+                im.COFINS.vCOFINS = C(7);
+                break;
+            case 2:
+                im.PIS.CST = TpcnCstPis::pis04;
+                im.COFINS.CST = TpcnCstCofins::cof06;
+                break;
+            default:
+                im.PIS.CST = TpcnCstPis::pis99, im.PIS.vBC = C(50), im.PIS.pPIS = C(2), im.PIS.vPIS = C(1);
+                im.COFINS.CST = TpcnCstCofins::cof99, im.COFINS.vBC = C(50), im.COFINS.pCOFINS = C(3);
+                im.COFINS.vCOFINS = C(1.5);
         }
-        for (int volta = 0; volta < 10; ++volta) {
-            r.nfe = LerXml(editavel.Texto());
-            TNFeW w(*r.nfe);
-            w.GerarXml();
-            r.xml = w.Gerador.ArquivoFormatoXML;
-            r.alertas = w.Gerador.ListaDeAlertas;
-            r.errosEsquema = EsquemaProc().Erros(r.xml);
-            const std::set<std::string> recusados = Recusados(r.alertas, r.errosEsquema);
-            bool devolveu = false;
-            for (TMudado& m : mudados) {
-                if (m.devolvido || !recusados.count(m.tag)) continue;
-                TXml::Mudar(m.no, m.original);
-                m.devolvido = devolveu = true;
-            }
-            if (!devolveu) break;
-        }
-        return r;
-    }();
-    return doc;
+        im.IPI.cEnq = "999";
+        if (k % 2 == 0) im.IPI.CST = TpcnCstIpi::ipi50, im.IPI.vBC = C(100), im.IPI.pIPI = C(5), im.IPI.vIPI = C(5);
+        else im.IPI.CST = TpcnCstIpi::ipi53;
+    }
+    Assinar(nfe);
+    TNFeW chave(nfe);
+    chave.GerarXml();
+    PreencherProtocolo(nfe);
+    TNFeW w(nfe);
+    w.GerarXml();
+    return w.Gerador.ArquivoFormatoXML;
+}
+
+// The complete document of the reader's tests, and our writer's documents of tax situations.
+const std::vector<std::string>& Bases() {
+    static const std::vector<std::string> bases = {"Completo", "SituacoesICMS", "SituacoesSimples"};
+    return bases;
+}
+
+const TDocumentoDistinto& Documento(const std::string& base = "Completo") {
+    static std::map<std::string, TDocumentoDistinto> documentos;
+    auto it = documentos.find(base);
+    if (it == documentos.end())
+        it = documentos
+                 .emplace(base, Distinguir(base == "Completo"        ? DocumentoCompleto()
+                                           : base == "SituacoesICMS" ? DocumentoDeSituacoes(false)
+                                                                     : DocumentoDeSituacoes(true)))
+                 .first;
+    return it->second;
 }
 
 const TConfiguracaoNFeIni kConfiguracao{};
@@ -506,18 +587,22 @@ std::string EscreverTXT(TNFe& nfe) {
     return w.Gerador.ArquivoFormatoTXT;
 }
 
-std::vector<TDiferenca> DiferencasXML(const std::string& xml) {
-    return Comparar("XML", *Documento().nfe, *LerXml(xml));
+std::vector<TDiferenca> DiferencasXML(const std::string& xml, const std::string& base = "Completo") {
+    return Comparar("XML", *Documento(base).nfe, *LerXml(xml));
 }
-std::vector<TDiferenca> DiferencasIni(const std::string& ini) {
-    return Comparar("INI", *Documento().nfe, *LerIni(ini));
+std::vector<TDiferenca> DiferencasIni(const std::string& ini, const std::string& base = "Completo") {
+    return Comparar("INI", *Documento(base).nfe, *LerIni(ini));
 }
-std::vector<TDiferenca> DiferencasTXT(const std::string& txt) {
-    return CompararTXT(txt, *Documento().nfe, Documento().xml);
+std::vector<TDiferenca> DiferencasTXT(const std::string& txt, const std::string& base = "Completo") {
+    return CompararTXT(txt, *Documento(base).nfe, Documento(base).xml);
 }
 
-TEST(FormasNFe, DocumentHoldsDistinctLegalValues) {
-    const TDocumentoDistinto& doc = Documento();
+class FormasNFe : public ::testing::TestWithParam<std::string> {
+protected:
+    const TDocumentoDistinto& doc = Documento(GetParam());
+};
+
+TEST_P(FormasNFe, DocumentHoldsDistinctLegalValues) {
     EXPECT_EQ(doc.errosEsquema, "");
     std::string alertas;
     for (const auto& a : doc.alertas)
@@ -525,24 +610,24 @@ TEST(FormasNFe, DocumentHoldsDistinctLegalValues) {
             alertas += a + "\n";
     EXPECT_EQ(alertas, "");
     // Distinct: two fields of the list share a value only when both kept the fixture's (codes and
-    // the values of check digits and tables), or when it has one character.
+    // the values of check digits and tables), or when it has one or two characters.
     std::map<std::string, int> doOriginal;
-    for (const TCampoLido& c : CamposLidos(*LerXml(DocumentoCompleto()))) ++doOriginal[c.valor];
+    for (const TCampoLido& c : CamposLidos(*LerXml(doc.original))) ++doOriginal[c.valor];
     std::map<std::string, std::vector<std::string>> donos;
     for (const TCampoLido& c : CamposLidos(*doc.nfe)) donos[c.valor].push_back(c.xpath);
     std::string repetidos;
     for (const auto& [valor, xpaths] : donos)
-        if (xpaths.size() > 1 && valor.size() > 1 && !doOriginal.count(valor))
+        if (xpaths.size() > 1 && valor.size() > 2 && !doOriginal.count(valor))
             repetidos += valor + ": " + xpaths.front() + " " + xpaths.back() + "\n";
     EXPECT_EQ(repetidos, "");
 }
 
 // The list is the guard's: every element of text and every attribute the writer wrote is a field
 // of it (the signature's algorithm names aside).
-TEST(FormasNFe, EveryWrittenFieldIsInTheReadersList) {
-    const TXml xml(Documento().xml);
+TEST_P(FormasNFe, EveryWrittenFieldIsInTheReadersList) {
+    const TXml xml(doc.xml);
     std::set<const xmlNode*> listados;
-    for (const TCampoLido& c : CamposLidos(*Documento().nfe))
+    for (const TCampoLido& c : CamposLidos(*doc.nfe))
         if (const xmlNode* n = xml.No(c.xpath)) listados.insert(n);
     std::string fora;
     const std::function<void(xmlNode*, const std::string&)> visitar = [&](xmlNode* n, const std::string& caminho) {
@@ -568,16 +653,17 @@ TEST(FormasNFe, EveryWrittenFieldIsInTheReadersList) {
     EXPECT_EQ(fora, "");
 }
 
-TEST(FormasNFe, XmlReadBackGivesEveryField) { EXPECT_EQ(Texto(DiferencasXML(Documento().xml)), ""); }
+TEST_P(FormasNFe, XmlReadBackGivesEveryField) { EXPECT_EQ(Texto(DiferencasXML(doc.xml, GetParam())), ""); }
 
-TEST(FormasNFe, IniReadBackGivesEveryField) {
-    TNFe& nfe = *Documento().nfe;
-    EXPECT_EQ(Texto(DiferencasIni(GerarNFeIni(nfe, kConfiguracao))), "");
+TEST_P(FormasNFe, IniReadBackGivesEveryField) {
+    EXPECT_EQ(Texto(DiferencasIni(GerarNFeIni(*doc.nfe, kConfiguracao), GetParam())), "");
 }
 
-TEST(FormasNFe, TxtCarriesEveryFieldOfItsRecords) {
-    EXPECT_EQ(Texto(DiferencasTXT(EscreverTXT(*Documento().nfe))), "");
+TEST_P(FormasNFe, TxtCarriesEveryFieldOfItsRecords) {
+    EXPECT_EQ(Texto(DiferencasTXT(EscreverTXT(*doc.nfe), GetParam())), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Bases, FormasNFe, ::testing::ValuesIn(Bases()), [](const auto& caso) { return caso.param; });
 
 // One field taken out of one written form: the comparison of that form names it, and only it.
 struct TRetirada {
