@@ -8,6 +8,15 @@ if(ERP_SANITIZE)
   # (std::regex, std::function) that are not there; the plain build keeps this warning.
   add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(-fsanitize=${ERP_SANITIZE})
+  # Every program loads the Firebird engine plugin at start: loaded later with dlopen, its
+  # thread-local blocks are dynamic, and the leak check's walk of them at exit crashes ("Tracer
+  # caught signal 11"); loaded at start, they are part of the static block the check reads safely.
+  find_file(ERP_FB_ENGINE_PLUGIN libEngine12.so PATHS /usr/lib/x86_64-linux-gnu/firebird/3.0/plugins
+            /usr/lib/firebird/3.0/plugins /usr/lib64/firebird/plugins NO_DEFAULT_PATH)
+  if(ERP_FB_ENGINE_PLUGIN)
+    get_filename_component(_plugins "${ERP_FB_ENGINE_PLUGIN}" DIRECTORY)
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--no-as-needed ${ERP_FB_ENGINE_PLUGIN} -Wl,-rpath,${_plugins}")
+  endif()
 endif()
 
 # Common compile settings for every target of the project.

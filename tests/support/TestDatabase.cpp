@@ -9,25 +9,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <gtest/gtest.h>
-#include <sanitizer/lsan_interface.h>
-
-namespace {
-
-// The Firebird client's threads end while the process exits, and one that is ending while the leak
-// check stops the world makes the check itself crash. So the check runs once every test is done,
-// while those threads still wait; the one at exit is then skipped.
-class LeakCheckWhileThreadsWait : public ::testing::Environment {
-public:
-    void TearDown() override { __lsan_do_leak_check(); }
-};
-
-[[maybe_unused]] const auto* const leakCheck = ::testing::AddGlobalTestEnvironment(new LeakCheckWhileThreadsWait);
-
-}  // namespace
-#endif
-
 namespace testsupport {
 
 namespace fs = std::filesystem;
