@@ -420,6 +420,25 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
     EXPECT_EQ(valor("SELECT ARQUIVO || '/' || NROBANCO || '/' || NROINST FROM CONTASRECEBER_REM WHERE NROLANCTO = 80"),
               "ONLINE/104/9000");
 
+    // An account of the SIGCB layout stores its fifteen digits: a refused slip goes again with its number.
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+        " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE, DIASDEVOL,"
+        " TIPO_LAYOUT, ARQUIVO_CRT, ARQUIVO_KEY) VALUES (8, 104, 1, '1', '1234', '0', '55555', '7', '1234567', '12345', 240,"
+        " 1, 'SGCBS02P', '-', 'P', 30, 'SIGCB', '" +
+            certificados.CertificadoEmpresa() + "', '" + certificados.Caminho("empresa.key") +
+            "');"
+            "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+            " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (81, 8902, 1, 'A', 8, 1, 100, 150.50, '2026-12-01', '2030-12-31');");
+    regra = [&saida](const Requisicao&) {
+        return Resposta{200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
+    };
+    EXPECT_NE(boleto(81).find("X5 - AUTENTICACAO INVALIDA"), std::string::npos);
+    const std::string dado = numero(registrosRecebidos().back());
+    EXPECT_EQ(dado, "<NOSSO_NUMERO>14000000000012345");
+    EXPECT_NE(boleto(81).find("X5 - AUTENTICACAO INVALIDA"), std::string::npos);
+    EXPECT_EQ(numero(registrosRecebidos().back()), dado) << "sent again with the number it was given";
 }
 
 // The printed invoice's slip as PDF: registered on the way, it carries the bank's digitable line.
