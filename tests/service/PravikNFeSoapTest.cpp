@@ -1269,3 +1269,41 @@ TEST_F(NFeSoap, SituacoesExigidasDoItemRecusamANota) {
     }
     EXPECT_EQ(Lotes(), 0);
 }
+
+// The other lines of the fiscal text: monophase fuel, the ST deduction, the exempted ICMS, a
+// rural producer's note referred to, cash or term, the re-dispatch route, the ICMS shared between
+// the states and the poverty fund with its ST share.
+TEST_F(NFeSoap, TextosFiscaisDePerfisECalculos) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilObsDeducaoST', 1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilObsIcmsDispensado', 1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilParcelaProporcional', 1);"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Manifestos');"
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Placa Redespacho/Vendedor');"
+        "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3304557, 'RIO DE JANEIRO', 'RJ');"
+        "UPDATE VENDEDORES SET CODCIDADE = 3304557, PLACAREDESPACHO = 'ABC1D23' WHERE CODVENDEDOR = 1;"
+        "UPDATE EMPRESAS SET PERCFUNRURAL = 1.5 WHERE CODEMPRESA = 1;"
+        "UPDATE CLIENTES SET CONTRIBUINTE = 'P' WHERE CODCLIENTE = 10;"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO, DTEMISSAONF) "
+        "VALUES (500, 1, 4, 10, 4, 1, 77, '2024-03-05');"
+        "UPDATE VENDAS SET VICMSMONORET = 3.5, QBCMONORET = 10, VALICMS_UFDEST = 6, VALFCP_UFDEST = 2, VALFCP = 1, "
+        "VALFCPST = 2 WHERE NROVENDA = 500;"
+        "UPDATE VENDAS_PRODS SET CODNATOPER = '6.110', MOT_DES_ICMS = 9, BASEICMSSUBST = 50, VALICMSSUBST = 9, "
+        "BASEFCP = 100, PERCFCP = 1, BASEFCPST = 100, PERCFCPST = 2 WHERE NROVENDA = 500;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+    EXPECT_EQ(Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>"),
+              "Valor do ICMS Monofasico: 3,50.ICMS monofasico sobre combustiveis cobrado anteriormente conforme Convenio "
+              "ICMS 199/2022;;PARCELA A DEDUZIR NO CALCULO DO ICMS ST CALCULADO DE ACORDO COM RESOLUCAO CGSN N. 51 R$9,00 "
+              "SUBST. TRIB. ICMS PROPRIO B.C DE R$50,00 E ICMS R$9,00;Valor Dispensado R$12,00, Isencao de ICMS conforme "
+              "disposicao 4676/2001 art. 45 (Convenio 65/88).;Valor liquido: R$ 100,00 Ref. NFP: 77 Serie: 1 * Funrural: "
+              "R$ 1,50 (1,50%);Total Liquido da Nota R$ 98,50 Usr: 0 - ;ISENTO CFE LIVRO I, ARTIGO 9 INCISO XIX DO RICMS.;;"
+              "Cliente Fantasia: 10 - CLIENTE;Trib aprox R$: 0,00 Federal Fonte: IBPT;A PRAZO;Mercadoria transportada da "
+              "cidade de (SAO PAULO SP) ate a cidade de (RIO DE JANEIRO RJ), pelo veiculo de placa (ABC1D23);Total "
+              "Partilha ICMS entre UFs: R$ 6,00 UF Origem: R$ 0,00 UF Destino: R$ 6,00 FCP Destino: R$ 2,00;(FCPST): "
+              "(FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as Desigualdades Sociais (FECP) - 3,00 "
+              "Base R$ 100,00 Perc.(1%) Base R$ 100,00 Perc.(2%)");
+}
