@@ -668,7 +668,7 @@ std::string TBoletoAux::RecalcularVencido(DataSet& CDSCRec, std::int16_t pCodBan
     const Date vencto = CDSCRec.FieldByName("DATAVENCTO").AsDate();
     // No date (the platform's zero day or the callers' empty one) means today.
     const Date novoVencto = pDataVencto > boleto::kDataVazia && pDataVencto != Date{} ? pDataVencto : hoje;
-    std::int32_t dias = static_cast<std::int32_t>((hoje - vencto).count());
+    std::int32_t dias = platform::daysBetween(vencto, hoje);
     if (Int(banco, "NRODIASJUROS") >= 1) dias -= Int(banco, "NRODIASJUROS");
     if (dias < 0) dias = 0;
     const double valor = Cur(CDSCRec, "VALOR").toDouble();

@@ -143,9 +143,9 @@ std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& t) {
 // Protest code and days: "1" protest, "8" negativation, "3" neither.
 std::pair<std::string, std::string> Protesto(const TkwTitulo& t) {
     if (t.DataProtesto > t.DataVencimento)
-        return {"1", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto")};
+        return {"1", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
     if (t.DataNegativacao > t.DataVencimento)
-        return {"8", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação")};
+        return {"8", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2, "dias de negativação")};
     return {"3", "00"};
 }
 
@@ -185,7 +185,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
         {221, 1, L, protesto},
         {222, 2, N, diasProtesto},
         {224, 1, L, baixa ? "1" : "0"},
-        {225, 3, N, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "0"},
+        {225, 3, N, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "0"},
         {228, 2, L, "09"},
         {230, 10, N, 0},
         {240, 1, A, ""},

@@ -54,13 +54,13 @@ std::string Juros(const TkwTitulo& t, bool r) {
 std::string Multa(const TkwTitulo& t, bool r) {
     if (!Depois0(t.DataMoraJuros) && !Positivo(t.PercMultaAtraso)) return "00000";
     if (r) return Percentual(t.PercMultaAtraso, 10, 5);
-    const std::int64_t dias = Depois0(t.DataMoraJuros) ? DiasEntre(t.DataVencimento, t.DataMoraJuros) : 0;
+    const std::int64_t dias = Depois0(t.DataMoraJuros) ? std::abs(platform::daysBetween(t.DataVencimento, t.DataMoraJuros)) : 0;
     return Percentual(t.PercMultaAtraso, 1000, 3) + DiasNoCampo(dias, 2, "dias de multa");
 }
 
 std::string Dias(const TkwTitulo& t) {
-    if (Depois0(t.DataBaixa)) return DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 2, "dias de baixa");
-    if (Depois0(t.DataProtesto)) return DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto");
+    if (Depois0(t.DataBaixa)) return DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 2, "dias de baixa");
+    if (Depois0(t.DataProtesto)) return DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto");
     return "00";
 }
 
@@ -187,9 +187,9 @@ std::string ProtestoBaixa(const TkwTitulo& t) {
     const bool baixa = !protesto && Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     return Bloco("segmento P (protesto e baixa)", 221, 227, {
         {221, 1, L, protesto ? "1" : baixa ? "0" : "3"},
-        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
         {224, 1, L, baixa ? "1" : "0"},
-        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {225, 3, L, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
     });
 }
 

@@ -27,8 +27,8 @@ std::string Conta(const TkwContaBancaria& c, int p) {
 
 std::string Protesto(const TkwTitulo& t) {
     switch (t.TipoProtesto) {
-        case TTipoProtesto::tpProtestar: return "1" + DiasNoCampo(DiasEntre(t.DataProtesto, t.DataVencimento), 2, "dias de protesto");
-        case TTipoProtesto::tpNegativar: return "2" + DiasNoCampo(DiasEntre(t.DataNegativacao, t.DataVencimento), 2, "dias de negativação");
+        case TTipoProtesto::tpProtestar: return "1" + DiasNoCampo(std::abs(platform::daysBetween(t.DataProtesto, t.DataVencimento)), 2, "dias de protesto");
+        case TTipoProtesto::tpNegativar: return "2" + DiasNoCampo(std::abs(platform::daysBetween(t.DataNegativacao, t.DataVencimento)), 2, "dias de negativação");
         case TTipoProtesto::tpNaoProtestar: break;
     }
     return "300";
@@ -57,7 +57,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
         {196, 25, A, t.SeuNumero},
         {221, 3, L, Protesto(t)},
         {224, 1, L, baixa ? "1" : "2"},
-        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataBaixa, t.DataVencimento), 3, "dias de baixa") : "   "},
+        {225, 3, L, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataBaixa, t.DataVencimento)), 3, "dias de baixa") : "   "},
         {228, 2, L, "09"},
         {230, 10, N, 0},
         {240, 1, L, " "},

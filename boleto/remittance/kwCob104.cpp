@@ -52,9 +52,9 @@ std::string MeioSegmentoP(const TkwTitulo& t) {
         {118, 78, L, JurosDescontos240(t, "4")},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto ? "1" : "3"},
-        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
         {224, 1, L, baixa ? "1" : "2"},
-        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {225, 3, L, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
         {228, 2, L, "09"},
     });
 }

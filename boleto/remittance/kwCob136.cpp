@@ -53,7 +53,7 @@ std::string Protesto(const TkwTitulo& t, bool distinguirDias) {
     const bool protesta = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     return Bloco("segmento P (protesto)", 221, 223, {
         {221, 1, L, !protesta ? "3" : !distinguirDias || t.ProtestarEm == "C" ? "1" : "2"},
-        {222, 2, L, protesta ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {222, 2, L, protesta ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
     });
 }
 
@@ -192,7 +192,7 @@ std::string Baixa(const TkwTitulo& t) {
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     return Bloco("segmento P (baixa)", 224, 227, {
         {224, 1, L, baixa ? "1" : "2"},
-        {225, 3, L, baixa ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {225, 3, L, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
     });
 }
 

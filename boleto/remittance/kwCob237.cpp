@@ -57,10 +57,10 @@ std::string Avalista(const TkwPessoa& a) {
 
 std::pair<std::string, std::string> InstrucoesProtesto(const TVariante& v, const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
-        return {N(t.Instrucao1, 2), DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto")};
+        return {N(t.Instrucao1, 2), DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
     if (v.Negativa && Depois0(t.DataNegativacao) && t.DataVencimento < t.DataNegativacao &&
         t.TipoProtesto == TTipoProtesto::tpNegativar)
-        return {"07", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação")};
+        return {"07", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2, "dias de negativação")};
     return {"00", "00"};
 }
 
@@ -285,10 +285,10 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
         {118, 78, L, JurosDescontos240(t, "4")},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "3"},
-        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
         {224, 1, L, baixa ? "1" : "2"},
         // Without a write-off date there are no days to count.
-        {225, 3, L, baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 3, "dias de baixa") : "000"},
+        {225, 3, L, baixaData ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
         {228, 2, L, "09"},
         {230, 10, N, 0},
         {240, 1, L, v.Negativa ? " " : "0"},

@@ -59,7 +59,7 @@ std::string Documento(const TkwPessoa& p) {
 // Without a protest date there are no days to protest after.
 std::string DiasProtesto(const TkwTitulo& t) {
     if (!Depois0(t.DataProtesto)) return "00";
-    const std::int64_t dias = (t.DataProtesto - t.DataVencimento).count();
+    const std::int64_t dias = platform::daysBetween(t.DataVencimento, t.DataProtesto);
     if (dias <= 3) return "00";
     DiasNoCampo(dias, 2, "dias de protesto");  // refuses a count that does not fit
     return A(std::to_string(dias), 2);

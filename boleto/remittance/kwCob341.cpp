@@ -59,10 +59,10 @@ std::string TextoInstrucoes(const TkwTitulo& t) {
 }
 
 std::int64_t DiasProtesto(const TkwTitulo& t) {
-    return Depois0(t.DataProtesto) ? DiasEntre(t.DataVencimento, t.DataProtesto) : 0;
+    return Depois0(t.DataProtesto) ? std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)) : 0;
 }
 std::int64_t DiasNegativacao(const TkwTitulo& t) {
-    return Depois0(t.DataNegativacao) ? DiasEntre(t.DataVencimento, t.DataNegativacao) : 0;
+    return Depois0(t.DataNegativacao) ? std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)) : 0;
 }
 std::int64_t DiasDoTipo(const TkwTitulo& t) {
     switch (t.TipoProtesto) {

@@ -89,11 +89,11 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
         {181, 15, Centavos, t.ValorAbatimento},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "0"},
-        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
         {224, 1, L, baixa ? "1" : "2"},
         {225, 1, L, "0"},
         // Without a write-off date there are no days to count.
-        {226, 2, L, baixaData ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataBaixa), 2, "dias de baixa") : "00"},
+        {226, 2, L, baixaData ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 2, "dias de baixa") : "00"},
         {228, 2, L, "00"},
         {230, 11, A, ""},
     });

@@ -57,7 +57,7 @@ std::string SegmentoP(const TkwTitulo& t, int registro) {
         {181, 15, Centavos, t.ValorAbatimento},
         {196, 25, A, t.SeuNumero},
         {221, 1, L, protesto ? "1" : "3"},
-        {222, 2, L, protesto ? DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto") : "00"},
+        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
         {224, 1, L, "0"},
         {225, 3, A, ""},
         {228, 2, L, "09"},

@@ -28,7 +28,7 @@ std::string Ajustado(std::int64_t numero, int largura, std::string_view campo) {
 // Days from the due date to a later date of the title's kind of protest; 0 otherwise.
 std::int64_t Dias(const TkwTitulo& t, TTipoProtesto tipo, platform::Date data) {
     if (t.TipoProtesto != tipo || !Depois0(data) || data <= t.DataVencimento) return 0;
-    return DiasEntre(t.DataVencimento, data);
+    return std::abs(platform::daysBetween(t.DataVencimento, data));
 }
 
 std::string Instrucao(std::int64_t dias, std::string_view campo) {
@@ -150,9 +150,9 @@ std::string Especie240(TEspecieDocumento e) {
 // Protest after the due date, else negativation after it, else neither; TipoProtesto is not read.
 std::pair<std::string, std::string> Protesto240(const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataProtesto > t.DataVencimento)
-        return {"1", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataProtesto), 2, "dias de protesto")};
+        return {"1", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
     if (Depois0(t.DataNegativacao) && t.DataNegativacao > t.DataVencimento)
-        return {"8", DiasNoCampo(DiasEntre(t.DataVencimento, t.DataNegativacao), 2, "dias de negativação")};
+        return {"8", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2, "dias de negativação")};
     return {"3", "00"};
 }
 

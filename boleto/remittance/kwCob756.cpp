@@ -28,7 +28,7 @@ void ChecarBanco(const TkwTitulo& t) {
 }
 
 // Whole days from b to a (a minus b), signed; the field keeps the sign and the last digits.
-std::string DiasDe(platform::Date a, platform::Date b) { return N(std::to_string((a - b).count()), 2); }
+std::string DiasDe(platform::Date a, platform::Date b) { return N(std::to_string(platform::daysBetween(b, a)), 2); }
 
 std::string Emissao(TEmissaoBoleto e) {
     switch (e) {

@@ -73,11 +73,6 @@ std::string DoisDigitos(std::int64_t numero) {
     return numero < 0 ? "-" + r : r;
 }
 
-std::int64_t DiasEntre(platform::Date a, platform::Date b) {
-    const auto d = (b - a).count();
-    return d < 0 ? -d : d;
-}
-
 std::int32_t LerInteiro(std::string_view texto) { return platform::decimalToInt32(texto); }
 
 platform::Currency LerValor(std::string_view texto) {

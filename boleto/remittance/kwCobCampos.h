@@ -6,6 +6,8 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
+#include <cstdlib>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -37,8 +39,6 @@ std::string hhmmss(platform::Timestamp momento);
 std::string Centavos(platform::Currency valor, int digitos);
 // A number of at least two digits ("00" pattern); the caller keeps it in its field.
 std::string DoisDigitos(std::int64_t numero);
-// Whole days between two dates, absolute difference.
-std::int64_t DiasEntre(platform::Date a, platform::Date b);
 
 // The platform's conversions of the readers, with its messages. Integers are fixed-width fields:
 // the platform's decimal-only variant (blanks on either side of the digits are padding).

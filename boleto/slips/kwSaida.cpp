@@ -12,7 +12,9 @@ namespace boleto {
 
 namespace {
 
-std::string Dias(platform::Date depois, platform::Date antes) { return std::to_string((depois - antes).count()); }
+std::string Dias(platform::Date depois, platform::Date antes) {
+    return std::to_string(platform::daysBetween(antes, depois));
+}
 
 std::string Data(platform::Date d) { return platform::formatDateBR(d); }
 

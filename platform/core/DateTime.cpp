@@ -26,6 +26,12 @@ Timestamp combine(Date d, TimeOfDay t) { return Timestamp{d} + t; }
 int yearOf(Date d) { return int(year_month_day{d}.year()); }
 unsigned monthOf(Date d) { return unsigned(year_month_day{d}.month()); }
 unsigned dayOf(Date d) { return unsigned(year_month_day{d}.day()); }
+int daysBetween(Date from, Date to) { return static_cast<int>((to - from).count()); }
+
+int daysBetween(Timestamp from, Timestamp to) {
+    return daysBetween(std::chrono::floor<std::chrono::days>(from), std::chrono::floor<std::chrono::days>(to));
+}
+
 int dayOfWeek(Date d) { return static_cast<int>(weekday{d}.c_encoding()) + 1; }
 
 namespace {

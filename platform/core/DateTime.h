@@ -22,6 +22,11 @@ Timestamp combine(Date d, TimeOfDay t);
 int yearOf(Date d);
 unsigned monthOf(Date d);
 unsigned dayOf(Date d);
+// The one day difference: the days from `from` to `to`, positive when `to` is the later day, negative
+// when it is the earlier, 0 on the same day. Of timestamps the times of day are dropped first (23:59
+// to 00:01 of the next day is 1).
+int daysBetween(Date from, Date to);
+int daysBetween(Timestamp from, Timestamp to);
 // 1 = Sunday ... 7 = Saturday, the platform's DayOfWeek numbering.
 int dayOfWeek(Date d);
 

@@ -33,8 +33,8 @@ TEST(Campos, DatesAndTimes) {
     EXPECT_EQ(ddmmyy(boleto::kDataVazia), "301299");
     EXPECT_EQ(ddmmyyyy(boleto::kDataVazia), "30121899");
     EXPECT_EQ(hhmmss(platform::makeTimestamp(2024, 1, 1, 7, 5, 9)), "070509");
-    EXPECT_EQ(DiasEntre(D(2024, 3, 31), D(2024, 4, 10)), 10);
-    EXPECT_EQ(DiasEntre(D(2024, 4, 10), D(2024, 3, 31)), 10);
+    EXPECT_EQ(platform::daysBetween(D(2024, 3, 31), D(2024, 4, 10)), 10);
+    EXPECT_EQ(platform::daysBetween(D(2024, 4, 10), D(2024, 3, 31)), -10);
 }
 
 TEST(Campos, CentsRoundAndRefuseWhatDoesNotFit) {

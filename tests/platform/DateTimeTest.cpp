@@ -35,3 +35,23 @@ TEST(DateTime, FormatsAndParses) {
     EXPECT_FALSE(parseDate("garbage"));
     EXPECT_EQ(dayOfWeek(makeDate(2026, 12, 27)), 1);  // a Sunday
 }
+
+TEST(DateTime, DaysBetweenCountsFromTheFirstDayToTheSecond) {
+    const struct {
+        Timestamp de, ate;
+        int dias;
+    } casos[] = {
+        {makeTimestamp(2024, 2, 28), makeTimestamp(2024, 3, 1), 2},  // leap year
+        {makeTimestamp(2023, 2, 28), makeTimestamp(2023, 3, 1), 1},
+        {makeTimestamp(2024, 3, 1), makeTimestamp(2024, 2, 28), -2},
+        {makeTimestamp(2024, 5, 10, 8), makeTimestamp(2024, 5, 10, 20), 0},
+        {makeTimestamp(2024, 5, 10, 23, 59), makeTimestamp(2024, 5, 11, 0, 1), 1},  // times of day dropped
+        {makeTimestamp(2024, 5, 11, 0, 1), makeTimestamp(2024, 5, 10, 23, 59), -1},
+        {makeTimestamp(1899, 12, 29, 18), makeTimestamp(1899, 12, 30, 6), 1},  // before the day count's start
+        {makeTimestamp(1997, 10, 7), makeTimestamp(2025, 2, 21), 9999},        // by Python's datetime
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(daysBetween(c.de, c.ate), c.dias) << formatDateTimeISO(c.de) << " " << formatDateTimeISO(c.ate);
+        EXPECT_EQ(daysBetween(dateOf(c.de), dateOf(c.ate)), c.dias) << formatDateTimeISO(c.de);
+    }
+}

@@ -162,10 +162,10 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
     j["dataVencimento"] = DataBB(t.Vencimento());
     j["valorOriginal"] = Reais(t.ValorDocumento());
     j["valorAbatimento"] = Reais(t.ValorAbatimento);
-    if (DataDefinida(t.DataProtesto())) j["quantidadeDiasProtesto"] = DiasEntre(t.Vencimento(), t.DataProtesto());
+    if (DataDefinida(t.DataProtesto())) j["quantidadeDiasProtesto"] = platform::daysBetween(t.Vencimento(), t.DataProtesto());
     if (DataDefinida(t.DataLimitePagto)) {
         j["indicadorAceiteTituloVencido"] = "S";
-        j["numeroDiasLimiteRecebimento"] = DiasEntre(t.Vencimento(), t.DataLimitePagto);
+        j["numeroDiasLimiteRecebimento"] = platform::daysBetween(t.Vencimento(), t.DataLimitePagto);
     }
     j["codigoAceite"] = t.Aceite == TVuziAceiteTitulo::atSim ? "A" : "N";
     j["codigoTipoTitulo"] = bb::CodigoTipoTitulo(t.EspecieDoc);
@@ -343,7 +343,7 @@ TJson TBoletoW_BancoBrasil_API::Alteracao() {
     case toRemessaAlterarPrazoLimiteRecebimento:
         j["indicadorAlterarPrazoBoletoVencido"] = "S";
         if (DataDefinida(t.DataLimitePagto))
-            j["alteracaoPrazo"] = {{"quantidadeDiasAceite", std::abs(DiasEntre(t.Vencimento(), t.DataLimitePagto))}};
+            j["alteracaoPrazo"] = {{"quantidadeDiasAceite", std::abs(platform::daysBetween(t.Vencimento(), t.DataLimitePagto))}};
         break;
     case toRemessaNegativacaoSemProtesto:
         j["indicadorNegativar"] = "S";

@@ -278,7 +278,7 @@ TJson TBoletoW_Itau_API::Registro() {
     if (DataDefinida(t.DataMulta)) {
         if (codigoMulta == "01") multa["valor_multa"] = Valor17(t.PercentualMulta);
         if (codigoMulta == "02") multa["percentual_multa"] = Taxa12(t.PercentualMulta);
-        multa["quantidade_dias_multa"] = DiasEntre(t.Vencimento(), t.DataMulta);
+        multa["quantidade_dias_multa"] = platform::daysBetween(t.Vencimento(), t.DataMulta);
     }
     b["multa"] = multa;
     if (t.ValorMoraJuros > Currency()) {
@@ -288,7 +288,7 @@ TJson TBoletoW_Itau_API::Registro() {
             t.SetCodigoMora(c == cjValorDia ? "93" : c == cjValorMensal ? "90" : c == cjTaxaDiaria ? "91" : "05");
         }
         const std::string& codigo = t.CodigoMora();
-        TJson juros = {{"codigo_tipo_juros", codigo}, {"quantidade_dias_juros", DiasEntre(t.Vencimento(), t.DataMoraJuros)}};
+        TJson juros = {{"codigo_tipo_juros", codigo}, {"quantidade_dias_juros", platform::daysBetween(t.Vencimento(), t.DataMoraJuros)}};
         if (codigo == "93") juros["valor_juros"] = Valor17(t.ValorMoraJuros);
         else if (codigo == "90" || codigo == "91" || codigo == "92") juros["percentual_juros"] = Taxa12(t.ValorMoraJuros);
         b["juros"] = juros;
@@ -391,14 +391,14 @@ void TBoletoW_Itau_API::GerarDescontosAlteracao(TJson& j) {
     if (DataDefinida(t.DataDesconto)) {
         TJson e = TJson::object();
         if (t.TipoDesconto == tdValorFixoAteDataInformada || t.TipoDesconto == tdPercentualAteDataInformada)
-            e["quantidade_dias_desconto"] = DiasEntre(t.DataDesconto, t.Vencimento());
+            e["quantidade_dias_desconto"] = platform::daysBetween(t.DataDesconto, t.Vencimento());
         if (t.ValorDesconto <= Currency()) throw Exception("Obrigatório informar o valor do desconto!");
         valor(e, t.TipoDesconto, t.ValorDesconto);
         l.push_back(e);
     }
     const auto outro = [&](TDateTime d, TVuziTipoDesconto tipo, Currency v) {
         if (!DataDefinida(d)) return;
-        TJson e = {{"quantidade_dias_desconto", DiasEntre(d, t.Vencimento())}};
+        TJson e = {{"quantidade_dias_desconto", platform::daysBetween(d, t.Vencimento())}};
         if (v > Currency()) valor(e, tipo, v);
         l.push_back(e);
     };
@@ -431,7 +431,7 @@ void TBoletoW_Itau_API::GerarJurosAlteracao(TJson& j) {
         else throw Exception("CodigoMoraJuros permitido somente \r\n cjValorDia ou cjTaxaMensal !\r\n");
     }
     j["codigo_tipo_juros"] = codigo;
-    j["quantidade_dias_juros"] = DiasEntre(t.Vencimento(), t.DataMoraJuros);
+    j["quantidade_dias_juros"] = platform::daysBetween(t.Vencimento(), t.DataMoraJuros);
     if (codigo == "93") j["valor_juros"] = FormatarValor(t.ValorMoraJuros);
     else if (codigo == "90") j["percentual_juros"] = FormatarPercentual(t.ValorMoraJuros);
 }
@@ -447,7 +447,7 @@ void TBoletoW_Itau_API::GerarMultaAlteracao(TJson& j) {
     j["codigo_tipo_multa"] = t.MultaValorFixo ? "01" : "02";
     if (t.MultaValorFixo) j["valor_multa"] = FormatarValor(t.PercentualMulta);
     else j["percentual_multa"] = FormatarPercentual(Currency::fromDouble(t.PercentualMulta));
-    j["quantidade_dias_multa"] = DiasEntre(t.Vencimento(), t.DataMulta);
+    j["quantidade_dias_multa"] = platform::daysBetween(t.Vencimento(), t.DataMulta);
 }
 
 bool TRetornoEnvio_Itau_API::LerRetorno(TVuziBoletoRetornoWS& r) {

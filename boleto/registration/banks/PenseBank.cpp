@@ -179,14 +179,15 @@ TJson TBoletoW_PenseBank_API::Registro() {
     j["dataVencimento"] = Dia(t.Vencimento());
     j["valorOriginal"] = NumeroJson(t.ValorDocumento());
     j["valorAbatimento"] = NumeroJson(t.ValorAbatimento);
-    if (DataDefinida(t.DataProtesto())) j["quantidadeDiasProtesto"] = DiasEntre(t.Vencimento(), t.DataProtesto());
+    if (DataDefinida(t.DataProtesto()))
+        j["quantidadeDiasProtesto"] = platform::daysBetween(t.Vencimento(), t.DataProtesto());
     if (t.DiasDeNegativacao() > 0) {
         j["quantidadeDiasNegativacao"] = t.DiasDeNegativacao();
         j["orgaoNegativador"] = LerInteiro(t.OrgaoNegativador).value_or(0);
     }
     if (DataDefinida(t.DataLimitePagto)) {
         j["indicadorAceiteTituloVencido"] = "S";
-        j["numeroDiasLimiteRecebimento"] = DiasEntre(t.Vencimento(), t.DataLimitePagto);
+        j["numeroDiasLimiteRecebimento"] = platform::daysBetween(t.Vencimento(), t.DataLimitePagto);
     }
     j["codigoAceite"] = t.Aceite == TVuziAceiteTitulo::atSim ? "A" : "N";
     j["codigoTipoTitulo"] = Especie(t.EspecieDoc);

@@ -198,7 +198,7 @@ TJson TBoletoW_Santander_API::Registro() {
         if (t.MultaValorFixo) throw Exception("Permitido multa apenas como percentual!");
         j["finePercentage"] = FormatarValor(t.PercentualMulta);
         j["fineQuantityDays"] =
-            DataDefinida(t.DataMulta) ? std::to_string(std::abs(DiasEntre(t.Vencimento(), t.DataMulta))) : "0";
+            DataDefinida(t.DataMulta) ? std::to_string(std::abs(platform::daysBetween(t.Vencimento(), t.DataMulta))) : "0";
     } else {
         j["finePercentage"] = "0";
         j["fineQuantityDays"] = "0";

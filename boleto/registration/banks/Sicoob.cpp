@@ -253,7 +253,7 @@ TJson TBoletoW_Bancoob::Registro() {
     j["aceite"] = t.Aceite == TVuziAceiteTitulo::atSim;
     if (DataDefinida(t.DataProtesto())) {
         j["codigoProtesto"] = t.TipoDiasProtesto() == TVuziTipoDiasIntrucao::diCorridos ? 1 : 2;
-        j["numeroDiasProtesto"] = DiasEntre(t.Vencimento(), t.DataProtesto());
+        j["numeroDiasProtesto"] = platform::daysBetween(t.Vencimento(), t.DataProtesto());
     }
     if (t.DiasDeNegativacao() > 0) {
         j["codigoNegativacao"] = 2;

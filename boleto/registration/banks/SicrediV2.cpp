@@ -186,7 +186,7 @@ TJson TBoletoW_Sicredi_APIV2::Registro() {
     j["nossoNumero"] = NN();
     j["seuNumero"] = t.SeuNumero;
     j["dataVencimento"] = Data(t.Vencimento());
-    if (DataDefinida(t.DataProtesto())) j["diasProtestoAuto"] = DiasEntre(t.Vencimento(), t.DataProtesto());
+    if (DataDefinida(t.DataProtesto())) j["diasProtestoAuto"] = platform::daysBetween(t.Vencimento(), t.DataProtesto());
     if (t.DiasDeNegativacao() > 0) j["diasNegativacaoAuto"] = t.DiasDeNegativacao();
     j["valor"] = NumeroJson(t.ValorDocumento());
     const std::string tipo = TipoDesconto(t.TipoDesconto);

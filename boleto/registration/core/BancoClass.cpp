@@ -51,7 +51,7 @@ std::string TVuziBancoClass::GetLocalPagamento() { return "Pagar preferencialmen
 
 std::string TVuziBancoClass::DefineFatorVencimento(TDateTime DataVencimento) {
     if (!DataDefinida(DataVencimento)) return "0000";
-    const long long dias = DiasEntre(platform::makeTimestamp(2000, 7, 3), DataVencimento);
+    const long long dias = platform::daysBetween(platform::makeTimestamp(2000, 7, 3), DataVencimento);
     long long fator = dias % 9000 + 1000;  // the remainder keeps the dividend's sign
     if (fator < 0) fator = 0;
     return ZeroFill(fator, 4);
@@ -153,11 +153,11 @@ std::string TVuziBancoClass::DefineInstrucoesRemessa(const TVuziTitulo& T) {
     if (DataDefinida(T.DataProtesto()) && T.DataProtesto() > T.Vencimento()) {
         std::string i1 = instr(T.Instrucao1);
         if (i1 == "00") i1 = "06";
-        return i1 + ZeroFill(DiasEntre(T.Vencimento(), T.DataProtesto()), 2);
+        return i1 + ZeroFill(platform::daysBetween(T.Vencimento(), T.DataProtesto()), 2);
     }
     if (TipoOcorrenciaToCodRemessa(T.OcorrenciaOriginal.Tipo) == "31") return "9999";
     if (DataDefinida(T.DataBaixa) && T.DataBaixa > T.Vencimento())
-        return instr(T.Instrucao2) + ZeroFill(DiasEntre(T.Vencimento(), T.DataBaixa), 2);
+        return instr(T.Instrucao2) + ZeroFill(platform::daysBetween(T.Vencimento(), T.DataBaixa), 2);
     return instr(T.Instrucao1) + instr(T.Instrucao2);
 }
 

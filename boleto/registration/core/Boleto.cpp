@@ -43,7 +43,7 @@ TDateTime SomarDiasUteis(TDateTime d, int n) {
 
 int DiasUteisEntre(TDateTime venc, TDateTime data) {
     int n = 0;
-    for (TDateTime d = SomarDias(venc, 1); DiasEntre(d, data) >= 0; d = SomarDias(d, 1))
+    for (TDateTime d = SomarDias(venc, 1); platform::daysBetween(d, data) >= 0; d = SomarDias(d, 1))
         if (DiaUtil(d)) ++n;
     return n;
 }
@@ -195,7 +195,7 @@ void TVuziTitulo::Recalcular(TPrazo& p) {
     if (!DataDefinida(FVencimento)) return;
     const bool uteis = p.Tipo == TVuziTipoDiasIntrucao::diUteis;
     if (DataDefinida(p.Data))
-        p.Dias = uteis ? DiasUteisEntre(FVencimento, p.Data) : DiasEntre(FVencimento, p.Data);
+        p.Dias = uteis ? DiasUteisEntre(FVencimento, p.Data) : platform::daysBetween(FVencimento, p.Data);
     else if (p.Dias > 0)
         p.Data = uteis ? SomarDiasUteis(FVencimento, p.Dias) : SomarDias(FVencimento, p.Dias);
 }

@@ -158,7 +158,7 @@ void TVuziBoleto::AdicionarMensagensPadroes(const TVuziTitulo& T, TStringList& L
         if (tipo == TVuziTipoDiasIntrucao::diUteis)
             L.push_back(std::string(verboNo) + std::to_string(std::max(dias, 1)) + "º dia útil após o vencimento");
         else
-            L.push_back(std::string(verboEm) + std::to_string(DiasEntre(T.Vencimento(), data)) +
+            L.push_back(std::string(verboEm) + std::to_string(platform::daysBetween(T.Vencimento(), data)) +
                         " dias corridos após o vencimento");
     };
     prazo("Protestar no ", "Protestar em ", T.DataProtesto(), T.TipoDiasProtesto(), T.DiasDeProtesto());
@@ -217,7 +217,8 @@ void TVuziBoleto::AdicionarMensagensPadroes(const TVuziTitulo& T, TStringList& L
     }
     if (DataDefinida(T.DataLimitePagto)) {
         if (T.DataLimitePagto > T.Vencimento())
-            L.push_back("Não Receber após " + std::to_string(DiasEntre(T.Vencimento(), T.DataLimitePagto)) + " dias");
+            L.push_back("Não Receber após " + std::to_string(platform::daysBetween(T.Vencimento(), T.DataLimitePagto)) +
+                        " dias");
         else L.push_back("Não Receber após o Vencimento");
     }
 }

@@ -73,12 +73,6 @@ TDateTime Agora() {
 
 TDateTime Hoje() { return std::chrono::floor<std::chrono::days>(Agora()); }
 
-int DiasEntre(TDateTime a, TDateTime b) {
-    const auto da = std::chrono::floor<std::chrono::days>(a);
-    const auto db = std::chrono::floor<std::chrono::days>(b);
-    return static_cast<int>((db - da).count());
-}
-
 TDateTime SomarDias(TDateTime d, int dias) { return d + std::chrono::days(dias); }
 
 std::string FormatarData(TDateTime d, std::string_view m) {

@@ -29,8 +29,6 @@ std::string Copy(std::string_view s, int posicao, int tamanho);
 inline bool DataDefinida(TDateTime d) { return d > kDataVazia; }
 TDateTime Hoje();
 TDateTime Agora();
-// Whole days from a to b (b - a), times of day dropped.
-int DiasEntre(TDateTime a, TDateTime b);
 TDateTime SomarDias(TDateTime d, int dias);
 // Masks of the records: "dd", "mm", "yy", "yyyy", "hh", "nn", "ss", "zzz"; other characters stay.
 std::string FormatarData(TDateTime d, std::string_view mascara);
