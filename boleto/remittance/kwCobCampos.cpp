@@ -25,12 +25,6 @@ std::string DoisDe(unsigned n) {
 
 }  // namespace
 
-std::string N(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, '0'); }
-std::string N(std::int64_t numero, int largura) { return N(std::to_string(numero), largura); }
-std::string A(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, ' '); }
-std::string Z(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, '0'); }
-std::string R(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, ' '); }
-
 std::string ddmmyy(platform::Date data) {
     const int ano = platform::yearOf(data);
     return DoisDe(platform::dayOf(data)) + DoisDe(platform::monthOf(data)) +

@@ -3,6 +3,7 @@
 // date and amount encodings, and the conversions of the return readers. Records are UTF-8 inside
 // the program; every width and position counts characters, never bytes.
 #include "boleto/slips/kwCobranca.h"
+#include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -17,16 +18,6 @@
 #include <vector>
 
 namespace boleto::cnab {
-
-// Record fields through FormatarCampo: N right-aligned zero-filled (rightmost kept), A left-aligned
-// blank-filled (leftmost kept), Z left-aligned zero-filled, R right-aligned blank-filled.
-std::string N(std::string_view texto, int largura);
-std::string N(std::int64_t numero, int largura);
-std::string A(std::string_view texto, int largura);
-std::string Z(std::string_view texto, int largura);
-std::string R(std::string_view texto, int largura);
-inline std::string Brancos(int largura) { return std::string(static_cast<std::size_t>(largura), ' '); }
-inline std::string Zeros(int largura) { return std::string(static_cast<std::size_t>(largura), '0'); }
 
 // "ddmmyy", "ddmmyyyy", "hhmmss". Day 0 (1899-12-30) is formatted like any other date.
 std::string ddmmyy(platform::Date data);

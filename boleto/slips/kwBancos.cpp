@@ -50,7 +50,7 @@ TRegistroBancos& Registro() {
 
 }  // namespace
 
-std::string FormatarCodigoBanco(std::string_view pCodigo) { return regras::Z(pCodigo, 3); }
+std::string FormatarCodigoBanco(std::string_view pCodigo) { return N(pCodigo, 3); }
 
 void FalhaBanco(std::string_view pMensagem, std::string_view pCodigo) {
     std::string mensagem(pMensagem);

@@ -13,15 +13,15 @@ using enum TEspecieDocumento;
 class TkwModeloA : public TkwBancoNomeado {
 public:
     using TkwBancoNomeado::TkwBancoNomeado;
-    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 14), 9); }
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(N(t.NossoNumero, 14), 9); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return "5" + Z(Ced(t) + DigCed(t), 7) + "00" + Z(t.NossoNumero, 15);
+        return "5" + N(Ced(t) + DigCed(t), 7) + "00" + N(t.NossoNumero, 15);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "/" + Ced(t);
-        nosso = Z(t.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 3, ' ');
+        nosso = N(t.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = A(t.Carteira, 3);
         especie.clear();
     }
 };
@@ -30,15 +30,15 @@ public:
 class TkwModeloB : public TkwBancoNomeado {
 public:
     using TkwBancoNomeado::TkwBancoNomeado;
-    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 7), 9); }
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(N(t.NossoNumero, 7), 9); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 3) + Z(Ced(t), 7) + Z(t.NossoNumero, 13) + "1" + "7";
+        return N(Ag(t), 3) + N(Ced(t), 7) + N(t.NossoNumero, 13) + "1" + "7";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 3) + "/" + Z(Ced(t), 6) + "-" + DigCed(t);
-        nosso = Z(t.NossoNumero, 7) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 3, ' ');
+        agencia = N(Ag(t), 3) + "/" + N(Ced(t), 6) + "-" + DigCed(t);
+        nosso = N(t.NossoNumero, 7) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = A(t.Carteira, 3);
         especie.clear();
     }
 };
@@ -49,9 +49,9 @@ public:
     using TkwBancoNomeado::TkwBancoNomeado;
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "." + Z(Ced(t), 11) + "." + DigCed(t);
-        nosso = Z(t.NossoNumero, 10) + "." + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 2, ' ');
+        agencia = N(Ag(t), 4) + "." + N(Ced(t), 11) + "." + DigCed(t);
+        nosso = N(t.NossoNumero, 10) + "." + CalcularDigitoNossoNumero(t);
+        carteira = A(t.Carteira, 2);
         especie = Especie(t.EspecieDocumento);
     }
 
@@ -63,10 +63,10 @@ class TkwBanco347 final : public TkwModeloC {
 public:
     TkwBanco347() : TkwModeloC("TkwBanco347", "SUDAMERIS") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M11(Z(t.Carteira, 2) + Z(t.NossoNumero, 6), 9);
+        return M11(N(t.Carteira, 2) + N(t.NossoNumero, 6), 9);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 3) + Z(Ced(t), 8) + Z(t.NossoNumero, 9) + "00000";
+        return N(Ag(t), 3) + N(Ced(t), 8) + N(t.NossoNumero, 9) + "00000";
     }
 
 protected:
@@ -80,12 +80,12 @@ protected:
 class TkwBanco244 final : public TkwModeloC {
 public:
     TkwBanco244() : TkwModeloC("TkwBanco244", "Banco Cidade") {}
-    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 6), 7); }
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(N(t.NossoNumero, 6), 7); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        const std::string inicio = Z(Ag(t), 3) + Z(Ced(t), 6) + Z(DigCed(t), 1) + Z(t.Carteira, 2);
+        const std::string inicio = N(Ag(t), 3) + N(Ced(t), 6) + N(DigCed(t), 1) + N(t.Carteira, 2);
         // Carteira 80 carries the beneficiary's own number in place of the nosso número.
-        if (Z(t.Carteira, 2) == "80") return inicio + Z(t.SeuNumero, 13);
-        return inicio + Z(t.NossoNumero, 9) + Z(CalcularDigitoNossoNumero(t), 1) + "000";
+        if (N(t.Carteira, 2) == "80") return inicio + N(t.SeuNumero, 13);
+        return inicio + N(t.NossoNumero, 9) + N(CalcularDigitoNossoNumero(t), 1) + "000";
     }
 
 protected:
@@ -102,7 +102,7 @@ public:
     TkwBanco151() : TkwModeloC("TkwBanco151", "Nossa Caixa") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
         static constexpr std::string_view kPesos = "31973197319731319731973";
-        const std::string s = Z(Ag(t), 4) + Z(Conta(t), 9) + Z(DigConta(t), 1) + Z(t.NossoNumero, 9);
+        const std::string s = N(Ag(t), 4) + N(Conta(t), 9) + N(DigConta(t), 1) + N(t.NossoNumero, 9);
         int soma = 0;
         for (std::size_t i = 0; i < s.size() && i < kPesos.size(); ++i) soma += ValorDigito(s, i) * (kPesos[i] - '0');
         return soma % 10 == 0 ? "0" : std::to_string(10 - soma % 10);
@@ -124,7 +124,7 @@ protected:
 
 // Nosso número of Bradesco's rules: 11 characters.
 std::string N11(const TkwTitulo& t) {
-    return t.NossoNumero.size() < 12 ? Z(t.NossoNumero, 11) : R(t.NossoNumero, 11, '0');
+    return t.NossoNumero.size() < 12 ? N(t.NossoNumero, 11) : Z(t.NossoNumero, 11);
 }
 
 // Template D: Bradesco and Cresol.
@@ -132,18 +132,18 @@ class TkwModeloD : public TkwBancoNomeado {
 public:
     using TkwBancoNomeado::TkwBancoNomeado;
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return DigitoModulo11P(Z(t.Carteira, 2) + N11(t));
+        return DigitoModulo11P(N(t.Carteira, 2) + N11(t));
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 4) + Z(t.Carteira, 2) + N11(t) + Z(Conta(t), 7) + "0";
+        return N(Ag(t), 4) + N(t.Carteira, 2) + N11(t) + N(Conta(t), 7) + "0";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = AgenciaConta(t);
         const std::string prefixo =
-            t.Cedente.ContaBancaria.Banco.CodigoRemessa == "756" ? std::string() : Z(t.Carteira, 2) + "/";
+            t.Cedente.ContaBancaria.Banco.CodigoRemessa == "756" ? std::string() : N(t.Carteira, 2) + "/";
         nosso = prefixo + N11(t) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = Z(t.Carteira, 2);
+        carteira = N(t.Carteira, 2);
         especie = "DM";
     }
 };
@@ -152,18 +152,18 @@ class TkwBanco085 final : public TkwBancoNomeado {
 public:
     TkwBanco085() : TkwBancoNomeado("TkwBanco085", "AILOS") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return DigitoModulo11P(Z(t.Carteira, 2) + Z(t.NossoNumero, 17));
+        return DigitoModulo11P(N(t.Carteira, 2) + N(t.NossoNumero, 17));
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         const std::string& nn = t.NossoNumero;
         const std::string ultimos = nn.size() > 9 ? nn.substr(nn.size() - 9) : nn;
-        return Z(t.Convenio, 6) + Z(Conta(t) + DigConta(t), 8) + Z(ultimos, 9) + Z(t.Carteira, 2);
+        return N(t.Convenio, 6) + N(Conta(t) + DigConta(t), 8) + N(ultimos, 9) + N(t.Carteira, 2);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = AgenciaConta(t);
-        nosso = Z(t.NossoNumero, 17);
-        carteira = Z(t.Carteira, 3);
+        nosso = N(t.NossoNumero, 17);
+        carteira = N(t.Carteira, 3);
         especie = "DM";
     }
 };
@@ -171,15 +171,15 @@ public:
 class TkwBanco479 final : public TkwBancoNomeado {
 public:
     TkwBanco479() : TkwBancoNomeado("TkwBanco479", "Bank Boston") {}
-    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 8), 9); }
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(N(t.NossoNumero, 8), 9); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ced(t), 9) + Z(t.NossoNumero, 15) + "9";
+        return N(Ced(t), 9) + N(t.NossoNumero, 15) + "9";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "/" + Ced(t) + "-" + DigCed(t);
-        nosso = Z(t.NossoNumero, 14) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 3, ' ');
+        nosso = N(t.NossoNumero, 14) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = A(t.Carteira, 3);
         especie.clear();
     }
 };
@@ -189,17 +189,17 @@ public:
     TkwBanco422() : TkwBancoNomeado("TkwBanco422", "Banco Safra") {}
     // Safra's own rule: remainder 0 gives "1" and remainder 1 gives "0".
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        const int r = M11r(Z(Copy(t.NossoNumero, 1, 8), 8), 9);
+        const int r = M11r(N(Copy(t.NossoNumero, 1, 8), 8), 9);
         return r == 0 ? "1" : r == 1 ? "0" : std::to_string(11 - r);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return "7" + Z(Ag(t), 4) + Z(Ced(t) + DigCed(t), 10) + Z(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + "2";
+        return "7" + N(Ag(t), 4) + N(Ced(t) + DigCed(t), 10) + N(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + "2";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = R(Ag(t), 5, '0') + "/" + Ced(t);
-        nosso = Z(t.NossoNumero + CalcularDigitoNossoNumero(t), 9);
-        carteira = Z(t.Carteira, 1);
+        agencia = Z(Ag(t), 5) + "/" + Ced(t);
+        nosso = N(t.NossoNumero + CalcularDigitoNossoNumero(t), 9);
+        carteira = N(t.Carteira, 1);
         especie = "DM";
     }
 };
@@ -208,18 +208,18 @@ class TkwBanco399 final : public TkwBancoNomeado {
 public:
     TkwBanco399() : TkwBancoNomeado("TkwBanco399", "HSBC") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M11(Z(t.Convenio, 5) + Z(t.NossoNumero, 5), 7);
+        return M11(N(t.Convenio, 5) + N(t.NossoNumero, 5), 7);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         const std::string n =
-            t.CalculaNossoNumero ? Z(t.Convenio, 5) + Z(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t) : t.NossoNumero;
-        return n + Z(Ag(t), 4) + Z(Ced(t) + DigCed(t), 7) + "00" + "1";
+            t.CalculaNossoNumero ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t) : t.NossoNumero;
+        return n + N(Ag(t), 4) + N(Ced(t) + DigCed(t), 7) + "00" + "1";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "/" + Ced(t) + "-" + DigCed(t);
         nosso = t.CalculaNossoNumero
-                    ? Z(t.Convenio, 5) + Z(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
+                    ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
                     : t.NossoNumero;
         carteira = "CSB";
         especie = "PD";
@@ -230,16 +230,16 @@ class TkwBanco389 final : public TkwBancoNomeado {
 public:
     TkwBanco389() : TkwBancoNomeado("TkwBanco389", "Banco Mercantil Brasil") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M11(Z(Ag(t), 4) + Z(t.NossoNumero, 10), 9);
+        return M11(N(Ag(t), 4) + N(t.NossoNumero, 10), 9);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 4) + Z(t.NossoNumero, 10) + R(CalcularDigitoNossoNumero(t), 1, ' ') + Z(Ced(t), 9) + "2";
+        return N(Ag(t), 4) + N(t.NossoNumero, 10) + A(CalcularDigitoNossoNumero(t), 1) + N(Ced(t), 9) + "2";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + " / " + Z(Ced(t), 9);
-        nosso = Z(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 3, ' ');
+        agencia = N(Ag(t), 4) + " / " + N(Ced(t), 9);
+        nosso = N(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t);
+        carteira = A(t.Carteira, 3);
         especie.clear();
     }
 };
@@ -249,35 +249,35 @@ public:
     TkwBanco356() : TkwBancoNomeado("TkwBanco356", "BANCO REAL") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo&) const override { return {}; }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 4) + Z(Ced(t), 7) + Digitao(t) + Z(t.NossoNumero, 13);
+        return N(Ag(t), 4) + N(Ced(t), 7) + Digitao(t) + N(t.NossoNumero, 13);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "/" + Z(Ced(t), 7) + "/" + Digitao(t);
+        agencia = N(Ag(t), 4) + "/" + N(Ced(t), 7) + "/" + Digitao(t);
         nosso = t.NossoNumero;
-        carteira = Z(t.Carteira, 2);
+        carteira = N(t.Carteira, 2);
         especie = "DM";
     }
 
 private:
     // The collection digit over nosso número, agency and beneficiary code.
-    static std::string Digitao(const TkwTitulo& t) { return M10(Z(t.NossoNumero, 7) + Z(Ag(t), 4) + Z(Ced(t), 7)); }
+    static std::string Digitao(const TkwTitulo& t) { return M10(N(t.NossoNumero, 7) + N(Ag(t), 4) + N(Ced(t), 7)); }
 };
 
 class TkwBanco275 final : public TkwBancoNomeado {
 public:
     TkwBanco275() : TkwBancoNomeado("TkwBanco275", "Banco Real S.A.") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M10(Z(t.NossoNumero, 15) + Z(Ag(t), 4) + Z(Conta(t), 7));
+        return M10(N(t.NossoNumero, 15) + N(Ag(t), 4) + N(Conta(t), 7));
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 4) + Z(Conta(t), 7) + Z(DigConta(t), 1) + Z(t.NossoNumero, 13);
+        return N(Ag(t), 4) + N(Conta(t), 7) + N(DigConta(t), 1) + N(t.NossoNumero, 13);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "/" + Z(Conta(t), 7) + "-" + DigConta(t);
-        nosso = Z(t.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = Z(t.Carteira, 1);
+        agencia = N(Ag(t), 4) + "/" + N(Conta(t), 7) + "-" + DigConta(t);
+        nosso = N(t.NossoNumero, 15) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = N(t.Carteira, 1);
         especie.clear();
     }
 };
@@ -285,16 +285,16 @@ public:
 class TkwBanco038 final : public TkwBancoNomeado {
 public:
     TkwBanco038() : TkwBancoNomeado("TkwBanco038", "BANESTADO") {}
-    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(Z(t.NossoNumero, 11), 9); }
+    std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(N(t.NossoNumero, 11), 9); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return "1" + Z(Ag(t), 3) + Z(Conta(t), 6) + Z(DigConta(t), 1) + Z(t.NossoNumero, 11) +
-               Z(CalcularDigitoNossoNumero(t), 1) + "00";
+        return "1" + N(Ag(t), 3) + N(Conta(t), 6) + N(DigConta(t), 1) + N(t.NossoNumero, 11) +
+               N(CalcularDigitoNossoNumero(t), 1) + "00";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 3) + "/" + Z(Conta(t), 6) + "-" + DigConta(t);
-        nosso = Z(t.NossoNumero, 11) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 3, ' ');
+        agencia = N(Ag(t), 3) + "/" + N(Conta(t), 6) + "-" + DigConta(t);
+        nosso = N(t.NossoNumero, 11) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = A(t.Carteira, 3);
         especie.clear();
     }
 };

@@ -11,10 +11,6 @@
 
 namespace boleto::regras {
 
-// Filled on the left with "0", keeping the last n characters (upper-cased and trimmed first).
-inline std::string Z(std::string_view x, int n) { return FormatarCampo(x, n, false, '0'); }
-// Filled on the right with c ("0" or a blank), keeping the first n characters.
-inline std::string R(std::string_view x, int n, char c) { return FormatarCampo(x, n, true, c); }
 inline std::string M10(std::string_view s) { return CalcularModulo10(s); }
 inline std::string M11(std::string_view s, int b) { return CalcularModulo11(s, b, false); }
 inline int M11r(std::string_view s, int b) { return std::stoi(CalcularModulo11(s, b, true)); }
@@ -33,8 +29,7 @@ inline const std::string& Ced(const TkwTitulo& t) { return t.Cedente.CodigoCeden
 inline const std::string& DigCed(const TkwTitulo& t) { return t.Cedente.DigitoCodigoCedente; }
 // "AAAA-d/CCCCCCC-d": agency and account with their digits, as Bradesco and the cooperatives print them.
 inline std::string AgenciaConta(const TkwTitulo& t) {
-    return FormatarCampo(Ag(t), 4, false, '0') + "-" + DigAg(t) + "/" + FormatarCampo(Conta(t), 7, false, '0') + "-" +
-           DigConta(t);
+    return N(Ag(t), 4) + "-" + DigAg(t) + "/" + N(Conta(t), 7) + "-" + DigConta(t);
 }
 
 // A rule class with its printed name.

@@ -39,22 +39,22 @@ public:
         return M11(SIGCB(t) ? N17(t) : N10(t), 9);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        if (!SIGCB(t)) return N10(t) + Z(Ag(t), 4) + Operacao(t) + Z(Ced(t), 8);
+        if (!SIGCB(t)) return N10(t) + N(Ag(t), 4) + Operacao(t) + N(Ced(t), 8);
         const std::string n17 = N17(t);
-        const std::string c7 = Tamanho(Ced(t)) < 7 ? Z(Ced(t), 6) + M11(Z(Ced(t), 6), 9) : Z(Ced(t), 7);
-        const std::string f = c7 + Z(Copy(n17, 3, 3), 3) + Copy(n17, 1, 1) + Z(Copy(n17, 6, 3), 3) + Copy(n17, 2, 1) +
-                              Z(Copy(n17, 9, 9), 9);
+        const std::string c7 = Tamanho(Ced(t)) < 7 ? N(Ced(t), 6) + M11(N(Ced(t), 6), 9) : N(Ced(t), 7);
+        const std::string f = c7 + N(Copy(n17, 3, 3), 3) + Copy(n17, 1, 1) + N(Copy(n17, 6, 3), 3) + Copy(n17, 2, 1) +
+                              N(Copy(n17, 9, 9), 9);
         return f + M11(f, 9);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         if (SIGCB(t)) {
-            const std::string c = Tamanho(Ced(t)) < 7 ? Z(Ced(t), 6) + "-" + M11(Z(Ced(t), 6), 9)
-                                                      : Z(Ced(t), 7) + "-" + M11(Z(Ced(t), 7), 9);
-            agencia = Z(Ag(t), 4) + "/" + c;
+            const std::string c = Tamanho(Ced(t)) < 7 ? N(Ced(t), 6) + "-" + M11(N(Ced(t), 6), 9)
+                                                      : N(Ced(t), 7) + "-" + M11(N(Ced(t), 7), 9);
+            agencia = N(Ag(t), 4) + "/" + c;
             nosso = N17(t);
         } else {
-            agencia = Z(Ag(t), 4) + "." + Operacao(t) + ".000" + Z(Ced(t), 5) + "-" + DigCed(t);
+            agencia = N(Ag(t), 4) + "." + Operacao(t) + ".000" + N(Ced(t), 5) + "-" + DigCed(t);
             nosso = N10(t);
         }
         nosso += "-" + CalcularDigitoNossoNumero(t);
@@ -62,19 +62,19 @@ public:
         const std::string cart = Maiusculas(t.Carteira);
         if (cart.starts_with('2')) carteira = "SR";
         else if (SIGCB(t)) carteira = "RG";
-        else if (t.Carteira == "11") carteira = "CS(" + R(t.Carteira, 2, ' ') + ")";
-        else if (t.Carteira == "12") carteira = "CR(" + R(t.Carteira, 2, ' ') + ")";
-        else if (t.Carteira == "14") carteira = "SR(" + R(t.Carteira, 2, ' ') + ")";
-        else carteira = R(t.Carteira, 2, ' ');
+        else if (t.Carteira == "11") carteira = "CS(" + A(t.Carteira, 2) + ")";
+        else if (t.Carteira == "12") carteira = "CR(" + A(t.Carteira, 2) + ")";
+        else if (t.Carteira == "14") carteira = "SR(" + A(t.Carteira, 2) + ")";
+        else carteira = A(t.Carteira, 2);
         especie = EspecieK(t.EspecieDocumento);
     }
 
 private:
     static bool SIGCB(const TkwTitulo& t) { return t.TipoLayout == TTipoLayout::tlSIGCB; }
-    static std::string N17(const TkwTitulo& t) { return P2(t) + Z(t.NossoNumero, 15); }
+    static std::string N17(const TkwTitulo& t) { return P2(t) + N(t.NossoNumero, 15); }
     static std::string N10(const TkwTitulo& t) {
         if (!t.CalculaNossoNumero) return Copy(t.NossoNumero, 1, 10);
-        return Maiusculas(t.Carteira) == "14" ? "82" + Z(t.NossoNumero, 8) : "9" + Z(t.NossoNumero, 9);
+        return Maiusculas(t.Carteira) == "14" ? "82" + N(t.NossoNumero, 8) : "9" + N(t.NossoNumero, 9);
     }
     static std::string Operacao(const TkwTitulo& t) { return Copy(Ced(t), 5, 3) == "003" ? "003" : "870"; }
 };
@@ -84,15 +84,15 @@ class TkwUnicred : public TkwBancoNomeado {
 public:
     using TkwBancoNomeado::TkwBancoNomeado;
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        if (t.TipoLayout == TTipoLayout::tlSIGCB) return M11(P2(t) + Z(t.NossoNumero, 15), 9);
-        return t.CalculaNossoNumero ? M11(Z(t.NossoNumero, 9), 9) : M11(Copy(t.NossoNumero, 1, 10), 9);
+        if (t.TipoLayout == TTipoLayout::tlSIGCB) return M11(P2(t) + N(t.NossoNumero, 15), 9);
+        return t.CalculaNossoNumero ? M11(N(t.NossoNumero, 9), 9) : M11(Copy(t.NossoNumero, 1, 10), 9);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = AgenciaConta(t);
-        nosso = (Tamanho(t.NossoNumero) <= 10 ? Z(t.NossoNumero, 10) : Copy(t.NossoNumero, 1, 10)) + "-" +
+        nosso = (Tamanho(t.NossoNumero) <= 10 ? N(t.NossoNumero, 10) : Copy(t.NossoNumero, 1, 10)) + "-" +
                 CalcularDigitoNossoNumero(t);
-        carteira = Z(t.Carteira, 3);
+        carteira = N(t.Carteira, 3);
         especie = "DM";
     }
 };
@@ -102,7 +102,7 @@ public:
     TkwBanco136() : TkwUnicred("TkwBanco136", "Unicred") {}
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         const std::string d = t.CalculaNossoNumero ? CalcularDigitoNossoNumero(t) : std::string();
-        return Z(Ag(t), 4) + Z(Conta(t) + DigConta(t), 10) + Z(t.NossoNumero + d, 11);
+        return N(Ag(t), 4) + N(Conta(t) + DigConta(t), 10) + N(t.NossoNumero + d, 11);
     }
 };
 
@@ -110,7 +110,7 @@ class TkwBanco091 final : public TkwUnicred {
 public:
     TkwBanco091() : TkwUnicred("TkwBanco091", "Unicred") {}
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return Z(Ag(t), 4) + Z(Conta(t) + DigConta(t), 10) + Z(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t);
+        return N(Ag(t), 4) + N(Conta(t) + DigConta(t), 10) + N(t.NossoNumero, 10) + CalcularDigitoNossoNumero(t);
     }
 };
 
@@ -119,7 +119,7 @@ public:
     TkwBanco001() : TkwBancoNomeado("TkwBanco001", "BANCO DO BRASIL") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11X(MontarNossoNumero(t)); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        const std::string c2 = R(t.Carteira, 2, '0');
+        const std::string c2 = Z(t.Carteira, 2);
         if ((c2 == "16" || c2 == "17" || c2 == "18") && t.Convenio.empty())
             throw platform::Exception(
                 "Seu boleto será impresso com erro!!! Informe o Convênio do Cliente com carteira de Cobrança 18!!! "
@@ -127,7 +127,7 @@ public:
                 "\"kwTitulo.Convenio := ´1234567´;\" nos seus parâmetros!!!");
         const std::string n = MontarNossoNumero(t);
         if (Tamanho(t.Convenio) == 7) return "000000" + n + c2;
-        return n + Z(Ag(t), 4) + Z(Ced(t), 8) + c2;
+        return n + N(Ag(t), 4) + N(Ced(t), 8) + c2;
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
@@ -135,7 +135,7 @@ public:
         // Numbers of a seven-digit agreement carry no digit.
         nosso = MontarNossoNumero(t);
         if (Tamanho(t.Convenio) < 7) nosso += "-" + CalcularDigitoNossoNumero(t);
-        carteira = R(t.Carteira, 2, ' ');
+        carteira = A(t.Carteira, 2);
         especie = EspecieK(t.EspecieDocumento);
     }
 
@@ -143,12 +143,12 @@ private:
     // The nosso número without digit.
     static std::string MontarNossoNumero(const TkwTitulo& t) {
         if (!t.CalculaNossoNumero) return Copy(t.NossoNumero, 1, Tamanho(t.NossoNumero) <= 16 ? 11 : 17);
-        if (t.Carteira != "16" && t.Carteira != "17" && t.Carteira != "18") return Z(t.NossoNumero, 11);
+        if (t.Carteira != "16" && t.Carteira != "17" && t.Carteira != "18") return N(t.NossoNumero, 11);
         const std::size_t l = Tamanho(t.Convenio);
-        if (l <= 4) return Z(t.Convenio, 4) + Z(t.NossoNumero, 7);
-        if (l <= 6) return Z(t.Convenio, 6) + Z(t.NossoNumero, 5);
-        if (l == 7) return Z(t.Convenio, 7) + Z(t.NossoNumero, 10);
-        return Z(t.NossoNumero, 11);
+        if (l <= 4) return N(t.Convenio, 4) + N(t.NossoNumero, 7);
+        if (l <= 6) return N(t.Convenio, 6) + N(t.NossoNumero, 5);
+        if (l == 7) return N(t.Convenio, 7) + N(t.NossoNumero, 10);
+        return N(t.NossoNumero, 11);
     }
 };
 
@@ -157,12 +157,12 @@ public:
     TkwBanco041() : TkwBancoNomeado("TkwBanco041", "BANRISUL") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11(N8(t), 9); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        const std::string f = "21" + Z(Ag(t), 4) + Z(Ced(t), 7) + N8(t) + "40";
+        const std::string f = "21" + N(Ag(t), 4) + N(Ced(t), 7) + N8(t) + "40";
         return f + CalcularDuploDigito(f);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        const std::string a4 = Z(Ag(t), 4);
+        const std::string a4 = N(Ag(t), 4);
         std::string digitosAgencia;
         if (!DigAg(t).empty()) {
             digitosAgencia = Copy(DigAg(t), 1, 1) + Copy(DigAg(t), 2, 1);
@@ -170,8 +170,8 @@ public:
             const std::string d1 = M10(a4);
             digitosAgencia = d1 + M11(a4 + d1, 9);
         }
-        const std::string c7 = Z(Ced(t), 7);
-        const std::string dv = !DigCed(t).empty() ? Z(DigCed(t), 2) : CalcularDuploDigito(Ced(t));
+        const std::string c7 = N(Ced(t), 7);
+        const std::string dv = !DigCed(t).empty() ? N(DigCed(t), 2) : CalcularDuploDigito(Ced(t));
         agencia = a4 + "-" + digitosAgencia + "/" + Copy(c7, 1, 6) + "." + Copy(c7, 7, 1) + "." + dv;
         nosso = N8(t) + "." + CalcularDuploDigito(N8(t));
         carteira = "CCB26";
@@ -180,7 +180,7 @@ public:
 
 private:
     static std::string N8(const TkwTitulo& t) {
-        return t.CalculaNossoNumero ? Z(t.NossoNumero, 8) : Copy(t.NossoNumero, 1, 8);
+        return t.CalculaNossoNumero ? N(t.NossoNumero, 8) : Copy(t.NossoNumero, 1, 8);
     }
 };
 
@@ -188,18 +188,18 @@ class TkwBanco021 final : public TkwBancoNomeado {
 public:
     TkwBanco021() : TkwBancoNomeado("TkwBanco021", "BANESTES") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        const std::string n8 = Z(t.NossoNumero, 8);
+        const std::string n8 = N(t.NossoNumero, 8);
         return M11(n8 + M11(n8, 9), 10);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        const std::string f = Z(t.NossoNumero, 8) + Z(Conta(t), 11) + "2" + "021";
+        const std::string f = N(t.NossoNumero, 8) + N(Conta(t), 11) + "2" + "021";
         return f + CalcularDuploDigito(f);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "/" + Z(Ced(t), 11) + "-" + DigCed(t);
-        nosso = Z(t.NossoNumero, 8) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = Z(t.Carteira, 1);
+        agencia = N(Ag(t), 4) + "/" + N(Ced(t), 11) + "-" + DigCed(t);
+        nosso = N(t.NossoNumero, 8) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = N(t.Carteira, 1);
         especie.clear();
     }
 };
@@ -208,20 +208,20 @@ class TkwBanco353 final : public TkwBancoNomeado {
 public:
     TkwBanco353() : TkwBancoNomeado("TkwBanco353", "Banco Santander") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M11(Z(Copy(t.NossoNumero, 1, 12), 12), 9);
+        return M11(N(Copy(t.NossoNumero, 1, 12), 12), 9);
     }
     // The 13-character nosso número: 12 digits and the check digit, with a dash between them.
     std::string CalcularNossoNumero(const TkwTitulo& t, bool pComTraco) const {
         const std::string s = pComTraco ? "-" : "";
-        if (t.CalculaNossoNumero) return Z(Copy(t.NossoNumero, 1, 12), 12) + s + CalcularDigitoNossoNumero(t);
-        return Z(SemUltimo(t.NossoNumero), 12) + s + Ultimo(t.NossoNumero);
+        if (t.CalculaNossoNumero) return N(Copy(t.NossoNumero, 1, 12), 12) + s + CalcularDigitoNossoNumero(t);
+        return N(SemUltimo(t.NossoNumero), 12) + s + Ultimo(t.NossoNumero);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return "9" + Z(Ced(t), 7) + CalcularNossoNumero(t, false) + "0" + "101";
+        return "9" + N(Ced(t), 7) + CalcularNossoNumero(t, false) + "0" + "101";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "-" + Z(DigAg(t), 1) + " / " + Z(Ced(t), 7);
+        agencia = N(Ag(t), 4) + "-" + N(DigAg(t), 1) + " / " + N(Ced(t), 7);
         nosso = CalcularNossoNumero(t, true);
         carteira = "101";
         especie = "DM";
@@ -248,10 +248,10 @@ public:
     }
 
 private:
-    static std::string A4(const TkwTitulo& t) { return Z(Ag(t), 4); }
-    static std::string C5(const TkwTitulo& t) { return Z(Ced(t), 5); }
-    static std::string K3(const TkwTitulo& t) { return Z(t.Carteira, 3); }
-    static std::string N8(const TkwTitulo& t) { return Z(t.NossoNumero, 8); }
+    static std::string A4(const TkwTitulo& t) { return N(Ag(t), 4); }
+    static std::string C5(const TkwTitulo& t) { return N(Ced(t), 5); }
+    static std::string K3(const TkwTitulo& t) { return N(t.Carteira, 3); }
+    static std::string N8(const TkwTitulo& t) { return N(t.NossoNumero, 8); }
 };
 
 
@@ -260,23 +260,23 @@ public:
     TkwBanco756() : TkwBancoNomeado("TkwBanco756", "SICOOB") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
         if (!t.CalculaNossoNumero) return Ultimo(t.NossoNumero);
-        return CalcularDigitoSicoob(Z(Ag(t), 4) + Z(Ced(t), 9) + Z(DigCed(t), 1) + Z(t.NossoNumero, 7));
+        return CalcularDigitoSicoob(N(Ag(t), 4) + N(Ced(t), 9) + N(DigCed(t), 1) + N(t.NossoNumero, 7));
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         // The nosso número takes seven digits and its check digit, as the digit was computed over.
-        return Z(t.Carteira, 1) + Z(Ag(t), 4) + Z(t.Carteira, 2) + Z(Ced(t) + DigCed(t), 7) + Z(N(t), 7) +
-               R(CalcularDigitoNossoNumero(t), 1, ' ') + Z(std::to_string(t.ParcelaNossonumero), 3);
+        return N(t.Carteira, 1) + N(Ag(t), 4) + N(t.Carteira, 2) + N(Ced(t) + DigCed(t), 7) + N(NossoSemDigito(t), 7) +
+               A(CalcularDigitoNossoNumero(t), 1) + N(std::to_string(t.ParcelaNossonumero), 3);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "-" + DigAg(t) + "/" + Ced(t) + "-" + DigCed(t);
-        nosso = N(t) + "-" + CalcularDigitoNossoNumero(t);
-        carteira = Z(t.Carteira, 3);
+        agencia = N(Ag(t), 4) + "-" + DigAg(t) + "/" + Ced(t) + "-" + DigCed(t);
+        nosso = NossoSemDigito(t) + "-" + CalcularDigitoNossoNumero(t);
+        carteira = N(t.Carteira, 3);
         especie = "DM";
     }
 
 private:
-    static std::string N(const TkwTitulo& t) { return t.CalculaNossoNumero ? t.NossoNumero : SemUltimo(t.NossoNumero); }
+    static std::string NossoSemDigito(const TkwTitulo& t) { return t.CalculaNossoNumero ? t.NossoNumero : SemUltimo(t.NossoNumero); }
 };
 
 class TkwBanco748 final : public TkwBancoNomeado {
@@ -287,16 +287,16 @@ public:
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         // Cooperative, post and code are numbers: stored without their leading zeros they are
         // filled on the left; a longer text keeps its first characters.
-        const auto campo = [](const std::string& x, std::size_t n) { return Z(Copy(x, 1, n), static_cast<int>(n)); };
-        const std::string f = "11" + R(t.NossoNumero, 9, '0') + campo(Ag(t), 4) + campo(DigAg(t), 2) +
+        const auto campo = [](const std::string& x, std::size_t n) { return N(Copy(x, 1, n), static_cast<int>(n)); };
+        const std::string f = "11" + Z(t.NossoNumero, 9) + campo(Ag(t), 4) + campo(DigAg(t), 2) +
                               campo(Ced(t) + DigCed(t), 5) + "1" + "0";
         return f + M11(f, 9);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = Z(Ag(t), 4) + "." + Z(DigAg(t), 2) + "." + Z(Ced(t) + DigCed(t), 5);
+        agencia = N(Ag(t), 4) + "." + N(DigAg(t), 2) + "." + N(Ced(t) + DigCed(t), 5);
         nosso = Copy(t.NossoNumero, 1, 2) + "/" + Copy(t.NossoNumero, 3, 6) + "-" + Copy(t.NossoNumero, 9, 1);
-        carteira = R(t.Carteira, 2, ' ');
+        carteira = A(t.Carteira, 2);
         especie = "DM";
     }
 };

@@ -44,6 +44,20 @@ char Substituto(char32_t c) {
     return ' ';
 }
 
+// The text cut or filled to the width in characters: on the right keeping the first ones (aDireita)
+// or on the left keeping the last ones. The one fitting of every fixed-width field.
+std::string Encaixar(std::string_view s, std::int32_t largura, bool aDireita, char fill) {
+    const std::size_t tamanho = largura > 0 ? static_cast<std::size_t>(largura) : 0;
+    const std::size_t n = platform::text::length(s);
+    if (n >= tamanho) {
+        if (aDireita) return platform::text::leftChars(s, tamanho);
+        std::size_t inicio = 0;
+        for (std::size_t pular = n - tamanho; pular > 0; --pular) decodeUtf8At(s, inicio);
+        return std::string(s.substr(inicio));
+    }
+    return aDireita ? std::string(s) + std::string(tamanho - n, fill) : std::string(tamanho - n, fill) + std::string(s);
+}
+
 }  // namespace
 
 int ValorDigito(std::string_view Texto, std::size_t Posicao) {
@@ -116,15 +130,18 @@ std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADi
         s += Permitido(c) ? static_cast<char>(c) : Substituto(c);
     }
 
-    const std::size_t tamanho = Tamanho > 0 ? static_cast<std::size_t>(Tamanho) : 0;
-    const std::size_t k = tamanho > s.size() ? tamanho - s.size() : 0;
-    std::string r;
-    if (ADireita) r = s.substr(0, tamanho) + std::string(k, fill);
-    else r = std::string(k, fill) + s.substr(s.size() - std::min(tamanho, s.size()));
+    std::string r = Encaixar(s, Tamanho, ADireita, fill);
     for (char& c : r)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return r;
 }
+
+std::string N(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, '0'); }
+std::string N(std::int64_t numero, int largura) { return N(std::to_string(numero), largura); }
+std::string A(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, ' '); }
+std::string Z(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, '0'); }
+std::string R(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, ' '); }
+std::string TextoDigitado(std::string_view texto, int largura) { return Encaixar(texto, largura, true, ' '); }
 
 std::string AplicarMascara(std::string_view Mascara, std::string_view Valor) {
     // The mask's first section; the third gives the character of a missing position.

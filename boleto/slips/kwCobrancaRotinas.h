@@ -37,6 +37,21 @@ std::string CalcularModulo11X(std::string_view Valor);
 // other than a digit or an ASCII letter fills with blanks.
 std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento);
 
+// The fixed-width fields of every bank record, slip rule and registration body, all through
+// FormatarCampo (upper-cased, trimmed, plain characters, cut to the width): N right-aligned
+// zero-filled and R right-aligned blank-filled keep the rightmost characters, A left-aligned
+// blank-filled and Z left-aligned zero-filled the leftmost. TextoDigitado is A for a free text the peer takes as
+// typed (the registration records' messages): the text as it stands, no trimming, case or character
+// change. Brancos and Zeros: one character repeated.
+std::string N(std::string_view texto, int largura);
+std::string N(std::int64_t numero, int largura);
+std::string A(std::string_view texto, int largura);
+std::string Z(std::string_view texto, int largura);
+std::string R(std::string_view texto, int largura);
+std::string TextoDigitado(std::string_view texto, int largura);
+inline std::string Brancos(int largura) { return std::string(static_cast<std::size_t>(largura), ' '); }
+inline std::string Zeros(int largura) { return std::string(static_cast<std::size_t>(largura), '0'); }
+
 // Edit-mask formatting of a value that holds only the significant characters: the mask's literal
 // characters are put between them ("!" at the start counts from the right end of the value).
 // Masks in use: "!000\.000\.000\-00;0; ", "!00\.000\.000\/0000\-00;0; ", "00000-000;0; ".

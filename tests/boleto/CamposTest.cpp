@@ -12,6 +12,7 @@
 namespace {
 
 using namespace boletoteste;
+using namespace boleto;
 using namespace boleto::cnab;
 
 TEST(Campos, FormatsOfTheLayoutTables) {

@@ -38,7 +38,7 @@ TEST_F(Banco021, RecordsFieldByField) {
                     {80, 8, "BANESTES"}, {88, 7, Repetir(' ', 7)}, {95, 6, "020424"}, {101, 294, Repetir(' ', 294)},
                     {395, 6, "000001"}},
                    "header");
-    const std::string digito = cnab::N(cobranca.Titulos[0].DigitoNossoNumero(), 2);
+    const std::string digito = boleto::N(cobranca.Titulos[0].DigitoNossoNumero(), 2);
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 10, "0000098765"}, {28, 1, "4"},
                     {29, 9, Repetir(' ', 9)}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 8, "01234567"},

@@ -447,9 +447,9 @@ TEST_F(Banco136, ReturnRefusals) {
 std::string Detalhe400(const std::string& ocorrencia, const std::string& motivo) {
     std::string l = Com(boletoteste::Linha("10212345678000195", 400), 18, "123400000098765" + std::string("4"));
     l = Com(Com(Com(l, 38, "DOC-77"), 63, "0001234567"), 80, motivo);
-    l = Com(Com(l, 107, "17" + ocorrencia + "040614"), 153, boleto::cnab::N("1000", 13));
-    l = Com(Com(l, 176, boleto::cnab::N("324", 13)), 215, boleto::cnab::N("400", 13) + boleto::cnab::N("300", 13));
-    l = Com(Com(l, 241, boleto::cnab::N("200", 13)), 267, boleto::cnab::N("100", 13) + boleto::cnab::N("600", 13));
+    l = Com(Com(l, 107, "17" + ocorrencia + "040614"), 153, boleto::N("1000", 13));
+    l = Com(Com(l, 176, boleto::N("324", 13)), 215, boleto::N("400", 13) + boleto::N("300", 13));
+    l = Com(Com(l, 241, boleto::N("200", 13)), 267, boleto::N("100", 13) + boleto::N("600", 13));
     return Com(l, 294, "050614");
 }
 

@@ -93,7 +93,7 @@ TEST_F(Banco356, CountsRulesAndRefusals) {
     for (int i = 0; i < 3; ++i) cobranca.Titulos.Add(t);
     TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 10u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 9, 6), cnab::N(i + 1, 5) + "PQ"[i % 2]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 9, 6), boleto::N(i + 1, 5) + "PQ"[i % 2]);
     EXPECT_EQ(Copia(r[0], 192, 20), Repetir(' ', 20));
     EXPECT_EQ(Copia(r[2], 107, 2), "99");
     EXPECT_EQ(Copia(r[2], 118, 24), "4" + Repetir('0', 23));

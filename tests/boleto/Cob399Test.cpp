@@ -98,8 +98,8 @@ TEST_F(Banco399, DiscountCollectionOfTheFirstTitle) {
     EXPECT_EQ(Copia(r[1], 208, 11), "00000004455");
     const char* carteiras[] = {"9", "1", "0"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Copia(r[2 + 2 * i], 9, 6), boleto::cnab::N(2 * i + 1, 5) + "P");
-        EXPECT_EQ(Copia(r[3 + 2 * i], 9, 6), boleto::cnab::N(2 * i + 2, 5) + "Q");
+        EXPECT_EQ(Copia(r[2 + 2 * i], 9, 6), boleto::N(2 * i + 1, 5) + "P");
+        EXPECT_EQ(Copia(r[3 + 2 * i], 9, 6), boleto::N(2 * i + 2, 5) + "Q");
         EXPECT_EQ(Copia(r[2 + 2 * i], 58, 1), carteiras[i]);
     }
     EXPECT_EQ(Copia(r[8], 18, 6), "000008");

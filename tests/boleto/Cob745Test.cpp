@@ -101,10 +101,10 @@ std::string Header() {
 }
 std::string Detalhe(const std::string& ocorrencia, const std::string& motivo) {
     std::string l = Com(Com(Linha("10212345678000195"), 38, "SEU-9"), 65, "000000001040");
-    l = Com(Com(l, 108, "3" + ocorrencia + "040670" + "DOC-77"), 153, boleto::cnab::N("1000", 13));
-    l = Com(Com(l, 169, "01234"), 176, boleto::cnab::N("324", 13));
-    l = Com(l, 215, boleto::cnab::N("400", 13) + boleto::cnab::N("300", 13) + boleto::cnab::N("200", 13));
-    l = Com(l, 267, boleto::cnab::N("100", 13));
+    l = Com(Com(l, 108, "3" + ocorrencia + "040670" + "DOC-77"), 153, boleto::N("1000", 13));
+    l = Com(Com(l, 169, "01234"), 176, boleto::N("324", 13));
+    l = Com(l, 215, boleto::N("400", 13) + boleto::N("300", 13) + boleto::N("200", 13));
+    l = Com(l, 267, boleto::N("100", 13));
     return Com(l, 302, motivo);
 }
 

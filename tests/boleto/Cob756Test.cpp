@@ -454,10 +454,10 @@ std::string Detalhe400(const std::string& ocorrencia, const std::string& credito
     std::string l = Com(Linha("10212345678000195", 400), 22, "0170123400987654");
     l = bradesco ? Com(l, 71, "ABC-00001040") : Com(l, 63, "000000001040");
     l = Com(l, 109, ocorrencia + "040614" + "DOC-77    ");
-    l = Com(Com(l, 147, "300614" + boleto::cnab::N("1000", 13)), 176, (bradesco ? "000000" : credito) + "0000324");
-    l = Com(l, 189, boleto::cnab::N("500", 13));
-    l = Com(l, 215, boleto::cnab::N("400", 13) + boleto::cnab::N("300", 13) + boleto::cnab::N("200", 13));
-    l = Com(l, 254, boleto::cnab::N("1100", 13) + boleto::cnab::N("100", 13) + boleto::cnab::N("600", 13));
+    l = Com(Com(l, 147, "300614" + boleto::N("1000", 13)), 176, (bradesco ? "000000" : credito) + "0000324");
+    l = Com(l, 189, boleto::N("500", 13));
+    l = Com(l, 215, boleto::N("400", 13) + boleto::N("300", 13) + boleto::N("200", 13));
+    l = Com(l, 254, boleto::N("1100", 13) + boleto::N("100", 13) + boleto::N("600", 13));
     return Com(Com(l, 296, "050699"), 319, "08");
 }
 

@@ -97,7 +97,7 @@ inline std::string Com(std::string linha, int pos, const std::string& valor) {
 }
 
 // An amount field of 15 digits from its cents.
-inline std::string V15(const char* centavos) { return boleto::cnab::N(centavos, 15); }
+inline std::string V15(const char* centavos) { return boleto::N(centavos, 15); }
 
 // A CNAB 240 segment U after pInicio (bank, lot, record type, sequence): interest 1.00, discount
 // 2.00, rebate 3.00, IOF 4.00, paid 11.00, other expenses 5.00 and credits 6.00, then pDatas

@@ -133,6 +133,13 @@ TEST(FormatarCampo, WidthFillAndCharacterReplacement) {
     for (const auto& c : casos) EXPECT_EQ(FormatarCampo(c.texto, c.tamanho, c.direita, c.fill), c.esperado) << c.texto;
 }
 
+TEST(FormatarCampo, FreeTextKeepsWhatWasTypedAndCountsCharacters) {
+    EXPECT_EQ(TextoDigitado("Não receber", 14), "Não receber   ");
+    EXPECT_EQ(TextoDigitado(" após ", 4), " apó");
+    EXPECT_EQ(TextoDigitado("abc", 0), "");
+    EXPECT_EQ(A(" após ", 6), "APOS  ");  // the layouts' field, for contrast
+}
+
 TEST(AplicarMascara, MasksOfTheSlip) {
     EXPECT_EQ(AplicarMascara("!000\\.000\\.000\\-00;0; ", "12345678909"), "123.456.789-09");
     EXPECT_EQ(AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", "12345678000195"), "12.345.678/0001-95");

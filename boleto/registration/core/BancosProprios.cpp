@@ -34,10 +34,10 @@ public:
     std::string MontarCampoNossoNumero(const TVuziTitulo& T) override {
         const std::string c = SoDigitos(VUZiBoleto().Cedente().Convenio);
         const std::string nn = SoDigitos(T.NossoNumero());
-        if (c.size() == 7) return (api_ ? "000" : "") + c + ZeroFill(nn, 10);
-        if (c.size() == 6) return c + ZeroFill(nn, 5);
-        if (!c.empty() && c.size() <= 4) return ZeroFill(c, 4) + ZeroFill(nn, 7);
-        return ZeroFill(nn, 11);
+        if (c.size() == 7) return (api_ ? "000" : "") + c + N(nn, 10);
+        if (c.size() == 6) return c + N(nn, 5);
+        if (!c.empty() && c.size() <= 4) return N(c, 4) + N(nn, 7);
+        return N(nn, 11);
     }
 
 private:
@@ -57,9 +57,8 @@ public:
     }
     std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
         const TVuziCedente& c = VUZiBoleto().Cedente();
-        return regras::CalcularDigitoSicoob(ZeroFill(SoDigitos(c.Agencia()), 4) +
-                                            ZeroFill(SoDigitos(c.CodigoCedente), 10) +
-                                            ZeroFill(SoDigitos(T.NossoNumero()), 7));
+        return regras::CalcularDigitoSicoob(N(SoDigitos(c.Agencia()), 4) + N(SoDigitos(c.CodigoCedente), 10) +
+                                            N(SoDigitos(T.NossoNumero()), 7));
     }
 };
 
@@ -115,10 +114,10 @@ public:
         CodigosMoraAceitos = "123";
     }
     std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
-        return regras::M11(ZeroFill(SoDigitos(T.NossoNumero()), 12), 9);
+        return regras::M11(N(SoDigitos(T.NossoNumero()), 12), 9);
     }
     std::string MontarCampoNossoNumero(const TVuziTitulo& T) override {
-        return ZeroFill(SoDigitos(T.NossoNumero()), 12) + CalcularDigitoVerificador(T);
+        return N(SoDigitos(T.NossoNumero()), 12) + CalcularDigitoVerificador(T);
     }
 };
 

@@ -11,30 +11,6 @@ namespace boleto::registro {
 
 namespace text = platform::text;
 
-std::string ZeroFill(std::string_view texto, int n) {
-    if (n <= 0) return {};
-    std::string t = text::trim(texto);
-    const auto len = static_cast<int>(text::length(t));
-    if (len >= n) return text::leftChars(t, static_cast<std::size_t>(n));
-    return std::string(static_cast<std::size_t>(n - len), '0') + t;
-}
-
-std::string ZeroFill(long long numero, int n) { return ZeroFill(std::to_string(numero), n); }
-
-std::string BlankFill(std::string_view texto, int n) {
-    if (n <= 0) return {};
-    std::string t = text::leftChars(texto, static_cast<std::size_t>(n));
-    const auto len = static_cast<int>(text::length(t));
-    return t + std::string(static_cast<std::size_t>(n - len), ' ');
-}
-
-std::string BlankFillLeft(std::string_view texto, int n) {
-    if (n <= 0) return {};
-    std::string t = text::leftChars(texto, static_cast<std::size_t>(n));
-    const auto len = static_cast<int>(text::length(t));
-    return std::string(static_cast<std::size_t>(n - len), ' ') + t;
-}
-
 std::string SoDigitos(std::string_view texto) {
     std::string r;
     for (char c : texto)
@@ -83,15 +59,15 @@ std::string FormatarData(TDateTime d, std::string_view m) {
     std::string r;
     for (std::size_t i = 0; i < m.size();) {
         const auto tem = [&](std::string_view p) { return m.substr(i, p.size()) == p; };
-        if (tem("yyyy")) r += ZeroFill(ano, 4), i += 4;
-        else if (tem("yy")) r += ZeroFill(ano % 100, 2), i += 2;
-        else if (tem("dd")) r += ZeroFill(static_cast<unsigned>(ymd.day()), 2), i += 2;
-        else if (tem("mm")) r += ZeroFill(static_cast<unsigned>(ymd.month()), 2), i += 2;
-        else if (tem("hh")) r += ZeroFill(hms.hours().count(), 2), i += 2;
-        else if (tem("nn")) r += ZeroFill(hms.minutes().count(), 2), i += 2;
-        else if (tem("ss")) r += ZeroFill(hms.seconds().count(), 2), i += 2;
+        if (tem("yyyy")) r += N(ano, 4), i += 4;
+        else if (tem("yy")) r += N(ano % 100, 2), i += 2;
+        else if (tem("dd")) r += N(static_cast<unsigned>(ymd.day()), 2), i += 2;
+        else if (tem("mm")) r += N(static_cast<unsigned>(ymd.month()), 2), i += 2;
+        else if (tem("hh")) r += N(hms.hours().count(), 2), i += 2;
+        else if (tem("nn")) r += N(hms.minutes().count(), 2), i += 2;
+        else if (tem("ss")) r += N(hms.seconds().count(), 2), i += 2;
         else if (tem("zzz"))
-            r += ZeroFill(std::chrono::duration_cast<std::chrono::milliseconds>(hms.subseconds()).count(), 3), i += 3;
+            r += N(std::chrono::duration_cast<std::chrono::milliseconds>(hms.subseconds()).count(), 3), i += 3;
         else r += m[i++];
     }
     return r;

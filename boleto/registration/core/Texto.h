@@ -1,22 +1,16 @@
 #pragma once
-// Small text and date routines the registration engine shares (fixed-width fields, digits,
-// accents, day counts).
+// Small text and date routines the registration engine shares (digits, accents, day counts);
+// fixed-width fields are the bank files' N, A, Z and R of kwCobrancaRotinas.h.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "boleto/registration/ws/BoletoRetornoWS.h"
+#include "boleto/slips/kwCobrancaRotinas.h"
 
 namespace boleto::registro {
 
-// Trimmed, left-padded with "0" to n characters; a longer text keeps its first n; n = 0 gives "".
-std::string ZeroFill(std::string_view texto, int n);
-std::string ZeroFill(long long numero, int n);
-// Right-padded with blanks to n characters, cut to n.
-std::string BlankFill(std::string_view texto, int n);
-// Left-padded with blanks to n characters, cut to n.
-std::string BlankFillLeft(std::string_view texto, int n);
 std::string SoDigitos(std::string_view texto);
 // Integer of a text by the platform's decimal-only conversion (blanks around allowed, optional
 // sign); nullopt when it is no integer.
