@@ -20,6 +20,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sat/BibliotecaSat.h"
 #include "foundation/Criptografia.h"
+#include "platform/crypto/Base64.h"
 
 namespace documents {
 
@@ -316,7 +317,8 @@ void TNFEEletronicaAux::MontarCFE(platform::Date DataSaida, platform::Timestamp 
     if (r.Sessao() != sessaoVenda) throw platform::Exception("SAT: resposta de outra sessão (" + r.Campo(0) + ")");
     std::string chave = r.Campo(8);
     if (chave.rfind("CFe", 0) == 0) chave = chave.substr(3);
-    if (chave.size() != 44 || !nfe::ValidarNumeros(chave) || !nfe::DecodificarBase64(r.Campo(6), cfe->Assinado))
+    if (chave.size() != 44 || !nfe::ValidarNumeros(chave) ||
+        !platform::crypto::tryDecodeBase64(r.Campo(6), cfe->Assinado))
         throw platform::Exception("SAT: resposta de venda sem CF-e válido: " + r.Texto);
     cfe->Chave = chave;
     cfe->Numero = chave.substr(31, 6);

@@ -1,6 +1,5 @@
 #include "nfe/model/DFeUtil.h"
 
-#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <chrono>
@@ -8,6 +7,7 @@
 
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe {
 
@@ -70,9 +70,7 @@ std::string CalcularHashCSRT(std::string_view CSRT, std::string_view chave) {
     std::string bytes = platform::text::utf8ToLatin1(std::string(CSRT) + std::string(chave));
     unsigned char digest[SHA_DIGEST_LENGTH];
     SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-    unsigned char base64[4 * ((SHA_DIGEST_LENGTH + 2) / 3) + 1];
-    int n = EVP_EncodeBlock(base64, digest, SHA_DIGEST_LENGTH);
-    return std::string(reinterpret_cast<const char*>(base64), static_cast<std::size_t>(n));
+    return platform::crypto::encodeBase64(std::string_view(reinterpret_cast<const char*>(digest), SHA_DIGEST_LENGTH));
 }
 
 bool ValidarNumeroRE(std::string_view numero) { return ValidarNumeroRE(numero, AnoCorrente()); }

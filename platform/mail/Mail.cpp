@@ -1,9 +1,9 @@
 #include "platform/mail/Mail.h"
 
 #include "platform/core/Deadline.h"
+#include "platform/crypto/Base64.h"
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
 
 #include <atomic>
 #include <ctime>
@@ -40,14 +40,6 @@ void append(CurlList& list, const std::string& line) {
     if (!grown) throw SmtpError("Falha ao preparar o e-mail: memória insuficiente");
     (void)list.release();
     list.reset(grown);
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
 }
 
 // RFC 5322 date in UTC.
@@ -91,7 +83,8 @@ std::string encodeHeaderText(const std::string& text) {
     while (start < text.size()) {
         std::size_t end = std::min(text.size(), start + 45);
         while (end < text.size() && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        out += (out.empty() ? "" : " ") + std::string("=?UTF-8?B?") + base64(text.substr(start, end - start)) + "?=";
+        out += (out.empty() ? "" : " ") + std::string("=?UTF-8?B?") +
+               platform::crypto::encodeBase64(text.substr(start, end - start)) + "?=";
         start = end;
     }
     return out;

@@ -7,6 +7,7 @@
 #include "nfe/services/core/ConfiguracoesNFe.h"
 #include "nfe/services/core/DFeSSL.h"
 #include "nfe/services/core/VuziNFe.h"
+#include "platform/crypto/Base64.h"
 
 using namespace nfe;
 using nfetest::Mensagem;
@@ -119,10 +120,10 @@ TEST(ConfiguracaoIni, FormasAntigasDosSegredos) {
         return v;
     };
     TVuziNFe c;
-    c.Configuracoes().LerIniTexto("[DFe]\r\nSenha=" + CodificarBase64("pfx-antiga") +
+    c.Configuracoes().LerIniTexto("[DFe]\r\nSenha=" + platform::crypto::encodeBase64("pfx-antiga") +
                                   "\r\n[Proxy]\r\nServidor= proxy.local \r\n"
                                   "Senha=" +
-                                  CodificarBase64(embaralhar("proxy-antiga", "proxy.local")) +
+                                  platform::crypto::encodeBase64(embaralhar("proxy-antiga", "proxy.local")) +
                                   "\r\n[NFe]\r\nCSC=CSC-EM-CLARO\r\n");
     EXPECT_EQ(c.Configuracoes().Certificados().Senha(), "pfx-antiga");
     EXPECT_EQ(c.Configuracoes().WebServices().ProxyPass(), "proxy-antiga");
@@ -130,7 +131,8 @@ TEST(ConfiguracaoIni, FormasAntigasDosSegredos) {
 
     TVuziNFe k;
     k.Configuracoes().ChaveCryptINI = kChave;
-    k.Configuracoes().LerIniTexto("[DFe]\r\nSenha=" + CodificarBase64(embaralhar("pfx-antiga", kChave)) + "\r\n");
+    k.Configuracoes().LerIniTexto("[DFe]\r\nSenha=" + platform::crypto::encodeBase64(embaralhar("pfx-antiga", kChave)) +
+                                  "\r\n");
     EXPECT_EQ(k.Configuracoes().Certificados().Senha(), "pfx-antiga");
 }
 

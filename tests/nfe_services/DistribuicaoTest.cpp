@@ -14,6 +14,7 @@
 #include "nfe/services/core/DFeWebService.h"
 #include "nfe/services/messages/DistribuicaoDFe.h"
 #include "nfe/services/nfe/WebServices.h"
+#include "platform/crypto/Base64.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -33,7 +34,7 @@ std::string Empacotar(const std::string& xml) {
     deflate(&z, Z_FINISH);
     saida.resize(z.total_out);
     deflateEnd(&z);
-    return CodificarBase64(saida);
+    return platform::crypto::encodeBase64(saida);
 }
 
 std::string DocZip(int nsu, const std::string& schema, const std::string& xml) {

@@ -2,7 +2,7 @@
 // activation code 12345678. A sale whose data hold "<CFe" is emitted: numbered in sequence, keyed
 // with the emitter's CNPJ, its total the sum of the payments, returned signed in Base64; data
 // holding "ERRO" are refused with the device's validation code; anything else is no CF-e.
-#include <openssl/evp.h>
+#include "platform/crypto/Base64.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +27,8 @@ std::string Entre(const std::string& texto, const std::string& antes, const std:
     return texto.substr(i + antes.size(), f - i - antes.size());
 }
 
-std::string Base64(const std::string& dados) {
-    std::string r(4 * ((dados.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                  reinterpret_cast<const unsigned char*>(dados.data()), static_cast<int>(dados.size()));
-    r.resize(static_cast<std::size_t>(n));
-    return r;
-}
-
 // The device's emission: number, key, total and the signed CF-e.
-std::string Emitir(const std::string& venda) {
+[[maybe_unused]] std::string Emitir(const std::string& venda) {
     static std::mutex trava;
     static int ultimo = 0;
     std::lock_guard<std::mutex> uma(trava);
@@ -59,8 +51,8 @@ std::string Emitir(const std::string& venda) {
     if (const auto i = assinado.find("<ide>"); i != std::string::npos)
         assinado.insert(i + 5, std::string("<cUF>35</cUF><mod>59</mod><nserieSAT>000012345</nserieSAT><nCFe>") + n6 +
                                    "</nCFe><dEmi>20240316</dEmi><hEmi>093000</hEmi>");
-    return "06000|0000|Emitido com sucesso + conteúdo notas.|||" + Base64(assinado) + "|20240316093000|CFe" + chave +
-           "|" + valor + "||QRCODE";
+    return "06000|0000|Emitido com sucesso + conteúdo notas.|||" + platform::crypto::encodeBase64(assinado) +
+           "|20240316093000|CFe" + chave + "|" + valor + "||QRCODE";
 }
 
 bool AtivacaoValida(const char* codigo) { return codigo && std::string(codigo) == "12345678"; }

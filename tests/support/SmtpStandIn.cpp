@@ -2,26 +2,22 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+#include "platform/crypto/Base64.h"
+
 namespace testsupport {
 
 namespace {
 
+// What the client sent in Base64; nothing for a text that is not Base64.
 std::string fromBase64(const std::string& text) {
-    std::string out(text.size(), '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return {};
-    std::size_t size = static_cast<std::size_t>(n);
-    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it) --size;  // padding decodes as zeros
-    out.resize(size);
-    return out;
+    std::string bytes;
+    return platform::crypto::tryDecodeBase64(text, bytes) ? bytes : std::string();
 }
 
 std::string upper(std::string s) {

@@ -1,40 +1,15 @@
 #include "boleto/registration/driver/OAuth.h"
 
-#include <openssl/evp.h>
-
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/BoletoWS.h"
 #include "boleto/registration/ws/Json.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace boleto::registro {
 
 namespace text = platform::text;
 using platform::Exception;
-
-std::string Base64(const std::string& bytes) {
-    std::string r(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    r.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
-    return r;
-}
-
-std::string Base64Decodificar(const std::string& texto) {
-    std::string limpo;
-    for (char c : texto)
-        if (c != '\r' && c != '\n' && c != ' ' && c != '\t') limpo += c;
-    if (limpo.empty()) return {};
-    std::string r(3 * (limpo.size() / 4) + 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                  reinterpret_cast<const unsigned char*>(limpo.data()), static_cast<int>(limpo.size()));
-    if (n < 0) return {};
-    std::size_t tamanho = static_cast<std::size_t>(n);
-    // EVP_DecodeBlock counts the padding as data.
-    for (std::size_t i = limpo.size(); i > 0 && limpo[i - 1] == '=' && tamanho > 0; --i) --tamanho;
-    r.resize(tamanho);
-    return r;
-}
 
 std::string PEMParaDER(const std::string& texto, bool& eraPEM) {
     eraPEM = false;
@@ -44,7 +19,11 @@ std::string PEMParaDER(const std::string& texto, bool& eraPEM) {
     const auto fim = fimMarca == std::string::npos ? fimMarca : texto.find("-----END", fimMarca + 5);
     if (fim == std::string::npos) return texto;
     eraPEM = true;
-    return Base64Decodificar(texto.substr(fimMarca + 5, fim - fimMarca - 5));
+    std::string der;
+    if (!platform::crypto::tryDecodeBase64(texto.substr(fimMarca + 5, fim - fimMarca - 5), der,
+                                           platform::crypto::Base64Form::wrapped))
+        throw Exception("Certificado ou chave PEM com Base64 inválido");
+    return der;
 }
 
 platform::http::TlsItem IdentidadeTLS(const std::string& dados, const std::string& arquivo) {
@@ -124,7 +103,7 @@ bool TOAuth::GerarToken() {
     if (!FToken.empty() && FExpire > Agora()) return true;
     const std::string& id = ClientID();
     const std::string& segredo = ClientSecret();
-    const std::string credencial = "Basic " + Base64(text::utf8ToLatin1(id + ":" + segredo));
+    const std::string credencial = "Basic " + platform::crypto::encodeBase64(text::utf8ToLatin1(id + ":" + segredo));
     return Executar(credencial);
 }
 

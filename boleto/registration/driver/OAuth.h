@@ -58,7 +58,5 @@ std::string PEMParaDER(const std::string& texto, bool& eraPEM);
 // A TLS certificate or key for the transport: the contents (PEM turned into DER) when given, else
 // the file name.
 platform::http::TlsItem IdentidadeTLS(const std::string& dados, const std::string& arquivo);
-std::string Base64(const std::string& bytes);
-std::string Base64Decodificar(const std::string& texto);
 
 }  // namespace boleto::registro

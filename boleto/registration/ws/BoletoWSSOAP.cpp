@@ -9,6 +9,7 @@
 #include "boleto/registration/driver/OAuth.h"
 #include "nfe/model/NFeRDocumento.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace boleto::registro {
 
@@ -56,7 +57,7 @@ std::string CalcularDigest(const std::string& texto, TSSLDgst digest, TSSLHashOu
     unsigned int n = 0;
     EVP_Digest(dados.data(), dados.size(), h, &n, md, nullptr);
     const std::string bytes(reinterpret_cast<const char*>(h), n);
-    if (saida == TSSLHashOutput::outBase64) return Base64(bytes);
+    if (saida == TSSLHashOutput::outBase64) return platform::crypto::encodeBase64(bytes);
     if (saida == TSSLHashOutput::outHexa) {
         static constexpr char kHex[] = "0123456789ABCDEF";
         std::string r;

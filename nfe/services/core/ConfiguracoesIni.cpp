@@ -12,6 +12,7 @@
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/DFeSSL.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe {
 
@@ -101,7 +102,7 @@ std::string TConfiguracoes::CifrarSegredo(const std::string& Valor, const std::s
         throw EVuziDFeException("Falha ao cifrar " + Nome);
     saida += cifrado;
     saida.append(reinterpret_cast<const char*>(tag), 16);
-    return std::string(kMarcaAES) + CodificarBase64(saida);
+    return std::string(kMarcaAES) + platform::crypto::encodeBase64(saida);
 }
 
 std::string TConfiguracoes::DecifrarSegredo(const std::string& Texto, const std::string& Nome,
@@ -111,7 +112,8 @@ std::string TConfiguracoes::DecifrarSegredo(const std::string& Texto, const std:
     if (Texto.starts_with(kMarcaAES)) {
         if (ChaveCryptINI.empty()) throw EVuziDFeException("Chave de criptografia do INI não informada para " + Nome);
         std::string dados;
-        if (!DecodificarBase64(Texto.substr(kMarcaAES.size()), dados) || dados.size() < 28) throw falha();
+        if (!platform::crypto::tryDecodeBase64(Texto.substr(kMarcaAES.size()), dados) || dados.size() < 28)
+            throw falha();
         const Chave k = DerivarChave(ChaveCryptINI);
         const std::string cifrado = dados.substr(12, dados.size() - 28);
         std::string tag = dados.substr(dados.size() - 16);
@@ -134,7 +136,7 @@ std::string TConfiguracoes::DecifrarSegredo(const std::string& Texto, const std:
     const std::string& chave = !ChaveCryptINI.empty() ? ChaveCryptINI : ChaveLegada;
     if (chave.empty() && !Base64SemChave) return Texto;
     std::string dados;
-    if (!DecodificarBase64(Texto, dados)) throw falha();
+    if (!platform::crypto::tryDecodeBase64(Texto, dados)) throw falha();
     return chave.empty() ? dados : Embaralhar(dados, chave);
 }
 
@@ -224,7 +226,7 @@ void TWebServicesConf::LerIni(const IniFile& Ini) {
 void TCertificadosConf::GravarIni(IniFile& Ini) {
     Ini.writeString(kDFe, "URLPFX", FURLPFX);
     Ini.writeString(kDFe, "ArquivoPFX", FArquivoPFX);
-    Ini.writeString(kDFe, "DadosPFX", FDadosPFX.empty() ? std::string() : CodificarBase64(FDadosPFX));
+    Ini.writeString(kDFe, "DadosPFX", FDadosPFX.empty() ? std::string() : platform::crypto::encodeBase64(FDadosPFX));
     Ini.writeString(kDFe, "Senha", FpConfiguracoes ? FpConfiguracoes->CifrarSegredo(Senha(), "DFe.Senha") : "");
     Ini.writeString(kDFe, "NumeroSerie", FNumeroSerie);
     Bool(Ini, kDFe, "VerificarValidade", VerificarValidade);
@@ -236,7 +238,7 @@ void TCertificadosConf::LerIni(const IniFile& Ini) {
     if (Ini.hasKey(kDFe, "DadosPFX")) {
         std::string dados;
         const std::string texto = Ini.readString(kDFe, "DadosPFX");
-        if (!texto.empty() && !DecodificarBase64(texto, dados))
+        if (!texto.empty() && !platform::crypto::tryDecodeBase64(texto, dados))
             throw EVuziDFeException("DadosPFX do INI não é Base64 válido");
         SetDadosPFX(dados);
     }
@@ -422,7 +424,8 @@ void TConfiguracoes::LerIniTexto(const std::string& Texto) {
         fuso.SetTimeZoneStr(ini.readString(kDFe, "TimeZone.Str", fuso.TimeZoneStr()));
     }
     std::string pfx;
-    if (const std::string d = ini.readString(kDFe, "DadosPFX"); !d.empty() && !DecodificarBase64(d, pfx))
+    if (const std::string d = ini.readString(kDFe, "DadosPFX");
+        !d.empty() && !platform::crypto::tryDecodeBase64(d, pfx))
         throw EVuziDFeException("DadosPFX do INI não é Base64 válido");
     LerIni(ini);
 }

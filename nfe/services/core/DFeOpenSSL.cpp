@@ -11,6 +11,7 @@
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/detail/DFeOpenSSLInterno.h"
 #include "nfe/services/core/detail/DFeSSLBackends.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe::backends {
 
@@ -122,7 +123,7 @@ public:
         const int n = i2d_X509(c, &der);
         if (n > 0) {
             const std::string bytes(reinterpret_cast<char*>(der), static_cast<std::size_t>(n));
-            FpDadosCertificado.DERBase64 = CodificarBase64(bytes);
+            FpDadosCertificado.DERBase64 = platform::crypto::encodeBase64(bytes);
             const std::string sha1 = CalcularDigest(bytes, TSSLDgst::dgstSHA1);
             FpDadosCertificado.ThumbPrint = Hexa(reinterpret_cast<const unsigned char*>(sha1.data()), sha1.size());
         }
@@ -162,13 +163,13 @@ public:
             const std::string d = CalcularDigest(dados, digest);
             std::string bin;
             return hash == d || hash == Hexa(reinterpret_cast<const unsigned char*>(d.data()), d.size()) ||
-                   (DecodificarBase64(hash, bin) && bin == d);
+                   (platform::crypto::tryDecodeBase64(hash, bin) && bin == d);
         }
         CarregarCertificadoSeNecessario();
         if (!FCredencial) return false;
         std::string assinatura = hash;
         std::string bin;
-        if (DecodificarBase64(hash, bin)) assinatura = bin;
+        if (platform::crypto::tryDecodeBase64(hash, bin)) assinatura = bin;
         const EVP_MD* md = Algoritmo(digest);
         EVP_PKEY* publica = X509_get0_pubkey(FCredencial->Certificado);
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -183,7 +184,8 @@ public:
 
     bool CarregarCertificadoPublico(const std::string& DadosX509Base64) override {
         std::string der;
-        if (!DecodificarBase64(DadosX509Base64, der)) return false;
+        if (!platform::crypto::tryDecodeBase64(DadosX509Base64, der, platform::crypto::Base64Form::wrapped))
+            return false;
         const auto* p = reinterpret_cast<const unsigned char*>(der.data());
         X509* c = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
         if (!c) return false;

@@ -14,6 +14,7 @@
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/detail/DFeSSLBackends.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe {
 
@@ -50,34 +51,7 @@ const EVP_MD* Algoritmo(TSSLDgst d) {
 
 }  // namespace
 
-// ---- Base64 and digests --------------------------------------------------------------------
-
-std::string CodificarBase64(const std::string& dados) {
-    std::string r(4 * ((dados.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                  reinterpret_cast<const unsigned char*>(dados.data()), static_cast<int>(dados.size()));
-    r.resize(static_cast<std::size_t>(n));
-    return r;
-}
-
-bool DecodificarBase64(const std::string& texto, std::string& dados) {
-    std::string limpo;
-    for (char c : texto)
-        if (c != '\r' && c != '\n' && c != ' ' && c != '\t') limpo += c;
-    if (limpo.empty() || limpo.size() % 4 != 0) return false;
-    for (char c : limpo)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')) return false;
-    std::string r(limpo.size() / 4 * 3, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                  reinterpret_cast<const unsigned char*>(limpo.data()), static_cast<int>(limpo.size()));
-    if (n < 0) return false;
-    std::size_t tam = static_cast<std::size_t>(n);
-    if (limpo.ends_with("==")) tam -= 2;
-    else if (limpo.ends_with("=")) tam -= 1;
-    r.resize(tam);
-    dados = std::move(r);
-    return true;
-}
+// ---- Digests --------------------------------------------------------------------------------
 
 std::string CalcularDigest(const std::string& dados, TSSLDgst digest) {
     const EVP_MD* md = Algoritmo(digest);
@@ -708,7 +682,7 @@ std::string TDFeSSL::CalcHash(const std::string& AString, TSSLDgst Digest, TSSLH
     const std::string bytes = FSSLCryptClass->CalcHash(AString, Digest, Assina);
     switch (Saida) {
         case TSSLHashOutput::outHexa: return Hexa(bytes);
-        case TSSLHashOutput::outBase64: return platform::text::trim(CodificarBase64(bytes));
+        case TSSLHashOutput::outBase64: return platform::crypto::encodeBase64(bytes);
         case TSSLHashOutput::outBinary: break;
     }
     return bytes;

@@ -302,9 +302,6 @@ private:
     std::shared_ptr<std::mutex> FTravaEnvio = std::make_shared<std::mutex>();
 };
 
-// Base64 without line breaks, and its decoding (false when the text is not Base64).
-std::string CodificarBase64(const std::string& dados);
-bool DecodificarBase64(const std::string& texto, std::string& dados);
 // The digest of the data (no key).
 std::string CalcularDigest(const std::string& dados, TSSLDgst digest);
 

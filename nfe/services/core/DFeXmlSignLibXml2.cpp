@@ -18,6 +18,7 @@
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/detail/DFeSSLBackends.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe::backends {
 
@@ -231,13 +232,14 @@ public:
             uri.empty() ? xmlDocGetRootElement(d.doc) : AcharPorId(xmlDocGetRootElement(d.doc), idAttr, uri);
         if (!alvo) throw EVuziDFeException("Erro ao assinar: elemento " + infElement + " não encontrado");
         const TSSLDgst digest = DigestDoMetodo(Atributo(Filho(referencia, "DigestMethod"), "Algorithm"));
-        const std::string digestValue = CodificarBase64(CalcularDigest(Canonizar(d.doc, alvo, true), digest));
+        const std::string digestValue =
+            platform::crypto::encodeBase64(CalcularDigest(Canonizar(d.doc, alvo, true), digest));
         xmlNodeSetContent(Filho(referencia, "DigestValue"), X(digestValue.c_str()));
         const std::string assinado =
             FpDFeSSL.SSLCryptClass().CalcHash(Canonizar(d.doc, signedInfo, false), digest, true);
         TrocarUltimo(xml, "<DigestValue></DigestValue>", "<DigestValue>" + digestValue + "</DigestValue>");
         TrocarUltimo(xml, "<SignatureValue></SignatureValue>",
-                     "<SignatureValue>" + CodificarBase64(assinado) + "</SignatureValue>");
+                     "<SignatureValue>" + platform::crypto::encodeBase64(assinado) + "</SignatureValue>");
         return AjustarXMLAssinado(xml, certificado);
     }
 
@@ -269,15 +271,17 @@ public:
                 return false;
             }
             const TSSLDgst digest = DigestDoMetodo(Atributo(Filho(referencia, "DigestMethod"), "Algorithm"));
-            const std::string calculado = CodificarBase64(CalcularDigest(Canonizar(d.doc, alvo, true), digest));
+            const std::string calculado =
+                platform::crypto::encodeBase64(CalcularDigest(Canonizar(d.doc, alvo, true), digest));
             if (calculado != SemBrancos(Texto(Filho(referencia, "DigestValue")))) {
                 MsgErro = "Assinatura inválida: o DigestValue não confere com o documento";
                 return false;
             }
             std::string der, valor;
             xmlNodePtr keyInfo = Filho(assinatura, "KeyInfo");
-            if (!DecodificarBase64(SemBrancos(Texto(Filho(Filho(keyInfo, "X509Data"), "X509Certificate"))), der) ||
-                !DecodificarBase64(SemBrancos(Texto(Filho(assinatura, "SignatureValue"))), valor)) {
+            if (!platform::crypto::tryDecodeBase64(
+                    SemBrancos(Texto(Filho(Filho(keyInfo, "X509Data"), "X509Certificate"))), der) ||
+                !platform::crypto::tryDecodeBase64(SemBrancos(Texto(Filho(assinatura, "SignatureValue"))), valor)) {
                 MsgErro = "Assinatura inválida: certificado ou valor da assinatura ilegível";
                 return false;
             }

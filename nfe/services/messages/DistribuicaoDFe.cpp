@@ -13,6 +13,7 @@
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe {
 
@@ -25,7 +26,8 @@ constexpr std::size_t kMaximoDocumento = 64u * 1024u * 1024u;
 
 std::string Descompactar(const std::string& base64) {
     std::string gz;
-    if (!DecodificarBase64(base64, gz)) throw platform::Exception("docZip com Base64 inválido");
+    if (!platform::crypto::tryDecodeBase64(base64, gz, platform::crypto::Base64Form::wrapped))
+        throw platform::Exception("docZip com Base64 inválido");
     z_stream z{};
     if (inflateInit2(&z, 15 + 32) != Z_OK) throw platform::Exception("Falha ao descompactar o documento");
     z.next_in = reinterpret_cast<Bytef*>(gz.data());

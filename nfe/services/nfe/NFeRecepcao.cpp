@@ -6,6 +6,7 @@
 #include "nfe/services/nfe/NFeServicos.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "platform/core/Text.h"
+#include "platform/crypto/Base64.h"
 
 namespace nfe {
 
@@ -123,7 +124,7 @@ void TNFeRecepcao::DefinirDadosMsg() {
     }
     FPDadosMsg = "<enviNFe xmlns=\"" + FPDFeOwner.GetNameSpaceURI() + "\" versao=\"" + FPVersaoServico + "\"><idLote>" +
                  FLote + "</idLote>" + sinc + notas + "</enviNFe>";
-    if (Zipado) FPDadosMsg = CodificarBase64(Gzip(std::string(kDeclaracaoUTF8) + FPDadosMsg));
+    if (Zipado) FPDadosMsg = platform::crypto::encodeBase64(Gzip(std::string(kDeclaracaoUTF8) + FPDadosMsg));
     if (FPDadosMsg.size() > 512000)
         LevantarErro("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: " +
                      std::to_string(FPDadosMsg.size() / 1024) + " Kbytes");

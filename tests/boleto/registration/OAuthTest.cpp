@@ -6,6 +6,7 @@
 #include "boleto/registration/driver/BoletoWS.h"
 #include "boleto/registration/driver/OAuth.h"
 #include "tests/support/HttpStandIn.h"
+#include "platform/crypto/Base64.h"
 
 using namespace boleto::registro;
 using testsupport::HttpStandIn;
@@ -44,7 +45,7 @@ TEST_F(OAuth, TokenComBasicNaQueryEReusoAteExpirar) {
     ASSERT_EQ(pedidos.size(), 1u);
     const auto& p = pedidos[0];
     EXPECT_EQ(p.method, "POST");
-    EXPECT_EQ(p.header("Authorization"), "Basic " + Base64("meu-cliente:meu-segredo"));
+    EXPECT_EQ(p.header("Authorization"), "Basic " + platform::crypto::encodeBase64("meu-cliente:meu-segredo"));
     EXPECT_EQ(p.contentType, "application/x-www-form-urlencoded");
     EXPECT_TRUE(p.body.empty());
     ASSERT_EQ(p.arguments.size(), 2u);
