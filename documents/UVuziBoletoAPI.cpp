@@ -230,7 +230,7 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     // Itaú's account digit is the one of agency and account together, which its service asks for.
     c.DigitoVerificadorAgenciaConta = banco == 341 ? sc.ContaBancaria.DigitoConta : "0";
     c.Convenio = pInfo.CONVENIO;
-    c.Modalidade = boleto::N(pInfo.VARIACAO_CARTEIRA, 3);
+    c.Modalidade = boleto::NDigitado(pInfo.VARIACAO_CARTEIRA, 3);
     c.TipoDocumento = 1;
     c.IdentDistribuicao = reg::TVuziIdentDistribuicao::tbClienteDistribui;
     c.ResponEmissao = reg::TVuziResponEmissao::tbCliEmite;

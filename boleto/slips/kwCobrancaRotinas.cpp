@@ -44,13 +44,14 @@ char Substituto(char32_t c) {
     return ' ';
 }
 
-// The text cut or filled to the width in characters: on the right keeping the first ones (aDireita)
-// or on the left keeping the last ones. The one fitting of every fixed-width field.
-std::string Encaixar(std::string_view s, std::int32_t largura, bool aDireita, char fill) {
+// The text cut or filled to the width in characters: filled on the right (aDireita) or on the
+// left; a longer text keeps its first characters (cortarNoFim) or its last ones. The one fitting of
+// every fixed-width field.
+std::string Encaixar(std::string_view s, std::int32_t largura, bool aDireita, char fill, bool cortarNoFim) {
     const std::size_t tamanho = largura > 0 ? static_cast<std::size_t>(largura) : 0;
     const std::size_t n = platform::text::length(s);
     if (n >= tamanho) {
-        if (aDireita) return platform::text::leftChars(s, tamanho);
+        if (cortarNoFim) return platform::text::leftChars(s, tamanho);
         std::size_t inicio = 0;
         for (std::size_t pular = n - tamanho; pular > 0; --pular) decodeUtf8At(s, inicio);
         return std::string(s.substr(inicio));
@@ -130,7 +131,7 @@ std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADi
         s += Permitido(c) ? static_cast<char>(c) : Substituto(c);
     }
 
-    std::string r = Encaixar(s, Tamanho, ADireita, fill);
+    std::string r = Encaixar(s, Tamanho, ADireita, fill, ADireita);
     for (char& c : r)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return r;
@@ -141,7 +142,12 @@ std::string N(std::int64_t numero, int largura) { return N(std::to_string(numero
 std::string A(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, ' '); }
 std::string Z(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, '0'); }
 std::string R(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, ' '); }
-std::string TextoDigitado(std::string_view texto, int largura) { return Encaixar(texto, largura, true, ' '); }
+std::string NDigitado(std::string_view texto, int largura) {
+    return Encaixar(platform::text::trim(texto), largura, false, '0', true);
+}
+std::string NDigitado(std::int64_t numero, int largura) { return NDigitado(std::to_string(numero), largura); }
+std::string ADigitado(std::string_view texto, int largura) { return Encaixar(texto, largura, true, ' ', true); }
+std::string RDigitado(std::string_view texto, int largura) { return Encaixar(texto, largura, false, ' ', true); }
 
 std::string AplicarMascara(std::string_view Mascara, std::string_view Valor) {
     // The mask's first section; the third gives the character of a missing position.

@@ -37,18 +37,21 @@ std::string CalcularModulo11X(std::string_view Valor);
 // other than a digit or an ASCII letter fills with blanks.
 std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento);
 
-// The fixed-width fields of every bank record, slip rule and registration body, all through
-// FormatarCampo (upper-cased, trimmed, plain characters, cut to the width): N right-aligned
-// zero-filled and R right-aligned blank-filled keep the rightmost characters, A left-aligned
-// blank-filled and Z left-aligned zero-filled the leftmost. TextoDigitado is A for a free text the peer takes as
-// typed (the registration records' messages): the text as it stands, no trimming, case or character
-// change. Brancos and Zeros: one character repeated.
+// The fixed-width fields of every bank record, slip rule and registration body: N right-aligned
+// zero-filled, A left-aligned blank-filled, Z left-aligned zero-filled, R right-aligned blank-filled,
+// the text through FormatarCampo (upper-cased, trimmed, plain characters), a longer one keeping its
+// rightmost characters under N and R, its leftmost under A and Z. The registration engine's forms,
+// NDigitado, ADigitado and RDigitado, take the text as typed (NDigitado trims it, the other two take
+// it whole) and a longer one keeps its leftmost characters. Brancos and Zeros: one character repeated.
 std::string N(std::string_view texto, int largura);
 std::string N(std::int64_t numero, int largura);
 std::string A(std::string_view texto, int largura);
 std::string Z(std::string_view texto, int largura);
 std::string R(std::string_view texto, int largura);
-std::string TextoDigitado(std::string_view texto, int largura);
+std::string NDigitado(std::string_view texto, int largura);
+std::string NDigitado(std::int64_t numero, int largura);
+std::string ADigitado(std::string_view texto, int largura);
+std::string RDigitado(std::string_view texto, int largura);
 inline std::string Brancos(int largura) { return std::string(static_cast<std::size_t>(largura), ' '); }
 inline std::string Zeros(int largura) { return std::string(static_cast<std::size_t>(largura), '0'); }
 

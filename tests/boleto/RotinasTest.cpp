@@ -133,11 +133,24 @@ TEST(FormatarCampo, WidthFillAndCharacterReplacement) {
     for (const auto& c : casos) EXPECT_EQ(FormatarCampo(c.texto, c.tamanho, c.direita, c.fill), c.esperado) << c.texto;
 }
 
-TEST(FormatarCampo, FreeTextKeepsWhatWasTypedAndCountsCharacters) {
-    EXPECT_EQ(TextoDigitado("Não receber", 14), "Não receber   ");
-    EXPECT_EQ(TextoDigitado(" após ", 4), " apó");
-    EXPECT_EQ(TextoDigitado("abc", 0), "");
-    EXPECT_EQ(A(" após ", 6), "APOS  ");  // the layouts' field, for contrast
+TEST(FormatarCampo, TheRegistrationFormsKeepTheTextAndItsFirstCharacters) {
+    const struct {
+        std::string campo, esperado;
+    } casos[] = {
+        {ADigitado("Não receber", 14), "Não receber   "},
+        {ADigitado(" após ", 4), " apó"},
+        {ADigitado("abc", 0), ""},
+        {A(" após ", 6), "APOS  "},  // the layouts' form, for contrast
+        {NDigitado(" 12ab ", 6), "0012ab"},
+        {NDigitado("1234567", 4), "1234"},
+        {N("1234567", 4), "4567"},
+        {NDigitado("X7", 1), "X"},
+        {NDigitado(-5, 3), "0-5"},
+        {RDigitado("ação", 6), "  ação"},
+        {RDigitado("abcdef", 3), "abc"},
+        {R("abcdef", 3), "DEF"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.campo, c.esperado);
 }
 
 TEST(AplicarMascara, MasksOfTheSlip) {

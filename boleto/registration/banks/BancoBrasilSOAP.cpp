@@ -130,7 +130,7 @@ void TBoletoW_BancoBrasil::GerarDados() {
     g.wCampo(T::tcStr, "#26", "textoCampoUtilizacaoBeneficiario", 1, 25, 1, c.CodigoCedente);
     g.wCampo(T::tcStr, "#27", "codigoTipoContaCaucao", 1, 1, 1, "0");
     g.wCampo(T::tcStr, "#28", "textoNumeroTituloCliente", 1, 20, 1,
-             "000" + ZeroFill(c.Convenio, 7) + ZeroFill(t.NossoNumero(), 10));
+             "000" + NDigitado(c.Convenio, 7) + NDigitado(t.NossoNumero(), 10));
     if (!t.Mensagem.empty())
         g.wCampo(T::tcStr, "#29", "textoMensagemBloquetoOcorrencia", 0, 220, 1, Linhas(t.Mensagem));
 

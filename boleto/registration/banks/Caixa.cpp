@@ -14,7 +14,7 @@ namespace text = platform::text;
 using T = nfe::TpcnTipoCampo;
 
 namespace caixa {
-std::string NossoNumeroCaixa(const std::string& nossoNumero) { return "14" + ZeroFill(nossoNumero, 15); }
+std::string NossoNumeroCaixa(const std::string& nossoNumero) { return "14" + NDigitado(nossoNumero, 15); }
 }  // namespace caixa
 
 namespace {
@@ -26,7 +26,7 @@ std::string TipoEspecie(const std::string& especie) {
                                                            "NCI", "NCR", "NP",  "NPR", "TM",  "TS", "NS", "RC",  "FAT",
                                                            "ND",  "AP",  "ME",  "PC",  "NF",  "DD", "CPR"};
     for (std::size_t i = 0; i < kEspecies.size(); ++i)
-        if (text::equalsIgnoreCase(especie, kEspecies[i])) return ZeroFill(static_cast<long long>(i + 1), 2);
+        if (text::equalsIgnoreCase(especie, kEspecies[i])) return NDigitado(static_cast<long long>(i + 1), 2);
     return "99";
 }
 
@@ -169,8 +169,9 @@ void TBoletoW_Caixa::GerarTitulo() {
         g.wCampo(T::tcStr, "#24", "ACAO", 1, 10, 1, "PROTESTAR");
         g.wCampo(T::tcInt, "#25", "NUMERO_DIAS", 3, 3, 1, t.DiasDeProtesto());
     } else {
-        const int dias =
-            DataDefinida(t.DataBaixa) && t.DataBaixa > t.Vencimento() ? DiasEntre(t.Vencimento(), t.DataBaixa) : 0;
+        const int dias = DataDefinida(t.DataBaixa) && t.DataBaixa > t.Vencimento()
+                             ? platform::daysBetween(t.Vencimento(), t.DataBaixa)
+                             : 0;
         g.wCampo(T::tcStr, "#24", "ACAO", 1, 10, 1, "DEVOLVER");
         g.wCampo(T::tcInt, "#25", "NUMERO_DIAS", 3, 3, 1, dias);
     }

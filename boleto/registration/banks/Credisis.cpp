@@ -22,7 +22,7 @@ std::string NossoNumeroCredisis(const std::string& agencia, const std::string& c
         if (c < '0' || c > '9') c = '0';
     const int r = std::atoi(boleto::CalcularModulo11(digitos, 9, true).c_str());
     const std::string dv = r == 0 ? "1" : r == 1 ? "0" : std::to_string(11 - r);
-    return "097" + dv + ZeroFill(agencia, 4) + ZeroFill(convenio, 6) + ZeroFill(nosso, 6);
+    return "097" + dv + NDigitado(agencia, 4) + NDigitado(convenio, 6) + NDigitado(nosso, 6);
 }
 
 }  // namespace credisis
@@ -148,7 +148,7 @@ void TBoletoW_Credisis::GerarDados() {
         g.wGrupo(grupo);
         g.wCampo(T::tcDe2, "#27", "valor", 1, 15, 1, valor);
         g.wGrupo("carencia");
-        g.wCampo(T::tcInt, "#28", "dias", 1, 3, 1, std::abs(DiasEntre(t.Vencimento(), data)));
+        g.wCampo(T::tcInt, "#28", "dias", 1, 3, 1, std::abs(platform::daysBetween(t.Vencimento(), data)));
         g.wCampo(T::tcInt, "#29", "tipo", 1, 1, 1, tipo);
         g.wGrupo("/carencia");
         g.wCampo(T::tcInt, "#30", "tipo", 1, 1, 1, tipo);

@@ -81,7 +81,7 @@ std::string TBoletoW_Inter_API::Consulta() {
 
 void TBoletoW_Inter_API::DefinirURL() {
     const std::string base = Host(*FDFeSSL) + "/cobranca/v2";
-    const std::string numero = FTitulo != nullptr ? N(FTitulo->NossoNumero(), 11) : std::string();
+    const std::string numero = FTitulo != nullptr ? NDigitado(FTitulo->NossoNumero(), 11) : std::string();
     switch (FDFeSSL->Operacao) {
     case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
     case TOperacao::tpBaixa: FPURL = base + "/boletos/" + numero + "/cancelar"; break;

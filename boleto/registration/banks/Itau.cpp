@@ -21,9 +21,9 @@ namespace {
 std::string Data(TDateTime d) { return FormatarData(d, "yyyy-mm-dd"); }
 
 // Amounts as whole cents in 17 digits, rates with five implied decimals in 12.
-std::string Valor17(double v) { return N(std::llround(v * 100), 17); }
+std::string Valor17(double v) { return NDigitado(std::llround(v * 100), 17); }
 std::string Valor17(Currency v) { return Valor17(v.toDouble()); }
-std::string Taxa12(double v) { return N(std::llround(v * 100000), 12); }
+std::string Taxa12(double v) { return NDigitado(std::llround(v * 100000), 12); }
 std::string Taxa12(Currency v) { return Taxa12(v.toDouble()); }
 
 std::string Decimais(double v, int casas) {
@@ -131,7 +131,7 @@ std::string TBoletoW_Itau_API::IdBeneficiario() {
     const std::string dv = c.DigitoVerificadorAgenciaConta.empty() ? c.ContaDigito : c.DigitoVerificadorAgenciaConta;
     if (dv.empty())
         throw EVuziBoletoWSException(classe + " Obrigatório informar o DigitoVerificadorAgenciaContaBeneficiario. ");
-    return N(c.Agencia(), 4) + N(c.Conta(), 7) + N(dv, 1);
+    return NDigitado(c.Agencia(), 4) + NDigitado(c.Conta(), 7) + NDigitado(dv, 1);
 }
 
 std::string TBoletoW_Itau_API::Consulta() {
@@ -347,7 +347,7 @@ TJson TBoletoW_Itau_API::Alteracao() {
         if (t.SeuNumero.empty())
             throw Exception("Seu número é a identificação do boleto que poderá \r\n ter letras e números e "
                             "OBRIGATÓRIAMENTE 10 posições\r\n");
-        j["texto_seu_numero"] = N(t.SeuNumero, 10);
+        j["texto_seu_numero"] = NDigitado(t.SeuNumero, 10);
         break;
     case toRemessaCobrarJurosMora: GerarJurosAlteracao(j); break;
     case toRemessaAlterarMulta:
@@ -674,7 +674,7 @@ TJson TBoletoW_Itau::Registro() {
     j["subproduto"] = "00008";
     j["beneficiario"] = {{"cpf_cnpj_beneficiario", SoDigitos(c.CNPJCPF())},
                          {"agencia_beneficiario", c.Agencia()},
-                         {"conta_beneficiario", N(c.Conta(), 7)},
+                         {"conta_beneficiario", NDigitado(c.Conta(), 7)},
                          {"digito_verificador_conta_beneficiario", c.ContaDigito}};
     if (!t.Liquidacao.Agencia.empty())
         j["debito"] = {{"agencia_debito", t.Liquidacao.Agencia}, {"conta_debito", ""}, {"digito_verificador_conta_debito", ""}};
@@ -687,7 +687,7 @@ TJson TBoletoW_Itau::Registro() {
                {"bairro_pagador", text::leftChars(s.Bairro, 15)},
                {"cidade_pagador", text::leftChars(s.Cidade, 20)},
                {"uf_pagador", s.UF},
-               {"cep_pagador", N(SoDigitos(s.CEP), 8)}};
+               {"cep_pagador", NDigitado(SoDigitos(s.CEP), 8)}};
     if (!s.Email.empty()) p["grupo_email_pagador"] = TJson::array({{{"email_pagador", s.Email}}});
     j["pagador"] = p;
     const TVuziSacadoAvalista& a = s.SacadoAvalista;

@@ -168,7 +168,7 @@ TJson TBoletoW_Santander_API::Registro() {
     j["issueDate"] = Data(Hoje());
     j["nominalValue"] = FormatarValor(t.ValorDocumento());
     const std::string doc = SoDigitos(s.CNPJCPF);
-    const std::string cep = N(SoDigitos(s.CEP), 8);
+    const std::string cep = NDigitado(SoDigitos(s.CEP), 8);
     j["payer"] = {{"name", text::leftChars(s.NomeSacado, 40)},
                   {"documentType", TipoDocumento(doc)},
                   {"documentNumber", doc},

@@ -20,8 +20,8 @@ std::string DataHoraComFuso(TDateTime d) {
     long desvio = tm.tm_gmtoff / 60;
     const char sinal = desvio < 0 ? '-' : '+';
     if (desvio < 0) desvio = -desvio;
-    return FormatarData(d, "yyyy-mm-dd") + "T" + FormatarData(d, "hh:nn:ss") + sinal + N(desvio / 60, 2) + ":" +
-           N(desvio % 60, 2);
+    return FormatarData(d, "yyyy-mm-dd") + "T" + FormatarData(d, "hh:nn:ss") + sinal + NDigitado(desvio / 60, 2) + ":" +
+           NDigitado(desvio % 60, 2);
 }
 
 namespace {

@@ -44,22 +44,22 @@ void TVuziBancoClass::GerarRegistroHeader400(int NumeroRemessa, TStringList& ARe
     const TVuziCedente& c = b.Cedente();
     const TDateTime data = DataDefinida(b.DataArquivo) ? b.DataArquivo : Hoje();
     std::string r = "01REMESSA01";
-    r += A("COBRANCA", 15);
-    r += N(c.CodigoCedente, 20);
-    r += A(c.Nome, 30);
-    r += N(Numero, 3);
-    r += A(Nome, 15);
+    r += ADigitado("COBRANCA", 15);
+    r += NDigitado(c.CodigoCedente, 20);
+    r += ADigitado(c.Nome, 30);
+    r += NDigitado(Numero, 3);
+    r += ADigitado(Nome, 15);
     r += FormatarData(data, "ddmmyy");
     r += std::string(7, ' ');
-    r += R(CodParametroMovimento, 3);
-    r += N(NumeroRemessa, 7);
+    r += RDigitado(CodParametroMovimento, 3);
+    r += NDigitado(NumeroRemessa, 7);
     r += std::string(277, ' ');
     r += "000001";
     ARemessa.push_back(text::upper(r));
 }
 
 void TVuziBancoClass::GerarRegistroTrailler400(TStringList& ARemessa) {
-    const std::string r = "9" + std::string(393, ' ') + N(static_cast<long long>(ARemessa.size()) + 1, 6);
+    const std::string r = "9" + std::string(393, ' ') + NDigitado(static_cast<long long>(ARemessa.size()) + 1, 6);
     ARemessa.push_back(text::upper(r));
 }
 
@@ -68,37 +68,38 @@ std::string TVuziBancoClass::GerarRegistroHeader240(int NumeroRemessa) {
     if (text::length(c.ContaDigito) > 1 && text::trim(c.DigitoVerificadorAgenciaConta).empty())
         c.DigitoVerificadorAgenciaConta = std::string(1, c.ContaDigito.back());
     const std::string codigo = text::trim(DefineCodigoBeneficiario());
-    const std::string conta =
-        !codigo.empty() ? N(codigo, 14) : N(c.Conta(), 12) + DefineDigitoConta() + DefineDigitoAgenciaConta();
+    const std::string conta = !codigo.empty()
+                                  ? NDigitado(codigo, 14)
+                                  : NDigitado(c.Conta(), 12) + DefineDigitoConta() + DefineDigitoAgenciaConta();
     const TDateTime agora = Agora();
 
-    std::string a = N(Numero, 3) + "0000" + "0" + std::string(9, ' ');
+    std::string a = NDigitado(Numero, 3) + "0000" + "0" + std::string(9, ' ');
     a += DefineTipoInscricao();
-    a += N(SoDigitos(c.CNPJCPF()), 14);
+    a += NDigitado(SoDigitos(c.CNPJCPF()), 14);
     a += DefineCodigoConvenio(20);
-    a += N(SoDigitos(c.Agencia()), 5);
+    a += NDigitado(SoDigitos(c.Agencia()), 5);
     a += DefineDigitoAgencia();
     a += conta;
-    a += A(c.Nome, 30);
-    a += A(Nome, 30);
+    a += ADigitado(c.Nome, 30);
+    a += ADigitado(Nome, 30);
     a += std::string(10, ' ') + "1";
     a += FormatarData(agora, "ddmmyyyy") + FormatarData(agora, "hhnnss");
-    a += N(NumeroRemessa, 6);
-    a += N(LayoutVersaoArquivo, 3);
-    a += N(DensidadeGravacao, 5);
+    a += NDigitado(NumeroRemessa, 6);
+    a += NDigitado(LayoutVersaoArquivo, 3);
+    a += NDigitado(DensidadeGravacao, 5);
     a += DefineUsoExclusivoHeader240();
 
-    std::string l = N(Numero, 3) + "0001" + "1" + "R" + "01" + "  ";
-    l += N(LayoutVersaoLote, 3) + " ";
+    std::string l = NDigitado(Numero, 3) + "0001" + "1" + "R" + "01" + "  ";
+    l += NDigitado(LayoutVersaoLote, 3) + " ";
     l += DefineTipoInscricao();
-    l += N(SoDigitos(c.CNPJCPF()), 15);
+    l += NDigitado(SoDigitos(c.CNPJCPF()), 15);
     l += DefineCodigoConvenio(20);
-    l += N(c.Agencia(), 5);
+    l += NDigitado(c.Agencia(), 5);
     l += DefineDigitoAgencia();
     l += conta;
-    l += A(c.Nome, 30);
+    l += ADigitado(c.Nome, 30);
     l += std::string(80, ' ');
-    l += N(NumeroRemessa, 8);
+    l += NDigitado(NumeroRemessa, 8);
     l += FormatarData(Hoje(), "ddmmyyyy");
     l += std::string(8, '0');
     l += std::string(33, ' ');
@@ -112,15 +113,15 @@ std::string TVuziBancoClass::GerarRegistroTrailler240(TStringList& ARemessa) {
         ~Zerar() { b.QtdRegsLote = 0, b.QtdRegsCobranca = 0, b.VlrRegsCobranca = 0; }
     } zerar{*this};
     if (QtdRegsLote == 0) QtdRegsLote = static_cast<int>(ARemessa.size()) * 3 - 3;
-    std::string l = N(Numero, 3) + "0001" + "5" + std::string(9, ' ');
-    l += N(QtdRegsLote + 2, 6);
-    l += N(QtdRegsCobranca, 6);
-    l += N(std::llround(VlrRegsCobranca * 100), 17);
+    std::string l = NDigitado(Numero, 3) + "0001" + "5" + std::string(9, ' ');
+    l += NDigitado(QtdRegsLote + 2, 6);
+    l += NDigitado(QtdRegsCobranca, 6);
+    l += NDigitado(std::llround(VlrRegsCobranca * 100), 17);
     l += std::string(69, '0');
     l += std::string(125, ' ');
-    std::string a = N(Numero, 3) + "9999" + "9" + std::string(9, ' ');
+    std::string a = NDigitado(Numero, 3) + "9999" + "9" + std::string(9, ' ');
     a += "000001";
-    a += N(QtdRegsLote + 4, 6);
+    a += NDigitado(QtdRegsLote + 4, 6);
     a += std::string(6, '0');
     a += std::string(205, ' ');
     return Juntar(l, a);
@@ -153,7 +154,7 @@ void TVuziBancoClass::LerRetorno400(const TStringList& L) {
     const std::string documento = tipo == 11 ? Copy(l1, 7, 11) : Copy(l1, 4, 14);
 
     ValidarDadosRetorno(agencia, conta, false, {});
-    if (!b.LeCedenteRetorno && codigoEmpresa != N(c.CodigoCedente, 20))
+    if (!b.LeCedenteRetorno && codigoEmpresa != NDigitado(c.CodigoCedente, 20))
         throw Exception("Código da Empresa do arquivo inválido");
 
     c.SetTipoInscricao(tipo == 11 ? TVuziPessoa::pFisica : TVuziPessoa::pJuridica);

@@ -54,7 +54,7 @@ std::string TVuziBancoClass::DefineFatorVencimento(TDateTime DataVencimento) {
     const long long dias = platform::daysBetween(platform::makeTimestamp(2000, 7, 3), DataVencimento);
     long long fator = dias % 9000 + 1000;  // the remainder keeps the dividend's sign
     if (fator < 0) fator = 0;
-    return N(fator, 4);
+    return NDigitado(fator, 4);
 }
 
 std::string TVuziBancoClass::DefineDigitoCodigoBarras(const std::string& CodigoBarras) {
@@ -68,7 +68,7 @@ std::string TVuziBancoClass::DefineValorMoraJurosRemessa(int Tamanho, const TVuz
     long double mult = 100;
     if (CasasDecimaisMoraJuros >= 0 && CasasDecimaisMoraJuros <= 18) mult = std::pow(10.0L, CasasDecimaisMoraJuros);
     const auto v = static_cast<long long>(std::llround(T.ValorMoraJuros.toLongDouble() * mult));
-    return N(v, Tamanho);
+    return NDigitado(v, Tamanho);
 }
 
 std::string TVuziBancoClass::DefineDocumentoDigito(const TVuziTitulo& T) { return T.Carteira() + T.NossoNumero(); }
@@ -94,16 +94,16 @@ std::string TVuziBancoClass::MontaInstrucoesCNAB400(TVuziTitulo& T, int NrLinha)
     const TVuziCedente& c = VUZiBoleto().Cedente();
     std::string r = "2";
     for (std::size_t i = 1; i <= 4; ++i)
-        r += TextoDigitado(i < T.Mensagem.size() ? nfe::RemoverAcentosLatinos(T.Mensagem[i]) : std::string(), 80);
+        r += ADigitado(i < T.Mensagem.size() ? nfe::RemoverAcentosLatinos(T.Mensagem[i]) : std::string(), 80);
     r += std::string(6 + 13 + 6 + 13, '0') + std::string(7, ' ');
-    r += N(StrToIntDef(T.Carteira(), 0), 3);
-    r += N(StrToIntDef(SoDigitos(c.Agencia()), 0), 5);
-    r += N(StrToIntDef(SoDigitos(c.Conta()), 0), 7);
+    r += NDigitado(StrToIntDef(T.Carteira(), 0), 3);
+    r += NDigitado(StrToIntDef(SoDigitos(c.Agencia()), 0), 5);
+    r += NDigitado(StrToIntDef(SoDigitos(c.Conta()), 0), 7);
     r += c.ContaDigito;
     std::string nn, dv;
     DefineNossoNumeroRemessa(T, nn, dv);
     r += nn + dv;
-    r += N(NrLinha + 1, 6);
+    r += NDigitado(NrLinha + 1, 6);
     return r;
 }
 
@@ -149,15 +149,15 @@ std::string TVuziBancoClass::DefineCarteiraEnvio(const TVuziTitulo& T) {
 }
 
 std::string TVuziBancoClass::DefineInstrucoesRemessa(const TVuziTitulo& T) {
-    const auto instr = [](const std::string& s) { return N(text::trim(s), 2); };
+    const auto instr = [](const std::string& s) { return NDigitado(text::trim(s), 2); };
     if (DataDefinida(T.DataProtesto()) && T.DataProtesto() > T.Vencimento()) {
         std::string i1 = instr(T.Instrucao1);
         if (i1 == "00") i1 = "06";
-        return i1 + N(platform::daysBetween(T.Vencimento(), T.DataProtesto()), 2);
+        return i1 + NDigitado(platform::daysBetween(T.Vencimento(), T.DataProtesto()), 2);
     }
     if (TipoOcorrenciaToCodRemessa(T.OcorrenciaOriginal.Tipo) == "31") return "9999";
     if (DataDefinida(T.DataBaixa) && T.DataBaixa > T.Vencimento())
-        return instr(T.Instrucao2) + N(platform::daysBetween(T.Vencimento(), T.DataBaixa), 2);
+        return instr(T.Instrucao2) + NDigitado(platform::daysBetween(T.Vencimento(), T.DataBaixa), 2);
     return instr(T.Instrucao1) + instr(T.Instrucao2);
 }
 
@@ -269,16 +269,16 @@ std::string TVuziBancoClass::DefineResponsEmissao() {
     }
 }
 
-std::string TVuziBancoClass::DefineCodigoConvenio(int Tamanho) { return N(VUZiBoleto().Cedente().Convenio, Tamanho); }
+std::string TVuziBancoClass::DefineCodigoConvenio(int Tamanho) { return NDigitado(VUZiBoleto().Cedente().Convenio, Tamanho); }
 // A two-character account digit ("X7") gives its first character here, its second being the
 // agency-and-account digit.
-std::string TVuziBancoClass::DefineDigitoAgencia() { return Z(VUZiBoleto().Cedente().AgenciaDigito, 1); }
-std::string TVuziBancoClass::DefineDigitoConta() { return Z(VUZiBoleto().Cedente().ContaDigito, 1); }
+std::string TVuziBancoClass::DefineDigitoAgencia() { return NDigitado(VUZiBoleto().Cedente().AgenciaDigito, 1); }
+std::string TVuziBancoClass::DefineDigitoConta() { return NDigitado(VUZiBoleto().Cedente().ContaDigito, 1); }
 std::string TVuziBancoClass::DefineDigitoAgenciaConta() {
-    return A(VUZiBoleto().Cedente().DigitoVerificadorAgenciaConta, 1);
+    return ADigitado(VUZiBoleto().Cedente().DigitoVerificadorAgenciaConta, 1);
 }
 std::string TVuziBancoClass::DefineUsoExclusivoHeader240() {
-    return std::string(20, ' ') + A("REMESSA-PRODUCAO", 20) + std::string(29, ' ');
+    return std::string(20, ' ') + ADigitado("REMESSA-PRODUCAO", 20) + std::string(29, ' ');
 }
 std::string TVuziBancoClass::DefineCodigoBeneficiario() { return {}; }
 std::string TVuziBancoClass::DefineTipoDocumento() { return VUZiBoleto().Cedente().TipoDocumento == 2 ? "2" : "1"; }
@@ -330,7 +330,7 @@ std::string TVuziBancoClass::TipoOcorrenciaToCodRemessa(TVuziTipoOcorrencia) { r
 std::string TVuziBancoClass::MontarCodigoBarras(const TVuziTitulo& T) {
     const std::string fator = DefineFatorVencimento(T.Vencimento());
     const long long centavos = (T.ValorDocumento().raw() + 50) / 100;
-    const std::string codigo = N(Numero, 3) + "9" + fator + N(centavos, 10) + DefineCampoLivreCodigoBarras(T);
+    const std::string codigo = NDigitado(Numero, 3) + "9" + fator + NDigitado(centavos, 10) + DefineCampoLivreCodigoBarras(T);
     const std::string digito = DefineDigitoCodigoBarras(codigo);
     return codigo.substr(0, 4) + digito + codigo.substr(4);
 }
@@ -381,7 +381,7 @@ std::string TVuziBancoClass::CalcularNomeArquivoRemessa() {
     if (!b.NomeArqRemessa.empty()) return b.DirArqRemessa + "/" + b.NomeArqRemessa;
     const std::string base = b.DirArqRemessa + "/cb" + FormatarData(Hoje(), "ddmm");
     for (int seq = 1; seq <= 99; ++seq) {
-        const std::string nome = base + N(seq, 2) + ".rem";
+        const std::string nome = base + NDigitado(seq, 2) + ".rem";
         std::error_code ec;
         if (!std::filesystem::exists(nome, ec)) return nome;
     }

@@ -34,10 +34,10 @@ public:
     std::string MontarCampoNossoNumero(const TVuziTitulo& T) override {
         const std::string c = SoDigitos(VUZiBoleto().Cedente().Convenio);
         const std::string nn = SoDigitos(T.NossoNumero());
-        if (c.size() == 7) return (api_ ? "000" : "") + c + N(nn, 10);
-        if (c.size() == 6) return c + N(nn, 5);
-        if (!c.empty() && c.size() <= 4) return N(c, 4) + N(nn, 7);
-        return N(nn, 11);
+        if (c.size() == 7) return (api_ ? "000" : "") + c + NDigitado(nn, 10);
+        if (c.size() == 6) return c + NDigitado(nn, 5);
+        if (!c.empty() && c.size() <= 4) return NDigitado(c, 4) + NDigitado(nn, 7);
+        return NDigitado(nn, 11);
     }
 
 private:
@@ -57,8 +57,9 @@ public:
     }
     std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
         const TVuziCedente& c = VUZiBoleto().Cedente();
-        return regras::CalcularDigitoSicoob(N(SoDigitos(c.Agencia()), 4) + N(SoDigitos(c.CodigoCedente), 10) +
-                                            N(SoDigitos(T.NossoNumero()), 7));
+        return regras::CalcularDigitoSicoob(NDigitado(SoDigitos(c.Agencia()), 4) +
+                                            NDigitado(SoDigitos(c.CodigoCedente), 10) +
+                                            NDigitado(SoDigitos(T.NossoNumero()), 7));
     }
 };
 
@@ -114,10 +115,10 @@ public:
         CodigosMoraAceitos = "123";
     }
     std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
-        return regras::M11(N(SoDigitos(T.NossoNumero()), 12), 9);
+        return regras::M11(NDigitado(SoDigitos(T.NossoNumero()), 12), 9);
     }
     std::string MontarCampoNossoNumero(const TVuziTitulo& T) override {
-        return N(SoDigitos(T.NossoNumero()), 12) + CalcularDigitoVerificador(T);
+        return NDigitado(SoDigitos(T.NossoNumero()), 12) + CalcularDigitoVerificador(T);
     }
 };
 

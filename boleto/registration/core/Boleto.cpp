@@ -19,7 +19,7 @@ namespace {
 // A nonzero 32-bit integer text becomes that integer zero-filled to the size; anything else stays.
 std::string ZerarSeInteiro(const std::string& v, int tamanho) {
     const auto n = LerInteiro(v);
-    if (n && *n != 0 && *n >= INT32_MIN && *n <= INT32_MAX) return N(*n, tamanho);
+    if (n && *n != 0 && *n >= INT32_MIN && *n <= INT32_MAX) return NDigitado(*n, tamanho);
     return v;
 }
 
@@ -128,7 +128,7 @@ void TVuziBoletoPIXQRCode::PIXQRCodeDinamico(const std::string& aurl, const std:
     p.SetMerchantName(c.Nome);
     p.SetMerchantCity(c.Cidade);
     // The digits of the CEP, so that a typed hyphen does not cut the last digit off.
-    p.SetPostalCode(N(SoDigitos(c.CEP), 8));
+    p.SetPostalCode(NDigitado(SoDigitos(c.CEP), 8));
     p.SetURL(aurl);
     url = aurl;
     txId = atxid;
@@ -151,14 +151,14 @@ void TVuziTitulo::SetNossoNumero(const std::string& v) {
     const int tam = FVUZiBoleto.Banco().CalcularTamMaximoNossoNumero(FCarteira, d, FVUZiBoleto.Cedente().Convenio);
     if (static_cast<int>(d.size()) > tam)
         throw Exception("Tamanho Máximo do Nosso Número é: " + std::to_string(tam));
-    FNossoNumero = N(d, tam);
+    FNossoNumero = NDigitado(d, tam);
 }
 
 void TVuziTitulo::SetCarteira(const std::string& v) {
     if (v == FCarteira) return;
     FCarteira = v;
     const auto n = LerInteiro(v);
-    if (n && *n > 0) FCarteira = N(*n, FVUZiBoleto.Banco().TamanhoCarteira());
+    if (n && *n > 0) FCarteira = NDigitado(*n, FVUZiBoleto.Banco().TamanhoCarteira());
 }
 
 void TVuziTitulo::SetCodigoMora(const std::string& v) {

@@ -130,7 +130,7 @@ void TVuziBoleto::LerRetorno(std::istream* stream) {
     } else {
         throw Exception(caminho + "\r\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
     }
-    if (codigoBanco != N(FBanco->Numero(), 3) && codigoBanco != N(FBanco->NumeroCorrespondente(), 3)) {
+    if (codigoBanco != NDigitado(FBanco->Numero(), 3) && codigoBanco != NDigitado(FBanco->NumeroCorrespondente(), 3)) {
         if (!LeCedenteRetorno) throw Exception("Arquivo de retorno de banco diferente do Cedente");
         FBanco->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0))));
     }

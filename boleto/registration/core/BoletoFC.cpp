@@ -64,7 +64,7 @@ void TVuziBoletoFCClass::SetDirLogo(const std::string& v) {
 
 std::string TVuziBoletoFCClass::ArquivoLogo() {
     const int numero = FVUZiBoleto != nullptr ? FVUZiBoleto->Banco().Numero() : 0;
-    const std::string base = DirLogo() + "/" + N(numero, 3);
+    const std::string base = DirLogo() + "/" + NDigitado(numero, 3);
     std::error_code ec;
     return fs::exists(base + ".png", ec) ? base + ".png" : base + ".bmp";
 }

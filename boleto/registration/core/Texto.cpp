@@ -59,15 +59,15 @@ std::string FormatarData(TDateTime d, std::string_view m) {
     std::string r;
     for (std::size_t i = 0; i < m.size();) {
         const auto tem = [&](std::string_view p) { return m.substr(i, p.size()) == p; };
-        if (tem("yyyy")) r += N(ano, 4), i += 4;
-        else if (tem("yy")) r += N(ano % 100, 2), i += 2;
-        else if (tem("dd")) r += N(static_cast<unsigned>(ymd.day()), 2), i += 2;
-        else if (tem("mm")) r += N(static_cast<unsigned>(ymd.month()), 2), i += 2;
-        else if (tem("hh")) r += N(hms.hours().count(), 2), i += 2;
-        else if (tem("nn")) r += N(hms.minutes().count(), 2), i += 2;
-        else if (tem("ss")) r += N(hms.seconds().count(), 2), i += 2;
+        if (tem("yyyy")) r += NDigitado(ano, 4), i += 4;
+        else if (tem("yy")) r += NDigitado(ano % 100, 2), i += 2;
+        else if (tem("dd")) r += NDigitado(static_cast<unsigned>(ymd.day()), 2), i += 2;
+        else if (tem("mm")) r += NDigitado(static_cast<unsigned>(ymd.month()), 2), i += 2;
+        else if (tem("hh")) r += NDigitado(hms.hours().count(), 2), i += 2;
+        else if (tem("nn")) r += NDigitado(hms.minutes().count(), 2), i += 2;
+        else if (tem("ss")) r += NDigitado(hms.seconds().count(), 2), i += 2;
         else if (tem("zzz"))
-            r += N(std::chrono::duration_cast<std::chrono::milliseconds>(hms.subseconds()).count(), 3), i += 3;
+            r += NDigitado(std::chrono::duration_cast<std::chrono::milliseconds>(hms.subseconds()).count(), 3), i += 3;
         else r += m[i++];
     }
     return r;

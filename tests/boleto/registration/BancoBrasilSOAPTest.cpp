@@ -6,6 +6,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
+#include "platform/crypto/Base64.h"
 #include "tests/support/HttpStandIn.h"
 
 using namespace boleto::registro;
@@ -170,7 +171,7 @@ TEST_F(BancoBrasilSOAP, TokenPedidoEmProducaoERespostaQueNaoEXml) {
     const std::vector<std::pair<std::string, std::string>> args{{"grant_type", "client_credentials"},
                                                                 {"scope", "cobranca.registro-boletos"}};
     EXPECT_EQ(pedidos[0].arguments, args);
-    EXPECT_EQ(pedidos[0].header("Authorization"), "Basic " + Base64("bb-id:bb-segredo"));
+    EXPECT_EQ(pedidos[0].header("Authorization"), "Basic " + platform::crypto::encodeBase64("bb-id:bb-segredo"));
     EXPECT_EQ(pedidos[1].path, "/prod/registrarBoleto");
     EXPECT_EQ(pedidos[1].header("Authorization"), "Bearer tk-prod");
     for (const std::string& l : log) {
