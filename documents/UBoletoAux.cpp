@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/FormatFloat.h"
@@ -440,14 +441,9 @@ std::string TBoletoAux::DigitoSicredi(std::int16_t pCodBanco, const std::string&
     const std::string texto = quenzo::PreencherTexto(q.field("AGENCIA").asString(), 4, true, '0') +
                               quenzo::PreencherTexto(q.field("DIGAGENCIA").asString(), 2, true, '0') +
                               quenzo::PreencherTexto(q.field("CODCEDENTE").asString(), 5, true, '0') + pNumero;
-    int soma = 0, peso = 2;
-    for (auto it = texto.rbegin(); it != texto.rend(); ++it) {
-        if (*it < '0' || *it > '9') throw platform::Exception("'" + texto + "' não é um número válido");
-        soma += (*it - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
-    return r <= 1 ? "0" : std::to_string(11 - r);
+    if (texto.find_first_not_of("0123456789") != std::string::npos)
+        throw platform::Exception("'" + texto + "' não é um número válido");
+    return platform::checkDigit(texto, {});
 }
 
 std::string TBoletoAux::ProximoNossoNumero(std::int16_t pCodBanco) {

@@ -2,9 +2,11 @@
 // publishes: lengths, fixed prefixes and the weights and modulus of every check digit.
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
 #include "foundation/UFuncoes.h"
 
@@ -18,21 +20,14 @@ int dig(Digitos d, std::size_t i) { return d[i] - '0'; }
 
 // Sum of the first n digits with weights 2, 3, ..., maximo from the n-th digit leftwards, then 2 again.
 int somaCiclo(Digitos d, std::size_t n, int maximo) {
-    int soma = 0;
-    int peso = 2;
-    for (std::size_t i = n; i-- > 0;) {
-        soma += peso * dig(d, i);
-        peso = peso >= maximo ? 2 : peso + 1;
-    }
-    return soma;
+    return static_cast<int>(platform::checkDigitSum(d.substr(0, n), {.lastWeight = maximo}));
 }
 
 // Sum of the first pesos.size() digits with the weights as listed, left to right.
 int somaPesos(Digitos d, std::initializer_list<int> pesos) {
-    int soma = 0;
-    std::size_t i = 0;
-    for (int p : pesos) soma += p * dig(d, i++);
-    return soma;
+    const std::span<const int> lista(pesos.begin(), pesos.size());
+    return static_cast<int>(platform::checkDigitSum(d.substr(0, pesos.size()),
+                                                    {.weights = lista, .from = platform::CheckDigitRule::From::left}));
 }
 
 // 11 - (sum mod 11), 0 when the remainder is 0 or 1: the rule most states use.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
@@ -15,10 +16,11 @@ namespace {
 bool ehDigito(char c) { return c >= '0' && c <= '9'; }
 int valorDigito(char c) { return c - '0'; }
 
-// Check digit 11 - (sum mod 11), 0 when the remainder is 0 or 1.
-int digitoModulo11(int soma) {
-    int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
+// Check digit 11 - (sum mod 11) with weights 2..pesoMaximo from the right, 0 when the remainder is
+// 0 or 1.
+int digitoModulo11(std::string_view digitos, int pesoMaximo) {
+    const int v = platform::checkDigitValue(digitos, {.lastWeight = pesoMaximo});
+    return v >= 10 ? 0 : v;
 }
 
 // Writes the value with 15 significant digits and reads it back, as the system's float-to-text
@@ -39,27 +41,18 @@ double potenciaDez(std::int32_t casas) { return std::pow(10.0, casas); }
 bool ValidarCPF(std::string_view texto) {
     const std::string d = SomenteNumeros(texto);
     if (d.size() != 11) return false;
-    int soma = 0;
-    for (int i = 0; i < 9; ++i) soma += (10 - i) * valorDigito(d[i]);
-    int dv1 = digitoModulo11(soma);
-    soma = 0;
-    for (int i = 0; i < 9; ++i) soma += (11 - i) * valorDigito(d[i]);
-    soma += 2 * dv1;
-    int dv2 = digitoModulo11(soma);
+    // Weights 10 down to 2 from the left for the first digit, 11 down to 2 for the second.
+    const int dv1 = digitoModulo11(std::string_view(d).substr(0, 9), 10);
+    const int dv2 = digitoModulo11(d.substr(0, 9) + std::to_string(dv1), 11);
     return dv1 == valorDigito(d[9]) && dv2 == valorDigito(d[10]);
 }
 
 bool ValidarCNPJ(std::string_view texto) {
     const std::string d = SomenteNumeros(texto);
     if (d.size() != 14) return false;
-    static constexpr std::array<int, 13> kPesos = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    int soma = 0;
-    for (int i = 0; i < 12; ++i) soma += kPesos[i + 1] * valorDigito(d[i]);
-    int dv1 = digitoModulo11(soma);
-    soma = 0;
-    for (int i = 0; i < 12; ++i) soma += kPesos[i] * valorDigito(d[i]);
-    soma += 2 * dv1;
-    int dv2 = digitoModulo11(soma);
+    // Weights 2 to 9 from the right, then 2 again, for either digit.
+    const int dv1 = digitoModulo11(std::string_view(d).substr(0, 12), 9);
+    const int dv2 = digitoModulo11(d.substr(0, 12) + std::to_string(dv1), 9);
     return dv1 == valorDigito(d[12]) && dv2 == valorDigito(d[13]);
 }
 
@@ -181,14 +174,10 @@ std::string Modulo11(std::string_view numero, std::int32_t pPesoMaximo, bool pSo
     std::string n(numero);
     for (char c : n)
         if (!ehDigito(c)) throw platform::Exception("Número inválido para o módulo 11: " + n);
+    // A top weight below 2 leaves every weight 2.
+    const platform::CheckDigitRule regra{.lastWeight = pPesoMaximo < 2 ? 2 : pPesoMaximo};
     for (;;) {
-        int soma = 0;
-        int peso = 2;
-        for (auto it = n.rbegin(); it != n.rend(); ++it) {
-            soma += peso * valorDigito(*it);
-            peso = peso >= pPesoMaximo ? 2 : peso + 1;
-        }
-        const int resto = soma % 11;
+        const int resto = platform::checkDigitRemainder(n, regra);
         if (pSoDigito) return resto < 2 ? "0" : std::to_string(11 - resto);
         if (resto == 0) return n + "0";
         if (resto >= 2) return n + std::to_string(11 - resto);

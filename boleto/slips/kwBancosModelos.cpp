@@ -1,7 +1,10 @@
 // Banks whose rules follow one of four shared templates, and banks with short rules of their own.
 #include "boleto/slips/kwBancosNotacao.h"
 
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"
+
+#include <array>
 
 namespace boleto::regras {
 
@@ -101,11 +104,12 @@ class TkwBanco151 final : public TkwModeloC {
 public:
     TkwBanco151() : TkwModeloC("TkwBanco151", "Nossa Caixa") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        static constexpr std::string_view kPesos = "31973197319731319731973";
+        static constexpr std::array kPesos = {3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 3, 1, 9, 7, 3, 1, 9, 7, 3};
         const std::string s = N(Ag(t), 4) + N(Conta(t), 9) + N(DigConta(t), 1) + N(t.NossoNumero, 9);
-        int soma = 0;
-        for (std::size_t i = 0; i < s.size() && i < kPesos.size(); ++i) soma += ValorDigito(s, i) * (kPesos[i] - '0');
-        return soma % 10 == 0 ? "0" : std::to_string(10 - soma % 10);
+        return platform::checkDigit(s, {.modulus = 10,
+                                        .weights = kPesos,
+                                        .repeatList = false,
+                                        .from = platform::CheckDigitRule::From::left});
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo&) const override {
         throw platform::Exception("Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
@@ -308,10 +312,7 @@ std::string EspecieNaTabela(TEspecieDocumento pEspecie, std::initializer_list<TE
 }
 
 std::string DigitoModulo11P(std::string_view s) {
-    const int r = M11r(s, 7);
-    if (r == 1) return "P";
-    if (r == 0) return "0";
-    return std::to_string(11 - r);
+    return platform::checkDigit(s, {.lastWeight = 7, .whenTen = "P", .whenEleven = "0"});
 }
 
 void RegistrarBancosModelos(TClassesBanco& pClasses) {

@@ -2,8 +2,11 @@
 // two-digit control numbers and the cooperatives.
 #include "boleto/slips/kwBancosNotacao.h"
 
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
+
+#include <array>
 
 namespace boleto::regras {
 
@@ -305,11 +308,8 @@ public:
 
 // Sicoob's digit: weights 3, 1, 9, 7 from the left.
 std::string CalcularDigitoSicoob(std::string_view s) {
-    static constexpr int kPesos[] = {3, 1, 9, 7};
-    int soma = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) soma += ValorDigito(s, i) * kPesos[i % 4];
-    const int r = soma % 11;
-    return r > 1 ? std::to_string(11 - r) : "0";
+    static constexpr std::array kPesos = {3, 1, 9, 7};
+    return platform::checkDigit(s, {.weights = kPesos, .from = platform::CheckDigitRule::From::left});
 }
 
 std::string CalcularDuploDigito(std::string_view s) {

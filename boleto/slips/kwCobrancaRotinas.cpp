@@ -1,5 +1,6 @@
 #include "boleto/slips/kwCobrancaRotinas.h"
 
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
@@ -17,15 +18,6 @@ using platform::text::decodeUtf8At;
 
 // Day number of 1997-10-07, the base of the due-date factor.
 constexpr std::int64_t kBaseFator = 35710;
-
-// Weighted sum of the digits from the right, weights from the callback by position (0 = last).
-template <typename Peso>
-std::int64_t SomaPonderada(std::string_view valor, Peso peso) {
-    std::int64_t soma = 0;
-    std::size_t k = 0;
-    for (std::size_t i = valor.size(); i-- > 0; ++k) soma += static_cast<std::int64_t>(ValorDigito(valor, i)) * peso(k);
-    return soma;
-}
 
 bool Permitido(char32_t c) {
     if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
@@ -61,20 +53,6 @@ std::string Encaixar(std::string_view s, std::int32_t largura, bool aDireita, ch
 
 }  // namespace
 
-int ValorDigito(std::string_view Texto, std::size_t Posicao) {
-    const char c = Texto[Posicao];
-    if (c >= '0' && c <= '9') return c - '0';
-    // Read the whole character the byte belongs to.
-    std::size_t inicio = Posicao;
-    while (inicio > 0 && (static_cast<unsigned char>(Texto[inicio]) & 0xC0) == 0x80) --inicio;
-    std::size_t fim = inicio;
-    const char32_t cp = decodeUtf8At(Texto, fim);
-    std::string caractere;
-    if (cp == platform::text::kBrokenUtf8) caractere = "?";
-    else platform::text::appendCodePoint(caractere, cp);
-    platform::throwNotInteger(caractere);
-}
-
 std::string CalcularFatorVencimento(platform::Timestamp Data) {
     // Day count of the platform's date type, truncated toward zero.
     const double dias = platform::toPascalDateTime(Data);
@@ -93,28 +71,17 @@ std::string ExtrairAlfanumericos(std::string_view Texto) {
 std::string ExtrairDigitos(std::string_view Texto) { return quenzo::SomenteNumeros(Texto); }
 
 std::string CalcularModulo10(std::string_view Valor) {
-    std::int64_t total = 0;
-    std::size_t k = 0;
-    for (std::size_t i = Valor.size(); i-- > 0; ++k) {
-        const int produto = ValorDigito(Valor, i) * (k % 2 == 0 ? 2 : 1);
-        total += produto / 10 + produto % 10;
-    }
-    const std::int64_t d = 10 - total % 10;
-    return std::to_string(d == 10 ? 0 : d);
+    return platform::checkDigit(Valor, {.modulus = 10, .firstWeight = 2, .lastWeight = 1, .sumProductDigits = true});
 }
 
 std::string CalcularModulo11(std::string_view Valor, std::int32_t Base, bool Resto) {
-    const std::int64_t ciclo = Base < 3 ? 1 : Base - 1;  // weights 2 .. Base
-    const std::int64_t r =
-        SomaPonderada(Valor, [ciclo](std::size_t k) { return 2 + static_cast<std::int64_t>(k) % ciclo; }) % 11;
-    if (Resto) return std::to_string(r);
-    return r < 2 ? "0" : std::to_string(11 - r);
+    const platform::CheckDigitRule regra{.lastWeight = Base < 3 ? 2 : Base};
+    if (Resto) return std::to_string(platform::checkDigitRemainder(Valor, regra));
+    return platform::checkDigit(Valor, regra);
 }
 
 std::string CalcularModulo11X(std::string_view Valor) {
-    const std::int64_t r =
-        SomaPonderada(Valor, [](std::size_t k) { return 9 - static_cast<std::int64_t>(k % 8); }) % 11;
-    return r == 10 ? "X" : std::to_string(r);
+    return platform::checkDigit(Valor, {.firstWeight = 9, .lastWeight = 2, .complement = false, .whenTen = "X"});
 }
 
 std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento) {

@@ -19,9 +19,9 @@ std::string ExtrairAlfanumericos(std::string_view Texto);
 // Digits "0" to "9" in order.
 std::string ExtrairDigitos(std::string_view Texto);
 
-// The three check-digit routines read each character as a digit; any other character fails
-// with the integer-conversion error ("'x' não é um valor inteiro válido"). An empty value
-// gives "0".
+// The three check-digit routines are rules of platform/core/CheckDigit.h: each character must be
+// a digit, any other fails with the integer-conversion error ("'x' não é um valor inteiro
+// válido"). An empty value gives "0".
 //
 // Weights 2, 1, 2, ... from the right, digits of each product summed; 10 - sum mod 10, 0 for 10.
 std::string CalcularModulo10(std::string_view Valor);
@@ -63,9 +63,5 @@ std::string AplicarMascara(std::string_view Mascara, std::string_view Valor);
 // Display form of a CPF, or a CNPJ when Tipo is "J"; Completo gives the whole pattern with leading
 // zeros, otherwise the separators follow the digits typed so far.
 std::string FormatarCPFCNPJ(std::string_view Numero, std::string_view Tipo, bool Completo);
-
-// Value of one character taken as a digit; any other character fails with the integer-conversion
-// error of the check-digit routines.
-int ValorDigito(std::string_view Texto, std::size_t Posicao);
 
 }  // namespace boleto

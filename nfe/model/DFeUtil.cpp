@@ -3,9 +3,11 @@
 #include <openssl/sha.h>
 
 #include <chrono>
+#include <limits>
 #include <random>
 
 #include "nfe/model/UtilFiscal.h"
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
 #include "platform/crypto/Base64.h"
 
@@ -28,10 +30,8 @@ int AnoCorrente() {
 
 // Modulus-11 digit with weights 1..n from the rightmost digit.
 int DigitoPesosCrescentes(std::string_view digitos) {
-    int soma = 0, peso = 1;
-    for (std::size_t i = digitos.size(); i-- > 0; ++peso) soma += (digitos[i] - '0') * peso;
-    int r = soma % 11;
-    return r < 2 ? 0 : 11 - r;
+    const int v = platform::checkDigitValue(digitos, {.firstWeight = 1, .lastWeight = std::numeric_limits<int>::max()});
+    return v >= 10 ? 0 : v;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "nfe/model/Conversao.h"
 #include "nfe/model/Municipios.h"
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
 #include "foundation/UFuncoes.h"
 
@@ -97,13 +98,8 @@ std::string CodigoParaUF(int codigo) {
 bool ValidarUF(std::string_view uf) { return uf == "EX" || UFToCodigoUF(uf) > 0; }
 
 int DigitoModulo11(std::string_view digitos) {
-    int soma = 0, peso = 2;
-    for (std::size_t i = digitos.size(); i-- > 0;) {
-        soma += (digitos[i] - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    int r = soma % 11;
-    return r < 2 ? 0 : 11 - r;
+    const int v = platform::checkDigitValue(digitos, {});
+    return v >= 10 ? 0 : v;
 }
 
 bool GerarDigitoChaveAcesso(int& digito, std::string_view chaveSemDigito) {
@@ -210,12 +206,9 @@ bool ValidarGTIN(std::string_view gtin) {
     if (!ValidarNumeros(gtin)) return false;
     std::size_t n = gtin.size();
     if (n != 8 && n != 12 && n != 13 && n != 14) return false;
-    int soma = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        int peso = (n - 1 - i) % 2 == 1 ? 3 : 1;  // 3 for the digit next to the check digit
-        soma += (gtin[i] - '0') * peso;
-    }
-    return (10 - soma % 10) % 10 == gtin[n - 1] - '0';
+    // Weights 3, 1, 3, ... from the digit next to the check digit.
+    static constexpr std::array kPesos = {3, 1};
+    return platform::checkDigit(gtin.substr(0, n - 1), {.modulus = 10, .weights = kPesos}) == gtin.substr(n - 1);
 }
 
 bool ValidarPrefixoGTIN(std::string_view gtin) {
@@ -248,15 +241,12 @@ bool ValidarCodigoMunicipio(int codigo) {
         if (d.size() >= 6 && std::to_string(excecao).starts_with(d.substr(0, 6))) return codigo == excecao;
     if (codigo < 0 || d.size() != 7) return false;
     if (!ValidarCodigoUF(NumeroOuZero(d, 0, 2)) || d.substr(2, 4) == "0000") return false;
-    static constexpr int kPesos[7] = {1, 2, 1, 2, 1, 2, 0};
-    int soma = 0;
-    for (int i = 0; i < 7; ++i) {
-        int p = (d[i] - '0') * kPesos[i];
-        soma += p / 10 + p % 10;
-    }
-    int r = soma % 10;
-    int digito = r == 0 ? 0 : 10 - r;
-    return digito == d[6] - '0';
+    // Weights 1, 2, 1, ... from the left over the first six digits, the digits of each product added.
+    static constexpr std::array kPesos = {1, 2};
+    return platform::checkDigit(d.substr(0, 6), {.modulus = 10,
+                                                 .weights = kPesos,
+                                                 .from = platform::CheckDigitRule::From::left,
+                                                 .sumProductDigits = true}) == d.substr(6);
 }
 
 int ValidarCodigoPais(int codigo) {
@@ -264,8 +254,8 @@ int ValidarCodigoPais(int codigo) {
     std::string d = IntToStrZeros(positivo, 4);
     int ultimos = NumeroOuZero(d, 0, 4);
     if (std::find(kPaises.begin(), kPaises.end(), ultimos) != kPaises.end()) return 1;
-    int soma = (d[0] - '0') * 4 + (d[1] - '0') * 3 + (d[2] - '0') * 2;
-    int r = soma % 11;
+    const int r = platform::checkDigitRemainder(
+        d.substr(0, 3), {.firstWeight = 4, .lastWeight = 2, .from = platform::CheckDigitRule::From::left});
     if ((r == 0 || r == 1) && d[3] == '0') return 0;
     if (std::to_string(11 - r) == std::string(1, d[3])) return 0;
     return -1;

@@ -6,6 +6,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "nfe/model/TextoXML.h"
+#include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
 #include "foundation/UFuncoes.h"
 
@@ -15,30 +16,19 @@ namespace text = platform::text;
 using platform::Exception;
 
 void TVuziCalcDigito::Calcular() {
-    long long soma = 0;
-    const int ini = MultiplicadorInicial, fim = MultiplicadorFinal;
-    int peso = MultiplicadorAtual > 0 ? MultiplicadorAtual : ini;
-    for (std::size_t i = Documento.size(); i-- > 0;) {
-        const char c = Documento[i];
-        const int d = (c >= '0' && c <= '9') ? c - '0' : 0;
-        if (Formula == TFormula::frModulo10) {
-            const int p = d * peso;
-            soma += p / 10 + p % 10;
-        } else {
-            soma += static_cast<long long>(d) * peso;
-        }
-        if (ini <= fim)
-            peso = peso >= fim ? ini : peso + 1;
-        else
-            peso = peso <= fim ? ini : peso - 1;
-    }
-    if (Formula == TFormula::frModulo10) {
-        ModuloFinal = static_cast<int>(soma % 10);
-        DigitoFinal = ModuloFinal == 0 ? 0 : 10 - ModuloFinal;
-    } else {
-        ModuloFinal = static_cast<int>(soma % 11);
-        DigitoFinal = ModuloFinal <= 1 ? 0 : 11 - ModuloFinal;
-    }
+    // Any character other than a digit counts as 0.
+    std::string digitos = Documento;
+    for (char& c : digitos)
+        if (c < '0' || c > '9') c = '0';
+    const bool modulo10 = Formula == TFormula::frModulo10;
+    const platform::CheckDigitRule regra{.modulus = modulo10 ? 10 : 11,
+                                         .firstWeight = MultiplicadorInicial,
+                                         .lastWeight = MultiplicadorFinal,
+                                         .startWeight = MultiplicadorAtual > 0 ? MultiplicadorAtual : 0,
+                                         .sumProductDigits = modulo10};
+    ModuloFinal = platform::checkDigitRemainder(digitos, regra);
+    const int valor = platform::checkDigitValue(digitos, regra);
+    DigitoFinal = valor >= 10 ? 0 : valor;
 }
 
 TVuziBancoClass::TVuziBancoClass(TVuziBanco& AOwner) : FBanco(AOwner) {}

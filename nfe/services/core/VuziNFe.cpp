@@ -127,13 +127,7 @@ std::string TVuziNFe::GerarChaveContingencia(const TNFe& FNFe) {
     std::string chave = cUF + tpEmis + doc.substr(0, 14) + IntToStrZeros(centavos, 14) +
                         (tot.vICMS.raw() != 0 ? "1" : "2") + (tot.vST.raw() != 0 ? "1" : "2") +
                         IntToStrZeros(platform::dayOf(platform::dateOf(FNFe.Ide.dEmi)), 2);
-    int soma = 0, peso = 2;
-    for (auto it = chave.rbegin(); it != chave.rend(); ++it) {
-        soma += (*it - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return chave + std::to_string(resto <= 1 ? 0 : 11 - resto);
+    return chave + std::to_string(DigitoModulo11(chave));
 }
 
 void TVuziNFe::LerServicoDeParams(TLayOut LayOutServico, double& Versao, std::string& URL, std::string& Servico,
