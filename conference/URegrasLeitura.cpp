@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "conference/UTratamentoErros.h"
+#include "platform/core/Integer.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"
 
@@ -14,9 +15,7 @@ using platform::db::Query;
 
 std::optional<int32_t> CodigoProduto(std::string_view pCodProduto) {
     int32_t cod = 0;
-    const auto* fim = pCodProduto.data() + pCodProduto.size();
-    const auto r = std::from_chars(pCodProduto.data(), fim, cod);
-    if (pCodProduto.empty() || r.ec != std::errc() || r.ptr != fim) return std::nullopt;
+    if (!platform::tryDecimalToInt32(pCodProduto, cod)) return std::nullopt;
     return cod;
 }
 

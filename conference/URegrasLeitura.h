@@ -14,8 +14,9 @@
 // text of the readings of a product.
 namespace drapel {
 
-// A product code as the devices send it (text) for the integer column: empty when the text is
-// no whole number, which then names no product.
+// A product code as the devices send it (text) for the integer column, by the platform's decimal
+// conversion (blanks around it ignored): empty when the text is no whole number, which then names
+// no product.
 std::optional<int32_t> CodigoProduto(std::string_view pCodProduto);
 
 // True when PRODUTOS has the code.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "platform/db/Error.h"
 #include "foundation/UDadosAux.h"
@@ -70,19 +71,12 @@ void SetProduto(Query& pQuery, std::string_view pNome, std::optional<std::int32_
 using regras::Percentual;
 
 std::optional<std::int32_t> CodigoProduto(std::string_view pCodProduto) {
-    const std::string t = text::trim(pCodProduto);
-    if (t.empty()) return std::nullopt;
-    std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
-    bool ok = i < t.size() && t.size() - i <= 10;
-    std::int64_t v = 0;
-    for (; ok && i < t.size(); ++i) {
-        ok = t[i] >= '0' && t[i] <= '9';
-        v = v * 10 + (t[i] - '0');
-    }
-    if (t[0] == '-') v = -v;
-    if (!ok || v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
+    if (text::trim(pCodProduto).empty()) return std::nullopt;
+    // The platform's decimal conversion: blanks around, a sign, digits, the 32-bit range.
+    std::int32_t v = 0;
+    if (!platform::tryDecimalToInt32(pCodProduto, v))
         MsgErro("Código de produto inválido: '" + std::string(pCodProduto) + "'");
-    return static_cast<std::int32_t>(v);
+    return v;
 }
 
 void TConsultaSQL::Aplicar(Query& pQuery) const {

@@ -80,7 +80,8 @@ struct TConsultaSQL {
 };
 
 // A product code given as text: empty is no product; a text that is not a
-// whole number fails with a message naming it.
+// whole number by the platform's decimal conversion (blanks around it ignored) fails with a
+// message naming it.
 std::optional<std::int32_t> CodigoProduto(std::string_view pCodProduto);
 
 // IPI of an item.

@@ -125,6 +125,9 @@ TEST_F(InventarioTest, ReadingsAddUpOnTheirRow) {
     EXPECT_EQ(conv("20", "4", "1"), 4);
     EXPECT_EQ(conv("20", "1.5", "2"), 1.5);  // the other lot's lines are not added
     EXPECT_EQ(conv("10", "-1", "0"), 7.25);  // a correction
+    // The product code reads alike with blanks on either side.
+    EXPECT_EQ(conv(" 10", "1", "0"), 8.25);
+    EXPECT_EQ(conv("10 ", "-1", "0"), 7.25);
     const auto f = Campos(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "1", "0"));
     EXPECT_EQ(f["qtde_estoque"], 10);
     EXPECT_EQ(f["produto"], "ARROZ 5KG");

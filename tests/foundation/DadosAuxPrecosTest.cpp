@@ -218,6 +218,11 @@ TEST_F(PrecosTest, PriceSources) {
          {.Preco = 50, .PrecoMinimo = 40, .PrecoMaximo = 70, .Preco_S_Desc = 50, .CodLista = 1, .Inverter = false}},
         {"percentage lists, no list: base price, list 1", "", {},
          {.Preco = 50, .PrecoMinimo = 50, .PrecoMaximo = 0, .CodLista = 1, .Inverter = true}},
+        // The product code reads alike with blanks on either side.
+        {"product code with a blank before it", "", {.produto = " 1"},
+         {.Preco = 50, .PrecoMinimo = 50, .PrecoMaximo = 0, .CodLista = 1, .Inverter = true}},
+        {"product code with a blank after it", "", {.produto = "1 "},
+         {.Preco = 50, .PrecoMinimo = 50, .PrecoMaximo = 0, .CodLista = 1, .Inverter = true}},
         {"average cost: the latest movement's", Modulos({"Preço de Venda = Custo Médio", kVariavel}) + movimentos, {},
          {.Preco = 35.5, .PrecoMinimo = 0, .Preco_S_Desc = 35.5, .CodLista = 1, .Inverter = true}},
         {"average cost still takes the natural-person surcharge",
