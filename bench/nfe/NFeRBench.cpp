@@ -1,6 +1,7 @@
 // Reading a 990-item NF-e into the model with TNFeR (every item with its product and taxes),
-// beside libxml2 parsing the same text in the same run (the baseline; the reader parses with
-// libxml2 first and then fills the model).
+// beside the floor of the same run: libxml2 parsing the same text and one walk touching every
+// element once (the reader parses with libxml2 first and then fills the model). The reader's
+// "x_floor" is its thread CPU time over the floor's; "vProd_sum" and "items" are its answers.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -61,23 +62,33 @@ const std::string& Texto() {
     return texto;
 }
 
+void BM_Libxml2_AnalisarEPercorrer990Itens(benchmark::State& state) {
+    nfebench::MedirAnaliseLibxml2(state, Texto(), kItens);
+}
+
 void BM_TNFeR_LerXml990Itens(benchmark::State& state) {
     auto nfe = std::make_unique<TNFe>();
     TNFeR r(*nfe);
     r.Leitor.Arquivo = Texto();
+    const double cpu0 = nfebench::CpuSegundos();
     for (auto _ : state) {
         r.LerXml();
         benchmark::DoNotOptimize(nfe->Det.Count());
     }
+    const double cpu = (nfebench::CpuSegundos() - cpu0) / static_cast<double>(state.iterations());
     if (nfe->Det.Count() != kItens) state.SkipWithError("itens não lidos");
+    std::int64_t soma = 0;
+    for (int i = 0; i < nfe->Det.Count(); ++i) soma += nfe->Det[i].Prod.vProd.raw();
+    state.counters["items"] = nfe->Det.Count();
+    state.counters["vProd_sum"] = static_cast<double>(soma) / 10000.0;
+    if (nfebench::CpuDoPiso() > 0) state.counters["x_floor"] = cpu / nfebench::CpuDoPiso();
     state.SetItemsProcessed(state.iterations() * kItens);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Texto().size()));
 }
 
-void BM_Libxml2_Analisar990Itens(benchmark::State& state) { nfebench::MedirAnaliseLibxml2(state, Texto(), kItens); }
-
+// The floor first: the reader states its ratio to the floor's last run.
+BENCHMARK(BM_Libxml2_AnalisarEPercorrer990Itens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TNFeR_LerXml990Itens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2_Analisar990Itens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

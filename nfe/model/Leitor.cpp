@@ -64,17 +64,24 @@ std::chrono::seconds Hora(int h, int n, int s) {
     return std::chrono::hours{h} + std::chrono::minutes{n} + std::chrono::seconds{s};
 }
 
-double Decimal(std::string texto, bool inteiroComCasas, int casas) {
+double Decimal(std::string_view valor, bool inteiroComCasas, int casas) {
+    std::string texto;  // a copy only for the forms that must be rewritten first
+    std::string_view v = valor;
     if (inteiroComCasas) {
+        texto = valor;
         if (texto.size() < static_cast<std::size_t>(casas))
             texto.insert(0, static_cast<std::size_t>(casas) - texto.size(), '0');
         texto.insert(texto.size() - static_cast<std::size_t>(casas), 1, '.');
+        v = texto;
     } else {
-        if (texto.empty()) return 0;
-        std::replace(texto.begin(), texto.end(), ',', '.');
-        while (std::count(texto.begin(), texto.end(), '.') > 1) texto.erase(texto.find('.'), 1);
+        if (valor.empty()) return 0;
+        if (valor.find(',') != npos || std::count(valor.begin(), valor.end(), '.') > 1) {
+            texto = valor;
+            std::replace(texto.begin(), texto.end(), ',', '.');
+            while (std::count(texto.begin(), texto.end(), '.') > 1) texto.erase(texto.find('.'), 1);
+            v = texto;
+        }
     }
-    std::string_view v = texto;
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     double d = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
@@ -199,7 +206,7 @@ Variant TLeitor::rCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_vi
 
 std::int32_t TextoParaInteiro(std::string_view texto) { return platform::toInt32(texto); }
 
-Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::string& valor, bool FloatIsIntString) {
+Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view valor, bool FloatIsIntString) {
     using enum TpcnTipoCampo;
     const int casas = Tipo == tcDe1 ? 0 : CasasDecimais(Tipo);  // tcDe1 is not readable
     if (valor.empty() && Tipo != tcStr && Tipo != tcEsp && casas == 0) return Variant(0);
@@ -207,7 +214,7 @@ Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::stri
     const std::string_view v = valor;
     switch (Tipo) {
         case tcStr: return Variant(DecodificarTextoXML(valor));
-        case tcEsp: return Variant(valor);
+        case tcEsp: return Variant(std::string(valor));
         case tcInt:
         case tcInt64: {
             std::string d = SomenteDigitos(valor);
@@ -255,7 +262,7 @@ Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::stri
         case tcNumStr:
         case tcDe1: break;
     }
-    throw platform::Exception("Tag <" + MaiusculasASCII(trim(TAG)) + "> com conteúdo inválido. " + valor);
+    throw platform::Exception("Tag <" + MaiusculasASCII(trim(TAG)) + "> com conteúdo inválido. " + std::string(valor));
 }
 
 std::string TLeitor::rCampoCNPJCPF(std::string_view TAGparada) {

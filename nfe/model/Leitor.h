@@ -60,8 +60,7 @@ private:
 
 // The value of a field's text (as found, already cut out of its element) by kind, the way
 // rCampo converts it; TAG names the field in the error of an unreadable kind.
-Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, const std::string& valor,
-                       bool FloatIsIntString = false);
+Variant ConverterCampo(TpcnTipoCampo Tipo, std::string_view TAG, std::string_view valor, bool FloatIsIntString = false);
 
 // platform::toInt32 (platform/core/Integer.h): an empty text or one that is no integer throws
 // platform::Exception "'<text>' não é um valor inteiro válido".

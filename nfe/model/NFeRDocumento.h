@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "nfe/model/Conversao.h"
@@ -24,18 +23,18 @@ struct _xmlDoc;
 
 namespace nfe {
 
-// Where each element name stands in a whole document: the elements in document order, each
-// with its position.
-struct TPosicaoXML {
-    std::size_t ordem;
-    const _xmlNode* no;
-};
-using TIndiceXML = std::unordered_map<std::string_view, std::vector<TPosicaoXML>>;
+// Where the elements stand in a whole document (NFeRDocumento.cpp): a lookup is a search of the
+// name's elements among the order numbers of the group's descendants, not a walk.
+struct TIndiceXML;
 
 class TElementoXML {
 public:
     TElementoXML() = default;
-    explicit TElementoXML(const _xmlNode* no, const TIndiceXML* indice = nullptr) : FNo(no), FIndice(indice) {}
+    // The element of the index's order number `ordem`; kNenhum for none, kDocumento for the
+    // document above the root element.
+    TElementoXML(const TIndiceXML& indice, std::uint32_t ordem);
+    static constexpr std::uint32_t kNenhum = UINT32_MAX;
+    static constexpr std::uint32_t kDocumento = UINT32_MAX - 1;
 
     explicit operator bool() const { return FNo != nullptr; }
 
@@ -80,8 +79,14 @@ public:
     }
 
 private:
+    // Texto() as a view: into the document for a lone text child, else into `apoio`.
+    std::string_view TextoEm(std::string& apoio) const;
+    // The first of `ordens` (ascending order numbers) among the descendants; kNenhum if none.
+    std::uint32_t Primeiro(const std::vector<std::uint32_t>* ordens) const;
+
     const _xmlNode* FNo = nullptr;
-    const TIndiceXML* FIndice = nullptr;  // the document's lookups go through its index
+    const TIndiceXML* FIndice = nullptr;
+    std::uint32_t FInicio = 0, FFim = 0;  // the descendants' order numbers
 };
 
 // The document parsed from its text: well-formed XML (UTF-8 whatever the declaration says),
@@ -102,7 +107,7 @@ private:
         void operator()(_xmlDoc* d) const;
     };
     std::unique_ptr<_xmlDoc, Liberar> FDoc;
-    TIndiceXML FIndice;
+    std::unique_ptr<TIndiceXML> FIndice;
 };
 
 // The shortest decimal text of a number ("1" for 1.0, "2.5" for 2.5).

@@ -385,6 +385,33 @@ TEST_F(NFeRItens, FieldsAreLookedUpOnlyInsideTheirItem) {
     EXPECT_EQ(nfe.Det[1].infAdProd, "");
 }
 
+// A field is the first element of its group, at any depth, whose name is its tag in any case; a
+// group is found only by its name as written.
+TEST_F(NFeRItens, FieldsMatchTheirTagInAnyCaseGroupsOnlyAsWritten) {
+    const struct {
+        const char* prod;
+        const char* cProd;
+        const char* xPed;
+        double qCom;
+    } casos[] = {
+        {"<prod><CPROD>A</CPROD><xped>P</xped></prod>", "A", "P", 0},
+        {"<prod><x><cprod>fundo</cprod></x><cProd>raso</cProd></prod>", "fundo", "", 0},  // document order
+        {"<prod><CProd>1</CProd><cProd>2</cProd><cprod>3</cprod><qCom>1.5</qCom></prod>", "1", "", 1.5},
+        {"<Prod><cProd>A</cProd></Prod>", "", "", 0},  // no group "prod"
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.prod);
+        Ler(NFeCom(Item("1", "<prod/>") + Item("2", c.prod) + Item("3", "<prod><cProd>Z</cProd><xPed>Q</xPed></prod>") +
+                   "<total/>"));
+        ASSERT_EQ(nfe.Det.Count(), 3);
+        EXPECT_EQ(nfe.Det[0].Prod.cProd, "");
+        EXPECT_EQ(nfe.Det[1].Prod.cProd, c.cProd);
+        EXPECT_EQ(nfe.Det[1].Prod.xPed, c.xPed);
+        EXPECT_EQ(nfe.Det[1].Prod.qCom, Currency::fromDouble(c.qCom));
+        EXPECT_EQ(nfe.Det[2].Prod.cProd, "Z");
+    }
+}
+
 TEST_F(NFeRItens, ICMSSituationOfThePartitionAndRepassGroups) {
     using enum TpcnCSTIcms;
     const struct {
@@ -474,6 +501,8 @@ TEST_F(NFeRItens, DecimalsRoundedToFourPlacesInCurrencyPropertiesOnly) {
         {"-0.00005", "0.0000"}, {"-0.00015", "-0.0002"}, {"1.234,5", "1234.5"},  // "," as the separator
         {"123456789012.3456", "123456789012.3456"}, {"1E-9", "0"},
         {"abc", "0"},          {"", "0"},        {"nan", "0"},
+        {"1.", "1"}, {"007.50005", "7.5"}, {"-12.34575", "-12.3458"}, {"12345678901234.5", "12345678901234.5"},
+        {"0.00005000000000001", "0.0001"},  // past the half only in its 17th digit
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.qCom);
