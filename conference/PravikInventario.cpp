@@ -204,27 +204,25 @@ std::string TPravik::FinalizarLeituraInventario(const std::string& pJSONConfig, 
             if (!inv) throw ZeltoException(64);
             if (inv->situacao == "F") throw ZeltoException(67);
 
-            // Every row at once: its counted quantity (lines of its product and lot) and its stock at
-            // the base date (movements of its product, of its lot when it has one); then the
-            // difference and the finished stock from what the first statement wrote. A row's values
-            // depend only on its product and lot, so this writes what one update per row would.
+            // Every row in one pass: its counted quantity (lines of its product and lot), its stock
+            // at the base date (movements of its product, of its lot when it has one), and from
+            // those the difference and the finished stock. A row's values depend only on its
+            // product and lot, so this writes what one update per row would.
             ds.setSql(
-                "UPDATE INVENTARIO_EST_PRODS I SET "
-                "QTDE_INV = (SELECT COALESCE(SUM(C.QTDE_CONV), 0) FROM INVENTARIO_EST_LEITURAS C "
-                "  WHERE C.NROINVENTARIO = I.NROINVENTARIO AND C.CODPRODUTO = I.CODPRODUTO "
-                "  AND COALESCE(C.NROLOTE, 0) = COALESCE(I.NROLOTE, 0)), "
-                "ESTOQUEATUAL = (SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'E' THEN M.QTDE ELSE -M.QTDE END), 0) "
-                "  FROM MOVESTOQUE M WHERE M.CODPRODUTO = I.CODPRODUTO AND M.DATA <= :DATABASE "
+                "MERGE INTO INVENTARIO_EST_PRODS I USING (SELECT P.RDB$DB_KEY AS CHAVE, "
+                "(SELECT COALESCE(SUM(C.QTDE_CONV), 0) FROM INVENTARIO_EST_LEITURAS C "
+                "  WHERE C.NROINVENTARIO = P.NROINVENTARIO AND C.CODPRODUTO = P.CODPRODUTO "
+                "  AND COALESCE(C.NROLOTE, 0) = COALESCE(P.NROLOTE, 0)) AS CONTADO, "
+                "(SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'E' THEN M.QTDE ELSE -M.QTDE END), 0) "
+                "  FROM MOVESTOQUE M WHERE M.CODPRODUTO = P.CODPRODUTO AND M.DATA <= :DATABASE "
                 "  AND COALESCE(M.ORIGEM, '') <> 'C' AND COALESCE(M.CODTIPOEST, 0) = :CODTIPOEST "
-                "  AND (COALESCE(I.NROLOTE, 0) <= 0 OR COALESCE(M.NROLOTE, 0) = I.NROLOTE)) "
-                "WHERE I.NROINVENTARIO = :NROINVENTARIO");
+                "  AND (COALESCE(P.NROLOTE, 0) <= 0 OR COALESCE(M.NROLOTE, 0) = P.NROLOTE)) AS ESTOQUE "
+                "FROM INVENTARIO_EST_PRODS P WHERE P.NROINVENTARIO = :NROINVENTARIO) S "
+                "ON I.RDB$DB_KEY = S.CHAVE "
+                "WHEN MATCHED THEN UPDATE SET QTDE_INV = S.CONTADO, ESTOQUEATUAL = S.ESTOQUE, "
+                "DIFERENCA = S.CONTADO - S.ESTOQUE, ESTOQUEFINALIZADO = S.ESTOQUE");
             ds.set("NROINVENTARIO", nro).set("CODTIPOEST", inv->codTipoEst);
             if (inv->dataBase) ds.set("DATABASE", *inv->dataBase);  // none: no movement counts
-            ds.execute();
-            ds.setSql(
-                "UPDATE INVENTARIO_EST_PRODS SET DIFERENCA = QTDE_INV - ESTOQUEATUAL, ESTOQUEFINALIZADO = ESTOQUEATUAL "
-                "WHERE NROINVENTARIO = :NROINVENTARIO");
-            ds.set("NROINVENTARIO", nro);
             ds.execute();
             sessao.Transaction().commitRetaining();
 

@@ -1,7 +1,9 @@
 // The warehouse service over SOAP on an embedded database, each figure beside the Status call of the
 // same run (configuration, connection and transaction, no work): finishing an inventory of 5,000
 // rows over 1,000,000 stock movements, one of 20,000 rows over the same movements (the first 5,000
-// products hold them), and one inbound reading stored and processed.
+// products hold them), and one inbound reading stored and processed. Finishing also stands beside
+// the floor of reading the movements, taken in the same run before the host starts: the engine
+// summing every movement that counts for the base date in one pass over the table ("x_floor").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,11 +70,36 @@ INSERT INTO CONFERENCIA_ENTRADA (NROCONF, CHAVEACESSO, NROLOTECONF, CODUSUARIO, 
 INSERT INTO CONFERENCIA_ENTRADA_PRODS (NROCONF, NROITEM, CODPRODUTO, UN, QTDE) VALUES (1, 1, 1, 'UN', 1000000);
 )SQL";
 
+double floorMicros = 0;
+double floorMovements = 0;
+
+// The best of three passes of the engine over the movements the base date counts.
+void MedirPiso(platform::db::Database& db) {
+    platform::db::Transaction tr(db);
+    tr.start();
+    platform::db::Query q(db, tr);
+    q.setSql(
+        "SELECT COUNT(*) AS N, COALESCE(SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END), 0) AS SALDO "
+        "FROM MOVESTOQUE WHERE DATA <= DATE '2024-09-30' AND COALESCE(ORIGEM, '') <> 'C' "
+        "AND COALESCE(CODTIPOEST, 0) = 0");
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        q.open();
+        floorMovements = q.field("N").asDouble();
+        benchmark::DoNotOptimize(q.field("SALDO").asCurrency());
+        q.close();
+        const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (i == 0 || micros < floorMicros) floorMicros = micros;
+    }
+    tr.commit();
+}
+
 struct Servico {
     Servico() {
         const fs::path executavel = inst.InstalarHost(ERP_HOST_EXE);
         inst.CriarBanco();
         inst.banco().load(kDados);
+        MedirPiso(inst.banco().db());
         inst.banco().db().close();  // the embedded engine: one process at a time
         testsupport::HostProcess::Options options;
         options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
@@ -146,6 +173,9 @@ void Finalizar(benchmark::State& state, const char* inventario, int linhas) {
     Relatar(state, total, "call_us");
     state.counters["rows"] = linhas;
     state.counters["movements"] = kMovimentos;
+    state.counters["floor_us"] = floorMicros;
+    state.counters["floor_movements"] = floorMovements;
+    state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / floorMicros;
 }
 
 void BM_FinalizarInventario_5000_rows_1M_movements(benchmark::State& state) { Finalizar(state, "1", kProdutos); }
