@@ -1,10 +1,14 @@
-// Readings of an order conference through erp-host with libdrapel.so, 25 devices at once over
-// loopback: EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items, beside
-// the Status call (configuration and connection only) of the same run. Each call opens its own
-// connection to the embedded database, as in production. A pair that meets a row another device
-// holds is sent again, as a device does; the pair's latency includes those resends. Every
-// repetition starts from the lot as laid out (host stopped, readings and counts cleared) and ends
-// by checking, host stopped again, that the lot counted each pair exactly once ("miscounted").
+// Readings of an order conference through erp-host with libdrapel.so, 10 and 50 devices at once
+// over loopback: EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items,
+// beside the Status call (configuration and connection only) of the same run and device count.
+// The host serves 64 calls at once (sized for the devices; with fewer, the rest are refused as
+// busy). The 50 devices' run states its pairs per second over the 10 devices' ("x_10_devices");
+// every run states the host's CPU time per call or pair, which the other work on a shared
+// machine does not change as it does the rates. Each call opens its own connection to the
+// embedded database, as in production. A pair that meets a row another device holds is sent
+// again, as a device does; the pair's latency includes those resends. Every repetition starts
+// from the lot as laid out (host stopped, readings and counts cleared) and ends by checking,
+// host stopped again, that the lot counted each pair exactly once ("miscounted").
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
@@ -16,9 +20,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "conference/UJSONClasses.h"
 #include "platform/db/Db.h"
@@ -29,13 +38,14 @@
 
 namespace {
 
-constexpr int kClients = 25;
+constexpr int kServerClients = 25;
 constexpr int kOrders = 50;
 constexpr int kItems = 100;
 constexpr int kLot = 1;
 constexpr int kLoadLot = 77;
-constexpr int kPairsPerClient = 80;
+constexpr int kPairs = 2000;  // per run, shared among the devices
 constexpr int kStatusPerClient = 200;
+constexpr unsigned kRequestThreads = 64;  // the host sized for the most devices measured
 
 testsupport::InstalacaoTeste* inst = nullptr;
 std::unique_ptr<testsupport::HostDrapel> host;
@@ -88,7 +98,7 @@ void WithHostStopped(Work work) {
     work(q);
     tr.commit();
     db.close();
-    host = std::make_unique<testsupport::HostDrapel>(*inst);
+    host = std::make_unique<testsupport::HostDrapel>(*inst, kRequestThreads);
 }
 
 void ClearLot(platform::db::Query& q) {
@@ -146,6 +156,7 @@ struct Figures {
 };
 
 void Report(benchmark::State& state, std::vector<Figures>& perClient, double seconds, const char* rateName) {
+    const int clients = static_cast<int>(perClient.size());
     std::vector<double> all;
     int conflicts = 0, wrong = 0;
     for (auto& f : perClient) {
@@ -157,7 +168,7 @@ void Report(benchmark::State& state, std::vector<Figures>& perClient, double sec
     const auto at = [&](double p) {
         return all.empty() ? 0 : all[static_cast<std::size_t>(p * static_cast<double>(all.size() - 1))];
     };
-    state.counters["clients"] = kClients;
+    state.counters["clients"] = clients;
     state.counters[rateName] = static_cast<double>(all.size()) / seconds;
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
@@ -166,12 +177,42 @@ void Report(benchmark::State& state, std::vector<Figures>& perClient, double sec
     state.counters["wrong"] = wrong;
 }
 
+// CPU seconds the host and its worker have used (user and system): on a shared machine, what the
+// calls cost the host whatever else runs beside it.
+double HostCpuSeconds() {
+    const auto ticks = [](const std::filesystem::path& stat, pid_t& parent) {
+        std::ifstream in(stat);
+        std::string text;
+        std::getline(in, text);
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) return 0.0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double sum = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) parent = static_cast<pid_t>(std::stol(field));
+            if (i >= 14) sum += std::stod(field);  // utime, stime
+        }
+        return sum;
+    };
+    const pid_t pid = host->Pid();
+    double sum = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        pid_t parent = 0;
+        const double t = ticks(entry.path() / "stat", parent);
+        if (std::stol(name) == pid || parent == pid) sum += t;
+    }
+    return sum / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 template <class Body>
 double RunClients(std::vector<Figures>& perClient, Body body) {
     std::vector<std::thread> clients;
     const auto start = std::chrono::steady_clock::now();
-    for (int c = 0; c < kClients; ++c)
-        clients.emplace_back([&, c] { body(c, perClient[static_cast<std::size_t>(c)]); });
+    for (std::size_t c = 0; c < perClient.size(); ++c)
+        clients.emplace_back([&, c] { body(static_cast<int>(c), perClient[c]); });
     for (auto& t : clients) t.join();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -183,11 +224,13 @@ double Millis(std::chrono::steady_clock::time_point since) {
 const std::string kStored = R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})";
 const std::string kCounted = R"({"cod":"1","msg":"Sucesso"})";
 
-void StatusOf(benchmark::State& state, const std::string& configuration) {
+void StatusOf(benchmark::State& state, const std::string& configuration, int clients) {
     const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
-    std::vector<Figures> perClient(kClients);
+    std::vector<Figures> perClient(static_cast<std::size_t>(clients));
     double seconds = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpu0 = HostCpuSeconds();
         seconds = RunClients(perClient, [&](int, Figures& f) {
             testsupport::HttpClient http;
             for (int i = 0; i < kStatusPerClient; ++i) {
@@ -197,22 +240,24 @@ void StatusOf(benchmark::State& state, const std::string& configuration) {
                 if (r != R"({"cod":"1","msg":"Servidor Ativo"})") ++f.wrong;
             }
         });
+        cpu = HostCpuSeconds() - cpu0;
         state.SetIterationTime(seconds);
     }
     Report(state, perClient, seconds, "calls_per_s");
+    state.counters["host_cpu_ms_per_call"] = cpu * 1000 / (clients * kStatusPerClient);
 }
 
-void StatusBaseline(benchmark::State& state) { StatusOf(state, config); }
+void StatusBaseline(benchmark::State& state) { StatusOf(state, config, static_cast<int>(state.range(0))); }
 
 void StatusOnServer(benchmark::State& state) {
     if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
-    StatusOf(state, serverConfig);
+    StatusOf(state, serverConfig, kServerClients);
 }
 
 // What a call's own attach and detach cost on the server with nothing else holding the database.
 void BareAttachesOnServer(benchmark::State& state) {
     if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
-    std::vector<Figures> perClient(kClients);
+    std::vector<Figures> perClient(kServerClients);
     double seconds = 0;
     for (auto _ : state) {
         seconds = RunClients(perClient, [&](int, Figures& f) {
@@ -231,13 +276,18 @@ void BareAttachesOnServer(benchmark::State& state) {
     Report(state, perClient, seconds, "attaches_per_s");
 }
 
+double pairsPerSecondAt10 = 0;
+
 void ReadingPairs(benchmark::State& state) {
     WithHostStopped(ClearLot);
+    const int clients = static_cast<int>(state.range(0));
     const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
-    std::vector<Figures> perClient(kClients);
+    std::vector<Figures> perClient(static_cast<std::size_t>(clients));
     double seconds = 0;
     std::atomic<int> nextId{1};
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpu0 = HostCpuSeconds();
         seconds = RunClients(perClient, [&](int c, Figures& f) {
             testsupport::HttpClient http;
             const auto send = [&](const char* op, const std::string& reading, const std::string& expected) {
@@ -250,7 +300,7 @@ void ReadingPairs(benchmark::State& state) {
                 }
                 ++f.wrong;
             };
-            for (int i = 0; i < kPairsPerClient; ++i) {
+            for (int i = 0; i < kPairs / clients; ++i) {
                 const int id = nextId++;
                 const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
                 const auto t0 = std::chrono::steady_clock::now();
@@ -259,21 +309,26 @@ void ReadingPairs(benchmark::State& state) {
                 f.latencies.push_back(Millis(t0));
             }
         });
+        cpu = HostCpuSeconds() - cpu0;
         state.SetIterationTime(seconds);
     }
     int miscounted = 0;
     WithHostStopped([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
     Report(state, perClient, seconds, "pairs_per_s");
     state.counters["miscounted"] = miscounted;
+    state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / (nextId - 1);
+    const double rate = state.counters["pairs_per_s"];
+    if (clients == 10) pairsPerSecondAt10 = rate;
+    else if (pairsPerSecondAt10 > 0) state.counters["x_10_devices"] = rate / pairsPerSecondAt10;
 }
 
 }  // namespace
 
-BENCHMARK(StatusBaseline)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StatusBaseline)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Before any call reaches the server's database, so that no keeper holds it yet.
 BENCHMARK(BareAttachesOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StatusOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadingPairs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadingPairs)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -295,7 +350,7 @@ int main(int argc, char** argv) {
                             "\n");
         serverConfig = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo", "servidor");
     }
-    host = std::make_unique<testsupport::HostDrapel>(installation);
+    host = std::make_unique<testsupport::HostDrapel>(installation, kRequestThreads);
     benchmark::RunSpecifiedBenchmarks();
     host.reset();
     server.reset();

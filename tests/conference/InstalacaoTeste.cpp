@@ -78,8 +78,11 @@ std::filesystem::path InstalacaoTeste::InstalarHost(const std::filesystem::path&
     namespace fs = std::filesystem;
     const fs::path bin = raiz.path() / "bin";
     fs::create_directories(bin);
-    fs::copy_file(executavel, bin / "erp-host", fs::copy_options::overwrite_existing);  // a host started again
-    fs::permissions(bin / "erp-host", fs::perms::owner_all);
+    // A host started again: the copy is renamed over the old one, which a process still on its
+    // way out may be running ("text file busy" for a copy in place).
+    fs::copy_file(executavel, bin / "erp-host.novo", fs::copy_options::overwrite_existing);
+    fs::permissions(bin / "erp-host.novo", fs::perms::owner_all);
+    fs::rename(bin / "erp-host.novo", bin / "erp-host");
     {
         std::ofstream ini(bin / "service.ini");
         ini << "[Service]\nScramblerKey=" << servico.scramblerKey()

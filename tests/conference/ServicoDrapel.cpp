@@ -8,9 +8,10 @@
 
 namespace testsupport {
 
-HostDrapel::HostDrapel(InstalacaoTeste& inst) {
+HostDrapel::HostDrapel(InstalacaoTeste& inst, unsigned requestThreads) {
     HostProcess::Options options;
     options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
+    options.requestThreads = requestThreads;
     host_ = std::make_unique<HostProcess>(inst.InstalarHost(ERP_HOST_EXE), options);
 }
 

@@ -19,9 +19,11 @@ namespace testsupport {
 // the root as the parent of its "bin" folder.
 class HostDrapel {
 public:
-    explicit HostDrapel(InstalacaoTeste& inst);
+    // requestThreads: calls served at once (an installation sizes it to its devices).
+    explicit HostDrapel(InstalacaoTeste& inst, unsigned requestThreads = HostProcess::Options{}.requestThreads);
     std::string Url(const std::string& path) const { return host_->url(path); }
     std::string Wsdl() const { return Url("/loja1/Drapel.dll/wsdl/IDrapel"); }
+    pid_t Pid() const { return host_->pid(); }
 
 private:
     std::unique_ptr<HostProcess> host_;
