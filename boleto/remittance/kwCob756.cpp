@@ -1,6 +1,7 @@
 #include "boleto/remittance/kwCob756.h"
 
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Exception.h"
@@ -60,11 +61,17 @@ char CodigoProtesto(const TkwTitulo& t) {
     return '3';
 }
 
+// Positions 221-223 of a segment P: the protest code and its days after the due date.
 std::string Protesto(const TkwTitulo& t) {
     const char codigo = CodigoProtesto(t);
-    if (codigo == '8') return "8" + DiasDe(t.DataNegativacao, t.DataVencimento);
-    if (codigo == '1') return "1" + DiasDe(t.DataProtesto, t.DataVencimento);
-    return "300";
+    return Bloco("segmento P (protesto)", 221, 223,
+                 {
+                     {221, 1, L, std::string(1, codigo)},
+                     {222, 2, L,
+                      codigo == '8'   ? DiasDe(t.DataNegativacao, t.DataVencimento)
+                      : codigo == '1' ? DiasDe(t.DataProtesto, t.DataVencimento)
+                                      : "00"},
+                 });
 }
 
 // The inscription of the payer or beneficiary in two characters.
@@ -89,39 +96,153 @@ std::string QuatroDecimais(platform::Currency valor, int largura) {
 
 // ---- CNAB 240, own layout
 
-std::string Conta240(const TkwContaBancaria& c) {
-    return N(c.CodigoAgencia, 5) + A(c.DigitoAgencia, 1) + N(c.NumeroConta, 12) + A(c.DigitoConta, 1);
+// Agency, its digit, account and its digit from position pPrimeira (19 positions).
+std::string Conta240(const TkwContaBancaria& c, int pPrimeira) {
+    return Bloco("conta", pPrimeira, pPrimeira + 18,
+                 {
+                     {pPrimeira, 5, N, c.CodigoAgencia},
+                     {pPrimeira + 5, 1, A, c.DigitoAgencia},
+                     {pPrimeira + 6, 12, N, c.NumeroConta},
+                     {pPrimeira + 18, 1, A, c.DigitoConta},
+                 });
+}
+
+std::string HeaderArquivo240(const TkwCobranca& c, const TkwCedente& ced) {
+    const platform::Timestamp agora = MomentoGravacao(c);
+    return Registro240("header de arquivo", {
+                                                {1, 3, L, kCodigo},
+                                                {4, 4, L, "0000"},
+                                                {8, 1, L, "0"},
+                                                {9, 9, A, ""},
+                                                {18, 1, L, Inscricao240(ced.TipoInscricao)},
+                                                {19, 14, N, ExtrairDigitos(ced.NumeroCPFCGC)},
+                                                {33, 20, A, ""},
+                                                {53, 19, L, Conta240(ced.ContaBancaria, 53)},
+                                                {72, 1, L, "0"},
+                                                {73, 30, A, ced.Nome},
+                                                {103, 30, A, kNome},
+                                                {133, 10, A, ""},
+                                                {143, 1, L, "1"},
+                                                {144, 8, L, ddmmyyyy(platform::dateOf(agora))},
+                                                {152, 6, L, hhmmss(agora)},
+                                                {158, 6, N, 1},
+                                                {164, 3, L, "081"},
+                                                {167, 5, L, "00000"},
+                                                {172, 69, A, ""},
+                                            });
+}
+
+std::string HeaderLote240(const TkwCobranca& c, const TkwCedente& ced) {
+    return Registro240("header de lote", {
+                                             {1, 3, L, kCodigo},
+                                             {4, 4, L, "0001"},
+                                             {8, 1, L, "1"},
+                                             {9, 1, L, "R"},
+                                             {10, 2, L, "01"},
+                                             {12, 2, L, "  "},
+                                             {14, 3, L, "040"},
+                                             {17, 1, L, " "},
+                                             {18, 1, L, Inscricao240(ced.TipoInscricao)},
+                                             {19, 15, N, ExtrairDigitos(ced.NumeroCPFCGC)},
+                                             {34, 20, A, ""},
+                                             {54, 19, L, Conta240(ced.ContaBancaria, 54)},
+                                             {73, 1, L, " "},
+                                             {74, 30, A, ced.Nome},
+                                             {104, 80, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, N, 0},
+                                             {208, 33, A, ""},
+                                         });
 }
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Depois0(t.DataDesconto);
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) +
-           Conta240(t.Cedente.ContaBancaria) + " " + N(ExtrairDigitos(t.NossoNumero), 10) + N(t.ParcelaNossonumero, 2) +
-           N(t.Carteira, 2) + "1" + Brancos(5) + A(t.Carteira, 1) + "0" + " " + Emissao(t.EmissaoBoleto) +
-           Emissao(t.EmissaoBoleto) + A(t.NumeroDocumento, 15) + ddmmyyyy(t.DataVencimento) +
-           Centavos(t.ValorDocumento, 15) + "00000" + " " + Especie240(t.EspecieDocumento) + Aceite(t) +
-           ddmmyyyy(t.DataDocumento) + (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0") +
-           (juros ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)) + (juros ? Centavos(t.ValorMoraJuros, 15) : Zeros(15)) +
-           (desconto ? "1" + ddmmyyyy(t.DataDesconto) : Zeros(9)) + Centavos(t.ValorDesconto, 15) +
-           Centavos(t.ValorIOF, 15) + Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t) + "0" +
-           Brancos(3) + "09" + Zeros(10) + " ";
+    return Registro240("segmento P",
+                       {
+                           {1, 17, L, InicioSegmento240(kCodigo, seq, 'P', t.OcorrenciaOriginal)},
+                           {18, 19, L, Conta240(t.Cedente.ContaBancaria, 18)},
+                           {37, 1, L, " "},
+                           {38, 10, N, ExtrairDigitos(t.NossoNumero)},
+                           {48, 2, N, t.ParcelaNossonumero},
+                           {50, 2, N, t.Carteira},
+                           {52, 1, L, "1"},
+                           {53, 5, A, ""},
+                           {58, 1, A, t.Carteira},
+                           {59, 1, L, "0"},
+                           {60, 1, L, " "},
+                           {61, 1, L, Emissao(t.EmissaoBoleto)},
+                           {62, 1, L, Emissao(t.EmissaoBoleto)},
+                           {63, 15, A, t.NumeroDocumento},
+                           {78, 8, L, ddmmyyyy(t.DataVencimento)},
+                           {86, 15, Centavos, t.ValorDocumento},
+                           {101, 5, L, "00000"},
+                           {106, 1, L, " "},
+                           {107, 2, L, Especie240(t.EspecieDocumento)},
+                           {109, 1, L, Aceite(t)},
+                           {110, 8, L, ddmmyyyy(t.DataDocumento)},
+                           {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2" : "1") : "0"},
+                           {119, 8, L, juros ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+                           {127, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+                           {142, 1, L, desconto ? "1" : "0"},
+                           {143, 8, L, desconto ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+                           {151, 15, Centavos, t.ValorDesconto},
+                           {166, 15, Centavos, t.ValorIOF},
+                           {181, 15, Centavos, t.ValorAbatimento},
+                           {196, 25, A, t.SeuNumero},
+                           {221, 3, L, Protesto(t)},
+                           {224, 1, L, "0"},
+                           {225, 3, A, ""},
+                           {228, 2, L, "09"},
+                           {230, 10, N, 0},
+                           {240, 1, L, " "},
+                       });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) +
-           Inscricao240(s.TipoInscricao) + N(ExtrairDigitos(s.NumeroCPFCGC), 15) + A(s.Nome, 40) +
-           A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) + N(ExtrairDigitos(s.Endereco.CEP.str()), 8) +
-           A(s.Endereco.Cidade, 15) + A(s.Endereco.Estado.str(), 2) + "0" + Zeros(15) + Brancos(40) + "000" +
-           Brancos(28);
+    return Registro240("segmento Q", {
+                                         {1, 17, L, InicioSegmento240(kCodigo, seq, 'Q', t.OcorrenciaOriginal)},
+                                         {18, 1, L, Inscricao240(s.TipoInscricao)},
+                                         {19, 15, N, ExtrairDigitos(s.NumeroCPFCGC)},
+                                         {34, 40, A, s.Nome},
+                                         {74, 40, A, s.Endereco.Rua},
+                                         {114, 15, A, s.Endereco.Bairro},
+                                         {129, 8, N, ExtrairDigitos(s.Endereco.CEP.str())},
+                                         {137, 15, A, s.Endereco.Cidade},
+                                         {152, 2, A, s.Endereco.Estado.str()},
+                                         {154, 1, L, "0"},
+                                         {155, 15, N, 0},
+                                         {170, 40, A, ""},
+                                         {210, 3, L, "000"},
+                                         {213, 28, A, ""},
+                                     });
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
-    return std::string(kCodigo) + "0001" + "3" + N(seq, 5) + "R" + " " + N(t.OcorrenciaOriginal, 2) + "0" + Zeros(8) +
-           Zeros(15) + "0" + Zeros(8) + Zeros(15) + "2" + ddmmyyyy(t.DataVencimento + std::chrono::days{1}) +
-           Centavos(t.PercMultaAtraso, 15) + Brancos(110) + Zeros(8) + "000" + "00000" + " " + Zeros(12) + " " + " " +
-           "0" + Brancos(9);
+    return Registro240("segmento R", {
+                                         {1, 17, L, InicioSegmento240(kCodigo, seq, 'R', t.OcorrenciaOriginal)},
+                                         {18, 1, L, "0"},
+                                         {19, 8, N, 0},
+                                         {27, 15, N, 0},
+                                         {42, 1, L, "0"},
+                                         {43, 8, N, 0},
+                                         {51, 15, N, 0},
+                                         {66, 1, L, "2"},
+                                         {67, 8, L, ddmmyyyy(t.DataVencimento + std::chrono::days{1})},
+                                         {75, 15, Centavos, t.PercMultaAtraso},
+                                         {90, 110, A, ""},
+                                         {200, 8, N, 0},
+                                         {208, 3, L, "000"},
+                                         {211, 5, L, "00000"},
+                                         {216, 1, L, " "},
+                                         {217, 12, N, 0},
+                                         {229, 1, L, " "},
+                                         {230, 1, L, " "},
+                                         {231, 1, L, "0"},
+                                         {232, 9, A, ""},
+                                     });
 }
 
 // ---- CNAB 240 of the collection carried by Banco do Brasil
@@ -132,27 +253,107 @@ std::string InscricaoAvalistaBB(TTipoInscricao tipo) {
     return tipo == TTipoInscricao::tiOutro ? "00" : Inscricao2(tipo);
 }
 
+// Positions 1-17 of a segment of this layout: no bank or lot code, only the record type.
+std::string InicioSegmentoBB(int seq, char segmento, std::string_view movimento) {
+    return Bloco("início de segmento", 1, 17,
+                 {
+                     {1, 3, N, 0},
+                     {4, 4, N, 0},
+                     {8, 1, L, "3"},
+                     {9, 5, N, seq},
+                     {14, 1, L, std::string(1, segmento)},
+                     {15, 1, L, " "},
+                     {16, 2, N, movimento},
+                 });
+}
+
 std::string SegmentoPBB(const TkwTitulo& t, int seq) {
     const bool juros = Positivo(t.ValorMoraJuros);
-    return Zeros(7) + "3" + N(seq, 5) + "P" + " " + N(t.OcorrenciaOriginal, 2) + Brancos(23) +
-           N(ExtrairDigitos(t.NossoNumero), 17) + "9" + EspecieBB(t.EspecieDocumento) + Emissao(t.EmissaoBoleto) + " " +
-           A(t.NumeroDocumento, 15) + ddmmyyyy(t.DataVencimento) + Centavos(t.ValorDocumento, 15) + "000000" +
-           Aceite(t) + Brancos(2) + ddmmyyyy(t.DataDocumento) +
-           (juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "3" : "2") + Centavos(t.ValorMoraJuros, 15)
-                  : "1" + Zeros(15)) +
-           Zeros(9) + (Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)) + Centavos(t.ValorDesconto, 15) +
-           Brancos(15) + Centavos(t.ValorAbatimento, 15) + A(t.SeuNumero, 25) + Protesto(t) + "0000" + "09" +
-           Zeros(10) + "0";
+    return Registro240("segmento P",
+                       {
+                           {1, 17, L, InicioSegmentoBB(seq, 'P', t.OcorrenciaOriginal)},
+                           {18, 23, A, ""},
+                           {41, 17, N, ExtrairDigitos(t.NossoNumero)},
+                           {58, 1, L, "9"},
+                           {59, 2, L, EspecieBB(t.EspecieDocumento)},
+                           {61, 1, L, Emissao(t.EmissaoBoleto)},
+                           {62, 1, L, " "},
+                           {63, 15, A, t.NumeroDocumento},
+                           {78, 8, L, ddmmyyyy(t.DataVencimento)},
+                           {86, 15, Centavos, t.ValorDocumento},
+                           {101, 6, L, "000000"},
+                           {107, 1, L, Aceite(t)},
+                           {108, 2, A, ""},
+                           {110, 8, L, ddmmyyyy(t.DataDocumento)},
+                           {118, 1, L, juros ? (t.TipoJuros == TTipoJuros::tiPercentualJuros ? "3" : "2") : "1"},
+                           {119, 15, Centavos, juros ? t.ValorMoraJuros : platform::Currency{}},
+                           {134, 9, N, 0},
+                           {143, 8, L, Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+                           {151, 15, Centavos, t.ValorDesconto},
+                           {166, 15, A, ""},
+                           {181, 15, Centavos, t.ValorAbatimento},
+                           {196, 25, A, t.SeuNumero},
+                           {221, 3, L, Protesto(t)},
+                           {224, 4, L, "0000"},
+                           {228, 2, L, "09"},
+                           {230, 10, N, 0},
+                           {240, 1, L, "0"},
+                       });
 }
 
 std::string SegmentoQBB(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
     const TkwPessoa& a = t.SacadorAvalista;
-    return Zeros(7) + "3" + N(seq, 5) + "Q" + " " + N(t.OcorrenciaOriginal, 2) +
-           (s.TipoInscricao == TTipoInscricao::tiOutro ? "00" : Inscricao2(s.TipoInscricao)) +
-           N(ExtrairDigitos(s.NumeroCPFCGC), 14) + A(s.Nome, 40) + A(s.Endereco.Rua, 40) + A(s.Endereco.Bairro, 15) +
-           N(ExtrairDigitos(s.Endereco.CEP.str()), 8) + A(s.Endereco.Cidade, 15) + A(s.Endereco.Estado.str(), 2) +
-           InscricaoAvalistaBB(a.TipoInscricao) + N(ExtrairDigitos(a.NumeroCPFCGC), 14) + A(a.Nome, 40) + Brancos(31);
+    return Registro240("segmento Q",
+                       {
+                           {1, 17, L, InicioSegmentoBB(seq, 'Q', t.OcorrenciaOriginal)},
+                           {18, 2, L, s.TipoInscricao == TTipoInscricao::tiOutro ? "00" : Inscricao2(s.TipoInscricao)},
+                           {20, 14, N, ExtrairDigitos(s.NumeroCPFCGC)},
+                           {34, 40, A, s.Nome},
+                           {74, 40, A, s.Endereco.Rua},
+                           {114, 15, A, s.Endereco.Bairro},
+                           {129, 8, N, ExtrairDigitos(s.Endereco.CEP.str())},
+                           {137, 15, A, s.Endereco.Cidade},
+                           {152, 2, A, s.Endereco.Estado.str()},
+                           {154, 2, L, InscricaoAvalistaBB(a.TipoInscricao)},
+                           {156, 14, N, ExtrairDigitos(a.NumeroCPFCGC)},
+                           {170, 40, A, a.Nome},
+                           {210, 31, A, ""},
+                       });
+}
+
+std::string HeaderBB(const TkwCobranca& c, const TkwCedente& ced) {
+    return Registro240("header", {
+                                     {1, 3, L, kCodigo},
+                                     {4, 4, L, "0000"},
+                                     {8, 1, L, "1"},
+                                     {9, 1, L, "R"},
+                                     {10, 7, N, 0},
+                                     {17, 2, A, ""},
+                                     {19, 4, N, ced.ContaBancaria.CodigoAgencia},
+                                     {23, 7, N, ced.CodigoCedente},
+                                     {30, 11, N, ced.ContaBancaria.NumeroConta + ced.ContaBancaria.DigitoConta},
+                                     {41, 30, A, ""},
+                                     {71, 30, A, ced.Nome},
+                                     {101, 80, A, ""},
+                                     {181, 8, N, 0},
+                                     {189, 8, L, ddmmyyyy(DataGravacao(c))},
+                                     {197, 11, N, 0},
+                                     {208, 33, A, ""},
+                                 });
+}
+
+// The trailer counts the header, two segments per title and itself, and sums the amounts.
+std::string TrailerBB(int titulos, platform::Currency soma) {
+    return Registro240("trailer", {
+                                      {1, 7, N, 0},
+                                      {8, 1, L, "5"},
+                                      {9, 9, A, ""},
+                                      {18, 6, N, 2 * titulos + 2},
+                                      {24, 17, Centavos, soma},
+                                      {41, 6, N, 0},
+                                      {47, 194, A, ""},
+                                  });
 }
 
 // ---- CNAB 400, own layout
@@ -207,24 +408,85 @@ std::string Parcela(const std::string& numero) {
                                      platform::text::length(numero) > 0 ? platform::text::length(numero) - 1 : 0);
 }
 
+std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
+    return Registro400("header", {
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 8, L, "COBRANÇA"},
+                                     {20, 7, A, ""},
+                                     {27, 4, N, ced.ContaBancaria.CodigoAgencia},
+                                     {31, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                     {32, 8, N, ced.CodigoCedente},
+                                     {40, 1, A, ced.DigitoCodigoCedente},
+                                     {41, 6, A, ""},
+                                     {47, 30, A, ced.Nome},
+                                     {77, 3, L, kCodigo},
+                                     {80, 15, A, "BANCOOBCED"},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 7, N, c.NumeroArquivo},
+                                     {108, 287, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
+}
+
 std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    const bool protesto = Depois0(t.DataProtesto);
-    return "1" + std::string(t.Cedente.TipoInscricao == TTipoInscricao::tiPessoaFisica ? "01" : "02") +
-           A(t.Cedente.NumeroCPFCGC, 14) + N(c.CodigoAgencia, 4) + A(c.DigitoAgencia, 1) + N(c.NumeroConta, 8) +
-           A(c.DigitoConta, 1) + Zeros(6) + Brancos(25) + N(t.NossoNumero, 12) + N(Parcela(t.NumeroDocumento), 2) +
-           "00" + Brancos(3) + " " + Brancos(3) + "000" + "0" + "00000" + "0" + Brancos(10) +
-           (t.NossoNumero.empty() ? "1" : "2") + N(t.Carteira, 2) + Comando400(t) + N(t.NumeroDocumento, 10) +
-           ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) + "756" + N(c.CodigoAgencia, 4) +
-           A(c.DigitoAgencia, 1) + Especie400(t.EspecieDocumento) +
-           (t.AceiteDocumento == TAceiteDocumento::adSim ? "1" : "0") + ddmmyy(t.DataDocumento) + N(t.Instrucao1, 2) +
-           N(t.Instrucao2, 2) + QuatroDecimais(t.ValorMoraJuros, 6) + QuatroDecimais(t.PercMultaAtraso, 6) + "2" +
-           (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : Zeros(6)) + Centavos(t.ValorDesconto, 13) + Z("9", 13) +
-           Centavos(t.ValorAbatimento, 13) + (s.TipoInscricao == TTipoInscricao::tiPessoaFisica ? "01" : "02") +
-           N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) + A(s.Endereco.Rua, 37) + A(s.Endereco.Bairro, 15) +
-           N(s.Endereco.CEP.str(), 8) + A(s.Endereco.Cidade, 15) + A(s.Endereco.Estado.str(), 2) + Brancos(40) +
-           (protesto ? DiasDe(t.DataProtesto, t.DataVencimento) : "00") + " " + N(seq, 6);
+    return Registro400("detalhe",
+                       {
+                           {1, 1, L, "1"},
+                           {2, 2, L, t.Cedente.TipoInscricao == TTipoInscricao::tiPessoaFisica ? "01" : "02"},
+                           {4, 14, A, t.Cedente.NumeroCPFCGC},
+                           {18, 4, N, c.CodigoAgencia},
+                           {22, 1, A, c.DigitoAgencia},
+                           {23, 8, N, c.NumeroConta},
+                           {31, 1, A, c.DigitoConta},
+                           {32, 6, N, 0},
+                           {38, 25, A, ""},
+                           {63, 12, N, t.NossoNumero},
+                           {75, 2, N, Parcela(t.NumeroDocumento)},
+                           {77, 2, L, "00"},
+                           {79, 3, A, ""},
+                           {82, 1, L, " "},
+                           {83, 3, A, ""},
+                           {86, 3, L, "000"},
+                           {89, 1, L, "0"},
+                           {90, 5, L, "00000"},
+                           {95, 1, L, "0"},
+                           {96, 10, A, ""},
+                           {106, 1, L, t.NossoNumero.empty() ? "1" : "2"},
+                           {107, 2, N, t.Carteira},
+                           {109, 2, L, Comando400(t)},
+                           {111, 10, N, t.NumeroDocumento},
+                           {121, 6, L, ddmmyy(t.DataVencimento)},
+                           {127, 13, Centavos, t.ValorDocumento},
+                           {140, 3, L, kCodigo},
+                           {143, 4, N, c.CodigoAgencia},
+                           {147, 1, A, c.DigitoAgencia},
+                           {148, 2, L, Especie400(t.EspecieDocumento)},
+                           {150, 1, L, t.AceiteDocumento == TAceiteDocumento::adSim ? "1" : "0"},
+                           {151, 6, L, ddmmyy(t.DataDocumento)},
+                           {157, 2, N, t.Instrucao1},
+                           {159, 2, N, t.Instrucao2},
+                           {161, 6, L, QuatroDecimais(t.ValorMoraJuros, 6)},
+                           {167, 6, L, QuatroDecimais(t.PercMultaAtraso, 6)},
+                           {173, 1, L, "2"},
+                           {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : Zeros(6)},
+                           {180, 13, Centavos, t.ValorDesconto},
+                           {193, 13, Z, "9"},
+                           {206, 13, Centavos, t.ValorAbatimento},
+                           {219, 2, L, s.TipoInscricao == TTipoInscricao::tiPessoaFisica ? "01" : "02"},
+                           {221, 14, N, s.NumeroCPFCGC},
+                           {235, 40, A, s.Nome},
+                           {275, 37, A, s.Endereco.Rua},
+                           {312, 15, A, s.Endereco.Bairro},
+                           {327, 8, N, s.Endereco.CEP.str()},
+                           {335, 15, A, s.Endereco.Cidade},
+                           {350, 2, A, s.Endereco.Estado.str()},
+                           {352, 40, A, ""},
+                           {392, 2, L, Depois0(t.DataProtesto) ? DiasDe(t.DataProtesto, t.DataVencimento) : "00"},
+                           {394, 1, L, " "},
+                           {395, 6, N, seq},
+                       });
 }
 
 // ---- CNAB 400 of the collection carried by Bradesco
@@ -233,25 +495,92 @@ bool Vortelma(const TkwTitulo& t) {
     return platform::text::upper(t.Cedente.Nome).find("VORTELMA") != std::string::npos;
 }
 
+std::string HeaderBradesco(const TkwCobranca& c, const TkwTitulo& primeiro) {
+    const TkwCedente& ced = primeiro.Cedente;
+    // The company code: the beneficiary code alone for one client, else agency, digit and code.
+    const std::string empresa =
+        Vortelma(primeiro)
+            ? N(ced.CodigoCedente, 20)
+            : N(ced.ContaBancaria.CodigoAgencia, 12) + N(ced.ContaBancaria.DigitoAgencia, 1) + N(ced.CodigoCedente, 7);
+    return Registro400("header", {
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 20, L, empresa},
+                                     {47, 30, A, primeiro.SacadorAvalista.Nome},
+                                     {77, 3, N, ced.ContaBancaria.Banco.Codigo()},
+                                     {80, 15, A, ced.ContaBancaria.Banco.Nome()},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 8, A, ""},
+                                     {109, 2, L, "SX"},
+                                     {111, 7, N, c.NumeroArquivo},
+                                     {118, 277, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
+}
+
 std::string DetalheBradesco(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
+    const bool multa = Positivo(t.PercMultaAtraso);
+    // The beneficiary: portfolio, agency and account for one client, else agency and code.
     const std::string beneficiario =
         Vortelma(t) ? N(t.Carteira, 4) + N(c.CodigoAgencia, 5) + N(c.DigitoAgencia, 1) + N(c.NumeroConta, 6) +
                           N(c.DigitoConta, 1)
                     : N(c.CodigoAgencia, 9) + N(c.DigitoAgencia, 1) + N(t.Cedente.CodigoCedente, 7);
     // A party without inscription is written "00" (not informed), never the code of the title before.
-    return "1" + Zeros(19) + beneficiario + A(t.NumeroDocumento, 25) + "000" +
-           (Positivo(t.PercMultaAtraso) ? "2" + Centavos(t.PercMultaAtraso, 4) : Zeros(5)) + N(t.NossoNumero, 12) +
-           Zeros(10) + (t.NossoNumero.empty() ? "1" : "2") + "N" + Brancos(14) + N(t.OcorrenciaOriginal, 2) +
-           A(t.NumeroDocumento, 10) + ddmmyy(t.DataVencimento) + Centavos(t.ValorDocumento, 13) + Zeros(8) + "01" +
-           Aceite(t) + ddmmyy(t.DataDocumento) + N(t.Instrucao1, 2) + N(t.Instrucao2, 2) +
-           Centavos(t.ValorMoraJuros, 13) + (Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : Zeros(6)) +
-           Centavos(t.ValorDesconto, 13) + Zeros(13) + Centavos(t.ValorAbatimento, 13) + Inscricao2(s.TipoInscricao) +
-           N(s.NumeroCPFCGC, 14) + A(s.Nome, 40) +
-           A(s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str(), 40) + Brancos(12) +
-           Z(s.Endereco.CEP.str(), 8) + " " + N(t.SacadorAvalista.NumeroCPFCGC, 14) +
-           Inscricao2(t.Cedente.TipoInscricao) + A(t.SacadorAvalista.Nome, 43) + N(seq, 6);
+    return Registro400("detalhe",
+                       {
+                           {1, 1, L, "1"},
+                           {2, 19, N, 0},
+                           {21, 17, L, beneficiario},
+                           {38, 25, A, t.NumeroDocumento},
+                           {63, 3, L, "000"},
+                           {66, 1, L, multa ? "2" : "0"},
+                           {67, 4, Centavos, multa ? t.PercMultaAtraso : platform::Currency{}},
+                           {71, 12, N, t.NossoNumero},
+                           {83, 10, N, 0},
+                           {93, 1, L, t.NossoNumero.empty() ? "1" : "2"},
+                           {94, 1, L, "N"},
+                           {95, 14, A, ""},
+                           {109, 2, N, t.OcorrenciaOriginal},
+                           {111, 10, A, t.NumeroDocumento},
+                           {121, 6, L, ddmmyy(t.DataVencimento)},
+                           {127, 13, Centavos, t.ValorDocumento},
+                           {140, 8, N, 0},
+                           {148, 2, L, "01"},
+                           {150, 1, L, Aceite(t)},
+                           {151, 6, L, ddmmyy(t.DataDocumento)},
+                           {157, 2, N, t.Instrucao1},
+                           {159, 2, N, t.Instrucao2},
+                           {161, 13, Centavos, t.ValorMoraJuros},
+                           {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : Zeros(6)},
+                           {180, 13, Centavos, t.ValorDesconto},
+                           {193, 13, N, 0},
+                           {206, 13, Centavos, t.ValorAbatimento},
+                           {219, 2, L, Inscricao2(s.TipoInscricao)},
+                           {221, 14, N, s.NumeroCPFCGC},
+                           {235, 40, A, s.Nome},
+                           {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str()},
+                           {315, 12, A, ""},
+                           {327, 8, Z, s.Endereco.CEP.str()},
+                           {335, 1, L, " "},
+                           {336, 14, N, t.SacadorAvalista.NumeroCPFCGC},
+                           {350, 2, L, Inscricao2(t.Cedente.TipoInscricao)},
+                           {352, 43, A, t.SacadorAvalista.Nome},
+                           {395, 6, N, seq},
+                       });
+}
+
+// The record of a title's instructions (type 2).
+std::string MensagensBradesco(const TkwTitulo& t, const std::string& texto, std::int64_t seq) {
+    return Registro400("mensagens", {
+                                        {1, 1, L, "2"},
+                                        {2, 320, A, texto},
+                                        {322, 45, A, ""},
+                                        {367, 3, N, t.Carteira},
+                                        {370, 25, A, ""},
+                                        {395, 6, N, seq},
+                                    });
 }
 
 std::string TextoInstrucoes(const TkwTitulo& t) {
@@ -519,21 +848,8 @@ bool TkwBanco756::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 bool TkwBanco756::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
     Remessa.clear();
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    const std::string inscricao = Inscricao240(ced.TipoInscricao);
-    const std::string cpf = ExtrairDigitos(ced.NumeroCPFCGC);
-    const platform::Timestamp agora = MomentoGravacao(ACobranca);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "0" + Brancos(9) + inscricao + N(cpf, 14) + Brancos(20) +
-                          Conta240(ced.ContaBancaria) + "0" + A(ced.Nome, 30) + A(kNome, 30) + Brancos(10) + "1" +
-                          ddmmyyyy(platform::dateOf(agora)) + hhmmss(agora) + N(1, 6) + "081" + "00000" + Brancos(69),
-                      240);
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0001" + "1" + "R" + "01" + "  " + "040" + " " + inscricao + N(cpf, 15) +
-                          Brancos(20) + Conta240(ced.ContaBancaria) + " " + A(ced.Nome, 30) + Brancos(80) +
-                          N(ACobranca.NumeroArquivo, 8) + ddmmyyyy(platform::dateOf(ACobranca.DataArquivo)) + Zeros(8) +
-                          Brancos(33),
-                      240);
+    AdicionarRegistro(Remessa, HeaderArquivo240(ACobranca, primeiro.Cedente), 240);
+    AdicionarRegistro(Remessa, HeaderLote240(ACobranca, primeiro.Cedente), 240);
     int seq = 0;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         TkwTitulo& t = ACobranca.Titulos[i];
@@ -548,15 +864,7 @@ bool TkwBanco756::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 
 bool TkwBanco756::GerarRemessaCNAB240BancoBrasil(TkwCobranca& ACobranca, TRegistros& Remessa) {
     Remessa.clear();
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    AdicionarRegistro(Remessa,
-                      std::string(kCodigo) + "0000" + "1" + "R" + Zeros(7) + Brancos(2) +
-                          N(ced.ContaBancaria.CodigoAgencia, 4) + N(ced.CodigoCedente, 7) +
-                          N(ced.ContaBancaria.NumeroConta + ced.ContaBancaria.DigitoConta, 11) + Brancos(30) +
-                          A(ced.Nome, 30) + Brancos(80) + Zeros(8) + ddmmyyyy(DataGravacao(ACobranca)) + Zeros(11) +
-                          Brancos(33),
-                      240);
+    AdicionarRegistro(Remessa, HeaderBB(ACobranca, ACobranca.Titulos[0].Cedente), 240);
     int seq = 0;
     platform::Currency soma;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
@@ -565,47 +873,20 @@ bool TkwBanco756::GerarRemessaCNAB240BancoBrasil(TkwCobranca& ACobranca, TRegist
         AdicionarRegistro(Remessa, SegmentoQBB(t, ++seq), 240);
         soma = soma + t.ValorDocumento;
     }
-    AdicionarRegistro(Remessa,
-                      Zeros(7) + "5" + Brancos(9) + N(2 * ACobranca.Titulos.Count() + 2, 6) + Centavos(soma, 17) +
-                          Zeros(6) + Brancos(194),
-                      240);
+    AdicionarRegistro(Remessa, TrailerBB(ACobranca.Titulos.Count(), soma), 240);
     return true;
 }
 
 bool TkwBanco756::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    Remessa.clear();
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    AdicionarRegistro(Remessa,
-                      "01REMESSA01COBRANÇA" + Brancos(7) + N(ced.ContaBancaria.CodigoAgencia, 4) +
-                          N(ced.ContaBancaria.DigitoAgencia, 1) + N(ced.CodigoCedente, 8) +
-                          A(ced.DigitoCodigoCedente, 1) + Brancos(6) + A(ced.Nome, 30) + A("756BANCOOBCED", 18) +
-                          ddmmyy(platform::dateOf(ACobranca.DataArquivo)) + N(ACobranca.NumeroArquivo, 7) +
-                          Brancos(287) + "000001",
-                      400);
-    for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
-        const TkwTitulo& t = ACobranca.Titulos[i];
-        ChecarBanco(t);
-        AdicionarRegistro(Remessa, Detalhe400(t, i + 2), 400);
-    }
-    AdicionarRegistro(Remessa, "9" + Brancos(393) + N(ACobranca.Titulos.Count() + 2, 6), 400);
-    return true;
+    TRemessa400 frame{kCodigo, kNome};
+    frame.Header = [&](const TkwTitulo& p) { return Header400(ACobranca, p.Cedente); };
+    frame.Detalhe = Detalhe400;
+    return GerarRemessa400(ACobranca, Remessa, frame);
 }
 
 bool TkwBanco756::GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros& Remessa) {
     Remessa.clear();
-    const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    const TkwCedente& ced = primeiro.Cedente;
-    const std::string empresa =
-        Vortelma(primeiro)
-            ? N(ced.CodigoCedente, 20)
-            : N(ced.ContaBancaria.CodigoAgencia, 12) + N(ced.ContaBancaria.DigitoAgencia, 1) + N(ced.CodigoCedente, 7);
-    AdicionarRegistro(Remessa,
-                      "01REMESSA01" + A("COBRANCA", 15) + empresa + A(primeiro.SacadorAvalista.Nome, 30) +
-                          N(ced.ContaBancaria.Banco.Codigo(), 3) + A(ced.ContaBancaria.Banco.Nome(), 15) +
-                          ddmmyy(platform::dateOf(ACobranca.DataArquivo)) + Brancos(8) + "SX" +
-                          N(ACobranca.NumeroArquivo, 7) + Brancos(277) + "000001",
-                      400);
+    AdicionarRegistro(Remessa, HeaderBradesco(ACobranca, ACobranca.Titulos[0]), 400);
     std::int64_t seq = 1;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         TkwTitulo& t = ACobranca.Titulos[i];
@@ -614,8 +895,7 @@ bool TkwBanco756::GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros
             t.NossoNumero.erase(hifen, 1);
         AdicionarRegistro(Remessa, DetalheBradesco(t, ++seq), 400);
         if (const std::string texto = TextoInstrucoes(t); !texto.empty() && t.NossoNumero.empty())
-            AdicionarRegistro(Remessa, "2" + A(texto, 320) + Brancos(45) + N(t.Carteira, 3) + Brancos(25) + N(++seq, 6),
-                              400);
+            AdicionarRegistro(Remessa, MensagensBradesco(t, texto, ++seq), 400);
     }
     AdicionarRegistro(Remessa, "9" + Brancos(393) + N(++seq, 6), 400);
     return true;
