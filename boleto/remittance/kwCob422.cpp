@@ -328,6 +328,26 @@ std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
     });
 }
 
+// The detail fields every bank of the frame reads alike.
+constexpr TLeitura kDetalheSafra[] = {
+    {2, 2, "Cedente.TipoInscricao",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }},
+    {4, 14, "Cedente.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Cedente.NumeroCPFCGC = v; }},
+    {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {109, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v));
+     }},
+    // One date for both the occurrence and the credit.
+    {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { LerDataOcorrenciaECredito(t, v); }},
+    {117, 10, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+};
+
 bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& b) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
@@ -346,18 +366,8 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], b.PosicaoNumero, b.TamanhoNumero);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.SeuNumero = Copia(l, 38, 25);
-        titulo.Carteira = Copia(l, 108, 1);
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
+        LerCampos(titulo, l, kDetalheSafra);
         titulo.DescricaoOcorrenciaOriginal = b.Ocorrencia(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(titulo.OcorrenciaOriginal));
-        LerDataOcorrenciaECredito(titulo, Copia(l, 111, 6));
-        titulo.NumeroDocumento = Copia(l, 117, 10);
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         b.Detalhe(titulo, l);
         cabecalho.Aplicar(titulo);
         trabalho.Adicionar();
