@@ -520,6 +520,53 @@ platform::Date DataOuVazia(std::string_view campo) {
 
 bool Recusado(TTipoOcorrencia t) { return t == toRetornoRegistroRecusado || t == toRetornoComandoRecusado; }
 
+// An amount that is 0 for a field of zeros or blanks.
+template <auto Membro>
+void ValorZerado(TkwTitulo& t, std::string_view v) {
+    t.*Membro = ValorOuZero(v);
+}
+
+template <auto Membro>
+void DataOuVazia6(TkwTitulo& t, std::string_view v) {
+    t.*Membro = LerDataDDMMAAOuVazia(v);
+}
+
+// The CNAB 400 return detail in the reader's order: the rejection (80-82) is read once the
+// occurrence says the command was refused.
+constexpr TLeitura kDetalhe400[] = {
+    {2, 2, "Cedente.TipoInscricao",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }},
+    {4, 14, "Cedente.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Cedente.NumeroCPFCGC = v; }},
+    {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {111, 6, "DataOcorrencia", DataOuVazia6<&TkwTitulo::DataOcorrencia>},
+    {153, 13, "ValorDocumento", ValorZerado<&TkwTitulo::ValorDocumento>},
+    {215, 13, "ValorIOF", ValorZerado<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorAbatimento", ValorZerado<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", ValorZerado<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", ValorZerado<&TkwTitulo::ValorMoraJuros>},
+    {280, 13, "ValorOutrosCreditos",
+     [](TkwTitulo& t, std::string_view v) { t.ValorOutrosCreditos = ValorOuZero(platform::text::trimView(v)); }},
+    {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {18, 4, "Cedente.ContaBancaria.CodigoAgencia",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.CodigoAgencia = v; }},
+    {22, 11, "Cedente.ContaBancaria.NumeroConta",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = v; }},
+    {33, 1, "Cedente.ContaBancaria.DigitoConta",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.DigitoConta = v; }},
+    {109, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.TipoOcorrencia = TipoOcorrenciaCaixa400(LerInteiro(v));
+     }},
+    {80, 3, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         if (Recusado(t.TipoOcorrencia)) t.MotivoRejeicaoComando = MotivoRejeicaoCaixa400(v);
+     }},
+    {107, 2, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {176, 13, "ValorDespesaCobranca", ValorZerado<&TkwTitulo::ValorDespesaCobranca>},
+    {294, 6, "DataCredito", DataOuVazia6<&TkwTitulo::DataCredito>},
+};
+
 }  // namespace
 
 std::string TkwBancoUnicredArquivos::VerificaMotivoRejeicao400(std::string_view pMotivo) {
@@ -669,26 +716,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.NumeroDocumento = Copia(l, 38, 25);
-        titulo.DataOcorrencia = LerDataDDMMAAOuVazia(Copia(l, 111, 6));
-        titulo.ValorDocumento = ValorOuZero(Copia(l, 153, 13));
-        titulo.ValorIOF = ValorOuZero(Copia(l, 215, 13));
-        titulo.ValorAbatimento = ValorOuZero(Copia(l, 228, 13));
-        titulo.ValorDesconto = ValorOuZero(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = ValorOuZero(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = ValorOuZero(trim(Copia(l, 280, 13)));
-        titulo.NossoNumero = Copia(l, 63, 10);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
-        titulo.Cedente.ContaBancaria.NumeroConta = Copia(l, 22, 11);
-        titulo.Cedente.ContaBancaria.DigitoConta = Copia(l, 33, 1);
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.TipoOcorrencia = TipoOcorrenciaCaixa400(LerInteiro(titulo.OcorrenciaOriginal));
-        if (Recusado(titulo.TipoOcorrencia)) titulo.MotivoRejeicaoComando = VerificaMotivoRejeicao400(Copia(l, 80, 3));
-        titulo.Carteira = Copia(l, 107, 2);
-        titulo.ValorDespesaCobranca = ValorOuZero(Copia(l, 176, 13));
-        titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 294, 6));
+        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
         trabalho.Adicionar();
     }
     return true;

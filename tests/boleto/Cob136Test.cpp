@@ -504,6 +504,11 @@ TEST_F(Banco136, Cnab400ReturnRead) {
     std::string semData = Com(h, 95, "000000");
     ASSERT_TRUE(banco.LerRetorno(cobranca, {semData, Detalhe400("06", "000"), h}));
     EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
+    // A field that does not convert names its line, positions and target.
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, Detalhe400("06", "000"), Detalhe400("0X", "000"), h}); }),
+              "Linha 3, posições 109-110 (OcorrenciaOriginal): '0X' não é um valor inteiro válido");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, Com(Detalhe400("06", "000"), 153, "12,5"), h}); }),
+              "Linha 2, posições 153-165 (ValorDocumento): '12,5000001000' não é um valor de ponto flutuante válido");
 }
 
 TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
