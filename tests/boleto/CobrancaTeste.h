@@ -86,6 +86,35 @@ inline void ConferirCampos(const std::string& registro, std::size_t largura, con
 
 inline std::string Repetir(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
+// A record's table in pieces: the FEBRABAN frame's fields, the same in every bank's CNAB 240
+// file, stated once here, and the bank's own fields after them.
+using Campos = std::vector<Campo>;
+inline Campos operator+(Campos a, const Campos& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// Positions 1-8 of the file header (bank, lot "0000", record "0") and 1-9 of the lot header of
+// lot 1 (record "1", operation "R").
+inline Campos CamposHeaderArquivo(const std::string& banco) { return {{1, 3, banco}, {4, 4, "0000"}, {8, 1, "0"}}; }
+inline Campos CamposHeaderLote(const std::string& banco) {
+    return {{1, 3, banco}, {4, 4, "0001"}, {8, 1, "1"}, {9, 1, "R"}};
+}
+// Positions 1-17 of a detail segment of lot 1: record "3", its sequence, letter, a blank and the
+// movement code.
+inline Campos CamposSegmento(const std::string& banco, const std::string& sequencia, const std::string& letra,
+                             const std::string& movimento) {
+    return {{1, 3, banco},  {4, 4, "0001"}, {8, 1, "3"},       {9, 5, sequencia},
+            {14, 1, letra}, {15, 1, " "},   {16, 2, movimento}};
+}
+// Positions 1-23 of the lot trailer of lot 1 (its count of records) and 1-29 of the file trailer
+// of one lot (its count of records).
+inline Campos CamposTrailerLote(const std::string& banco, const std::string& registros) {
+    return {{1, 3, banco}, {4, 4, "0001"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, registros}};
+}
+inline Campos CamposTrailerArquivo(const std::string& banco, const std::string& registros) {
+    return {{1, 3, banco}, {4, 4, "9999"}, {8, 1, "9"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000001"}, {24, 6, registros}};
+}
+
 // A record of the given width starting with the text, blanks after it.
 inline std::string Linha(std::string inicio, std::size_t largura) {
     return inicio + std::string(largura - boleto::cnab::Tamanho(inicio), ' ');
