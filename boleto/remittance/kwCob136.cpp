@@ -534,9 +534,8 @@ void DataOuVazia6(TkwTitulo& t, std::string_view v) {
 // The CNAB 400 return detail in the reader's order: the rejection (80-82) is read once the
 // occurrence says the command was refused.
 constexpr TLeitura kDetalhe400[] = {
-    {2, 2, "Cedente.TipoInscricao",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }},
-    {4, 14, "Cedente.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Cedente.NumeroCPFCGC = v; }},
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
     {111, 6, "DataOcorrencia", DataOuVazia6<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", ValorZerado<&TkwTitulo::ValorDocumento>},
@@ -547,12 +546,9 @@ constexpr TLeitura kDetalhe400[] = {
     {280, 13, "ValorOutrosCreditos",
      [](TkwTitulo& t, std::string_view v) { t.ValorOutrosCreditos = ValorOuZero(platform::text::trimView(v)); }},
     {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
-    {18, 4, "Cedente.ContaBancaria.CodigoAgencia",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.CodigoAgencia = v; }},
-    {22, 11, "Cedente.ContaBancaria.NumeroConta",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = v; }},
-    {33, 1, "Cedente.ContaBancaria.DigitoConta",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.DigitoConta = v; }},
+    {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {22, 11, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {33, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
     {109, 2, "OcorrenciaOriginal",
      [](TkwTitulo& t, std::string_view v) {
          t.OcorrenciaOriginal = v;

@@ -330,9 +330,8 @@ std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
 
 // The detail fields every bank of the frame reads alike.
 constexpr TLeitura kDetalheSafra[] = {
-    {2, 2, "Cedente.TipoInscricao",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }},
-    {4, 14, "Cedente.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Cedente.NumeroCPFCGC = v; }},
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
     {109, 2, "OcorrenciaOriginal",

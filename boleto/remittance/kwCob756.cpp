@@ -705,6 +705,59 @@ void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t 
     }
 }
 
+// What both CNAB 400 returns read alike from a detail.
+constexpr TLeitura kDetalhe400[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {22, 3, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {25, 5, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {30, 7, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {37, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {109, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.DescricaoOcorrenciaOriginal = TkwBanco756::VerificaOcorrenciaOriginal(v);
+         t.TipoOcorrencia = TipoOcorrencia400(LerInteiro(v));
+     }},
+    {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { t.DataOcorrencia = LerDataDDMMAA(v); }},
+    {117, 10, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {147, 6, "DataVencimento", [](TkwTitulo& t, std::string_view v) { t.DataVencimento = LerDataDDMMAAOuVazia(v); }},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {189, 13, "ValorOutrasDespesas", Valor<&TkwTitulo::ValorOutrasDespesas>},
+    {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago", Valor<&TkwTitulo::ValorPago>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {280, 13, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+    {319, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+
+// The own layout: the nosso numero as a number, a document number of 7, the credit date as
+// ddmmyy of this century and the fee in 7 positions.
+constexpr TLeitura kProprio400[] = {
+    {63, 12, "NossoNumero", [](TkwTitulo& t, std::string_view v) { t.NossoNumero = std::to_string(LerInteiro64(v)); }},
+    {117, 7, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {176, 6, "DataCredito",
+     [](TkwTitulo& t, std::string_view v) {
+         if (N(v, 6) != "000000")
+             t.DataCredito = CodificarData(2000 + LerInteiro(Trecho(v, 5, 2)), LerInteiro(Trecho(v, 3, 2)),
+                                           LerInteiro(Trecho(v, 1, 2)));
+     }},
+    {182, 7, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+};
+
+// The collection carried by Bradesco.
+constexpr TLeitura kBradesco400[] = {
+    {71, 12, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {117, 10, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {296, 6, "DataCredito",
+     [](TkwTitulo& t, std::string_view v) {
+         if (N(v, 6) != "000000") t.DataCredito = LerDataDDMMAA(v);
+     }},
+};
+
 // The CNAB 400 details of both returns, lines 1 to the second-last.
 void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
@@ -712,39 +765,11 @@ void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& tr
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.Carteira = Copia(l, 22, 3);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 25, 5);
-        titulo.Cedente.ContaBancaria.NumeroConta = Copia(l, 30, 7);
-        titulo.Cedente.ContaBancaria.DigitoConta = Copia(l, 37, 1);
-        titulo.NossoNumero = bradesco ? Copia(l, 71, 12) : std::to_string(LerInteiro64(Copia(l, 63, 12)));
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.DescricaoOcorrenciaOriginal = TkwBanco756::VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrencia400(LerInteiro(titulo.OcorrenciaOriginal));
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.SeuNumero = Copia(l, 117, 10);
-        titulo.NumeroDocumento = Copia(l, 117, bradesco ? 10 : 7);
-        titulo.DataVencimento = LerDataDDMMAAOuVazia(Copia(l, 147, 6));
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        if (bradesco) {
-            if (const std::string credito = Copia(l, 296, 6); N(credito, 6) != "000000")
-                titulo.DataCredito = LerDataDDMMAA(credito);
-            titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-        } else {
-            if (const std::string credito = Copia(l, 176, 6); N(credito, 6) != "000000")
-                titulo.DataCredito = CodificarData(2000 + LerInteiro(Copia(credito, 5, 2)),
-                                                   LerInteiro(Copia(credito, 3, 2)), LerInteiro(Copia(credito, 1, 2)));
-            titulo.ValorDespesaCobranca = LerValor(Copia(l, 182, 7));
-        }
-        titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorPago = LerValor(Copia(l, 254, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
-        titulo.MotivoRejeicaoComando = Copia(l, 319, 2);
+        NaLinha(i, [&] {
+            LerCampos(titulo, l, kDetalhe400);
+            if (bradesco) LerCampos(titulo, l, kBradesco400);
+            else LerCampos(titulo, l, kProprio400);
+        });
         trabalho.Adicionar();
     }
 }

@@ -94,6 +94,17 @@ template <auto Membro>
 void ValorAparado(TkwTitulo& t, std::string_view v) {
     t.*Membro = LerValor(platform::text::trimView(v));
 }
+// A text into a member of the beneficiary, or of its account.
+template <auto Membro>
+void TextoCedente(TkwTitulo& t, std::string_view v) {
+    t.Cedente.*Membro = std::string(v);
+}
+template <auto Membro>
+void TextoConta(TkwTitulo& t, std::string_view v) {
+    t.Cedente.ContaBancaria.*Membro = std::string(v);
+}
+// The beneficiary's kind of inscription (LerTipoInscricao).
+inline void InscricaoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }
 // ddmmyyyy, day 0 for "00000000".
 template <auto Membro>
 void Data8(TkwTitulo& t, std::string_view v) {
