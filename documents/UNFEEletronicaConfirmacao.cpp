@@ -368,6 +368,19 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         ev.detEvento.nProt = nota.NFe().procNFe.nProt;
         ev.detEvento.xJust = justificativa;
 
+        // Uncommitted until the event is accepted: a refused cancellation leaves no history behind.
+        if (qwDadosAux->EmpresaSelecionada("PerfilHistoricoCancelamentoReceber")) {
+            fQryAux.setSql("insert into CONTASRECEBER_CANCEL (NROLANCTO, NROVENDA, CODCLIENTE, DATAHORA, CODUSUARIO, "
+                           "CODEMPRESA, NRODOCUMENTO, NROSERIE, NROPARC, DATAEMISSAO, DATAVENCTO, VALOR, CODPORTADOR, "
+                           "CODVENDEDOR, CODBANCO, NOSSONUMERO, CODCIDADE) "
+                           "select R.NROLANCTO, R.NROVENDA, R.CODCLIENTE, current_timestamp, :USUARIO, R.CODEMPRESA, "
+                           "R.NRODOCUMENTO, R.NROSERIE, R.NROPARC, R.DATAEMISSAO, R.DATAVENCTO, R.VALOR, R.CODPORTADOR, "
+                           "R.CODVENDEDOR, R.CODBANCO, R.NOSSONUMERO, C.CODCIDADE from CONTASRECEBER R "
+                           "left join CLIENTES C on C.CODCLIENTE = R.CODCLIENTE where R.NROVENDA = :NROVENDA");
+            fQryAux.set("USUARIO", static_cast<std::int32_t>(qwDadosAux->qwCodUsuario)).set("NROVENDA", pNroVenda);
+            fQryAux.execute();
+        }
+
         fQryAux.setSql("update VENDAS set SITUACAO = 'C' where NROVENDA = :NROVENDA");
         fQryAux.set("NROVENDA", pNroVenda).execute();
         auto& envio = engine.WebServices().EnvEvento();

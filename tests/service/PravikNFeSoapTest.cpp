@@ -67,6 +67,7 @@ class Autoridade {
 public:
     std::string modo;  // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrachave"
     int statusServico = 107;  // the status service's answer
+    int recusaEvento = 0;  // when set, the event service refuses with this status
     bool chaveNaDuplicidade = true;  // a duplicate names the key authorised before (539), else 204
     std::mutex m;
     std::map<std::string, std::string> autorizadas;  // key -> digest
@@ -147,17 +148,20 @@ public:
         if (a.find("NFeRecepcaoEvento4/") != std::string::npos) {
             const std::string chave = Campo(r.corpo, "<chNFe>([0-9]{44})</chNFe>");
             const bool repetido = canceladas.count(chave) > 0;
-            canceladas[chave] = true;
-            const int cStat = repetido ? 573 : 135;
+            if (!recusaEvento) canceladas[chave] = true;
+            const int cStat = recusaEvento ? recusaEvento : repetido ? 573 : 135;
             return env(std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNS +
                            "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
                            "<cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
                            "<tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" +
                            std::to_string(cStat) + "</cStat><xMotivo>" +
-                           (repetido ? "Rejeicao: Duplicidade de evento" : "Evento registrado e vinculado a NF-e") +
+                           (recusaEvento ? "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao"
+                            : repetido   ? "Rejeicao: Duplicidade de evento"
+                                         : "Evento registrado e vinculado a NF-e") +
                            "</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
                            "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
-                           (repetido ? "" : "<nProt>135240000000099</nProt>") + "</infEvento></retEvento></retEnvEvento>",
+                           (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") +
+                           "</infEvento></retEvento></retEnvEvento>",
                        "NFeRecepcaoEvento4");
         }
         return {404, "?", {}};
@@ -404,6 +408,7 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     const fs::path evento = nfes / "NFes Autorizadas" / (chave + "-can.xml");
     ASSERT_TRUE(fs::exists(evento));
     EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(Ler(evento)), "");
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "0");  // the history is the profile's
     const auto antes = sefaz->Requisicoes().size();
     EXPECT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
     EXPECT_EQ(sefaz->Requisicoes().size(), antes);
@@ -1179,6 +1184,45 @@ TEST_F(NFeSoap, CancelamentoRecusadoPelosVinculosDaNota) {
     }
     EXPECT_TRUE(sefaz->Requisicoes().empty());
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// With the installation's profile the receivables are kept as they stood when the invoice was
+// cancelled; an event SEFAZ refuses keeps neither the cancellation nor the copy.
+TEST_F(NFeSoap, CancelamentoGuardaOsRecebiveisComOPerfil) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilHistoricoCancelamentoReceber', 1);"
+        "UPDATE CONTASRECEBER SET CODVENDEDOR = 1, CODBANCO = 341, NOSSONUMERO = '00012345', NROSERIE = '1';"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, "
+        "DATAVENCTO, DATAEMISSAO, SITUACAO) VALUES (501, 500, 2, 10, 1, 1, 50.25, CURRENT_DATE + 60, CURRENT_DATE, 'A');");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+
+    autoridade.recusaEvento = 501;
+    EXPECT_EQ(Chamar("CancelarNFE", "100"), "[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: 501\rMotivo: "
+                                            "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "I");
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "0");
+
+    autoridade.recusaEvento = 0;
+    ASSERT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "C");
+    // launch, sale, customer, user, company, number, series, instalment, issue (against the note's) and due date, value,
+    // bearer, salesperson, bank, bank number, customer city; stamped today.
+    auto copia = [this](int lancto) {
+        return valorObservado(
+            "select H.NROLANCTO || ' ' || H.NROVENDA || ' ' || H.CODCLIENTE || ' ' || H.CODUSUARIO || ' ' || H.CODEMPRESA || "
+            "' ' || H.NRODOCUMENTO || ' ' || coalesce(H.NROSERIE, '-') || ' ' || H.NROPARC || ' ' || "
+            "(H.DATAEMISSAO - V.DATAEMISSAONF) || ' ' || (H.DATAVENCTO - CURRENT_DATE) || ' ' || H.VALOR || ' ' || "
+            "H.CODPORTADOR || ' ' || coalesce(cast(H.CODVENDEDOR as varchar(10)), '-') || ' ' || "
+            "coalesce(cast(H.CODBANCO as varchar(10)), '-') || ' ' || coalesce(H.NOSSONUMERO, '-') || ' ' || H.CODCIDADE || "
+            "' ' || iif(cast(H.DATAHORA as date) = CURRENT_DATE, 'hoje', 'erro') from CONTASRECEBER_CANCEL H "
+            "join VENDAS V on V.NROVENDA = H.NROVENDA where H.NROLANCTO = " +
+            std::to_string(lancto));
+    };
+    EXPECT_EQ(copia(500), "500 500 10 0 1 1001 1 1 0 30 100.0000 1 1 341 00012345 3550308 hoje");
+    EXPECT_EQ(copia(501), "501 500 10 0 1 1001 - 2 0 60 50.2500 1 - - - 3550308 hoje");
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "2");
 }
 
 // The receivable's PIX code reaches the customer on the DANFE of both mails: the automatic one
