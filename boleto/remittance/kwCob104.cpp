@@ -330,7 +330,7 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
         {219, 2, L, Inscricao400(s.TipoInscricao)},
         {221, 14, N, s.NumeroCPFCGC},
         {235, 40, A, s.Nome},
-        {275, 40, A, e.Rua + " " + e.Numero + " " + e.Complemento},
+        {275, 40, A, RuaNumeroComplemento(e)},
         {315, 12, A, e.Bairro},
         {327, 8, Z, e.CEP.str()},
         {335, 15, A, e.Cidade},

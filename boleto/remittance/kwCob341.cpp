@@ -180,7 +180,7 @@ std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
         {221, 14, N, s.NumeroCPFCGC},
         {235, 30, A, s.Nome},
         {265, 10, A, ""},
-        {275, 40, A, e.Rua + " " + e.Numero + " " + e.Complemento},
+        {275, 40, A, RuaNumeroComplemento(e)},
         {315, 12, A, e.Bairro},
         {327, 8, Z, e.CEP.str()},
         {335, 15, A, e.Cidade},

@@ -71,7 +71,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
         {219, 2, L, Inscricao400(s.TipoInscricao)},
         {221, 14, N, s.NumeroCPFCGC},
         {235, 40, A, s.Nome},
-        {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento},
+        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
         {315, 12, A, s.Endereco.Bairro},
         {327, 8, Z, s.Endereco.CEP.str()},
         {335, 15, A, s.Endereco.Cidade},

@@ -207,7 +207,7 @@ std::string SegmentoQ(const TkwTitulo& t, int seq) {
         {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
         {19, 15, N, s.NumeroCPFCGC},
         {34, 40, A, s.Nome},
-        {74, 40, A, s.Endereco.Rua + " " + s.Endereco.Numero + " " + s.Endereco.Complemento},
+        {74, 40, A, RuaNumeroComplemento(s.Endereco)},
         {114, 15, A, s.Endereco.Bairro},
         {129, 8, Z, s.Endereco.CEP.str()},
         {137, 15, A, s.Endereco.Cidade},
