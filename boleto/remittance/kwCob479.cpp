@@ -50,21 +50,21 @@ std::string Especie(TEspecieDocumento e) {
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 3, L, "001"},
-        {30, 8, N, t.Cedente.CodigoCedente},
-        {38, 9, A, ""},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, L, "479"},
-        {80, 15, A, "BANKBOSTON"},
-        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-        {101, 8, L, "01600BPI"},
-        {109, 91, A, ""},
-        {200, 8, N, 0},
-        {208, 187, A, ""},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 3, L, "001"},
+                                     {30, 8, N, t.Cedente.CodigoCedente},
+                                     {38, 9, A, ""},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, L, "479"},
+                                     {80, 15, A, "BANKBOSTON"},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 8, L, "01600BPI"},
+                                     {109, 91, A, ""},
+                                     {200, 8, N, 0},
+                                     {208, 187, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 // The fields of the detail in the bank's order, at the positions of its CNAB 400 return: the
@@ -74,46 +74,46 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
     const TkwEndereco& e = s.Endereco;
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 20, A, ""},
-        {38, 25, A, t.SeuNumero},
-        {63, 9, N, t.NossoNumero},
-        {72, 9, Centavos, t.ValorDesconto},
-        {81, 1, L, " "},
-        {82, 4, A, "R$"},
-        {86, 22, A, ""},
-        {108, 1, L, "3"},
-        {109, 2, L, Comando(t.TipoOcorrencia)},
-        {111, 10, A, t.SeuNumero},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
-        {143, 5, N, 0},
-        {148, 2, L, Especie(t.EspecieDocumento)},
-        {150, 1, L, "N"},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 2, L, "00"},
-        {159, 2, A, ""},
-        {161, 13, N, 0},
-        {174, 6, L, ddmmyy(t.DataDesconto)},
-        {180, 13, Centavos, t.ValorDesconto},
-        {193, 13, Centavos, t.ValorIOF},
-        {206, 13, Centavos, t.ValorAbatimento},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, N, s.NumeroCPFCGC},
-        {235, 40, A, s.Nome},
-        {275, 40, A, RuaNumeroComplemento(e) + " - " + e.Bairro},
-        {315, 12, A, ""},
-        {327, 8, Z, e.CEP.str()},
-        {335, 15, A, e.Cidade},
-        {350, 2, R, e.Estado.str()},
-        {352, 40, A, ""},
-        {392, 1, L, " "},
-        {393, 2, L, "07"},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 20, A, ""},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 9, N, t.NossoNumero},
+                                      {72, 9, Centavos, t.ValorDesconto},
+                                      {81, 1, L, " "},
+                                      {82, 4, A, "R$"},
+                                      {86, 22, A, ""},
+                                      {108, 1, L, "3"},
+                                      {109, 2, L, Comando(t.TipoOcorrencia)},
+                                      {111, 10, A, t.SeuNumero},
+                                      {121, 6, L, ddmmyy(t.DataVencimento)},
+                                      {127, 13, Centavos, t.ValorDocumento},
+                                      {140, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                      {143, 5, N, 0},
+                                      {148, 2, L, Especie(t.EspecieDocumento)},
+                                      {150, 1, L, "N"},
+                                      {151, 6, L, ddmmyy(t.DataDocumento)},
+                                      {157, 2, L, "00"},
+                                      {159, 2, A, ""},
+                                      {161, 13, N, 0},
+                                      {174, 6, L, ddmmyy(t.DataDesconto)},
+                                      {180, 13, Centavos, t.ValorDesconto},
+                                      {193, 13, Centavos, t.ValorIOF},
+                                      {206, 13, Centavos, t.ValorAbatimento},
+                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
+                                      {221, 14, N, s.NumeroCPFCGC},
+                                      {235, 40, A, s.Nome},
+                                      {275, 40, A, RuaNumeroComplemento(e) + " - " + e.Bairro},
+                                      {315, 12, A, ""},
+                                      {327, 8, Z, e.CEP.str()},
+                                      {335, 15, A, e.Cidade},
+                                      {350, 2, R, e.Estado.str()},
+                                      {352, 40, A, ""},
+                                      {392, 1, L, " "},
+                                      {393, 2, L, "07"},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 TTipoOcorrencia TipoOcorrencia(int codigo) {
@@ -152,16 +152,40 @@ TTipoOcorrencia TipoOcorrencia(int codigo) {
     }
 }
 
+// The return header's beneficiary, which every title of the file takes.
+constexpr TLeitura kHeader[] = {
+    {30, 8, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {38, 39, "Cedente.Nome", [](TkwTitulo& t, std::string_view v) { t.Cedente.Nome = platform::text::trimView(v); }},
+    {77, 3, "Cedente.ContaBancaria.Banco",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v); }},
+};
+
+// The return detail; the occurrence code itself is not kept.
+constexpr TLeitura kDetalhe[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {63, 9, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {109, 2, "TipoOcorrencia",
+     [](TkwTitulo& t, std::string_view v) { t.TipoOcorrencia = TipoOcorrencia(LerInteiro(v)); }},
+    {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {286, 6, "DataCredito", Data6<&TkwTitulo::DataCredito>},
+    {292, 40, "Sacado.Nome", TextoSacado<&TkwPessoa::Nome>},
+};
+
 }  // namespace
 
 bool TkwBanco479::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     Remessa.clear();
     if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
         Falhar("CNAB400 é o único layout de cobrança disponível para o banco 479 - Bank Boston");
-    return GerarRemessa400(
-        ACobranca, Remessa,
-        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
-         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
 bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
@@ -170,28 +194,12 @@ bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    const std::string codigoCedente = Copia(h, 30, 8);
-    const std::string nome = trim(Copia(h, 38, 39));
-    const std::string banco = Copia(h, 77, 3);
+    LerCampos(titulo, h, kHeader);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 391, 4)));
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
-        titulo.Cedente.CodigoCedente = codigoCedente;
-        titulo.Cedente.Nome = nome;
-        titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.SeuNumero = Copia(l, 38, 25);
-        titulo.NossoNumero = Copia(l, 63, 9);
-        titulo.TipoOcorrencia = TipoOcorrencia(LerInteiro(Copia(l, 109, 2)));
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        titulo.ValorDesconto = LerValor(Copia(l, 228, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.DataCredito = LerDataDDMMAA(Copia(l, 286, 6));
-        titulo.Sacado.Nome = Copia(l, 292, 40);
+        LerCampos(titulo, l, kDetalhe);
         trabalho.Adicionar();
     });
     return true;

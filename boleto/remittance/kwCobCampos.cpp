@@ -287,19 +287,12 @@ constexpr TLeitura kSegmentoTFebraban[] = {
 };
 
 constexpr TLeitura kSegmentoUFebraban[] = {
-    // Interest, or other expenses for operation 4; both start at 0.
-    {18, 15, "ValorMoraJuros",
-     [](TkwTitulo& t, std::string_view v) {
-         t.ValorOutrasDespesas = {};
-         t.ValorMoraJuros = {};
-         (t.Operacao() == 4 ? t.ValorOutrasDespesas : t.ValorMoraJuros) = LerValor(v);
-     }},
+    {18, 15, "ValorMoraJuros", JurosOuOutrasDespesas},
     {33, 15, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
     {48, 15, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
     {63, 15, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
     {78, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>},
-    {108, 15, "ValorOutrasDespesas",
-     [](TkwTitulo& t, std::string_view v) { t.ValorOutrasDespesas += LerValor(platform::text::trim(v)); }},
+    {108, 15, "ValorOutrasDespesas", MaisOutrasDespesas},
     {123, 15, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
     {138, 8, "DataOcorrencia", Data8<&TkwTitulo::DataOcorrencia>},
     // The credit date of a liquidation only.
@@ -309,7 +302,33 @@ constexpr TLeitura kSegmentoUFebraban[] = {
      }},
 };
 
+constexpr TLeitura kLinhasSegmentoT240[] = {
+    {16, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
+     }},
+    {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {106, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {133, 1, "Sacado.TipoInscricao", InscricaoSacado},
+    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trimView(v); }},
+    {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+};
+
+constexpr TLeitura kLinhasSegmentoU240[] = {
+    {18, 15, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {33, 15, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {48, 15, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {63, 15, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {78, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>},
+    {108, 15, "ValorOutrasDespesas", ValorAparado<&TkwTitulo::ValorOutrasDespesas>},
+    {123, 15, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+};
+
 }  // namespace
+
+const std::span<const TLeitura> kSegmentoT240{kLinhasSegmentoT240};
+const std::span<const TLeitura> kSegmentoU240{kLinhasSegmentoU240};
 
 void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view l) {
     LerCampos(titulo, l, kSegmentoTFebraban);

@@ -110,5 +110,49 @@ template <auto Membro>
 void Data8(TkwTitulo& t, std::string_view v) {
     t.*Membro = LerDataOuVazia8(v);
 }
+// ddmmyyyy, day 0 for a field of zeros or blanks.
+template <auto Membro>
+void Data8OuBrancos(TkwTitulo& t, std::string_view v) {
+    t.*Membro = Zerado(v) ? kDataVazia : LerDataOuVazia8(v);
+}
+// ddmmyy with the century rule; zeros fail as an impossible date.
+template <auto Membro>
+void Data6(TkwTitulo& t, std::string_view v) {
+    t.*Membro = LerDataDDMMAA(v);
+}
+// ddmmyy, day 0 for a field of zeros or blanks.
+template <auto Membro>
+void Data6OuVazia(TkwTitulo& t, std::string_view v) {
+    t.*Membro = LerDataDDMMAAOuVazia(v);
+}
+// An amount that is 0 for a field of zeros or blanks.
+template <auto Membro>
+void ValorZerado(TkwTitulo& t, std::string_view v) {
+    t.*Membro = ValorOuZero(v);
+}
+// The payer's kind of inscription (LerTipoInscricao) and a text of the payer.
+inline void InscricaoSacado(TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }
+template <auto Membro>
+void TextoSacado(TkwTitulo& t, std::string_view v) {
+    t.Sacado.*Membro = std::string(v);
+}
+
+// The interest of a CNAB 240 segment U, or other expenses for operation 4 (both start at 0); other
+// expenses after it add to those.
+inline void JurosOuOutrasDespesas(TkwTitulo& t, std::string_view v) {
+    t.ValorOutrasDespesas = {};
+    t.ValorMoraJuros = {};
+    (t.Operacao() == 4 ? t.ValorOutrasDespesas : t.ValorMoraJuros) = LerValor(v);
+}
+inline void MaisOutrasDespesas(TkwTitulo& t, std::string_view v) {
+    t.ValorOutrasDespesas += LerValor(platform::text::trimView(v));
+}
+
+// The rows that most CNAB 240 returns read alike, in their layouts' order: of a segment T the occurrence code with
+// its FEBRABAN kind (16-17), the amount (82-96), seu número as read (106-130), the payer's inscription kind (133)
+// and trimmed name (149-188) and the fee (199-213); of a segment U interest, discount, rebate, IOF and the amount
+// paid (18-92), other expenses and other credits, trimmed (108-137). Each bank's table holds the rest.
+extern const std::span<const TLeitura> kSegmentoT240;
+extern const std::span<const TLeitura> kSegmentoU240;
 
 }  // namespace boleto::cnab

@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob389.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,36 @@ TEST_F(Banco389, ReturnReadsTheDetails) {
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 390, "     "), L("9")}); }),
               "'' não é um valor inteiro válido");
+}
+
+// Every field of the return detail from its own position.
+TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    ConferirCamposLidos(
+        {Header(), Detalhe(), L("9")},
+        {
+            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
+            CAMPO_LIDO("detalhe", 1, Cedente.CodigoCedente, 29, "123456789", "123456789"),
+            CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO("detalhe", 1, NossoNumero, 67, "9876543210", "9876543210"),
+            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('N', 30, 'Z'), Marcado('N', 30, 'Z')),
+        },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace

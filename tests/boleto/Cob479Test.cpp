@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob479.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,34 @@ TEST_F(Banco479, ReturnReadsTheDetails) {
               "b.ret não é um arquivo de retorno de cobrança");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "389"), L("9")}); }),
               "Este não é um retorno de cobrança do banco 479 - Bank Boston");
+}
+
+// Every field of the return detail and of the header's beneficiary from its own position.
+TEST_F(Banco479, ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    using enum TTipoOcorrencia;
+    ConferirCamposLidos(
+        {Header(), Detalhe("14"), L("9")},
+        {
+            CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 30, "98765431", "98765431"),
+            CAMPO_LIDO("header", 0, Cedente.Nome, 38, Marcado('N', 39, 'Z'), Marcado('N', 39, 'Z')),
+            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "987654321", "987654321"),
+            CAMPO_LIDO("detalhe", 1, TipoOcorrencia, 109, "29", toRetornoLiquidadoParcialmente),
+            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO("detalhe", 1, ValorDesconto, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO("detalhe", 1, DataCredito, 286, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, Sacado.Nome, 292, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+        },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace

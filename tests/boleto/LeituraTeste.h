@@ -1,0 +1,104 @@
+#pragma once
+// Checks that a return reader takes each field from its layout's position: every field is written
+// over a valid file at its first position, with a text whose first and last characters both count,
+// and read back. A reader that takes the field one position off, or one shorter, gives another
+// value and the check names the record, the field and the position it expected.
+#include "boleto/slips/kwCobranca.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
+#include "tests/boleto/CobrancaTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+namespace boletoteste {
+
+// A title's field as text, for comparing what was read.
+inline std::string Lido(const std::string& v) { return v; }
+inline std::string Lido(const char* v) { return v; }
+inline std::string Lido(int v) { return std::to_string(v); }
+inline std::string Lido(platform::Currency v) { return v.toString(); }
+inline std::string Lido(platform::Date d) { return platform::formatDateISO(d); }
+template <typename E>
+requires std::is_enum_v<E> std::string Lido(E e) { return std::to_string(static_cast<int>(e)); }
+
+// One field of a return record: the record and its line (0-based) in the file, the target's name,
+// the field's first position, the text written there and the value the title then holds.
+struct CampoLido {
+    std::string registro;
+    std::size_t linha;
+    std::string campo;
+    int pos;
+    std::string texto;
+    std::string esperado;
+    std::function<std::string(const boleto::TkwTitulo&)> valor;
+};
+
+// A row for a member of the title: its name is the target's, the expected value any type Lido takes.
+#define CAMPO_LIDO(registro, linha, membro, pos, texto, esperado)                      \
+    ::boletoteste::CampoLido {                                                         \
+        registro, linha, #membro, pos, texto, ::boletoteste::Lido(esperado),           \
+            [](const ::boleto::TkwTitulo& t) { return ::boletoteste::Lido(t.membro); } \
+    }
+
+// The reader of a test: reads the file and gives the title that the fields' lines make.
+using LeitorTeste = std::function<const boleto::TkwTitulo&(const boleto::TRegistros&)>;
+
+// Each field of pCampos written over pBase and read through pLer. The base file alone must give
+// another value, so that the field's text is what the reader took.
+inline void ConferirCamposLidos(const boleto::TRegistros& pBase, const std::vector<CampoLido>& pCampos,
+                                const LeitorTeste& pLer) {
+    for (const CampoLido& c : pCampos) {
+        SCOPED_TRACE(c.registro + ", campo " + c.campo + ", posição " + std::to_string(c.pos));
+        ASSERT_LT(c.linha, pBase.size());
+        try {
+            EXPECT_NE(c.valor(pLer(pBase)), c.esperado) << "the base file already holds the value";
+            boleto::TRegistros r = pBase;
+            r[c.linha] = Com(r[c.linha], c.pos, c.texto);
+            EXPECT_EQ(c.valor(pLer(r)), c.esperado);
+        } catch (const platform::Exception& e) { ADD_FAILURE() << e.what(); }
+    }
+}
+
+inline std::vector<CampoLido> operator+(std::vector<CampoLido> a, const std::vector<CampoLido>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A text of pTamanho whose first and last characters are pPrimeiro and pUltimo.
+inline std::string Marcado(char pPrimeiro, int pTamanho, char pUltimo) {
+    return pPrimeiro + Repetir('-', pTamanho - 2) + pUltimo;
+}
+
+// The rows that most CNAB 240 returns read alike from a segment T at line pLinha (occurrence,
+// amount, seu número, the payer's inscription kind and name, fee) and from a segment U (interest,
+// discount, rebate, IOF, amount paid, other expenses and credits).
+inline std::vector<CampoLido> CamposSegmentoT240(std::size_t pLinha) {
+    using enum boleto::TTipoInscricao;
+    return {
+        CAMPO_LIDO("segmento T", pLinha, OcorrenciaOriginal, 16, "17", "17"),
+        CAMPO_LIDO("segmento T", pLinha, ValorDocumento, 82, "100000000000001", V("1000000000000.01")),
+        CAMPO_LIDO("segmento T", pLinha, SeuNumero, 106, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+        CAMPO_LIDO("segmento T", pLinha, Sacado.TipoInscricao, 133, "1", tiPessoaFisica),
+        CAMPO_LIDO("segmento T", pLinha, Sacado.Nome, 149, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+        CAMPO_LIDO("segmento T", pLinha, ValorDespesaCobranca, 199, "200000000000002", V("2000000000000.02")),
+    };
+}
+inline std::vector<CampoLido> CamposSegmentoU240(std::size_t pLinha) {
+    return {
+        CAMPO_LIDO("segmento U", pLinha, ValorMoraJuros, 18, "300000000000003", V("3000000000000.03")),
+        CAMPO_LIDO("segmento U", pLinha, ValorDesconto, 33, "400000000000004", V("4000000000000.04")),
+        CAMPO_LIDO("segmento U", pLinha, ValorAbatimento, 48, "500000000000005", V("5000000000000.05")),
+        CAMPO_LIDO("segmento U", pLinha, ValorIOF, 63, "600000000000006", V("6000000000000.06")),
+        CAMPO_LIDO("segmento U", pLinha, ValorPago, 78, "700000000000007", V("7000000000000.07")),
+        CAMPO_LIDO("segmento U", pLinha, ValorOutrasDespesas, 108, "800000000000008", V("8000000000000.08")),
+        CAMPO_LIDO("segmento U", pLinha, ValorOutrosCreditos, 123, "900000000000009", V("9000000000000.09")),
+    };
+}
+
+}  // namespace boletoteste
