@@ -42,95 +42,98 @@ std::string Detalhe(const TkwTitulo& t, platform::Date gravacao, std::int64_t se
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed).
     const std::string inscricao = Inscricao240(s.TipoInscricao);
-    return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 1, L, "A"},
-        {3, 1, L, "A"},
-        {4, 1, L, "A"},
-        {5, 12, A, ""},
-        {17, 1, L, "A"},
-        {18, 1, L, "A"},
-        {19, 1, L, t.TipoJuros == TTipoJuros::tiPercentualJuros ? "B" : "A"},
-        {20, 28, A, ""},
-        {48, 9, A, t.NossoNumero},
-        {57, 6, A, ""},
-        {63, 8, L, yyyymmdd(gravacao)},
-        {71, 1, L, " "},
-        {72, 1, L, cliente ? "N" : "S"},
-        {73, 1, L, " "},
-        {74, 1, L, cliente ? "B" : "A"},
-        {75, 2, L, "00"},
-        {77, 2, L, "00"},
-        {79, 4, A, ""},
-        {83, 10, L, "0000000000"},
-        {93, 4, L, Ajustado((t.PercMultaAtraso.raw() + 50) / 100, 4, "multa")},
-        {97, 12, A, ""},
-        {109, 2, N, t.OcorrenciaOriginal},
-        {111, 10, A, t.SeuNumero},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 9, A, ""},
-        {149, 1, L, "A"},
-        {150, 1, L, t.AceiteDocumento == TAceiteDocumento::adSim ? "S" : "N"},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 4, L, Instrucao(Dias(t, TTipoProtesto::tpProtestar, t.DataProtesto), "dias de protesto")},
-        {161, 13, Centavos, t.ValorMoraJuros},
-        {174, 6, L, descontoDupl ? ddmmyy(t.DataVencimento) : "000000"},
-        {180, 13, Centavos, descontoDupl ? t.ValorDescontoDupl : platform::Currency{}},
-        {193, 4, L, Instrucao(Dias(t, TTipoProtesto::tpNegativar, t.DataNegativacao), "dias de negativação")},
-        {197, 9, L, "000000000"},
-        {206, 13, Centavos, t.ValorAbatimento},
-        {219, 1, L, inscricao},
-        {220, 1, L, "0"},
-        {221, 14, N, ExtrairDigitos(s.NumeroCPFCGC)},
-        {235, 40, A, s.Nome},
-        {275, 40, A, s.Endereco.Rua},
-        {315, 5, L, "00000"},
-        {320, 6, L, "000000"},
-        {326, 1, L, " "},
-        {327, 8, A, ExtrairDigitos(s.Endereco.CEP.str())},
-        {335, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
-        {340, 14, A, avalista ? t.SacadorAvalista.NumeroCPFCGC : ""},
-        {354, 41, A, avalista ? t.SacadorAvalista.Nome : ""},
-        {395, 6, N, seq},
-    });
+    return Registro400(
+        "detalhe",
+        {
+            {1, 1, L, "1"},
+            {2, 1, L, "A"},
+            {3, 1, L, "A"},
+            {4, 1, L, "A"},
+            {5, 12, A, ""},
+            {17, 1, L, "A"},
+            {18, 1, L, "A"},
+            {19, 1, L, t.TipoJuros == TTipoJuros::tiPercentualJuros ? "B" : "A"},
+            {20, 28, A, ""},
+            {48, 9, A, t.NossoNumero},
+            {57, 6, A, ""},
+            {63, 8, L, yyyymmdd(gravacao)},
+            {71, 1, L, " "},
+            {72, 1, L, cliente ? "N" : "S"},
+            {73, 1, L, " "},
+            {74, 1, L, cliente ? "B" : "A"},
+            {75, 2, L, "00"},
+            {77, 2, L, "00"},
+            {79, 4, A, ""},
+            {83, 10, L, "0000000000"},
+            {93, 4, L, Ajustado((t.PercMultaAtraso.raw() + 50) / 100, 4, "multa")},
+            {97, 12, A, ""},
+            {109, 2, N, t.OcorrenciaOriginal},
+            {111, 10, A, t.SeuNumero},
+            {121, 6, L, ddmmyy(t.DataVencimento)},
+            {127, 13, Centavos, t.ValorDocumento},
+            {140, 9, A, ""},
+            {149, 1, L, "A"},
+            {150, 1, L, t.AceiteDocumento == TAceiteDocumento::adSim ? "S" : "N"},
+            {151, 6, L, ddmmyy(t.DataDocumento)},
+            {157, 4, L, Instrucao(Dias(t, TTipoProtesto::tpProtestar, t.DataProtesto), "dias de protesto")},
+            {161, 13, Centavos, t.ValorMoraJuros},
+            {174, 6, L, descontoDupl ? ddmmyy(t.DataVencimento) : "000000"},
+            {180, 13, Centavos, descontoDupl ? t.ValorDescontoDupl : platform::Currency{}},
+            {193, 4, L, Instrucao(Dias(t, TTipoProtesto::tpNegativar, t.DataNegativacao), "dias de negativação")},
+            {197, 9, L, "000000000"},
+            {206, 13, Centavos, t.ValorAbatimento},
+            {219, 1, L, inscricao},
+            {220, 1, L, "0"},
+            {221, 14, N, ExtrairDigitos(s.NumeroCPFCGC)},
+            {235, 40, A, s.Nome},
+            {275, 40, A, s.Endereco.Rua},
+            {315, 5, L, "00000"},
+            {320, 6, L, "000000"},
+            {326, 1, L, " "},
+            {327, 8, A, ExtrairDigitos(s.Endereco.CEP.str())},
+            {335, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
+            {340, 14, A, avalista ? t.SacadorAvalista.NumeroCPFCGC : ""},
+            {354, 41, A, avalista ? t.SacadorAvalista.Nome : ""},
+            {395, 6, N, seq},
+        });
 }
 
 std::string Mensagem748(const TkwTitulo& t, const std::string& texto, std::int64_t seq) {
     return Registro400("mensagem", {
-        {1, 1, L, "2"},
-        {2, 11, A, ""},
-        {13, 9, A, t.NossoNumero},
-        {22, 80, A, Copia(texto, 1, 80)},
-        {102, 80, A, Copia(texto, 81, 80)},
-        {182, 80, A, Copia(texto, 161, 80)},
-        {262, 80, A, Copia(texto, 241, 80)},
-        {342, 10, A, t.NumeroDocumento},
-        {352, 43, A, ""},
-        {395, 6, N, seq},
-    });
+                                       {1, 1, L, "2"},
+                                       {2, 11, A, ""},
+                                       {13, 9, A, t.NossoNumero},
+                                       {22, 80, A, Copia(texto, 1, 80)},
+                                       {102, 80, A, Copia(texto, 81, 80)},
+                                       {182, 80, A, Copia(texto, 161, 80)},
+                                       {262, 80, A, Copia(texto, 241, 80)},
+                                       {342, 10, A, t.NumeroDocumento},
+                                       {352, 43, A, ""},
+                                       {395, 6, N, seq},
+                                   });
 }
 
 std::string Avalista(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& a = t.SacadorAvalista;
     return Registro400("sacador avalista", {
-        {1, 1, L, "6"},
-        {2, 15, Z, t.NossoNumero},
-        {17, 10, A, t.NumeroDocumento},
-        {27, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
-        {32, 14, A, a.NumeroCPFCGC},
-        {46, 41, A, a.Nome},
-        {87, 45, A, a.Endereco.Rua},
-        {132, 20, A, a.Endereco.Cidade},
-        {152, 8, A, a.Endereco.CEP.str()},
-        {160, 2, A, a.Endereco.Estado.str()},
-        {162, 233, A, ""},
-        {395, 6, N, seq},
-    });
+                                               {1, 1, L, "6"},
+                                               {2, 15, Z, t.NossoNumero},
+                                               {17, 10, A, t.NumeroDocumento},
+                                               {27, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
+                                               {32, 14, A, a.NumeroCPFCGC},
+                                               {46, 41, A, a.Nome},
+                                               {87, 45, A, a.Endereco.Rua},
+                                               {132, 20, A, a.Endereco.Cidade},
+                                               {152, 8, A, a.Endereco.CEP.str()},
+                                               {160, 2, A, a.Endereco.Estado.str()},
+                                               {162, 233, A, ""},
+                                               {395, 6, N, seq},
+                                           });
 }
 
 platform::Date DataAAAAMMDD(std::string_view campo) {
-    return CodificarData(LerInteiro(Copia(campo, 1, 4)), LerInteiro(Copia(campo, 5, 2)), LerInteiro(Copia(campo, 7, 2)));
+    return CodificarData(LerInteiro(Copia(campo, 1, 4)), LerInteiro(Copia(campo, 5, 2)),
+                         LerInteiro(Copia(campo, 7, 2)));
 }
 
 bool EmBranco(std::string_view campo) { return trim(campo).empty(); }
@@ -150,9 +153,11 @@ std::string Especie240(TEspecieDocumento e) {
 // Protest after the due date, else negativation after it, else neither; TipoProtesto is not read.
 std::pair<std::string, std::string> Protesto240(const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataProtesto > t.DataVencimento)
-        return {"1", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
+        return {"1",
+                DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
     if (Depois0(t.DataNegativacao) && t.DataNegativacao > t.DataVencimento)
-        return {"8", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2, "dias de negativação")};
+        return {"8", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2,
+                                 "dias de negativação")};
     return {"3", "00"};
 }
 
@@ -170,93 +175,191 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
     const auto [protesto, dias] = Protesto240(t);
     return Registro240("segmento P", {
-        {1, 17, L, Inicio240(seq, 'P', t)},
-        {18, 5, N, c.CodigoAgencia},
-        {23, 1, L, " "},
-        {24, 12, N, c.NumeroConta},
-        {36, 1, N, c.DigitoConta},
-        {37, 1, L, " "},
-        {38, 20, A, t.NossoNumero},
-        {58, 3, L, "111"},
-        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
-        {63, 15, A, t.NumeroDocumento},
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, L, "00000"},
-        {106, 1, L, " "},
-        {107, 2, L, Especie240(t.EspecieDocumento)},
-        {109, 1, L, Aceite(t)},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 78, L, JurosDescontos240(t, "0")},
-        {196, 25, A, t.SeuNumero},
-        {221, 1, L, protesto},
-        {222, 2, L, dias},
-        {224, 1, L, "1"},
-        {225, 3, L, "060"},
-        {228, 2, L, "09"},
-        {230, 10, N, 0},
-        {240, 1, L, " "},
-    });
+                                         {1, 17, L, Inicio240(seq, 'P', t)},
+                                         {18, 5, N, c.CodigoAgencia},
+                                         {23, 1, L, " "},
+                                         {24, 12, N, c.NumeroConta},
+                                         {36, 1, N, c.DigitoConta},
+                                         {37, 1, L, " "},
+                                         {38, 20, A, t.NossoNumero},
+                                         {58, 3, L, "111"},
+                                         {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+                                         {63, 15, A, t.NumeroDocumento},
+                                         {78, 8, L, ddmmyyyy(t.DataVencimento)},
+                                         {86, 15, Centavos, t.ValorDocumento},
+                                         {101, 5, L, "00000"},
+                                         {106, 1, L, " "},
+                                         {107, 2, L, Especie240(t.EspecieDocumento)},
+                                         {109, 1, L, Aceite(t)},
+                                         {110, 8, L, ddmmyyyy(t.DataDocumento)},
+                                         {118, 78, L, JurosDescontos240(t, "0")},
+                                         {196, 25, A, t.SeuNumero},
+                                         {221, 1, L, protesto},
+                                         {222, 2, L, dias},
+                                         {224, 1, L, "1"},
+                                         {225, 3, L, "060"},
+                                         {228, 2, L, "09"},
+                                         {230, 10, N, 0},
+                                         {240, 1, L, " "},
+                                     });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed), never the code of the title before.
     return Registro240("segmento Q", {
-        {1, 17, L, Inicio240(seq, 'Q', t)},
-        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
-        {19, 15, N, s.NumeroCPFCGC},
-        {34, 40, A, s.Nome},
-        {74, 40, A, RuaNumeroComplemento(s.Endereco)},
-        {114, 15, A, s.Endereco.Bairro},
-        {129, 8, Z, s.Endereco.CEP.str()},
-        {137, 15, A, s.Endereco.Cidade},
-        {152, 2, R, s.Endereco.Estado.str()},
-        {154, 1, L, "0"},
-        {155, 15, N, 0},
-        {170, 40, A, ""},
-        {210, 3, L, "000"},
-        {213, 28, A, ""},
-    });
+                                         {1, 17, L, Inicio240(seq, 'Q', t)},
+                                         {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+                                         {19, 15, N, s.NumeroCPFCGC},
+                                         {34, 40, A, s.Nome},
+                                         {74, 40, A, RuaNumeroComplemento(s.Endereco)},
+                                         {114, 15, A, s.Endereco.Bairro},
+                                         {129, 8, Z, s.Endereco.CEP.str()},
+                                         {137, 15, A, s.Endereco.Cidade},
+                                         {152, 2, R, s.Endereco.Estado.str()},
+                                         {154, 1, L, "0"},
+                                         {155, 15, N, 0},
+                                         {170, 40, A, ""},
+                                         {210, 3, L, "000"},
+                                         {213, 28, A, ""},
+                                     });
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Sacado.ContaBancaria;
     return Registro240("segmento R", {
-        {1, 17, L, Inicio240(seq, 'R', t)},
-        {18, 1, L, "0"},
-        {19, 8, N, 0},
-        {27, 15, N, 0},
-        {42, 1, L, "0"},
-        {43, 8, N, 0},
-        {51, 15, N, 0},
-        {66, 1, L, "2"},
-        {67, 8, N, 0},
-        {75, 15, Centavos, t.PercMultaAtraso},
-        {90, 110, A, ""},
-        {200, 8, N, 0},
-        {208, 3, N, c.Banco.Codigo()},
-        {211, 5, N, c.CodigoAgencia},
-        {216, 1, N, c.DigitoAgencia},
-        {217, 12, N, c.NumeroConta},
-        {229, 1, N, c.DigitoConta},
-        {230, 1, L, " "},
-        {231, 1, L, "0"},
-        {232, 9, A, ""},
-    });
+                                         {1, 17, L, Inicio240(seq, 'R', t)},
+                                         {18, 1, L, "0"},
+                                         {19, 8, N, 0},
+                                         {27, 15, N, 0},
+                                         {42, 1, L, "0"},
+                                         {43, 8, N, 0},
+                                         {51, 15, N, 0},
+                                         {66, 1, L, "2"},
+                                         {67, 8, N, 0},
+                                         {75, 15, Centavos, t.PercMultaAtraso},
+                                         {90, 110, A, ""},
+                                         {200, 8, N, 0},
+                                         {208, 3, N, c.Banco.Codigo()},
+                                         {211, 5, N, c.CodigoAgencia},
+                                         {216, 1, N, c.DigitoAgencia},
+                                         {217, 12, N, c.NumeroConta},
+                                         {229, 1, N, c.DigitoConta},
+                                         {230, 1, L, " "},
+                                         {231, 1, L, "0"},
+                                         {232, 9, A, ""},
+                                     });
 }
 
 std::string SegmentoS(const TkwTitulo& t, const std::string& texto, int seq) {
     return Registro240("segmento S", {
-        {1, 17, L, Inicio240(seq, 'S', t)},
-        {18, 1, L, "3"},
-        {19, 200, A, texto},
-        {219, 22, A, ""},
-    });
+                                         {1, 17, L, Inicio240(seq, 'S', t)},
+                                         {18, 1, L, "3"},
+                                         {19, 200, A, texto},
+                                         {219, 22, A, ""},
+                                     });
 }
 
 // ddmmyyyy, day 0 for zeros or blanks.
 platform::Date Data240(std::string_view campo) { return Zerado(campo) ? kDataVazia : LerDataDDMMAAAA(campo); }
+
+// ---- Readers
+
+// The CNAB 400 return header's beneficiary, which every title of the file takes (always a company).
+constexpr TLeitura kHeader400[] = {
+    {27, 5, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {32, 14, "Cedente.NumeroCPFCGC",
+     [](TkwTitulo& t, std::string_view v) {
+         t.Cedente.NumeroCPFCGC = v;
+         t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+     }},
+};
+
+// A value of a field that is read only when not blank.
+template <auto Membro>
+void ValorSeHouver(TkwTitulo& t, std::string_view v) {
+    if (!EmBranco(v)) t.*Membro = LerValor(v);
+}
+
+bool Tarifa(const TkwTitulo& t) { return t.OcorrenciaOriginal == "28"; }
+
+// The CNAB 400 return detail up to the document's amount, in the layout's order.
+constexpr TLeitura kDetalhe400[] = {
+    {20, 5, "CodCliente",
+     [](TkwTitulo& t, std::string_view v) {
+         if (!EmBranco(v)) t.CodCliente = LerInteiro(trim(v));
+     }},
+    {48, 15, "NossoNumero", Aparado<&TkwTitulo::NossoNumero>},
+    {109, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = trim(v);
+         t.DescricaoOcorrenciaOriginal = TkwBanco748::VerificaOcorrenciaOriginal(t.OcorrenciaOriginal);
+     }},
+    // The year is always of this century.
+    {111, 6, "DataOcorrencia",
+     [](TkwTitulo& t, std::string_view v) {
+         t.DataOcorrencia = CodificarData(2000 + LerInteiro(Trecho(v, 5, 2)), LerInteiro(Trecho(v, 3, 2)),
+                                          LerInteiro(Trecho(v, 1, 2)));
+     }},
+    {117, 10, "SeuNumero",
+     [](TkwTitulo& t, std::string_view v) {
+         t.SeuNumero = trim(v);
+         t.NumeroDocumento = t.SeuNumero;
+     }},
+    // No due date where its year is blank.
+    {147, 6, "DataVencimento",
+     [](TkwTitulo& t, std::string_view v) {
+         t.DataVencimento = Trecho(v, 5, 2) == "  " ? kDataVazia : LerDataDDMMAA(v);
+     }},
+};
+
+// The amounts of a detail: the document's and the fee (when not blank).
+constexpr TLeitura kValores400[] = {
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {176, 13, "ValorDespesaCobranca", ValorSeHouver<&TkwTitulo::ValorDespesaCobranca>},
+};
+// Of a fee detail ("28" with "C" at position 14): the document's amount is the fee, and no document amount.
+constexpr TLeitura kValoresTarifa400[] = {
+    {153, 13, "ValorDespesaCobranca",
+     [](TkwTitulo& t, std::string_view v) {
+         t.ValorDocumento = {};
+         ValorSeHouver<&TkwTitulo::ValorDespesaCobranca>(t, v);
+     }},
+};
+
+// The rest of the detail: interest is the sum of two fields; nothing is paid on a fee detail.
+constexpr TLeitura kFimDetalhe400[] = {
+    {189, 13, "ValorOutrasDespesas", ValorSeHouver<&TkwTitulo::ValorOutrasDespesas>},
+    {228, 13, "ValorAbatimento", ValorSeHouver<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago",
+     [](TkwTitulo& t, std::string_view v) {
+         t.ValorPago = !Tarifa(t) && v != "0000000000000" ? LerValor(v) : platform::Currency{};
+     }},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {280, 13, "ValorMoraJuros", [](TkwTitulo& t, std::string_view v) { t.ValorMoraJuros += LerValor(v); }},
+    {319, 2, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         t.MotivoRejeicaoComando = trim(v);
+         t.DescricaoMotivoRejeicaoComando = TkwBanco748::VerificaMotivoRejeicaoComando(t.MotivoRejeicaoComando);
+     }},
+    // yyyymmdd; none where the century is blank.
+    {329, 8, "DataCredito",
+     [](TkwTitulo& t, std::string_view v) { t.DataCredito = Trecho(v, 1, 2) == "  " ? kDataVazia : DataAAAAMMDD(v); }},
+};
+
+// The CNAB 240 segments after the rows most banks share.
+constexpr TLeitura kSegmentoT[] = {
+    {38, 20, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {59, 15, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {74, 8, "DataVencimento", Data8OuBrancos<&TkwTitulo::DataVencimento>},
+    {134, 15, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {214, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+constexpr TLeitura kSegmentoU[] = {
+    {138, 8, "DataOcorrencia", Data8OuBrancos<&TkwTitulo::DataOcorrencia>},
+    {146, 8, "DataCredito", Data8OuBrancos<&TkwTitulo::DataCredito>},
+};
 
 }  // namespace
 
@@ -363,21 +466,22 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     Remessa.clear();
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
     AdicionarRegistro(Remessa,
-                      Registro400("header", {
-                          {1, 11, L, "01REMESSA01"},
-                          {12, 15, A, "COBRANCA"},
-                          {27, 5, A, primeiro.Cedente.CodigoCedente},
-                          {32, 14, N, ExtrairDigitos(primeiro.Cedente.NumeroCPFCGC)},
-                          {46, 31, A, ""},
-                          {77, 3, N, primeiro.Cedente.ContaBancaria.Banco.Codigo()},
-                          {80, 15, A, kNome},
-                          {95, 8, L, yyyymmdd(platform::dateOf(ACobranca.DataArquivo))},
-                          {103, 8, A, ""},
-                          {111, 7, N, ACobranca.NumeroArquivo},
-                          {118, 273, A, ""},
-                          {391, 4, A, "2.00"},
-                          {395, 6, N, 1},
-                      }),
+                      Registro400("header",
+                                  {
+                                      {1, 11, L, "01REMESSA01"},
+                                      {12, 15, A, "COBRANCA"},
+                                      {27, 5, A, primeiro.Cedente.CodigoCedente},
+                                      {32, 14, N, ExtrairDigitos(primeiro.Cedente.NumeroCPFCGC)},
+                                      {46, 31, A, ""},
+                                      {77, 3, N, primeiro.Cedente.ContaBancaria.Banco.Codigo()},
+                                      {80, 15, A, kNome},
+                                      {95, 8, L, yyyymmdd(platform::dateOf(ACobranca.DataArquivo))},
+                                      {103, 8, A, ""},
+                                      {111, 7, N, ACobranca.NumeroArquivo},
+                                      {118, 273, A, ""},
+                                      {391, 4, A, "2.00"},
+                                      {395, 6, N, 1},
+                                  }),
                       kLargura);
     const std::string codigo = trim(platform::text::leftChars(primeiro.Cedente.CodigoCedente, 5));
     const platform::Date gravacao = DataGravacao(ACobranca);
@@ -394,14 +498,15 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         if (!t.SacadorAvalista.Nome.empty()) AdicionarRegistro(Remessa, Avalista(t, ++seq), kLargura);
     }
     AdicionarRegistro(Remessa,
-                      Registro400("trailer", {
-                          {1, 1, L, "9"},
-                          {2, 1, L, "1"},
-                          {3, 3, L, kCodigo},
-                          {6, 5, Z, codigo},
-                          {11, 384, A, ""},
-                          {395, 6, N, ++seq},
-                      }),
+                      Registro400("trailer",
+                                  {
+                                      {1, 1, L, "9"},
+                                      {2, 1, L, "1"},
+                                      {3, 3, L, kCodigo},
+                                      {6, 5, Z, codigo},
+                                      {11, 384, A, ""},
+                                      {395, 6, N, ++seq},
+                                  }),
                       kLargura);
     return true;
 }
@@ -412,46 +517,20 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    titulo.Cedente.CodigoCedente = Copia(h, 27, 5);
-    titulo.Cedente.NumeroCPFCGC = Copia(h, 32, 14);
-    titulo.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    LerCampos(titulo, h, kHeader400);
     ACobranca.DataArquivo = platform::Timestamp{DataAAAAMMDD(Copia(h, 95, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 111, 7)));
 
-    // The work title is not reset: what a line does not set stays from the line before.
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        const bool tarifa = trim(Copia(l, 109, 2)) == "28";
-        if (const std::string cliente = Copia(l, 20, 5); !EmBranco(cliente)) titulo.CodCliente = LerInteiro(trim(cliente));
-        titulo.NossoNumero = trim(Copia(l, 48, 15));
-        titulo.OcorrenciaOriginal = trim(Copia(l, 109, 2));
-        titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.DataOcorrencia = CodificarData(2000 + LerInteiro(Copia(l, 115, 2)), LerInteiro(Copia(l, 113, 2)),
-                                              LerInteiro(Copia(l, 111, 2)));
-        titulo.SeuNumero = titulo.NumeroDocumento = trim(Copia(l, 117, 10));
-        titulo.DataVencimento = Copia(l, 151, 2) == "  " ? kDataVazia : LerDataDDMMAA(Copia(l, 147, 6));
-        if (tarifa && Copia(l, 14, 1) == "C") {
-            titulo.ValorDocumento = {};
-            if (const std::string valor = Copia(l, 153, 13); !EmBranco(valor)) titulo.ValorDespesaCobranca = LerValor(valor);
-        } else {
-            titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-            if (const std::string despesa = Copia(l, 176, 13); !EmBranco(despesa))
-                titulo.ValorDespesaCobranca = LerValor(despesa);
-        }
-        if (const std::string outras = Copia(l, 189, 13); !EmBranco(outras)) titulo.ValorOutrasDespesas = LerValor(outras);
-        if (const std::string abatimento = Copia(l, 228, 13); !EmBranco(abatimento))
-            titulo.ValorAbatimento = LerValor(abatimento);
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        const std::string pago = Copia(l, 254, 13);
-        titulo.ValorPago = !tarifa && pago != "0000000000000" ? LerValor(pago) : platform::Currency{};
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13)) + LerValor(Copia(l, 280, 13));
-        titulo.MotivoRejeicaoComando = trim(Copia(l, 319, 2));
-        titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
-        titulo.DataCredito = Copia(l, 329, 2) == "  " ? kDataVazia : DataAAAAMMDD(Copia(l, 329, 8));
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerCampos(titulo, l, kDetalhe400);
+        // Position 14 tells a fee detail apart.
+        using TTabela = std::span<const TLeitura>;
+        LerCampos(titulo, l,
+                  Tarifa(titulo) && Copia(l, 14, 1) == "C" ? TTabela(kValoresTarifa400) : TTabela(kValores400));
+        LerCampos(titulo, l, kFimDetalhe400);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 
@@ -461,56 +540,56 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     banco.HeaderArquivo = [&](const TkwTitulo& p) {
         const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
         return Registro240("header de arquivo", {
-            {1, 3, L, kCodigo},
-            {4, 4, L, "0000"},
-            {8, 1, L, "0"},
-            {9, 9, A, ""},
-            {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-            {19, 14, N, p.Cedente.NumeroCPFCGC},
-            {33, 20, A, ""},
-            {53, 5, N, conta.CodigoAgencia},
-            {58, 1, L, " "},
-            {59, 12, N, conta.NumeroConta},
-            {71, 1, N, conta.DigitoConta},
-            {72, 1, L, "0"},
-            {73, 30, A, p.Cedente.Nome},
-            {103, 30, A, kNome},
-            {133, 10, A, ""},
-            {143, 1, L, "1"},
-            {144, 8, L, ddmmyyyy(data)},
-            {152, 6, L, hhmmss(ACobranca.DataArquivo)},
-            {158, 6, N, ACobranca.NumeroArquivo},
-            {164, 3, L, "081"},
-            {167, 5, N, "1600"},
-            {172, 69, A, ""},
-        });
+                                                    {1, 3, L, kCodigo},
+                                                    {4, 4, L, "0000"},
+                                                    {8, 1, L, "0"},
+                                                    {9, 9, A, ""},
+                                                    {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+                                                    {19, 14, N, p.Cedente.NumeroCPFCGC},
+                                                    {33, 20, A, ""},
+                                                    {53, 5, N, conta.CodigoAgencia},
+                                                    {58, 1, L, " "},
+                                                    {59, 12, N, conta.NumeroConta},
+                                                    {71, 1, N, conta.DigitoConta},
+                                                    {72, 1, L, "0"},
+                                                    {73, 30, A, p.Cedente.Nome},
+                                                    {103, 30, A, kNome},
+                                                    {133, 10, A, ""},
+                                                    {143, 1, L, "1"},
+                                                    {144, 8, L, ddmmyyyy(data)},
+                                                    {152, 6, L, hhmmss(ACobranca.DataArquivo)},
+                                                    {158, 6, N, ACobranca.NumeroArquivo},
+                                                    {164, 3, L, "081"},
+                                                    {167, 5, N, "1600"},
+                                                    {172, 69, A, ""},
+                                                });
     };
     banco.HeaderLote = [&](const TkwTitulo& p) {
         const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
         return Registro240("header de lote", {
-            {1, 3, L, kCodigo},
-            {4, 4, L, "0001"},
-            {8, 1, L, "1"},
-            {9, 1, L, "R"},
-            {10, 2, L, "01"},
-            {12, 2, L, "  "},
-            {14, 3, L, "040"},
-            {17, 1, L, " "},
-            {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-            {19, 15, N, p.Cedente.NumeroCPFCGC},
-            {34, 20, A, ""},
-            {54, 5, N, conta.CodigoAgencia},
-            {59, 1, L, " "},
-            {60, 12, N, conta.NumeroConta},
-            {72, 1, N, conta.DigitoConta},
-            {73, 1, L, " "},
-            {74, 30, A, p.Cedente.Nome},
-            {104, 80, A, ""},
-            {184, 8, N, ACobranca.NumeroArquivo},
-            {192, 8, L, ddmmyyyy(data)},
-            {200, 8, L, "00000000"},
-            {208, 33, A, ""},
-        });
+                                                 {1, 3, L, kCodigo},
+                                                 {4, 4, L, "0001"},
+                                                 {8, 1, L, "1"},
+                                                 {9, 1, L, "R"},
+                                                 {10, 2, L, "01"},
+                                                 {12, 2, L, "  "},
+                                                 {14, 3, L, "040"},
+                                                 {17, 1, L, " "},
+                                                 {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
+                                                 {19, 15, N, p.Cedente.NumeroCPFCGC},
+                                                 {34, 20, A, ""},
+                                                 {54, 5, N, conta.CodigoAgencia},
+                                                 {59, 1, L, " "},
+                                                 {60, 12, N, conta.NumeroConta},
+                                                 {72, 1, N, conta.DigitoConta},
+                                                 {73, 1, L, " "},
+                                                 {74, 30, A, p.Cedente.Nome},
+                                                 {104, 80, A, ""},
+                                                 {184, 8, N, ACobranca.NumeroArquivo},
+                                                 {192, 8, L, ddmmyyyy(data)},
+                                                 {200, 8, L, "00000000"},
+                                                 {208, 33, A, ""},
+                                             });
     };
     banco.SegmentoP = SegmentoP;
     banco.SegmentoQ = SegmentoQ;
@@ -520,7 +599,8 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     // The instructions in a segment S after the title's others.
     banco.Extras = [](const TkwTitulo& t, int& seq) {
         std::vector<std::string> r;
-        if (const std::string texto = TextoInstrucoes240(t); !trim(texto).empty()) r.push_back(SegmentoS(t, texto, ++seq));
+        if (const std::string texto = TextoInstrucoes240(t); !trim(texto).empty())
+            r.push_back(SegmentoS(t, texto, ++seq));
         return r;
     };
     return GerarRemessa240(ACobranca, Remessa, banco);
@@ -544,11 +624,8 @@ bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.DataArquivo = platform::Timestamp{Data240(Copia(lote, 192, 8))};
 
     const auto lerT = [&](const std::string& l) {
-        LerSegmentoTComum(titulo, l, true);
-        titulo.NossoNumero = Copia(l, 38, 20);
-        titulo.NumeroDocumento = Copia(l, 59, 15);
-        titulo.Sacado.NumeroCPFCGC = Copia(l, 134, 15);
-        titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
+        LerCampos(titulo, l, kSegmentoT240);
+        LerCampos(titulo, l, kSegmentoT);
     };
     trabalho.FixarCabecalho();
     PercorrerLote240(
@@ -556,8 +633,12 @@ bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         [&](const std::string& l) {
             cedente.CodigoCedente = Copia(l, 34, 15);
             trabalho.FixarCabecalho();
-        }, lerT,
-        [&](const std::string& l) { LerSegmentoUCompleto(titulo, l, true); },
+        },
+        lerT,
+        [&](const std::string& l) {
+            LerCampos(titulo, l, kSegmentoU240);
+            LerCampos(titulo, l, kSegmentoU);
+        },
         [&] { trabalho.Adicionar(); });
     return true;
 }

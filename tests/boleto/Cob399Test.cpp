@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob399.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST_F(Banco399, ReturnRead) {
     const TRegistros r = {HeaderRetorno(), Lote("000000000099999"), SegT("06", "00"), SegU(),
                           Lote("000000000088888"), SegT("03", "08"), Linha("3990001300005W 06"), SegT("26", "18"),
                           SegT("03", "AB"), Linha("39900015"), Linha("39999999")};
-    ASSERT_EQ(Falha([&] { banco.LerRetorno(cobranca, r); }), "Linha 9: 'AB' não é um valor inteiro válido");
+    ASSERT_EQ(Falha([&] { banco.LerRetorno(cobranca, r); }), "Linha 9, posições 214-215 (MotivoRejeicaoComando): 'AB' não é um valor inteiro válido");
     // The titles before the faulty line stay.
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
@@ -297,6 +298,35 @@ TEST(Banco399Rotinas, RejectionTexts) {
     EXPECT_EQ(TkwBanco399::VerificaMotivoRejeicaoComando("01"), "01 - Codigo do banco invalido");
     EXPECT_EQ(TkwBanco399::VerificaMotivoRejeicaoComando("00"), "00 - Outros motivos");
     EXPECT_EQ(TkwBanco399::VerificaMotivoRejeicaoComando("99"), "99 - Outros motivos");
+}
+
+// Every field of the return from its own position: the rows most banks share, then the bank's own;
+// a refused command's rejection gets its text.
+TEST_F(Banco399, ReturnFieldsAtTheirPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::string lote = Lote("000000000099999");
+    const std::string f = Linha("39900015");
+    ConferirCamposLidos(
+        {HeaderRetorno(), lote, SegT("06", "00"), SegU(), f, f},
+        CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                           Marcado('C', 15, 'Z')),
+                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+                CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 11, 'Z'), Marcado('N', 11, 'Z')),
+                CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
+                CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 135, "91234567890129", "91234567890129"),
+                CAMPO_LIDO("segmento U", 3, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO("segmento U", 3, DataCredito, 146, "30122024", D(2024, 12, 30)),
+            },
+        ler);
+    ConferirCamposLidos(
+        {HeaderRetorno(), lote, SegT("03", "00"), SegU(), f, f},
+        {CAMPO_LIDO("segmento T recusado", 2, MotivoRejeicaoComando, 214, "18", "18 - Outros motivos")}, ler);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob748.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +175,47 @@ TEST_F(Banco748, ReturnReadsAndKeeps) {
         {{Com(Header(), 77, "041"), Linha("9")}, "Este não é um retorno de cobrança do banco 748 - SICREDI"},
         // A line of 240 goes to the CNAB 240 reader.
         {{std::string(240, ' '), Linha("9")}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
-        {{Header(), Com(Detalhe("06"), 111, "000000"), Linha("9")}, "Argumento inválido para codificar data"},
+        {{Header(), Com(Detalhe("06"), 111, "000000"), Linha("9")},
+         "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// Every field of the CNAB 400 return from its own position; a fee detail takes the fee from the
+// document's amount.
+TEST_F(Banco748, ReturnFieldsAtTheirPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    ConferirCamposLidos(
+        {Header(), Detalhe("06"), Linha("9")},
+        {
+            CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 27, "54321", "54321"),
+            CAMPO_LIDO("header", 0, Cedente.NumeroCPFCGC, 32, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("detalhe", 1, CodCliente, 20, "98765", 98765),
+            CAMPO_LIDO("detalhe", 1, NossoNumero, 48, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "33", "33"),
+            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
+            CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
+            CAMPO_LIDO("detalhe", 1, DataVencimento, 147, "311268", D(2068, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO("detalhe", 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO("detalhe", 1, ValorPago, 254, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 280, "8000000000008", V("80000000000.08")),
+            CAMPO_LIDO("detalhe", 1, MotivoRejeicaoComando, 319, "01", "01"),
+            CAMPO_LIDO("detalhe", 1, DataCredito, 329, "20241231", D(2024, 12, 31)),
+        },
+        ler);
+    ConferirCamposLidos({Header(), Com(Detalhe("28"), 14, "C"), Linha("9")},
+                        {CAMPO_LIDO("detalhe de tarifa", 1, ValorDespesaCobranca, 153, "1000000000001",
+                                    V("10000000000.01"))},
+                        ler);
 }
 
 // The outside test file of the bank carries no collection return header: the reader refuses it.
@@ -395,12 +434,34 @@ TEST_F(Banco748Cnab240, ReturnRead) {
         {{Com(Header240(), 8, "1"), Lote240(), f},
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{Header240(), Com(Lote240(), 14, "030"), f}, "Este não é um lote de retorno de cobrança"},
-        {{Header240(), Lote240(), Com(SegT240("06"), 74, "32062014"), f, f}, "Linha 3: Argumento inválido para codificar data"},
+        {{Header240(), Lote240(), Com(SegT240("06"), 74, "32062014"), f, f},
+         "Linha 3, posições 74-81 (DataVencimento): Argumento inválido para codificar data"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header240(), Com(Lote240(), 184, Repetir('0', 8) + Repetir(' ', 8)), f}));
     EXPECT_EQ(cobranca.NumeroArquivo, 0);
     EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
+}
+
+// Every field of the CNAB 240 return from its own position: the rows most banks share, then the
+// bank's own.
+TEST_F(Banco748Cnab240, ReturnFieldsAtTheirPositions) {
+    const std::vector<CampoLido> campos = CamposSegmentoT240(2) + CamposSegmentoU240(3) + std::vector<CampoLido>{
+        CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+        CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
+        CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
+        CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+        CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 134, "912345678901239", "912345678901239"),
+        CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+        CAMPO_LIDO("segmento U", 3, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
+        CAMPO_LIDO("segmento U", 3, DataCredito, 146, "30122024", D(2024, 12, 30)),
+    };
+    ConferirCamposLidos({Header240(), Lote240(), SegT240("06"), SegU240("0406201405062014"), L240("74800015"),
+                         L240("74899999")},
+                        campos, [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 }  // namespace
