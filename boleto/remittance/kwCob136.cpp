@@ -15,6 +15,7 @@ using enum TTipoOcorrencia;
 using platform::text::trim;
 
 constexpr std::string_view kNome = "Unicred";
+using TTabela = std::span<const TLeitura>;
 
 // The code in the records and the code the messages name.
 struct TBanco {
@@ -40,21 +41,29 @@ std::string Juros(const TkwTitulo& t) {
 // Positions 142-165 of a segment P: discount code, date and amount ("0" and zeros without one).
 std::string Desconto(const TkwTitulo& t) {
     const bool desconto = Positivo(t.ValorDesconto);
-    return Bloco("segmento P (desconto)", 142, 165, {
-        {142, 1, L, desconto ? "1" : "0"},
-        {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
-        {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
-    });
+    return Bloco("segmento P (desconto)", 142, 165,
+                 {
+                     {142, 1, L, desconto ? "1" : "0"},
+                     {143, 8, L, desconto && Depois0(t.DataDesconto) ? ddmmyyyy(t.DataDesconto) : Zeros(8)},
+                     {151, 15, Centavos, desconto ? t.ValorDesconto : platform::Currency{}},
+                 });
 }
 
 // Positions 221-223 of a segment P: protest code and term, "1" for calendar days ("C") where the
 // layout tells them apart, else "2"; "3" and "00" without a protest date after the due date.
 std::string Protesto(const TkwTitulo& t, bool distinguirDias) {
     const bool protesta = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
-    return Bloco("segmento P (protesto)", 221, 223, {
-        {221, 1, L, !protesta ? "3" : !distinguirDias || t.ProtestarEm == "C" ? "1" : "2"},
-        {222, 2, L, protesta ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
-    });
+    return Bloco("segmento P (protesto)", 221, 223,
+                 {
+                     {221, 1, L,
+                      !protesta                                 ? "3"
+                      : !distinguirDias || t.ProtestarEm == "C" ? "1"
+                                                                : "2"},
+                     {222, 2, L,
+                      protesta ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2,
+                                             "dias de protesto")
+                               : "00"},
+                 });
 }
 
 // The interest amount of positions 127-141 (zeros without interest).
@@ -68,52 +77,53 @@ std::string Especie240(TEspecieDocumento e) { return EspecieFebraban240(e); }
 
 std::string SegmentoP136(const TkwTitulo& t, bool cobexpress, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-    return Registro240("segmento P", {
-        {1, 17, L, InicioSegmento240("136", seq, 'P', t.OcorrenciaOriginal)},
-        {18, 5, N, c.CodigoAgencia},
-        {23, 1, N, c.DigitoAgencia},
-        {24, 12, N, c.NumeroConta},
-        {36, 1, N, c.DigitoConta},
-        {37, 1, L, "0"},
-        {38, 11, N, t.NossoNumero},
-        {49, 8, A, ""},
-        {57, 2, A, t.Carteira},
-        {59, 4, A, ""},
-        // Cobexpress keeps the document number in the last ten positions.
-        {63, 15, L, cobexpress ? Brancos(5) + N(t.NumeroDocumento, 10) : N(t.NumeroDocumento, 15)},
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, A, ""},
-        {106, 1, L, " "},
-        {107, 1, L, "N"},
-        {108, 1, L, " "},
-        {109, 1, L, "N"},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, Juros(t)},
-        {119, 8, A, ""},
-        {127, 15, Centavos, ValorJuros(t)},
-        {142, 24, L, Desconto(t)},
-        {166, 15, A, ""},
-        {181, 15, Centavos, t.ValorAbatimento},
-        {196, 25, A, t.SeuNumero},
-        {221, 3, L, Protesto(t, true)},
-        {224, 4, A, ""},
-        {228, 2, L, "09"},
-        {230, 10, N, 0},
-        {240, 1, L, " "},
-    });
+    return Registro240("segmento P",
+                       {
+                           {1, 17, L, InicioSegmento240("136", seq, 'P', t.OcorrenciaOriginal)},
+                           {18, 5, N, c.CodigoAgencia},
+                           {23, 1, N, c.DigitoAgencia},
+                           {24, 12, N, c.NumeroConta},
+                           {36, 1, N, c.DigitoConta},
+                           {37, 1, L, "0"},
+                           {38, 11, N, t.NossoNumero},
+                           {49, 8, A, ""},
+                           {57, 2, A, t.Carteira},
+                           {59, 4, A, ""},
+                           // Cobexpress keeps the document number in the last ten positions.
+                           {63, 15, L, cobexpress ? Brancos(5) + N(t.NumeroDocumento, 10) : N(t.NumeroDocumento, 15)},
+                           {78, 8, L, ddmmyyyy(t.DataVencimento)},
+                           {86, 15, Centavos, t.ValorDocumento},
+                           {101, 5, A, ""},
+                           {106, 1, L, " "},
+                           {107, 1, L, "N"},
+                           {108, 1, L, " "},
+                           {109, 1, L, "N"},
+                           {110, 8, L, ddmmyyyy(t.DataDocumento)},
+                           {118, 1, L, Juros(t)},
+                           {119, 8, A, ""},
+                           {127, 15, Centavos, ValorJuros(t)},
+                           {142, 24, L, Desconto(t)},
+                           {166, 15, A, ""},
+                           {181, 15, Centavos, t.ValorAbatimento},
+                           {196, 25, A, t.SeuNumero},
+                           {221, 3, L, Protesto(t, true)},
+                           {224, 4, A, ""},
+                           {228, 2, L, "09"},
+                           {230, 10, N, 0},
+                           {240, 1, L, " "},
+                       });
 }
 
 // A segment Q: the payer, then the guarantor's inscription code and number (positions 154-169).
 std::string SegmentoQ(std::string_view banco, const TkwTitulo& t, int seq, std::string_view pInscricaoAvalista,
                       std::string_view pNumeroAvalista) {
     return Registro240("segmento Q", {
-        {1, 17, L, InicioSegmento240(banco, seq, 'Q', t.OcorrenciaOriginal)},
-        {18, 136, L, PagadorSegmentoQ(t.Sacado)},
-        {154, 1, L, pInscricaoAvalista},
-        {155, 15, N, pNumeroAvalista},
-        {170, 71, A, ""},
-    });
+                                         {1, 17, L, InicioSegmento240(banco, seq, 'Q', t.OcorrenciaOriginal)},
+                                         {18, 136, L, PagadorSegmentoQ(t.Sacado)},
+                                         {154, 1, L, pInscricaoAvalista},
+                                         {155, 15, N, pNumeroAvalista},
+                                         {170, 71, A, ""},
+                                     });
 }
 
 // The payer stands again as guarantor (a payer without inscription is "0", never the code of the
@@ -125,13 +135,13 @@ std::string SegmentoQ136(const TkwTitulo& t, int seq) {
 
 std::string SegmentoR136(const TkwTitulo& t, int seq) {
     return Registro240("segmento R", {
-        {1, 17, L, InicioSegmento240("136", seq, 'R', t.OcorrenciaOriginal)},
-        {18, 48, A, ""},
-        {66, 1, L, "2"},
-        {67, 8, A, ""},
-        {75, 15, Centavos, t.PercMultaAtraso},
-        {90, 151, A, ""},
-    });
+                                         {1, 17, L, InicioSegmento240("136", seq, 'R', t.OcorrenciaOriginal)},
+                                         {18, 48, A, ""},
+                                         {66, 1, L, "2"},
+                                         {67, 8, A, ""},
+                                         {75, 15, Centavos, t.PercMultaAtraso},
+                                         {90, 151, A, ""},
+                                     });
 }
 
 // ---- First CNAB 240 layout of code 091
@@ -139,38 +149,38 @@ std::string SegmentoR136(const TkwTitulo& t, int seq) {
 std::string SegmentoP091(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
     return Registro240("segmento P", {
-        {1, 17, L, InicioSegmento240("091", seq, 'P', t.OcorrenciaOriginal)},
-        {18, 5, N, c.CodigoAgencia},
-        {23, 1, N, c.DigitoAgencia},
-        {24, 12, N, c.NumeroConta},
-        {36, 1, N, c.DigitoConta},
-        {37, 1, L, " "},
-        {38, 11, N, t.NossoNumero},
-        {49, 8, A, ""},
-        {57, 2, A, t.Carteira},
-        {59, 4, N, 0},
-        {63, 15, N, t.NumeroDocumento},
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, A, ""},
-        {106, 1, L, " "},
-        {107, 2, L, "00"},
-        {109, 1, L, "N"},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, Juros(t)},
-        {119, 8, N, 0},
-        {127, 15, Centavos, ValorJuros(t)},
-        {142, 24, L, Desconto(t)},
-        {166, 15, N, 0},
-        {181, 15, Centavos, t.ValorAbatimento},
-        {196, 25, A, t.SeuNumero},
-        {221, 3, L, Protesto(t, false)},
-        {224, 1, L, "0"},
-        {225, 3, A, ""},
-        {228, 2, L, "09"},
-        {230, 10, N, 0},
-        {240, 1, L, " "},
-    });
+                                         {1, 17, L, InicioSegmento240("091", seq, 'P', t.OcorrenciaOriginal)},
+                                         {18, 5, N, c.CodigoAgencia},
+                                         {23, 1, N, c.DigitoAgencia},
+                                         {24, 12, N, c.NumeroConta},
+                                         {36, 1, N, c.DigitoConta},
+                                         {37, 1, L, " "},
+                                         {38, 11, N, t.NossoNumero},
+                                         {49, 8, A, ""},
+                                         {57, 2, A, t.Carteira},
+                                         {59, 4, N, 0},
+                                         {63, 15, N, t.NumeroDocumento},
+                                         {78, 8, L, ddmmyyyy(t.DataVencimento)},
+                                         {86, 15, Centavos, t.ValorDocumento},
+                                         {101, 5, A, ""},
+                                         {106, 1, L, " "},
+                                         {107, 2, L, "00"},
+                                         {109, 1, L, "N"},
+                                         {110, 8, L, ddmmyyyy(t.DataDocumento)},
+                                         {118, 1, L, Juros(t)},
+                                         {119, 8, N, 0},
+                                         {127, 15, Centavos, ValorJuros(t)},
+                                         {142, 24, L, Desconto(t)},
+                                         {166, 15, N, 0},
+                                         {181, 15, Centavos, t.ValorAbatimento},
+                                         {196, 25, A, t.SeuNumero},
+                                         {221, 3, L, Protesto(t, false)},
+                                         {224, 1, L, "0"},
+                                         {225, 3, A, ""},
+                                         {228, 2, L, "09"},
+                                         {230, 10, N, 0},
+                                         {240, 1, L, " "},
+                                     });
 }
 
 std::string SegmentoQ091(const TkwTitulo& t, int seq) { return SegmentoQ("091", t, seq, "1", "0"); }
@@ -190,48 +200,54 @@ std::string Emissao(const TkwTitulo& t) {
 // Positions 224-227: "1" and the days to the write-off date after the due date, else "2000".
 std::string Baixa(const TkwTitulo& t) {
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
-    return Bloco("segmento P (baixa)", 224, 227, {
-        {224, 1, L, baixa ? "1" : "2"},
-        {225, 3, L, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
-    });
+    return Bloco(
+        "segmento P (baixa)", 224, 227,
+        {
+            {224, 1, L, baixa ? "1" : "2"},
+            {225, 3, L,
+             baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa")
+                   : "000"},
+        });
 }
 
 std::string SegmentoPOutro(const TkwTitulo& t, const TBanco& b, int seq) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
-    return Registro240("segmento P", {
-        {1, 17, L, InicioSegmento240(b.registro, seq, 'P', t.OcorrenciaOriginal)},
-        {18, 5, N, c.CodigoAgencia},
-        {23, 1, N, c.DigitoAgencia},
-        {24, 6, N, t.Cedente.CodigoCedente},
-        {30, 11, N, 0},
-        {41, 2, N, t.Carteira},
-        {43, 15, N, t.NossoNumero},
-        {58, 1, L, UmDigito(t.Operacao(), t)},
-        {59, 1, L, "1"},
-        {60, 1, L, "2"},
-        {61, 2, L, Emissao(t)},
-        {63, 11, N, t.NumeroDocumento},
-        {74, 4, A, ""},
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, N, 0},
-        {106, 1, L, "0"},
-        {107, 2, L, Especie240(t.EspecieDocumento)},
-        {109, 1, L, Aceite(t)},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 1, L, Juros(t)},
-        {119, 8, L, Positivo(t.ValorMoraJuros) && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
-        {127, 15, Centavos, ValorJuros(t)},
-        {142, 24, L, Desconto(t)},
-        {166, 15, Centavos, t.ValorIOF},
-        {181, 15, Centavos, t.ValorAbatimento},
-        {196, 25, A, t.SeuNumero},
-        {221, 3, L, Protesto(t, b.registro == "136")},
-        {224, 4, L, Baixa(t)},
-        {228, 2, L, "09"},
-        {230, 10, Z, ""},
-        {240, 1, L, " "},
-    });
+    return Registro240(
+        "segmento P",
+        {
+            {1, 17, L, InicioSegmento240(b.registro, seq, 'P', t.OcorrenciaOriginal)},
+            {18, 5, N, c.CodigoAgencia},
+            {23, 1, N, c.DigitoAgencia},
+            {24, 6, N, t.Cedente.CodigoCedente},
+            {30, 11, N, 0},
+            {41, 2, N, t.Carteira},
+            {43, 15, N, t.NossoNumero},
+            {58, 1, L, UmDigito(t.Operacao(), t)},
+            {59, 1, L, "1"},
+            {60, 1, L, "2"},
+            {61, 2, L, Emissao(t)},
+            {63, 11, N, t.NumeroDocumento},
+            {74, 4, A, ""},
+            {78, 8, L, ddmmyyyy(t.DataVencimento)},
+            {86, 15, Centavos, t.ValorDocumento},
+            {101, 5, N, 0},
+            {106, 1, L, "0"},
+            {107, 2, L, Especie240(t.EspecieDocumento)},
+            {109, 1, L, Aceite(t)},
+            {110, 8, L, ddmmyyyy(t.DataDocumento)},
+            {118, 1, L, Juros(t)},
+            {119, 8, L, Positivo(t.ValorMoraJuros) && Depois0(t.DataMoraJuros) ? ddmmyyyy(t.DataMoraJuros) : Zeros(8)},
+            {127, 15, Centavos, ValorJuros(t)},
+            {142, 24, L, Desconto(t)},
+            {166, 15, Centavos, t.ValorIOF},
+            {181, 15, Centavos, t.ValorAbatimento},
+            {196, 25, A, t.SeuNumero},
+            {221, 3, L, Protesto(t, b.registro == "136")},
+            {224, 4, L, Baixa(t)},
+            {228, 2, L, "09"},
+            {230, 10, Z, ""},
+            {240, 1, L, " "},
+        });
 }
 
 std::string SegmentoQOutro(const TkwTitulo& t, const TBanco& b, int seq) {
@@ -242,186 +258,191 @@ std::string SegmentoQOutro(const TkwTitulo& t, const TBanco& b, int seq) {
 
 // Positions 1-32 of the file headers: bank, lot "0000", record "0", blanks and inscription.
 std::string InicioHeader(const TBanco& b, const TkwCedente& ced) {
-    return Bloco("header de arquivo (início)", 1, 32, {
-        {1, 3, L, b.registro},
-        {4, 4, L, "0000"},
-        {8, 1, L, "0"},
-        {9, 9, A, ""},
-        {18, 1, L, Inscricao240(ced.TipoInscricao)},
-        {19, 14, N, ced.NumeroCPFCGC},
-    });
+    return Bloco("header de arquivo (início)", 1, 32,
+                 {
+                     {1, 3, L, b.registro},
+                     {4, 4, L, "0000"},
+                     {8, 1, L, "0"},
+                     {9, 9, A, ""},
+                     {18, 1, L, Inscricao240(ced.TipoInscricao)},
+                     {19, 14, N, ced.NumeroCPFCGC},
+                 });
 }
 
 // Positions 1-33 of the lot headers: bank, lot "0001", record "1", operation "R", service "01",
 // the layout's version and inscription.
 std::string InicioLote(const TBanco& b, const TkwCedente& ced, std::string_view pPosicoes12a13,
                        std::string_view pVersao) {
-    return Bloco("header de lote (início)", 1, 33, {
-        {1, 3, L, b.registro},
-        {4, 4, L, "0001"},
-        {8, 1, L, "1"},
-        {9, 1, L, "R"},
-        {10, 2, L, "01"},
-        {12, 2, L, pPosicoes12a13},
-        {14, 3, L, pVersao},
-        {17, 1, L, " "},
-        {18, 1, L, Inscricao240(ced.TipoInscricao)},
-        {19, 15, N, ced.NumeroCPFCGC},
-    });
+    return Bloco("header de lote (início)", 1, 33,
+                 {
+                     {1, 3, L, b.registro},
+                     {4, 4, L, "0001"},
+                     {8, 1, L, "1"},
+                     {9, 1, L, "R"},
+                     {10, 2, L, "01"},
+                     {12, 2, L, pPosicoes12a13},
+                     {14, 3, L, pVersao},
+                     {17, 1, L, " "},
+                     {18, 1, L, Inscricao240(ced.TipoInscricao)},
+                     {19, 15, N, ced.NumeroCPFCGC},
+                 });
 }
 
 // Positions 73-163 of the file headers: beneficiary and bank names, the kind of file, its date,
 // time and number.
 std::string MeioHeader(const TkwCobranca& c, const TkwCedente& ced, std::string_view pBanco) {
-    return Bloco("header de arquivo (nomes e data)", 73, 163, {
-        {73, 30, A, ced.Nome},
-        {103, 30, A, pBanco},
-        {133, 10, A, ""},
-        {143, 1, L, "1"},
-        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {152, 6, L, hhmmss(c.DataArquivo)},
-        {158, 6, N, c.NumeroArquivo},
-    });
+    return Bloco("header de arquivo (nomes e data)", 73, 163,
+                 {
+                     {73, 30, A, ced.Nome},
+                     {103, 30, A, pBanco},
+                     {133, 10, A, ""},
+                     {143, 1, L, "1"},
+                     {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                     {152, 6, L, hhmmss(c.DataArquivo)},
+                     {158, 6, N, c.NumeroArquivo},
+                 });
 }
 
 std::string HeaderArquivo136(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
     return Registro240("header de arquivo", {
-        {1, 32, L, InicioHeader(b, ced)},
-        {33, 20, A, ""},
-        {53, 5, N, ced.ContaBancaria.CodigoAgencia},
-        {58, 1, N, ced.ContaBancaria.DigitoAgencia},
-        {59, 14, N, ced.CodigoCedente},
-        {73, 91, L, MeioHeader(c, ced, "UNICRED DO BRASIL")},
-        {164, 3, L, "085"},
-        {167, 5, L, "01600"},
-        {172, 3, L, "000"},
-        {175, 17, A, ""},
-        {192, 20, L, Teste(c, "")},
-        {212, 29, A, ""},
-    });
+                                                {1, 32, L, InicioHeader(b, ced)},
+                                                {33, 20, A, ""},
+                                                {53, 5, N, ced.ContaBancaria.CodigoAgencia},
+                                                {58, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                                {59, 14, N, ced.CodigoCedente},
+                                                {73, 91, L, MeioHeader(c, ced, "UNICRED DO BRASIL")},
+                                                {164, 3, L, "085"},
+                                                {167, 5, L, "01600"},
+                                                {172, 3, L, "000"},
+                                                {175, 17, A, ""},
+                                                {192, 20, L, Teste(c, "")},
+                                                {212, 29, A, ""},
+                                            });
 }
 
 std::string HeaderLote136(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
     const TkwContaBancaria& conta = ced.ContaBancaria;
     return Registro240("header de lote", {
-        {1, 33, L, InicioLote(b, ced, "  ", "044")},
-        {34, 20, A, ""},
-        {54, 5, N, conta.CodigoAgencia},
-        {59, 1, N, conta.DigitoAgencia},
-        {60, 14, N, conta.NumeroConta + conta.DigitoConta},
-        {74, 30, A, ced.Nome},
-        {104, 80, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(DataGravacao(c))},
-        {200, 8, L, "00000000"},
-        {208, 2, L, "00"},
-        {210, 31, A, ""},
-    });
+                                             {1, 33, L, InicioLote(b, ced, "  ", "044")},
+                                             {34, 20, A, ""},
+                                             {54, 5, N, conta.CodigoAgencia},
+                                             {59, 1, N, conta.DigitoAgencia},
+                                             {60, 14, N, conta.NumeroConta + conta.DigitoConta},
+                                             {74, 30, A, ced.Nome},
+                                             {104, 80, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(DataGravacao(c))},
+                                             {200, 8, L, "00000000"},
+                                             {208, 2, L, "00"},
+                                             {210, 31, A, ""},
+                                         });
 }
 
 std::string HeaderArquivo091(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
     const TkwContaBancaria& conta = ced.ContaBancaria;
     return Registro240("header de arquivo", {
-        {1, 32, L, InicioHeader(b, ced)},
-        {33, 20, A, ""},
-        {53, 5, N, conta.CodigoAgencia},
-        {58, 1, N, conta.DigitoAgencia},
-        {59, 12, N, conta.NumeroConta},
-        {71, 1, N, conta.DigitoConta},
-        {72, 1, L, "0"},
-        {73, 91, L, MeioHeader(c, ced, "UNICRED")},
-        {164, 3, L, "085"},
-        {167, 5, N, 0},
-        {172, 3, L, "182"},
-        {175, 17, A, ""},
-        {192, 20, L, Teste(c, "")},
-        {212, 29, A, ""},
-    });
+                                                {1, 32, L, InicioHeader(b, ced)},
+                                                {33, 20, A, ""},
+                                                {53, 5, N, conta.CodigoAgencia},
+                                                {58, 1, N, conta.DigitoAgencia},
+                                                {59, 12, N, conta.NumeroConta},
+                                                {71, 1, N, conta.DigitoConta},
+                                                {72, 1, L, "0"},
+                                                {73, 91, L, MeioHeader(c, ced, "UNICRED")},
+                                                {164, 3, L, "085"},
+                                                {167, 5, N, 0},
+                                                {172, 3, L, "182"},
+                                                {175, 17, A, ""},
+                                                {192, 20, L, Teste(c, "")},
+                                                {212, 29, A, ""},
+                                            });
 }
 
 std::string HeaderLote091(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
     const TkwContaBancaria& conta = ced.ContaBancaria;
     return Registro240("header de lote", {
-        {1, 33, L, InicioLote(b, ced, "  ", "044")},
-        {34, 20, A, ""},
-        {54, 5, N, conta.CodigoAgencia},
-        {59, 1, N, conta.DigitoAgencia},
-        {60, 12, N, conta.NumeroConta},
-        {72, 1, N, conta.DigitoConta},
-        {73, 1, L, "0"},
-        {74, 30, A, ced.Nome},
-        {104, 80, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {200, 8, A, "0"},
-        {208, 2, L, "00"},
-        {210, 31, A, ""},
-    });
+                                             {1, 33, L, InicioLote(b, ced, "  ", "044")},
+                                             {34, 20, A, ""},
+                                             {54, 5, N, conta.CodigoAgencia},
+                                             {59, 1, N, conta.DigitoAgencia},
+                                             {60, 12, N, conta.NumeroConta},
+                                             {72, 1, N, conta.DigitoConta},
+                                             {73, 1, L, "0"},
+                                             {74, 30, A, ced.Nome},
+                                             {104, 80, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, A, "0"},
+                                             {208, 2, L, "00"},
+                                             {210, 31, A, ""},
+                                         });
 }
 
 std::string HeaderArquivoOutro(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
     return Registro240("header de arquivo", {
-        {1, 32, L, InicioHeader(b, ced)},
-        {33, 20, N, 0},
-        {53, 5, N, ced.ContaBancaria.CodigoAgencia},
-        {58, 1, N, ced.ContaBancaria.DigitoAgencia},
-        {59, 6, N, ced.CodigoCedente},
-        {65, 7, N, 0},
-        {72, 1, L, "0"},
-        {73, 91, L, MeioHeader(c, ced, "CAIXA ECONOMICA FEDERAL")},
-        {164, 3, L, "050"},
-        {167, 5, N, 0},
-        {172, 20, A, ""},
-        {192, 20, L, Teste(c, "REMESSA-PRODUCAO")},
-        {212, 4, L, "V215"},
-        {216, 25, A, ""},
-    });
+                                                {1, 32, L, InicioHeader(b, ced)},
+                                                {33, 20, N, 0},
+                                                {53, 5, N, ced.ContaBancaria.CodigoAgencia},
+                                                {58, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                                {59, 6, N, ced.CodigoCedente},
+                                                {65, 7, N, 0},
+                                                {72, 1, L, "0"},
+                                                {73, 91, L, MeioHeader(c, ced, "CAIXA ECONOMICA FEDERAL")},
+                                                {164, 3, L, "050"},
+                                                {167, 5, N, 0},
+                                                {172, 20, A, ""},
+                                                {192, 20, L, Teste(c, "REMESSA-PRODUCAO")},
+                                                {212, 4, L, "V215"},
+                                                {216, 25, A, ""},
+                                            });
 }
 
 std::string HeaderLoteOutro(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
     return Registro240("header de lote", {
-        {1, 33, L, InicioLote(b, ced, "00", "030")},
-        {34, 6, N, ced.CodigoCedente},
-        {40, 14, N, 0},
-        {54, 5, N, ced.ContaBancaria.CodigoAgencia},
-        {59, 1, N, ced.ContaBancaria.DigitoAgencia},
-        {60, 6, N, ced.CodigoCedente},
-        {66, 7, N, 0},
-        {73, 1, L, "0"},
-        {74, 30, A, ced.Nome},
-        {104, 80, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {200, 8, Z, "0"},
-        {208, 33, A, ""},
-    });
+                                             {1, 33, L, InicioLote(b, ced, "00", "030")},
+                                             {34, 6, N, ced.CodigoCedente},
+                                             {40, 14, N, 0},
+                                             {54, 5, N, ced.ContaBancaria.CodigoAgencia},
+                                             {59, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                             {60, 6, N, ced.CodigoCedente},
+                                             {66, 7, N, 0},
+                                             {73, 1, L, "0"},
+                                             {74, 30, A, ced.Nome},
+                                             {104, 80, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, Z, "0"},
+                                             {208, 33, A, ""},
+                                         });
 }
 
 // The lot trailer (its count of records, pZeros zeros, blanks) and the file trailer (one lot, the
 // count of records, six zeros where pZerosArquivo).
 void Trailers240(TRegistros& Remessa, const std::string& banco, int pZeros, bool pZerosArquivo) {
     AdicionarRegistro(Remessa,
-                      Registro240("trailer de lote", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "0001"},
-                          {8, 1, L, "5"},
-                          {9, 9, A, ""},
-                          {18, 6, N, static_cast<std::int64_t>(Remessa.size())},
-                          {24, pZeros, N, 0},
-                          {24 + pZeros, 217 - pZeros, A, ""},
-                      }),
+                      Registro240("trailer de lote",
+                                  {
+                                      {1, 3, L, banco},
+                                      {4, 4, L, "0001"},
+                                      {8, 1, L, "5"},
+                                      {9, 9, A, ""},
+                                      {18, 6, N, static_cast<std::int64_t>(Remessa.size())},
+                                      {24, pZeros, N, 0},
+                                      {24 + pZeros, 217 - pZeros, A, ""},
+                                  }),
                       240);
     AdicionarRegistro(Remessa,
-                      Registro240("trailer de arquivo", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "9999"},
-                          {8, 1, L, "9"},
-                          {9, 9, A, ""},
-                          {18, 6, N, 1},
-                          {24, 6, N, static_cast<std::int64_t>(Remessa.size() + 1)},
-                          {30, 6, L, pZerosArquivo ? Zeros(6) : Brancos(6)},
-                          {36, 205, A, ""},
-                      }),
+                      Registro240("trailer de arquivo",
+                                  {
+                                      {1, 3, L, banco},
+                                      {4, 4, L, "9999"},
+                                      {8, 1, L, "9"},
+                                      {9, 9, A, ""},
+                                      {18, 6, N, 1},
+                                      {24, 6, N, static_cast<std::int64_t>(Remessa.size() + 1)},
+                                      {30, 6, L, pZerosArquivo ? Zeros(6) : Brancos(6)},
+                                      {36, 205, A, ""},
+                                  }),
                       240);
 }
 
@@ -441,20 +462,20 @@ TRemessa240 Frame240(const TBanco& b, int pZeros, bool pZerosArquivo) {
 std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
     const TkwContaBancaria& conta = ced.ContaBancaria;
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 4, N, conta.CodigoAgencia},
-        {31, 11, N, conta.NumeroConta},
-        {42, 1, A, conta.DigitoConta},
-        {43, 4, A, ""},
-        {47, 30, A, ced.Nome},
-        {77, 3, N, conta.Banco.Codigo()},
-        {80, 15, A, "C ECON FEDERAL"},
-        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-        {101, 289, A, ""},
-        {390, 5, N, c.NumeroArquivo},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 4, N, conta.CodigoAgencia},
+                                     {31, 11, N, conta.NumeroConta},
+                                     {42, 1, A, conta.DigitoConta},
+                                     {43, 4, A, ""},
+                                     {47, 30, A, ced.Nome},
+                                     {77, 3, N, conta.Banco.Codigo()},
+                                     {80, 15, A, "C ECON FEDERAL"},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 289, A, ""},
+                                     {390, 5, N, c.NumeroArquivo},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 // A party without inscription is written "00" (not informed), never the code of the title before.
@@ -464,72 +485,124 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t sequencia) {
     std::string instrucoes;
     for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 4, N, c.CodigoAgencia},
-        {22, 11, N, c.NumeroConta},
-        {33, 1, A, c.DigitoConta},
-        {34, 2, A, ""},
-        {36, 2, L, "00"},
-        {38, 25, A, t.SeuNumero},
-        {63, 10, N, t.NossoNumero},
-        {73, 1, N, t.DigitoNossoNumero()},
-        {74, 3, A, ""},
-        {77, 30, A, instrucoes},
-        {107, 2, N, t.Carteira},
-        {109, 2, L, "01"},
-        {111, 10, A, t.SeuNumero},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 3, N, c.Banco.Codigo()},
-        {143, 5, N, 0},
-        {148, 2, L, "09"},
-        {150, 1, L, "N"},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 4, A, ""},
-        {161, 58, N, 0},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, N, s.NumeroCPFCGC},
-        {235, 40, A, s.Nome},
-        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
-        {315, 12, A, s.Endereco.Bairro},
-        {327, 8, Z, s.Endereco.CEP.str()},
-        {335, 15, A, s.Endereco.Cidade},
-        {350, 2, R, s.Endereco.Estado.str()},
-        {352, 16, N, 0},
-        {368, 22, A, ""},
-        {390, 2, L, "00"},
-        {392, 2, L, "00"},
-        {394, 1, L, "1"},
-        {395, 6, N, sequencia},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 4, N, c.CodigoAgencia},
+                                      {22, 11, N, c.NumeroConta},
+                                      {33, 1, A, c.DigitoConta},
+                                      {34, 2, A, ""},
+                                      {36, 2, L, "00"},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 10, N, t.NossoNumero},
+                                      {73, 1, N, t.DigitoNossoNumero()},
+                                      {74, 3, A, ""},
+                                      {77, 30, A, instrucoes},
+                                      {107, 2, N, t.Carteira},
+                                      {109, 2, L, "01"},
+                                      {111, 10, A, t.SeuNumero},
+                                      {121, 6, L, ddmmyy(t.DataVencimento)},
+                                      {127, 13, Centavos, t.ValorDocumento},
+                                      {140, 3, N, c.Banco.Codigo()},
+                                      {143, 5, N, 0},
+                                      {148, 2, L, "09"},
+                                      {150, 1, L, "N"},
+                                      {151, 6, L, ddmmyy(t.DataDocumento)},
+                                      {157, 4, A, ""},
+                                      {161, 58, N, 0},
+                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
+                                      {221, 14, N, s.NumeroCPFCGC},
+                                      {235, 40, A, s.Nome},
+                                      {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+                                      {315, 12, A, s.Endereco.Bairro},
+                                      {327, 8, Z, s.Endereco.CEP.str()},
+                                      {335, 15, A, s.Endereco.Cidade},
+                                      {350, 2, R, s.Endereco.Estado.str()},
+                                      {352, 16, N, 0},
+                                      {368, 22, A, ""},
+                                      {390, 2, L, "00"},
+                                      {392, 2, L, "00"},
+                                      {394, 1, L, "1"},
+                                      {395, 6, N, sequencia},
+                                  });
 }
 
 // ---- Readers
 
 // A ddmmyyyy date of the segment U that is no date reads as none.
-platform::Date DataOuVazia(std::string_view campo) {
-    if (trim(campo) == "00000000") return kDataVazia;
+template <auto Membro>
+void DataOuVazia(TkwTitulo& t, std::string_view v) {
+    t.*Membro = kDataVazia;
+    if (trim(v) == "00000000") return;
     try {
-        return LerDataDDMMAAAA(campo);
-    } catch (const platform::Exception&) {
-        return kDataVazia;
-    }
+        t.*Membro = LerDataDDMMAAAA(v);
+    } catch (const platform::Exception&) {}
 }
 
 bool Recusado(TTipoOcorrencia t) { return t == toRetornoRegistroRecusado || t == toRetornoComandoRecusado; }
 
-// An amount that is 0 for a field of zeros or blanks.
-template <auto Membro>
-void ValorZerado(TkwTitulo& t, std::string_view v) {
-    t.*Membro = ValorOuZero(v);
-}
+// The CNAB 240 returns: the beneficiary code of the file header and of each lot header.
+constexpr TLeitura kHeader136[] = {
+    {59, 13, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {72, 1, "Cedente.DigitoCodigoCedente", TextoCedente<&TkwCedente::DigitoCodigoCedente>},
+};
+constexpr TLeitura kHeader091[] = {
+    {33, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {48, 1, "Cedente.DigitoCodigoCedente", TextoCedente<&TkwCedente::DigitoCodigoCedente>},
+};
+constexpr TLeitura kHeaderOutro[] = {
+    {59, 6, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
+constexpr TLeitura kLote[] = {
+    {34, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
+constexpr TLeitura kLoteOutro[] = {
+    {60, 6, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
 
-template <auto Membro>
-void DataOuVazia6(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerDataDDMMAAOuVazia(v);
-}
+// The segments after the rows most banks share: code 136, code 091 (a document number of 11) and
+// the second layout (its own nosso número, trimmed texts and the rejection's text).
+constexpr TLeitura kSegmentoT136[] = {
+    {47, 11, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {59, 12, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {135, 14, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {214, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+constexpr TLeitura kSegmentoT091[] = {
+    {47, 11, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {59, 11, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {135, 14, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {214, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+constexpr TLeitura kSegmentoTOutro[] = {
+    {42, 15, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {59, 11, "NumeroDocumento", Aparado<&TkwTitulo::NumeroDocumento>},
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {106, 25, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
+    {135, 14, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {214, 2, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         t.MotivoRejeicaoComando = Recusado(t.TipoOcorrencia) ? MotivoRejeicaoFebraban240(v) : std::string(v);
+     }},
+};
+
+// Code 136 reads the amounts of 18-92 alone, and a date that is no date as none.
+constexpr TLeitura kSegmentoU136[] = {
+    {18, 15, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {33, 15, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {48, 15, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {63, 15, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {78, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>},
+    {138, 8, "DataOcorrencia", DataOuVazia<&TkwTitulo::DataOcorrencia>},
+    {146, 8, "DataCredito", DataOuVazia<&TkwTitulo::DataCredito>},
+};
+// Code 091 and the second layout after the rows most banks share.
+constexpr TLeitura kSegmentoU[] = {
+    {138, 8, "DataOcorrencia", Data8<&TkwTitulo::DataOcorrencia>},
+    {146, 8, "DataCredito", Data8<&TkwTitulo::DataCredito>},
+};
 
 // The CNAB 400 return detail in the reader's order: the rejection (80-82) is read once the
 // occurrence says the command was refused.
@@ -537,7 +610,7 @@ constexpr TLeitura kDetalhe400[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
-    {111, 6, "DataOcorrencia", DataOuVazia6<&TkwTitulo::DataOcorrencia>},
+    {111, 6, "DataOcorrencia", Data6OuVazia<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", ValorZerado<&TkwTitulo::ValorDocumento>},
     {215, 13, "ValorIOF", ValorZerado<&TkwTitulo::ValorIOF>},
     {228, 13, "ValorAbatimento", ValorZerado<&TkwTitulo::ValorAbatimento>},
@@ -560,7 +633,7 @@ constexpr TLeitura kDetalhe400[] = {
      }},
     {107, 2, "Carteira", Texto<&TkwTitulo::Carteira>},
     {176, 13, "ValorDespesaCobranca", ValorZerado<&TkwTitulo::ValorDespesaCobranca>},
-    {294, 6, "DataCredito", DataOuVazia6<&TkwTitulo::DataCredito>},
+    {294, 6, "DataCredito", Data6OuVazia<&TkwTitulo::DataCredito>},
 };
 
 }  // namespace
@@ -582,7 +655,8 @@ bool TkwBancoUnicredArquivos::LerRetorno(TkwCobranca& ACobranca, const TRegistro
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
-    if (tamanho == 240) return LerRetornoCNAB240(ACobranca, Retorno, ACobranca.LayoutArquivo == TLayoutArquivo::laOutro);
+    if (tamanho == 240)
+        return LerRetornoCNAB240(ACobranca, Retorno, ACobranca.LayoutArquivo == TLayoutArquivo::laOutro);
     if (tamanho == 400) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
         return LerRetornoCNAB400(ACobranca, Retorno);
@@ -645,54 +719,34 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
     const std::string& h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente;
     LerCedenteHeader240(cedente, h);
-    if (pOutro) {
-        cedente.CodigoCedente = Copia(h, 59, 6);
-        cedente.DigitoCodigoCedente.clear();
-    } else if (qw091) {
-        cedente.CodigoCedente = Copia(h, 33, 15);
-        cedente.DigitoCodigoCedente = Copia(h, 48, 1);
-    } else {
-        cedente.CodigoCedente = Copia(h, 59, 13);
-        cedente.DigitoCodigoCedente = Copia(h, 72, 1);
-    }
+    LerCampos(titulo, h, pOutro ? TTabela(kHeaderOutro) : qw091 ? TTabela(kHeader091) : TTabela(kHeader136));
+    if (pOutro) cedente.DigitoCodigoCedente.clear();
     if (pOutro || !qw091) {
         cedente.ContaBancaria.NumeroConta.clear();
         cedente.ContaBancaria.DigitoConta.clear();
     }
     LerLoteRetorno240(ACobranca, Retorno);
 
-    const auto lerT = [&](const std::string& l) {
-        LerSegmentoTComum(titulo, l);
-        titulo.NossoNumero = pOutro ? Copia(l, 42, 15) : Copia(l, 47, 11);
-        if (pOutro) titulo.NumeroDocumento = trim(Copia(l, 59, 11));
-        else titulo.NumeroDocumento = Copia(l, 59, qw091 ? 11 : 12);
-        if (pOutro) titulo.SeuNumero = trim(titulo.SeuNumero);
-        titulo.Sacado.NumeroCPFCGC = Copia(l, 135, 14);
-        titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
-        if (pOutro && Recusado(titulo.TipoOcorrencia))
-            titulo.MotivoRejeicaoComando = MotivoRejeicaoFebraban240(titulo.MotivoRejeicaoComando);
-    };
-    const auto lerU = [&](const std::string& l) {
-        if (pOutro || qw091) {
-            LerSegmentoUCompleto(titulo, l);
-            return;
-        }
-        titulo.ValorMoraJuros = LerValor(Copia(l, 18, 15));
-        titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
-        titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
-        titulo.ValorIOF = LerValor(Copia(l, 63, 15));
-        titulo.ValorPago = LerValor(Copia(l, 78, 15));
-        titulo.DataOcorrencia = DataOuVazia(Copia(l, 138, 8));
-        titulo.DataCredito = DataOuVazia(Copia(l, 146, 8));
-    };
+    const TTabela segmentoT = pOutro  ? TTabela(kSegmentoTOutro)
+                              : qw091 ? TTabela(kSegmentoT091)
+                                      : TTabela(kSegmentoT136);
+    const bool completo = pOutro || qw091;
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
         [&](const std::string& l) {
-            cedente.CodigoCedente = pOutro ? Copia(l, 60, 6) : Copia(l, 34, 15);
+            LerCampos(titulo, l, pOutro ? TTabela(kLoteOutro) : TTabela(kLote));
             trabalho.FixarCabecalho();
         },
-        lerT, lerU, [&] { trabalho.Adicionar(); });
+        [&](const std::string& l) {
+            LerCampos(titulo, l, kSegmentoT240);
+            LerCampos(titulo, l, segmentoT);
+        },
+        [&](const std::string& l) {
+            if (completo) LerCampos(titulo, l, kSegmentoU240);
+            LerCampos(titulo, l, completo ? TTabela(kSegmentoU) : TTabela(kSegmentoU136));
+        },
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 

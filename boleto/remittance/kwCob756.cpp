@@ -639,54 +639,87 @@ TTipoOcorrencia TipoOcorrencia400(int codigo) {
     }
 }
 
-// Positions of the fields the two CNAB 240 returns place differently.
-struct TPosicoes240 {
-    std::size_t operacao, tamOperacao, documento, seuNumero, vencimento, valor, inscricao, tamInscricao, cpf, tamCpf,
-        nome, despesa, motivo, pago;
+// The segment T of both CNAB 240 returns: the own layout, and the one carried by Banco do Brasil
+// one position further on from the operation (of two digits) onwards. The nosso número is kept as
+// a number where it is one.
+void OcorrenciaT(TkwTitulo& t, std::string_view v) {
+    t.OcorrenciaOriginal = v;
+    t.DescricaoOcorrenciaOriginal = TkwBanco756::VerificaOcorrenciaOriginal(v);
+    t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
+}
+void NossoNumeroT(TkwTitulo& t, std::string_view v) {
+    t.NossoNumero = InteiroValido(v) ? std::to_string(LerInteiro(v)) : std::string(v);
+}
+void OperacaoT(TkwTitulo& t, std::string_view v) { t.SetOperacao(static_cast<std::uint8_t>(LerInteiro(v))); }
+void NomeSacadoT(TkwTitulo& t, std::string_view v) { t.Sacado.Nome = trim(v); }
+
+constexpr TLeitura kSegmentoTProprio[] = {
+    {16, 2, "OcorrenciaOriginal", OcorrenciaT},
+    {38, 10, "NossoNumero", NossoNumeroT},
+    {58, 1, "Operacao", OperacaoT},
+    {59, 15, "NumeroDocumento", Aparado<&TkwTitulo::NumeroDocumento>},
+    {106, 25, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {133, 1, "Sacado.TipoInscricao", InscricaoSacado},
+    {134, 15, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {149, 40, "Sacado.Nome", NomeSacadoT},
+    {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {214, 10, "MotivoRejeicaoComando", Aparado<&TkwTitulo::MotivoRejeicaoComando>},
 };
-constexpr TPosicoes240 kProprio{58, 1, 59, 106, 74, 82, 133, 1, 134, 15, 149, 199, 214, 78};
-constexpr TPosicoes240 kBancoBrasil{58, 2, 60, 107, 75, 83, 134, 2, 136, 14, 150, 200, 215, 63};
+constexpr TLeitura kSegmentoTBancoBrasil[] = {
+    {16, 2, "OcorrenciaOriginal", OcorrenciaT},
+    {38, 10, "NossoNumero", NossoNumeroT},
+    {58, 2, "Operacao", OperacaoT},
+    {60, 15, "NumeroDocumento", Aparado<&TkwTitulo::NumeroDocumento>},
+    {107, 25, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
+    {75, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {83, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {134, 2, "Sacado.TipoInscricao", InscricaoSacado},
+    {136, 14, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {150, 40, "Sacado.Nome", NomeSacadoT},
+    {200, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {215, 10, "MotivoRejeicaoComando", Aparado<&TkwTitulo::MotivoRejeicaoComando>},
+};
+
+// The segment U of both, but for the amount paid: the credit date is that of a liquidation only.
+constexpr TLeitura kSegmentoU[] = {
+    {18, 15, "ValorMoraJuros", JurosOuOutrasDespesas},
+    {33, 15, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {48, 15, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {108, 15, "ValorOutrasDespesas", MaisOutrasDespesas},
+    {123, 15, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+    {138, 8, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { t.DataOcorrencia = LerDataDDMMAAAA(v); }},
+    {146, 8, "DataCredito",
+     [](TkwTitulo& t, std::string_view v) {
+         if (t.TipoOcorrencia == toRetornoLiquidado && v != "00000000") t.DataCredito = LerDataDDMMAAAA(v);
+     }},
+};
+constexpr TLeitura kPagoProprio[] = {{78, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>}};
+constexpr TLeitura kPagoBancoBrasil[] = {{63, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>}};
+
+// The tables of one of the CNAB 240 returns.
+struct TLeitura240 {
+    std::span<const TLeitura> segmentoT;
+    std::span<const TLeitura> pago;
+};
+constexpr TLeitura240 kProprio{kSegmentoTProprio, kPagoProprio};
+constexpr TLeitura240 kBancoBrasil{kSegmentoTBancoBrasil, kPagoBancoBrasil};
 
 // The walk of both CNAB 240 returns: from pInicio while below pFim, T with the U after it, a U
 // alone; every line of another record type or segment passed over.
-void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim, const TPosicoes240& p,
+void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim, const TLeitura240& p,
                     TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
     const auto lerT = [&](const std::string& l) {
-        titulo.OcorrenciaOriginal = Copia(l, 16, 2);
-        titulo.DescricaoOcorrenciaOriginal = TkwBanco756::VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
-        titulo.NossoNumero = Copia(l, 38, 10);
-        if (InteiroValido(titulo.NossoNumero)) titulo.NossoNumero = std::to_string(LerInteiro(titulo.NossoNumero));
-        titulo.SetOperacao(static_cast<std::uint8_t>(LerInteiro(Copia(l, p.operacao, p.tamOperacao))));
-        titulo.NumeroDocumento = trim(Copia(l, p.documento, 15));
-        titulo.SeuNumero = trim(Copia(l, p.seuNumero, 25));
-        titulo.DataVencimento = LerDataOuVazia8(Copia(l, p.vencimento, 8));
-        titulo.ValorDocumento = LerValor(Copia(l, p.valor, 15));
-        titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, p.inscricao, p.tamInscricao));
-        titulo.Sacado.NumeroCPFCGC = Copia(l, p.cpf, p.tamCpf);
-        titulo.Sacado.Nome = trim(Copia(l, p.nome, 40));
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, p.despesa, 15));
-        titulo.MotivoRejeicaoComando = trim(Copia(l, p.motivo, 10));
+        LerCampos(titulo, l, p.segmentoT);
         titulo.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
         titulo.Cedente.NumeroCPFCGC.clear();
     };
     const auto lerU = [&](const std::string& l) {
-        titulo.ValorOutrasDespesas = {};
-        titulo.ValorMoraJuros = {};
-        const platform::Currency juros = LerValor(Copia(l, 18, 15));
-        if (titulo.Operacao() == 4) titulo.ValorOutrasDespesas = juros;
-        else titulo.ValorMoraJuros = juros;
-        titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
-        titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
-        titulo.ValorPago = LerValor(Copia(l, p.pago, 15));
-        titulo.ValorOutrasDespesas += LerValor(trim(Copia(l, 108, 15)));
-        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 123, 15)));
-        titulo.DataOcorrencia = LerDataDDMMAAAA(Copia(l, 138, 8));
-        if (const std::string credito = Copia(l, 146, 8);
-            titulo.TipoOcorrencia == toRetornoLiquidado && credito != "00000000")
-            titulo.DataCredito = LerDataDDMMAAAA(credito);
+        LerCampos(titulo, l, kSegmentoU);
+        LerCampos(titulo, l, p.pago);
     };
     std::size_t i = pInicio;
     while (i < pFim) {
@@ -697,10 +730,13 @@ void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t 
             continue;
         }
         if (letra == "T") {
-            lerT(l);
+            NaLinha(i, [&] { lerT(l); });
             ++i;
         }
-        if (i < Retorno.size() && Copia(Retorno[i], 8, 1) == "3" && Copia(Retorno[i], 14, 1) == "U") lerU(Retorno[i++]);
+        if (i < Retorno.size() && Copia(Retorno[i], 8, 1) == "3" && Copia(Retorno[i], 14, 1) == "U") {
+            NaLinha(i, [&] { lerU(Retorno[i]); });
+            ++i;
+        }
         trabalho.Adicionar();
     }
 }

@@ -4,6 +4,7 @@
 #include "boleto/remittance/kwCob136.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -393,7 +394,8 @@ TEST_F(Banco136, SecondCnab240ReturnRead) {
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
     const TRegistros ruim = {HeaderRetorno("136"), Lote("136"), SegT("136", "06", "00"),
                              SegU("136", "3206201400000000"), Linha("13600015"), Linha("13699999")};
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Linha 4: Argumento inválido para codificar data");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }),
+              "Linha 4, posições 138-145 (DataOcorrencia): Argumento inválido para codificar data");
 }
 
 TEST_F(Banco091, FirstCnab240ReturnRead) {
@@ -414,7 +416,89 @@ TEST_F(Banco091, FirstCnab240ReturnRead) {
               "Este não é um retorno de cobrança do banco 091 - Unicred");
     const TRegistros ruim = {HeaderRetorno("091"), Lote("091"), SegT("091", "06", "00"),
                              SegU("091", "0406201432062014"), Linha("09100015"), Linha("09199999")};
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }), "Linha 4: Argumento inválido para codificar data");
+    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }),
+              "Linha 4, posições 146-153 (DataCredito): Argumento inválido para codificar data");
+}
+
+// Every field of the CNAB 240 returns from its own position, for code 136 in both layouts and code
+// 091: the rows most banks share, then each reader's own. The file header's beneficiary code gives
+// way to the lot header's.
+std::vector<CampoLido> CamposT240(const std::string& nosso, int posNosso, int tamDocumento) {
+    return {
+        CAMPO_LIDO("segmento T", 2, NossoNumero, posNosso, nosso, nosso),
+        CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', tamDocumento, 'Z'),
+                   Marcado('D', tamDocumento, 'Z')),
+        CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+        CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 135, "91234567890129", "91234567890129"),
+    };
+}
+std::vector<CampoLido> DatasU240() {
+    return {
+        CAMPO_LIDO("segmento U", 3, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
+        CAMPO_LIDO("segmento U", 3, DataCredito, 146, "30122024", D(2024, 12, 30)),
+    };
+}
+TRegistros Retorno240(const std::string& banco, const std::string& ocorrencia) {
+    return {HeaderRetorno(banco), Lote(banco), SegT(banco, ocorrencia, "00"), SegU(banco, "0406201405062014"),
+            Linha(banco + "00015"), Linha(banco + "99999")};
+}
+
+TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::vector<CampoLido> u = CamposSegmentoU240(3);
+    {
+        SCOPED_TRACE("primeiro layout");
+        ConferirCamposLidos(
+            Retorno240("136", "06"),
+            CamposSegmentoT240(2) + std::vector<CampoLido>(u.begin(), u.begin() + 5) +
+                CamposT240(Marcado('N', 11, 'Z'), 47, 12) + DatasU240() +
+                std::vector<CampoLido>{
+                    CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 72, "9", "9"),
+                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                               Marcado('C', 15, 'Z')),
+                    CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+                },
+            ler);
+    }
+    SCOPED_TRACE("segundo layout");
+    cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+    const auto lerOutro = [&](const TRegistros& r) -> const TkwTitulo& {
+        cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
+        return ler(r);
+    };
+    ConferirCamposLidos(
+        Retorno240("136", "06"),
+        CamposSegmentoT240(2) + u + CamposT240(Marcado('N', 15, 'Z'), 42, 11) + DatasU240() +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "C----Z", "C----Z"),
+                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+            },
+        lerOutro);
+    ConferirCamposLidos(
+        Retorno240("136", "03"),
+        {CAMPO_LIDO("segmento T recusado", 2, MotivoRejeicaoComando, 214, "18", "18 - Outros motivos")}, lerOutro);
+}
+
+TEST_F(Banco091, Cnab240ReturnFieldsAtTheirPositions) {
+    ConferirCamposLidos(
+        Retorno240("091", "06"),
+        CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposT240(Marcado('N', 11, 'Z'), 47, 11) + DatasU240() +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "8", "8"),
+                CAMPO_LIDO("header de arquivo", 0, Cedente.ContaBancaria.NumeroConta, 59, Marcado('C', 12, 'Z'),
+                           Marcado('C', 12, 'Z')),
+                CAMPO_LIDO("header de arquivo", 0, Cedente.ContaBancaria.DigitoConta, 71, "9", "9"),
+                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                           Marcado('C', 15, 'Z')),
+                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+            },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 TEST_F(Banco136, ReturnRefusals) {

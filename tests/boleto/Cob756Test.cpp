@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob756.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +416,69 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
               "Este não é um retorno de cobrança do banco 756 - SICOOB");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 144, "00000000"), h, h}); }),
               "Argumento inválido para codificar data");
+}
+
+// Every field of both CNAB 240 returns from its own position: the own layout (with the rows most
+// banks share) and the one carried by Banco do Brasil, one position further on from the operation.
+// The operation is not 4, so interest stays interest; a liquidation has its credit date.
+std::vector<CampoLido> CamposSegmentoU756(std::size_t linha, int pago) {
+    return {
+        CAMPO_LIDO("segmento U", linha, ValorMoraJuros, 18, "300000000000003", V("3000000000000.03")),
+        CAMPO_LIDO("segmento U", linha, ValorDesconto, 33, "400000000000004", V("4000000000000.04")),
+        CAMPO_LIDO("segmento U", linha, ValorAbatimento, 48, "500000000000005", V("5000000000000.05")),
+        CAMPO_LIDO("segmento U", linha, ValorPago, pago, "700000000000007", V("7000000000000.07")),
+        CAMPO_LIDO("segmento U", linha, ValorOutrasDespesas, 108, "800000000000008", V("8000000000000.08")),
+        CAMPO_LIDO("segmento U", linha, ValorOutrosCreditos, 123, "900000000000009", V("9000000000000.09")),
+        CAMPO_LIDO("segmento U", linha, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
+        CAMPO_LIDO("segmento U", linha, DataCredito, 146, "30122024", D(2024, 12, 30)),
+    };
+}
+
+TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    std::string h = Com(Com(Linha("75600000", 240), 53, "0123450000000987654"), 73, "EMPRESA");
+    h = Com(Com(h, 143, "2"), 144, "04062014      000077");
+    const std::string fim = Linha("75699999", 240);
+    ConferirCamposLidos(
+        {h, Linha("75600011T01", 240), Com(SegT("7560001300001", "06", "0000001040", false), 58, "1"),
+         SegU("7560001300002", false), fim, fim, fim},
+        CamposSegmentoT240(2) + CamposSegmentoU756(3, 78) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("segmento T", 2, NossoNumero, 38, "1000000001", "1000000001"),
+                CAMPO_LIDO("segmento T", 2, Operacao(), 58, "3", 3),
+                CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
+                CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 134, "912345678901239", "912345678901239"),
+                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
+            },
+        ler);
+
+    cobranca.NroBancoCob = 1;
+    std::string bb = Com(Com(Linha("75600001T", 240), 19, "1234012345600000987654"), 71, "EMPRESA");
+    bb = Com(bb, 181, "0000007704062014");
+    ConferirCamposLidos(
+        {bb, Com(SegT("0000000300001", "06", "0000001040", true), 58, "01"), SegU("0000000300002", true),
+         Linha("00000005", 240), Linha("", 240)},
+        CamposSegmentoU756(2, 63) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("segmento T", 1, OcorrenciaOriginal, 16, "17", "17"),
+                CAMPO_LIDO("segmento T", 1, NossoNumero, 38, "1000000001", "1000000001"),
+                CAMPO_LIDO("segmento T", 1, Operacao(), 58, "03", 3),
+                CAMPO_LIDO("segmento T", 1, NumeroDocumento, 60, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
+                CAMPO_LIDO("segmento T", 1, SeuNumero, 107, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                CAMPO_LIDO("segmento T", 1, DataVencimento, 75, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO("segmento T", 1, ValorDocumento, 83, "100000000000001", V("1000000000000.01")),
+                CAMPO_LIDO("segmento T", 1, Sacado.TipoInscricao, 134, "01", tiPessoaFisica),
+                CAMPO_LIDO("segmento T", 1, Sacado.NumeroCPFCGC, 136, "91234567890129", "91234567890129"),
+                CAMPO_LIDO("segmento T", 1, Sacado.Nome, 150, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+                CAMPO_LIDO("segmento T", 1, ValorDespesaCobranca, 200, "200000000000002", V("2000000000000.02")),
+                CAMPO_LIDO("segmento T", 1, MotivoRejeicaoComando, 215, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
+            },
+        ler);
 }
 
 TEST_F(Banco756, BancoDoBrasilCnab240ReturnRead) {
