@@ -250,16 +250,20 @@ TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
         case 3: return toRetornoRegistroRecusado;
         case 23:
         case 24: return toRetornoBaixado;
-        case 4: return toRetornoAbatimentoCancelado;
-        case 5: return toRetornoVencimentoAlterado;
-        // Every bank of the frame writes "06" for a normal liquidation.
+        // Every bank of the frame writes "06" for a normal liquidation, "07" and "08" for payments on
+        // account and of the balance, "09" and "10" for write-offs, "11" for a title outstanding,
+        // "12" to "14" for a rebate granted or cancelled and a new due date. "04" and "05" are
+        // transfers between portfolios, which no kind here stands for; "15" is a payment at the
+        // notary for most of them and a protest confirmed for another, so it is read as neither.
         case 6: return toRetornoLiquidado;
-        case 7:
-        case 8:
+        case 7: return toRetornoLiquidadoPorConta;
+        case 8: return toRetornoLiquidadoSaldoRestante;
         case 9:
-        case 10:
-        case 11:
-        case 12:
+        case 10: return toRetornoBaixado;
+        case 11: return toRetornoTituloEmSer;
+        case 12: return toRetornoAbatimentoConcedido;
+        case 13: return toRetornoAbatimentoCancelado;
+        case 14: return toRetornoVencimentoAlterado;
         case 30: return toRetornoDadosAlterados;
         case 20: return toRetornoTituloEmSer;
         case 21:

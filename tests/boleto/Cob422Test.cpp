@@ -183,6 +183,37 @@ TEST_F(Banco422, ReturnReadsTheDetails) {
     EXPECT_EQ(TkwBanco422::VerificaOcorrenciaOriginal("  "), "");
 }
 
+// The kind of each occurrence as the frame's banks describe it: a payment, a write-off, a rebate or
+// a new due date is never read as a data change or as nothing. A transfer of portfolio stands for
+// none of the kinds, nor does "15", a payment at the notary for most banks of the frame and a
+// protest confirmed for another. Read through a detail, with Safra's own text beside it.
+TEST_F(Banco422, OccurrenceKindsAsTheBanksDescribeThem) {
+    using enum TTipoOcorrencia;
+    const struct {
+        const char* codigo;
+        TTipoOcorrencia tipo;
+        const char* texto;
+    } casos[] = {
+        {"04", toRetornoOutrasOcorrencias, "04-TRANSFERÊNCIA DE CARTEIRA (ENTRADA)"},
+        {"05", toRetornoOutrasOcorrencias, "05-TRANSFERÊNCIA DE CARTEIRA (BAIXA)"},
+        {"07", toRetornoLiquidadoPorConta, "07-LIQUIDAÇÃO PARCIAL"},
+        {"08", toRetornoLiquidadoSaldoRestante, ""},
+        {"09", toRetornoBaixado, "09-BAIXADO AUTOMATICAMENTE"},
+        {"10", toRetornoBaixado, "10-BAIXADO CONFORME INSTRUÇÕES"},
+        {"11", toRetornoTituloEmSer, "11-TÍTULOS EM SER (PARA ARQUIVO MENSAL)"},
+        {"12", toRetornoAbatimentoConcedido, "12-ABATIMENTO CONCEDIDO"},
+        {"13", toRetornoAbatimentoCancelado, "13-ABATIMENTO CANCELADO"},
+        {"14", toRetornoVencimentoAlterado, "14-VENCIMENTO ALTERADO"},
+        {"15", toRetornoOutrasOcorrencias, "15-LIQUIDAÇÃO EM CARTÓRIO"},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(c.codigo), L("9")}));
+        ASSERT_EQ(cobranca.Titulos.Count(), 1);
+        EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, c.tipo) << c.codigo;
+        EXPECT_EQ(cobranca.Titulos[0].DescricaoOcorrenciaOriginal, c.texto) << c.codigo;
+    }
+}
+
 TEST_F(Banco422, ReturnLengthsAndRefusals) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')}));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
