@@ -604,6 +604,12 @@ constexpr TLeitura kSegmentoU[] = {
     {146, 8, "DataCredito", Data8<&TkwTitulo::DataCredito>},
 };
 
+// The CNAB 400 return header's beneficiary, which every title of the file takes.
+constexpr TLeitura kHeader400[] = {
+    {47, 30, "Cedente.Nome", NomeCedente},
+    {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
+};
+
 // The CNAB 400 return detail in the reader's order: the rejection (80-82) is read once the
 // occurrence says the command was refused.
 constexpr TLeitura kDetalhe400[] = {
@@ -757,8 +763,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, b.registro, kNome);
     const std::string& h = Retorno[0];
-    titulo.Cedente.Nome = trim(Copia(h, 47, 30));
-    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
+    LerCampos(titulo, h, kHeader400);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAOuVazia(Copia(h, 95, 6))};
     const std::string numero = Copia(h, 390, 5);
     ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));

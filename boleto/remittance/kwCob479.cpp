@@ -155,9 +155,8 @@ TTipoOcorrencia TipoOcorrencia(int codigo) {
 // The return header's beneficiary, which every title of the file takes.
 constexpr TLeitura kHeader[] = {
     {30, 8, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
-    {38, 39, "Cedente.Nome", [](TkwTitulo& t, std::string_view v) { t.Cedente.Nome = platform::text::trimView(v); }},
-    {77, 3, "Cedente.ContaBancaria.Banco",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v); }},
+    {38, 39, "Cedente.Nome", NomeCedente},
+    {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
 };
 
 // The return detail; the occurrence code itself is not kept.

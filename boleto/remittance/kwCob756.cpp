@@ -698,6 +698,25 @@ constexpr TLeitura kSegmentoU[] = {
 constexpr TLeitura kPagoProprio[] = {{78, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>}};
 constexpr TLeitura kPagoBancoBrasil[] = {{63, 15, "ValorPago", Valor<&TkwTitulo::ValorPago>}};
 
+// The header's beneficiary, which every title of a CNAB 240 return takes.
+constexpr TLeitura kHeaderProprio[] = {
+    {1, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
+    {53, 5, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {58, 1, "Cedente.ContaBancaria.DigitoAgencia", TextoConta<&TkwContaBancaria::DigitoAgencia>},
+    {59, 12, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {71, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {73, 30, "Cedente.Nome", NomeCedente},
+};
+constexpr TLeitura kHeaderBancoBrasil[] = {
+    {1, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
+    {19, 3, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {22, 1, "Cedente.ContaBancaria.DigitoAgencia", TextoConta<&TkwContaBancaria::DigitoAgencia>},
+    {23, 7, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {30, 10, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {40, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {71, 30, "Cedente.Nome", NomeCedente},
+};
+
 // The tables of one of the CNAB 240 returns.
 struct TLeitura240 {
     std::span<const TLeitura> segmentoT;
@@ -971,13 +990,7 @@ bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     if (Copia(h, 1, 3) != kCodigo && Copia(h, 143, 1) != "2")
         Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
-    TkwContaBancaria& conta = titulo.Cedente.ContaBancaria;
-    conta.Banco.SetCodigo(Copia(h, 1, 3));
-    conta.CodigoAgencia = Copia(h, 53, 5);
-    conta.DigitoAgencia = Copia(h, 58, 1);
-    conta.NumeroConta = Copia(h, 59, 12);
-    conta.DigitoConta = Copia(h, 71, 1);
-    titulo.Cedente.Nome = trim(Copia(h, 73, 30));
+    LerCampos(titulo, h, kHeaderProprio);
     titulo.Cedente.CodigoCedente.clear();
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
@@ -992,14 +1005,7 @@ bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRe
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::string& h = Retorno[0];
     if (Copia(h, 1, 9) != "75600001T") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
-    TkwContaBancaria& conta = titulo.Cedente.ContaBancaria;
-    conta.Banco.SetCodigo(Copia(h, 1, 3));
-    conta.CodigoAgencia = Copia(h, 19, 3);
-    conta.DigitoAgencia = Copia(h, 22, 1);
-    conta.NumeroConta = Copia(h, 30, 10);
-    conta.DigitoConta = Copia(h, 40, 1);
-    titulo.Cedente.Nome = trim(Copia(h, 71, 30));
-    titulo.Cedente.CodigoCedente = Copia(h, 23, 7);
+    LerCampos(titulo, h, kHeaderBancoBrasil);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 189, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 181, 8)));
     LerDetalhes240(Retorno, 1, Retorno.size() >= 2 ? Retorno.size() - 2 : 0, kBancoBrasil, trabalho);

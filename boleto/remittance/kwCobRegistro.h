@@ -103,6 +103,9 @@ template <auto Membro>
 void TextoConta(TkwTitulo& t, std::string_view v) {
     t.Cedente.ContaBancaria.*Membro = std::string(v);
 }
+// The beneficiary's bank code (through its writer) and trimmed name.
+inline void BancoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v); }
+inline void NomeCedente(TkwTitulo& t, std::string_view v) { t.Cedente.Nome = platform::text::trimView(v); }
 // The beneficiary's kind of inscription (LerTipoInscricao).
 inline void InscricaoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }
 // ddmmyyyy, day 0 for "00000000".

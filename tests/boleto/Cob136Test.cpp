@@ -593,6 +593,47 @@ TEST_F(Banco136, Cnab400ReturnRead) {
               "Linha 2, posições 153-165 (ValorDocumento): '12,5000001000' não é um valor de ponto flutuante válido");
 }
 
+// Every field of the CNAB 400 return from its own position; a refused title's rejection gets its
+// text.
+TEST_F(Banco136, Cnab400ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "136");
+    h = Com(Com(h, 95, "040669"), 390, "00077");
+    const std::string f = boletoteste::Linha("9", 400);
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    ConferirCamposLidos(
+        {h, Detalhe400("06", "000"), f},
+        {
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'),
+                       Marcado('C', 11, 'Z')),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
+            CAMPO_LIDO("detalhe", 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
+            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+            CAMPO_LIDO("detalhe", 1, Carteira, 107, "C9", "C9"),
+            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "21", "21"),
+            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO("detalhe", 1, DataCredito, 294, "311224", D(2024, 12, 31)),
+        },
+        ler);
+    ConferirCamposLidos(
+        {h, Detalhe400("99", "003"), f},
+        {CAMPO_LIDO("detalhe recusado", 1, MotivoRejeicaoComando, 80, "018", "018 - Outros motivos")}, ler);
+}
+
 TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
     std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "091");
     h = Com(Com(h, 95, "040670"), 390, "00077");

@@ -448,6 +448,12 @@ TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
          SegU("7560001300002", false), fim, fim, fim},
         CamposSegmentoT240(2) + CamposSegmentoU756(3, 78) +
             std::vector<CampoLido>{
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.CodigoAgencia, 53, "98761", "98761"),
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoAgencia, 58, "X", "X"),
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.NumeroConta, 59, Marcado('C', 12, 'Z'),
+                           Marcado('C', 12, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoConta, 71, "Y", "Y"),
+                CAMPO_LIDO("header", 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO("segmento T", 2, NossoNumero, 38, "1000000001", "1000000001"),
                 CAMPO_LIDO("segmento T", 2, Operacao(), 58, "3", 3),
                 CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
@@ -465,6 +471,13 @@ TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
          Linha("00000005", 240), Linha("", 240)},
         CamposSegmentoU756(2, 63) +
             std::vector<CampoLido>{
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.CodigoAgencia, 19, "987", "987"),
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoAgencia, 22, "X", "X"),
+                CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 23, Marcado('C', 7, 'Z'), Marcado('C', 7, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.NumeroConta, 30, Marcado('C', 10, 'Z'),
+                           Marcado('C', 10, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoConta, 40, "Y", "Y"),
+                CAMPO_LIDO("header", 0, Cedente.Nome, 71, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO("segmento T", 1, OcorrenciaOriginal, 16, "17", "17"),
                 CAMPO_LIDO("segmento T", 1, NossoNumero, 38, "1000000001", "1000000001"),
                 CAMPO_LIDO("segmento T", 1, Operacao(), 58, "03", 3),
@@ -570,6 +583,63 @@ TEST_F(Banco756, OwnCnab400ReturnRead) {
               "c.ret não é um arquivo de retorno de cobrança");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "237"), h, h}); }),
               "Este não é um retorno de cobrança do banco 756 - SICOOB");
+}
+
+// Every field of both CNAB 400 returns from its own position: the fields both read alike, then
+// those of the own layout or of the collection carried by Bradesco.
+TEST_F(Banco756, Cnab400ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::vector<CampoLido> comuns = {
+        CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+        CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+        CAMPO_LIDO("detalhe", 1, Carteira, 22, "C-Z", "C-Z"),
+        CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 25, "98761", "98761"),
+        CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 30, "7654321", "7654321"),
+        CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 37, "X", "X"),
+        CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "17", "17"),
+        CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+        CAMPO_LIDO("detalhe", 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
+        CAMPO_LIDO("detalhe", 1, DataVencimento, 147, "311268", D(2068, 12, 31)),
+        CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+        CAMPO_LIDO("detalhe", 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+        CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+        CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+        CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+        CAMPO_LIDO("detalhe", 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
+        CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "8000000000008", V("80000000000.08")),
+        CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "9000000000009", V("90000000000.09")),
+        CAMPO_LIDO("detalhe", 1, MotivoRejeicaoComando, 319, "B7", "B7"),
+    };
+    std::string h = Com(Com(Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "756BANCOOB        0406140000077");
+    ConferirCamposLidos({h, Detalhe400("06", "050699"), Linha("9", 400)},
+                        comuns + std::vector<CampoLido>{
+                                     CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "100000000001", "100000000001"),
+                                     CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 7, 'Z'),
+                                                Marcado('D', 7, 'Z')),
+                                     CAMPO_LIDO("detalhe", 1, DataCredito, 176, "311224", D(2024, 12, 31)),
+                                     CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 182, "1000001", V("10000.01")),
+                                 },
+                        ler);
+
+    cobranca.NroBancoCob = 237;
+    std::string b = Com(Com(Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "237BANCOOB        311299");
+    b = Com(b, 109, "00077");
+    ConferirCamposLidos({b, Detalhe400("06", "050699", true), Linha("9", 400)},
+                        comuns + std::vector<CampoLido>{
+                                     CAMPO_LIDO("detalhe", 1, NossoNumero, 71, Marcado('N', 12, 'Z'),
+                                                Marcado('N', 12, 'Z')),
+                                     CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'),
+                                                Marcado('D', 10, 'Z')),
+                                     CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002",
+                                                V("20000000000.02")),
+                                     CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
+                                 },
+                        ler);
 }
 
 TEST_F(Banco756, BradescoCnab400ReturnRead) {
