@@ -41,252 +41,265 @@ std::string Movimento(const TkwCobranca& c) {
 std::string MeioSegmentoP(const TkwTitulo& t) {
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixa = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
-    return Bloco("segmento P (título)", 78, 229, {
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, L, "00000"},
-        {106, 1, L, "0"},
-        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
-        {109, 1, L, Aceite(t)},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 78, L, JurosDescontos240(t, "4")},
-        {196, 25, A, t.SeuNumero},
-        {221, 1, L, protesto ? "1" : "3"},
-        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
-        {224, 1, L, baixa ? "1" : "2"},
-        {225, 3, L, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
-        {228, 2, L, "09"},
-    });
+    return Bloco(
+        "segmento P (título)", 78, 229,
+        {
+            {78, 8, L, ddmmyyyy(t.DataVencimento)},
+            {86, 15, Centavos, t.ValorDocumento},
+            {101, 5, L, "00000"},
+            {106, 1, L, "0"},
+            {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+            {109, 1, L, Aceite(t)},
+            {110, 8, L, ddmmyyyy(t.DataDocumento)},
+            {118, 78, L, JurosDescontos240(t, "4")},
+            {196, 25, A, t.SeuNumero},
+            {221, 1, L, protesto ? "1" : "3"},
+            {222, 2, L,
+             protesto
+                 ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")
+                 : "00"},
+            {224, 1, L, baixa ? "1" : "2"},
+            {225, 3, L,
+             baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa")
+                   : "000"},
+            {228, 2, L, "09"},
+        });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int registro) {
     return Registro240("segmento Q", {
-        {1, 17, L, InicioSegmento240(kCodigo, registro, 'Q', t.OcorrenciaOriginal)},
-        {18, 223, L, SacadoSegmentoQ(t.Sacado)},
-    });
+                                         {1, 17, L, InicioSegmento240(kCodigo, registro, 'Q', t.OcorrenciaOriginal)},
+                                         {18, 223, L, SacadoSegmentoQ(t.Sacado)},
+                                     });
 }
 
 std::string TrailerArquivo(std::size_t linhas) {
     return Registro240("trailer de arquivo", {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "9999"},
-        {8, 1, L, "9"},
-        {9, 9, A, ""},
-        {18, 6, L, "000001"},
-        {24, 6, N, static_cast<std::int64_t>(linhas + 1)},
-        {30, 6, A, ""},
-        {36, 205, A, ""},
-    });
+                                                 {1, 3, L, kCodigo},
+                                                 {4, 4, L, "9999"},
+                                                 {8, 1, L, "9"},
+                                                 {9, 9, A, ""},
+                                                 {18, 6, L, "000001"},
+                                                 {24, 6, N, static_cast<std::int64_t>(linhas + 1)},
+                                                 {30, 6, A, ""},
+                                                 {36, 205, A, ""},
+                                             });
 }
 
 // The lot trailer: SIGCB fills the second group of totals with zeros, SICOB with blanks.
 std::string TrailerLote(std::size_t linhas, bool sigcb) {
     return Registro240("trailer de lote", {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "5"},
-        {9, 9, A, ""},
-        {18, 6, N, static_cast<std::int64_t>(linhas)},
-        {24, 6, N, 0},
-        {30, 17, N, 0},
-        {47, 23, L, sigcb ? Zeros(23) : Brancos(23)},
-        {70, 6, N, 0},
-        {76, 17, N, 0},
-        {93, 31, A, ""},
-        {124, 117, A, ""},
-    });
+                                              {1, 3, L, kCodigo},
+                                              {4, 4, L, "0001"},
+                                              {8, 1, L, "5"},
+                                              {9, 9, A, ""},
+                                              {18, 6, N, static_cast<std::int64_t>(linhas)},
+                                              {24, 6, N, 0},
+                                              {30, 17, N, 0},
+                                              {47, 23, L, sigcb ? Zeros(23) : Brancos(23)},
+                                              {70, 6, N, 0},
+                                              {76, 17, N, 0},
+                                              {93, 31, A, ""},
+                                              {124, 117, A, ""},
+                                          });
 }
 
 // SICOB.
 std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro240("header de arquivo", {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "0000"},
-        {8, 1, L, "0"},
-        {9, 9, A, ""},
-        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {19, 14, N, t.Cedente.NumeroCPFCGC},
-        {33, 4, N, conta.CodigoAgencia},
-        {37, 11, N, t.Cedente.CodigoCedente},
-        {48, 1, N, t.Cedente.DigitoCodigoCedente},
-        {49, 4, A, ""},
-        {53, 5, N, conta.CodigoAgencia},
-        {58, 1, N, conta.DigitoAgencia},
-        {59, 12, N, conta.NumeroConta},
-        {71, 1, N, conta.DigitoConta},
-        {72, 1, L, DigitoAgenciaConta(conta, 8)},
-        {73, 30, A, t.Cedente.Nome},
-        {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
-        {133, 10, A, ""},
-        {143, 1, L, "1"},
-        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {152, 6, L, hhmmss(c.DataArquivo)},
-        {158, 6, N, c.NumeroArquivo},
-        {164, 3, L, "030"},
-        {167, 5, N, 0},
-        {172, 20, A, ""},
-        {192, 20, A, Movimento(c)},
-        {212, 29, A, ""},
-    });
+                                                {1, 3, L, kCodigo},
+                                                {4, 4, L, "0000"},
+                                                {8, 1, L, "0"},
+                                                {9, 9, A, ""},
+                                                {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+                                                {19, 14, N, t.Cedente.NumeroCPFCGC},
+                                                {33, 4, N, conta.CodigoAgencia},
+                                                {37, 11, N, t.Cedente.CodigoCedente},
+                                                {48, 1, N, t.Cedente.DigitoCodigoCedente},
+                                                {49, 4, A, ""},
+                                                {53, 5, N, conta.CodigoAgencia},
+                                                {58, 1, N, conta.DigitoAgencia},
+                                                {59, 12, N, conta.NumeroConta},
+                                                {71, 1, N, conta.DigitoConta},
+                                                {72, 1, L, DigitoAgenciaConta(conta, 8)},
+                                                {73, 30, A, t.Cedente.Nome},
+                                                {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
+                                                {133, 10, A, ""},
+                                                {143, 1, L, "1"},
+                                                {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                                {152, 6, L, hhmmss(c.DataArquivo)},
+                                                {158, 6, N, c.NumeroArquivo},
+                                                {164, 3, L, "030"},
+                                                {167, 5, N, 0},
+                                                {172, 20, A, ""},
+                                                {192, 20, A, Movimento(c)},
+                                                {212, 29, A, ""},
+                                            });
 }
 
 std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro240("header de lote", {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "1"},
-        {9, 1, L, "R"},
-        {10, 2, L, "01"},
-        {12, 2, L, "00"},
-        {14, 3, L, "020"},
-        {17, 1, L, " "},
-        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {19, 15, N, t.Cedente.NumeroCPFCGC},
-        {34, 4, N, conta.CodigoAgencia},
-        {38, 11, N, t.Cedente.CodigoCedente},
-        {49, 1, N, t.Cedente.DigitoCodigoCedente},
-        {50, 4, A, ""},
-        {54, 5, N, conta.CodigoAgencia},
-        {59, 1, N, conta.DigitoAgencia},
-        {60, 12, N, conta.NumeroConta},
-        {72, 1, N, conta.DigitoConta},
-        {73, 1, L, DigitoAgenciaConta(conta, 8)},
-        {74, 30, A, t.Cedente.Nome},
-        {104, 40, A, ""},
-        {144, 40, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {200, 8, N, 0},
-        {208, 33, A, ""},
-    });
+                                             {1, 3, L, kCodigo},
+                                             {4, 4, L, "0001"},
+                                             {8, 1, L, "1"},
+                                             {9, 1, L, "R"},
+                                             {10, 2, L, "01"},
+                                             {12, 2, L, "00"},
+                                             {14, 3, L, "020"},
+                                             {17, 1, L, " "},
+                                             {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+                                             {19, 15, N, t.Cedente.NumeroCPFCGC},
+                                             {34, 4, N, conta.CodigoAgencia},
+                                             {38, 11, N, t.Cedente.CodigoCedente},
+                                             {49, 1, N, t.Cedente.DigitoCodigoCedente},
+                                             {50, 4, A, ""},
+                                             {54, 5, N, conta.CodigoAgencia},
+                                             {59, 1, N, conta.DigitoAgencia},
+                                             {60, 12, N, conta.NumeroConta},
+                                             {72, 1, N, conta.DigitoConta},
+                                             {73, 1, L, DigitoAgenciaConta(conta, 8)},
+                                             {74, 30, A, t.Cedente.Nome},
+                                             {104, 40, A, ""},
+                                             {144, 40, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, N, 0},
+                                             {208, 33, A, ""},
+                                         });
 }
 
 std::string SegmentoPSICOB(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro240("segmento P", {
-        {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
-        {18, 5, N, conta.CodigoAgencia},
-        {23, 1, N, conta.DigitoAgencia},
-        {24, 12, N, conta.NumeroConta},
-        {36, 1, N, conta.DigitoConta},
-        {37, 1, L, DigitoAgenciaConta(conta, 12)},
-        {38, 9, A, ""},
-        {47, 11, N, t.NossoNumero},
-        {58, 1, L, UmDigito(t.Operacao(), t)},
-        {59, 1, L, "1"},
-        {60, 1, L, "2"},
-        {61, 2, L, Emissao(t.EmissaoBoleto, false)},
-        {63, 11, N, t.NumeroDocumento},
-        {74, 4, A, ""},
-        {78, 152, L, MeioSegmentoP(t)},
-        {230, 10, A, ""},
-        {240, 1, L, " "},
-    });
+                                         {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
+                                         {18, 5, N, conta.CodigoAgencia},
+                                         {23, 1, N, conta.DigitoAgencia},
+                                         {24, 12, N, conta.NumeroConta},
+                                         {36, 1, N, conta.DigitoConta},
+                                         {37, 1, L, DigitoAgenciaConta(conta, 12)},
+                                         {38, 9, A, ""},
+                                         {47, 11, N, t.NossoNumero},
+                                         {58, 1, L, UmDigito(t.Operacao(), t)},
+                                         {59, 1, L, "1"},
+                                         {60, 1, L, "2"},
+                                         {61, 2, L, Emissao(t.EmissaoBoleto, false)},
+                                         {63, 11, N, t.NumeroDocumento},
+                                         {74, 4, A, ""},
+                                         {78, 152, L, MeioSegmentoP(t)},
+                                         {230, 10, A, ""},
+                                         {240, 1, L, " "},
+                                     });
 }
 
 // SIGCB.
 std::string HeaderArquivoSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
-    return Registro240("header de arquivo", {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "0000"},
-        {8, 1, L, "0"},
-        {9, 9, A, ""},
-        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {19, 14, N, t.Cedente.NumeroCPFCGC},
-        {33, 20, N, 0},
-        {53, 5, N, conta.CodigoAgencia},
-        {58, 1, N, conta.DigitoAgencia},
-        {59, 13, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)},
-        {72, 1, L, "0"},
-        {73, 30, A, t.Cedente.Nome},
-        {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
-        {133, 10, A, ""},
-        {143, 1, L, "1"},
-        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {152, 6, L, hhmmss(c.DataArquivo)},
-        {158, 6, N, c.NumeroArquivo},
-        {164, 3, L, longo ? "107" : "101"},
-        {167, 5, N, 0},
-        {172, 20, A, ""},
-        {192, 20, A, Movimento(c)},
-        {212, 29, A, ""},
-    });
+    return Registro240(
+        "header de arquivo",
+        {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0000"},
+            {8, 1, L, "0"},
+            {9, 9, A, ""},
+            {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+            {19, 14, N, t.Cedente.NumeroCPFCGC},
+            {33, 20, N, 0},
+            {53, 5, N, conta.CodigoAgencia},
+            {58, 1, N, conta.DigitoAgencia},
+            {59, 13, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)},
+            {72, 1, L, "0"},
+            {73, 30, A, t.Cedente.Nome},
+            {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
+            {133, 10, A, ""},
+            {143, 1, L, "1"},
+            {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+            {152, 6, L, hhmmss(c.DataArquivo)},
+            {158, 6, N, c.NumeroArquivo},
+            {164, 3, L, longo ? "107" : "101"},
+            {167, 5, N, 0},
+            {172, 20, A, ""},
+            {192, 20, A, Movimento(c)},
+            {212, 29, A, ""},
+        });
 }
 
 std::string HeaderLoteSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
-    return Registro240("header de lote", {
-        {1, 3, L, kCodigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "1"},
-        {9, 1, L, "R"},
-        {10, 2, L, "01"},
-        {12, 2, L, "00"},
-        {14, 3, L, longo ? "067" : "060"},
-        {17, 1, L, " "},
-        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {19, 15, N, t.Cedente.NumeroCPFCGC},
-        {34, 20, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)},
-        {54, 5, N, conta.CodigoAgencia},
-        {59, 1, N, conta.DigitoAgencia},
-        {60, 6, N, longo ? "0" : t.Cedente.CodigoCedente},
-        {66, 7, N, 0},
-        {73, 1, L, "0"},
-        {74, 30, A, t.Cedente.Nome},
-        {104, 40, A, ""},
-        {144, 40, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {200, 8, N, 0},
-        {208, 33, A, ""},
-    });
+    return Registro240(
+        "header de lote",
+        {
+            {1, 3, L, kCodigo},
+            {4, 4, L, "0001"},
+            {8, 1, L, "1"},
+            {9, 1, L, "R"},
+            {10, 2, L, "01"},
+            {12, 2, L, "00"},
+            {14, 3, L, longo ? "067" : "060"},
+            {17, 1, L, " "},
+            {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+            {19, 15, N, t.Cedente.NumeroCPFCGC},
+            {34, 20, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)},
+            {54, 5, N, conta.CodigoAgencia},
+            {59, 1, N, conta.DigitoAgencia},
+            {60, 6, N, longo ? "0" : t.Cedente.CodigoCedente},
+            {66, 7, N, 0},
+            {73, 1, L, "0"},
+            {74, 30, A, t.Cedente.Nome},
+            {104, 40, A, ""},
+            {144, 40, A, ""},
+            {184, 8, N, c.NumeroArquivo},
+            {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+            {200, 8, N, 0},
+            {208, 33, A, ""},
+        });
 }
 
 std::string SegmentoPSIGCB(const TkwTitulo& t, int registro) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const bool longo = CodigoLongo(t);
     return Registro240("segmento P", {
-        {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
-        {18, 5, N, conta.CodigoAgencia},
-        {23, 1, N, conta.DigitoAgencia},
-        {24, 17, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(7) + "00" + "0" : N(t.Cedente.CodigoCedente, 6) + Zeros(11)},
-        {41, 2, L, platform::text::upper(t.Carteira).starts_with('2') ? "24" : "14"},
-        {43, 15, N, t.NossoNumero},
-        {58, 1, L, UmDigito(t.Operacao(), t)},
-        {59, 1, L, "1"},
-        {60, 1, L, "2"},
-        {61, 2, L, Emissao(t.EmissaoBoleto, true)},
-        {63, 11, A, t.NumeroDocumento},
-        {74, 4, A, ""},
-        {78, 152, L, MeioSegmentoP(t)},
-        {230, 10, N, 0},
-        {240, 1, L, " "},
-    });
+                                         {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
+                                         {18, 5, N, conta.CodigoAgencia},
+                                         {23, 1, N, conta.DigitoAgencia},
+                                         {24, 17, L,
+                                          longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(7) + "00" + "0"
+                                                : N(t.Cedente.CodigoCedente, 6) + Zeros(11)},
+                                         {41, 2, L, platform::text::upper(t.Carteira).starts_with('2') ? "24" : "14"},
+                                         {43, 15, N, t.NossoNumero},
+                                         {58, 1, L, UmDigito(t.Operacao(), t)},
+                                         {59, 1, L, "1"},
+                                         {60, 1, L, "2"},
+                                         {61, 2, L, Emissao(t.EmissaoBoleto, true)},
+                                         {63, 11, A, t.NumeroDocumento},
+                                         {74, 4, A, ""},
+                                         {78, 152, L, MeioSegmentoP(t)},
+                                         {230, 10, N, 0},
+                                         {240, 1, L, " "},
+                                     });
 }
 
 std::string SegmentoRSIGCB(const TkwTitulo& t, int registro) {
     return Registro240("segmento R", {
-        {1, 17, L, InicioSegmento240(kCodigo, registro, 'R', t.OcorrenciaOriginal)},
-        {18, 1, L, "0"},
-        {19, 8, N, 0},
-        {27, 15, N, 0},
-        {42, 1, L, "0"},
-        {43, 8, N, 0},
-        {51, 15, N, 0},
-        {66, 1, L, "2"},
-        {67, 8, L, ddmmyyyy(t.DataVencimento)},
-        {75, 15, Centavos, t.PercMultaAtraso},
-        {90, 10, A, ""},
-        {100, 40, A, ""},
-        {140, 40, A, ""},
-        {180, 50, A, ""},
-        {230, 11, A, ""},
-    });
+                                         {1, 17, L, InicioSegmento240(kCodigo, registro, 'R', t.OcorrenciaOriginal)},
+                                         {18, 1, L, "0"},
+                                         {19, 8, N, 0},
+                                         {27, 15, N, 0},
+                                         {42, 1, L, "0"},
+                                         {43, 8, N, 0},
+                                         {51, 15, N, 0},
+                                         {66, 1, L, "2"},
+                                         {67, 8, L, ddmmyyyy(t.DataVencimento)},
+                                         {75, 15, Centavos, t.PercMultaAtraso},
+                                         {90, 10, A, ""},
+                                         {100, 40, A, ""},
+                                         {140, 40, A, ""},
+                                         {180, 50, A, ""},
+                                         {230, 11, A, ""},
+                                     });
 }
 
 // CNAB 400: the detail can only register a title (command "01").
@@ -298,51 +311,51 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
     std::string instrucoes;
     for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 4, N, conta.CodigoAgencia},
-        {22, 11, N, conta.NumeroConta},
-        {33, 1, A, conta.DigitoConta},
-        {34, 2, A, ""},
-        {36, 2, L, "00"},
-        {38, 25, A, t.SeuNumero},
-        {63, 10, N, t.NossoNumero},
-        {73, 1, N, t.DigitoNossoNumero()},
-        {74, 3, A, ""},
-        {77, 30, A, instrucoes},
-        {107, 2, N, t.Carteira},
-        {109, 2, L, "01"},
-        {111, 10, A, t.SeuNumero},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 3, N, conta.Banco.Codigo()},
-        {143, 5, N, 0},
-        {148, 2, L, "09"},
-        {150, 1, L, "N"},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 4, A, ""},
-        {161, 13, N, 0},
-        {174, 6, N, 0},
-        {180, 13, N, 0},
-        {193, 13, N, 0},
-        {206, 13, N, 0},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, N, s.NumeroCPFCGC},
-        {235, 40, A, s.Nome},
-        {275, 40, A, RuaNumeroComplemento(e)},
-        {315, 12, A, e.Bairro},
-        {327, 8, Z, e.CEP.str()},
-        {335, 15, A, e.Cidade},
-        {350, 2, R, e.Estado.str()},
-        {352, 6, N, 0},
-        {358, 10, N, 0},
-        {368, 22, A, ""},
-        {390, 2, L, "00"},
-        {392, 2, L, "00"},
-        {394, 1, L, "1"},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 4, N, conta.CodigoAgencia},
+                                      {22, 11, N, conta.NumeroConta},
+                                      {33, 1, A, conta.DigitoConta},
+                                      {34, 2, A, ""},
+                                      {36, 2, L, "00"},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 10, N, t.NossoNumero},
+                                      {73, 1, N, t.DigitoNossoNumero()},
+                                      {74, 3, A, ""},
+                                      {77, 30, A, instrucoes},
+                                      {107, 2, N, t.Carteira},
+                                      {109, 2, L, "01"},
+                                      {111, 10, A, t.SeuNumero},
+                                      {121, 6, L, ddmmyy(t.DataVencimento)},
+                                      {127, 13, Centavos, t.ValorDocumento},
+                                      {140, 3, N, conta.Banco.Codigo()},
+                                      {143, 5, N, 0},
+                                      {148, 2, L, "09"},
+                                      {150, 1, L, "N"},
+                                      {151, 6, L, ddmmyy(t.DataDocumento)},
+                                      {157, 4, A, ""},
+                                      {161, 13, N, 0},
+                                      {174, 6, N, 0},
+                                      {180, 13, N, 0},
+                                      {193, 13, N, 0},
+                                      {206, 13, N, 0},
+                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
+                                      {221, 14, N, s.NumeroCPFCGC},
+                                      {235, 40, A, s.Nome},
+                                      {275, 40, A, RuaNumeroComplemento(e)},
+                                      {315, 12, A, e.Bairro},
+                                      {327, 8, Z, e.CEP.str()},
+                                      {335, 15, A, e.Cidade},
+                                      {350, 2, R, e.Estado.str()},
+                                      {352, 6, N, 0},
+                                      {358, 10, N, 0},
+                                      {368, 22, A, ""},
+                                      {390, 2, L, "00"},
+                                      {392, 2, L, "00"},
+                                      {394, 1, L, "1"},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 }  // namespace
@@ -361,7 +374,8 @@ bool TkwBanco104::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
-    if (tamanho == 240) return LerRetornoCNAB240(ACobranca, Retorno, ACobranca.LayoutArquivo == TLayoutArquivo::laOutro);
+    if (tamanho == 240)
+        return LerRetornoCNAB240(ACobranca, Retorno, ACobranca.LayoutArquivo == TLayoutArquivo::laOutro);
     if (tamanho == 400) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
         return LerRetornoCNAB400(ACobranca, Retorno);
@@ -403,24 +417,72 @@ bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                            {kCodigo, kNome,
                             [&](const TkwTitulo& p) {
                                 const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
-                                return Registro400("header", {
-                                    {1, 11, L, "01REMESSA01"},
-                                    {12, 15, A, "COBRANCA"},
-                                    {27, 4, N, conta.CodigoAgencia},
-                                    {31, 11, N, conta.NumeroConta},
-                                    {42, 1, A, conta.DigitoConta},
-                                    {43, 4, A, ""},
-                                    {47, 30, A, p.Cedente.Nome},
-                                    {77, 3, N, conta.Banco.Codigo()},
-                                    {80, 15, A, "C ECON FEDERAL"},
-                                    {95, 6, L, ddmmyy(platform::dateOf(ACobranca.DataArquivo))},
-                                    {101, 289, A, ""},
-                                    {390, 5, N, ACobranca.NumeroArquivo},
-                                    {395, 6, L, "000001"},
-                                });
+                                return Registro400("header",
+                                                   {
+                                                       {1, 11, L, "01REMESSA01"},
+                                                       {12, 15, A, "COBRANCA"},
+                                                       {27, 4, N, conta.CodigoAgencia},
+                                                       {31, 11, N, conta.NumeroConta},
+                                                       {42, 1, A, conta.DigitoConta},
+                                                       {43, 4, A, ""},
+                                                       {47, 30, A, p.Cedente.Nome},
+                                                       {77, 3, N, conta.Banco.Codigo()},
+                                                       {80, 15, A, "C ECON FEDERAL"},
+                                                       {95, 6, L, ddmmyy(platform::dateOf(ACobranca.DataArquivo))},
+                                                       {101, 289, A, ""},
+                                                       {390, 5, N, ACobranca.NumeroArquivo},
+                                                       {395, 6, L, "000001"},
+                                                   });
                             },
                             Detalhe400});
 }
+
+namespace {
+
+// SIGCB's beneficiary code over 14 positions: its six first characters when the last eight are
+// zeros, else its seven first.
+void CodigoSIGCB(TkwTitulo& t, std::string_view v) {
+    t.Cedente.CodigoCedente = Trecho(v, 7, 8) == "00000000" ? Trecho(v, 1, 6) : Trecho(v, 1, 7);
+}
+
+// What each layout reads beside the frame's beneficiary (LerCedenteHeader240) and the rows most
+// CNAB 240 returns share (kSegmentoT240, kSegmentoU240): SICOB's beneficiary code as most banks
+// give it (kCodigoCedenteHeader240), SIGCB's below; the due date, nosso número, document number,
+// payer's inscription and rejection of segment T; the dates of segment U.
+constexpr TLeitura kSegmentoTSICOB[] = {
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {47, 11, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {59, 11, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {135, 14, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {214, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+constexpr TLeitura kSegmentoU[] = {
+    {138, 8, "DataOcorrencia", Data8<&TkwTitulo::DataOcorrencia>},
+    {146, 8, "DataCredito", Data8<&TkwTitulo::DataCredito>},
+};
+// SIGCB has no account in its header; its texts of segment T are trimmed.
+constexpr TLeitura kHeaderSIGCB[] = {
+    {59, 14, "Cedente.CodigoCedente",
+     [](TkwTitulo& t, std::string_view v) {
+         CodigoSIGCB(t, v);
+         t.Cedente.DigitoCodigoCedente.clear();
+         t.Cedente.ContaBancaria.NumeroConta.clear();
+         t.Cedente.ContaBancaria.DigitoConta.clear();
+     }},
+};
+constexpr TLeitura kLoteSIGCB[] = {
+    {60, 14, "Cedente.CodigoCedente", CodigoSIGCB},
+};
+constexpr TLeitura kSegmentoTSIGCB[] = {
+    {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
+    {42, 15, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {59, 11, "NumeroDocumento", Aparado<&TkwTitulo::NumeroDocumento>},
+    {106, 25, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
+    {135, 14, "Sacado.NumeroCPFCGC", TextoSacado<&TkwPessoa::NumeroCPFCGC>},
+    {214, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+
+}  // namespace
 
 bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB) {
     TTituloRetorno trabalho(ACobranca.Titulos);
@@ -428,72 +490,30 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
+    LerCedenteHeader240(titulo.Cedente, h);
+    LerCampos(titulo, h, ASIGCB ? std::span<const TLeitura>(kHeaderSIGCB) : kCodigoCedenteHeader240);
 
-    TkwCedente& cedente = titulo.Cedente;
-    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
-    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
-    cedente.NumeroCPFCGC = Copia(h, 19, 14);
-    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
-    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
-    if (ASIGCB) {
-        cedente.CodigoCedente = Copia(h, 65, 8) == "00000000" ? Copia(h, 59, 6) : Copia(h, 59, 7);
-        cedente.DigitoCodigoCedente.clear();
-        cedente.ContaBancaria.NumeroConta.clear();
-        cedente.ContaBancaria.DigitoConta.clear();
-    } else {
-        cedente.CodigoCedente = Copia(h, 33, 15);
-        cedente.DigitoCodigoCedente = Copia(h, 48, 1);
-        cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
-        cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
-    }
-    cedente.Nome = trim(Copia(h, 73, 30));
+    LerLoteRetorno240(ACobranca, Retorno);
 
-    const std::string& lote = Retorno[1];
-    if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
-    const std::string numero = Copia(lote, 184, 8);
-    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
-    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
-
-    const auto lerT = [&](const std::string& l) {
-        titulo.OcorrenciaOriginal = Copia(l, 16, 2);
-        titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
-        if (ASIGCB) {
-            titulo.NossoNumero = Copia(l, 42, 15);
-            titulo.NumeroDocumento = trim(Copia(l, 59, 11));
-            titulo.SeuNumero = trim(Copia(l, 106, 25));
-        } else {
-            titulo.NossoNumero = Copia(l, 47, 11);
-            titulo.NumeroDocumento = Copia(l, 59, 11);
-            titulo.SeuNumero = Copia(l, 106, 25);
-        }
-        titulo.DataVencimento = LerDataOuVazia8(Copia(l, 74, 8));
-        titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
-        titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
-        titulo.Sacado.NumeroCPFCGC = Copia(l, 135, 14);
-        titulo.Sacado.Nome = trim(Copia(l, 149, 40));
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
-        titulo.MotivoRejeicaoComando = Copia(l, 214, 2);
-    };
-    const auto lerU = [&](const std::string& l) {
-        titulo.ValorMoraJuros = LerValor(Copia(l, 18, 15));
-        titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
-        titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
-        titulo.ValorIOF = LerValor(Copia(l, 63, 15));
-        titulo.ValorPago = LerValor(Copia(l, 78, 15));
-        titulo.ValorOutrasDespesas = LerValor(trim(Copia(l, 108, 15)));
-        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 123, 15)));
-        titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
-        titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
-    };
+    const std::span<const TLeitura> segmentoT = ASIGCB ? std::span<const TLeitura>(kSegmentoTSIGCB) : kSegmentoTSICOB;
+    const std::span<const TLeitura> loteCedente =
+        ASIGCB ? std::span<const TLeitura>(kLoteSIGCB) : kCodigoCedenteLote240;
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
         [&](const std::string& l) {
-            if (ASIGCB) cedente.CodigoCedente = Copia(l, 66, 8) == "00000000" ? Copia(l, 60, 6) : Copia(l, 60, 7);
-            else cedente.CodigoCedente = Copia(l, 34, 15);
+            LerCampos(titulo, l, loteCedente);
             trabalho.FixarCabecalho();
         },
-        lerT, lerU, [&] { trabalho.Adicionar(); });
+        [&](const std::string& l) {
+            LerCampos(titulo, l, kSegmentoT240);
+            LerCampos(titulo, l, segmentoT);
+        },
+        [&](const std::string& l) {
+            LerCampos(titulo, l, kSegmentoU240);
+            LerCampos(titulo, l, kSegmentoU);
+        },
+        [&] { trabalho.Adicionar(); });
     return true;
 }
 
@@ -513,29 +533,7 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
-        titulo.Cedente.ContaBancaria.NumeroConta = Copia(l, 22, 11);
-        titulo.Cedente.ContaBancaria.DigitoConta = Copia(l, 33, 1);
-        titulo.NumeroDocumento = Copia(l, 38, 25);
-        titulo.NossoNumero = Copia(l, 63, 10);
-        titulo.Carteira = Copia(l, 107, 2);
-        titulo.DataOcorrencia = LerDataDDMMAAOuVazia(Copia(l, 111, 6));
-        titulo.ValorDocumento = ValorOuZero(Copia(l, 153, 13));
-        titulo.ValorDespesaCobranca = ValorOuZero(Copia(l, 176, 13));
-        titulo.ValorIOF = ValorOuZero(Copia(l, 215, 13));
-        titulo.ValorAbatimento = ValorOuZero(Copia(l, 228, 13));
-        titulo.ValorDesconto = ValorOuZero(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = ValorOuZero(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = ValorOuZero(trim(Copia(l, 280, 13)));
-        titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 294, 6));
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.TipoOcorrencia = TipoOcorrenciaCaixa400(LerInteiro(titulo.OcorrenciaOriginal));
-        // A reason belongs to the refused title alone.
-        titulo.MotivoRejeicaoComando.clear();
-        if (titulo.TipoOcorrencia == toRetornoRegistroRecusado || titulo.TipoOcorrencia == toRetornoComandoRecusado)
-            titulo.MotivoRejeicaoComando = MotivoRejeicaoCaixa400(Copia(l, 80, 3));
+        NaLinha(i, [&] { LerDetalheCaixa400(titulo, l); });
         trabalho.Adicionar();
     }
     return true;

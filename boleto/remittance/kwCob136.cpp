@@ -546,15 +546,8 @@ constexpr TLeitura kHeader136[] = {
     {59, 13, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
     {72, 1, "Cedente.DigitoCodigoCedente", TextoCedente<&TkwCedente::DigitoCodigoCedente>},
 };
-constexpr TLeitura kHeader091[] = {
-    {33, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
-    {48, 1, "Cedente.DigitoCodigoCedente", TextoCedente<&TkwCedente::DigitoCodigoCedente>},
-};
 constexpr TLeitura kHeaderOutro[] = {
     {59, 6, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
-};
-constexpr TLeitura kLote[] = {
-    {34, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
 };
 constexpr TLeitura kLoteOutro[] = {
     {60, 6, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
@@ -608,38 +601,6 @@ constexpr TLeitura kSegmentoU[] = {
 constexpr TLeitura kHeader400[] = {
     {47, 30, "Cedente.Nome", NomeCedente},
     {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
-};
-
-// The CNAB 400 return detail in the reader's order: the rejection (80-82) is read once the
-// occurrence says the command was refused.
-constexpr TLeitura kDetalhe400[] = {
-    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
-    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
-    {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
-    {111, 6, "DataOcorrencia", Data6OuVazia<&TkwTitulo::DataOcorrencia>},
-    {153, 13, "ValorDocumento", ValorZerado<&TkwTitulo::ValorDocumento>},
-    {215, 13, "ValorIOF", ValorZerado<&TkwTitulo::ValorIOF>},
-    {228, 13, "ValorAbatimento", ValorZerado<&TkwTitulo::ValorAbatimento>},
-    {241, 13, "ValorDesconto", ValorZerado<&TkwTitulo::ValorDesconto>},
-    {267, 13, "ValorMoraJuros", ValorZerado<&TkwTitulo::ValorMoraJuros>},
-    {280, 13, "ValorOutrosCreditos",
-     [](TkwTitulo& t, std::string_view v) { t.ValorOutrosCreditos = ValorOuZero(platform::text::trimView(v)); }},
-    {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
-    {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
-    {22, 11, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
-    {33, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
-    {109, 2, "OcorrenciaOriginal",
-     [](TkwTitulo& t, std::string_view v) {
-         t.OcorrenciaOriginal = v;
-         t.TipoOcorrencia = TipoOcorrenciaCaixa400(LerInteiro(v));
-     }},
-    {80, 3, "MotivoRejeicaoComando",
-     [](TkwTitulo& t, std::string_view v) {
-         if (Recusado(t.TipoOcorrencia)) t.MotivoRejeicaoComando = MotivoRejeicaoCaixa400(v);
-     }},
-    {107, 2, "Carteira", Texto<&TkwTitulo::Carteira>},
-    {176, 13, "ValorDespesaCobranca", ValorZerado<&TkwTitulo::ValorDespesaCobranca>},
-    {294, 6, "DataCredito", Data6OuVazia<&TkwTitulo::DataCredito>},
 };
 
 }  // namespace
@@ -725,7 +686,10 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
     const std::string& h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente;
     LerCedenteHeader240(cedente, h);
-    LerCampos(titulo, h, pOutro ? TTabela(kHeaderOutro) : qw091 ? TTabela(kHeader091) : TTabela(kHeader136));
+    LerCampos(titulo, h,
+              pOutro  ? TTabela(kHeaderOutro)
+              : qw091 ? TTabela(kCodigoCedenteHeader240)
+                      : TTabela(kHeader136));
     if (pOutro) cedente.DigitoCodigoCedente.clear();
     if (pOutro || !qw091) {
         cedente.ContaBancaria.NumeroConta.clear();
@@ -741,7 +705,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
     PercorrerLote240(
         Retorno,
         [&](const std::string& l) {
-            LerCampos(titulo, l, pOutro ? TTabela(kLoteOutro) : TTabela(kLote));
+            LerCampos(titulo, l, pOutro ? TTabela(kLoteOutro) : TTabela(kCodigoCedenteLote240));
             trabalho.FixarCabecalho();
         },
         [&](const std::string& l) {
@@ -771,7 +735,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
+        NaLinha(i, [&] { LerDetalheCaixa400(titulo, l); });
         trabalho.Adicionar();
     }
     return true;

@@ -337,34 +337,6 @@ void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view l) {
 
 void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view l) { LerCampos(titulo, l, kSegmentoUFebraban); }
 
-// ddmmyyyy, or day 0 for zeros (and blanks where asked).
-static platform::Date LerData240(std::string_view campo, bool brancosSemData) {
-    return brancosSemData && Zerado(campo) ? kDataVazia : LerDataOuVazia8(campo);
-}
-
-void LerSegmentoTComum(TkwTitulo& titulo, std::string_view l, bool pBrancosSemData) {
-    titulo.OcorrenciaOriginal = Copia(l, 16, 2);
-    titulo.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(titulo.OcorrenciaOriginal));
-    titulo.DataVencimento = LerData240(Copia(l, 74, 8), pBrancosSemData);
-    titulo.ValorDocumento = LerValor(Copia(l, 82, 15));
-    titulo.SeuNumero = Copia(l, 106, 25);
-    titulo.Sacado.TipoInscricao = LerTipoInscricao(Copia(l, 133, 1));
-    titulo.Sacado.Nome = platform::text::trim(Copia(l, 149, 40));
-    titulo.ValorDespesaCobranca = LerValor(Copia(l, 199, 15));
-}
-
-void LerSegmentoUCompleto(TkwTitulo& titulo, std::string_view l, bool pBrancosSemData) {
-    titulo.ValorMoraJuros = LerValor(Copia(l, 18, 15));
-    titulo.ValorDesconto = LerValor(Copia(l, 33, 15));
-    titulo.ValorAbatimento = LerValor(Copia(l, 48, 15));
-    titulo.ValorIOF = LerValor(Copia(l, 63, 15));
-    titulo.ValorPago = LerValor(Copia(l, 78, 15));
-    titulo.ValorOutrasDespesas = LerValor(platform::text::trim(Copia(l, 108, 15)));
-    titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 123, 15)));
-    titulo.DataOcorrencia = LerData240(Copia(l, 138, 8), pBrancosSemData);
-    titulo.DataCredito = LerData240(Copia(l, 146, 8), pBrancosSemData);
-}
-
 std::string MotivoRejeicaoFebraban240(std::string_view pMotivo) {
     static constexpr std::string_view kTextos[] = {
         "01 - Codigo do banco invalido",
@@ -510,6 +482,48 @@ std::string MotivoRejeicaoCaixa400(std::string_view campo) {
         if (c == codigo) return std::string(texto);
     return std::string(campo) + " - Outros motivos";
 }
+
+namespace {
+
+bool Recusado(TTipoOcorrencia t) {
+    return t == TTipoOcorrencia::toRetornoRegistroRecusado || t == TTipoOcorrencia::toRetornoComandoRecusado;
+}
+
+// The detail in the reader's order: the rejection (80-82) is read once the occurrence says the
+// command was refused, and belongs to the refused title alone.
+constexpr TLeitura kDetalheCaixa400[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {111, 6, "DataOcorrencia", Data6OuVazia<&TkwTitulo::DataOcorrencia>},
+    {153, 13, "ValorDocumento", ValorZerado<&TkwTitulo::ValorDocumento>},
+    {215, 13, "ValorIOF", ValorZerado<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorAbatimento", ValorZerado<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", ValorZerado<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", ValorZerado<&TkwTitulo::ValorMoraJuros>},
+    {280, 13, "ValorOutrosCreditos",
+     [](TkwTitulo& t, std::string_view v) { t.ValorOutrosCreditos = ValorOuZero(platform::text::trimView(v)); }},
+    {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {22, 11, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {33, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {109, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.TipoOcorrencia = TipoOcorrenciaCaixa400(LerInteiro(v));
+     }},
+    {80, 3, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         t.MotivoRejeicaoComando = Recusado(t.TipoOcorrencia) ? MotivoRejeicaoCaixa400(v) : std::string();
+     }},
+    {107, 2, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {176, 13, "ValorDespesaCobranca", ValorZerado<&TkwTitulo::ValorDespesaCobranca>},
+    {294, 6, "DataCredito", Data6OuVazia<&TkwTitulo::DataCredito>},
+};
+
+}  // namespace
+
+void LerDetalheCaixa400(TkwTitulo& titulo, std::string_view linha) { LerCampos(titulo, linha, kDetalheCaixa400); }
 
 bool Zerado(std::string_view campo) {
     return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
@@ -671,10 +685,18 @@ void LerSegmentoUValores(TkwTitulo& titulo, std::string_view l) {
     titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
 }
 
+namespace {
+
+constexpr TLeitura kIOFAbatimentoCreditos400[] = {
+    {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {280, 13, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+};
+
+}  // namespace
+
 void LerIOFAbatimentoCreditos400(TkwTitulo& titulo, std::string_view l) {
-    titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-    titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
-    titulo.ValorOutrosCreditos = LerValor(platform::text::trim(Copia(l, 280, 13)));
+    LerCampos(titulo, l, kIOFAbatimentoCreditos400);
 }
 
 void LerDataOcorrenciaECredito(TkwTitulo& titulo, std::string_view campo) {

@@ -127,16 +127,6 @@ std::string EspecieFebraban240(TEspecieDocumento especie);
 // and credits, dates; the credit date for a liquidation only).
 void LerSegmentoTFebraban(TkwTitulo& titulo, std::string_view linha);
 void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view linha);
-// What most CNAB 240 returns put alike in a segment T (the beneficiary of the file header is
-// LerCedenteHeader240, kwCobBanco.h): the occurrence code with its FEBRABAN kind, due date (zeros, and blanks where
-// pBrancosSemData: none), amount, seu número (25 characters as read), payer's inscription kind and
-// name, and fee.
-void LerSegmentoTComum(TkwTitulo& titulo, std::string_view linha, bool pBrancosSemData = false);
-// The segment U as most banks give it: interest, discount, rebate, IOF, amount paid, other
-// expenses and other credits (trimmed), occurrence and credit dates ("00000000", and blanks where
-// pBrancosSemData, is no date).
-void LerSegmentoUCompleto(TkwTitulo& titulo, std::string_view linha, bool pBrancosSemData = false);
-
 // The text of a CNAB 240 rejection code ("08 - Nosso numero invalido"); a code without one keeps
 // its characters followed by " - Outros motivos". A code that is no number fails.
 std::string MotivoRejeicaoFebraban240(std::string_view pMotivo);
@@ -145,6 +135,10 @@ std::string MotivoRejeicaoFebraban240(std::string_view pMotivo);
 // Unicred's follows; a rejection code without text keeps its characters and " - Outros motivos".
 TTipoOcorrencia TipoOcorrenciaCaixa400(int codigo);
 std::string MotivoRejeicaoCaixa400(std::string_view campo);
+// The detail of that CNAB 400 return: the beneficiary (inscription, agency and account), document
+// and nosso número, wallet, occurrence (with the rejection of a refused command), dates and amounts
+// (a field of zeros or blanks is 0).
+void LerDetalheCaixa400(TkwTitulo& titulo, std::string_view linha);
 
 // A field of zeros or blanks (zeros once brought through N to its width).
 bool Zerado(std::string_view campo);

@@ -158,4 +158,14 @@ inline void MaisOutrasDespesas(TkwTitulo& t, std::string_view v) {
 extern const std::span<const TLeitura> kSegmentoT240;
 extern const std::span<const TLeitura> kSegmentoU240;
 
+// The beneficiary's code of a CNAB 240 return as most banks give it: 33-47 with its digit at 48
+// in the file header, 34-48 in each lot header (which replaces it for the titles after it).
+inline constexpr TLeitura kCodigoCedenteHeader240[] = {
+    {33, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {48, 1, "Cedente.DigitoCodigoCedente", TextoCedente<&TkwCedente::DigitoCodigoCedente>},
+};
+inline constexpr TLeitura kCodigoCedenteLote240[] = {
+    {34, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
+
 }  // namespace boleto::cnab

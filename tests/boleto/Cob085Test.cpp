@@ -2,6 +2,7 @@
 #include "boleto/remittance/kwCob085.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,29 @@ TEST_F(Banco085, ReturnRead) {
     EXPECT_EQ(segundo.ValorPago, Currency{});
 }
 
+// Every field the reader takes, each at the position the bank's layout gives it.
+TEST_F(Banco085, ReturnFieldPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::string segT = "segmento T";
+    ConferirCamposLidos(
+        {HeaderRetorno(), Lote("000000000099999"), SegT("06"), SegU(), Linha("08500015"), Linha("08599999")},
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
+                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                           Marcado('C', 15, 'Z')),
+                CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
+                CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
+                CAMPO_LIDO(segT, 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO(segT, 2, Sacado.NumeroCPFCGC, 135, Marcado('P', 14, 'Z'), Marcado('P', 14, 'Z')),
+                CAMPO_LIDO(segT, 2, MotivoRejeicaoComando, 214, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
+            },
+        ler);
+}
+
 TEST_F(Banco085, ReturnRefusals) {
     cobranca.NomeArquivo = "a.ret";
     const std::string lote = Lote("000000000099999");
@@ -230,7 +254,7 @@ TEST_F(Banco085, ReturnRefusals) {
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{HeaderRetorno(), Com(lote, 9, "T02"), SegT("06"), fim}, "Este não é um lote de retorno de cobrança"},
         {{HeaderRetorno(), lote, Com(SegT("06"), 82, Repetir(' ', 15)), SegU(), fim, fim},
-         "Linha 3: '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
+         "Linha 3, posições 82-96 (ValorDocumento): '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) {
         EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);

@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob104.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ TEST_F(Banco104, SicobReturn) {
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {r[0], r[1], r[2]}); }),
               "O retorno está vazio. Não há dados para processar");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, RetornoSicob({SegT("0x", "1")})); }),
-              "Linha 3: '0x' não é um valor inteiro válido");
+              "Linha 3, posições 16-17 (OcorrenciaOriginal): '0x' não é um valor inteiro válido");
     TRegistros outro = r;
     outro[0] = Com(outro[0], 143, "1");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, outro); }),
@@ -418,7 +419,85 @@ TEST_F(Banco104, Cnab400Return) {
               }),
               "c.ret não é um arquivo de retorno de cobrança com layout CNAB400");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header400(), Detalhe400("99", "0A1"), Linha("9", 400)}); }),
-              "'0A1' não é um valor inteiro válido");
+              "Linha 2, posições 80-82 (MotivoRejeicaoComando): '0A1' não é um valor inteiro válido");
+}
+
+// Every field the readers take, each at the position the bank's layouts give it.
+TEST_F(Banco104, ReturnFieldPositions) {
+    const auto ler = [&](TLayoutArquivo layout) {
+        return [this, layout](const TRegistros& r) -> const TkwTitulo& {
+            cobranca.LayoutArquivo = layout;
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        };
+    };
+    const std::string segT = "segmento T";
+    const TRegistros retorno240 = RetornoSicob({SegT("06", "00001234567"), SegU("000000000123456")});
+    const std::vector<CampoLido> comuns240 =
+        CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        std::vector<CampoLido>{
+            CAMPO_LIDO(segT, 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+            CAMPO_LIDO(segT, 2, Sacado.NumeroCPFCGC, 135, Marcado('P', 14, 'Z'), Marcado('P', 14, 'Z')),
+            CAMPO_LIDO(segT, 2, MotivoRejeicaoComando, 214, "A2", "A2"),
+        };
+    {
+        SCOPED_TRACE("SICOB");
+        ConferirCamposLidos(retorno240,
+                            CamposHeader240() + comuns240 +
+                                std::vector<CampoLido>{
+                                    CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
+                                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                                               Marcado('C', 15, 'Z')),
+                                    CAMPO_LIDO(segT, 2, NossoNumero, 47, Marcado('N', 11, 'Z'), Marcado('N', 11, 'Z')),
+                                    CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
+                                },
+                            ler(TLayoutArquivo::laCNAB240));
+    }
+    {
+        SCOPED_TRACE("SIGCB");
+        // No account in the header: its positions carry the beneficiary code, which each lot
+        // header replaces.
+        std::vector<CampoLido> header;
+        for (const CampoLido& c : CamposHeader240())
+            if (c.pos != 59 && c.pos != 71) header.push_back(c);
+        ConferirCamposLidos(
+            retorno240,
+            header + comuns240 +
+                std::vector<CampoLido>{
+                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "1234567ABCDEFG", "1234567"),
+                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "12345600000000", "123456"),
+                    CAMPO_LIDO(segT, 2, NossoNumero, 42, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+                    CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
+                },
+            ler(TLayoutArquivo::laOutro));
+    }
+    const std::string d = "detalhe";
+    using enum TTipoInscricao;
+    ConferirCamposLidos(
+        {Header400(), Detalhe400("99", "045"), Linha("9", 400)},
+        {
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
+            CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
+            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 80, "451", "451 - Outros motivos"),
+            CAMPO_LIDO(d, 1, Carteira, 107, "AZ", "AZ"),
+            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "03", "03"),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
+            CAMPO_LIDO(d, 1, DataCredito, 294, "301224", D(2024, 12, 30)),
+        },
+        ler(TLayoutArquivo::laCNAB400));
 }
 
 TEST_F(Banco104, WriteSigcbThenReadBack) {

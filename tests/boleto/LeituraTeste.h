@@ -101,4 +101,27 @@ inline std::vector<CampoLido> CamposSegmentoU240(std::size_t pLinha) {
     };
 }
 
+// The beneficiary of a CNAB 240 file header (line 0) as the frame reads it: kind and number of
+// inscription, agency and account with their digits, name.
+inline std::vector<CampoLido> CamposHeader240() {
+    using enum boleto::TTipoInscricao;
+    const std::string h = "header de arquivo";
+    return {
+        CAMPO_LIDO(h, 0, Cedente.TipoInscricao, 18, "1", tiPessoaFisica),
+        CAMPO_LIDO(h, 0, Cedente.NumeroCPFCGC, 19, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.CodigoAgencia, 53, "A---Z", "A---Z"),
+        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoAgencia, 58, "X", "X"),
+        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.NumeroConta, 59, Marcado('C', 12, 'Z'), Marcado('C', 12, 'Z')),
+        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoConta, 71, "Y", "Y"),
+        CAMPO_LIDO(h, 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+    };
+}
+// The occurrence and credit dates of a segment U at line pLinha.
+inline std::vector<CampoLido> CamposDatasU240(std::size_t pLinha) {
+    return {
+        CAMPO_LIDO("segmento U", pLinha, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
+        CAMPO_LIDO("segmento U", pLinha, DataCredito, 146, "30122024", D(2024, 12, 30)),
+    };
+}
+
 }  // namespace boletoteste
