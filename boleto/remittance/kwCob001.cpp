@@ -78,74 +78,76 @@ std::string ConvenioCompleto(const TkwTitulo& t) { return N(t.Convenio, 9) + t.C
 std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro240("header de arquivo", {
-        {1, 3, N, kCodigo},
-        {4, 4, L, "0000"},
-        {8, 1, L, "0"},
-        {9, 9, A, ""},
-        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {19, 14, N, t.Cedente.NumeroCPFCGC},
-        {33, 20, A, ConvenioCompleto(t)},
-        {53, 5, N, conta.CodigoAgencia},
-        {58, 1, N, conta.DigitoAgencia},
-        {59, 12, N, conta.NumeroConta},
-        {71, 1, N, conta.DigitoConta},
-        {72, 1, L, " "},
-        {73, 30, A, t.Cedente.Nome},
-        {103, 30, A, kNome},
-        {133, 10, A, ""},
-        {143, 1, L, "1"},
-        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {152, 6, L, hhmmss(c.DataArquivo)},
-        {158, 6, N, c.NumeroArquivo},
-        {164, 3, L, "030"},
-        {167, 5, N, 0},
-        {172, 20, A, ""},
-        {192, 20, A, ""},
-        {212, 11, A, ""},
-        {223, 3, A, ""},
-        {226, 3, N, 0},
-        {229, 2, A, ""},
-        {231, 10, A, ""},
-    });
+                                                {1, 3, N, kCodigo},
+                                                {4, 4, L, "0000"},
+                                                {8, 1, L, "0"},
+                                                {9, 9, A, ""},
+                                                {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+                                                {19, 14, N, t.Cedente.NumeroCPFCGC},
+                                                {33, 20, A, ConvenioCompleto(t)},
+                                                {53, 5, N, conta.CodigoAgencia},
+                                                {58, 1, N, conta.DigitoAgencia},
+                                                {59, 12, N, conta.NumeroConta},
+                                                {71, 1, N, conta.DigitoConta},
+                                                {72, 1, L, " "},
+                                                {73, 30, A, t.Cedente.Nome},
+                                                {103, 30, A, kNome},
+                                                {133, 10, A, ""},
+                                                {143, 1, L, "1"},
+                                                {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                                {152, 6, L, hhmmss(c.DataArquivo)},
+                                                {158, 6, N, c.NumeroArquivo},
+                                                {164, 3, L, "030"},
+                                                {167, 5, N, 0},
+                                                {172, 20, A, ""},
+                                                {192, 20, A, ""},
+                                                {212, 11, A, ""},
+                                                {223, 3, A, ""},
+                                                {226, 3, N, 0},
+                                                {229, 2, A, ""},
+                                                {231, 10, A, ""},
+                                            });
 }
 
 std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro240("header de lote", {
-        {1, 3, N, kCodigo},
-        {4, 4, N, kLote},
-        {8, 1, L, "1"},
-        {9, 1, L, "R"},
-        {10, 2, L, "01"},
-        {12, 2, A, ""},
-        {14, 3, L, "020"},
-        {17, 1, L, " "},
-        {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {19, 15, N, t.Cedente.NumeroCPFCGC},
-        {34, 20, A, ConvenioCompleto(t)},
-        {54, 5, N, conta.CodigoAgencia},
-        {59, 1, N, conta.DigitoAgencia},
-        {60, 12, N, conta.NumeroConta},
-        {72, 1, N, conta.DigitoConta},
-        {73, 1, L, " "},
-        {74, 30, A, t.Cedente.Nome},
-        {104, 40, A, ""},
-        {144, 40, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {200, 8, N, 0},
-        {208, 10, A, ""},
-        {218, 7, A, t.Convenio_Lider},
-        {225, 16, A, ""},
-    });
+                                             {1, 3, N, kCodigo},
+                                             {4, 4, N, kLote},
+                                             {8, 1, L, "1"},
+                                             {9, 1, L, "R"},
+                                             {10, 2, L, "01"},
+                                             {12, 2, A, ""},
+                                             {14, 3, L, "020"},
+                                             {17, 1, L, " "},
+                                             {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+                                             {19, 15, N, t.Cedente.NumeroCPFCGC},
+                                             {34, 20, A, ConvenioCompleto(t)},
+                                             {54, 5, N, conta.CodigoAgencia},
+                                             {59, 1, N, conta.DigitoAgencia},
+                                             {60, 12, N, conta.NumeroConta},
+                                             {72, 1, N, conta.DigitoConta},
+                                             {73, 1, L, " "},
+                                             {74, 30, A, t.Cedente.Nome},
+                                             {104, 40, A, ""},
+                                             {144, 40, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, N, 0},
+                                             {208, 10, A, ""},
+                                             {218, 7, A, t.Convenio_Lider},
+                                             {225, 16, A, ""},
+                                         });
 }
 
 // Protest code and days: "1" protest, "8" negativation, "3" neither.
 std::pair<std::string, std::string> Protesto(const TkwTitulo& t) {
     if (t.DataProtesto > t.DataVencimento)
-        return {"1", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
+        return {"1",
+                DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
     if (t.DataNegativacao > t.DataVencimento)
-        return {"8", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2, "dias de negativação")};
+        return {"8", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2,
+                                 "dias de negativação")};
     return {"3", "00"};
 }
 
@@ -153,43 +155,47 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const auto [protesto, diasProtesto] = Protesto(t);
     const bool baixa = t.DataBaixa > t.DataVencimento;
-    return Registro240("segmento P", {
-        {1, 3, N, kCodigo},
-        {4, 4, N, kLote},
-        {8, 1, L, "3"},
-        {9, 5, N, seq},
-        {14, 1, L, "P"},
-        {15, 1, L, " "},
-        {16, 2, N, t.OcorrenciaOriginal},
-        {18, 5, N, conta.CodigoAgencia},
-        {23, 1, N, conta.DigitoAgencia},
-        {24, 12, N, conta.NumeroConta},
-        {36, 1, N, conta.DigitoConta},
-        {37, 1, L, " "},
-        {38, 20, t.NossoNumero.empty() ? L : A,
-         t.NossoNumero.empty() ? Zeros(20) : platform::text::leftChars(t.NossoNumero, 17)},
-        {58, 1, L, UmDigito(t.Operacao(), t)},
-        {59, 1, L, "1"},
-        {60, 1, L, t.Carteira == "11" ? "2" : "1"},
-        {61, 2, L, Emissao(t)},
-        {63, 15, A, t.NumeroDocumento},
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, N, 0},
-        {106, 1, L, " "},
-        {107, 2, L, Especie(t.EspecieDocumento)},
-        {109, 1, L, Aceite(t)},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 78, L, JurosDescontos240(t, "0")},
-        {196, 25, A, t.SeuNumero},
-        {221, 1, L, protesto},
-        {222, 2, N, diasProtesto},
-        {224, 1, L, baixa ? "1" : "0"},
-        {225, 3, N, baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "0"},
-        {228, 2, L, "09"},
-        {230, 10, N, 0},
-        {240, 1, A, ""},
-    });
+    return Registro240(
+        "segmento P",
+        {
+            {1, 3, N, kCodigo},
+            {4, 4, N, kLote},
+            {8, 1, L, "3"},
+            {9, 5, N, seq},
+            {14, 1, L, "P"},
+            {15, 1, L, " "},
+            {16, 2, N, t.OcorrenciaOriginal},
+            {18, 5, N, conta.CodigoAgencia},
+            {23, 1, N, conta.DigitoAgencia},
+            {24, 12, N, conta.NumeroConta},
+            {36, 1, N, conta.DigitoConta},
+            {37, 1, L, " "},
+            {38, 20, t.NossoNumero.empty() ? L : A,
+             t.NossoNumero.empty() ? Zeros(20) : platform::text::leftChars(t.NossoNumero, 17)},
+            {58, 1, L, UmDigito(t.Operacao(), t)},
+            {59, 1, L, "1"},
+            {60, 1, L, t.Carteira == "11" ? "2" : "1"},
+            {61, 2, L, Emissao(t)},
+            {63, 15, A, t.NumeroDocumento},
+            {78, 8, L, ddmmyyyy(t.DataVencimento)},
+            {86, 15, Centavos, t.ValorDocumento},
+            {101, 5, N, 0},
+            {106, 1, L, " "},
+            {107, 2, L, Especie(t.EspecieDocumento)},
+            {109, 1, L, Aceite(t)},
+            {110, 8, L, ddmmyyyy(t.DataDocumento)},
+            {118, 78, L, JurosDescontos240(t, "0")},
+            {196, 25, A, t.SeuNumero},
+            {221, 1, L, protesto},
+            {222, 2, N, diasProtesto},
+            {224, 1, L, baixa ? "1" : "0"},
+            {225, 3, N,
+             baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa")
+                   : "0"},
+            {228, 2, L, "09"},
+            {230, 10, N, 0},
+            {240, 1, A, ""},
+        });
 }
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
@@ -198,88 +204,88 @@ std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const std::string avalista = Inscricao240(a.TipoInscricao);
     const bool semAvalista = avalista == "0";
     return Registro240("segmento Q", {
-        {1, 3, N, kCodigo},
-        {4, 4, N, kLote},
-        {8, 1, L, "3"},
-        {9, 5, N, seq},
-        {14, 1, L, "Q"},
-        {15, 1, L, " "},
-        {16, 2, L, Movimento(t)},
-        {18, 1, N, InscricaoSacado240(s.TipoInscricao)},
-        {19, 15, N, s.NumeroCPFCGC},
-        {34, 40, A, s.Nome},
-        {74, 40, A, s.Endereco.Rua},
-        {114, 15, A, s.Endereco.Bairro},
-        {129, 8, Z, s.Endereco.CEP.str()},
-        {137, 15, A, s.Endereco.Cidade},
-        {152, 2, R, s.Endereco.Estado.str()},
-        {154, 1, L, avalista},
-        {155, 15, N, semAvalista ? "0" : a.NumeroCPFCGC},
-        {170, 40, A, semAvalista ? "" : a.Nome},
-        {210, 3, N, 0},
-        {213, 20, A, ""},
-        {233, 8, A, ""},
-    });
+                                         {1, 3, N, kCodigo},
+                                         {4, 4, N, kLote},
+                                         {8, 1, L, "3"},
+                                         {9, 5, N, seq},
+                                         {14, 1, L, "Q"},
+                                         {15, 1, L, " "},
+                                         {16, 2, L, Movimento(t)},
+                                         {18, 1, N, InscricaoSacado240(s.TipoInscricao)},
+                                         {19, 15, N, s.NumeroCPFCGC},
+                                         {34, 40, A, s.Nome},
+                                         {74, 40, A, s.Endereco.Rua},
+                                         {114, 15, A, s.Endereco.Bairro},
+                                         {129, 8, Z, s.Endereco.CEP.str()},
+                                         {137, 15, A, s.Endereco.Cidade},
+                                         {152, 2, R, s.Endereco.Estado.str()},
+                                         {154, 1, L, avalista},
+                                         {155, 15, N, semAvalista ? "0" : a.NumeroCPFCGC},
+                                         {170, 40, A, semAvalista ? "" : a.Nome},
+                                         {210, 3, N, 0},
+                                         {213, 20, A, ""},
+                                         {233, 8, A, ""},
+                                     });
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
     const bool multa = Positivo(t.PercMultaAtraso);
     return Registro240("segmento R", {
-        {1, 3, N, kCodigo},
-        {4, 4, N, kLote},
-        {8, 1, L, "3"},
-        {9, 5, N, seq},
-        {14, 1, L, "R"},
-        {15, 1, L, " "},
-        {16, 2, L, Movimento(t)},
-        {18, 1, L, "0"},
-        {19, 8, L, "00000000"},
-        {27, 15, L, "000000000000000"},
-        {42, 1, L, "0"},
-        {43, 8, L, "00000000"},
-        {51, 15, L, "000000000000000"},
-        {66, 1, L, multa ? "2" : "0"},
-        {67, 8, L, multa ? ddmmyyyy(t.DataVencimento) : "00000000"},
-        {75, 15, Centavos, multa ? t.PercMultaAtraso : platform::Currency{}},
-        {90, 10, L, Brancos(10)},
-        {100, 40, A, ""},
-        {140, 40, A, ""},
-        {180, 20, A, ""},
-        {200, 8, L, "00000000"},
-        {208, 3, L, "000"},
-        {211, 5, L, "00000"},
-        {216, 1, L, " "},
-        {217, 12, L, "000000000000"},
-        {229, 1, L, " "},
-        {230, 1, L, " "},
-        {231, 1, L, "0"},
-        {232, 9, A, ""},
-    });
+                                         {1, 3, N, kCodigo},
+                                         {4, 4, N, kLote},
+                                         {8, 1, L, "3"},
+                                         {9, 5, N, seq},
+                                         {14, 1, L, "R"},
+                                         {15, 1, L, " "},
+                                         {16, 2, L, Movimento(t)},
+                                         {18, 1, L, "0"},
+                                         {19, 8, L, "00000000"},
+                                         {27, 15, L, "000000000000000"},
+                                         {42, 1, L, "0"},
+                                         {43, 8, L, "00000000"},
+                                         {51, 15, L, "000000000000000"},
+                                         {66, 1, L, multa ? "2" : "0"},
+                                         {67, 8, L, multa ? ddmmyyyy(t.DataVencimento) : "00000000"},
+                                         {75, 15, Centavos, multa ? t.PercMultaAtraso : platform::Currency{}},
+                                         {90, 10, L, Brancos(10)},
+                                         {100, 40, A, ""},
+                                         {140, 40, A, ""},
+                                         {180, 20, A, ""},
+                                         {200, 8, L, "00000000"},
+                                         {208, 3, L, "000"},
+                                         {211, 5, L, "00000"},
+                                         {216, 1, L, " "},
+                                         {217, 12, L, "000000000000"},
+                                         {229, 1, L, " "},
+                                         {230, 1, L, " "},
+                                         {231, 1, L, "0"},
+                                         {232, 9, A, ""},
+                                     });
 }
 
 std::string TrailerLote(std::size_t registros) {
     return Registro240("trailer de lote", {
-        {1, 3, N, kCodigo},
-        {4, 4, N, kLote},
-        {8, 1, L, "5"},
-        {9, 9, A, ""},
-        {18, 6, N, static_cast<std::int64_t>(registros)},
-        {24, 92, N, 0},
-        {116, 125, A, ""},
-    });
+                                              {1, 3, N, kCodigo},
+                                              {4, 4, N, kLote},
+                                              {8, 1, L, "5"},
+                                              {9, 9, A, ""},
+                                              {18, 6, N, static_cast<std::int64_t>(registros)},
+                                              {24, 92, N, 0},
+                                              {116, 125, A, ""},
+                                          });
 }
 
 std::string TrailerArquivo(std::size_t registros) {
     return Registro240("trailer de arquivo", {
-        {1, 3, N, kCodigo},
-        {4, 4, L, "9999"},
-        {8, 1, L, "9"},
-        {9, 9, A, ""},
-        {18, 6, N, 1},
-        {24, 6, N, static_cast<std::int64_t>(registros)},
-        {30, 6, A, ""},
-        {36, 205, A, ""},
-    });
+                                                 {1, 3, N, kCodigo},
+                                                 {4, 4, L, "9999"},
+                                                 {8, 1, L, "9"},
+                                                 {9, 9, A, ""},
+                                                 {18, 6, N, 1},
+                                                 {24, 6, N, static_cast<std::int64_t>(registros)},
+                                                 {30, 6, A, ""},
+                                                 {36, 205, A, ""},
+                                             });
 }
 
 }  // namespace
@@ -313,6 +319,31 @@ std::string TkwBanco001::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
         if (codigo == pOcorrencia) return std::string(texto);
     return {};
 }
+
+namespace {
+
+// What the bank reads beside the FEBRABAN frame: the beneficiary's code in the file header; the
+// occurrence's text, the nosso número and the rejection in segment T; no other credits for its
+// codes 85 and 86 in segment U.
+constexpr TLeitura kHeader[] = {
+    {33, 16, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
+constexpr TLeitura kSegmentoT[] = {
+    {16, 2, "DescricaoOcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.DescricaoOcorrenciaOriginal = TkwBanco001::VerificaOcorrenciaOriginal(v);
+     }},
+    {38, 20, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {214, 10, "MotivoRejeicaoComando", Aparado<&TkwTitulo::MotivoRejeicaoComando>},
+};
+constexpr TLeitura kSegmentoU[] = {
+    {123, 15, "ValorOutrosCreditos",
+     [](TkwTitulo& t, std::string_view) {
+         if (t.OcorrenciaOriginal == "85" || t.OcorrenciaOriginal == "86") t.ValorOutrosCreditos = {};
+     }},
+};
+
+}  // namespace
 
 bool TkwBanco001::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB240) return false;
@@ -357,15 +388,8 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
 
-    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
-    titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
-    titulo.Cedente.NumeroCPFCGC = Copia(h, 19, 14);
-    titulo.Cedente.CodigoCedente = Copia(h, 33, 16);
-    titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
-    titulo.Cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
-    titulo.Cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
-    titulo.Cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
-    titulo.Cedente.Nome = trim(Copia(h, 73, 30));
+    LerCedenteHeader240(titulo.Cedente, h);
+    LerCampos(titulo, h, kHeader);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
 
@@ -378,14 +402,11 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         Retorno, [](const std::string&) {},
         [&](const std::string& l) {
             LerSegmentoTFebraban(titulo, l);
-            titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-            titulo.NossoNumero = Copia(l, 38, 20);
-            titulo.MotivoRejeicaoComando = trim(Copia(l, 214, 10));
+            LerCampos(titulo, l, kSegmentoT);
         },
         [&](const std::string& l) {
             LerSegmentoUFebraban(titulo, l);
-            // The bank's codes 85 and 86 carry no other credits.
-            if (titulo.OcorrenciaOriginal == "85" || titulo.OcorrenciaOriginal == "86") titulo.ValorOutrosCreditos = {};
+            LerCampos(titulo, l, kSegmentoU);
         },
         [&] { trabalho.Adicionar(); });
     return true;

@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob001.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,29 @@ TEST_F(Banco001, ReturnFieldsClearedPerTitle) {
     EXPECT_EQ(confirmado.DataCredito, kDataVazia);
     EXPECT_EQ(cobranca.Titulos[2].ValorOutrosCreditos, Currency{});
     EXPECT_EQ(cobranca.Titulos[2].DescricaoOcorrenciaOriginal, "");
+}
+
+// Every field the reader takes, each at the position the bank's layout gives it.
+TEST_F(Banco001, ReturnFieldPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::string segT = "segmento T";
+    ConferirCamposLidos(
+        {HeaderRetorno(), Linha("00100011T01"), SegT("06", "11111"), SegU(), Linha("00100015"), Linha("00199999")},
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 16, 'Z'),
+                           Marcado('C', 16, 'Z')),
+                CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
+                CAMPO_LIDO(segT, 2, Operacao(), 58, "4", 4),
+                CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
+                CAMPO_LIDO(segT, 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO(segT, 2, Sacado.NumeroCPFCGC, 134, Marcado('P', 15, 'Z'), Marcado('P', 15, 'Z')),
+                CAMPO_LIDO(segT, 2, MotivoRejeicaoComando, 214, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
+            },
+        ler);
 }
 
 TEST_F(Banco001, ReturnRefusals) {
