@@ -19,19 +19,19 @@ constexpr std::size_t kLargura = 400;
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 10, N, conta.NumeroConta},
-        {37, 1, A, conta.DigitoConta},
-        {38, 9, A, ""},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, conta.Banco.Codigo()},
-        {80, 8, A, conta.Banco.Nome()},
-        {88, 7, A, ""},
-        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-        {101, 294, A, ""},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 10, N, conta.NumeroConta},
+                                     {37, 1, A, conta.DigitoConta},
+                                     {38, 9, A, ""},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, conta.Banco.Codigo()},
+                                     {80, 8, A, conta.Banco.Nome()},
+                                     {88, 7, A, ""},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 294, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 std::string Instrucoes(const TkwTitulo& t) {
@@ -46,59 +46,83 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
     SoRegistro(t);
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 10, N, conta.NumeroConta},
-        {28, 1, A, conta.DigitoConta},
-        {29, 9, A, ""},
-        {38, 25, A, t.SeuNumero},
-        {63, 8, N, t.NossoNumero},
-        {71, 2, N, t.DigitoNossoNumero()},
-        {73, 10, A, ""},
-        {83, 6, A, ""},
-        {89, 2, L, "00"},
-        {91, 2, L, "00"},
-        {93, 15, A, ""},
-        {108, 1, N, t.Carteira},
-        {109, 2, L, "01"},
-        {111, 10, A, t.SeuNumero},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 3, L, "000"},
-        {130, 10, Centavos, t.ValorDocumento},
-        {140, 3, N, conta.Banco.Codigo()},
-        {143, 5, N, 0},
-        {148, 2, L, "05"},
-        {150, 1, L, "N"},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 5, L, "00009"},
-        {162, 12, N, 0},
-        {174, 6, A, ""},
-        {180, 13, N, 0},
-        {193, 13, N, 0},
-        {206, 13, N, 0},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, N, s.NumeroCPFCGC},
-        {235, 40, A, s.Nome},
-        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
-        {315, 12, A, s.Endereco.Bairro},
-        {327, 8, Z, s.Endereco.CEP.str()},
-        {335, 15, A, s.Endereco.Cidade},
-        {350, 2, R, s.Endereco.Estado.str()},
-        {352, 40, A, Instrucoes(t)},
-        {392, 3, L, "000"},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 10, N, conta.NumeroConta},
+                                      {28, 1, A, conta.DigitoConta},
+                                      {29, 9, A, ""},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 8, N, t.NossoNumero},
+                                      {71, 2, N, t.DigitoNossoNumero()},
+                                      {73, 10, A, ""},
+                                      {83, 6, A, ""},
+                                      {89, 2, L, "00"},
+                                      {91, 2, L, "00"},
+                                      {93, 15, A, ""},
+                                      {108, 1, N, t.Carteira},
+                                      {109, 2, L, "01"},
+                                      {111, 10, A, t.SeuNumero},
+                                      {121, 6, L, ddmmyy(t.DataVencimento)},
+                                      {127, 3, L, "000"},
+                                      {130, 10, Centavos, t.ValorDocumento},
+                                      {140, 3, N, conta.Banco.Codigo()},
+                                      {143, 5, N, 0},
+                                      {148, 2, L, "05"},
+                                      {150, 1, L, "N"},
+                                      {151, 6, L, ddmmyy(t.DataDocumento)},
+                                      {157, 5, L, "00009"},
+                                      {162, 12, N, 0},
+                                      {174, 6, A, ""},
+                                      {180, 13, N, 0},
+                                      {193, 13, N, 0},
+                                      {206, 13, N, 0},
+                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
+                                      {221, 14, N, s.NumeroCPFCGC},
+                                      {235, 40, A, s.Nome},
+                                      {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+                                      {315, 12, A, s.Endereco.Bairro},
+                                      {327, 8, Z, s.Endereco.CEP.str()},
+                                      {335, 15, A, s.Endereco.Cidade},
+                                      {350, 2, R, s.Endereco.Estado.str()},
+                                      {352, 40, A, Instrucoes(t)},
+                                      {392, 3, L, "000"},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 }  // namespace
 
 bool TkwBanco021::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
-    return GerarRemessa400(
-        ACobranca, Remessa,
-        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
-         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
+
+namespace {
+
+// The detail of the return, with the IOF, rebate and other credits that CNAB 400 returns read
+// alike (LerIOFAbatimentoCreditos400). No occurrence, due date, credit date or amount paid.
+constexpr TLeitura kDetalhe[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    // The account is the beneficiary's code.
+    {18, 11, "Cedente.CodigoCedente",
+     [](TkwTitulo& t, std::string_view v) {
+         t.Cedente.CodigoCedente = v;
+         t.Cedente.ContaBancaria.NumeroConta = v;
+     }},
+    {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {63, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { t.DataOcorrencia = LerDataDDMMAA(v); }},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {189, 13, "ValorOutrasDespesas", Valor<&TkwTitulo::ValorOutrasDespesas>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+};
+
+}  // namespace
 
 bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
@@ -109,19 +133,8 @@ bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         cabecalho.Aplicar(titulo);
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.Cedente.CodigoCedente = Copia(l, 18, 11);
-        titulo.Cedente.ContaBancaria.NumeroConta = titulo.Cedente.CodigoCedente;
-        titulo.SeuNumero = Copia(l, 38, 25);
-        titulo.NossoNumero = Copia(l, 63, 8);
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-        titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
+        LerCampos(titulo, l, kDetalhe);
         LerIOFAbatimentoCreditos400(titulo, l);
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
         trabalho.Adicionar();
     });
     return true;

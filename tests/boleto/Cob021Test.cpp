@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob021.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +108,39 @@ TEST_F(Banco021, ReturnReadsTheDetails) {
         {{}, "O retorno está vazio. Não há dados para processar"},
         {{Com(Header(), 3, "REMESSA"), L("9")}, "b.ret não é um arquivo de retorno de cobrança"},
         {{Com(Header(), 77, "275"), L("9")}, "Este não é um retorno de cobrança do banco 021 - BANESTES"},
-        {{Header(), Com(Detalhe(), 153, "00000000010,0"), L("9")}, "Linha 2: '00000000010,0' não é um valor de ponto flutuante válido"},
+        {{Header(), Com(Detalhe(), 153, "00000000010,0"), L("9")}, "Linha 2, posições 153-165 (ValorDocumento): '00000000010,0' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// Every field the reader takes, each at the position the bank's layout gives it.
+TEST_F(Banco021, ReturnFieldPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::string d = "detalhe";
+    using enum TTipoInscricao;
+    ConferirCamposLidos(
+        {Header(), Detalhe(), L("9")},
+        {
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
+        },
+        ler);
 }
 
 }  // namespace
