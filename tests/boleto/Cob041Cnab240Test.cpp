@@ -4,6 +4,7 @@
 
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -211,9 +212,33 @@ TEST_F(Banco041Cnab240, ReturnRefusals) {
         {outro, "Este não é um retorno de cobrança do banco 041 - BANRISUL"},
         {naoRetorno, "b.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {header, "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
-        {valor, "Linha 3: '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
+        {valor, "Linha 3, posições 82-96 (ValorDocumento): '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// Every field the reader takes, each at the position the bank's layout gives it.
+TEST_F(Banco041Cnab240, ReturnFieldPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::string segT = "segmento T";
+    ConferirCamposLidos(
+        // A company payer, for the person of the shared rows to differ.
+        Retorno240({Lote("LOTE"), Com(T("06"), 133, "2"), U()}),
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
+                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                           Marcado('C', 15, 'Z')),
+                CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
+                CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
+                CAMPO_LIDO(segT, 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+                CAMPO_LIDO(segT, 2, Sacado.NumeroCPFCGC, 134, Marcado('P', 15, 'Z'), Marcado('P', 15, 'Z')),
+                CAMPO_LIDO(segT, 2, MotivoRejeicaoComando, 214, "A2", "A2"),
+            },
+        ler);
 }
 
 // The driver finds the bank of a 240-character return by its first positions and reads it here.

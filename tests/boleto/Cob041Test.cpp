@@ -2,6 +2,7 @@
 #include "boleto/remittance/kwCob041.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,42 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
         {{Header().substr(1), Linha("9"), Linha("9")}, "Tamanho de registro inválido: 399"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// Every field the reader takes, each at the position the bank's layout gives it.
+TEST_F(Banco041, ReturnFieldPositions) {
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    const std::string d = "detalhe";
+    using enum TTipoInscricao;
+    ConferirCamposLidos(
+        {Header(), Detalhe("06", "0000000000100"), Linha("9")},
+        {
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
+            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+            CAMPO_LIDO(d, 1, Carteira, 108, "X", "X"),
+            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO(d, 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
+            CAMPO_LIDO(d, 1, DataVencimento, 147, "311295", D(2095, 12, 31)),
+            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO(d, 1, ValorPago, 254, "9000000000009", V("90000000000.09")),
+            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
+            CAMPO_LIDO(d, 1, DataCredito, 296, "301295", D(2095, 12, 30)),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 383, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
+        },
+        ler);
 }
 
 // The outside test file of the bank carries no collection return header: the reader refuses it.
