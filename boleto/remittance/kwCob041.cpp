@@ -416,8 +416,7 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    titulo.Cedente.Nome = trim(Copia(h, 47, 30));
-    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
+    LerCampos(titulo, h, kCedenteHeader400);
     const std::string data = Copia(h, 95, 6);
     ACobranca.DataArquivo = platform::Timestamp{data == "000000" ? kDataVazia : LerDataDDMMAA(data)};
     const std::string numero = Copia(h, 386, 9);

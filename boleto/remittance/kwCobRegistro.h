@@ -167,5 +167,11 @@ inline constexpr TLeitura kCodigoCedenteHeader240[] = {
 inline constexpr TLeitura kCodigoCedenteLote240[] = {
     {34, 15, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
 };
+// The beneficiary of a CNAB 400 return header, which every title of the file takes: its name and
+// its bank's code.
+inline constexpr TLeitura kCedenteHeader400[] = {
+    {47, 30, "Cedente.Nome", NomeCedente},
+    {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
+};
 
 }  // namespace boleto::cnab
