@@ -123,7 +123,7 @@ TEST_F(Banco021, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe(), L("9")},
-        {
+        CamposValores400(1) + std::vector<CampoLido>{
             CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
             CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
             CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
@@ -131,14 +131,8 @@ TEST_F(Banco021, ReturnFieldPositions) {
             CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
             CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
             CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
             CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
-            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
         },
         ler);
 }

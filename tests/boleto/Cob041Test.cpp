@@ -182,7 +182,7 @@ TEST_F(Banco041, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe("06", "0000000000100"), Linha("9")},
-        {
+        CamposValores400(1) + std::vector<CampoLido>{
             CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
             CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
             CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
@@ -194,14 +194,8 @@ TEST_F(Banco041, ReturnFieldPositions) {
             CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
             CAMPO_LIDO(d, 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
             CAMPO_LIDO(d, 1, DataVencimento, 147, "311295", D(2095, 12, 31)),
-            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
             CAMPO_LIDO(d, 1, ValorPago, 254, "9000000000009", V("90000000000.09")),
-            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
             CAMPO_LIDO(d, 1, DataCredito, 296, "301295", D(2095, 12, 30)),
             CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 383, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
         },

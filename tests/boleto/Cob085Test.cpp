@@ -222,11 +222,8 @@ TEST_F(Banco085, ReturnFieldPositions) {
     const std::string segT = "segmento T";
     ConferirCamposLidos(
         {HeaderRetorno(), Lote("000000000099999"), SegT("06"), SegU(), Linha("08500015"), Linha("08599999")},
-        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
-                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
-                           Marcado('C', 15, 'Z')),
                 CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
                 CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
                 CAMPO_LIDO(segT, 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),

@@ -443,11 +443,8 @@ TEST_F(Banco104, ReturnFieldPositions) {
     {
         SCOPED_TRACE("SICOB");
         ConferirCamposLidos(retorno240,
-                            CamposHeader240() + comuns240 +
+                            CamposHeader240() + CamposCodigoCedente240() + comuns240 +
                                 std::vector<CampoLido>{
-                                    CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
-                                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
-                                               Marcado('C', 15, 'Z')),
                                     CAMPO_LIDO(segT, 2, NossoNumero, 47, Marcado('N', 11, 'Z'), Marcado('N', 11, 'Z')),
                                     CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
                                 },
@@ -475,7 +472,7 @@ TEST_F(Banco104, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header400(), Detalhe400("99", "045"), Linha("9", 400)},
-        {
+        CamposValores400(1) + std::vector<CampoLido>{
             CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
             CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
             CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
@@ -488,13 +485,7 @@ TEST_F(Banco104, ReturnFieldPositions) {
             CAMPO_LIDO(d, 1, Carteira, 107, "AZ", "AZ"),
             CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "03", "03"),
             CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
-            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
             CAMPO_LIDO(d, 1, DataCredito, 294, "301224", D(2024, 12, 30)),
         },
         ler(TLayoutArquivo::laCNAB400));

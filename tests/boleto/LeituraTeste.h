@@ -116,6 +116,27 @@ inline std::vector<CampoLido> CamposHeader240() {
         CAMPO_LIDO(h, 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
     };
 }
+// The beneficiary code that several CNAB 240 returns read at 33-48 of the file header (its digit,
+// 48; the code itself gives way to the lot header's) and 34-48 of the lot header (line 1).
+inline std::vector<CampoLido> CamposCodigoCedente240() {
+    return {
+        CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
+        CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+    };
+}
+// The amounts that CNAB 400 returns of the usual layout read alike from a detail at line pLinha:
+// document, fee, rebate, discount, interest and other credits.
+inline std::vector<CampoLido> CamposValores400(std::size_t pLinha) {
+    const std::string d = "detalhe";
+    return {
+        CAMPO_LIDO(d, pLinha, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+        CAMPO_LIDO(d, pLinha, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+        CAMPO_LIDO(d, pLinha, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+        CAMPO_LIDO(d, pLinha, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+        CAMPO_LIDO(d, pLinha, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+        CAMPO_LIDO(d, pLinha, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
+    };
+}
 // The occurrence and credit dates of a segment U at line pLinha.
 inline std::vector<CampoLido> CamposDatasU240(std::size_t pLinha) {
     return {
