@@ -228,6 +228,11 @@ bool TkwBanco399::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 
 namespace {
 
+// The return header's beneficiary code, until a lot header gives its own.
+constexpr TLeitura kHeader[] = {
+    {40, 13, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
+
 // The return segments after the rows most banks share: the rejection of a refused command gets its text.
 constexpr TLeitura kSegmentoT[] = {
     {214, 2, "MotivoRejeicaoComando",
@@ -256,7 +261,7 @@ bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string& h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente;
     LerCedenteHeader240(cedente, h);
-    cedente.CodigoCedente = Copia(h, 40, 13);
+    LerCampos(titulo, h, kHeader);
     cedente.DigitoCodigoCedente.clear();
 
     LerLoteRetorno240(ACobranca, Retorno);
@@ -269,7 +274,7 @@ bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     PercorrerLote240(
         Retorno,
         [&](const std::string& l) {
-            cedente.CodigoCedente = Copia(l, 34, 15);
+            LerCampos(titulo, l, kCodigoCedenteLote240);
             trabalho.FixarCabecalho();
         },
         lerT,

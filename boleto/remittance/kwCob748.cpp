@@ -631,7 +631,7 @@ bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     PercorrerLote240(
         Retorno,
         [&](const std::string& l) {
-            cedente.CodigoCedente = Copia(l, 34, 15);
+            LerCampos(titulo, l, kCodigoCedenteLote240);
             trabalho.FixarCabecalho();
         },
         lerT,

@@ -829,6 +829,11 @@ void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& tr
     }
 }
 
+// The beneficiary's name of both CNAB 400 return headers (the bank code is read above it).
+constexpr TLeitura kHeader400[] = {
+    {47, 30, "Cedente.Nome", NomeCedente},
+};
+
 void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool bradesco, TkwTitulo& titulo) {
     const std::string& h = Retorno[0];
     const std::string texto = Copia(h, 1, 19);
@@ -838,7 +843,7 @@ void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool brades
     if (bradesco && banco == "237" && Copia(h, 80, 7) == "BANCOOB") banco = kCodigo;
     if (banco != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
-    titulo.Cedente.Nome = trim(Copia(h, 47, 30));
+    LerCampos(titulo, h, kHeader400);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     ACobranca.NumeroArquivo = LerInteiro(trim(bradesco ? Copia(h, 109, 5) : Copia(h, 101, 7)));
 }

@@ -432,12 +432,6 @@ std::vector<CampoLido> CamposT240(const std::string& nosso, int posNosso, int ta
         CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 135, "91234567890129", "91234567890129"),
     };
 }
-std::vector<CampoLido> DatasU240() {
-    return {
-        CAMPO_LIDO("segmento U", 3, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
-        CAMPO_LIDO("segmento U", 3, DataCredito, 146, "30122024", D(2024, 12, 30)),
-    };
-}
 TRegistros Retorno240(const std::string& banco, const std::string& ocorrencia) {
     return {HeaderRetorno(banco), Lote(banco), SegT(banco, ocorrencia, "00"), SegU(banco, "0406201405062014"),
             Linha(banco + "00015"), Linha(banco + "99999")};
@@ -454,7 +448,7 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
         ConferirCamposLidos(
             Retorno240("136", "06"),
             CamposSegmentoT240(2) + std::vector<CampoLido>(u.begin(), u.begin() + 5) +
-                CamposT240(Marcado('N', 11, 'Z'), 47, 12) + DatasU240() +
+                CamposT240(Marcado('N', 11, 'Z'), 47, 12) + CamposDatasU240(3) +
                 std::vector<CampoLido>{
                     CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 72, "9", "9"),
                     CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
@@ -471,7 +465,7 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
     };
     ConferirCamposLidos(
         Retorno240("136", "06"),
-        CamposSegmentoT240(2) + u + CamposT240(Marcado('N', 15, 'Z'), 42, 11) + DatasU240() +
+        CamposSegmentoT240(2) + u + CamposT240(Marcado('N', 15, 'Z'), 42, 11) + CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "C----Z", "C----Z"),
                 CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
@@ -485,12 +479,10 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
 TEST_F(Banco091, Cnab240ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(
         Retorno240("091", "06"),
-        CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposT240(Marcado('N', 11, 'Z'), 47, 11) + DatasU240() +
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+            CamposT240(Marcado('N', 11, 'Z'), 47, 11) + CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "8", "8"),
-                CAMPO_LIDO("header de arquivo", 0, Cedente.ContaBancaria.NumeroConta, 59, Marcado('C', 12, 'Z'),
-                           Marcado('C', 12, 'Z')),
-                CAMPO_LIDO("header de arquivo", 0, Cedente.ContaBancaria.DigitoConta, 71, "9", "9"),
                 CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
                            Marcado('C', 15, 'Z')),
                 CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),

@@ -311,7 +311,7 @@ TEST_F(Banco399, ReturnFieldsAtTheirPositions) {
     const std::string f = Linha("39900015");
     ConferirCamposLidos(
         {HeaderRetorno(), lote, SegT("06", "00"), SegU(), f, f},
-        CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
                            Marcado('C', 15, 'Z')),
@@ -320,8 +320,6 @@ TEST_F(Banco399, ReturnFieldsAtTheirPositions) {
                 CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
                 CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
                 CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 135, "91234567890129", "91234567890129"),
-                CAMPO_LIDO("segmento U", 3, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
-                CAMPO_LIDO("segmento U", 3, DataCredito, 146, "30122024", D(2024, 12, 30)),
             },
         ler);
     ConferirCamposLidos(

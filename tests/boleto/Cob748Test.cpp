@@ -446,15 +446,14 @@ TEST_F(Banco748Cnab240, ReturnRead) {
 // Every field of the CNAB 240 return from its own position: the rows most banks share, then the
 // bank's own.
 TEST_F(Banco748Cnab240, ReturnFieldsAtTheirPositions) {
-    const std::vector<CampoLido> campos = CamposSegmentoT240(2) + CamposSegmentoU240(3) + std::vector<CampoLido>{
+    const std::vector<CampoLido> campos =
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) + std::vector<CampoLido>{
         CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
         CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
         CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
         CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
         CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 134, "912345678901239", "912345678901239"),
         CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
-        CAMPO_LIDO("segmento U", 3, DataOcorrencia, 138, "31122024", D(2024, 12, 31)),
-        CAMPO_LIDO("segmento U", 3, DataCredito, 146, "30122024", D(2024, 12, 30)),
     };
     ConferirCamposLidos({Header240(), Lote240(), SegT240("06"), SegU240("0406201405062014"), L240("74800015"),
                          L240("74899999")},

@@ -595,6 +595,7 @@ TEST_F(Banco756, Cnab400ReturnFieldsAtTheirPositions) {
         return cobranca.Titulos[0];
     };
     const std::vector<CampoLido> comuns = {
+        CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
         CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
         CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
         CAMPO_LIDO("detalhe", 1, Carteira, 22, "C-Z", "C-Z"),
