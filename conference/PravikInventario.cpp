@@ -204,27 +204,39 @@ std::string TPravik::FinalizarLeituraInventario(const std::string& pJSONConfig, 
             if (!inv) throw ZeltoException(64);
             if (inv->situacao == "F") throw ZeltoException(67);
 
+            // The movements' sums of ended transactions folded first, in a transaction of its own
+            // (a folding running at the same time leaves them be).
+            auto& db = sessao.DataBase();
+            {
+                platform::db::Transaction dobra(db);
+                dobra.start();
+                platform::db::Query q(db, dobra);
+                q.setSql("EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR");
+                q.execute();
+                dobra.commit();
+            }
             // Every row in one pass: its counted quantity (lines of its product and lot), its stock
-            // at the base date (movements of its product, of its lot when it has one), and from
-            // those the difference and the finished stock. A row's values depend only on its
-            // product and lot, so this writes what one update per row would.
-            ds.setSql(
+            // at the base date (sums of its product, of its lot when it has one), and from those the
+            // difference and the finished stock. A row's values depend only on its product and lot,
+            // so this writes what one update per row would. A snapshot: a folding committed midway
+            // moves sums between rows, which a read-committed pass could count twice or not at all.
+            platform::db::Transaction escrita(db, platform::db::TransactionOptions::snapshot());
+            escrita.start();
+            platform::db::Query q(db, escrita);
+            q.setSql(
                 "MERGE INTO INVENTARIO_EST_PRODS I USING (SELECT P.RDB$DB_KEY AS CHAVE, "
                 "(SELECT COALESCE(SUM(C.QTDE_CONV), 0) FROM INVENTARIO_EST_LEITURAS C "
                 "  WHERE C.NROINVENTARIO = P.NROINVENTARIO AND C.CODPRODUTO = P.CODPRODUTO "
-                "  AND COALESCE(C.NROLOTE, 0) = COALESCE(P.NROLOTE, 0)) AS CONTADO, "
-                "(SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'E' THEN M.QTDE ELSE -M.QTDE END), 0) "
-                "  FROM MOVESTOQUE M WHERE M.CODPRODUTO = P.CODPRODUTO AND M.DATA <= :DATABASE "
-                "  AND COALESCE(M.ORIGEM, '') <> 'C' AND COALESCE(M.CODTIPOEST, 0) = :CODTIPOEST "
-                "  AND (COALESCE(P.NROLOTE, 0) <= 0 OR COALESCE(M.NROLOTE, 0) = P.NROLOTE)) AS ESTOQUE "
-                "FROM INVENTARIO_EST_PRODS P WHERE P.NROINVENTARIO = :NROINVENTARIO) S "
+                "  AND COALESCE(C.NROLOTE, 0) = COALESCE(P.NROLOTE, 0)) AS CONTADO, " +
+                SqlEstoqueNaData("P.CODPRODUTO", "COALESCE(P.NROLOTE, 0)") +
+                " AS ESTOQUE FROM INVENTARIO_EST_PRODS P WHERE P.NROINVENTARIO = :NROINVENTARIO) S "
                 "ON I.RDB$DB_KEY = S.CHAVE "
                 "WHEN MATCHED THEN UPDATE SET QTDE_INV = S.CONTADO, ESTOQUEATUAL = S.ESTOQUE, "
                 "DIFERENCA = S.CONTADO - S.ESTOQUE, ESTOQUEFINALIZADO = S.ESTOQUE");
-            ds.set("NROINVENTARIO", nro).set("CODTIPOEST", inv->codTipoEst);
-            if (inv->dataBase) ds.set("DATABASE", *inv->dataBase);  // none: no movement counts
-            ds.execute();
-            sessao.Transaction().commitRetaining();
+            q.set("NROINVENTARIO", nro);
+            ParametrosEstoqueNaData(q, inv->codTipoEst, inv->dataBase);
+            q.execute();
+            escrita.commit();
 
             ds.setSql("SELECT FIRST 1 INVENTARIO_FINALIZAR FROM CONFIG");
             ds.open();

@@ -93,17 +93,52 @@ std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, Q
     return lista;
 }
 
+std::string SqlEstoqueNaData(std::string_view pProduto, std::string_view pLote) {
+    // The years before the base date's year, that year's months before its month, that month's
+    // days up to it: three short ranges of the sums' key.
+    static constexpr std::string_view kPeriodos[] = {
+        "SD.NIVEL = 1 AND SD.INICIO < :ANO",
+        "SD.NIVEL = 2 AND SD.INICIO >= :ANO AND SD.INICIO < :MES",
+        "SD.NIVEL = 3 AND SD.INICIO >= :MES AND SD.INICIO <= :BASE",
+    };
+    std::string sql;
+    for (const auto periodo : kPeriodos) {
+        sql += sql.empty() ? "(" : " + ";
+        sql += "(SELECT COALESCE(SUM(SD.QTDE), 0) FROM MOVESTOQUE_SALDO SD WHERE SD.CODPRODUTO = ";
+        sql += pProduto;
+        sql += " AND SD.CODTIPOEST = :CODTIPOEST AND ";
+        sql += periodo;
+        sql += " AND (";
+        sql += pLote;
+        sql += " <= 0 OR SD.NROLOTE = ";
+        sql += pLote;
+        sql += "))";
+    }
+    return sql + ")";
+}
+
+void ParametrosEstoqueNaData(Query& pDataSet, int32_t pCodTipoEst, std::optional<platform::Date> pDataBase) {
+    pDataSet.set("CODTIPOEST", pCodTipoEst);
+    if (!pDataBase) {  // no movement counts
+        pDataSet.setNull("ANO").setNull("MES").setNull("BASE");
+        return;
+    }
+    // Periods that end on the base date are whole: they start before the day after it.
+    const platform::Date seguinte = *pDataBase + std::chrono::days{1};
+    const int ano = platform::yearOf(seguinte);
+    pDataSet.set("ANO", platform::makeDate(ano, 1, 1));
+    pDataSet.set("MES", platform::makeDate(ano, platform::monthOf(seguinte), 1));
+    pDataSet.set("BASE", *pDataBase);
+}
+
 double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCodTipoEst,
                      std::optional<platform::Date> pDataBase, Query& pDataSet) {
     const auto cod = CodigoProduto(pCodProduto);
     if (!cod || !pDataBase) return 0;
     pDataSet.close();
-    pDataSet.setSql(
-        "SELECT SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END) AS ESTOQUE FROM MOVESTOQUE "
-        "WHERE CODPRODUTO = :CODPRODUTO AND DATA <= :DATABASE AND COALESCE(ORIGEM, '') <> 'C' "
-        "AND COALESCE(CODTIPOEST, 0) = :CODTIPOEST AND (:NROLOTE <= 0 OR COALESCE(NROLOTE, 0) = :NROLOTE)");
-    pDataSet.set("CODPRODUTO", *cod).set("DATABASE", *pDataBase).set("CODTIPOEST", pCodTipoEst);
-    pDataSet.set("NROLOTE", pNroLote);
+    pDataSet.setSql("SELECT " + SqlEstoqueNaData(":CODPRODUTO", ":NROLOTE") + " AS ESTOQUE FROM RDB$DATABASE");
+    pDataSet.set("CODPRODUTO", *cod).set("NROLOTE", pNroLote);
+    ParametrosEstoqueNaData(pDataSet, pCodTipoEst, pDataBase);
     pDataSet.open();
     const double estoque = pDataSet.field("ESTOQUE").asCurrency().toDouble();
     pDataSet.close();

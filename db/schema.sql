@@ -1062,13 +1062,121 @@ CREATE TABLE LOTES (
 );
 
 -- Stock at a date is the entries ("E") minus the other types up to that date, movements of
--- origin "C" left out (IX_MOVESTOQUE_PRODUTO serves it).
+-- origin "C" left out (MOVESTOQUE_SALDO below keeps it summed).
 ALTER TABLE MOVESTOQUE
     ADD TIPO             CHAR(1),            -- "E" entry; any other value an exit
     ADD QTDE             NUMERIC(15,4),
     ADD ORIGEM           CHAR(1),            -- "C": not a stock movement
     ADD CODTIPOEST       INTEGER,            -- stock type; null: the general stock (0)
     ADD NROLOTE          INTEGER;            -- product lot; null or 0: none
+
+-- The movements summed per product, stock type, period (a year, a month, a day) and lot, kept by
+-- the trigger below, so the stock at a date reads a few sums per product instead of its whole
+-- history: the years before the date's year, its months before the date's month, its days up
+-- to the date. Each transaction adds to rows of its own (PARCELA), so concurrent movements of
+-- one product never update the same row; MOVESTOQUE_SALDO_CONSOLIDAR folds the rows of ended
+-- transactions into PARCELA 0.
+CREATE TABLE MOVESTOQUE_SALDO (
+    CODPRODUTO       INTEGER NOT NULL,
+    CODTIPOEST       INTEGER NOT NULL,       -- the movement's; null: 0
+    NIVEL            SMALLINT NOT NULL,      -- 1 a year, 2 a month, 3 a day
+    INICIO           DATE NOT NULL,          -- the period's first day
+    NROLOTE          INTEGER NOT NULL,       -- the movement's; null: 0
+    PARCELA          BIGINT NOT NULL,        -- the writing transaction's number; 0: folded
+    QTDE             NUMERIC(18,4) NOT NULL, -- entries minus the other types
+    CONSTRAINT PK_MOVESTOQUE_SALDO PRIMARY KEY (CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, PARCELA)
+);
+CREATE INDEX IX_MOVESTOQUE_SALDO_PARCELA ON MOVESTOQUE_SALDO (PARCELA);
+-- A transaction's number comes from here, not from the engine's count, which a restore starts again.
+CREATE SEQUENCE GEN_MOVESTOQUE_SALDO;
+
+SET TERM ^ ;
+CREATE PROCEDURE MOVESTOQUE_SALDO_ADICIONAR (CODPRODUTO INTEGER, CODTIPOEST INTEGER, NIVEL SMALLINT,
+                                             INICIO DATE, NROLOTE INTEGER, PARCELA BIGINT,
+                                             QTDE NUMERIC(18,4))
+AS
+BEGIN
+  UPDATE MOVESTOQUE_SALDO S SET S.QTDE = S.QTDE + :QTDE
+   WHERE S.CODPRODUTO = :CODPRODUTO AND S.CODTIPOEST = :CODTIPOEST AND S.NIVEL = :NIVEL
+     AND S.INICIO = :INICIO AND S.NROLOTE = :NROLOTE AND S.PARCELA = :PARCELA;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO MOVESTOQUE_SALDO (CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, PARCELA, QTDE)
+    VALUES (:CODPRODUTO, :CODTIPOEST, :NIVEL, :INICIO, :NROLOTE, :PARCELA, :QTDE);
+END^
+
+CREATE PROCEDURE MOVESTOQUE_SALDO_SOMAR (CODPRODUTO INTEGER, CODTIPOEST INTEGER, NROLOTE INTEGER,
+                                         DATA DATE, QTDE NUMERIC(18,4))
+AS
+DECLARE PARCELA BIGINT;
+DECLARE MARCA VARCHAR(60);
+DECLARE NIVEL SMALLINT = 1;
+DECLARE INICIO DATE;
+BEGIN
+  -- A commit retaining goes on under a new transaction id: its rows are new ones.
+  MARCA = RDB$GET_CONTEXT('USER_TRANSACTION', 'MOVESTOQUE_SALDO');
+  IF (MARCA STARTING WITH CURRENT_TRANSACTION || ':') THEN
+    PARCELA = CAST(SUBSTRING(MARCA FROM POSITION(':' IN MARCA) + 1) AS BIGINT);
+  ELSE BEGIN
+    PARCELA = NEXT VALUE FOR GEN_MOVESTOQUE_SALDO;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'MOVESTOQUE_SALDO', CURRENT_TRANSACTION || ':' || PARCELA);
+  END
+  WHILE (NIVEL <= 3) DO BEGIN
+    INICIO = CASE NIVEL WHEN 1 THEN DATEADD(-EXTRACT(YEARDAY FROM DATA) DAY TO DATA)
+                        WHEN 2 THEN DATEADD(1 - EXTRACT(DAY FROM DATA) DAY TO DATA)
+                        ELSE DATA END;
+    EXECUTE PROCEDURE MOVESTOQUE_SALDO_ADICIONAR(CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, PARCELA, QTDE);
+    NIVEL = NIVEL + 1;
+  END
+END^
+
+-- What counts for the stock: a dated movement of origin other than "C", entries ("E") plus,
+-- every other type minus.
+CREATE TRIGGER MOVESTOQUE_SALDO_AIUD FOR MOVESTOQUE AFTER INSERT OR UPDATE OR DELETE AS
+DECLARE ANTES NUMERIC(18,4);
+DECLARE DEPOIS NUMERIC(18,4);
+BEGIN
+  IF (NOT INSERTING AND OLD.DATA IS NOT NULL AND COALESCE(OLD.ORIGEM, '') <> 'C') THEN
+    ANTES = CASE WHEN OLD.TIPO = 'E' THEN OLD.QTDE ELSE -OLD.QTDE END;
+  IF (NOT DELETING AND NEW.DATA IS NOT NULL AND COALESCE(NEW.ORIGEM, '') <> 'C') THEN
+    DEPOIS = CASE WHEN NEW.TIPO = 'E' THEN NEW.QTDE ELSE -NEW.QTDE END;
+  -- An update of other columns (the average cost) changes no sum.
+  IF (UPDATING AND ANTES IS NOT DISTINCT FROM DEPOIS AND OLD.CODPRODUTO = NEW.CODPRODUTO
+      AND OLD.DATA IS NOT DISTINCT FROM NEW.DATA
+      AND COALESCE(OLD.CODTIPOEST, 0) = COALESCE(NEW.CODTIPOEST, 0)
+      AND COALESCE(OLD.NROLOTE, 0) = COALESCE(NEW.NROLOTE, 0)) THEN EXIT;
+  IF (ANTES <> 0) THEN
+    EXECUTE PROCEDURE MOVESTOQUE_SALDO_SOMAR(OLD.CODPRODUTO, COALESCE(OLD.CODTIPOEST, 0),
+                                             COALESCE(OLD.NROLOTE, 0), OLD.DATA, -ANTES);
+  IF (DEPOIS <> 0) THEN
+    EXECUTE PROCEDURE MOVESTOQUE_SALDO_SOMAR(NEW.CODPRODUTO, COALESCE(NEW.CODTIPOEST, 0),
+                                             COALESCE(NEW.NROLOTE, 0), NEW.DATA, DEPOIS);
+END^
+
+-- Folds the rows of ended transactions (the only ones it sees; no one writes them any more) into
+-- PARCELA 0. Two foldings at once conflict: the later one undoes its part and leaves the rows
+-- as they were, which sum the same.
+CREATE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR
+AS
+DECLARE CHAVE CHAR(8) CHARACTER SET OCTETS;
+DECLARE CODPRODUTO INTEGER;
+DECLARE CODTIPOEST INTEGER;
+DECLARE NIVEL SMALLINT;
+DECLARE INICIO DATE;
+DECLARE NROLOTE INTEGER;
+DECLARE QTDE NUMERIC(18,4);
+BEGIN
+  FOR SELECT RDB$DB_KEY, CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, QTDE FROM MOVESTOQUE_SALDO
+      WHERE PARCELA > 0 ORDER BY CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE
+      INTO CHAVE, CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, QTDE DO BEGIN
+    DELETE FROM MOVESTOQUE_SALDO WHERE RDB$DB_KEY = :CHAVE;
+    IF (ROW_COUNT = 1) THEN
+      EXECUTE PROCEDURE MOVESTOQUE_SALDO_ADICIONAR(CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, 0, QTDE);
+  END
+  WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock, GDSCODE unique_key_violation DO
+  BEGIN
+  END
+END^
+SET TERM ; ^
 
 -- ===================================================================
 -- Customer operations: the prospective client's document check

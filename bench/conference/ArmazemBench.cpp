@@ -1,9 +1,11 @@
 // The warehouse service over SOAP on an embedded database, each figure beside the Status call of the
 // same run (configuration, connection and transaction, no work): finishing an inventory of 5,000
 // rows over 1,000,000 stock movements, one of 20,000 rows over the same movements (the first 5,000
-// products hold them), and one inbound reading stored and processed. Finishing also stands beside
-// the floor of reading the movements, taken in the same run before the host starts: the engine
-// summing every movement that counts for the base date in one pass over the table ("x_floor").
+// products hold them), the same 20,000 rows at a base date in mid-month, and one inbound reading
+// stored and processed. Finishing also stands beside two floors taken in the same run before the
+// host starts: the engine summing every movement that counts for the base date in one pass over
+// the table ("x_floor", what reading the movements costs), and the engine writing the four result
+// columns of the 20,000 rows with constants ("x_write_floor", what the write alone costs).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,6 +66,11 @@ BEGIN
   END
 END^
 SET TERM ; ^
+INSERT INTO INVENTARIO_EST (NROINVENTARIO, SITUACAO, DATA_BASE, CODTIPOEST) VALUES (3, 'A', '2024-09-15', NULL);
+INSERT INTO INVENTARIO_EST_PRODS (NROINVENTARIO, CODPRODUTO, ESTOQUEATUAL)
+  SELECT 3, CODPRODUTO, 0 FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 2;
+INSERT INTO INVENTARIO_EST_LEITURAS (NROINVENTARIO, CODPRODUTO, NROLOTE, QTDE_LIDA, UN_LIDA, QTDE_CONV)
+  SELECT 3, CODPRODUTO, NROLOTE, QTDE_LIDA, UN_LIDA, QTDE_CONV FROM INVENTARIO_EST_LEITURAS WHERE NROINVENTARIO = 2;
 INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1, 'CX', 12, '17890000000011');
 INSERT INTO CONFERENCIA_ENTRADA (NROCONF, CHAVEACESSO, NROLOTECONF, CODUSUARIO, SITUACAO)
   VALUES (1, '35240612345678000199550010000012341000012345', 1, 1, 'N');
@@ -72,26 +79,66 @@ INSERT INTO CONFERENCIA_ENTRADA_PRODS (NROCONF, NROITEM, CODPRODUTO, UN, QTDE) V
 
 double floorMicros = 0;
 double floorMovements = 0;
+double writeFloorMicros = 0;
 
-// The best of three passes of the engine over the movements the base date counts.
+template <class F>
+double MelhorDeTres(F&& passo) {
+    double melhor = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        passo();
+        const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (i == 0 || micros < melhor) melhor = micros;
+    }
+    return melhor;
+}
+
+// The movements' sums as the trigger left them, folded as a finishing would; then the best of three
+// passes of the engine over the movements the base date counts, and of three writes of the 20,000
+// rows' results (rolled back).
 void MedirPiso(platform::db::Database& db) {
     platform::db::Transaction tr(db);
     tr.start();
     platform::db::Query q(db, tr);
+    q.setSql("SELECT COUNT(*) AS N FROM MOVESTOQUE_SALDO");
+    q.open();
+    const double somas = q.field("N").asDouble();
+    q.close();
+    const auto t0 = std::chrono::steady_clock::now();
+    q.setSql("EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR");
+    q.execute();
+    tr.commit();
+    // The folded rows collected, as a sweep would, before anything is timed.
+    tr.start();
+    q.setSql("SELECT COUNT(*) AS N FROM MOVESTOQUE_SALDO");
+    q.open();
+    q.close();
+    tr.commit();
+    const double dobra = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::fprintf(stderr, "folding %.0f sums of %d movements: %.1f s (%.1f us a movement)\n", somas, kMovimentos, dobra,
+                 dobra * 1e6 / kMovimentos);
+
+    tr.start();
     q.setSql(
         "SELECT COUNT(*) AS N, COALESCE(SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END), 0) AS SALDO "
         "FROM MOVESTOQUE WHERE DATA <= DATE '2024-09-30' AND COALESCE(ORIGEM, '') <> 'C' "
         "AND COALESCE(CODTIPOEST, 0) = 0");
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    floorMicros = MelhorDeTres([&] {
         q.open();
         floorMovements = q.field("N").asDouble();
         benchmark::DoNotOptimize(q.field("SALDO").asCurrency());
         q.close();
-        const double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-        if (i == 0 || micros < floorMicros) floorMicros = micros;
-    }
+    });
     tr.commit();
+
+    q.setSql(
+        "UPDATE INVENTARIO_EST_PRODS SET QTDE_INV = 1, ESTOQUEATUAL = 2, DIFERENCA = -1, ESTOQUEFINALIZADO = 2 "
+        "WHERE NROINVENTARIO = 2");
+    writeFloorMicros = MelhorDeTres([&] {
+        tr.start();
+        q.execute();
+        tr.rollback();
+    });
 }
 
 struct Servico {
@@ -176,6 +223,8 @@ void Finalizar(benchmark::State& state, const char* inventario, int linhas) {
     state.counters["floor_us"] = floorMicros;
     state.counters["floor_movements"] = floorMovements;
     state.counters["x_floor"] = total / static_cast<double>(state.iterations()) / floorMicros;
+    state.counters["write_floor_us"] = writeFloorMicros;
+    state.counters["x_write_floor"] = total / static_cast<double>(state.iterations()) / writeFloorMicros;
 }
 
 void BM_FinalizarInventario_5000_rows_1M_movements(benchmark::State& state) { Finalizar(state, "1", kProdutos); }
@@ -183,6 +232,10 @@ BENCHMARK(BM_FinalizarInventario_5000_rows_1M_movements)->Iterations(3)->Unit(be
 
 void BM_FinalizarInventario_20000_rows_1M_movements(benchmark::State& state) { Finalizar(state, "2", 20000); }
 BENCHMARK(BM_FinalizarInventario_20000_rows_1M_movements)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The base date's month read as days.
+void BM_FinalizarInventario_20000_rows_1M_movements_mid_month(benchmark::State& state) { Finalizar(state, "3", 20000); }
+BENCHMARK(BM_FinalizarInventario_20000_rows_1M_movements_mid_month)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_LeituraEntrada_store_and_process(benchmark::State& state) {
     testsupport::HttpClient client;

@@ -78,6 +78,141 @@ TEST_F(InventarioTest, EstoqueNaDataSumsEntriesMinusExitsUpToTheBaseDate) {
             << c.produto << " lot " << c.lote << " type " << c.tipoEst;
 }
 
+// The stock read from the movements' sums against the plain sum over the movements, after every
+// kind of change a movement can have, across day, month and year ends, folded or not.
+TEST_F(InventarioTest, EstoqueNaDataFollowsEveryChangeOfTheMovements) {
+    const char* const passos[] = {
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(101, 80, '2023-12-31', 'E', 100, NULL, NULL, NULL);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(102, 80, '2024-01-01', 'S', 7.25, 'V', 0, 1);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(103, 80, '2024-02-29', 'E', 30, NULL, NULL, 1);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(104, 80, '2024-03-01', 'E', 5, 'C', NULL, NULL);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(105, 80, '2024-03-15', NULL, 2, NULL, 2, NULL);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(106, 80, NULL, 'E', 1000, NULL, NULL, NULL);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(107, 80, '2024-03-15', 'E', NULL, NULL, NULL, NULL);"
+        "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM, CODTIPOEST, NROLOTE) VALUES "
+        "(108, 81, '2024-12-31', 'E', 9, NULL, NULL, 2);",
+        "EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR;",
+        "UPDATE MOVESTOQUE SET QTDE = 40 WHERE NROMOV = 103;"
+        "UPDATE MOVESTOQUE SET DATA = '2023-06-30' WHERE NROMOV = 102;"
+        "UPDATE MOVESTOQUE SET NROLOTE = 2 WHERE NROMOV = 101;"
+        "UPDATE MOVESTOQUE SET CODTIPOEST = 0 WHERE NROMOV = 105;"
+        "UPDATE MOVESTOQUE SET ORIGEM = NULL WHERE NROMOV = 104;"
+        "UPDATE MOVESTOQUE SET DATA = '2024-03-02' WHERE NROMOV = 106;"
+        "UPDATE MOVESTOQUE SET QTDE = 3 WHERE NROMOV = 107;"
+        "UPDATE MOVESTOQUE SET CODPRODUTO = 80, TIPO = 'S' WHERE NROMOV = 108;"
+        "UPDATE MOVESTOQUE SET CUSTOMEDIO = 1.5 WHERE CODPRODUTO = 80;",
+        "DELETE FROM MOVESTOQUE WHERE NROMOV = 101;"
+        "UPDATE MOVESTOQUE SET ORIGEM = 'C' WHERE NROMOV = 103;",
+        "EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR;",
+    };
+    const auto dia = [](int a, unsigned m, unsigned d) { return platform::makeDate(a, m, d); };
+    const platform::Date bases[] = {dia(2023, 6, 29),  dia(2023, 12, 31), dia(2024, 1, 1),  dia(2024, 2, 28),
+                                    dia(2024, 2, 29),  dia(2024, 3, 1),   dia(2024, 3, 14), dia(2024, 3, 15),
+                                    dia(2024, 12, 31), dia(2026, 1, 1)};
+    platform::db::Transaction tr(db());
+    platform::db::Query ds(db(), tr);
+    for (const char* passo : passos) {
+        Executar(passo);
+        tr.start();
+        for (const char* produto : {"80", "81"})
+            for (const int32_t lote : {0, 1, 2})
+                for (const int32_t tipo : {0, 2})
+                    for (const auto base : bases) {
+                        ds.setSql(
+                            "SELECT COALESCE(SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END), 0) AS ESTOQUE "
+                            "FROM MOVESTOQUE WHERE CODPRODUTO = :CODPRODUTO AND DATA <= :BASE "
+                            "AND COALESCE(ORIGEM, '') <> 'C' AND COALESCE(CODTIPOEST, 0) = :TIPO "
+                            "AND (:LOTE <= 0 OR COALESCE(NROLOTE, 0) = :LOTE)");
+                        ds.set("CODPRODUTO", produto).set("BASE", base).set("TIPO", tipo).set("LOTE", lote);
+                        ds.open();
+                        const double esperado = ds.field("ESTOQUE").asCurrency().toDouble();
+                        ds.close();
+                        EXPECT_EQ(EstoqueNaData(produto, lote, tipo, base, ds), esperado)
+                            << passo << "\nproduct " << produto << " lot " << lote << " type " << tipo << " at "
+                            << platform::formatDateISO(base);
+                    }
+        tr.commit();
+    }
+    // Folded: one row per product, type, period and lot.
+    EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM MOVESTOQUE_SALDO WHERE PARCELA <> 0"), "0");
+}
+
+// Movements of one product, lot and day in concurrent no-wait transactions (the system's) all
+// commit, whether a folding runs beside them or not; two foldings at once both succeed.
+TEST_F(InventarioTest, ConcurrentMovementsOfOneProductNeverConflict) {
+    using platform::db::Database;
+    using platform::db::Query;
+    using platform::db::Transaction;
+    Database outra(inst.banco().params()), terceira(inst.banco().params());
+    outra.open();
+    terceira.open();
+    int nromov = 200;
+    const auto inserir = [&](Transaction& tr, double qtde) {
+        Query q(tr.database(), tr);
+        q.setSql(
+            "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, CODTIPOEST, NROLOTE) "
+            "VALUES (:NROMOV, 60, '2024-03-20', 'E', :QTDE, 2, 1)");
+        q.set("NROMOV", ++nromov).set("QTDE", qtde);
+        q.execute();
+    };
+    const auto dobrar = [](Transaction& tr) {
+        Query q(tr.database(), tr);
+        q.setSql("EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR");
+        q.execute();
+    };
+    Transaction a(db()), b(outra), c(terceira);
+    a.start();
+    b.start();
+    inserir(a, 1);
+    inserir(b, 2);
+    inserir(a, 4);
+    b.commit();
+    // A commit retaining goes on as another transaction: a folding of what it committed does not
+    // touch what it writes next.
+    a.commitRetaining();
+    c.start();
+    dobrar(c);
+    inserir(a, 8);
+    c.commit();
+    a.commit();
+
+    // A folding beside a writer.
+    a.start();
+    b.start();
+    inserir(b, 16);
+    dobrar(a);
+    inserir(b, 32);
+    b.commit();
+    inserir(a, 64);
+    a.commit();
+
+    // Two foldings at once over the same rows: the second leaves them be.
+    b.start();
+    c.start();
+    dobrar(b);
+    dobrar(c);
+    c.commit();
+    b.commit();
+
+    platform::db::Transaction tr(db());
+    tr.start();
+    platform::db::Query ds(db(), tr);
+    // The fixture has 4 in lot 1 and 11 in all lots of type 2.
+    EXPECT_EQ(EstoqueNaData("60", 1, 2, platform::makeDate(2024, 3, 31), ds), 4 + 127);
+    EXPECT_EQ(EstoqueNaData("60", 1, 2, platform::makeDate(2024, 3, 19), ds), 4);
+    tr.commit();
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "3"), R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(Linha(db(), "SELECT ESTOQUEATUAL FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 3"), "138");
+    EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM MOVESTOQUE_SALDO WHERE PARCELA <> 0"), "0");
+}
+
 TEST_F(InventarioTest, ReadingByCodeChoosesTheRowOfTheLot) {
     const struct {
         const char* produto;
