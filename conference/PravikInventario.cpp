@@ -223,18 +223,19 @@ std::string TPravik::FinalizarLeituraInventario(const std::string& pJSONConfig, 
             platform::db::Transaction escrita(db, platform::db::TransactionOptions::snapshot());
             escrita.start();
             platform::db::Query q(db, escrita);
+            const TEstoqueNaData estoque(inv->codTipoEst, inv->dataBase);
             q.setSql(
                 "MERGE INTO INVENTARIO_EST_PRODS I USING (SELECT P.RDB$DB_KEY AS CHAVE, "
                 "(SELECT COALESCE(SUM(C.QTDE_CONV), 0) FROM INVENTARIO_EST_LEITURAS C "
                 "  WHERE C.NROINVENTARIO = P.NROINVENTARIO AND C.CODPRODUTO = P.CODPRODUTO "
                 "  AND COALESCE(C.NROLOTE, 0) = COALESCE(P.NROLOTE, 0)) AS CONTADO, " +
-                SqlEstoqueNaData("P.CODPRODUTO", "COALESCE(P.NROLOTE, 0)") +
+                estoque.Sql("P.CODPRODUTO", "COALESCE(P.NROLOTE, 0)") +
                 " AS ESTOQUE FROM INVENTARIO_EST_PRODS P WHERE P.NROINVENTARIO = :NROINVENTARIO) S "
                 "ON I.RDB$DB_KEY = S.CHAVE "
                 "WHEN MATCHED THEN UPDATE SET QTDE_INV = S.CONTADO, ESTOQUEATUAL = S.ESTOQUE, "
                 "DIFERENCA = S.CONTADO - S.ESTOQUE, ESTOQUEFINALIZADO = S.ESTOQUE");
             q.set("NROINVENTARIO", nro);
-            ParametrosEstoqueNaData(q, inv->codTipoEst, inv->dataBase);
+            estoque.Parametros(q);
             q.execute();
             escrita.commit();
 

@@ -93,16 +93,25 @@ std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, Q
     return lista;
 }
 
-std::string SqlEstoqueNaData(std::string_view pProduto, std::string_view pLote) {
+TEstoqueNaData::TEstoqueNaData(int32_t pCodTipoEst, std::optional<platform::Date> pDataBase)
+    : qwCodTipoEst(pCodTipoEst), qwDataBase(pDataBase) {
+    if (!pDataBase) return;
+    // Periods that end on the base date are whole: they start before the day after it.
+    const platform::Date seguinte = *pDataBase + std::chrono::days{1};
+    const int ano = platform::yearOf(seguinte);
+    qwAno = platform::makeDate(ano, 1, 1);
+    qwMes = platform::makeDate(ano, platform::monthOf(seguinte), 1);
+}
+
+std::string TEstoqueNaData::Sql(std::string_view pProduto, std::string_view pLote) const {
+    if (!qwDataBase) return "0";  // no movement counts
     // The years before the base date's year, that year's months before its month, that month's
-    // days up to it: three short ranges of the sums' key.
-    static constexpr std::string_view kPeriodos[] = {
-        "SD.NIVEL = 1 AND SD.INICIO < :ANO",
-        "SD.NIVEL = 2 AND SD.INICIO >= :ANO AND SD.INICIO < :MES",
-        "SD.NIVEL = 3 AND SD.INICIO >= :MES AND SD.INICIO <= :BASE",
-    };
+    // days up to it: short ranges of the sums' key; a range that is empty is left out.
+    std::vector<std::string_view> periodos{"SD.NIVEL = 1 AND SD.INICIO < :ANO"};
+    if (qwMes > qwAno) periodos.push_back("SD.NIVEL = 2 AND SD.INICIO >= :ANO AND SD.INICIO < :MES");
+    if (*qwDataBase >= qwMes) periodos.push_back("SD.NIVEL = 3 AND SD.INICIO >= :MES AND SD.INICIO <= :BASE");
     std::string sql;
-    for (const auto periodo : kPeriodos) {
+    for (const auto periodo : periodos) {
         sql += sql.empty() ? "(" : " + ";
         sql += "(SELECT COALESCE(SUM(SD.QTDE), 0) FROM MOVESTOQUE_SALDO SD WHERE SD.CODPRODUTO = ";
         sql += pProduto;
@@ -117,18 +126,11 @@ std::string SqlEstoqueNaData(std::string_view pProduto, std::string_view pLote) 
     return sql + ")";
 }
 
-void ParametrosEstoqueNaData(Query& pDataSet, int32_t pCodTipoEst, std::optional<platform::Date> pDataBase) {
-    pDataSet.set("CODTIPOEST", pCodTipoEst);
-    if (!pDataBase) {  // no movement counts
-        pDataSet.setNull("ANO").setNull("MES").setNull("BASE");
-        return;
-    }
-    // Periods that end on the base date are whole: they start before the day after it.
-    const platform::Date seguinte = *pDataBase + std::chrono::days{1};
-    const int ano = platform::yearOf(seguinte);
-    pDataSet.set("ANO", platform::makeDate(ano, 1, 1));
-    pDataSet.set("MES", platform::makeDate(ano, platform::monthOf(seguinte), 1));
-    pDataSet.set("BASE", *pDataBase);
+void TEstoqueNaData::Parametros(Query& pDataSet) const {
+    if (!qwDataBase) return;
+    pDataSet.set("CODTIPOEST", qwCodTipoEst).set("ANO", qwAno);
+    if (pDataSet.hasParam("MES")) pDataSet.set("MES", qwMes);
+    if (pDataSet.hasParam("BASE")) pDataSet.set("BASE", *qwDataBase);
 }
 
 double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCodTipoEst,
@@ -136,13 +138,14 @@ double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCo
     const auto cod = CodigoProduto(pCodProduto);
     if (!cod || !pDataBase) return 0;
     pDataSet.close();
-    pDataSet.setSql("SELECT " + SqlEstoqueNaData(":CODPRODUTO", ":NROLOTE") + " AS ESTOQUE FROM RDB$DATABASE");
+    const TEstoqueNaData estoque(pCodTipoEst, pDataBase);
+    pDataSet.setSql("SELECT " + estoque.Sql(":CODPRODUTO", ":NROLOTE") + " AS ESTOQUE FROM RDB$DATABASE");
     pDataSet.set("CODPRODUTO", *cod).set("NROLOTE", pNroLote);
-    ParametrosEstoqueNaData(pDataSet, pCodTipoEst, pDataBase);
+    estoque.Parametros(pDataSet);
     pDataSet.open();
-    const double estoque = pDataSet.field("ESTOQUE").asCurrency().toDouble();
+    const double qtde = pDataSet.field("ESTOQUE").asCurrency().toDouble();
     pDataSet.close();
-    return estoque;
+    return qtde;
 }
 
 double QtdeLidaInventario(int32_t pNroInventario, std::string_view pCodProduto, Query& pDataSet, int32_t pNroLote) {
