@@ -363,8 +363,10 @@ Verificacao Verificar(platform::db::Database& db, const std::vector<Literal>& li
             for (auto it = std::sregex_iterator(t.begin(), t.end(), *r); it != std::sregex_iterator(); ++it)
                 nomes.insert((*it)[1].str());
     }
-    // Qualified column names (alias.COLUMN) in the pieces of SQL the code joins at run time.
-    static const std::regex qualificada(R"(\b([A-Z][A-Z0-9_]*)\.([A-Z_][A-Z0-9_]*)\b)");
+    // Qualified column names (alias.COLUMN) in the pieces of SQL the code joins at run time; every
+    // table has the engine's record key.
+    nomes.insert("RDB$DB_KEY");
+    static const std::regex qualificada(R"(\b([A-Z][A-Z0-9_]*)\.([A-Z_][A-Z0-9_$]*))");
     static const std::regex sql(R"(\bSELECT\b|\bFROM\b|\bWHERE\b|\bJOIN\b|\bUPDATE\b|\bSET\b)");
     for (const Literal& l : literais) {
         if (!FonteDeDados(l) || Instrucao(l)) continue;
