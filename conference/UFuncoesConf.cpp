@@ -49,9 +49,8 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
         .dialect = 3,
     });
     try {
-        db->open();
+        platform::db::InstallationKeeper::instance().open(*db, pServico.installationKeeperIdle());
     } catch (const std::exception&) { throw ZeltoException(3); }
-    platform::db::InstallationKeeper::instance().served(db->params(), pServico.installationKeeperIdle());
     return db;
 }
 
@@ -102,9 +101,11 @@ TConexaoConf::TConexaoConf(std::string_view pUrlIntegracao, const ServiceSetting
       qwDataSet(CriarDataSet(*qwDataBase, *qwTransaction)) {}
 
 TConexaoConf::~TConexaoConf() {
-    // Data set first, then the transaction (rolls back when still active), then the connection.
+    // Data set first, then the transaction (rolls back when still active), then the connection,
+    // which the keeper may hold for the next call.
     qwDataSet.reset();
     qwTransaction.reset();
+    if (qwDataBase) platform::db::InstallationKeeper::instance().giveBack(*qwDataBase);
     qwDataBase.reset();
 }
 

@@ -25,11 +25,12 @@ TConexao::~TConexao() { Fechar(); }
 
 void TConexao::Abrir(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao,
                      const std::filesystem::path& pPastaHost) {
-    Abrir(LerConfigIni(pURL, pConfiguracao, pPastaHost));
-    platform::db::InstallationKeeper::instance().served(qwDataBase->params(), pConfiguracao.installationKeeperIdle());
+    Abrir(LerConfigIni(pURL, pConfiguracao, pPastaHost), pConfiguracao.installationKeeperIdle());
 }
 
-void TConexao::Abrir(const TConfigIni& pConfigIni) {
+void TConexao::Abrir(const TConfigIni& pConfigIni) { Abrir(pConfigIni, std::chrono::seconds(0)); }
+
+void TConexao::Abrir(const TConfigIni& pConfigIni, std::chrono::seconds pGuardar) {
     Fechar();
     qwDataBase = std::make_unique<platform::db::Database>();
     qwConfigIni = pConfigIni;
@@ -37,7 +38,7 @@ void TConexao::Abrir(const TConfigIni& pConfigIni) {
     auto transacao =
         std::make_unique<platform::db::Transaction>(*qwDataBase, platform::db::TransactionOptions::defaults());
     try {
-        qwDataBase->open();
+        platform::db::InstallationKeeper::instance().open(*qwDataBase, pGuardar);
         transacao->start();
     } catch (...) {
         transacao.reset();
@@ -59,11 +60,8 @@ void TConexao::Fechar() noexcept {
         qwTransaction.reset();
     }
     if (qwDataBase) {
-        try {
-            qwDataBase->close();
-        } catch (...) {
-            // The destructor detaches quietly or lets the handle go.
-        }
+        // The keeper holds the attachment for the next call or closes it.
+        platform::db::InstallationKeeper::instance().giveBack(*qwDataBase);
         qwDataBase.reset();
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Text.h"
 #include "platform/db/detail/FbApi.h"
@@ -113,6 +114,14 @@ void Database::attach(const CreateOptions* create) {
     }
 }
 
+void Database::adopt(Database& other) {
+    if (connected()) throw Error("Conexão já está aberta");
+    if (other.inTransaction()) throw Error("Conexão com transação ativa não pode passar a outra");
+    params_ = other.params_;
+    setCharsetMode();
+    attachment_ = std::exchange(other.attachment_, nullptr);
+}
+
 void Database::close() {
     if (!attachment_) return;
     Status st;
@@ -160,7 +169,12 @@ Transaction::~Transaction() {
     Status st;
     transaction_->rollback(&st);
     if (st.failed()) transaction_->release();
+    ended();
+}
+
+void Transaction::ended() {
     transaction_ = nullptr;
+    --database_.activeTransactions_;
 }
 
 std::vector<unsigned char> Transaction::buildTpb() const {
@@ -192,6 +206,7 @@ void Transaction::start() {
         transaction_ = nullptr;
         st.check();
     }
+    ++database_.activeTransactions_;
 }
 
 Firebird::ITransaction* Transaction::checkedHandle() const {
@@ -205,7 +220,7 @@ void Transaction::commit() {
     Status st;
     t->commit(&st);
     st.check();  // on failure the transaction stays active for the owner to roll back
-    transaction_ = nullptr;
+    ended();
 }
 
 void Transaction::commitRetaining() {
@@ -223,10 +238,10 @@ void Transaction::rollback() {
         // The server may have lost the transaction already (broken connection):
         // let the handle go so the owner is not stuck with it.
         t->release();
-        transaction_ = nullptr;
+        ended();
         st.check();
     }
-    transaction_ = nullptr;
+    ended();
 }
 
 void Transaction::rollbackRetaining() {

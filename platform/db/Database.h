@@ -10,6 +10,7 @@ class ITransaction;
 
 namespace platform::db {
 
+class InstallationKeeper;
 class Query;
 
 // How to reach a database. `database` is what the Firebird client takes: a
@@ -55,6 +56,8 @@ public:
     // Removes the database file; the attachment is gone afterwards.
     void drop();
     bool connected() const { return attachment_ != nullptr; }
+    // True while a Transaction of this attachment is active.
+    bool inTransaction() const { return activeTransactions_ > 0; }
     // Asks the server whether the attachment still lives; throws Error when it does not.
     void ping();
 
@@ -68,13 +71,18 @@ public:
     Firebird::IAttachment* checkedHandle() const;
 
 private:
+    friend class InstallationKeeper;
+    friend class Transaction;
     std::vector<unsigned char> buildDpb(const CreateOptions* create) const;
     void attach(const CreateOptions* create);
     void setCharsetMode();
+    // Takes over the attachment of `other` (same params, no transaction), which is left detached.
+    void adopt(Database& other);
 
     ConnectionParams params_;
     Firebird::IAttachment* attachment_ = nullptr;
     bool latin1_ = true;
+    int activeTransactions_ = 0;
 };
 
 // Isolation levels the system uses. ReadCommitted is the platform default.
@@ -133,6 +141,7 @@ private:
     void detach(Query* q);
     void closeQueries();
     std::vector<unsigned char> buildTpb() const;
+    void ended();
 
     Database& database_;
     TransactionOptions options_;

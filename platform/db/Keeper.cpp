@@ -1,6 +1,6 @@
 #include "platform/db/Keeper.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace platform::db {
 
@@ -8,19 +8,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One key per database and login: a changed password gets an attachment of its own.
+// One key per database and login: a changed password gets attachments of its own.
 std::string keyOf(const ConnectionParams& p) {
-    return p.database + '\n' + p.user + '\n' + p.password + '\n' + p.role + '\n' + p.charset;
+    return p.database + '\n' + p.user + '\n' + p.password + '\n' + p.role + '\n' + p.charset + '\n' +
+           std::to_string(p.dialect);
 }
 
-void closeQuietly(std::unique_ptr<Database>& database) noexcept {
-    if (!database) return;
+void closeQuietly(Database& database) noexcept {
     try {
-        database->close();
+        database.close();
     } catch (...) {
         // A broken attachment is released by the destructor all the same.
     }
-    database.reset();
 }
 
 }  // namespace
@@ -37,22 +36,62 @@ void InstallationKeeper::enable() noexcept {
     enabled_ = true;
 }
 
-void InstallationKeeper::served(const ConnectionParams& params, std::chrono::seconds idle) noexcept {
-    try {
+std::unique_ptr<Database> InstallationKeeper::takeIdle(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.attachments.empty()) return nullptr;
+    auto database = std::move(it->second.attachments.back().database);
+    it->second.attachments.pop_back();
+    return database;
+}
+
+void InstallationKeeper::open(Database& database, std::chrono::seconds idle) {
+    if (database.connected()) return;
+    const std::string key = keyOf(database.params());
+    bool keeping = false;
+    {
         std::lock_guard lock(mutex_);
-        if (!enabled_ || stopping_ || idle.count() <= 0) return;
-        Entry& entry = entries_[keyOf(params)];
-        if (entry.params.database.empty()) {
-            entry.params = params;
-            entry.params.processName = kKeeperProcessName;
+        keeping = enabled_ && !stopping_ && idle.count() > 0;
+        if (keeping) {
+            Entry& entry = entries_[key];
+            entry.idleTime = idle;
+            entry.lastUse = Clock::now();
         }
-        entry.idle = idle;
-        entry.lastUse = Clock::now();
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        if (!entry.database) wake_.notify_one();
-    } catch (...) {
-        // Keeping is an optimisation: the call goes on without it.
     }
+    if (!keeping) return database.open();
+    // A server restarted since leaves dead attachments behind: they are dropped, not handed out.
+    while (auto kept = takeIdle(key)) {
+        try {
+            kept->ping();
+        } catch (...) {
+            closeQuietly(*kept);
+            continue;
+        }
+        database.adopt(*kept);
+        return;
+    }
+    ConnectionParams params = database.params();
+    params.processName = kKeeperProcessName;
+    database.setParams(std::move(params));
+    database.open();
+}
+
+void InstallationKeeper::giveBack(Database& database) noexcept {
+    if (!database.connected()) return;
+    try {
+        std::unique_lock lock(mutex_);
+        const auto it = entries_.find(keyOf(database.params()));
+        if (enabled_ && !stopping_ && it != entries_.end() && !database.inTransaction()) {
+            auto kept = std::make_unique<Database>(database.params());
+            kept->adopt(database);
+            it->second.attachments.push_back({std::move(kept), Clock::now()});
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            return;
+        }
+    } catch (...) {
+        // Keeping is an optimisation: the attachment is closed instead.
+    }
+    closeQuietly(database);
 }
 
 void InstallationKeeper::run() {
@@ -60,53 +99,24 @@ void InstallationKeeper::run() {
     while (!stopping_) {
         const auto now = Clock::now();
         std::vector<std::unique_ptr<Database>> closing;
-        std::vector<std::pair<std::string, ConnectionParams>> opening;
-        std::vector<std::pair<std::string, std::unique_ptr<Database>>> checking;
         for (auto it = entries_.begin(); it != entries_.end();) {
             Entry& e = it->second;
-            if (now - e.lastUse >= e.idle) {
-                closing.push_back(std::move(e.database));
-                it = entries_.erase(it);
-                continue;
-            }
-            if (!e.database && now >= e.retryAt) opening.emplace_back(it->first, e.params);
-            if (e.database && now - e.checkedAt >= std::chrono::seconds(30)) {
-                // A restarted server leaves a dead attachment behind: it is replaced, not kept.
-                e.checkedAt = now;
-                checking.emplace_back(it->first, std::move(e.database));
-            }
-            ++it;
+            auto& idle = e.attachments;
+            // Every attachment no call took for the idle time goes; the last given back stays while
+            // calls still name the database.
+            const bool served = now - e.lastUse < e.idleTime;
+            const auto keepFrom =
+                std::find_if(idle.begin(), idle.end(), [&](const Idle& i) { return now - i.since < e.idleTime; });
+            auto stale = served && keepFrom == idle.end() && !idle.empty() ? idle.end() - 1 : keepFrom;
+            for (auto i = idle.begin(); i != stale; ++i) closing.push_back(std::move(i->database));
+            idle.erase(idle.begin(), stale);
+            if (!served && idle.empty()) it = entries_.erase(it);
+            else ++it;
         }
         lock.unlock();
-        for (auto& database : closing) closeQuietly(database);
-        std::vector<std::pair<std::string, std::unique_ptr<Database>>> opened;
-        for (auto& [key, database] : checking) {
-            try {
-                database->ping();
-            } catch (...) { closeQuietly(database); }
-            opened.emplace_back(key, std::move(database));
-        }
-        for (auto& [key, params] : opening) {
-            auto database = std::make_unique<Database>(params);
-            try {
-                database->open();
-            } catch (...) { database.reset(); }
-            opened.emplace_back(key, std::move(database));
-        }
+        for (auto& database : closing) closeQuietly(*database);
+        closing.clear();
         lock.lock();
-        for (auto& [key, database] : opened) {
-            const auto it = entries_.find(key);
-            if (it == entries_.end() || stopping_) {
-                lock.unlock();
-                closeQuietly(database);
-                lock.lock();
-                continue;
-            }
-            // A database that cannot be reached now is tried again a little later, not at every call.
-            if (!database) it->second.retryAt = Clock::now() + std::chrono::seconds(5);
-            else it->second.checkedAt = Clock::now();
-            it->second.database = std::move(database);
-        }
         wake_.wait_for(lock, std::chrono::seconds(1));
     }
 }
@@ -125,13 +135,14 @@ void InstallationKeeper::stop() noexcept {
         std::lock_guard lock(mutex_);
         entries.swap(entries_);
     }
-    for (auto& [key, entry] : entries) closeQuietly(entry.database);
+    for (auto& [key, entry] : entries)
+        for (auto& idle : entry.attachments) closeQuietly(*idle.database);
 }
 
 std::size_t InstallationKeeper::kept() const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
-    for (const auto& [key, entry] : entries_) n += entry.database ? 1 : 0;
+    for (const auto& [key, entry] : entries_) n += entry.attachments.size();
     return n;
 }
 

@@ -7,19 +7,23 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/db/Database.h"
 
 namespace platform::db {
 
-// The remote process name of the keeper's attachments, so monitoring tells them from the calls'.
+// The remote process name of the attachments the keeper hands to calls and holds between them.
 inline constexpr const char* kKeeperProcessName = "erp-host keeper";
 
-// Firebird closes a database at its last detach and opens it again at the next attach, which
-// stalls calls that arrive meanwhile. The keeper holds one idle attachment to each database the
-// service has served (no transaction, no statement), opened in the background beside the call's
-// own and closed once no call has named the database for the idle time. Each call still opens
-// and closes its own connection and transaction. Off until `enable` (the host process does it).
+// Attaching is the dearest part of a short call, and the engine attaches and detaches one
+// connection at a time: the host's calls would queue there. So a call takes an idle attachment the
+// keeper holds for the same database and login (attaching anew only when none is idle) and gives
+// it back when it is done, holding no transaction; the call's transaction is still its own. An idle
+// attachment that no call took for the idle time is closed, the last one of a database once no
+// call named the database for that time (the engine closes a database at its last detach, which
+// would stall the next calls). Off until `enable` (the host process does it): a call then attaches
+// and detaches as it would without a keeper, as it does when the idle time is zero.
 class InstallationKeeper {
 public:
     // One per loaded library.
@@ -31,23 +35,28 @@ public:
     InstallationKeeper& operator=(const InstallationKeeper&) = delete;
 
     void enable() noexcept;
-    // A call attached to the database of `params`: keep one idle attachment to it until `idle`
-    // after the last such call (zero: keep none). Never throws, never waits on the database.
-    void served(const ConnectionParams& params, std::chrono::seconds idle) noexcept;
+    // Attaches `database` (not connected, its params set) to an idle attachment of the same
+    // database and login that still answers, or to a new one. Throws Error as Database::open does.
+    void open(Database& database, std::chrono::seconds idle);
+    // The call is done with `database`: its attachment is kept for the next call when keeping is
+    // on and it holds no transaction, else closed. `database` is left detached. Never throws.
+    void giveBack(Database& database) noexcept;
     // Closes every kept attachment and ends the background thread (the library's unload).
     void stop() noexcept;
-    // Attachments held right now.
+    // Idle attachments held right now.
     std::size_t kept() const;
 
 private:
-    struct Entry {
-        ConnectionParams params;
-        std::chrono::seconds idle{0};
-        std::chrono::steady_clock::time_point lastUse;
-        std::chrono::steady_clock::time_point retryAt;
-        std::chrono::steady_clock::time_point checkedAt;
+    struct Idle {
         std::unique_ptr<Database> database;
+        std::chrono::steady_clock::time_point since;
     };
+    struct Entry {
+        std::chrono::seconds idleTime{0};
+        std::chrono::steady_clock::time_point lastUse;
+        std::vector<Idle> attachments;  // the last given back at the end
+    };
+    std::unique_ptr<Database> takeIdle(const std::string& key);
     void run();
 
     mutable std::mutex mutex_;
