@@ -17,8 +17,8 @@ namespace platform::settings {
 //   DefaultDatabasePassword=<password used when an installation's Config.ini gives none>
 //   InstallationRoot=<root of the installations when the host does not run from <root>/bin>
 //   OutsideCallTimeoutMilliseconds=60000  deadline of an outside call that sets none of its own
-//   InstallationKeeperIdleSeconds=300  how long an installation database no call named keeps its
-//                                      idle attachment (0: none; see platform/db/Keeper.h)
+//   InstallationKeeperIdleSeconds=300  how long an idle attachment no call took is kept for the
+//                                      next calls (0: none; see platform/db/Keeper.h)
 inline constexpr std::string_view kSettingsFileName = "service.ini";
 inline constexpr std::string_view kSection = "Service";
 inline constexpr std::string_view kKeeperIdleKey = "InstallationKeeperIdleSeconds";
