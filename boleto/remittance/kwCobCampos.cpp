@@ -97,7 +97,26 @@ platform::Date CodificarData(int ano, int mes, int dia) {
     return platform::Date{ymd};
 }
 
+namespace {
+
+// The value of a field of plain digits, or -1 for anything else (the checked conversion then
+// gives its own message). Dates are most of a detail's fields: they are read without copies.
+int Digitos(std::string_view campo) {
+    int r = 0;
+    for (const char c : campo) {
+        if (c < '0' || c > '9') return -1;
+        r = r * 10 + (c - '0');
+    }
+    return r;
+}
+
+}  // namespace
+
 platform::Date LerDataDDMMAA(std::string_view texto) {
+    if (texto.size() == 6)
+        if (const int dia = Digitos(texto.substr(0, 2)), mes = Digitos(texto.substr(2, 2)), ano = Digitos(texto.substr(4));
+            dia >= 0 && mes >= 0 && ano >= 0)
+            return CodificarData(ano + (ano > 69 ? 1900 : 2000), mes, dia);
     const int dia = LerInteiro(Copia(texto, 1, 2));
     const int mes = LerInteiro(Copia(texto, 3, 2));
     int ano = LerInteiro(Copia(texto, 5, 2));
@@ -106,6 +125,10 @@ platform::Date LerDataDDMMAA(std::string_view texto) {
 }
 
 platform::Date LerDataDDMMAAAA(std::string_view texto) {
+    if (texto.size() == 8)
+        if (const int dia = Digitos(texto.substr(0, 2)), mes = Digitos(texto.substr(2, 2)), ano = Digitos(texto.substr(4));
+            dia >= 0 && mes >= 0 && ano >= 0)
+            return CodificarData(ano, mes, dia);
     return CodificarData(LerInteiro(Copia(texto, 5, 4)), LerInteiro(Copia(texto, 3, 2)), LerInteiro(Copia(texto, 1, 2)));
 }
 

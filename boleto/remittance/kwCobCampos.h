@@ -68,11 +68,11 @@ public:
     explicit TTituloRetorno(TkwTituloList& pTitulos) : qwTitulos(pTitulos) {}
     TkwTitulo& Titulo() { return qwTitulo; }
     void FixarCabecalho() { qwCabecalho.Assign(qwTitulo); }
-    // Hands the title to the driver's titles and starts the next detail from the header's fields.
-    // The list gets what Add would have copied: a reader sets only fields that Assign copies, and
-    // the rest keep their defaults in the work title. Moving spares a copy of every field per title.
+    // Hands a copy of the title to the driver's titles (a reader sets only fields that Assign
+    // copies) and starts the next detail from the header's fields. A copy costs less than a move
+    // here: copying skips the many empty texts, and the work title keeps its buffers.
     void Adicionar() {
-        qwTitulos.Insert(qwTitulos.Count(), std::make_unique<TkwTitulo>(std::move(qwTitulo)));
+        qwTitulos.Add(qwTitulo);
         qwTitulo.Assign(qwCabecalho);
     }
 

@@ -5,6 +5,8 @@
 #include "platform/core/Exception.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <cstdlib>
 
 namespace boleto {
@@ -153,17 +155,85 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     Unicred = ATitulo.Unicred;
 }
 
+namespace {
+
+// Slips per block: a block stays below the size the allocator maps apart, so it is reused.
+constexpr std::size_t kVagasPorBloco = 16;
+
+}  // namespace
+
+void TkwTituloList::TDescarte::operator()(TkwTitulo* ATitulo) const {
+    if (NoBloco) std::destroy_at(ATitulo);
+    else delete ATitulo;
+}
+
+TkwTituloList::TkwTituloList(TkwTituloList&& AOutra) noexcept
+    : qwItens(std::move(AOutra.qwItens)), qwBlocos(std::move(AOutra.qwBlocos)), qwLivres(AOutra.qwLivres) {
+    AOutra.qwItens.clear();
+    AOutra.qwBlocos.clear();
+    AOutra.qwLivres = 0;
+}
+
+TkwTituloList& TkwTituloList::operator=(TkwTituloList&& AOutra) noexcept {
+    if (this != &AOutra) {
+        // The slips go before the blocks that hold them.
+        Clear();
+        qwItens = std::move(AOutra.qwItens);
+        qwBlocos = std::move(AOutra.qwBlocos);
+        qwLivres = AOutra.qwLivres;
+        AOutra.qwItens.clear();
+        AOutra.qwBlocos.clear();
+        AOutra.qwLivres = 0;
+    }
+    return *this;
+}
+
+void TkwTituloList::Clear() {
+    qwItens.clear();
+    qwBlocos.clear();
+    qwLivres = 0;
+}
+
+void* TkwTituloList::Vaga() {
+    if (qwLivres == 0) {
+        qwBlocos.push_back(std::make_unique_for_overwrite<TVaga[]>(kVagasPorBloco));
+        qwLivres = kVagasPorBloco;
+    }
+    return &qwBlocos.back()[kVagasPorBloco - qwLivres];
+}
+
+void TkwTituloList::Crescer() {
+    if (qwItens.size() == qwItens.capacity())
+        qwItens.reserve(std::max<std::size_t>(kVagasPorBloco, 2 * qwItens.size()));
+}
+
 int TkwTituloList::Add(const TkwTitulo& ATitulo) {
-    auto copia = std::make_unique<TkwTitulo>();
-    copia->Assign(ATitulo);
-    qwItens.push_back(std::move(copia));
+    Crescer();
+    TkwTitulo* copia = ::new (Vaga()) TkwTitulo();
+    try {
+        copia->Assign(ATitulo);
+    } catch (...) {
+        std::destroy_at(copia);
+        throw;
+    }
+    --qwLivres;
+    qwItens.emplace_back(copia, TDescarte{true});
     return Count() - 1;
+}
+
+TkwTitulo& TkwTituloList::AddMovido(TkwTitulo&& ATitulo) {
+    Crescer();
+    TkwTitulo* titulo = ::new (Vaga()) TkwTitulo(std::move(ATitulo));
+    --qwLivres;
+    qwItens.emplace_back(titulo, TDescarte{true});
+    return *titulo;
 }
 
 void TkwTituloList::Insert(int Index, std::unique_ptr<TkwTitulo> ATitulo) {
     if (!ATitulo) throw platform::Exception("Um boleto vazio não pode entrar na lista");
     if (Index < 0 || Index > Count()) IndiceForaDaLista(Index);
-    qwItens.insert(qwItens.begin() + Index, std::move(ATitulo));
+    std::unique_ptr<TkwTitulo, TDescarte> item(ATitulo.release(), TDescarte{false});
+    qwItens.insert(qwItens.begin() + Index, std::move(item));
 }
 
 TkwTitulo& TkwTituloList::GetItem(int Index) {

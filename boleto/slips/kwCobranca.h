@@ -5,6 +5,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -296,11 +297,21 @@ private:
     std::uint8_t qwOperacao = 0;
 };
 
-// Owning list of slips.
+// Owning list of slips. The slips it makes itself (Add, AddMovido) live in blocks of its own,
+// side by side: a return of 50,000 titles then costs a few allocations instead of one per title,
+// and walking or freeing them reads memory in order.
 class TkwTituloList {
 public:
+    TkwTituloList() = default;
+    TkwTituloList(TkwTituloList&& AOutra) noexcept;
+    TkwTituloList& operator=(TkwTituloList&& AOutra) noexcept;
+    ~TkwTituloList() { Clear(); }
+
     // Appends a copy (Assign) of the slip and gives its index; the caller keeps its own slip.
     int Add(const TkwTitulo& ATitulo);
+    // Appends a slip holding ATitulo's values, moved out of it (left empty, to be refilled
+    // through Assign), and gives it.
+    TkwTitulo& AddMovido(TkwTitulo&& ATitulo);
     // Puts the slip itself at Index; the list owns it from then on.
     void Insert(int Index, std::unique_ptr<TkwTitulo> ATitulo);
     TkwTitulo& GetItem(int Index);
@@ -321,10 +332,24 @@ public:
         return -1;
     }
     int Count() const { return static_cast<int>(qwItens.size()); }
-    void Clear() { qwItens.clear(); }
+    void Clear();
 
 private:
-    std::vector<std::unique_ptr<TkwTitulo>> qwItens;
+    // A slip in one of the list's blocks is only destroyed; the block goes with Clear.
+    struct TDescarte {
+        bool NoBloco = false;
+        void operator()(TkwTitulo* ATitulo) const;
+    };
+    struct alignas(TkwTitulo) TVaga {
+        std::byte Bytes[sizeof(TkwTitulo)];
+    };
+    // Room for one more item; room for the next slip the list makes.
+    void Crescer();
+    void* Vaga();
+
+    std::vector<std::unique_ptr<TkwTitulo, TDescarte>> qwItens;
+    std::vector<std::unique_ptr<TVaga[]>> qwBlocos;
+    std::size_t qwLivres = 0;
 };
 
 }  // namespace boleto

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +196,55 @@ TEST(TkwTituloList, AddKeepsACopyInsertTheObjectItself) {
 }
 
 struct TTituloCondominio : TkwTitulo {};
+
+// Counts the slips destroyed, to see each one freed once whether the list made it or was handed it.
+struct TTituloContado : TkwTitulo {
+    explicit TTituloContado(int& pDestruidos) : qwDestruidos(pDestruidos) {}
+    ~TTituloContado() override { ++qwDestruidos; }
+    int& qwDestruidos;
+};
+
+// The list keeps the slips it copies in blocks of its own: many of them, mixed with slips handed
+// over, removed, the list moved and cleared, every slip keeps its values and its place.
+TEST(TkwTituloList, ManySlipsKeepTheirValuesAcrossBlocksMovesAndRemovals) {
+    int destruidos = 0;
+    auto lista = std::make_unique<TkwTituloList>();
+    TkwTitulo modelo;
+    std::vector<const TkwTitulo*> enderecos;
+    for (int i = 0; i < 100; ++i) {
+        modelo.NossoNumero = "nosso numero longo o bastante " + std::to_string(i);
+        enderecos.push_back(&(*lista)[lista->Add(modelo)]);
+        if (i % 30 == 0) lista->Insert(lista->Count(), std::make_unique<TTituloContado>(destruidos));
+    }
+    ASSERT_EQ(lista->Count(), 104);
+    EXPECT_EQ(lista->Remove(enderecos[50]), 52);
+    TkwTituloList movida(std::move(*lista));
+    EXPECT_EQ(lista->Count(), 0);
+    lista.reset();
+    EXPECT_EQ(destruidos, 0);
+
+    ASSERT_EQ(movida.Count(), 103);
+    int numero = 0;
+    for (int i = 0; i < movida.Count(); ++i) {
+        if (dynamic_cast<const TTituloContado*>(&movida[i]) != nullptr) continue;
+        if (numero == 50) ++numero;
+        EXPECT_EQ(movida[i].NossoNumero, "nosso numero longo o bastante " + std::to_string(numero));
+        EXPECT_EQ(movida.IndexOf(enderecos[static_cast<std::size_t>(numero)]), i);
+        ++numero;
+    }
+    EXPECT_EQ(numero, 100);
+
+    TkwTituloList outra;
+    outra.Add(modelo);
+    outra.Insert(0, std::make_unique<TTituloContado>(destruidos));
+    outra = std::move(movida);
+    EXPECT_EQ(destruidos, 1);
+    EXPECT_EQ(outra.Count(), 103);
+    outra.Clear();
+    EXPECT_EQ(destruidos, 5);
+    outra.Add(modelo);
+    EXPECT_EQ(outra[0].NossoNumero, modelo.NossoNumero);
+}
 
 TEST(TkwTituloList, FindInstanceOfExactOrDerived) {
     TkwTituloList lista;
