@@ -213,6 +213,32 @@ TEST_F(InventarioTest, ConcurrentMovementsOfOneProductNeverConflict) {
     EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM MOVESTOQUE_SALDO WHERE PARCELA <> 0"), "0");
 }
 
+// The back office may write movements as a user that holds rights on MOVESTOQUE alone.
+TEST_F(InventarioTest, AWriterWithRightsOnTheMovementsAloneKeepsTheSums) {
+    Executar("GRANT SELECT, INSERT, UPDATE, DELETE ON MOVESTOQUE TO BALCAO;");
+    auto params = inst.banco().params();
+    params.user = "BALCAO";
+    platform::db::Database balcao(params);
+    balcao.open();
+    {
+        platform::db::Transaction tr(balcao);
+        tr.start();
+        platform::db::Query q(balcao, tr);
+        for (const char* sql :
+             {"INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE) VALUES (300, 10, '2024-03-02', 'E', 5)",
+              "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE) VALUES (301, 10, '2024-03-03', 'E', 7)",
+              "UPDATE MOVESTOQUE SET QTDE = 6 WHERE NROMOV = 300", "DELETE FROM MOVESTOQUE WHERE NROMOV = 301"}) {
+            q.setSql(sql);
+            q.execute();
+        }
+        tr.commit();
+    }
+    platform::db::Transaction tr(db());
+    tr.start();
+    platform::db::Query ds(db(), tr);
+    EXPECT_EQ(EstoqueNaData("10", 0, 0, platform::makeDate(2024, 3, 31), ds), 10 + 6);
+}
+
 TEST_F(InventarioTest, ReadingByCodeChoosesTheRowOfTheLot) {
     const struct {
         const char* produto;
