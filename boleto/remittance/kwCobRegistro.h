@@ -76,32 +76,37 @@ struct TLeitura {
 // the line before it).
 void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela);
 
-// The usual conversions of a reader table into a member of the title.
-template <auto Membro>
+// The usual conversions of a reader table into a member of the title, or into the member at the
+// end of a path of members (&TkwTitulo::Cedente, &TkwPessoa::Nome).
+template <auto... Caminho>
+auto& Membro(TkwTitulo& t) {
+    return (t.*....*Caminho);
+}
+template <auto... Caminho>
 void Texto(TkwTitulo& t, std::string_view v) {
-    t.*Membro = std::string(v);
+    Membro<Caminho...>(t) = std::string(v);
 }
-template <auto Membro>
+template <auto... Caminho>
 void Aparado(TkwTitulo& t, std::string_view v) {
-    t.*Membro = platform::text::trimView(v);
+    Membro<Caminho...>(t) = platform::text::trimView(v);
 }
-template <auto Membro>
+template <auto... Caminho>
 void Valor(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerValor(v);
+    Membro<Caminho...>(t) = LerValor(v);
 }
 // Amount of a field that may hold blanks around its digits.
-template <auto Membro>
+template <auto... Caminho>
 void ValorAparado(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerValor(platform::text::trimView(v));
+    Membro<Caminho...>(t) = LerValor(platform::text::trimView(v));
 }
 // A text into a member of the beneficiary, or of its account.
-template <auto Membro>
+template <auto M>
 void TextoCedente(TkwTitulo& t, std::string_view v) {
-    t.Cedente.*Membro = std::string(v);
+    t.Cedente.*M = std::string(v);
 }
-template <auto Membro>
+template <auto M>
 void TextoConta(TkwTitulo& t, std::string_view v) {
-    t.Cedente.ContaBancaria.*Membro = std::string(v);
+    t.Cedente.ContaBancaria.*M = std::string(v);
 }
 // The beneficiary's bank code (through its writer) and trimmed name.
 inline void BancoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v); }
@@ -109,35 +114,35 @@ inline void NomeCedente(TkwTitulo& t, std::string_view v) { t.Cedente.Nome = pla
 // The beneficiary's kind of inscription (LerTipoInscricao).
 inline void InscricaoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }
 // ddmmyyyy, day 0 for "00000000".
-template <auto Membro>
+template <auto... Caminho>
 void Data8(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerDataOuVazia8(v);
+    Membro<Caminho...>(t) = LerDataOuVazia8(v);
 }
 // ddmmyyyy, day 0 for a field of zeros or blanks.
-template <auto Membro>
+template <auto M>
 void Data8OuBrancos(TkwTitulo& t, std::string_view v) {
-    t.*Membro = Zerado(v) ? kDataVazia : LerDataOuVazia8(v);
+    t.*M = Zerado(v) ? kDataVazia : LerDataOuVazia8(v);
 }
 // ddmmyy with the century rule; zeros fail as an impossible date.
-template <auto Membro>
+template <auto M>
 void Data6(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerDataDDMMAA(v);
+    t.*M = LerDataDDMMAA(v);
 }
 // ddmmyy, day 0 for a field of zeros or blanks.
-template <auto Membro>
+template <auto M>
 void Data6OuVazia(TkwTitulo& t, std::string_view v) {
-    t.*Membro = LerDataDDMMAAOuVazia(v);
+    t.*M = LerDataDDMMAAOuVazia(v);
 }
 // An amount that is 0 for a field of zeros or blanks.
-template <auto Membro>
+template <auto M>
 void ValorZerado(TkwTitulo& t, std::string_view v) {
-    t.*Membro = ValorOuZero(v);
+    t.*M = ValorOuZero(v);
 }
 // The payer's kind of inscription (LerTipoInscricao) and a text of the payer.
 inline void InscricaoSacado(TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }
-template <auto Membro>
+template <auto M>
 void TextoSacado(TkwTitulo& t, std::string_view v) {
-    t.Sacado.*Membro = std::string(v);
+    t.Sacado.*M = std::string(v);
 }
 
 // The interest of a CNAB 240 segment U, or other expenses for operation 4 (both start at 0); other
