@@ -57,10 +57,12 @@ std::string Avalista(const TkwPessoa& a) {
 
 std::pair<std::string, std::string> InstrucoesProtesto(const TVariante& v, const TkwTitulo& t) {
     if (Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto)
-        return {N(t.Instrucao1, 2), DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
+        return {N(t.Instrucao1, 2),
+                DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")};
     if (v.Negativa && Depois0(t.DataNegativacao) && t.DataVencimento < t.DataNegativacao &&
         t.TipoProtesto == TTipoProtesto::tpNegativar)
-        return {"07", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2, "dias de negativação")};
+        return {"07", DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataNegativacao)), 2,
+                                  "dias de negativação")};
     return {"00", "00"};
 }
 
@@ -69,68 +71,69 @@ std::string Header(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t)
     const std::string nomeBanco =
         agente ? (t.CodAgFinan == 1 ? "ATHENABANCO" : std::string(v.Nome)) : t.Cedente.ContaBancaria.Banco.Nome();
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 20, N, agente ? "0" : t.Cedente.CodigoCedente},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, agente ? "0" : t.Cedente.ContaBancaria.Banco.Codigo()},
-        {80, 15, A, nomeBanco},
-        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-        {101, 8, A, ""},
-        {109, 2, L, "MX"},
-        {111, 7, N, agente ? 0 : c.NumeroArquivo},
-        {118, 277, A, ""},
-        {395, 6, N, 1},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 20, N, agente ? "0" : t.Cedente.CodigoCedente},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, agente ? "0" : t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {80, 15, A, nomeBanco},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 8, A, ""},
+                                     {109, 2, L, "MX"},
+                                     {111, 7, N, agente ? 0 : c.NumeroArquivo},
+                                     {118, 277, A, ""},
+                                     {395, 6, N, 1},
+                                 });
 }
 
 std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
     const auto [instrucao1, instrucao2] = InstrucoesProtesto(v, t);
-    std::string r = Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 19, N, 0},
-        {21, 1, L, "0"},
-        {22, 3, N, t.Carteira},
-        {25, 5, N, conta.CodigoAgencia},
-        {30, 7, N, conta.NumeroConta},
-        {37, 1, A, conta.DigitoConta},
-        {38, 25, A, t.SeuNumero},
-        {63, 3, N, 0},
-        {66, 5, L, Multa(t)},
-        {71, 12, N, t.NossoNumero},
-        {83, 10, N, 0},
-        {93, 1, L, t.NossoNumero.empty() ? "1" : "2"},
-        {94, 1, L, "N"},
-        {95, 11, A, ""},
-        {106, 1, L, "2"},
-        {107, 2, A, ""},
-        {109, 2, N, t.OcorrenciaOriginal},
-        {111, 10, A, t.NumeroDocumento},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 3, N, Agente(t) ? conta.Banco.Codigo() : "0"},
-        {143, 5, N, 0},
-        {148, 2, L, t.CodAgFinan == 3 ? "02" : "01"},
-        {150, 1, L, Aceite(t)},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 2, L, instrucao1},
-        {159, 2, L, instrucao2},
-        {161, 13, Centavos, t.ValorMoraJuros},
-        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
-        {180, 13, Centavos, t.ValorDesconto},
-        {193, 13, N, 0},
-        {206, 13, Centavos, t.ValorAbatimento},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, N, s.NumeroCPFCGC},
-        {235, 40, A, s.Nome},
-        {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str()},
-        {315, 12, A, ""},
-        {327, 8, A, s.Endereco.CEP.str()},
-        {335, 60, L, Avalista(t.SacadorAvalista)},
-        {395, 6, N, seq},
-    });
+    std::string r = Registro400(
+        "detalhe", {
+                       {1, 1, L, "1"},
+                       {2, 19, N, 0},
+                       {21, 1, L, "0"},
+                       {22, 3, N, t.Carteira},
+                       {25, 5, N, conta.CodigoAgencia},
+                       {30, 7, N, conta.NumeroConta},
+                       {37, 1, A, conta.DigitoConta},
+                       {38, 25, A, t.SeuNumero},
+                       {63, 3, N, 0},
+                       {66, 5, L, Multa(t)},
+                       {71, 12, N, t.NossoNumero},
+                       {83, 10, N, 0},
+                       {93, 1, L, t.NossoNumero.empty() ? "1" : "2"},
+                       {94, 1, L, "N"},
+                       {95, 11, A, ""},
+                       {106, 1, L, "2"},
+                       {107, 2, A, ""},
+                       {109, 2, N, t.OcorrenciaOriginal},
+                       {111, 10, A, t.NumeroDocumento},
+                       {121, 6, L, ddmmyy(t.DataVencimento)},
+                       {127, 13, Centavos, t.ValorDocumento},
+                       {140, 3, N, Agente(t) ? conta.Banco.Codigo() : "0"},
+                       {143, 5, N, 0},
+                       {148, 2, L, t.CodAgFinan == 3 ? "02" : "01"},
+                       {150, 1, L, Aceite(t)},
+                       {151, 6, L, ddmmyy(t.DataDocumento)},
+                       {157, 2, L, instrucao1},
+                       {159, 2, L, instrucao2},
+                       {161, 13, Centavos, t.ValorMoraJuros},
+                       {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+                       {180, 13, Centavos, t.ValorDesconto},
+                       {193, 13, N, 0},
+                       {206, 13, Centavos, t.ValorAbatimento},
+                       {219, 2, L, Inscricao400(s.TipoInscricao)},
+                       {221, 14, N, s.NumeroCPFCGC},
+                       {235, 40, A, s.Nome},
+                       {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str()},
+                       {315, 12, A, ""},
+                       {327, 8, A, s.Endereco.CEP.str()},
+                       {335, 60, L, Avalista(t.SacadorAvalista)},
+                       {395, 6, N, seq},
+                   });
     // A financial agent's detail carries the access key after position 400.
     if (Agente(t)) r += N(t.ChaveAcesso, 44);
     return r;
@@ -139,16 +142,16 @@ std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
 std::string RegistroMensagem(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro400("mensagem", {
-        {1, 1, L, "2"},
-        {2, 320, A, TextoMensagem(Instrucoes(t))},
-        {322, 45, A, ""},
-        {367, 3, N, t.Carteira},
-        {370, 5, N, conta.CodigoAgencia},
-        {375, 7, N, conta.NumeroConta},
-        {382, 1, A, conta.DigitoConta},
-        {383, 12, N, t.NossoNumero},
-        {395, 6, N, seq},
-    });
+                                       {1, 1, L, "2"},
+                                       {2, 320, A, TextoMensagem(Instrucoes(t))},
+                                       {322, 45, A, ""},
+                                       {367, 3, N, t.Carteira},
+                                       {370, 5, N, conta.CodigoAgencia},
+                                       {375, 7, N, conta.NumeroConta},
+                                       {382, 1, A, conta.DigitoConta},
+                                       {383, 12, N, t.NossoNumero},
+                                       {395, 6, N, seq},
+                                   });
 }
 
 TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
@@ -189,6 +192,59 @@ TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
     }
 }
 
+void Ocorrencia400(TkwTitulo& t, std::string_view v) {
+    t.OcorrenciaOriginal = v;
+    t.DescricaoOcorrenciaOriginal = TkwBanco237::VerificaOcorrenciaOriginal(v);
+    t.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(v));
+}
+
+// The header's fields that every title of a CNAB 400 return gets.
+constexpr TLeitura kHeader400[] = {
+    {47, 30, "Cedente.Nome", NomeCedente},
+    {77, 3, "Cedente.ContaBancaria.Banco.Codigo", BancoCedente},
+};
+
+constexpr TLeitura kDetalhe400[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {22, 3, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {25, 5, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {30, 7, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {37, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {71, 12, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia400},
+    {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
+    {117, 10, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {147, 6, "DataVencimento", Data6OuVazia<&TkwTitulo::DataVencimento>},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {189, 13, "ValorOutrasDespesas", Valor<&TkwTitulo::ValorOutrasDespesas>},
+    {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago", Valor<&TkwTitulo::ValorPago>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {280, 13, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+    {296, 6, "DataCredito", Data6OuVazia<&TkwTitulo::DataCredito>},
+    {319, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
+};
+
+// What the CNAB 240 return reads beyond the FEBRABAN frame: the beneficiary's code in the file
+// header; the description of the occurrence, the portfolio, nosso numero and rejection in segment T.
+constexpr TLeitura kHeader240[] = {
+    {33, 20, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+};
+constexpr TLeitura kSegmentoT[] = {
+    {16, 2, "DescricaoOcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.DescricaoOcorrenciaOriginal = TkwBanco237::VerificaOcorrenciaOriginal(v);
+     }},
+    {38, 3, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {46, 12, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {214, 2, "MotivoRejeicaoComando", Aparado<&TkwTitulo::MotivoRejeicaoComando>},
+};
+
 // CNAB 240.
 
 // The beneficiary of both headers from pPrimeira: inscription, number, code, agency, account and
@@ -197,58 +253,61 @@ std::string Cedente240(const TkwTitulo& t, int pPrimeira, int larguraInscricao) 
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const int p = pPrimeira;
     const int i = larguraInscricao;
-    return Bloco("beneficiário", p, p + i + 70, {
-        {p, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-        {p + 1, i, N, t.Cedente.NumeroCPFCGC},
-        {p + 1 + i, 20, N, t.Cedente.CodigoCedente},
-        {p + 21 + i, 5, N, conta.CodigoAgencia},
-        {p + 26 + i, 1, N, conta.DigitoAgencia},
-        {p + 27 + i, 12, N, conta.NumeroConta},
-        {p + 39 + i, 1, N, conta.DigitoConta},
-        {p + 40 + i, 1, L, " "},
-        {p + 41 + i, 30, A, t.Cedente.Nome},
-    });
+    return Bloco("beneficiário", p, p + i + 70,
+                 {
+                     {p, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
+                     {p + 1, i, N, t.Cedente.NumeroCPFCGC},
+                     {p + 1 + i, 20, N, t.Cedente.CodigoCedente},
+                     {p + 21 + i, 5, N, conta.CodigoAgencia},
+                     {p + 26 + i, 1, N, conta.DigitoAgencia},
+                     {p + 27 + i, 12, N, conta.NumeroConta},
+                     {p + 39 + i, 1, N, conta.DigitoConta},
+                     {p + 40 + i, 1, L, " "},
+                     {p + 41 + i, 30, A, t.Cedente.Nome},
+                 });
 }
 
 std::string HeaderArquivo240(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t) {
-    return Registro240("header de arquivo", {
-        {1, 3, L, v.Codigo},
-        {4, 4, L, "0000"},
-        {8, 1, L, "0"},
-        {9, 9, A, ""},
-        {18, 85, L, Cedente240(t, 18, 14)},
-        {103, 30, A, v.Nome},
-        {133, 10, A, ""},
-        {143, 1, L, "1"},
-        {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {152, 6, L, hhmmss(c.DataArquivo)},
-        {158, 6, N, c.NumeroArquivo},
-        {164, 3, L, "084"},
-        {167, 5, N, "6250"},
-        {172, 20, A, ""},
-        {192, 20, A, c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"},
-        {212, 29, A, ""},
-    });
+    return Registro240(
+        "header de arquivo",
+        {
+            {1, 3, L, v.Codigo},
+            {4, 4, L, "0000"},
+            {8, 1, L, "0"},
+            {9, 9, A, ""},
+            {18, 85, L, Cedente240(t, 18, 14)},
+            {103, 30, A, v.Nome},
+            {133, 10, A, ""},
+            {143, 1, L, "1"},
+            {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+            {152, 6, L, hhmmss(c.DataArquivo)},
+            {158, 6, N, c.NumeroArquivo},
+            {164, 3, L, "084"},
+            {167, 5, N, "6250"},
+            {172, 20, A, ""},
+            {192, 20, A, c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"},
+            {212, 29, A, ""},
+        });
 }
 
 std::string HeaderLote240(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t) {
     return Registro240("header de lote", {
-        {1, 3, L, v.Codigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "1"},
-        {9, 1, L, "R"},
-        {10, 2, L, "01"},
-        {12, 2, L, "  "},
-        {14, 3, L, "042"},
-        {17, 1, L, " "},
-        {18, 86, L, Cedente240(t, 18, 15)},
-        {104, 40, A, ""},
-        {144, 40, A, ""},
-        {184, 8, N, c.NumeroArquivo},
-        {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-        {200, 8, N, 0},
-        {208, 33, A, ""},
-    });
+                                             {1, 3, L, v.Codigo},
+                                             {4, 4, L, "0001"},
+                                             {8, 1, L, "1"},
+                                             {9, 1, L, "R"},
+                                             {10, 2, L, "01"},
+                                             {12, 2, L, "  "},
+                                             {14, 3, L, "042"},
+                                             {17, 1, L, " "},
+                                             {18, 86, L, Cedente240(t, 18, 15)},
+                                             {104, 40, A, ""},
+                                             {144, 40, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, N, 0},
+                                             {208, 33, A, ""},
+                                         });
 }
 
 std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
@@ -256,43 +315,50 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixaData = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
-    return Registro240("segmento P", {
-        {1, 3, L, v.Codigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "3"},
-        {9, 5, N, registro},
-        {14, 1, L, "P"},
-        {15, 1, L, " "},
-        {16, 2, N, t.OcorrenciaOriginal},
-        {18, 5, N, conta.CodigoAgencia},
-        {23, 1, N, conta.DigitoAgencia},
-        {24, 12, N, conta.NumeroConta},
-        {36, 1, N, conta.DigitoConta},
-        {37, 1, L, " "},
-        {38, 20, L, t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)},
-        {58, 1, L, UmDigito(t.Operacao(), t)},
-        {59, 1, L, "1"},
-        {60, 1, L, "2"},
-        {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
-        {63, 15, R, t.NumeroDocumento},
-        {78, 8, L, ddmmyyyy(t.DataVencimento)},
-        {86, 15, Centavos, t.ValorDocumento},
-        {101, 5, N, 0},
-        {106, 1, L, "0"},
-        {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
-        {109, 1, L, Aceite(t)},
-        {110, 8, L, ddmmyyyy(t.DataDocumento)},
-        {118, 78, L, JurosDescontos240(t, "4")},
-        {196, 25, A, t.SeuNumero},
-        {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "3"},
-        {222, 2, L, protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto") : "00"},
-        {224, 1, L, baixa ? "1" : "2"},
-        // Without a write-off date there are no days to count.
-        {225, 3, L, baixaData ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa") : "000"},
-        {228, 2, L, "09"},
-        {230, 10, N, 0},
-        {240, 1, L, v.Negativa ? " " : "0"},
-    });
+    return Registro240(
+        "segmento P",
+        {
+            {1, 3, L, v.Codigo},
+            {4, 4, L, "0001"},
+            {8, 1, L, "3"},
+            {9, 5, N, registro},
+            {14, 1, L, "P"},
+            {15, 1, L, " "},
+            {16, 2, N, t.OcorrenciaOriginal},
+            {18, 5, N, conta.CodigoAgencia},
+            {23, 1, N, conta.DigitoAgencia},
+            {24, 12, N, conta.NumeroConta},
+            {36, 1, N, conta.DigitoConta},
+            {37, 1, L, " "},
+            {38, 20, L, t.Unicred ? N(t.NossoNumero, 12) + Zeros(8) : "009" + Zeros(5) + N(t.NossoNumero, 12)},
+            {58, 1, L, UmDigito(t.Operacao(), t)},
+            {59, 1, L, "1"},
+            {60, 1, L, "2"},
+            {61, 2, L, EmissaoFebraban240(t.EmissaoBoleto)},
+            {63, 15, R, t.NumeroDocumento},
+            {78, 8, L, ddmmyyyy(t.DataVencimento)},
+            {86, 15, Centavos, t.ValorDocumento},
+            {101, 5, N, 0},
+            {106, 1, L, "0"},
+            {107, 2, L, EspecieFebraban240(t.EspecieDocumento)},
+            {109, 1, L, Aceite(t)},
+            {110, 8, L, ddmmyyyy(t.DataDocumento)},
+            {118, 78, L, JurosDescontos240(t, "4")},
+            {196, 25, A, t.SeuNumero},
+            {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "3"},
+            {222, 2, L,
+             protesto
+                 ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")
+                 : "00"},
+            {224, 1, L, baixa ? "1" : "2"},
+            // Without a write-off date there are no days to count.
+            {225, 3, L,
+             baixaData ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa")
+                       : "000"},
+            {228, 2, L, "09"},
+            {230, 10, N, 0},
+            {240, 1, L, v.Negativa ? " " : "0"},
+        });
 }
 
 std::string SegmentoQ(const TVariante& v, const TkwTitulo& t, int registro) {
@@ -300,62 +366,62 @@ std::string SegmentoQ(const TVariante& v, const TkwTitulo& t, int registro) {
     const TkwPessoa& a = t.SacadorAvalista;
     const bool avalista = a.TipoInscricao != TTipoInscricao::tiNenhum;
     return Registro240("segmento Q", {
-        {1, 3, L, v.Codigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "3"},
-        {9, 5, N, registro},
-        {14, 1, L, "Q"},
-        {15, 1, L, " "},
-        {16, 2, N, t.OcorrenciaOriginal},
-        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
-        {19, 15, N, s.NumeroCPFCGC},
-        {34, 40, A, s.Nome},
-        {74, 40, A, s.Endereco.Rua},
-        {114, 15, A, s.Endereco.Bairro},
-        {129, 8, Z, s.Endereco.CEP.str()},
-        {137, 15, A, s.Endereco.Cidade},
-        {152, 2, R, s.Endereco.Estado.str()},
-        {154, 1, L, Inscricao240(a.TipoInscricao)},
-        {155, 15, N, avalista ? a.NumeroCPFCGC : "0"},
-        {170, 40, A, avalista ? a.Nome : ""},
-        {210, 3, L, v.Negativa ? "   " : "000"},
-        {213, 20, A, ""},
-        {233, 8, A, ""},
-    });
+                                         {1, 3, L, v.Codigo},
+                                         {4, 4, L, "0001"},
+                                         {8, 1, L, "3"},
+                                         {9, 5, N, registro},
+                                         {14, 1, L, "Q"},
+                                         {15, 1, L, " "},
+                                         {16, 2, N, t.OcorrenciaOriginal},
+                                         {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+                                         {19, 15, N, s.NumeroCPFCGC},
+                                         {34, 40, A, s.Nome},
+                                         {74, 40, A, s.Endereco.Rua},
+                                         {114, 15, A, s.Endereco.Bairro},
+                                         {129, 8, Z, s.Endereco.CEP.str()},
+                                         {137, 15, A, s.Endereco.Cidade},
+                                         {152, 2, R, s.Endereco.Estado.str()},
+                                         {154, 1, L, Inscricao240(a.TipoInscricao)},
+                                         {155, 15, N, avalista ? a.NumeroCPFCGC : "0"},
+                                         {170, 40, A, avalista ? a.Nome : ""},
+                                         {210, 3, L, v.Negativa ? "   " : "000"},
+                                         {213, 20, A, ""},
+                                         {233, 8, A, ""},
+                                     });
 }
 
 std::string SegmentoR(const TVariante& v, const TkwTitulo& t, int registro) {
     return Registro240("segmento R", {
-        {1, 3, L, v.Codigo},
-        {4, 4, L, "0001"},
-        {8, 1, L, "3"},
-        {9, 5, N, registro},
-        {14, 1, L, "R"},
-        {15, 1, L, " "},
-        {16, 2, N, t.OcorrenciaOriginal},
-        {18, 1, L, "0"},
-        {19, 8, L, "00000000"},
-        {27, 15, N, 0},
-        {42, 1, L, "0"},
-        {43, 8, L, "00000000"},
-        {51, 15, N, 0},
-        {66, 1, L, "2"},
-        {67, 8, L, ddmmyyyy(t.DataVencimento)},
-        {75, 15, Centavos, t.PercMultaAtraso},
-        {90, 10, A, ""},
-        {100, 40, A, ""},
-        {140, 40, A, ""},
-        {180, 20, A, ""},
-        {200, 8, N, 0},
-        {208, 3, N, 0},
-        {211, 5, N, 0},
-        {216, 1, L, " "},
-        {217, 12, N, 0},
-        {229, 1, L, " "},
-        {230, 1, L, " "},
-        {231, 1, L, "3"},
-        {232, 9, A, ""},
-    });
+                                         {1, 3, L, v.Codigo},
+                                         {4, 4, L, "0001"},
+                                         {8, 1, L, "3"},
+                                         {9, 5, N, registro},
+                                         {14, 1, L, "R"},
+                                         {15, 1, L, " "},
+                                         {16, 2, N, t.OcorrenciaOriginal},
+                                         {18, 1, L, "0"},
+                                         {19, 8, L, "00000000"},
+                                         {27, 15, N, 0},
+                                         {42, 1, L, "0"},
+                                         {43, 8, L, "00000000"},
+                                         {51, 15, N, 0},
+                                         {66, 1, L, "2"},
+                                         {67, 8, L, ddmmyyyy(t.DataVencimento)},
+                                         {75, 15, Centavos, t.PercMultaAtraso},
+                                         {90, 10, A, ""},
+                                         {100, 40, A, ""},
+                                         {140, 40, A, ""},
+                                         {180, 20, A, ""},
+                                         {200, 8, N, 0},
+                                         {208, 3, N, 0},
+                                         {211, 5, N, 0},
+                                         {216, 1, L, " "},
+                                         {217, 12, N, 0},
+                                         {229, 1, L, " "},
+                                         {230, 1, L, " "},
+                                         {231, 1, L, "3"},
+                                         {232, 9, A, ""},
+                                     });
 }
 
 }  // namespace
@@ -448,45 +514,16 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string& h = Retorno[0];
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 77, 3) != v.Codigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {v.Codigo, v.Nome}));
-    const std::string nomeCedente = trim(Copia(h, 47, 30));
-    const std::string codigoBanco = Copia(h, 77, 3);
+    NaLinha(0, [&] { LerCampos(titulo, h, kHeader400); });
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     try {
         ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 5)));
-    } catch (const platform::Exception&) {
-        ACobranca.NumeroArquivo = 0;
-    }
+    } catch (const platform::Exception&) { ACobranca.NumeroArquivo = 0; }
     trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.Cedente.ContaBancaria.Banco.SetCodigo(codigoBanco);
-        titulo.Cedente.Nome = nomeCedente;
-        titulo.Carteira = Copia(l, 22, 3);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 25, 5);
-        titulo.Cedente.ContaBancaria.NumeroConta = Copia(l, 30, 7);
-        titulo.Cedente.ContaBancaria.DigitoConta = Copia(l, 37, 1);
-        titulo.SeuNumero = Copia(l, 38, 25);
-        titulo.NossoNumero = Copia(l, 71, 12);
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(titulo.OcorrenciaOriginal));
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.NumeroDocumento = Copia(l, 117, 10);
-        titulo.DataVencimento = LerDataDDMMAAOuVazia(Copia(l, 147, 6));
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-        titulo.ValorOutrasDespesas = LerValor(Copia(l, 189, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorPago = LerValor(Copia(l, 254, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
-        titulo.DataCredito = LerDataDDMMAAOuVazia(Copia(l, 296, 6));
-        titulo.MotivoRejeicaoComando = Copia(l, 319, 2);
+        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
         trabalho.Adicionar();
     }
     return true;
@@ -512,9 +549,8 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, v.Codigo, v.Nome);
     const std::string& h = Retorno[0];
-    TkwCedente& cedente = titulo.Cedente;
-    LerCedenteHeader240(cedente, h);
-    cedente.CodigoCedente = Copia(h, 33, 20);
+    LerCedenteHeader240(titulo.Cedente, h);
+    NaLinha(0, [&] { LerCampos(titulo, h, kHeader240); });
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
     ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
@@ -524,13 +560,9 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         Retorno, [](const std::string&) {},
         [&](const std::string& l) {
             LerSegmentoTFebraban(titulo, l);
-            titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-            titulo.Carteira = Copia(l, 38, 3);
-            titulo.NossoNumero = Copia(l, 46, 12);
-            titulo.MotivoRejeicaoComando = trim(Copia(l, 214, 2));
+            LerCampos(titulo, l, kSegmentoT);
         },
-        [&](const std::string& l) { LerSegmentoUFebraban(titulo, l); },
-        [&] { trabalho.Adicionar(); });
+        [&](const std::string& l) { LerSegmentoUFebraban(titulo, l); }, [&] { trabalho.Adicionar(); });
     return true;
 }
 

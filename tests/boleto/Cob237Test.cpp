@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob237.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -225,13 +226,50 @@ TEST_F(Banco237, ReturnRefusals) {
         {{std::string(240, '0'), fim}, "b.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {{"02RETORNO01COBRANÇA" + HeaderRetorno().substr(19), fim}, "b.ret não é um arquivo de retorno de cobrança"},
         {{Com(HeaderRetorno(), 77, "341"), fim}, "Este não é um retorno de cobrança do banco 237 - BRADESCO"},
-        {{HeaderRetorno(), Com(Detalhe("02"), 111, "000000"), fim}, "Argumento inválido para codificar data"},
-        {{HeaderRetorno(), Detalhe("0X"), fim}, "'0X' não é um valor inteiro válido"},
+        {{HeaderRetorno(), Com(Detalhe("02"), 111, "000000"), fim},
+         "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
+        {{HeaderRetorno(), Detalhe("0X"), fim}, "Linha 2, posições 109-110 (OcorrenciaOriginal): '0X' não é um valor inteiro válido"},
     };
     for (const Caso& c : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, c.linhas); }), c.mensagem);
     // A file number that is no number reads as 0.
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Com(HeaderRetorno(), 109, "ABCDE"), fim}));
     EXPECT_EQ(cobranca.NumeroArquivo, 0);
+}
+
+// Every field of the CNAB 400 return at the bank's position.
+TEST_F(Banco237, ReturnFieldPositions) {
+    using enum TTipoInscricao;
+    const char* h = "header";
+    const char* d = "detalhe";
+    ConferirCamposLidos(
+        {HeaderRetorno(), Detalhe("02"), Linha("9")},
+        std::vector<CampoLido>{
+            CAMPO_LIDO(h, 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
+            CAMPO_LIDO(d, 1, Carteira, 22, "109", "109"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 25, "14201", "14201"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 30, "1691072", "1691072"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 37, "7", "7"),
+            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO(d, 1, NossoNumero, 71, "123456789012", "123456789012"),
+            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+            CAMPO_LIDO(d, 1, TipoOcorrencia, 109, "17", TTipoOcorrencia::toRetornoLiquidadoSemRegistro),
+            CAMPO_LIDO(d, 1, DescricaoOcorrenciaOriginal, 109, "17",
+                       "17-Liquidação após baixa ou Título não registrado"),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
+            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+            CAMPO_LIDO(d, 1, DataVencimento, 147, "280224", D(2024, 2, 28)),
+            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 319, "A7", "A7"),
+        } + CamposValores400(1),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 TEST_F(Banco237, WriteThenReadBack) {
@@ -433,6 +471,29 @@ TEST_F(Banco237Cnab240, Return) {
     outro[0] = Com(outro[0], 1, "341");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, outro); }),
               "Este não é um retorno de cobrança do banco 237 - BRADESCO");
+}
+
+// Every field of the CNAB 240 return at the bank's position: the file header's beneficiary, the
+// segment T (the FEBRABAN rows and the bank's own) and the segment U.
+TEST_F(Banco237Cnab240, ReturnFieldPositions) {
+    const char* st = "segmento T";
+    ConferirCamposLidos(
+        Retorno240({T240("06"), U240()}),
+        CamposHeader240() + std::vector<CampoLido>{
+            CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'), Marcado('C', 20, 'Z')),
+            CAMPO_LIDO(st, 2, DescricaoOcorrenciaOriginal, 16, "09", "09-Baixado Automaticamente via Arquivo"),
+            CAMPO_LIDO(st, 2, Carteira, 38, "109", "109"),
+            CAMPO_LIDO(st, 2, NossoNumero, 46, "987654321012", "987654321012"),
+            CAMPO_LIDO(st, 2, Operacao(), 58, "4", 4),
+            CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+            CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
+            CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 134, "123456789012345", "123456789012345"),
+            CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 214, "A2", "A2"),
+        } + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 // The bank's own return file: seven titles, confirmed, liquidated and liquidated without registry.
