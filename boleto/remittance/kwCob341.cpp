@@ -76,23 +76,23 @@ std::int64_t DiasDoTipo(const TkwTitulo& t) {
 std::string Header(const TkwCobranca& c, const TkwTitulo& t, bool emprestimo) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro400("header", {
-        {1, 1, L, "0"},
-        {2, 1, L, "1"},
-        {3, 7, L, "REMESSA"},
-        {10, 2, L, t.Operacao() == 4 ? "04" : "01"},
-        {12, 15, A, emprestimo ? "EMPRESTIMO" : "COBRANCA"},
-        {27, 4, N, conta.CodigoAgencia},
-        {31, 2, L, "00"},
-        {33, 5, N, conta.NumeroConta},
-        {38, 1, A, conta.DigitoConta},
-        {39, 8, A, ""},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, conta.Banco.Codigo()},
-        {80, 15, A, "BANCO ITAU SA"},
-        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-        {101, 294, A, ""},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 1, L, "0"},
+                                     {2, 1, L, "1"},
+                                     {3, 7, L, "REMESSA"},
+                                     {10, 2, L, t.Operacao() == 4 ? "04" : "01"},
+                                     {12, 15, A, emprestimo ? "EMPRESTIMO" : "COBRANCA"},
+                                     {27, 4, N, conta.CodigoAgencia},
+                                     {31, 2, L, "00"},
+                                     {33, 5, N, conta.NumeroConta},
+                                     {38, 1, A, conta.DigitoConta},
+                                     {39, 8, A, ""},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, conta.Banco.Codigo()},
+                                     {80, 15, A, "BANCO ITAU SA"},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 294, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 std::string Cobranca157(const TkwTitulo& t, const std::string& texto) {
@@ -105,44 +105,48 @@ std::string Cobranca157(const TkwTitulo& t, const std::string& texto) {
         if (primeira == "00") primeira = CodigoProtesto(t.TipoProtesto);
         else if (primeira == "94") segunda = CodigoProtesto(t.TipoProtesto);
     }
-    return Bloco("detalhe (instruções e valores)", 157, 218, {
-        {157, 2, L, primeira},
-        {159, 2, L, segunda},
-        {161, 13, Centavos, t.ValorMoraJuros},
-        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
-        {180, 13, Centavos, t.ValorDesconto},
-        {193, 13, Centavos, t.ValorIOF},
-        {206, 13, Centavos, t.ValorAbatimento},
-    });
+    return Bloco("detalhe (instruções e valores)", 157, 218,
+                 {
+                     {157, 2, L, primeira},
+                     {159, 2, L, segunda},
+                     {161, 13, Centavos, t.ValorMoraJuros},
+                     {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+                     {180, 13, Centavos, t.ValorDesconto},
+                     {193, 13, Centavos, t.ValorIOF},
+                     {206, 13, Centavos, t.ValorAbatimento},
+                 });
 }
 
 std::string Emprestimo157(const TkwTitulo& t) {
-    return Bloco("detalhe (empréstimo)", 157, 218, {
-        {157, 2, L, CodigoProtesto(t.TipoProtesto)},
-        {159, 2, L, "  "},
-        {161, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
-        {167, 52, A, ""},
-    });
+    return Bloco("detalhe (empréstimo)", 157, 218,
+                 {
+                     {157, 2, L, CodigoProtesto(t.TipoProtesto)},
+                     {159, 2, L, "  "},
+                     {161, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+                     {167, 52, A, ""},
+                 });
 }
 
 std::string Cobranca352(const TkwTitulo& t, const std::string& texto) {
-    return Bloco("detalhe (mensagem e prazo)", 352, 394, {
-        {352, 40, L, texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)},
-        {392, 2, L, DiasNoCampo(DiasDoTipo(t), 2, "dias de protesto")},
-        {394, 1, L, " "},
-    });
+    return Bloco("detalhe (mensagem e prazo)", 352, 394,
+                 {
+                     {352, 40, L, texto.empty() ? Brancos(30) + Brancos(4) + "000000" : A(texto, 40)},
+                     {392, 2, L, DiasNoCampo(DiasDoTipo(t), 2, "dias de protesto")},
+                     {394, 1, L, " "},
+                 });
 }
 
 std::string Emprestimo352(const TkwTitulo& t) {
     const std::string dias = DoisDigitos(DiasDoTipo(t));
     if (dias.size() != 2)
-        Falhar("Prazo de " + dias + " dias não cabe no campo de dias do arquivo remessa - Nosso número: " +
-               t.NossoNumero);
-    return Bloco("detalhe (empréstimo, prazo)", 352, 394, {
-        {352, 40, A, ""},
-        {392, 2, L, dias},
-        {394, 1, L, " "},
-    });
+        Falhar("Prazo de " + dias +
+               " dias não cabe no campo de dias do arquivo remessa - Nosso número: " + t.NossoNumero);
+    return Bloco("detalhe (empréstimo, prazo)", 352, 394,
+                 {
+                     {352, 40, A, ""},
+                     {392, 2, L, dias},
+                     {394, 1, L, " "},
+                 });
 }
 
 std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
@@ -151,55 +155,55 @@ std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
     const TkwEndereco& e = s.Endereco;
     const std::string texto = TextoInstrucoes(t);
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 4, N, conta.CodigoAgencia},
-        {22, 2, L, "00"},
-        {24, 5, N, conta.NumeroConta},
-        {29, 1, A, conta.DigitoConta},
-        {30, 4, A, ""},
-        {34, 4, L, "0000"},
-        {38, 25, A, t.SeuNumero},
-        {63, 8, N, t.NossoNumero},
-        {71, 13, N, 0},
-        {84, 3, N, t.Carteira},
-        {87, 21, A, ""},
-        {108, 1, L, emprestimo ? "D" : "I"},
-        {109, 2, N, t.OcorrenciaOriginal},
-        {111, 10, A, t.NumeroDocumento},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 3, N, conta.Banco.Codigo()},
-        {143, 5, L, "00000"},
-        {148, 2, L, Especie(t.EspecieDocumento)},
-        {150, 1, L, Aceite(t)},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 62, L, emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, N, s.NumeroCPFCGC},
-        {235, 30, A, s.Nome},
-        {265, 10, A, ""},
-        {275, 40, A, RuaNumeroComplemento(e)},
-        {315, 12, A, e.Bairro},
-        {327, 8, Z, e.CEP.str()},
-        {335, 15, A, e.Cidade},
-        {350, 2, R, e.Estado.str()},
-        {352, 43, L, emprestimo ? Emprestimo352(t) : Cobranca352(t, texto)},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 4, N, conta.CodigoAgencia},
+                                      {22, 2, L, "00"},
+                                      {24, 5, N, conta.NumeroConta},
+                                      {29, 1, A, conta.DigitoConta},
+                                      {30, 4, A, ""},
+                                      {34, 4, L, "0000"},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 8, N, t.NossoNumero},
+                                      {71, 13, N, 0},
+                                      {84, 3, N, t.Carteira},
+                                      {87, 21, A, ""},
+                                      {108, 1, L, emprestimo ? "D" : "I"},
+                                      {109, 2, N, t.OcorrenciaOriginal},
+                                      {111, 10, A, t.NumeroDocumento},
+                                      {121, 6, L, ddmmyy(t.DataVencimento)},
+                                      {127, 13, Centavos, t.ValorDocumento},
+                                      {140, 3, N, conta.Banco.Codigo()},
+                                      {143, 5, L, "00000"},
+                                      {148, 2, L, Especie(t.EspecieDocumento)},
+                                      {150, 1, L, Aceite(t)},
+                                      {151, 6, L, ddmmyy(t.DataDocumento)},
+                                      {157, 62, L, emprestimo ? Emprestimo157(t) : Cobranca157(t, texto)},
+                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
+                                      {221, 14, N, s.NumeroCPFCGC},
+                                      {235, 30, A, s.Nome},
+                                      {265, 10, A, ""},
+                                      {275, 40, A, RuaNumeroComplemento(e)},
+                                      {315, 12, A, e.Bairro},
+                                      {327, 8, Z, e.CEP.str()},
+                                      {335, 15, A, e.Cidade},
+                                      {350, 2, R, e.Estado.str()},
+                                      {352, 43, L, emprestimo ? Emprestimo352(t) : Cobranca352(t, texto)},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 // The fine record after a title's detail.
 std::string Multa(const TkwTitulo& t, std::int64_t seq) {
     return Registro400("multa", {
-        {1, 1, L, "2"},
-        {2, 1, L, "2"},
-        {3, 8, L, ddmmyyyy(t.DataVencimento)},
-        {11, 13, Centavos, t.PercMultaAtraso},
-        {24, 371, A, ""},
-        {395, 6, N, seq},
-    });
+                                    {1, 1, L, "2"},
+                                    {2, 1, L, "2"},
+                                    {3, 8, L, ddmmyyyy(t.DataVencimento)},
+                                    {11, 13, Centavos, t.PercMultaAtraso},
+                                    {24, 371, A, ""},
+                                    {395, 6, N, seq},
+                                });
 }
 
 TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
@@ -247,6 +251,61 @@ TEspecieDocumento EspecieRetorno(std::string_view campo) {
         default: return edOutros;
     }
 }
+
+void Ocorrencia(TkwTitulo& t, std::string_view v) {
+    t.OcorrenciaOriginal = v;
+    t.DescricaoOcorrenciaOriginal = TkwBanco341::VerificaOcorrenciaOriginal(v);
+    t.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(v));
+}
+
+// The return detail. The account's number and digit are also the beneficiary's code and digit;
+// some fields are read only where the occurrence carries them.
+constexpr TLeitura kDetalhe400[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {24, 5, "Cedente.ContaBancaria.NumeroConta",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = t.Cedente.CodigoCedente = v; }},
+    {29, 1, "Cedente.ContaBancaria.DigitoConta",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.DigitoConta = t.Cedente.DigitoCodigoCedente = v; }},
+    {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {63, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {83, 3, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia},
+    {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
+    {117, 10, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {174, 2, "EspecieDocumento", [](TkwTitulo& t, std::string_view v) { t.EspecieDocumento = EspecieRetorno(v); }},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    // A rebate that is no number leaves the title's as it was.
+    {228, 13, "ValorAbatimento",
+     [](TkwTitulo& t, std::string_view v) {
+         try {
+             t.ValorAbatimento = LerValor(v);
+         } catch (const platform::Exception&) {}
+     }},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago", Valor<&TkwTitulo::ValorPago>},
+    {267, 13, "ValorMoraJuros",
+     [](TkwTitulo& t, std::string_view v) {
+         if (t.OcorrenciaOriginal != "02") t.ValorMoraJuros = LerValor(v);
+     }},
+    {280, 13, "ValorOutrosCreditos",
+     [](TkwTitulo& t, std::string_view v) {
+         if (t.OcorrenciaOriginal != "48") t.ValorOutrosCreditos = LerValor(platform::text::trimView(v));
+     }},
+    {296, 6, "DataCredito",
+     [](TkwTitulo& t, std::string_view v) {
+         if (v != "      ") t.DataCredito = LerDataDDMMAA(v);
+     }},
+    {325, 30, "Sacado.Nome", Texto<&TkwTitulo::Sacado, &TkwPessoa::Nome>},
+    {378, 8, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         t.MotivoRejeicaoComando = v;
+         t.DescricaoMotivoRejeicaoComando = TkwBanco341::VerificaMotivoRejeicaoComando(v);
+     }},
+};
 
 }  // namespace
 
@@ -327,8 +386,9 @@ std::string TkwBanco341::VerificaMotivoRejeicaoComando(std::string_view pMotivo)
         {15, "NOSSO NÚMERO - NOSSO NÚMERO EM DUPLICIDADE NO MESMO MOVIMENTO"},
         {18, "DATA DE ENTRADA - DATA DE ENTRADA INVÁLIDA PARA OPERAR COM ESTA CARTEIRA"},
         {19, "OCORRÊNCIA - OCORRÊNCIA INVÁLIDA"},
-        {21, "AG. COBRADORA - CARTEIRA NÃO ACEITA DEPOSITÁRIA CORRESPONDENTE/ESTADO DA AGÊNCIA DIFERENTE DO ESTADO DO "
-             "SACADO/AG. COBRADORA NÃO CONSTA NO CADASTRO OU  ENCERRANDO"},
+        {21,
+         "AG. COBRADORA - CARTEIRA NÃO ACEITA DEPOSITÁRIA CORRESPONDENTE/ESTADO DA AGÊNCIA DIFERENTE DO ESTADO DO "
+         "SACADO/AG. COBRADORA NÃO CONSTA NO CADASTRO OU  ENCERRANDO"},
         {22, "CARTEIRA - CARTEIRA NÃO PERMITIDA (NECESSÁRIO CADASTRAR FAIXA LIVRE)"},
         {27, "CGC INAPTO - CGC DO CEDENTE INAPTO"},
         {29, "CÓDIGO EMPRESA - CATEGORIA DA CONTA INVÁLIDA"},
@@ -421,48 +481,15 @@ bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     }
     ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     if (Copia(h, 77, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
-    const std::string nomeCedente = trim(Copia(h, 47, 30));
-    const std::string codigoBanco = Copia(h, 77, 3);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 5)));
+    LerHeaderRetorno400(ACobranca, h, 109, 5).Aplicar(titulo);
+    // The return names no payer's kind of inscription.
+    titulo.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
 
-    // The work title is not reset: what a line does not set stays from the line before.
     trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
         if (Copia(l, 1, 1) != "1") continue;
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
-        titulo.Cedente.ContaBancaria.NumeroConta = titulo.Cedente.CodigoCedente = Copia(l, 24, 5);
-        titulo.Cedente.ContaBancaria.DigitoConta = titulo.Cedente.DigitoCodigoCedente = Copia(l, 29, 1);
-        titulo.SeuNumero = Copia(l, 38, 25);
-        titulo.NossoNumero = Copia(l, 63, 8);
-        titulo.Carteira = Copia(l, 83, 3);
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(titulo.OcorrenciaOriginal));
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.NumeroDocumento = Copia(l, 117, 10);
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.EspecieDocumento = EspecieRetorno(Copia(l, 174, 2));
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        try {
-            titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
-        } catch (const platform::Exception&) {
-        }
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorPago = LerValor(Copia(l, 254, 13));
-        if (titulo.OcorrenciaOriginal != "02") titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        if (titulo.OcorrenciaOriginal != "48") titulo.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
-        if (const std::string credito = Copia(l, 296, 6); credito != "      ") titulo.DataCredito = LerDataDDMMAA(credito);
-        titulo.Sacado.Nome = Copia(l, 325, 30);
-        titulo.MotivoRejeicaoComando = Copia(l, 378, 8);
-        titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
-        titulo.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
-        titulo.Cedente.Nome = nomeCedente;
-        titulo.Cedente.ContaBancaria.Banco.SetCodigo(codigoBanco);
+        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
         trabalho.Adicionar();
     }
     return true;

@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob341.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -237,10 +238,47 @@ TEST_F(Banco341, ReturnFramesAndRefusals) {
         {{Linha("0").substr(1), Linha("9")}, "Tamanho de registro inválido: 399"},
         {{Com(HeaderRetorno(), 1, "02REMESSA"), Linha("9")}, "i.ret não é um arquivo de retorno de cobrança"},
         {{Com(HeaderRetorno(), 77, "237"), Linha("9")}, "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A."},
-        {{HeaderRetorno(), Com(Detalhe("06"), 296, "3X0224"), Linha("9")}, "'3X' não é um valor inteiro válido"},
+        {{HeaderRetorno(), Com(Detalhe("06"), 296, "3X0224"), Linha("9")},
+         "Linha 2, posições 296-301 (DataCredito): '3X' não é um valor inteiro válido"},
     };
     for (const auto& [linhas, mensagem] : casos)
         EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+}
+
+// Every field of the return at the bank's position.
+TEST_F(Banco341, ReturnFieldPositions) {
+    using enum TTipoInscricao;
+    const char* d = "detalhe";
+    ConferirCamposLidos(
+        {HeaderRetorno(), Detalhe("06"), Linha("9")},
+        std::vector<CampoLido>{
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "1420", "1420"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "65373", "65373"),
+            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "65373", "65373"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 29, "7", "7"),
+            CAMPO_LIDO(d, 1, Cedente.DigitoCodigoCedente, 29, "7", "7"),
+            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO(d, 1, NossoNumero, 63, "12345678", "12345678"),
+            CAMPO_LIDO(d, 1, Carteira, 83, "109", "109"),
+            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+            CAMPO_LIDO(d, 1, TipoOcorrencia, 109, "09", TTipoOcorrencia::toRetornoBaixado),
+            CAMPO_LIDO(d, 1, DescricaoOcorrenciaOriginal, 109, "09", "09-BAIXA SIMPLES"),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
+            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+            CAMPO_LIDO(d, 1, EspecieDocumento, 174, "13", TEspecieDocumento::edNotaDebito),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
+            CAMPO_LIDO(d, 1, Sacado.Nome, 325, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 378, "12345678", "12345678"),
+        } + CamposValores400(1),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 TEST(Banco341Rotinas, DescriptionTables) {
