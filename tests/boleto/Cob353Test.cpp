@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob353.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,43 @@ TEST_F(Banco353, ReturnWalk) {
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }
 
+// Every field of the return at the bank's position: the file header's beneficiary, the lot
+// header's code, the bank's segment T and its segment U.
+TEST_F(Banco353, ReturnFieldPositions) {
+    using enum TTipoInscricao;
+    const char* h = "header de arquivo";
+    const char* st = "segmento T";
+    ConferirCamposLidos(
+        {HeaderRetorno(), Com(Linha("03300011T01"), 184, "0000007704062014"), SegT("06"), SegU(), Linha("03300015"),
+         Linha("03399999")},
+        std::vector<CampoLido>{
+            CAMPO_LIDO(h, 0, Cedente.TipoInscricao, 17, "1", tiPessoaFisica),
+            CAMPO_LIDO(h, 0, Cedente.NumeroCPFCGC, 18, "987654321000198", "987654321000198"),
+            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.CodigoAgencia, 33, "9876", "9876"),
+            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoAgencia, 37, "X", "X"),
+            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.NumeroConta, 38, "987654321", "987654321"),
+            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoConta, 47, "Y", "Y"),
+            CAMPO_LIDO(h, 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+            CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
+            CAMPO_LIDO(st, 2, TipoOcorrencia, 16, "09", TTipoOcorrencia::toRetornoBaixado),
+            CAMPO_LIDO(st, 2, NossoNumero, 41, "1234567890123", "1234567890123"),
+            CAMPO_LIDO(st, 2, NumeroDocumento, 55, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+            CAMPO_LIDO(st, 2, DataVencimento, 70, "28022024", D(2024, 2, 28)),
+            CAMPO_LIDO(st, 2, ValorDocumento, 78, "100000000000001", V("1000000000000.01")),
+            CAMPO_LIDO(st, 2, SeuNumero, 101, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO(st, 2, Sacado.TipoInscricao, 128, "1", tiPessoaFisica),
+            CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 129, "123456789012345", "123456789012345"),
+            CAMPO_LIDO(st, 2, Sacado.Nome, 144, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+            CAMPO_LIDO(st, 2, ValorDespesaCobranca, 194, "200000000000002", V("2000000000000.02")),
+            CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 209, "A2", "A2"),
+        } + CamposSegmentoU240(3) + CamposDatasU240(3),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
+}
+
 TEST(Banco353Rotinas, OccurrenceDescriptions) {
     EXPECT_EQ(TkwBanco353::VerificaOcorrenciaOriginal("06"), "06-LIQUIDAÇÃO");
     EXPECT_EQ(TkwBanco353::VerificaOcorrenciaOriginal("04"), "");
@@ -269,8 +307,11 @@ TEST(Banco353Externo, ReadsTheBanksReturnFile) {
     EXPECT_EQ(t.ValorDocumento, V("10.00"));
     EXPECT_EQ(t.Sacado.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
     EXPECT_EQ(t.ValorDespesaCobranca, V("3.24"));
-    EXPECT_EQ(t.MotivoRejeicaoComando, "00");
+    // The first of the bank's five occurrence reasons (209-218).
+    EXPECT_EQ(t.MotivoRejeicaoComando, "03");
     EXPECT_EQ(t.ValorPago, V("11.00"));
+    // The 1.00 paid beyond the amount, as the bank gives it in the other credits (123-137).
+    EXPECT_EQ(t.ValorOutrosCreditos, V("1.00"));
     EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
     EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
 }
