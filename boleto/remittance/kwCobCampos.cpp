@@ -698,16 +698,6 @@ std::string DiasNoCampo(std::int64_t dias, int largura, std::string_view campo) 
     return N(texto, largura);
 }
 
-void LerSegmentoUValores(TkwTitulo& titulo, std::string_view l) {
-    titulo.ValorMoraJuros = ValorSalvoZeros(Copia(l, 18, 15));
-    titulo.ValorDesconto = ValorSalvoZeros(Copia(l, 33, 15));
-    titulo.ValorAbatimento = ValorSalvoZeros(Copia(l, 48, 15));
-    titulo.ValorOutrasDespesas = ValorSalvoZeros(platform::text::trim(Copia(l, 108, 15)));
-    titulo.ValorOutrosCreditos = ValorSalvoZeros(platform::text::trim(Copia(l, 123, 15)));
-    titulo.DataOcorrencia = LerDataOuVazia8(Copia(l, 138, 8));
-    titulo.DataCredito = LerDataOuVazia8(Copia(l, 146, 8));
-}
-
 namespace {
 
 constexpr TLeitura kIOFAbatimentoCreditos400[] = {

@@ -189,9 +189,6 @@ std::string PagadorSegmentoQ(const TkwPessoa& sacado);
 platform::Currency ValorSalvoZeros(std::string_view campo);
 // A count of days in its field; one that does not fit fails, naming the field, rather than being cut.
 std::string DiasNoCampo(std::int64_t dias, int largura, std::string_view campo);
-// The amounts and dates of a segment U that Banrisul and Banco Real read alike: interest, discount,
-// rebate, other expenses and credits (a field of zeros is 0) and the occurrence and credit dates.
-void LerSegmentoUValores(TkwTitulo& titulo, std::string_view linha);
 // The IOF (215-227), rebate (228-240) and other credits (280-292, trimmed) of a CNAB 400 return detail.
 void LerIOFAbatimentoCreditos400(TkwTitulo& titulo, std::string_view linha);
 // The two-digit date of a return detail into both the occurrence and the credit date.

@@ -4,6 +4,7 @@
 
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,39 @@ TEST_F(Banco356, ReturnReadsTheGroups) {
     EXPECT_EQ(cobranca.Titulos[2].NossoNumero, "");
     ASSERT_TRUE(banco.LerRetorno(cobranca, Retorno240({})));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
+}
+
+// Every field of the return at the bank's position, the amount paid among them (segment U 78-92,
+// where the FEBRABAN layout the bank follows puts it).
+TEST_F(Banco356, ReturnFieldPositions) {
+    using enum TTipoInscricao;
+    const char* st = "segmento T";
+    const char* su = "segmento U";
+    ConferirCamposLidos(
+        Retorno240({T(), U("000000000000150")}),
+        CamposHeader240() + std::vector<CampoLido>{
+            CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'), Marcado('C', 20, 'Z')),
+            CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
+            CAMPO_LIDO(st, 2, NossoNumero, 51, "9876543", "9876543"),
+            CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+            CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
+            CAMPO_LIDO(st, 2, ValorDocumento, 82, "100000000000001", V("1000000000000.01")),
+            CAMPO_LIDO(st, 2, SeuNumero, 106, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO(st, 2, Sacado.TipoInscricao, 133, "2", tiPessoaJuridica),
+            CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 135, "98765432000198", "98765432000198"),
+            CAMPO_LIDO(st, 2, Sacado.Nome, 149, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+            CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 214, "B2", "B2"),
+            CAMPO_LIDO(su, 3, ValorMoraJuros, 18, "300000000000003", V("3000000000000.03")),
+            CAMPO_LIDO(su, 3, ValorDesconto, 33, "400000000000004", V("4000000000000.04")),
+            CAMPO_LIDO(su, 3, ValorAbatimento, 48, "500000000000005", V("5000000000000.05")),
+            CAMPO_LIDO(su, 3, ValorPago, 78, "700000000000007", V("7000000000000.07")),
+            CAMPO_LIDO(su, 3, ValorOutrasDespesas, 108, "800000000000008", V("8000000000000.08")),
+            CAMPO_LIDO(su, 3, ValorOutrosCreditos, 123, "900000000000009", V("9000000000000.09")),
+        } + CamposDatasU240(3),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 TEST_F(Banco356, ReturnRefusals) {
