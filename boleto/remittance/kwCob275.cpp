@@ -68,75 +68,94 @@ std::string DiasProtesto(const TkwTitulo& t) {
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     return Registro400("header", {
-        {1, 1, L, "0"},
-        {2, 25, A, "1REMESSA01COBRANCA"},
-        {27, 1, L, "0"},
-        {28, 4, N, conta.CodigoAgencia},
-        {32, 1, L, "0"},
-        {33, 7, N, conta.NumeroConta},
-        {40, 7, A, ""},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, conta.Banco.Codigo()},
-        {80, 15, A, conta.Banco.Nome()},
-        {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-        {101, 8, L, "01600BPI"},
-        {109, 286, A, ""},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 1, L, "0"},
+                                     {2, 25, A, "1REMESSA01COBRANCA"},
+                                     {27, 1, L, "0"},
+                                     {28, 4, N, conta.CodigoAgencia},
+                                     {32, 1, L, "0"},
+                                     {33, 7, N, conta.NumeroConta},
+                                     {40, 7, A, ""},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, conta.Banco.Codigo()},
+                                     {80, 15, A, conta.Banco.Nome()},
+                                     {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
+                                     {101, 8, L, "01600BPI"},
+                                     {109, 286, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-        {4, 14, L, Documento(t.Cedente)},
-        {18, 1, L, "0"},
-        {19, 4, N, conta.CodigoAgencia},
-        {23, 1, L, "0"},
-        {24, 7, N, conta.NumeroConta},
-        {31, 7, A, ""},
-        {38, 25, A, t.SeuNumero},
-        {63, 2, L, "00"},
-        {65, 7, N, t.NossoNumero},
-        {72, 4, L, "0000"},
-        {76, 13, N, 0},
-        {89, 7, A, ""},
-        {96, 9, N, 0},
-        {105, 3, A, ""},
-        {108, 1, N, t.Carteira},
-        {109, 2, L, Movimento(t.TipoOcorrencia)},
-        {111, 10, A, t.SeuNumero},
-        {121, 6, L, ddmmyy(t.DataVencimento)},
-        {127, 13, Centavos, t.ValorDocumento},
-        {140, 3, N, conta.Banco.Codigo()},
-        {143, 5, N, 0},
-        {148, 2, L, Especie(t.EspecieDocumento)},
-        {150, 1, L, Aceite(t)},
-        {151, 6, L, ddmmyy(t.DataDocumento)},
-        {157, 2, L, DiasProtesto(t)},
-        {159, 2, A, ""},
-        {161, 1, L, "0"},
-        {162, 12, Centavos, t.ValorMoraJuros},
-        {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "999999"},
-        {180, 13, Centavos, t.ValorDesconto},
-        {193, 13, Centavos, t.ValorIOF},
-        {206, 13, Centavos, t.ValorAbatimento},
-        {219, 2, L, Inscricao400(s.TipoInscricao)},
-        {221, 14, L, Documento(s)},
-        {235, 40, A, s.Nome},
-        {275, 40, A, RuaNumeroComplemento(s.Endereco)},
-        {315, 12, A, s.Endereco.Bairro},
-        {327, 8, Z, s.Endereco.CEP.str()},
-        {335, 15, A, s.Endereco.Cidade},
-        {350, 2, R, s.Endereco.Estado.str()},
-        {352, 40, A, ""},
-        {392, 1, L, "0"},
-        {393, 2, L, "07"},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
+                                      {4, 14, L, Documento(t.Cedente)},
+                                      {18, 1, L, "0"},
+                                      {19, 4, N, conta.CodigoAgencia},
+                                      {23, 1, L, "0"},
+                                      {24, 7, N, conta.NumeroConta},
+                                      {31, 7, A, ""},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 2, L, "00"},
+                                      {65, 7, N, t.NossoNumero},
+                                      {72, 4, L, "0000"},
+                                      {76, 13, N, 0},
+                                      {89, 7, A, ""},
+                                      {96, 9, N, 0},
+                                      {105, 3, A, ""},
+                                      {108, 1, N, t.Carteira},
+                                      {109, 2, L, Movimento(t.TipoOcorrencia)},
+                                      {111, 10, A, t.SeuNumero},
+                                      {121, 6, L, ddmmyy(t.DataVencimento)},
+                                      {127, 13, Centavos, t.ValorDocumento},
+                                      {140, 3, N, conta.Banco.Codigo()},
+                                      {143, 5, N, 0},
+                                      {148, 2, L, Especie(t.EspecieDocumento)},
+                                      {150, 1, L, Aceite(t)},
+                                      {151, 6, L, ddmmyy(t.DataDocumento)},
+                                      {157, 2, L, DiasProtesto(t)},
+                                      {159, 2, A, ""},
+                                      {161, 1, L, "0"},
+                                      {162, 12, Centavos, t.ValorMoraJuros},
+                                      {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "999999"},
+                                      {180, 13, Centavos, t.ValorDesconto},
+                                      {193, 13, Centavos, t.ValorIOF},
+                                      {206, 13, Centavos, t.ValorAbatimento},
+                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
+                                      {221, 14, L, Documento(s)},
+                                      {235, 40, A, s.Nome},
+                                      {275, 40, A, RuaNumeroComplemento(s.Endereco)},
+                                      {315, 12, A, s.Endereco.Bairro},
+                                      {327, 8, Z, s.Endereco.CEP.str()},
+                                      {335, 15, A, s.Endereco.Cidade},
+                                      {350, 2, R, s.Endereco.Estado.str()},
+                                      {352, 40, A, ""},
+                                      {392, 1, L, "0"},
+                                      {393, 2, L, "07"},
+                                      {395, 6, N, seq},
+                                  });
 }
+
+// The return detail: the account's number is also the beneficiary's code. The IOF, rebate and
+// other credits (215-240, 280-292) are read between these two tables as the other banks read them.
+constexpr TLeitura kDetalhe[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {19, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {24, 7, "Cedente.ContaBancaria.NumeroConta",
+     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = t.Cedente.CodigoCedente = v; }},
+    {45, 15, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+};
+constexpr TLeitura kDetalheFim[] = {
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {296, 6, "DataCredito", Data6<&TkwTitulo::DataCredito>},
+};
 
 }  // namespace
 
@@ -149,12 +168,12 @@ bool TkwBanco275::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); },
                             [&](int quantidade, platform::Currency total, std::int64_t sequencia) {
                                 return Registro400("trailer", {
-                                    {1, 1, L, "9"},
-                                    {2, 6, N, quantidade},
-                                    {8, 13, Centavos, total},
-                                    {21, 374, A, ""},
-                                    {395, 6, N, sequencia},
-                                });
+                                                                  {1, 1, L, "9"},
+                                                                  {2, 6, N, quantidade},
+                                                                  {8, 13, Centavos, total},
+                                                                  {21, 374, A, ""},
+                                                                  {395, 6, N, sequencia},
+                                                              });
                             }});
 }
 
@@ -170,23 +189,12 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     }
     ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
-    const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 109, 8);
+    LerHeaderRetorno400(ACobranca, h, 109, 8).Aplicar(titulo);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
-        cabecalho.Aplicar(titulo);
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 19, 4);
-        titulo.Cedente.ContaBancaria.NumeroConta = Copia(l, 24, 7);
-        titulo.Cedente.CodigoCedente = titulo.Cedente.ContaBancaria.NumeroConta;
-        titulo.NossoNumero = Copia(l, 45, 15);
-        titulo.Carteira = Copia(l, 108, 1);
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
+        LerCampos(titulo, l, kDetalhe);
         LerIOFAbatimentoCreditos400(titulo, l);
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.DataCredito = LerDataDDMMAA(Copia(l, 296, 6));
+        LerCampos(titulo, l, kDetalheFim);
         trabalho.Adicionar();
     });
     return true;

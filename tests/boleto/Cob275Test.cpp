@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob275.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,36 @@ TEST_F(Banco275, ReturnReadsTheDetails) {
               "r.ret não é um arquivo de retorno de cobrança");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "021"), L("9")}); }),
               "Este não é um retorno de cobrança do banco 275 - Banco Real S.A.");
+}
+
+// Every field of the return at the bank's position.
+TEST_F(Banco275, ReturnFieldPositions) {
+    using enum TTipoInscricao;
+    const char* d = "detalhe";
+    ConferirCamposLidos(
+        {Header(), Detalhe(), L("9")},
+        {
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 19, "9876", "9876"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
+            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "7654321", "7654321"),
+            CAMPO_LIDO(d, 1, NossoNumero, 45, "123456789012345", "123456789012345"),
+            CAMPO_LIDO(d, 1, Carteira, 108, "9", "9"),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
+            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "8000000000008", V("80000000000.08")),
+            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "9000000000009", V("90000000000.09")),
+            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
+        },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace
