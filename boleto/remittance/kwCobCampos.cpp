@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
@@ -69,6 +70,25 @@ std::string DoisDigitos(std::int64_t numero) {
 
 std::int32_t LerInteiro(std::string_view texto) { return platform::decimalToInt32(texto); }
 
+namespace {
+
+// The value of eight ASCII digits read as one word, false when any byte is no digit.
+bool OitoDigitos(const char* p, std::uint64_t& valor) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    constexpr std::uint64_t kNibbleAlto = 0xF0F0F0F0F0F0F0F0ULL, kZeros = 0x3030303030303030ULL;
+    // '0'-'9' is 0x30-0x39: the high half is 3, and stays 3 after adding 6.
+    if ((w & kNibbleAlto) != kZeros || ((w + 0x0606060606060606ULL) & kNibbleAlto) != kZeros) return false;
+    w -= kZeros;
+    w = (w * 10) + (w >> 8);
+    constexpr std::uint64_t kMascara = 0x000000FF000000FFULL;
+    w = (((w & kMascara) * (100 + (1000000ULL << 32))) + (((w >> 16) & kMascara) * (1 + (10000ULL << 32)))) >> 32;
+    valor = w;
+    return true;
+}
+
+}  // namespace
+
 platform::Currency LerValor(std::string_view texto) {
     std::string_view s = platform::text::trimView(texto);
     bool negativo = false;
@@ -81,6 +101,12 @@ platform::Currency LerValor(std::string_view texto) {
     };
     if (s.empty() || s.size() > 17) falha();
     std::int64_t centavos = 0;
+    // Eight digits at a time while they last (amounts are 13 to 15 digits), then one by one.
+    std::uint64_t oito = 0;
+    while (s.size() >= 8 && OitoDigitos(s.data(), oito)) {
+        centavos = centavos * 100000000 + static_cast<std::int64_t>(oito);
+        s.remove_prefix(8);
+    }
     for (char c : s) {
         if (c < '0' || c > '9') falha();
         centavos = centavos * 10 + (c - '0');

@@ -82,22 +82,83 @@ TkwCobCodBar TkwTitulo::CodigoBarra() const {
     return codigoBarra;
 }
 
+namespace {
+
+// Most texts of a slip are empty: copied as such they skip the library's general copy, which was
+// most of the cost of a return's 50,000 titles.
+void Copiar(std::string& destino, const std::string& origem) {
+    if (origem.empty()) destino.clear();
+    else destino = origem;
+}
+
+void Copiar(std::vector<std::string>& destino, const std::vector<std::string>& origem) {
+    if (origem.empty()) destino.clear();
+    else destino = origem;
+}
+
+void Copiar(std::vector<std::uint8_t>& destino, const std::vector<std::uint8_t>& origem) {
+    if (origem.empty()) destino.clear();
+    else destino = origem;
+}
+
+// Member by member: a member added to these must be copied here too (the sizes say so).
+static_assert(sizeof(TkwEndereco) == 8 * sizeof(std::string));
+void Copiar(TkwEndereco& d, const TkwEndereco& o) {
+    Copiar(d.Rua, o.Rua);
+    Copiar(d.Numero, o.Numero);
+    Copiar(d.Complemento, o.Complemento);
+    Copiar(d.Bairro, o.Bairro);
+    Copiar(d.Cidade, o.Cidade);
+    d.Estado = o.Estado;
+    d.CEP = o.CEP;
+    Copiar(d.EMail, o.EMail);
+}
+
+static_assert(sizeof(TkwContaBancaria) == sizeof(TkwBanco) + 5 * sizeof(std::string));
+void Copiar(TkwContaBancaria& d, const TkwContaBancaria& o) {
+    d.Banco.Assign(o.Banco);
+    Copiar(d.CodigoAgencia, o.CodigoAgencia);
+    Copiar(d.DigitoAgencia, o.DigitoAgencia);
+    Copiar(d.NumeroConta, o.NumeroConta);
+    Copiar(d.DigitoConta, o.DigitoConta);
+    Copiar(d.NomeCliente, o.NomeCliente);
+}
+
+static_assert(sizeof(TkwPessoa) ==
+              alignof(std::string) + 2 * sizeof(std::string) + sizeof(TkwEndereco) + sizeof(TkwContaBancaria));
+void Copiar(TkwPessoa& d, const TkwPessoa& o) {
+    d.TipoInscricao = o.TipoInscricao;
+    Copiar(d.NumeroCPFCGC, o.NumeroCPFCGC);
+    Copiar(d.Nome, o.Nome);
+    Copiar(d.Endereco, o.Endereco);
+    Copiar(d.ContaBancaria, o.ContaBancaria);
+}
+
+static_assert(sizeof(TkwCedente) == sizeof(TkwPessoa) + 2 * sizeof(std::string));
+void Copiar(TkwCedente& d, const TkwCedente& o) {
+    Copiar(static_cast<TkwPessoa&>(d), o);
+    Copiar(d.CodigoCedente, o.CodigoCedente);
+    Copiar(d.DigitoCodigoCedente, o.DigitoCodigoCedente);
+}
+
+}  // namespace
+
 void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     if (&ATitulo == this) return;
-    OcorrenciaOriginal = ATitulo.OcorrenciaOriginal;
-    DescricaoOcorrenciaOriginal = ATitulo.DescricaoOcorrenciaOriginal;
+    Copiar(OcorrenciaOriginal, ATitulo.OcorrenciaOriginal);
+    Copiar(DescricaoOcorrenciaOriginal, ATitulo.DescricaoOcorrenciaOriginal);
     TipoOcorrencia = ATitulo.TipoOcorrencia;
-    MotivoRejeicaoComando = ATitulo.MotivoRejeicaoComando;
-    DescricaoMotivoRejeicaoComando = ATitulo.DescricaoMotivoRejeicaoComando;
-    Cedente.Assign(ATitulo.Cedente);
-    Sacado.Assign(ATitulo.Sacado);
-    LocalPagamento = ATitulo.LocalPagamento;
-    SeuNumero = ATitulo.SeuNumero;
-    NossoNumero = ATitulo.NossoNumero;
-    NumeroDocumento = ATitulo.NumeroDocumento;
+    Copiar(MotivoRejeicaoComando, ATitulo.MotivoRejeicaoComando);
+    Copiar(DescricaoMotivoRejeicaoComando, ATitulo.DescricaoMotivoRejeicaoComando);
+    Copiar(Cedente, ATitulo.Cedente);
+    Copiar(Sacado, ATitulo.Sacado);
+    Copiar(LocalPagamento, ATitulo.LocalPagamento);
+    Copiar(SeuNumero, ATitulo.SeuNumero);
+    Copiar(NossoNumero, ATitulo.NossoNumero);
+    Copiar(NumeroDocumento, ATitulo.NumeroDocumento);
     ParcelaNossonumero = ATitulo.ParcelaNossonumero;
-    Carteira = ATitulo.Carteira;
-    UsoBanco = ATitulo.UsoBanco;
+    Copiar(Carteira, ATitulo.Carteira);
+    Copiar(UsoBanco, ATitulo.UsoBanco);
     AceiteDocumento = ATitulo.AceiteDocumento;
     TipoJuros = ATitulo.TipoJuros;
     EspecieDocumento = ATitulo.EspecieDocumento;
@@ -122,32 +183,32 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     ValorIOF = ATitulo.ValorIOF;
     ValorOutrasDespesas = ATitulo.ValorOutrasDespesas;
     ValorOutrosCreditos = ATitulo.ValorOutrosCreditos;
-    Instrucoes = ATitulo.Instrucoes;
+    Copiar(Instrucoes, ATitulo.Instrucoes);
     EmissaoBoleto = ATitulo.EmissaoBoleto;
     CodCliente = ATitulo.CodCliente;
-    Convenio = ATitulo.Convenio;
-    Compl_Conv = ATitulo.Compl_Conv;
-    Convenio_Lider = ATitulo.Convenio_Lider;
+    Copiar(Convenio, ATitulo.Convenio);
+    Copiar(Compl_Conv, ATitulo.Compl_Conv);
+    Copiar(Convenio_Lider, ATitulo.Convenio_Lider);
     CalculaNossoNumero = ATitulo.CalculaNossoNumero;
     SetOperacao(ATitulo.Operacao());
     ValorPago = ATitulo.ValorPago;
     Instrucao1 = ATitulo.Instrucao1;
     Instrucao2 = ATitulo.Instrucao2;
     TipoLayout = ATitulo.TipoLayout;
-    Impressora = ATitulo.Impressora;
-    SacadorAvalista.Assign(ATitulo.SacadorAvalista);
+    Copiar(Impressora, ATitulo.Impressora);
+    Copiar(SacadorAvalista, ATitulo.SacadorAvalista);
     BoletoFastReport = ATitulo.BoletoFastReport;
-    DetalheBoleto = ATitulo.DetalheBoleto;
-    DetalheBoleto_2 = ATitulo.DetalheBoleto_2;
-    DetalheBoleto_3 = ATitulo.DetalheBoleto_3;
-    DetalheBoleto_4 = ATitulo.DetalheBoleto_4;
-    ImagemLogo = ATitulo.ImagemLogo;
-    ProtestarEm = ATitulo.ProtestarEm;
-    ChaveAcesso = ATitulo.ChaveAcesso;
+    Copiar(DetalheBoleto, ATitulo.DetalheBoleto);
+    Copiar(DetalheBoleto_2, ATitulo.DetalheBoleto_2);
+    Copiar(DetalheBoleto_3, ATitulo.DetalheBoleto_3);
+    Copiar(DetalheBoleto_4, ATitulo.DetalheBoleto_4);
+    Copiar(ImagemLogo, ATitulo.ImagemLogo);
+    Copiar(ProtestarEm, ATitulo.ProtestarEm);
+    Copiar(ChaveAcesso, ATitulo.ChaveAcesso);
     CodAgFinan = ATitulo.CodAgFinan;
-    NossoNumero_Integracao = ATitulo.NossoNumero_Integracao;
-    LinhaDig_Integracao = ATitulo.LinhaDig_Integracao;
-    CodBarras_Integracao = ATitulo.CodBarras_Integracao;
+    Copiar(NossoNumero_Integracao, ATitulo.NossoNumero_Integracao);
+    Copiar(LinhaDig_Integracao, ATitulo.LinhaDig_Integracao);
+    Copiar(CodBarras_Integracao, ATitulo.CodBarras_Integracao);
     TipoProtesto = ATitulo.TipoProtesto;
     DataNegativacao = ATitulo.DataNegativacao;
     PercDescontoDupl = ATitulo.PercDescontoDupl;

@@ -180,8 +180,15 @@ std::string_view trimView(std::string_view s) {
 std::string trim(std::string_view s) { return std::string(trimView(s)); }
 
 bool isAscii(std::string_view bytes) {
-    // Eight bytes at a time: bank files and fixed-width records are long runs of plain ASCII.
+    // Words at a time, four to a step: bank files and fixed-width records are long runs of plain
+    // ASCII, checked whole before their fields are cut.
+    constexpr std::uint64_t kAltos = 0x8080808080808080ULL;
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, bytes.data() + i, 32);
+        if (((w[0] | w[1] | w[2] | w[3]) & kAltos) != 0) return false;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);

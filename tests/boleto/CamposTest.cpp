@@ -63,6 +63,20 @@ TEST(Campos, ConversionsOfTheReaders) {
     EXPECT_EQ(LerValor("  000000000000123"), V("1.23"));
     EXPECT_EQ(Falha([] { LerValor("   "); }), "'   ' não é um valor de ponto flutuante válido");
     EXPECT_EQ(Falha([] { LerValor("00012,3"); }), "'00012,3' não é um valor de ponto flutuante válido");
+    // Every length up to the widest field, and a byte just outside the digits at each place.
+    const std::pair<const char*, const char*> valores[] = {
+        {"12345678", "123456.78"},
+        {"123456789", "1234567.89"},
+        {"000000000123456", "1234.56"},
+        {"9876543210987654", "98765432109876.54"},
+        {"12345678901234567", "123456789012345.67"},
+        {"-00000000000000150", "-1.50"},
+        {" 00000000250 ", "2.50"},
+    };
+    for (const auto& [campo, valor] : valores) EXPECT_EQ(LerValor(campo), V(valor)) << campo;
+    for (const char* ruim : {"0000000:0000000", "000/000000000", "00000000000001A3", "1234567 8", "123456789012345678"})
+        EXPECT_EQ(Falha([&] { LerValor(ruim); }),
+                  std::string("'") + ruim + "' não é um valor de ponto flutuante válido");
 
     EXPECT_EQ(LerDataDDMMAA("311269"), D(2069, 12, 31));
     EXPECT_EQ(LerDataDDMMAA("010170"), D(1970, 1, 1));
