@@ -1,9 +1,13 @@
 #include "conference/ULeituras.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "conference/URegrasLeitura.h"
@@ -106,6 +110,17 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
         q.close();
     }
     return travadas;
+}
+
+// Readings of one product of a lot lock the same rows, and a row another transaction holds fails at
+// once, which the device answers by sending the reading again. Within this process such readings
+// take turns here instead; the row locks still keep the count for other processes.
+std::unique_lock<std::mutex> VezDoProduto(std::string_view banco, int32_t lote, int32_t produto) {
+    static std::array<std::mutex, 1024> vezes;
+    std::size_t h = std::hash<std::string_view>{}(banco);
+    h = h * 1000003u ^ static_cast<uint32_t>(lote);
+    h = h * 1000003u ^ static_cast<uint32_t>(produto);
+    return std::unique_lock(vezes[h % vezes.size()]);
 }
 
 void GravarLinhas(TSessaoConf& s, int32_t codProduto, const std::vector<TLinhaLeitura>& linhas,
@@ -328,9 +343,12 @@ void GravarResultadoLeitura(int32_t pCod, const TLeituraGravada& pLeitura, doubl
     int32_t cod = pCod;
     double qtde = pQtde;
     std::vector<TLinhaLeitura> linhas;
+    std::unique_lock<std::mutex> vez;  // until the commit
     if (cod == 1) {
-        if (pLeitura.codprodutoResultado != 0)
+        if (pLeitura.codprodutoResultado != 0) {
+            vez = VezDoProduto(s.DataBase().params().database, pLeitura.nrolote, pLeitura.codprodutoResultado);
             linhas = LinhasDaLeitura(s, pLeitura.nrolote, pLeitura.codprodutoResultado);
+        }
         if (linhas.empty()) {
             cod = 28;
             qtde = 0;
