@@ -1,5 +1,10 @@
 #include "conference/UFuncoesConf.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/crypto/Md5.h"
@@ -94,8 +99,46 @@ int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, Query& pD
     return codUsuario;
 }
 
+namespace {
+
+struct Vagas {
+    std::mutex mutex;
+    std::condition_variable livre;
+    std::int64_t ocupadas = 0;
+};
+
+Vagas& VagasNoBanco() {
+    static Vagas vagas;
+    return vagas;
+}
+
+}  // namespace
+
+std::int64_t ChamadasNoBancoPadrao() { return std::max(2u, std::thread::hardware_concurrency()); }
+
+TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico) {
+    const std::int64_t limite = pServico.count(platform::settings::kConferenceCallsKey, ChamadasNoBancoPadrao());
+    if (limite == 0) return;
+    Vagas& v = VagasNoBanco();
+    std::unique_lock lock(v.mutex);
+    v.livre.wait(lock, [&] { return v.ocupadas < limite; });
+    ++v.ocupadas;
+    qwOcupada = true;
+}
+
+TVagaNoBanco::~TVagaNoBanco() {
+    if (!qwOcupada) return;
+    Vagas& v = VagasNoBanco();
+    {
+        std::lock_guard lock(v.mutex);
+        --v.ocupadas;
+    }
+    v.livre.notify_one();
+}
+
 TConexaoConf::TConexaoConf(std::string_view pUrlIntegracao, const ServiceSettings& pServico)
     : qwServico(pServico),
+      qwVaga(pServico),
       qwDataBase(ConectarBanco(pUrlIntegracao, pServico)),
       qwTransaction(CriarTransacao(*qwDataBase)),
       qwDataSet(CriarDataSet(*qwDataBase, *qwTransaction)) {}

@@ -42,6 +42,24 @@ int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, platform:
 bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_view pTipo,
                      platform::db::Query& pDataSet);
 
+// Calls at once inside the database when the service settings name none (see TVagaNoBanco).
+std::int64_t ChamadasNoBancoPadrao();
+
+// A call's place among those working on the database: at most `ConferenceCallsAtOnce` of the
+// service settings at once (0: no limit), the others waiting here, holding nothing, for one to
+// end. More calls at once than the machine has cores only make each one slower inside the
+// engine, whose shared counters every call updates.
+class TVagaNoBanco {
+public:
+    explicit TVagaNoBanco(const ServiceSettings& pServico);
+    ~TVagaNoBanco();
+    TVagaNoBanco(const TVagaNoBanco&) = delete;
+    TVagaNoBanco& operator=(const TVagaNoBanco&) = delete;
+
+private:
+    bool qwOcupada = false;
+};
+
 // One call's connection, transaction and data set (frame steps 2 to 4). Whatever happens, the
 // transaction is rolled back unless committed and the connection closed when it goes away.
 class TConexaoConf {
@@ -60,6 +78,7 @@ public:
 
 private:
     const ServiceSettings& qwServico;
+    TVagaNoBanco qwVaga;  // before the connection, released after it
     std::unique_ptr<platform::db::Database> qwDataBase;
     std::unique_ptr<platform::db::Transaction> qwTransaction;
     std::unique_ptr<platform::db::Query> qwDataSet;

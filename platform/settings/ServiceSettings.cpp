@@ -60,7 +60,8 @@ void ServiceSettings::checkCounts() const {
                                      "CreditRelayTimeoutMilliseconds",
                                      "SefazTimeoutMilliseconds",
                                      kKeeperIdleKey,
-                                     kOutsideCallTimeoutKey};
+                                     kOutsideCallTimeoutKey,
+                                     kConferenceCallsKey};
     for (std::string_view key : keys) { count(key, 0); }
 }
 

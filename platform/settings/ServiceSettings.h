@@ -19,10 +19,13 @@ namespace platform::settings {
 //   OutsideCallTimeoutMilliseconds=60000  deadline of an outside call that sets none of its own
 //   InstallationKeeperIdleSeconds=300  how long an idle attachment no call took is kept for the
 //                                      next calls (0: none; see platform/db/Keeper.h)
+//   ConferenceCallsAtOnce=<cores>      warehouse calls working on the database at once, the others
+//                                      waiting (0: no limit; see conference/UFuncoesConf.h)
 inline constexpr std::string_view kSettingsFileName = "service.ini";
 inline constexpr std::string_view kSection = "Service";
 inline constexpr std::string_view kKeeperIdleKey = "InstallationKeeperIdleSeconds";
 inline constexpr std::string_view kOutsideCallTimeoutKey = "OutsideCallTimeoutMilliseconds";
+inline constexpr std::string_view kConferenceCallsKey = "ConferenceCallsAtOnce";
 
 // Folder of the running executable (the host, also from inside a loaded library).
 std::filesystem::path executableFolder();

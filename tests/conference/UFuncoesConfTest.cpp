@@ -1,6 +1,12 @@
 #include "conference/UFuncoesConf.h"
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +149,34 @@ TEST_F(LoginTest, NothingStaysOpenAfterACallSucceededOrFailed) {
         EXPECT_THROW(conexao->ValidarLogin(configDe("ANA", "x")), ZeltoException);
     }
     EXPECT_EQ(inst.OutrasConexoes(), 0);
+}
+
+// Calls past the limit wait for one inside to end; 0 lets every call in.
+TEST(VagaNoBanco, CallsPastTheLimitWaitForOneToEnd) {
+    testsupport::TempDir dir("vagas");
+    const auto settings = [&](const char* limite) {
+        const auto file = dir.path() / "service.ini";
+        std::ofstream(file) << "[Service]\nConferenceCallsAtOnce=" << limite << "\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        return ServiceSettings::load(file);
+    };
+    const ServiceSettings dois = settings("2");
+    std::optional<TVagaNoBanco> primeira(std::in_place, dois);
+    TVagaNoBanco segunda(dois);
+    std::atomic<bool> entrou{false};
+    std::thread terceira([&] {
+        TVagaNoBanco vaga(dois);
+        entrou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(entrou) << "a third call got in beside two";
+    primeira.reset();
+    terceira.join();
+    EXPECT_TRUE(entrou);
+
+    const ServiceSettings livre = settings("0");
+    std::vector<std::optional<TVagaNoBanco>> muitas(8);
+    for (auto& v : muitas) v.emplace(livre);
 }
 
 }  // namespace
