@@ -4,15 +4,16 @@
 // The host serves 64 calls at once (sized for the devices; with fewer, the rest are refused as
 // busy). The 50 devices' run states its pairs per second over the 10 devices' ("x_10_devices");
 // every run states the host's CPU time per call or pair, which the other work on a shared
-// machine does not change as it does the rates. Each call opens its own connection to the
-// embedded database, as in production. A pair that meets a row another device holds is sent
-// again, as a device does; the pair's latency includes those resends. Every repetition starts
-// from the lot as laid out (host stopped, readings and counts cleared) and ends by checking,
-// host stopped again, that the lot counted each pair exactly once ("miscounted").
+// machine does not change as it does the rates. Each call takes an attachment to the embedded
+// database that the host's keeper holds, or attaches, as in production; the host lets as many
+// calls work on the database at once as the machine has cores. A pair that meets a row another
+// device holds is sent again, as a device does; the pair's latency includes those resends. Every
+// repetition starts from the lot as laid out (host stopped, readings and counts cleared) and ends
+// by checking, host stopped again, that the lot counted each pair exactly once ("miscounted").
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
-// calls that arrive meanwhile stall; the host's installation keeper holds one idle attachment so
+// calls that arrive meanwhile stall; the host's installation keeper holds idle attachments so
 // that Status keeps p99 within a few times p50 while the bare pairs show the stalls.
 #include <benchmark/benchmark.h>
 
