@@ -27,6 +27,19 @@ const Inscricao kPublicadas[] = {
     {"TO", "29010227836"},       {"TO", "290227836"},
 };
 
+// Numbers whose check digit comes from a remainder where the rules part: 0 and 1 under modulo 11
+// (written 0, or 1 for the 14-digit forms), 10 written as 0 by São Paulo, 0 under Roraima's modulo 9
+// and Minas Gerais' modulo 10, a sum below 11 in Amazonas.
+const Inscricao kRestosDeBorda[] = {
+    {"CE", "061000000"},      {"CE", "061000060"},      {"RJ", "10000130"},         {"RJ", "10000050"},
+    {"MT", "00100000010"},    {"MT", "00100000070"},    {"RS", "2210000070"},       {"RS", "2210000020"},
+    {"SC", "251000060"},      {"SC", "251000010"},      {"PR", "1000001305", 1},    {"PR", "1000000406", 1},
+    {"PR", "1000000830"},     {"PR", "1000000910"},     {"RO", "00000000010031"},   {"RO", "00000000010090"},
+    {"PE", "18100000000021"}, {"PE", "18100000000080"}, {"AL", "240000080"},        {"AL", "240000030"},
+    {"RN", "200000020"},      {"RN", "200000080"},      {"SP", "110000050010", 3},  {"SP", "110000050010"},
+    {"RR", "240000010"},      {"AM", "000000019"},      {"MG", "0620000026700", 1}, {"MG", "0620000026700"},
+};
+
 // A check digit moved on by one (9 becomes 0).
 std::string comVerificadorTrocado(const Inscricao& c) {
     std::string numero = c.numero;
@@ -51,6 +64,16 @@ TEST(InscricaoEstadual, AnAlteredCheckDigitIsInvalid) {
         const std::string alterado = comVerificadorTrocado(c);
         EXPECT_FALSE(ValidarInscricaoEstadual(alterado, c.uf)) << c.uf << " " << alterado;
     }
+}
+
+TEST(InscricaoEstadual, RemaindersWhereTheRulesPart) {
+    for (const auto& c : kRestosDeBorda) {
+        EXPECT_TRUE(ValidarInscricaoEstadual(c.numero, c.uf)) << c.uf << " " << c.numero;
+        const std::string alterado = comVerificadorTrocado(c);
+        EXPECT_FALSE(ValidarInscricaoEstadual(alterado, c.uf)) << c.uf << " " << alterado;
+    }
+    // Amazonas: a sum of 0 has no digit.
+    EXPECT_FALSE(ValidarInscricaoEstadual("000000000", "AM"));
 }
 
 TEST(InscricaoEstadual, EveryStateIsCovered) {

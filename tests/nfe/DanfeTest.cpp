@@ -1,4 +1,5 @@
 #define ZX_USE_UTF8 1
+#include "nfe/services/danfe/DFeDANFeReport.h"
 #include "nfe/services/danfe/NFeDANFEFR.h"
 #include "platform/core/File.h"
 #include "tests/support/Command.h"
@@ -190,6 +191,27 @@ TEST(DanfeBase, DecimalsFormatsAndOutputNames) {
     d.SetNumCopias(3);
     d.SetNumCopias(-2);
     EXPECT_EQ(d.NumCopias(), 3);
+}
+
+TEST(DanfeBase, DocumentAndPostalCodeForms) {
+    using danfe::FormatarCEP, danfe::FormatarCNPJ, danfe::FormatarCNPJouCPF;
+    struct Caso {
+        std::string esperado, obtido;
+    };
+    const Caso casos[] = {
+        {"529.982.247-25", FormatarCNPJouCPF("529.982.247-25")},
+        {"000.000.123-45", FormatarCNPJouCPF("12345")},
+        {"11.222.333/0001-81", FormatarCNPJouCPF("11222333000181")},
+        {"123.456.789-01", FormatarCNPJouCPF("1234567890123")},  // neither form: the first 11 digits
+        {"", FormatarCNPJouCPF("")},
+        {"00.000.000/0001-23", FormatarCNPJ("123")},
+        {"11.222.333/0001-81", FormatarCNPJ("112223330001819")},
+        {"01001-000", FormatarCEP(1001000)},
+        {"12345-000", FormatarCEP(12345)},  // five digits: the city's general code
+        {"00000-123", FormatarCEP(123)},
+        {"00000-000", FormatarCEP(-4)},
+    };
+    for (const auto& c : casos) EXPECT_EQ(c.obtido, c.esperado);
 }
 
 TEST(DanfeBase, DetailTexts) {

@@ -244,6 +244,8 @@ TEST(UtilFiscal, TextHelpers) {
     EXPECT_FALSE(ValidarNumeros("12a"));
     EXPECT_EQ(IntToStrZeros(7, 3), "007");
     EXPECT_EQ(IntToStrZeros(12345, 3), "345");
+    EXPECT_EQ(IntToStrZeros(-5, 3), "0-5");
+    EXPECT_EQ(IntToStrZeros(5, 0), "");
     EXPECT_EQ(AjustarCodigoTresDigitos(true, " 5 "), "005");
     EXPECT_EQ(AjustarCodigoTresDigitos(true, "12"), "012");
     EXPECT_EQ(AjustarCodigoTresDigitos(false, "5"), "5");

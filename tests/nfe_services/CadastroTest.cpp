@@ -56,6 +56,22 @@ TEST(CadastroPedido, UmIdentificador) {
     EXPECT_EQ(vazio.InfCad.size(), 1u);
 }
 
+TEST(CadastroPedido, IdentificadoresDaRespostaComZerosAEsquerda) {
+    struct Caso {
+        const char *cnpj, *esperado;
+    };
+    // Short numbers are zero-filled; an empty one stays empty and a longer one whole.
+    const Caso casos[] = {{"123", "00000000000123"}, {"", ""}, {"112223330001819", "112223330001819"}};
+    for (const auto& c : casos) {
+        TRetConsCad r;
+        r.Leitor.Arquivo = RetConsCad(111, Entrada(c.cnpj, 1, "UM"));
+        ASSERT_TRUE(r.LerXML());
+        ASSERT_EQ(r.InfCad.size(), 1u);
+        EXPECT_EQ(r.InfCad[0].CNPJ, c.esperado) << c.cnpj;
+        EXPECT_EQ(r.InfCad[0].CPF, "") << c.cnpj;
+    }
+}
+
 class Cadastro : public ComponenteTeste {};
 
 TEST_F(Cadastro, ConsultaPorCNPJEOCorpoDeMatoGrosso) {
