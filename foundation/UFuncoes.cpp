@@ -1,3 +1,4 @@
+#include "foundation/CamposFixos.h"
 #include "foundation/UFuncoes.h"
 
 #include <array>
@@ -91,8 +92,7 @@ std::string MascaraCPFCNPJ(std::string_view texto, std::string_view pTipo, bool 
     if (pNumerico) {
         if (d.empty()) return {};
         const std::size_t tamanho = cnpj ? 14 : 11;
-        if (d.size() > tamanho) d.resize(tamanho);
-        d.insert(0, tamanho - d.size(), '0');
+        d = NDigitado(d, static_cast<int>(tamanho));
     }
     std::string r;
     for (std::size_t i = 0; i < d.size(); ++i) {
@@ -154,21 +154,10 @@ std::string TextoAparado(std::string_view texto) { return platform::text::trim(t
 bool TextoVazio(std::string_view texto) { return TextoAparado(texto).empty(); }
 
 std::string PreencherTexto(std::string_view texto, std::int32_t pTamanho, bool pEsquerda, char pCaracter) {
-    const std::size_t tamanho = pTamanho > 0 ? static_cast<std::size_t>(pTamanho) : 0;
-    std::string r = platform::text::leftChars(texto, tamanho);
-    const std::size_t falta = tamanho - platform::text::length(r);
-    if (pEsquerda) r.insert(0, falta, pCaracter);
-    else r.append(falta, pCaracter);
-    return r;
+    return Encaixar(texto, pTamanho, !pEsquerda, pCaracter, Excesso::inicio);
 }
 
-std::string ZerosEsquerda(std::string_view texto, std::int32_t pTamanho) {
-    std::string r(texto);
-    const std::size_t n = platform::text::length(texto);
-    if (pTamanho > 0 && n < static_cast<std::size_t>(pTamanho))
-        r.insert(0, static_cast<std::size_t>(pTamanho) - n, '0');
-    return r;
-}
+std::string ZerosEsquerda(std::string_view texto, std::int32_t pTamanho) { return NMinimo(texto, pTamanho); }
 
 std::string Modulo11(std::string_view numero, std::int32_t pPesoMaximo, bool pSoDigito) {
     std::string n(numero);

@@ -14,42 +14,8 @@ namespace boleto {
 
 namespace {
 
-using platform::text::decodeUtf8At;
-
 // Day number of 1997-10-07, the base of the due-date factor.
 constexpr std::int64_t kBaseFator = 35710;
-
-bool Permitido(char32_t c) {
-    if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-    static constexpr std::u32string_view kSinais = U"`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>";
-    return kSinais.find(c) != std::u32string_view::npos;
-}
-
-char Substituto(char32_t c) {
-    if (c >= 192 && c <= 196) return 'A';
-    if (c == 199) return 'C';
-    if (c >= 200 && c <= 203) return 'E';
-    if (c >= 204 && c <= 207) return 'I';
-    if (c == 209) return 'N';
-    if (c >= 210 && c <= 214) return 'O';
-    if (c >= 217 && c <= 220) return 'U';
-    return ' ';
-}
-
-// The text cut or filled to the width in characters: filled on the right (aDireita) or on the
-// left; a longer text keeps its first characters (cortarNoFim) or its last ones. The one fitting of
-// every fixed-width field.
-std::string Encaixar(std::string_view s, std::int32_t largura, bool aDireita, char fill, bool cortarNoFim) {
-    const std::size_t tamanho = largura > 0 ? static_cast<std::size_t>(largura) : 0;
-    const std::size_t n = platform::text::length(s);
-    if (n >= tamanho) {
-        if (cortarNoFim) return platform::text::leftChars(s, tamanho);
-        std::size_t inicio = 0;
-        for (std::size_t pular = n - tamanho; pular > 0; --pular) decodeUtf8At(s, inicio);
-        return std::string(s.substr(inicio));
-    }
-    return aDireita ? std::string(s) + std::string(tamanho - n, fill) : std::string(tamanho - n, fill) + std::string(s);
-}
 
 }  // namespace
 
@@ -83,38 +49,6 @@ std::string CalcularModulo11(std::string_view Valor, std::int32_t Base, bool Res
 std::string CalcularModulo11X(std::string_view Valor) {
     return platform::checkDigit(Valor, {.firstWeight = 9, .lastWeight = 2, .complement = false, .whenTen = "X"});
 }
-
-std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento) {
-    const bool preenchimentoValido = (Preenchimento >= '0' && Preenchimento <= '9') ||
-                                     (Preenchimento >= 'a' && Preenchimento <= 'z') ||
-                                     (Preenchimento >= 'A' && Preenchimento <= 'Z');
-    const char fill = preenchimentoValido ? Preenchimento : ' ';
-
-    const std::string aparado = platform::text::trim(platform::text::upper(Texto));
-    std::string s;
-    s.reserve(aparado.size());
-    for (std::size_t i = 0; i < aparado.size();) {
-        const char32_t c = decodeUtf8At(aparado, i);
-        s += Permitido(c) ? static_cast<char>(c) : Substituto(c);
-    }
-
-    std::string r = Encaixar(s, Tamanho, ADireita, fill, ADireita);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
-std::string N(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, '0'); }
-std::string N(std::int64_t numero, int largura) { return N(std::to_string(numero), largura); }
-std::string A(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, ' '); }
-std::string Z(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, '0'); }
-std::string R(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, ' '); }
-std::string NDigitado(std::string_view texto, int largura) {
-    return Encaixar(platform::text::trim(texto), largura, false, '0', true);
-}
-std::string NDigitado(std::int64_t numero, int largura) { return NDigitado(std::to_string(numero), largura); }
-std::string ADigitado(std::string_view texto, int largura) { return Encaixar(texto, largura, true, ' ', true); }
-std::string RDigitado(std::string_view texto, int largura) { return Encaixar(texto, largura, false, ' ', true); }
 
 std::string AplicarMascara(std::string_view Mascara, std::string_view Valor) {
     // The mask's first section; the third gives the character of a missing position.

@@ -1,6 +1,7 @@
 #pragma once
 // Routines shared by the slip model, the bar code and the bank rules: due-date factor, character
-// filters, check digits and field formatting. Pure functions.
+// filters, check digits and masks. Pure functions.
+#include "foundation/CamposFixos.h"
 #include "platform/core/DateTime.h"
 
 #include <cstdint>
@@ -31,29 +32,19 @@ std::string CalcularModulo11(std::string_view Valor, std::int32_t Base = 9, bool
 // Weights 9, 8, ..., 2 from the right, restarting at 9; the remainder itself, "X" for 10.
 std::string CalcularModulo11X(std::string_view Valor);
 
-// Fixed-width field: upper-cased and trimmed, unusual characters replaced (accented capitals by
-// their plain letter, anything else by a blank), then cut or filled to Tamanho characters: on the
-// right keeping the first ones (ADireita) or on the left keeping the last ones. A fill character
-// other than a digit or an ASCII letter fills with blanks.
-std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento);
-
-// The fixed-width fields of every bank record, slip rule and registration body: N right-aligned
-// zero-filled, A left-aligned blank-filled, Z left-aligned zero-filled, R right-aligned blank-filled,
-// the text through FormatarCampo (upper-cased, trimmed, plain characters), a longer one keeping its
-// rightmost characters under N and R, its leftmost under A and Z. The registration engine's forms,
-// NDigitado, ADigitado and RDigitado, take the text as typed (NDigitado trims it, the other two take
-// it whole) and a longer one keeps its leftmost characters. Brancos and Zeros: one character repeated.
-std::string N(std::string_view texto, int largura);
-std::string N(std::int64_t numero, int largura);
-std::string A(std::string_view texto, int largura);
-std::string Z(std::string_view texto, int largura);
-std::string R(std::string_view texto, int largura);
-std::string NDigitado(std::string_view texto, int largura);
-std::string NDigitado(std::int64_t numero, int largura);
-std::string ADigitado(std::string_view texto, int largura);
-std::string RDigitado(std::string_view texto, int largura);
-inline std::string Brancos(int largura) { return std::string(static_cast<std::size_t>(largura), ' '); }
-inline std::string Zeros(int largura) { return std::string(static_cast<std::size_t>(largura), '0'); }
+// The fixed-width fields of every bank record, slip rule and registration body, from the tree's
+// one vocabulary (foundation/CamposFixos.h).
+using quenzo::A;
+using quenzo::ADigitado;
+using quenzo::Brancos;
+using quenzo::FormatarCampo;
+using quenzo::N;
+using quenzo::NDigitado;
+using quenzo::NMinimo;
+using quenzo::R;
+using quenzo::RDigitado;
+using quenzo::Z;
+using quenzo::Zeros;
 
 // Edit-mask formatting of a value that holds only the significant characters: the mask's literal
 // characters are put between them ("!" at the start counts from the right end of the value).

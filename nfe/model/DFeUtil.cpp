@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
@@ -14,14 +15,6 @@
 namespace nfe {
 
 namespace {
-
-// Zero-padded on the left, or its first `largura` characters when longer.
-std::string Preencher(std::string s, std::size_t largura) {
-    if (s.size() < largura) s.insert(0, largura - s.size(), '0');
-    return s.substr(0, largura);
-}
-
-std::string Preencher(std::int64_t v, std::size_t largura) { return Preencher(std::to_string(v), largura); }
 
 int AnoCorrente() {
     auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
@@ -57,10 +50,12 @@ std::string GerarChaveAcesso(int cUF, platform::Timestamp dataEmissao, std::stri
     const int ano = platform::yearOf(data) % 100;
     const int mes = static_cast<int>(platform::monthOf(data));
 
-    std::string chave = Preencher(cUF, 2) + Preencher(ano * 100 + mes, 4) + Preencher(SomenteDigitos(CNPJCPF), 14) +
-                        Preencher(modelo, 2) + Preencher(serie, 3) + Preencher(numero, 9) + Preencher(tpEmis, 1);
-    if (digitoSite == -1) chave += Preencher(codigo, 8);
-    else chave += Preencher(digitoSite, 1) + Preencher(codigo, 7);
+    // Zero-filled on the left; a longer part keeps its first digits.
+    using quenzo::NDigitado;
+    std::string chave = NDigitado(cUF, 2) + NDigitado(ano * 100 + mes, 4) + NDigitado(SomenteDigitos(CNPJCPF), 14) +
+                        NDigitado(modelo, 2) + NDigitado(serie, 3) + NDigitado(numero, 9) + NDigitado(tpEmis, 1);
+    if (digitoSite == -1) chave += NDigitado(codigo, 8);
+    else chave += NDigitado(digitoSite, 1) + NDigitado(codigo, 7);
     int digito = 0;
     GerarDigitoChaveAcesso(digito, chave);
     return chave + std::to_string(digito);

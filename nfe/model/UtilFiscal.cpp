@@ -8,6 +8,7 @@
 #include "nfe/model/Municipios.h"
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
+#include "foundation/CamposFixos.h"
 #include "foundation/UFuncoes.h"
 
 namespace nfe {
@@ -276,13 +277,7 @@ bool ValidarNumeros(std::string_view texto) {
     return !texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string IntToStrZeros(std::int64_t valor, int largura) {
-    std::string s = std::to_string(valor);
-    if (largura <= 0) return {};
-    auto l = static_cast<std::size_t>(largura);
-    if (s.size() < l) s.insert(0, l - s.size(), '0');
-    return s.substr(s.size() - l);
-}
+std::string IntToStrZeros(std::int64_t valor, int largura) { return quenzo::N(valor, largura); }
 
 std::string AjustarCodigoTresDigitos(bool aplicar, std::string_view texto) {
     std::string s = platform::text::trim(texto);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "boleto/slips/kwCobrancaRotinas.h"
+#include "foundation/CamposFixos.h"
 #include "foundation/UFuncoes.h"
 
 namespace {
@@ -29,7 +29,7 @@ constexpr Texto kTextos[] = {{" 12", 4}, {"12 ", 4}, {"1234567", 4}, {"-5", 3}, 
 }  // namespace
 
 TEST(CamposFixos, EachFormOnBlanksOverflowSignAndAccents) {
-    using namespace boleto;
+    using namespace quenzo;
     const Forma formas[] = {
         {"N",
          [](std::string_view t, int l) { return N(t, l); },
@@ -58,6 +58,9 @@ TEST(CamposFixos, EachFormOnBlanksOverflowSignAndAccents) {
         {"PreencherTexto à direita com .",
          [](std::string_view t, int l) { return quenzo::PreencherTexto(t, l, false, '.'); },
          {" 12.", "12 .", "1234", "-5.", "...", "ação..", "aç"}},
+        {"NMinimo",
+         [](std::string_view t, int l) { return NMinimo(t, l); },
+         {"0 12", "012 ", "1234567", "0-5", "000", "00ação", "ação"}},
         {"ZerosEsquerda",
          [](std::string_view t, int l) { return quenzo::ZerosEsquerda(t, l); },
          {"0 12", "012 ", "1234567", "0-5", "000", "00ação", "ação"}},
@@ -71,10 +74,11 @@ TEST(CamposFixos, EachFormOnBlanksOverflowSignAndAccents) {
 }
 
 TEST(CamposFixos, NumbersAndWidthsOfNothing) {
-    using namespace boleto;
+    using namespace quenzo;
     EXPECT_EQ(N(std::int64_t{-5}, 3), "0-5");
     EXPECT_EQ(N(std::int64_t{1234567}, 4), "4567");
     EXPECT_EQ(NDigitado(std::int64_t{1234567}, 4), "1234");
+    EXPECT_EQ(NMinimo(std::int64_t{1234567}, 4), "1234567");
     for (int largura : {0, -1}) {
         EXPECT_EQ(N("12", largura), "") << largura;
         EXPECT_EQ(ADigitado("12", largura), "") << largura;

@@ -30,12 +30,6 @@ std::string TipoEspecie(const std::string& especie) {
     return "99";
 }
 
-// Zero-padded to n digits; a longer number is written in full.
-std::string Digitos(std::int64_t numero, std::size_t n) {
-    const std::string s = std::to_string(numero);
-    return s.size() >= n ? s : std::string(n - s.size(), '0') + s;
-}
-
 bool ValorPositivo(platform::Currency v) { return v > platform::Currency(); }
 
 // The operation's prefix and namespace attribute of the root element.
@@ -93,15 +87,15 @@ std::string TBoletoW_Caixa::TextoAutenticacao() const {
     const TVuziTitulo& t = *FTitulo;
     const TVuziCedente& c = FBoleto->Cedente();
     const TOperacao op = FDFeSSL->Operacao;
-    std::string r = Digitos(platform::toInt32(c.CodigoCedente), 7);
+    std::string r = NMinimo(platform::toInt32(c.CodigoCedente), 7);
     r += t.NossoNumero().size() == 17 ? t.NossoNumero() : NossoNumeroCaixa(t.NossoNumero());
     if (op == TOperacao::tpInclui || op == TOperacao::tpAltera) {
         const std::string centavos = std::to_string(t.ValorDocumento().raw() / 100);
-        r += FormatarData(t.Vencimento(), "ddmmyyyy") + Digitos(platform::toInt32(centavos), 15);
+        r += FormatarData(t.Vencimento(), "ddmmyyyy") + NMinimo(platform::toInt32(centavos), 15);
     } else {
         r += std::string(8, '0') + std::string(15, '0');
     }
-    return r + Digitos(platform::toInt64(SoDigitos(c.CNPJCPF())), 14);
+    return r + NMinimo(platform::toInt64(SoDigitos(c.CNPJCPF())), 14);
 }
 
 void TBoletoW_Caixa::GerarHeader() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/NFeModel.h"
 #include "nfe/model/NFeW.h"
 #include "nfe/model/TimeZoneConf.h"
@@ -121,11 +122,11 @@ std::string TVuziNFe::GerarChaveContingencia(const TNFe& FNFe) {
                                    ? TipoEmissaoToStr(tp)
                                    : "0";
     std::string doc = FNFe.Dest.EnderDest.UF == "EX" ? std::string(14, '0') : SomenteDigitos(FNFe.Dest.CNPJCPF);
-    if (doc.size() < 14) doc = std::string(14 - doc.size(), '0') + doc;
+    doc = quenzo::NDigitado(doc, 14);
     const auto& tot = FNFe.Total.ICMSTot;
     const std::int64_t centavos = tot.vNF.raw() / 100;
-    std::string chave = cUF + tpEmis + doc.substr(0, 14) + IntToStrZeros(centavos, 14) +
-                        (tot.vICMS.raw() != 0 ? "1" : "2") + (tot.vST.raw() != 0 ? "1" : "2") +
+    std::string chave = cUF + tpEmis + doc + IntToStrZeros(centavos, 14) + (tot.vICMS.raw() != 0 ? "1" : "2") +
+                        (tot.vST.raw() != 0 ? "1" : "2") +
                         IntToStrZeros(platform::dayOf(platform::dateOf(FNFe.Ide.dEmi)), 2);
     return chave + std::to_string(DigitoModulo11(chave));
 }

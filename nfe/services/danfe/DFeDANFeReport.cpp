@@ -1,5 +1,6 @@
 #include "nfe/services/danfe/DFeDANFeReport.h"
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/ConversaoImpostos.h"
 #include "platform/core/Text.h"
 
@@ -38,21 +39,17 @@ std::string FormatarCNPJouCPF(std::string_view s) {
     std::string d = SomenteDigitos(s);
     if (d.empty()) return {};
     if (d.size() == 14) return mascara(d, "99.999.999/9999-99");
-    if (d.size() < 11) d = std::string(11 - d.size(), '0') + d;
-    return mascara(d.substr(0, 11), "999.999.999-99");
+    return mascara(quenzo::NDigitado(d, 11), "999.999.999-99");
 }
 
 std::string FormatarCNPJ(std::string_view s) {
-    std::string d = SomenteDigitos(s);
-    if (d.size() < 14) d = std::string(14 - d.size(), '0') + d;
-    return mascara(d.substr(0, 14), "99.999.999/9999-99");
+    return mascara(quenzo::NDigitado(SomenteDigitos(s), 14), "99.999.999/9999-99");
 }
 
 std::string FormatarCEP(int cep) {
     std::string d = std::to_string(cep < 0 ? 0 : cep);
     if (d.size() == 5) d += "000";
-    else if (d.size() < 8) d = std::string(8 - d.size(), '0') + d;
-    return mascara(d.substr(0, 8), "99999-999");
+    return mascara(quenzo::NDigitado(d, 8), "99999-999");
 }
 
 std::string FormatarFone(std::string_view fone) {

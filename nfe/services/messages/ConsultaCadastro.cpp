@@ -1,6 +1,7 @@
 #include "nfe/services/messages/ConsultaCadastro.h"
 #include "nfe/services/core/RetornoSefaz.h"
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/NFeW.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
@@ -11,9 +12,10 @@ namespace {
 
 using T = TpcnTipoCampo;
 
-std::string Preencher(const std::string& valor, std::size_t largura) {
+// Zero-filled on the left, a longer one whole; an absent one stays empty.
+std::string Preencher(const std::string& valor, int largura) {
     const std::string t = platform::text::trim(valor);
-    return !t.empty() && t.size() < largura ? std::string(largura - t.size(), '0') + t : t;
+    return t.empty() ? t : quenzo::NMinimo(t, largura);
 }
 
 }  // namespace
