@@ -1,7 +1,6 @@
 // State registration (inscrição estadual) check digits, by the rules each state's tax authority
 // publishes: lengths, fixed prefixes and the weights and modulus of every check digit.
 #include <array>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,142 +17,131 @@ using Digitos = std::string_view;
 
 int dig(Digitos d, std::size_t i) { return d[i] - '0'; }
 
-// Sum of the first n digits with weights 2, 3, ..., maximo from the n-th digit leftwards, then 2 again.
-int somaCiclo(Digitos d, std::size_t n, int maximo) {
-    return static_cast<int>(platform::checkDigitSum(d.substr(0, n), {.lastWeight = maximo}));
+// The check digit of the first n digits by the rule against the digit at n.
+bool confere(Digitos d, std::size_t n, const platform::CheckDigitRule& regra) {
+    return platform::checkDigit(d.substr(0, n), regra) == d.substr(n, 1);
 }
 
-// Sum of the first pesos.size() digits with the weights as listed, left to right.
-int somaPesos(Digitos d, std::initializer_list<int> pesos) {
-    const std::span<const int> lista(pesos.begin(), pesos.size());
-    return static_cast<int>(platform::checkDigitSum(d.substr(0, pesos.size()),
-                                                    {.weights = lista, .from = platform::CheckDigitRule::From::left}));
-}
-
-// 11 - (sum mod 11), 0 when the remainder is 0 or 1: the rule most states use.
-int dv11(int soma) {
-    int r = soma % 11;
-    return r < 2 ? 0 : 11 - r;
-}
-
-// 11 - (sum mod 11), less 10 when that gives 10 or 11.
-int dv11Menos10(int soma) {
-    int dv = 11 - soma % 11;
-    return dv >= 10 ? dv - 10 : dv;
-}
+// Modulo 11 with weights 2..maximo from the right: 11 less the remainder, 0 for 10 and 11. The rule
+// most states use.
+constexpr platform::CheckDigitRule modulo11(int maximo) { return {.lastWeight = maximo}; }
+// The same, but 11 is written as 1 (the 14-digit forms).
+constexpr platform::CheckDigitRule modulo11Menos10(int maximo) { return {.lastWeight = maximo, .whenEleven = "1"}; }
 
 // The common form: one check digit at the end over all the digits before it, weights 2..maximo.
-bool umDigito11(Digitos d, int maximo = 9) {
-    std::size_t n = d.size() - 1;
-    return dv11(somaCiclo(d, n, maximo)) == dig(d, n);
-}
+bool umDigito11(Digitos d, int maximo = 9) { return confere(d, d.size() - 1, modulo11(maximo)); }
 
 // Two check digits at the end, each over all the digits before it.
 bool doisDigitos11(Digitos d, int maximo) {
-    std::size_t n = d.size();
-    return dv11(somaCiclo(d, n - 2, maximo)) == dig(d, n - 2) && dv11(somaCiclo(d, n - 1, maximo)) == dig(d, n - 1);
+    const std::size_t n = d.size();
+    return confere(d, n - 2, modulo11(maximo)) && confere(d, n - 1, modulo11(maximo));
 }
 
 bool ac(Digitos d) { return doisDigitos11(d, 9); }  // also DF
 
 bool al(Digitos d) {
     // Third digit: kind of company (0 normal, 3 rural producer, 5 substitute, 7 street vendor, 8 micro).
+    // The published sum x 10 mod 11 is the complement of the remainder.
     if (std::string_view("03578").find(d[2]) == std::string_view::npos) return false;
-    int dv = somaCiclo(d, 8, 9) * 10 % 11;
-    return (dv == 10 ? 0 : dv) == dig(d, 8);
+    return confere(d, 8, modulo11(9));
 }
 
 bool ap(Digitos d) {
+    // A weight p is added to the sum, by the range of the number: a leading 1 weighted p; 11 is
+    // written as the range's digit.
     const long numero = std::stol(std::string(d.substr(0, 8)));
-    int p = 0, dEspecial = 0;
-    if (numero <= 3017000) p = 5, dEspecial = 0;
-    else if (numero <= 3019022) p = 9, dEspecial = 1;
-    int dv = 11 - (p + somaCiclo(d, 8, 9)) % 11;
-    if (dv == 10) dv = 0;
-    else if (dv == 11) dv = dEspecial;
-    return dv == dig(d, 8);
+    int p = 0;
+    std::string_view onze = "0";
+    if (numero <= 3017000) p = 5;
+    else if (numero <= 3019022) p = 9, onze = "1";
+    const std::array pesos = {p, 9, 8, 7, 6, 5, 4, 3, 2};
+    const std::string base = "1" + std::string(d.substr(0, 8));
+    const platform::CheckDigitRule regra{
+        .weights = pesos, .from = platform::CheckDigitRule::From::left, .whenEleven = onze};
+    return platform::checkDigit(base, regra) == d.substr(8, 1);
 }
 
 bool am(Digitos d) {
-    int soma = somaCiclo(d, 8, 9);
-    int dv = soma < 11 ? 11 - soma : dv11(soma);
-    return dv == dig(d, 8);
+    // A sum below 11 takes 11 less the sum itself: a sum of 0 or 1 has no digit.
+    const Digitos base = d.substr(0, 8);
+    if (platform::checkDigitSum(base, modulo11(9)) < 11)
+        return platform::checkDigitValue(base, modulo11(9)) == dig(d, 8);
+    return confere(d, 8, modulo11(9));
 }
 
 bool ba(Digitos d) {
     // The last digit is worked out first, over the base; then the other over the base and the last.
     const std::size_t base = d.size() - 2;
     const char tipo = d.size() == 8 ? d[0] : d[1];
-    const bool modulo10 = std::string_view("0123458").find(tipo) != std::string_view::npos;
-    auto dv = [&](int soma) {
-        if (modulo10) return soma % 10 == 0 ? 0 : 10 - soma % 10;
-        return dv11(soma);
-    };
-    const int segundo = dv(somaCiclo(d, base, 9));
+    const int modulo = std::string_view("0123458").find(tipo) != std::string_view::npos ? 10 : 11;
     std::string comSegundo(d.substr(0, base));
-    comSegundo += static_cast<char>('0' + segundo);
-    const int primeiro = dv(somaCiclo(comSegundo, base + 1, 10));
-    return primeiro == dig(d, base) && segundo == dig(d, base + 1);
+    comSegundo += platform::checkDigit(comSegundo, {.modulus = modulo, .lastWeight = 9});
+    const std::string primeiro = platform::checkDigit(comSegundo, {.modulus = modulo, .lastWeight = 10});
+    return primeiro == d.substr(base, 1) && comSegundo.substr(base) == d.substr(base + 1, 1);
 }
 
 bool go(Digitos d) {
+    // A remainder of 1 (a digit of 10) gives 1 inside one range of numbers, 0 outside it.
     const long numero = std::stol(std::string(d.substr(0, 8)));
-    const int r = somaCiclo(d, 8, 9) % 11;
     if (numero == 11094402) return dig(d, 8) == 0 || dig(d, 8) == 1;
-    int dv;
-    if (r == 0) dv = 0;
-    else if (r == 1) dv = numero >= 10103105 && numero <= 10119997 ? 1 : 0;
-    else dv = 11 - r;
-    return dv == dig(d, 8);
+    const bool faixa = numero >= 10103105 && numero <= 10119997;
+    return confere(d, 8, {.lastWeight = 9, .whenTen = faixa ? "1" : "0"});
 }
 
 bool mg(Digitos d) {
     // First digit: the municipality's three digits, a "0", then the rest; weights 1, 2, 1, 2, ...
-    // and the digits of each product added up, to the next ten.
+    // from the left and the digits of each product added up, to the next ten.
     std::string base(d.substr(0, 3));
     base += '0';
     base += d.substr(3, 8);
-    int soma = 0;
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        int produto = dig(base, i) * (i % 2 == 0 ? 1 : 2);
-        soma += produto / 10 + produto % 10;
-    }
-    const int primeiro = (10 - soma % 10) % 10;
-    return primeiro == dig(d, 11) && dv11(somaCiclo(d, 12, 11)) == dig(d, 12);
+    const platform::CheckDigitRule primeiro{.modulus = 10,
+                                            .firstWeight = 1,
+                                            .lastWeight = 2,
+                                            .from = platform::CheckDigitRule::From::left,
+                                            .sumProductDigits = true};
+    return platform::checkDigit(base, primeiro) == d.substr(11, 1) && confere(d, 12, modulo11(11));
 }
 
 bool pe(Digitos d) {
     if (d.size() == 9) return doisDigitos11(d, 9);
     // Registrations of the former state register (14 digits).
-    const int soma = somaPesos(d, {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2});
-    return dv11Menos10(soma) == dig(d, 13);
+    static constexpr std::array pesos = {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2};
+    return confere(d, 13, {.weights = pesos, .from = platform::CheckDigitRule::From::left, .whenEleven = "1"});
 }
 
 bool pr(Digitos d) { return doisDigitos11(d, 7); }
 
 bool rj(Digitos d) { return umDigito11(d, 7); }
 
-bool rn(Digitos d) {
-    const std::size_t n = d.size() - 1;
-    int dv = somaCiclo(d, n, 10) * 10 % 11;
-    return (dv == 10 ? 0 : dv) == dig(d, n);
-}
+// The published sum x 10 mod 11 is the complement of the remainder.
+bool rn(Digitos d) { return umDigito11(d, 10); }
 
 bool ro(Digitos d) {
-    if (d.size() == 14) return dv11Menos10(somaCiclo(d, 13, 9)) == dig(d, 13);
+    if (d.size() == 14) return confere(d, 13, modulo11Menos10(9));
     // Before 2000: three digits of the municipality, then five checked by the last one.
-    return dv11Menos10(somaCiclo(d.substr(3), 5, 9)) == dig(d, 8);
+    return confere(d.substr(3), 5, modulo11Menos10(9));
 }
 
-bool rr(Digitos d) { return somaPesos(d, {1, 2, 3, 4, 5, 6, 7, 8}) % 9 == dig(d, 8); }
+// Modulo 9 of weights 1..8 from the left, the remainder itself.
+bool rr(Digitos d) {
+    return confere(d, 8,
+                   {.modulus = 9,
+                    .firstWeight = 1,
+                    .lastWeight = 8,
+                    .from = platform::CheckDigitRule::From::left,
+                    .complement = false});
+}
 
-// The São Paulo digits are the last digit of the remainder itself.
-int dvSP(Digitos d) { return somaPesos(d, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10; }
+// The São Paulo digits are the remainder itself, 10 written as 0.
+bool confereSP(Digitos d) {
+    static constexpr std::array pesos = {1, 3, 4, 5, 6, 7, 8, 10};
+    return confere(d, 8, {.weights = pesos, .from = platform::CheckDigitRule::From::left, .complement = false});
+}
 
-bool sp(Digitos d) { return dvSP(d) == dig(d, 8) && somaCiclo(d, 11, 10) % 11 % 10 == dig(d, 11); }
+bool sp(Digitos d) { return confereSP(d) && confere(d, 11, {.lastWeight = 10, .complement = false}); }
 
 // Rural producers of São Paulo: "P", eight digits, their check digit, three more digits.
-bool spProdutorRural(Digitos d) { return d.size() == 12 && dvSP(d) == dig(d, 8); }
+bool spProdutorRural(Digitos d) { return d.size() == 12 && confereSP(d); }
 
 bool to(Digitos d) {
     if (d.size() == 9) return umDigito11(d, 9);
