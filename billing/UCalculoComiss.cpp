@@ -30,7 +30,8 @@ std::optional<double> primeiro(Query& q) {
 
 void setPositivo(Query& q, const char* nome, std::int32_t v) {
     if (q.hasParam(nome)) {
-        if (v > 0) q.set(nome, v); else q.setNull(nome);
+        if (v > 0) q.set(nome, v);
+        else q.setNull(nome);
     }
 }
 
@@ -56,8 +57,9 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     double preco = p.Preco;
 
     if (p.NroVenda > 0 && p.CodCPagto > 0) {
-        q.setSql("SELECT C.PERCDESCONTO, C.PERCACRESC FROM CPAGTO C WHERE C.CODCPAGTO = :CP AND EXISTS "
-                 "(SELECT 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0)");
+        q.setSql(
+            "SELECT C.PERCDESCONTO, C.PERCACRESC FROM CPAGTO C WHERE C.CODCPAGTO = :CP AND EXISTS "
+            "(SELECT 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0)");
         q.set("CP", p.CodCPagto).set("NV", p.NroVenda);
         q.open();
         if (!q.eof()) {
@@ -100,13 +102,14 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     double perc = 0;
     std::int16_t empresaPreco = 0;
     if (pDadosAux.ModuloDisponivel(kOpCliente) && p.CodCliente > 0) {
-        q.setSql("SELECT C.PERCCOMISS, V.CODEMPRESA FROM CLIENTES_COMISS C "
-                 "LEFT JOIN VENDEDORES V ON V.CODVENDEDOR = :V "
-                 "WHERE C.CODCLIENTE = :CLI AND (C.CODVENDEDOR = :V OR C.CODVENDEDOR IS NULL) "
-                 "AND (C.CODSUPERVISOR = :SUP OR C.CODSUPERVISOR IS NULL) "
-                 "AND (C.CODGRUPOVEND = :GV OR C.CODGRUPOVEND IS NULL) "
-                 "ORDER BY C.NROCOMISS, C.CODVENDEDOR NULLS LAST, C.CODSUPERVISOR NULLS LAST, "
-                 "C.CODGRUPOVEND NULLS LAST ROWS 1");
+        q.setSql(
+            "SELECT C.PERCCOMISS, V.CODEMPRESA FROM CLIENTES_COMISS C "
+            "LEFT JOIN VENDEDORES V ON V.CODVENDEDOR = :V "
+            "WHERE C.CODCLIENTE = :CLI AND (C.CODVENDEDOR = :V OR C.CODVENDEDOR IS NULL) "
+            "AND (C.CODSUPERVISOR = :SUP OR C.CODSUPERVISOR IS NULL) "
+            "AND (C.CODGRUPOVEND = :GV OR C.CODGRUPOVEND IS NULL) "
+            "ORDER BY C.NROCOMISS, C.CODVENDEDOR NULLS LAST, C.CODSUPERVISOR NULLS LAST, "
+            "C.CODGRUPOVEND NULLS LAST ROWS 1");
         q.set("V", p.CodVendedor).set("CLI", p.CodCliente).set("SUP", supervisor).set("GV", vend.grupo);
         q.open();
         if (!q.eof()) {
@@ -122,15 +125,17 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
         const bool cpagto = pDadosAux.ModuloDisponivel(kOpCPagto);
         if (pDadosAux.ModuloDisponivel(kOpPortador)) {
             if (pDadosAux.EmpresaSelecionada("PerfilComissaoPortadorSemVendedor")) {
-                q.setSql("SELECT PERCCOMISS FROM PORTADORES_COMISS WHERE CODPORTADOR = :POR AND CODFAMILIA = :FAM "
-                         "AND CODVENDEDOR IS NULL ORDER BY PERCCOMISS NULLS LAST ROWS 1");
+                q.setSql(
+                    "SELECT PERCCOMISS FROM PORTADORES_COMISS WHERE CODPORTADOR = :POR AND CODFAMILIA = :FAM "
+                    "AND CODVENDEDOR IS NULL ORDER BY PERCCOMISS NULLS LAST ROWS 1");
                 q.set("POR", p.CodPortador).set("FAM", familia);
             } else {
-                q.setSql("SELECT PERCCOMISS FROM (SELECT 1 AS ORDEM, PERCCOMISS FROM PORTADORES_COMISS "
-                         "WHERE CODPORTADOR = :POR AND CODFAMILIA = :FAM AND CODVENDEDOR = :V "
-                         "UNION ALL SELECT * FROM (SELECT 2 AS ORDEM, PERCCOMISS FROM PORTADORES_COMISS "
-                         "WHERE CODPORTADOR = :POR AND CODVENDEDOR = :V ROWS 1)) "
-                         "ORDER BY ORDEM NULLS LAST, PERCCOMISS NULLS LAST ROWS 1");
+                q.setSql(
+                    "SELECT PERCCOMISS FROM (SELECT 1 AS ORDEM, PERCCOMISS FROM PORTADORES_COMISS "
+                    "WHERE CODPORTADOR = :POR AND CODFAMILIA = :FAM AND CODVENDEDOR = :V "
+                    "UNION ALL SELECT * FROM (SELECT 2 AS ORDEM, PERCCOMISS FROM PORTADORES_COMISS "
+                    "WHERE CODPORTADOR = :POR AND CODVENDEDOR = :V ROWS 1)) "
+                    "ORDER BY ORDEM NULLS LAST, PERCCOMISS NULLS LAST ROWS 1");
                 q.set("POR", p.CodPortador).set("FAM", familia).set("V", p.CodVendedor);
             }
             perc = primeiro(q).value_or(0);
@@ -158,18 +163,23 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
                 achado = primeiro(q);
             };
             tenta([&] {
-                q.setSql("SELECT " + colPromo + " FROM PROMOCOES_PRODS WHERE NROPROMOCAO = :N AND CODPRODUTO = :P "
-                         "AND " + colPromo + " > 0 ROWS 1");
+                q.setSql("SELECT " + colPromo +
+                         " FROM PROMOCOES_PRODS WHERE NROPROMOCAO = :N AND CODPRODUTO = :P "
+                         "AND " +
+                         colPromo + " > 0 ROWS 1");
                 q.set("N", p.NroPromocao).set("P", p.CodProduto);
             });
             tenta([&] {
-                q.setSql("SELECT " + colPromo + " FROM VENDACOMBO_PRODS WHERE NROCOMBOPROD = :N AND CODPRODUTO = :P "
-                         "AND " + colPromo + " > 0 ROWS 1");
+                q.setSql("SELECT " + colPromo +
+                         " FROM VENDACOMBO_PRODS WHERE NROCOMBOPROD = :N AND CODPRODUTO = :P "
+                         "AND " +
+                         colPromo + " > 0 ROWS 1");
                 q.set("N", p.NroComboProd).set("P", p.CodProduto);
             });
             tenta([&] {
-                q.setSql("SELECT PERCCOMISS FROM TAB_DESCONTOS WHERE CODDESCONTO = :N AND PERCCOMISS > 0 "
-                         "ORDER BY CODPRODUTO, COALESCE(CODVENDEDOR, 0) DESC ROWS 1");
+                q.setSql(
+                    "SELECT PERCCOMISS FROM TAB_DESCONTOS WHERE CODDESCONTO = :N AND PERCCOMISS > 0 "
+                    "ORDER BY CODPRODUTO, COALESCE(CODVENDEDOR, 0) DESC ROWS 1");
                 q.set("N", p.CodDesconto);
             });
             if (cpagto && p.CodCPagto >= 1) {
@@ -208,10 +218,9 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
                     if (!vend.tipo.empty()) q.set("TV", vend.tipo);
                 });
             }
-            const std::string faixa =
-                faixaDesc ? " AND COALESCE(NULLIF(R.TIPO_COMISS, ''), 'D') = :TF"
-                            " AND R.DESCONTO_INI <= :FIG AND :FIG <= R.DESCONTO_FIN"
-                          : "";
+            const std::string faixa = faixaDesc ? " AND COALESCE(NULLIF(R.TIPO_COMISS, ''), 'D') = :TF"
+                                                  " AND R.DESCONTO_INI <= :FIG AND :FIG <= R.DESCONTO_FIN"
+                                                : "";
             auto regra = [&](const char* tabela, const char* chave, std::int32_t valor) {
                 tenta([&] {
                     q.setSql(std::string("SELECT R.PERCCOMISS FROM ") + tabela + " R WHERE R." + chave + " = :K" +
@@ -229,17 +238,22 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
 
             if (perc == 0 && acrescimo > 0) {
                 const std::string uniao =
-                    std::string("SELECT 1 AS ORDEM, R.PERCCOMISS, R.TIPO_COMISS, R.CODVENDEDOR, R.DESCONTO_INI, "
-                                "R.DESCONTO_FIN FROM PRODS_COMISS R WHERE R.CODPRODUTO = :P") + kCondPessoa +
+                    std::string(
+                        "SELECT 1 AS ORDEM, R.PERCCOMISS, R.TIPO_COMISS, R.CODVENDEDOR, R.DESCONTO_INI, "
+                        "R.DESCONTO_FIN FROM PRODS_COMISS R WHERE R.CODPRODUTO = :P") +
+                    kCondPessoa +
                     " UNION ALL SELECT 2, R.PERCCOMISS, R.TIPO_COMISS, R.CODVENDEDOR, R.DESCONTO_INI, R.DESCONTO_FIN "
-                    "FROM GRUPOS_COMISS R WHERE R.CODGRUPO = :G" + kCondPessoa;
-                q.setSql("SELECT PERCCOMISS FROM (" + uniao + ") WHERE TIPO_COMISS = 'A' "
+                    "FROM GRUPOS_COMISS R WHERE R.CODGRUPO = :G" +
+                    kCondPessoa;
+                q.setSql("SELECT PERCCOMISS FROM (" + uniao +
+                         ") WHERE TIPO_COMISS = 'A' "
                          "ORDER BY ORDEM, DESCONTO_INI DESC NULLS FIRST ROWS 1");
                 q.set("P", p.CodProduto).set("G", grupo);
                 setPessoa(q, p, vend);
                 std::optional<double> a = primeiro(q);
                 if (!a) {
-                    q.setSql("SELECT PERCCOMISS FROM (" + uniao + ") WHERE COALESCE(NULLIF(TIPO_COMISS, ''), 'D') = 'D' "
+                    q.setSql("SELECT PERCCOMISS FROM (" + uniao +
+                             ") WHERE COALESCE(NULLIF(TIPO_COMISS, ''), 'D') = 'D' "
                              "ORDER BY ORDEM, COALESCE(CODVENDEDOR, 0) DESC, DESCONTO_FIN NULLS FIRST ROWS 1");
                     q.set("P", p.CodProduto).set("G", grupo);
                     setPessoa(q, p, vend);
@@ -251,9 +265,10 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     }
 
     if (perc <= 0 && pDadosAux.ModuloDisponivel(kOpFaixaVlr)) {
-        q.setSql("SELECT C.PERCCOMISS FROM VENDEDORES_COMISS C JOIN VENDAS V ON V.NROVENDA = :NV "
-                 "AND V.CODVENDEDOR = C.CODVENDEDOR WHERE C.CODVENDEDOR = :V "
-                 "AND C.VALOR_INI <= V.VALTOTAL AND V.VALTOTAL <= C.VALOR_FIN ROWS 1");
+        q.setSql(
+            "SELECT C.PERCCOMISS FROM VENDEDORES_COMISS C JOIN VENDAS V ON V.NROVENDA = :NV "
+            "AND V.CODVENDEDOR = C.CODVENDEDOR WHERE C.CODVENDEDOR = :V "
+            "AND C.VALOR_INI <= V.VALTOTAL AND V.VALTOTAL <= C.VALOR_FIN ROWS 1");
         q.set("NV", p.NroVenda).set("V", p.CodVendedor);
         perc = primeiro(q).value_or(0);
     }
@@ -315,7 +330,8 @@ void gravarLinha(Query& fq, const std::string& tabela, const std::string& campo,
     if (c.wBase > 0) {
         fq.setSql("UPDATE OR INSERT INTO " + tabela + " (" + campo +
                   ", NROITEM, CODVENDEDOR, BASE, PERC, VALOR) VALUES (:NRO, :ITEM, :V, :BASE, :PERC, :VALOR) "
-                  "MATCHING (" + campo + ", NROITEM, CODVENDEDOR)");
+                  "MATCHING (" +
+                  campo + ", NROITEM, CODVENDEDOR)");
         fq.set("BASE", c.wBase).set("PERC", c.wPercentual).set("VALOR", c.wValor);
     } else {
         fq.setSql("DELETE FROM " + tabela + " WHERE " + campo + " = :NRO AND NROITEM = :ITEM AND CODVENDEDOR = :V");
@@ -345,9 +361,10 @@ void BaseComissParcela(quenzo::TDadosAux& /*pDadosAux*/, Query& q, const platfor
 
     const std::int32_t cliente = pParcela.FieldByName("CODCLIENTE").AsInteger();
     // Expenses are charged only to clients that pay them.
-    q.setSql("SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO, "
-             "P.VALDESPESA, P.COBRANCA FROM CLIENTES C LEFT JOIN PORTADORES P ON P.CODPORTADOR = :PORT "
-             "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
+    q.setSql(
+        "SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO, "
+        "P.VALDESPESA, P.COBRANCA FROM CLIENTES C LEFT JOIN PORTADORES P ON P.CODPORTADOR = :PORT "
+        "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
     q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger())
         .set("PORT", pParcela.FieldByName("CODPORTADOR").AsInteger())
         .set("CLI", cliente);
@@ -370,8 +387,7 @@ void BaseComissParcela(quenzo::TDadosAux& /*pDadosAux*/, Query& q, const platfor
 }
 
 TCalculoComiss::TCalculoComiss(TTipoComissao pTipoComissao, quenzo::TDadosAux& pDadosAux,
-                               platform::db::DataSet& pDataSet, platform::db::DataSet& pDataSet_Prods,
-                               Query& pfQryAux)
+                               platform::db::DataSet& pDataSet, platform::db::DataSet& pDataSet_Prods, Query& pfQryAux)
     : qwTabela(destinoDe(pTipoComissao).tabela),
       qwCampo(destinoDe(pTipoComissao).campo),
       qwParametro(destinoDe(pTipoComissao).parametro),
@@ -387,8 +403,9 @@ std::int32_t TCalculoComiss::NroDocumento() const { return qwDataSet_Prods.Field
 void TCalculoComiss::InserirComissaoMultiplas() {
     if (!qwDadosAux.ModuloDisponivel("Comissões Múltiplas")) return;
     const std::int32_t vendedor = qwDataSet.FieldByName("CODVENDEDOR").AsInteger();
-    qwQryAux.setSql("SELECT V.CODSUPERVISOR, S.CALCULA_COMISSAO FROM VENDEDORES V "
-                    "LEFT JOIN VENDEDORES S ON S.CODVENDEDOR = V.CODSUPERVISOR WHERE V.CODVENDEDOR = :V");
+    qwQryAux.setSql(
+        "SELECT V.CODSUPERVISOR, S.CALCULA_COMISSAO FROM VENDEDORES V "
+        "LEFT JOIN VENDEDORES S ON S.CODVENDEDOR = V.CODSUPERVISOR WHERE V.CODVENDEDOR = :V");
     qwQryAux.set("V", vendedor);
     qwQryAux.open();
     const std::int32_t supervisor = qwQryAux.field("CODSUPERVISOR").asInt();

@@ -41,12 +41,8 @@ private:
     DataSet& ds_;
 };
 
-bool Flag(const DataSet& ds, std::string_view campo) {
-    return !ds.Eof() && ds.FieldByName(campo).AsString() == "T";
-}
-double Numero(const DataSet& ds, std::string_view campo) {
-    return ds.Eof() ? 0.0 : ds.FieldByName(campo).AsFloat();
-}
+bool Flag(const DataSet& ds, std::string_view campo) { return !ds.Eof() && ds.FieldByName(campo).AsString() == "T"; }
+double Numero(const DataSet& ds, std::string_view campo) { return ds.Eof() ? 0.0 : ds.FieldByName(campo).AsFloat(); }
 
 std::optional<int> Inteiro(std::string_view s) {
     int v = 0;
@@ -70,8 +66,7 @@ std::pair<double, double> AliquotasPisCofins(DataSet& ds, std::int32_t cod) {
 
 }  // namespace
 
-TCustoProduto CustoProduto(DataSet& pDS, std::string_view pCodProduto, TDadosAux& pDadosAux,
-                           const TEntradaCusto& e) {
+TCustoProduto CustoProduto(DataSet& pDS, std::string_view pCodProduto, TDadosAux& pDadosAux, const TEntradaCusto& e) {
     TCustoProduto r{};
     if (pDadosAux.ModuloDisponivel("Custo de Produção")) {
         r[kCustoPreco] = CustoProducao(pCodProduto, pDS);
@@ -93,8 +88,9 @@ TCustoProduto CustoProduto(DataSet& pDS, std::string_view pCodProduto, TDadosAux
     bool ipiPisCofins = false;
     bool despPisCofins = false;
     {
-        Consulta c(pDS, "SELECT ENQUADRAMENTO, IPI_S_PIS_COFINS, SOMAR_VALDESP_PISCOFINS FROM EMPRESAS "
-                        "WHERE CODEMPRESA = :EMP");
+        Consulta c(pDS,
+                   "SELECT ENQUADRAMENTO, IPI_S_PIS_COFINS, SOMAR_VALDESP_PISCOFINS FROM EMPRESAS "
+                   "WHERE CODEMPRESA = :EMP");
         DataSet& emp = c.set("EMP", std::int32_t{pDadosAux.qwCodEmpresa()}).abrir();
         regime = emp.Eof() ? 0 : emp.FieldByName("ENQUADRAMENTO").AsInteger();
         ipiPisCofins = Flag(emp, "IPI_S_PIS_COFINS");
@@ -112,18 +108,19 @@ TCustoProduto CustoProduto(DataSet& pDS, std::string_view pCodProduto, TDadosAux
         } else if (e.CodPisCofins > 0) {
             std::tie(pisG, cofG) = AliquotasPisCofins(pDS, e.CodPisCofins);
         } else if (temNat) {
-            const std::string sql =
-                std::string("SELECT 1 AS ORIGEM, ") + kAliquotasPisCofins +
-                "FROM NATOPERACAO_PC NP JOIN PRODUTOS PR ON PR.CODCLASSFISCAL = NP.CODCLASSFISCAL "
-                "JOIN PISCOFINS P ON P.CODPISCOFINS = NP.CODPISCOFINS "
-                "WHERE NP.CODNATOPER = :NAT AND PR.CODPRODUTO = :PROD AND P.ALIQ_APENAS_SPED = 'F' "
-                "UNION ALL SELECT 2 AS ORIGEM, " + kAliquotasPisCofins +
-                "FROM NATOPERACAO N JOIN PISCOFINS P ON P.CODPISCOFINS = N.CODPISCOFINS "
-                "WHERE N.CODNATOPER = :NAT AND P.ALIQ_APENAS_SPED = 'F' "
-                "UNION ALL SELECT 3 AS ORIGEM, " + kAliquotasPisCofins +
-                "FROM PRODUTOS PR JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = PR.CODCLASSFISCAL "
-                "JOIN PISCOFINS P ON P.CODPISCOFINS = CF.CODPISCOFINS_ENT "
-                "WHERE PR.CODPRODUTO = :PROD AND P.ALIQ_APENAS_SPED = 'F' ORDER BY 1";
+            const std::string sql = std::string("SELECT 1 AS ORIGEM, ") + kAliquotasPisCofins +
+                                    "FROM NATOPERACAO_PC NP JOIN PRODUTOS PR ON PR.CODCLASSFISCAL = NP.CODCLASSFISCAL "
+                                    "JOIN PISCOFINS P ON P.CODPISCOFINS = NP.CODPISCOFINS "
+                                    "WHERE NP.CODNATOPER = :NAT AND PR.CODPRODUTO = :PROD AND P.ALIQ_APENAS_SPED = 'F' "
+                                    "UNION ALL SELECT 2 AS ORIGEM, " +
+                                    kAliquotasPisCofins +
+                                    "FROM NATOPERACAO N JOIN PISCOFINS P ON P.CODPISCOFINS = N.CODPISCOFINS "
+                                    "WHERE N.CODNATOPER = :NAT AND P.ALIQ_APENAS_SPED = 'F' "
+                                    "UNION ALL SELECT 3 AS ORIGEM, " +
+                                    kAliquotasPisCofins +
+                                    "FROM PRODUTOS PR JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = PR.CODCLASSFISCAL "
+                                    "JOIN PISCOFINS P ON P.CODPISCOFINS = CF.CODPISCOFINS_ENT "
+                                    "WHERE PR.CODPRODUTO = :PROD AND P.ALIQ_APENAS_SPED = 'F' ORDER BY 1";
             Consulta c(pDS, sql);
             DataSet& p = c.set("NAT", e.CodNatOper).set("PROD", codProduto).abrir();
             pisG = Numero(p, "PERCPIS");
@@ -139,8 +136,9 @@ TCustoProduto CustoProduto(DataSet& pDS, std::string_view pCodProduto, TDadosAux
     std::int32_t instRegime = 0;
     std::string atividade;
     {
-        Consulta c(pDS, "SELECT E.ENQUADRAMENTO, E.ATIVIDADE FROM EMPRESAS E "
-                        "JOIN CONFIG C ON E.CODEMPRESA = C.CODEMPRESA_EMP");
+        Consulta c(pDS,
+                   "SELECT E.ENQUADRAMENTO, E.ATIVIDADE FROM EMPRESAS E "
+                   "JOIN CONFIG C ON E.CODEMPRESA = C.CODEMPRESA_EMP");
         DataSet& inst = c.abrir();
         if (!inst.Eof()) {
             instRegime = inst.FieldByName("ENQUADRAMENTO").AsInteger();
@@ -185,12 +183,10 @@ TCustoProduto CustoProduto(DataSet& pDS, std::string_view pCodProduto, TDadosAux
     if (e.AbatICMSPisCofins) baseMerc -= creditoICMS;
     const double baseFrete = U > 0 ? frete - frete * U / 100 : frete;
 
-    double custo = soma - baseMerc * pisG / 100 - baseMerc * cofG / 100 - baseFrete * pisF / 100 -
-                   baseFrete * cofF / 100;
-    if (temNat && somaICMSCusto && calcCustoEnt)
-        custo += creditoICMS;
-    else
-        custo -= creditoICMS;
+    double custo =
+        soma - baseMerc * pisG / 100 - baseMerc * cofG / 100 - baseFrete * pisF / 100 - baseFrete * cofF / 100;
+    if (temNat && somaICMSCusto && calcCustoEnt) custo += creditoICMS;
+    else custo -= creditoICMS;
     custo += e.ValDespOutras;
     if (e.PercDifal > 0 && difal == 0) {
         if (e.BaseDifal == "C") {
@@ -220,8 +216,9 @@ TCustoProduto CustoProdutoCompra(DataSet& pDS, std::string_view pCodProduto, TDa
         e.AbatICMSPisCofins = Flag(c.set("FORN", pEntrada.CodFornec).abrir(), "ABAT_ICMS_PISCOFINS");
     }
     if (!pEntrada.DifICMSInformado || !pEntrada.DifalInformado) {
-        Consulta c(pDS, "SELECT DIFICMS, PERCDIFAL, DIFAL_NO_CUSTO, BASECALCULODIFAL FROM PROD_CUSTOS "
-                        "WHERE CODPRODUTO = :PROD");
+        Consulta c(pDS,
+                   "SELECT DIFICMS, PERCDIFAL, DIFAL_NO_CUSTO, BASECALCULODIFAL FROM PROD_CUSTOS "
+                   "WHERE CODPRODUTO = :PROD");
         DataSet& pc = c.set("PROD", quenzo::CodigoProduto(pCodProduto)).abrir();
         if (!pEntrada.DifICMSInformado) e.DifICMS = Numero(pc, "DIFICMS");
         if (!pEntrada.DifalInformado) {
@@ -249,9 +246,10 @@ double CustoProducao(std::string_view pCodProduto, DataSet& pDS) {
     std::optional<std::int32_t> master;
     double horasGlobal = 0;
     {
-        Consulta c(pDS, "SELECT M.CODPRODUTO, M.HORASGLOBAL FROM PRODUTOS P "
-                        "JOIN PRODUTOS M ON M.CODPRODUTO = COALESCE(P.CODPRODUTO_MASTER, P.CODPRODUTO) "
-                        "WHERE P.CODPRODUTO = :PROD");
+        Consulta c(pDS,
+                   "SELECT M.CODPRODUTO, M.HORASGLOBAL FROM PRODUTOS P "
+                   "JOIN PRODUTOS M ON M.CODPRODUTO = COALESCE(P.CODPRODUTO_MASTER, P.CODPRODUTO) "
+                   "WHERE P.CODPRODUTO = :PROD");
         DataSet& m = c.set("PROD", quenzo::CodigoProduto(pCodProduto)).abrir();
         if (!m.Eof()) {
             master = m.FieldByName("CODPRODUTO").AsInteger();
@@ -260,13 +258,13 @@ double CustoProducao(std::string_view pCodProduto, DataSet& pDS) {
     }
     double qtdeFun = 0, totalHoras = 0;
     {
-        Consulta c(pDS, global
-                            ? "SELECT COUNT(*) AS QTDEFUN, SUM(4 * F.HORAS_SEMANAIS * F.PERC_PRODUCAO / 100) AS TOTALHORAS "
-                              "FROM FUNCOES F"
-                            : "SELECT SUM(PF.QTDEFUNC) AS QTDEFUN, "
-                              "SUM(PF.QTDEFUNC * 4 * F.HORAS_SEMANAIS * F.PERC_PRODUCAO / 100) AS TOTALHORAS "
-                              "FROM FUNCOES F JOIN PROD_FUNCOES PF ON PF.CODFUNCAO = F.CODFUNCAO "
-                              "WHERE PF.CODPRODUTO = :PROD");
+        Consulta c(
+            pDS, global ? "SELECT COUNT(*) AS QTDEFUN, SUM(4 * F.HORAS_SEMANAIS * F.PERC_PRODUCAO / 100) AS TOTALHORAS "
+                          "FROM FUNCOES F"
+                        : "SELECT SUM(PF.QTDEFUNC) AS QTDEFUN, "
+                          "SUM(PF.QTDEFUNC * 4 * F.HORAS_SEMANAIS * F.PERC_PRODUCAO / 100) AS TOTALHORAS "
+                          "FROM FUNCOES F JOIN PROD_FUNCOES PF ON PF.CODFUNCAO = F.CODFUNCAO "
+                          "WHERE PF.CODPRODUTO = :PROD");
         if (!global) c.set("PROD", master);
         DataSet& h = c.abrir();
         qtdeFun = Numero(h, "QTDEFUN");
@@ -276,9 +274,10 @@ double CustoProducao(std::string_view pCodProduto, DataSet& pDS) {
     const double horasPorFuncao = (global && qtdeFun > 0) ? quenzo::Arredondar(11, horasGlobal / qtdeFun) : 0;
     double materiais = 0;
     {
-        Consulta c(pDS, "SELECT SUM(COALESCE(I.QTDE, 0) * COALESCE(I.PRECO, 0)) AS TOTAL FROM PROD_COMP_ITENS I "
-                        "JOIN PRODUTOS_COMPOSICAO C ON C.CODPRODUTO = I.CODPRODUTO AND C.NROCOMP = I.NROCOMP "
-                        "WHERE I.CODPRODUTO = :PROD");
+        Consulta c(pDS,
+                   "SELECT SUM(COALESCE(I.QTDE, 0) * COALESCE(I.PRECO, 0)) AS TOTAL FROM PROD_COMP_ITENS I "
+                   "JOIN PRODUTOS_COMPOSICAO C ON C.CODPRODUTO = I.CODPRODUTO AND C.NROCOMP = I.NROCOMP "
+                   "WHERE I.CODPRODUTO = :PROD");
         materiais = Numero(c.set("PROD", master).abrir(), "TOTAL") * (1 + quebra / 100);
     }
     double fixasPorHora = 0;
@@ -316,18 +315,17 @@ std::pair<double, bool> PercCreditoFornecedor(DataSet& pDS, std::int32_t pCodFor
                "WHERE PC.UF = :UF AND (PC.CODPRODUTO = :PROD OR PC.CODCLASSFISCAL = :CLASSE "
                "OR CAST(:PROD AS INTEGER) IS NULL OR CAST(:CLASSE AS INTEGER) IS NULL)");
     c.set("FORN", pCodFornec).set("UF", std::string(pUF)).set("PROD", quenzo::CodigoProduto(pCodProduto));
-    if (pCodClassFiscal < 1)
-        c.set("CLASSE", std::nullopt);
-    else
-        c.set("CLASSE", pCodClassFiscal);
+    if (pCodClassFiscal < 1) c.set("CLASSE", std::nullopt);
+    else c.set("CLASSE", pCodClassFiscal);
     DataSet& r = c.abrir();
     if (r.Eof()) return {0.0, false};
     return {r.FieldByName("PERC").AsFloat(), true};
 }
 
 double DiferencaAliquotaICMS(DataSet& pDS, std::int32_t pCodEmpresa, double pPercICMS) {
-    Consulta c(pDS, "SELECT E.PERCICMS FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE "
-                    "JOIN ESTADOS E ON E.UF = CI.UF WHERE EM.CODEMPRESA = :EMP");
+    Consulta c(pDS,
+               "SELECT E.PERCICMS FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE "
+               "JOIN ESTADOS E ON E.UF = CI.UF WHERE EM.CODEMPRESA = :EMP");
     const double interna = Numero(c.set("EMP", pCodEmpresa).abrir(), "PERCICMS");
     if (interna > 0 && pPercICMS > 0) return std::max(0.0, interna - pPercICMS);
     return 0;
@@ -336,8 +334,7 @@ double DiferencaAliquotaICMS(DataSet& pDS, std::int32_t pCodEmpresa, double pPer
 quenzo::TConsultaSQL SQLBaseICMSSubstituicao(double pQtde, double pPreco, std::string_view pCodProduto,
                                              std::string_view pUF, quenzo::TDadosAux* pDadosAux, int pTipo,
                                              std::int32_t pCodCliente, std::int32_t pRendimento) {
-    const bool reducaoSobreBase =
-        pDadosAux && pDadosAux->ModuloDisponivel("Processos - Aplicar %Redução Sobre a Base");
+    const bool reducaoSobreBase = pDadosAux && pDadosAux->ModuloDisponivel("Processos - Aplicar %Redução Sobre a Base");
     // The client's factor: only when asked for and under the yield profile.
     double fator = 1;
     if (pTipo == 1 && pDadosAux && pDadosAux->EmpresaSelecionada("PerfilFatorSTRendimento"))
@@ -345,29 +342,32 @@ quenzo::TConsultaSQL SQLBaseICMSSubstituicao(double pQtde, double pPreco, std::s
     const std::string estado = " coalesce(cast(:UF as char(2)), CI.UF) ";
     const std::string percReducao =
         "coalesce((select first 1 PI.PERCREDUCAO from PROD_ICMS PI where PI.CODPRODUTO = PR.CODPRODUTO "
-        "and (PI.UF = " + estado + " or PI.UF is null) order by PI.UF), 0)";
+        "and (PI.UF = " +
+        estado + " or PI.UF is null) order by PI.UF), 0)";
     const std::string reducao = reducaoSobreBase
                                     ? "(case when " + percReducao + " > 0 then " + percReducao + " / 100 else 1 end)"
                                     : "(1 - " + percReducao + " / 100)";
     const std::string margem =
         "(select first 1 CS.PERC from CF_SUBST CS where ((CS.CODPRODUTO is not null and CS.CODPRODUTO = "
         "PR.CODPRODUTO) or (CS.CODPRODUTO is null and CS.CODCLASSFISCAL = PR.CODCLASSFISCAL)) and (CS.UF is null "
-        "or CS.UF = " + estado + ") order by CS.CODPRODUTO, CS.UF)";
+        "or CS.UF = " +
+        estado + ") order by CS.CODPRODUTO, CS.UF)";
     const std::string qp = "cast(:QTDE as double precision) * cast(:PRECO as double precision)";
     quenzo::TConsultaSQL c;
     c.Texto = "select ((/*BASE ICMS SUBSTITUICAO*/ (" + qp + " * " + reducao + " + " + qp +
               " * coalesce(PR.PERCIPI, 0) / 100) * (1 + " + margem +
               " / 100) /*SOMANDO A SUBSTITUICAO*/ * E.PERCICMS_ST / 100 "
-              "/*MULTIPLICANDO PELO PERCENTUAL DE ICMS SUBST (NAO PODE SER A EMPRESA AQUI)*/ - " + qp + " * " +
-              reducao + " * coalesce(E.PERCICMS, 0) / 100 /*DIMINUINDO O ICMS*/) * "
+              "/*MULTIPLICANDO PELO PERCENTUAL DE ICMS SUBST (NAO PODE SER A EMPRESA AQUI)*/ - " +
+              qp + " * " + reducao +
+              " * coalesce(E.PERCICMS, 0) / 100 /*DIMINUINDO O ICMS*/) * "
               "(case when CL.DESCONTO_SUBST is not null and CL.DESCONTO_SUBST <> 'T' then 1 "
               "else cast(:FATOR as double precision) end)) VALOR "
               "from PRODUTOS PR "
               "left join CLASSFISCAL CF on CF.CODCLASSFISCAL = PR.CODCLASSFISCAL "
               "join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE and coalesce(CL.CONSUM_FINAL, 'F') <> 'T' "
               "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE "
-              "left join ESTADOS E on E.UF = " + estado +
-              "where PR.CODPRODUTO = :CODPRODUTO";
+              "left join ESTADOS E on E.UF = " +
+              estado + "where PR.CODPRODUTO = :CODPRODUTO";
     using platform::db::ParamValue;
     const auto produto = quenzo::CodigoProduto(pCodProduto);
     c.Parametros = {
@@ -382,6 +382,7 @@ quenzo::TConsultaSQL SQLBaseICMSSubstituicao(double pQtde, double pPreco, std::s
 }
 
 std::string DescricaoTipoPedido(std::string_view pTipo) {
+    // clang-format off
     static const std::map<std::string_view, const char*> kTipos = {
         {"V", "Venda"},         {"B", "Bonificação"},
         {"T", "Troca"},         {"A", "Amostra"},
@@ -397,6 +398,7 @@ std::string DescricaoTipoPedido(std::string_view pTipo) {
         {"4", "Venda Balcão"},  {"6", "Venda Consignado"},
         {"3", "Remessa para Reparo"}, {"2", "Venda Telemarketing"},
     };
+    // clang-format on
     const auto it = kTipos.find(pTipo);
     return it == kTipos.end() ? std::string() : std::string(it->second);
 }
@@ -410,18 +412,17 @@ double TCustoParams::CalcularRentabilidade() {
         const std::string item = prdCust ? "NROITEM" : "NROITEM_TAB";
         const std::string nroCusto = prdCust ? " AND PC.NROCUSTO = 1" : "";
         const bool pedido = NroPedido > 0;
-        const std::string semPedido =
-            pedido ? " AND NOT EXISTS (SELECT 1 FROM PED_RENT_DST D WHERE D.NROPEDIDO = :PED "
-                     "AND D.NROMASTER = TI.NROMASTER)"
-                   : "";
+        const std::string semPedido = pedido ? " AND NOT EXISTS (SELECT 1 FROM PED_RENT_DST D WHERE D.NROPEDIDO = :PED "
+                                               "AND D.NROMASTER = TI.NROMASTER)"
+                                             : "";
         std::string sql;
         if (pedido) sql = "SELECT SUM(PERCENTUAL) AS PERC FROM PED_RENT_DST WHERE NROPEDIDO = :PED UNION ALL ";
         sql += "SELECT SUM(PC.PERCENTUAL) AS PERC FROM " + tab +
                " PC LEFT JOIN TAB_CUSTOS_ITENS TI ON TI.CODCUSTO = PC.CODCUSTO AND TI.NROITEM = PC." + item +
                " WHERE PC.CODPRODUTO = :PROD" + nroCusto + " AND COALESCE(TI.RENTABILIDADE, 'F') <> 'T'" + semPedido +
                " UNION ALL SELECT SUM(TI.PERCENTUAL) AS PERC FROM TAB_CUSTOS_ITENS TI WHERE TI.CODCUSTO = :CUSTO"
-               " AND COALESCE(TI.RENTABILIDADE, 'F') <> 'T' AND NOT EXISTS (SELECT 1 FROM " + tab +
-               " PC WHERE PC.CODPRODUTO = :PROD AND PC.CODCUSTO = TI.CODCUSTO AND PC." + item + " = TI.NROITEM" +
+               " AND COALESCE(TI.RENTABILIDADE, 'F') <> 'T' AND NOT EXISTS (SELECT 1 FROM " +
+               tab + " PC WHERE PC.CODPRODUTO = :PROD AND PC.CODCUSTO = TI.CODCUSTO AND PC." + item + " = TI.NROITEM" +
                nroCusto + ")" + semPedido;
         Consulta c(*DS, sql);
         c.set("PROD", quenzo::CodigoProduto(CodProduto)).set("CUSTO", CodCusto);

@@ -24,28 +24,28 @@ inline constexpr std::size_t kCustoICMSST = 9;
 
 // Inputs of CustoProduto, per unit of the product.
 struct TEntradaCusto {
-    double PrecoTabela = 0;     // PT
-    double PercIPI = 0;         // IPI
-    double PercFrete = 0;       // FR
-    double PercICMS = 0;        // ICMSC
-    double PercMVA = 0;         // MVA (PERCICMS_CUSTO)
-    double PercReducao = 0;     // RED, ST base
+    double PrecoTabela = 0;         // PT
+    double PercIPI = 0;             // IPI
+    double PercFrete = 0;           // FR
+    double PercICMS = 0;            // ICMSC
+    double PercMVA = 0;             // MVA (PERCICMS_CUSTO)
+    double PercReducao = 0;         // RED, ST base
     double PercReducaoProprio = 0;  // REDP
-    double DifICMS = 0;         // DIF
-    std::string CodNatOper;     // NAT, may be empty
-    double PercICMSST = 0;      // ST
-    double PercCredito = 0;     // CRED, 0: none
-    double ValICMSSubst = 0;    // VST
-    bool FreteNaBaseICMS = false;  // FBI
-    double PercDifal = 0;       // PD
-    bool DifalNoCusto = false;  // DNC
-    double ValDespOutras = 0;   // DESP
-    std::string BaseDifal;      // BD: "P", "C" or empty
+    double DifICMS = 0;             // DIF
+    std::string CodNatOper;         // NAT, may be empty
+    double PercICMSST = 0;          // ST
+    double PercCredito = 0;         // CRED, 0: none
+    double ValICMSSubst = 0;        // VST
+    bool FreteNaBaseICMS = false;   // FBI
+    double PercDifal = 0;           // PD
+    bool DifalNoCusto = false;      // DNC
+    double ValDespOutras = 0;       // DESP
+    std::string BaseDifal;          // BD: "P", "C" or empty
     std::int32_t CodPisCofins = 0;
     bool AbatICMSPisCofins = false;  // ABAT
-    double PercICMSFrete = 0;   // ICMSF
+    double PercICMSFrete = 0;        // ICMSF
     std::int32_t CodPisCofinsFrete = 0;
-    double ValFCPST = 0;        // FCP
+    double ValFCPST = 0;  // FCP
     std::string CSTPis;
     std::string CSTCofins;
     double PercPis = 0;
@@ -65,16 +65,15 @@ struct TEntradaCustoCompra {
     bool DifICMSInformado = true;
     bool DifalInformado = true;
 };
-TCustoProduto CustoProdutoCompra(platform::db::DataSet& pDS, std::string_view pCodProduto,
-                                 quenzo::TDadosAux& pDadosAux, const TEntradaCustoCompra& pEntrada);
+TCustoProduto CustoProdutoCompra(platform::db::DataSet& pDS, std::string_view pCodProduto, quenzo::TDadosAux& pDadosAux,
+                                 const TEntradaCustoCompra& pEntrada);
 
 // Production cost: materials of the composition plus labour ("Custo de Produção").
 double CustoProducao(std::string_view pCodProduto, platform::db::DataSet& pDS);
 
 // The supplier's ICMS credit rate for a state, product or fiscal class; (0, false) when none.
-std::pair<double, bool> PercCreditoFornecedor(platform::db::DataSet& pDS, std::int32_t pCodFornec,
-                                              std::string_view pUF, std::string_view pCodProduto,
-                                              std::int32_t pCodClassFiscal);
+std::pair<double, bool> PercCreditoFornecedor(platform::db::DataSet& pDS, std::int32_t pCodFornec, std::string_view pUF,
+                                              std::string_view pCodProduto, std::int32_t pCodClassFiscal);
 
 // Internal ICMS rate of the company's state minus the item's rate, never below 0.
 double DiferencaAliquotaICMS(platform::db::DataSet& pDS, std::int32_t pCodEmpresa, double pPercICMS);
@@ -108,19 +107,58 @@ public:
     std::int32_t NroPedido = 0;
     double Markup = 0;
 
-    TCustoParams& SetTabela(std::string v) { Tabela = std::move(v); return *this; }
-    TCustoParams& SetCodCusto(std::int32_t v) { CodCusto = v; return *this; }
-    TCustoParams& SetNroPedido(std::int32_t v) { NroPedido = v; return *this; }
-    TCustoParams& SetNroItemTab(std::int32_t v) { NroItemTab = v; return *this; }
-    TCustoParams& SetNroLista(std::int32_t v) { NroLista = v; return *this; }
-    TCustoParams& SetDS(platform::db::DataSet* v) { DS = v; return *this; }
-    TCustoParams& SetDSAux(platform::db::DataSet* v) { DSAux = v; return *this; }
-    TCustoParams& SetCodProduto(std::string v) { CodProduto = std::move(v); return *this; }
-    TCustoParams& SetPrecoCusto(double v) { PrecoCusto = v; return *this; }
-    TCustoParams& SetPrecoSimula(double v) { PrecoSimula = v; return *this; }
-    TCustoParams& SetDadosAux(quenzo::TDadosAux* v) { DadosAux = v; return *this; }
-    TCustoParams& SetFQry(platform::db::Query* v) { FQry = v; return *this; }
-    TCustoParams& setMarkup(double v) { Markup = v; return *this; }
+    TCustoParams& SetTabela(std::string v) {
+        Tabela = std::move(v);
+        return *this;
+    }
+    TCustoParams& SetCodCusto(std::int32_t v) {
+        CodCusto = v;
+        return *this;
+    }
+    TCustoParams& SetNroPedido(std::int32_t v) {
+        NroPedido = v;
+        return *this;
+    }
+    TCustoParams& SetNroItemTab(std::int32_t v) {
+        NroItemTab = v;
+        return *this;
+    }
+    TCustoParams& SetNroLista(std::int32_t v) {
+        NroLista = v;
+        return *this;
+    }
+    TCustoParams& SetDS(platform::db::DataSet* v) {
+        DS = v;
+        return *this;
+    }
+    TCustoParams& SetDSAux(platform::db::DataSet* v) {
+        DSAux = v;
+        return *this;
+    }
+    TCustoParams& SetCodProduto(std::string v) {
+        CodProduto = std::move(v);
+        return *this;
+    }
+    TCustoParams& SetPrecoCusto(double v) {
+        PrecoCusto = v;
+        return *this;
+    }
+    TCustoParams& SetPrecoSimula(double v) {
+        PrecoSimula = v;
+        return *this;
+    }
+    TCustoParams& SetDadosAux(quenzo::TDadosAux* v) {
+        DadosAux = v;
+        return *this;
+    }
+    TCustoParams& SetFQry(platform::db::Query* v) {
+        FQry = v;
+        return *this;
+    }
+    TCustoParams& setMarkup(double v) {
+        Markup = v;
+        return *this;
+    }
 
     // Percent of PrecoSimula left after the cost items and PrecoCusto; 0 for a price of 0 or less.
     double CalcularRentabilidade();

@@ -42,8 +42,16 @@ class MotorItem {
 public:
     MotorItem(quenzo::TDadosAux& dados, Query& qryAux, DataSet& venda, DataSet& prods, TImpostoItens& item,
               double percDesconto, Query* qryAux2, bool calcICMSManual, double percICMS, bool veioDoPdv)
-        : D(dados), Q(qryAux), V(venda), P(prods), I(item), pPercDesconto(percDesconto), pQryAux2(qryAux2),
-          pCalcICMSManual(calcICMSManual), pPercICMS(percICMS), prVeioDoPdv(veioDoPdv),
+        : D(dados),
+          Q(qryAux),
+          V(venda),
+          P(prods),
+          I(item),
+          pPercDesconto(percDesconto),
+          pQryAux2(qryAux2),
+          pCalcICMSManual(calcICMSManual),
+          pPercICMS(percICMS),
+          prVeioDoPdv(veioDoPdv),
           compra(prods.Name() == "TbCompras_Prods") {}
 
     void Calcular();
@@ -160,7 +168,7 @@ void MotorItem::AbrirRegraICMS() {
     LerCliente();
     UFCliente = cliUF;
     const quenzo::TConsultaSQL regra = D.SQLICMSProd(cliUF, Produto(), UFEmpresa, cliContribuinte, cliRede,
-                                                      CodEmpresa(), cliConsumFinal, cliOpcTributaria);
+                                                     CodEmpresa(), cliConsumFinal, cliOpcTributaria);
     Q.close();
     regra.Aplicar(Q);
     Q.open();
@@ -318,10 +326,8 @@ void MotorItem::Preparacao() {
     if (Modulo("Produtos - Preço Mínimo") && TemP("PRECO_S_DESC") && F("PRECO_S_DESC") > 0 &&
         F("PRECO") < F("PRECO_S_DESC") && !Modulo("Faturamentos - Não aplicar desconto de preço mínimo"))
         I.VALDESCONTO = F("QTDE") * F("PRECO_S_DESC") - F("QTDE") * F("PRECO");
-    else if ((TemP("VALDESCONTO") && compra) || prVeioDoPdv)
-        I.VALDESCONTO = F("VALDESCONTO");
-    else
-        I.VALDESCONTO = 0;
+    else if ((TemP("VALDESCONTO") && compra) || prVeioDoPdv) I.VALDESCONTO = F("VALDESCONTO");
+    else I.VALDESCONTO = 0;
     I.VALDESCONTO_TOT = R(2, I.VALDESCONTO_TOT + I.VALDESCONTO);
     I.OUTRASICMS = I.OUTRASIPI = I.ISENTASIPI = I.ISENTASICMS = 0;
 }
@@ -340,7 +346,8 @@ void MotorItem::ICMS() {
             I.BASEICMS = F("QTDE") * F("PRECO_S_DESC");
         } else {
             const Real f1 = IncisoICMS == 1 ? 1 : Red(redProd);
-            if (natIPISobreICMS == "T" && natCalculaIPI == "T" && (ConsumFinal == "T" || empIPISICMSNConsFinal == "T")) {
+            if (natIPISobreICMS == "T" && natCalculaIPI == "T" &&
+                (ConsumFinal == "T" || empIPISICMSNConsFinal == "T")) {
                 const Real baseIPI = Bruto + (natIncideFreteIPI == "T" ? Frete : 0);
                 I.BASEICMS = R(2, R(2, F("PERCIPI") * baseIPI / 100) + Bruto * f1);
             } else {
@@ -371,15 +378,11 @@ void MotorItem::ICMS() {
         isento = Bruto + Frete + Desp;
     }
 
-    if (IncisoICMS == 1)
-        I.BASEICMS = Bruto / ((100 - aliquota) / 100);
-    else if (IncisoIPIConsumidor())
-        I.BASEICMS = ValorICMSInciso() * (F("PERCIPI") / 100 + 1);
+    if (IncisoICMS == 1) I.BASEICMS = Bruto / ((100 - aliquota) / 100);
+    else if (IncisoIPIConsumidor()) I.BASEICMS = ValorICMSInciso() * (F("PERCIPI") / 100 + 1);
 
-    if (SituacaoOutrasICMS(SitTrib()))
-        I.OUTRASICMS = isento;
-    else
-        I.ISENTASICMS = isento;
+    if (SituacaoOutrasICMS(SitTrib())) I.OUTRASICMS = isento;
+    else I.ISENTASICMS = isento;
 
     const std::string sit = SitTrib();
     const bool diferido = TemP("PERCDIFERIMENTO") && F("PERCDIFERIMENTO") > 0 && sit.size() == 3 && CST2(sit) == "51";
@@ -413,10 +416,8 @@ void MotorItem::IPI() {
     } else {
         I.BASEIPI = 0;
         I.VALIPI = 0;
-        if (Perfil("PerfilIPIBaseDescontada"))
-            I.ISENTASIPI = valorItem;
-        else if (!Perfil("PerfilSemOutrasIPI"))
-            I.OUTRASIPI = valorItem;
+        if (Perfil("PerfilIPIBaseDescontada")) I.ISENTASIPI = valorItem;
+        else if (!Perfil("PerfilSemOutrasIPI")) I.OUTRASIPI = valorItem;
     }
     if (Perfil("PerfilIPINasOutrasICMS") && I.VALIPI > 0) I.OUTRASICMS += I.VALIPI;
 }
@@ -450,7 +451,8 @@ void MotorItem::ICMSST() {
         Query& q = Abrir("SELECT PERCCARGAMEDIA, PERCFCP FROM ICMSST_CNAE WHERE CNAE = CAST(:CNAE AS VARCHAR(255))");
         q.set("CNAE", cliCNAE).open();
         if (q.eof()) quenzo::MsgErro("Inciso 7: Configuração não encontrada para o CNAE do cliente");
-        const Real carga = q.field("PERCFCP").asCurrency().toLongDouble() + q.field("PERCCARGAMEDIA").asCurrency().toLongDouble();
+        const Real carga =
+            q.field("PERCFCP").asCurrency().toLongDouble() + q.field("PERCCARGAMEDIA").asCurrency().toLongDouble();
         q.close();
         I.VALICMSSUBST = carga * (I.VALIPI + Bruto) / 100;
         if (percST <= 0) quenzo::MsgErro("Inciso 7: % ICMS ST não definido");
@@ -511,18 +513,15 @@ void MotorItem::ICMSST() {
         quenzo::TPercentualICMS credito;
         const bool padrao = compra || Enquadramento != 1 || I.BASEICMS > 0;
         if (!compra)
-            credito = D.ICMSCliente(CodCliente(), SV("CODNATOPER"), TTipoCampos::tICMS, produto, SitTrib(), CodEmpresa(),
-                                    false);
+            credito = D.ICMSCliente(CodCliente(), SV("CODNATOPER"), TTipoCampos::tICMS, produto, SitTrib(),
+                                    CodEmpresa(), false);
         if (padrao) {
-            if (credito.PercICMSCred <= platform::Currency()) credito.PercICMS = platform::Currency::fromLongDouble(percICMS);
-            if (Perfil("PerfilSTBaseConsumidor") && ConsumFinal == "T")
-                ref = I.BASEICMSSUBST;
-            else if (I.BASEICMS > 0)
-                ref = I.BASEICMS;
-            else if (compra)
-                ref = qtde * preco;
-            else
-                ref = I.BASEICMS;
+            if (credito.PercICMSCred <= platform::Currency())
+                credito.PercICMS = platform::Currency::fromLongDouble(percICMS);
+            if (Perfil("PerfilSTBaseConsumidor") && ConsumFinal == "T") ref = I.BASEICMSSUBST;
+            else if (I.BASEICMS > 0) ref = I.BASEICMS;
+            else if (compra) ref = qtde * preco;
+            else ref = I.BASEICMS;
         } else {
             const Real desconto = TemV("PERCDESCONTO") ? V.FieldByName("PERCDESCONTO").AsExtended() : 0;
             ref = (1 - desconto / 100) * qtde * preco * Red(RedST > 0 ? RedST : F("PERCREDUCAO")) + Frete + Desp;
@@ -568,8 +567,7 @@ void MotorItem::ICMSST() {
         if (Modulo("Faturamentos - Redução apenas na substituição") && RedST > 0 && F("PERCREDUCAO") <= 0) {
             if (Perfil("PerfilReducaoSTPropria"))
                 I.VALICMSSUBST = percST * base / 100 - percST * Red(RedST) * qtde * preco / 100;
-            else
-                I.VALICMSSUBST = percST * base / 100 - (I.VALICMS + AdicInciso);
+            else I.VALICMSSUBST = percST * base / 100 - (I.VALICMS + AdicInciso);
         } else if (IncisoST == 1) {
             I.VALICMSSUBST = 0.07L * base - 0.07L * ref;
         } else if (IncisoST == 2 && !Perfil("PerfilSemInciso2")) {
@@ -607,9 +605,9 @@ void MotorItem::Custo() {
     if (!Modulo("Tabela de Custos")) {
         I.RENTABILIDADE = 0;
     } else {
-        I.RENTABILIDADE = RentabilidadeTabelaCustos(D, ds, Q, Produto(), S("FRETE_BASE_ICMS") != "F", difICMS,
-                                                    natSomaDifalCusto == "T", natBaseDifal,
-                                                    static_cast<double>(F("PRECO")));
+        I.RENTABILIDADE =
+            RentabilidadeTabelaCustos(D, ds, Q, Produto(), S("FRETE_BASE_ICMS") != "F", difICMS,
+                                      natSomaDifalCusto == "T", natBaseDifal, static_cast<double>(F("PRECO")));
     }
     if (!compra) return;
 
@@ -633,9 +631,9 @@ void MotorItem::Custo() {
     }
     const Real qtde = F("QTDE");
     if (I.VALICMSSUBST <= 0 && qtde > 0)
-        I.VALICMSST_CALC = quenzo::ValorICMSSTEntrada(CodFornec(), Classe(), SV("CODNATOPER"),
-                                                      static_cast<double>(I.VALTOTAL),
-                                                      static_cast<double>(I.VALTOTAL + Frete + I.VALIPI), Q, D);
+        I.VALICMSST_CALC =
+            quenzo::ValorICMSSTEntrada(CodFornec(), Classe(), SV("CODNATOPER"), static_cast<double>(I.VALTOTAL),
+                                       static_cast<double>(I.VALTOTAL + Frete + I.VALIPI), Q, D);
     TEntradaCustoCompra e;
     e.CodFornec = CodFornec();
     e.Custo.PrecoTabela = static_cast<double>(F("PRECO"));
@@ -643,7 +641,8 @@ void MotorItem::Custo() {
     e.Custo.PercFrete = TemP("PERCFRETE") && F("PERCFRETE") > 0
                             ? static_cast<double>(F("PERCFRETE"))
                             : (TemV("PERCFRETE") ? V.FieldByName("PERCFRETE").AsFloat() : 0.0);
-    double credito = F("PERC_ICMS_CRED") > 0 ? static_cast<double>(F("PERC_ICMS_CRED")) : static_cast<double>(F("PERCICMS"));
+    double credito =
+        F("PERC_ICMS_CRED") > 0 ? static_cast<double>(F("PERC_ICMS_CRED")) : static_cast<double>(F("PERCICMS"));
     if (I.VALICMSST_CALC > 0 || (Perfil("PerfilCustoSemCreditoST") && SitTrib() == "060")) credito = 0;
     e.Custo.PercICMS = credito;
     e.Custo.PercMVA = static_cast<double>(F("PERC_ST"));
@@ -737,10 +736,8 @@ void MotorItem::ICMSDesonerado() {
     } else if (UFEmpresa == "RJ") {
         Desoneracao d;
         const std::string c = CST2(sit);
-        if (F("PERCICMS") > 0)
-            d = {F("PERCICMS"), F("PERCFCP"), F("PERCREDUCAO")};
-        else if (c == "20" || c == "30" || c == "40" || c == "50" || c == "70" || c == "90")
-            d = PercICMSDesoneracao();
+        if (F("PERCICMS") > 0) d = {F("PERCICMS"), F("PERCFCP"), F("PERCREDUCAO")};
+        else if (c == "20" || c == "30" || c == "40" || c == "50" || c == "70" || c == "90") d = PercICMSDesoneracao();
         if (qtde > 0 && d.icms > 0) {
             const Real t = d.icms + d.fcp, v = Bruto + Frete + Desp;
             I.VALICMS_DESON = d.reducao > 0 ? R(2, v * (1 - (1 - d.reducao / 100) * t / 100) / (1 - t / 100) - Bruto)
@@ -826,7 +823,8 @@ void MotorItem::STRetido() {
     const bool todasEmpresas = Perfil("PerfilSTRetidoTodasEmpresas");
     if (!todasEmpresas) sql += " AND C.CODEMPRESA = :CODEMPRESA";
     if (TemV("RecalcImpST")) sql += " AND C.DATA <= :DATA";
-    if (Perfil("PerfilSTRetidoSemDevolucaoVenda")) sql += " AND SUBSTRING(C.CODNATOPER FROM 3 FOR 3) NOT IN ('202', '411')";
+    if (Perfil("PerfilSTRetidoSemDevolucaoVenda"))
+        sql += " AND SUBSTRING(C.CODNATOPER FROM 3 FOR 3) NOT IN ('202', '411')";
     if (fornecPreferido >= 1) sql += " AND C.CODFORNEC = :CODFORNEC";
     sql += " ORDER BY C.DATA DESC, C.NROCOMPRA DESC, CP.NROITEM DESC";
     Query& q = Abrir(sql);
@@ -839,9 +837,9 @@ void MotorItem::STRetido() {
     Real fatorCompra = 0;
     if (!q.eof()) {
         // The purchase in the item's unit.
-        const bool alternativa = platform::text::trim(q.field("UN").asString()) ==
-                                     platform::text::trim(q.field("UN_ALTERN").asString()) &&
-                                 q.field("QTDE_CONV").asDouble() > 0;
+        const bool alternativa =
+            platform::text::trim(q.field("UN").asString()) == platform::text::trim(q.field("UN_ALTERN").asString()) &&
+            q.field("QTDE_CONV").asDouble() > 0;
         const Real conv = alternativa ? q.field("QTDE_CONV").asDouble() : 1;
         Real preco = q.field("PRECO").asDouble() * (1 - q.field("PERCDESC").asDouble() / 100) / conv;
         fatorCompra = q.field("QTDE").asDouble() * conv;
@@ -869,7 +867,11 @@ void MotorItem::STRetido() {
             "SELECT FIRST 1 PERCREDUCAO, PERCICMS, PERC_ST, PERCICMS_ST, PERCREDUCAO_ST, ALIQ_ADREM FROM CF_ST_CALC "
             "WHERE CODCLASSFISCAL = :CODCLASSFISCAL AND CODFORNEC = :CODFORNEC "
             "AND (CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) OR CODTIPO = :CODTIPO)");
-        r.set("CODCLASSFISCAL", classe).set("CODFORNEC", fornec).set("CODNATOPER", natureza).set("CODTIPO", tipo).open();
+        r.set("CODCLASSFISCAL", classe)
+            .set("CODFORNEC", fornec)
+            .set("CODNATOPER", natureza)
+            .set("CODTIPO", tipo)
+            .open();
         const bool temRegra = !r.eof();
         auto g = [&](const char* c) -> Real { return r.field(c).asDouble(); };
         const Real rRed = g("PERCREDUCAO"), rICMS = g("PERCICMS"), rMVA = g("PERC_ST"), rST = g("PERCICMS_ST"),
@@ -897,22 +899,17 @@ void MotorItem::STRetido() {
                     I.VALFCPSTRET = R(2, valFCPRet / f * qtd);
                 }
             } else if (temRegra) {
-                const quenzo::TSubstCalculo st =
-                    quenzo::CalcularValorST(D, static_cast<double>(qtd), static_cast<double>(preco),
-                                            static_cast<double>(percIPI), static_cast<double>(rRed),
-                                            static_cast<double>(rICMS), static_cast<double>(rMVA),
-                                            static_cast<double>(rST), static_cast<double>(valFrete),
-                                            static_cast<double>(rRedST));
+                const quenzo::TSubstCalculo st = quenzo::CalcularValorST(
+                    D, static_cast<double>(qtd), static_cast<double>(preco), static_cast<double>(percIPI),
+                    static_cast<double>(rRed), static_cast<double>(rICMS), static_cast<double>(rMVA),
+                    static_cast<double>(rST), static_cast<double>(valFrete), static_cast<double>(rRedST));
                 I.BASESTRET = R(2, st.BASEICMSSUBST);
                 I.VALICMSSTRET = R(2, st.VALICMSSUBST);
                 I.PERCST_RET = R(2, rST);
             }
-            if (valICMS > 0)
-                I.VALICMSSUBSTITUTO = R(2, valICMS / f * qtd);
-            else if (valSubstituto > 0)
-                I.VALICMSSUBSTITUTO = valSubstituto / f * qtd;
-            else if (preco * qtd > 0)
-                I.VALICMSSUBSTITUTO = rICMS / 100 * preco * qtd * Red(rRed);
+            if (valICMS > 0) I.VALICMSSUBSTITUTO = R(2, valICMS / f * qtd);
+            else if (valSubstituto > 0) I.VALICMSSUBSTITUTO = valSubstituto / f * qtd;
+            else if (preco * qtd > 0) I.VALICMSSUBSTITUTO = rICMS / 100 * preco * qtd * Red(rRed);
             if (adRem > 0 && qtd > 0) {
                 I.ADREMICMSRET = adRem;
                 I.QBCMONORET = qtdTrib;
@@ -1068,9 +1065,9 @@ void MotorItem::ICMSEfetivo() {
 
 // Step 15: the item's ICMS-ST rule into its columns.
 void MotorItem::RegraST() {
-    const quenzo::TSubstituicao s = D.CalculaSubst(compra ? CodFornec() : CodCliente(),
-                                                   static_cast<std::int16_t>(Classe()), "", "", compra, "", false,
-                                                   CodEmpresa(), 0);
+    const quenzo::TSubstituicao s =
+        D.CalculaSubst(compra ? CodFornec() : CodCliente(), static_cast<std::int16_t>(Classe()), "", "", compra, "",
+                       false, CodEmpresa(), 0);
     if (!P.Editing()) return;
     P.FieldByName("SUBST_GERADA").SetAsString("T");
     P.FieldByName("SUBST_PERC").SetAsFloat(s.Perc);
@@ -1085,11 +1082,13 @@ void MotorItem::RegraST() {
 // Step 16.
 void MotorItem::Arredondamentos() {
     for (long double* v :
-         {&I.BASEICMS, &I.OUTRASICMS, &I.ISENTASICMS, &I.VALICMS, &I.BASEIPI, &I.VALIPI, &I.OUTRASIPI, &I.ISENTASIPI,
-          &I.BASEICMSSUBST, &I.VALICMSSUBST, &I.VALICMSOPER, &I.VALICMSDIFER, &I.BASEICMS_UFDEST, &I.PERCFCP_UFDEST,
-          &I.PERCICMS_UFDEST, &I.PERCICMS_INTER, &I.PERCICMS_INTERPART, &I.VALFCP_UFDEST, &I.VALICMS_UFDEST,
-          &I.VALICMS_UFREMET, &I.VALPIS, &I.VALCOFINS, &I.VALICMS_DESON, &I.BASEFCP, &I.VALFCP, &I.BASEFCPST,
-          &I.VALFCPST, &I.BASEFCPSTRET, &I.VALFCPSTRET, &I.BASEICMSEFET, &I.VALICMSEFET})
+         {&I.BASEICMS,       &I.OUTRASICMS,         &I.ISENTASICMS,     &I.VALICMS,        &I.BASEIPI,
+          &I.VALIPI,         &I.OUTRASIPI,          &I.ISENTASIPI,      &I.BASEICMSSUBST,  &I.VALICMSSUBST,
+          &I.VALICMSOPER,    &I.VALICMSDIFER,       &I.BASEICMS_UFDEST, &I.PERCFCP_UFDEST, &I.PERCICMS_UFDEST,
+          &I.PERCICMS_INTER, &I.PERCICMS_INTERPART, &I.VALFCP_UFDEST,   &I.VALICMS_UFDEST, &I.VALICMS_UFREMET,
+          &I.VALPIS,         &I.VALCOFINS,          &I.VALICMS_DESON,   &I.BASEFCP,        &I.VALFCP,
+          &I.BASEFCPST,      &I.VALFCPST,           &I.BASEFCPSTRET,    &I.VALFCPSTRET,    &I.BASEICMSEFET,
+          &I.VALICMSEFET})
         *v = R(2, *v);
     I.PERCREDEFET = R(4, I.PERCREDEFET);
     I.PERCICMSEFET = R(4, I.PERCICMSEFET);
@@ -1097,8 +1096,8 @@ void MotorItem::Arredondamentos() {
 
 }  // namespace
 
-void TCalculoFaturamento::CalculaItem(TImpostoItens& Item, double pPercDesconto, Query* pQryAux2,
-                                      bool pCalcICMSManual, double pPercICMS, bool prVeioDoPdv) {
+void TCalculoFaturamento::CalculaItem(TImpostoItens& Item, double pPercDesconto, Query* pQryAux2, bool pCalcICMSManual,
+                                      double pPercICMS, bool prVeioDoPdv) {
     MotorItem(qwDadosAux, qwQryAux, qwDSVendas, qwDSVendas_Prods, Item, pPercDesconto, pQryAux2, pCalcICMSManual,
               pPercICMS, prVeioDoPdv)
         .Calcular();

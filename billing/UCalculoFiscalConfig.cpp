@@ -225,9 +225,9 @@ TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps,
     };
     if (p.Fin_NFE >= 1) criterios.push_back({"CO.FIN_NFE", Numero(p.Fin_NFE), "0"});
     if (p.Exigibilidade >= 1) criterios.push_back({"CO.EXIGIBILIDADE", Numero(p.Exigibilidade), "0"});
-    if (p.CodCidadePrestacao >= 1)
-        criterios.push_back({"CO.CODCIDADE_PRESTACAO", Numero(p.CodCidadePrestacao), "0"});
+    if (p.CodCidadePrestacao >= 1) criterios.push_back({"CO.CODCIDADE_PRESTACAO", Numero(p.CodCidadePrestacao), "0"});
     if (qwSender == TSender::seVendas) {
+        // clang-format off
         criterios.insert(criterios.end(), {
             {"CO.CONSUM_FINAL", Texto(p.ConsumFinal), "''"},
             {"CO.CODREDE", Numero(p.CodRede), "0"},
@@ -242,7 +242,9 @@ TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps,
             {"CO.CONTRIBUINTE", Texto(p.Contribuinte), "'T'"},
             {"CO.ITEM_VINCULADO", Texto(p.Item_Vinculado), "'A'"},
         });
+        // clang-format on
     } else {
+        // clang-format off
         criterios.insert(criterios.end(), {
             {"CO.CODPAIS_REM", Numero(p.CodPaisRem), "0"},
             {"CO.CODREDE_REM", Numero(p.CodRedeRem), "0"},
@@ -252,6 +254,7 @@ TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps,
             {"CO.CIRCULACAO_REM", Texto(p.CirculacaoRem), "''"},
             {"CO.CODFORNEC", Numero(p.CodFornecedor), "0"},
         });
+        // clang-format on
     }
 
     std::string sql =
@@ -282,16 +285,19 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
     const char* texto = nullptr;
     const char* chave = nullptr;
     if (qwDSVendas.FindField("CODCLIENTE")) {
-        texto = "SELECT E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP FROM CLIENTES X "
-                "JOIN CIDADES CI ON CI.CODCIDADE = X.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF WHERE X.CODCLIENTE = :CODIGO";
+        texto =
+            "SELECT E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP FROM CLIENTES X "
+            "JOIN CIDADES CI ON CI.CODCIDADE = X.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF WHERE X.CODCLIENTE = :CODIGO";
         chave = "CODCLIENTE";
     } else if (qwDSVendas.FindField("CODFORNEC")) {
-        texto = "SELECT E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP FROM FORNECEDORES X "
-                "JOIN CIDADES CI ON CI.CODCIDADE = X.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF WHERE X.CODFORNEC = :CODIGO";
+        texto =
+            "SELECT E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP FROM FORNECEDORES X "
+            "JOIN CIDADES CI ON CI.CODCIDADE = X.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF WHERE X.CODFORNEC = :CODIGO";
         chave = "CODFORNEC";
     } else {
-        throw platform::db::Error("O documento '" + qwDSVendas.Name() +
-                                  "' não tem cliente (CODCLIENTE) nem fornecedor (CODFORNEC) para as alíquotas do estado");
+        throw platform::db::Error(
+            "O documento '" + qwDSVendas.Name() +
+            "' não tem cliente (CODCLIENTE) nem fornecedor (CODFORNEC) para as alíquotas do estado");
     }
     {
         auto q = qwDadosAux.Consultas.Obter(texto);

@@ -167,8 +167,7 @@ void MotorItem::Executar(double pPercDesconto, Query* pQryAux2, bool pCalcICMSMa
     // 23. effective ICMS
     I.PERCREDEFET = I.PERCICMSEFET = I.BASEICMSEFET = I.VALICMSEFET = 0;
     if (V.FindField("CODCLIENTE") && consumidorFinal &&
-        ((sitTrib.size() == 4 && csosn == "500") || (sitTrib.size() == 3 && cst == "60")) &&
-        Num("PERCICMSEFET") > 0) {
+        ((sitTrib.size() == 4 && csosn == "500") || (sitTrib.size() == 3 && cst == "60")) && Num("PERCICMSEFET") > 0) {
         I.PERCREDEFET = Num("PERCREDEFET");
         I.PERCICMSEFET = Num("PERCICMSEFET");
         I.BASEICMSEFET = static_cast<LD>(D.CalcPercRed(static_cast<double>(I.PERCREDEFET))) * qtde * preco;
@@ -190,12 +189,13 @@ void MotorItem::Executar(double pPercDesconto, Query* pQryAux2, bool pCalcICMSMa
     }
 
     // 25. final rounding
-    for (LD* f : {&I.VALTOTAL, &I.BASEICMS, &I.OUTRASICMS, &I.ISENTASICMS, &I.VALICMS, &I.BASEIPI, &I.VALIPI,
-                  &I.OUTRASIPI, &I.ISENTASIPI, &I.BASEICMSSUBST, &I.VALICMSSUBST, &I.VALICMSOPER, &I.VALICMSDIFER,
-                  &I.BASEICMS_UFDEST, &I.PERCFCP_UFDEST, &I.PERCICMS_UFDEST, &I.PERCICMS_INTER,
-                  &I.PERCICMS_INTERPART, &I.VALFCP_UFDEST, &I.VALICMS_UFDEST, &I.VALICMS_UFREMET, &I.VALPIS,
-                  &I.VALCOFINS, &I.VALICMS_DESON, &I.BASEFCP, &I.VALFCP, &I.BASEFCPST, &I.VALFCPST, &I.BASEFCPSTRET,
-                  &I.VALFCPSTRET, &I.BASEICMSEFET, &I.VALICMSEFET})
+    for (LD* f : {&I.VALTOTAL,        &I.BASEICMS,       &I.OUTRASICMS,         &I.ISENTASICMS,     &I.VALICMS,
+                  &I.BASEIPI,         &I.VALIPI,         &I.OUTRASIPI,          &I.ISENTASIPI,      &I.BASEICMSSUBST,
+                  &I.VALICMSSUBST,    &I.VALICMSOPER,    &I.VALICMSDIFER,       &I.BASEICMS_UFDEST, &I.PERCFCP_UFDEST,
+                  &I.PERCICMS_UFDEST, &I.PERCICMS_INTER, &I.PERCICMS_INTERPART, &I.VALFCP_UFDEST,   &I.VALICMS_UFDEST,
+                  &I.VALICMS_UFREMET, &I.VALPIS,         &I.VALCOFINS,          &I.VALICMS_DESON,   &I.BASEFCP,
+                  &I.VALFCP,          &I.BASEFCPST,      &I.VALFCPST,           &I.BASEFCPSTRET,    &I.VALFCPSTRET,
+                  &I.BASEICMSEFET,    &I.VALICMSEFET})
         *f = r2(*f);
     I.PERCREDEFET = r4(I.PERCREDEFET);
     I.PERCICMSEFET = r4(I.PERCICMSEFET);
@@ -267,10 +267,8 @@ void MotorItem::IPI() {
     } else {
         I.BASEIPI = I.VALIPI = 0;
         const LD valor = static_cast<LD>(qtde) * preco;
-        if (Perfil("PerfilIPIBaseDescontada"))
-            I.ISENTASIPI = valor;
-        else if (!Perfil("PerfilSemOutrasIPI"))
-            I.OUTRASIPI = valor;
+        if (Perfil("PerfilIPIBaseDescontada")) I.ISENTASIPI = valor;
+        else if (!Perfil("PerfilSemOutrasIPI")) I.OUTRASIPI = valor;
     }
     if (Perfil("PerfilIPINasOutrasICMS") && I.VALIPI > 0) I.OUTRASICMS += I.VALIPI;
 }
@@ -279,10 +277,12 @@ void MotorItem::IPI() {
 void MotorItem::BaseST(LD& base) {
     const std::string codProduto = Txt("CODPRODUTO");
     if (inciso == 8) {
-        auto q = D.Consultas.Obter("SELECT PERCCARGAMEDIA, PERCFCP FROM ICMSST_CNAE WHERE CNAE = CAST(:CNAE AS VARCHAR(255))");
+        auto q = D.Consultas.Obter(
+            "SELECT PERCCARGAMEDIA, PERCFCP FROM ICMSST_CNAE WHERE CNAE = CAST(:CNAE AS VARCHAR(255))");
         q->set("CNAE", calc.qwDadosCliente.CNAE).open();
         if (q->eof()) quenzo::MsgErro("Inciso 7: Configuração não encontrada para o CNAE do cliente");
-        I.VALICMSSUBST = (q->field("PERCFCP").asDouble() + q->field("PERCCARGAMEDIA").asDouble()) * (I.VALIPI + bruto) / 100;
+        I.VALICMSSUBST =
+            (q->field("PERCFCP").asDouble() + q->field("PERCCARGAMEDIA").asDouble()) * (I.VALIPI + bruto) / 100;
         if (percICMSST <= 0) quenzo::MsgErro("Inciso 7: % ICMS ST não definido");
         base = (I.VALICMS + I.VALICMSSUBST) / percICMSST * 100;
     } else if (inciso == 7) {
@@ -326,14 +326,16 @@ void MotorItem::ST() {
         I.BASEICMSSUBST = I.VALICMSSUBST = 0;
     } else {
         {
-            auto q = D.Consultas.Obter("SELECT CI.UF FROM CLIENTES CL JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
-                                       "WHERE CL.CODCLIENTE = :CODIGO");
+            auto q = D.Consultas.Obter(
+                "SELECT CI.UF FROM CLIENTES CL JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
+                "WHERE CL.CODCLIENTE = :CODIGO");
             q->set("CODIGO", V.FieldByName("CODCLIENTE").AsInteger()).open();
             ufCliente = q->field("UF").asString();
         }
         {
-            auto q = D.Consultas.Obter("SELECT CI.UF FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE "
-                                       "WHERE EM.CODEMPRESA = :CODIGO");
+            auto q = D.Consultas.Obter(
+                "SELECT CI.UF FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE "
+                "WHERE EM.CODEMPRESA = :CODIGO");
             q->set("CODIGO", V.FieldByName("CODEMPRESA").AsInteger()).open();
             ufEmpresa = q->field("UF").asString();
         }
@@ -346,8 +348,7 @@ void MotorItem::ST() {
         double taxaPropria;
         if (calc.qwDadosEmpresa.OPCAO_TRIBUTARIA != static_cast<int>(TEnquadramento::teSimples) || I.BASEICMS > 0) {
             taxaPropria = percICMS;
-            basePropria =
-                Perfil("PerfilBaseSTConsumidorFinal") && consumidorFinal ? I.BASEICMSSUBST : I.BASEICMS;
+            basePropria = Perfil("PerfilBaseSTConsumidorFinal") && consumidorFinal ? I.BASEICMSSUBST : I.BASEICMS;
         } else {
             taxaPropria = D.ICMSCliente(V.FieldByName("CODCLIENTE").AsInteger(), V.FieldByName("CODNATOPER").AsString(),
                                         quenzo::TTipoCampos::tICMS, Txt("CODPRODUTO"), sitTrib,
@@ -404,14 +405,16 @@ void MotorItem::ST() {
         }
         // D.
         if (Em(inciso, {11, 13, 14}))
-            I.BASEICMSSUBST = Fator(Modulo("Faturamentos - Redução de fete na base icms") ? 0 : reducaoST) * I.BASEICMSSUBST;
+            I.BASEICMSSUBST =
+                Fator(Modulo("Faturamentos - Redução de fete na base icms") ? 0 : reducaoST) * I.BASEICMSSUBST;
     }
     // E.
     I.VALICMSSUBST = std::fabs(I.VALICMSSUBST);
     if (impostosPedido) {
         I.VALICMSSUBST = Num("VALICMSSUBSTPED");
-        auto q = D.Consultas.Obter("SELECT PP.VALIPI FROM PED_PRODS PP JOIN PEDIDOS PE ON PE.NROPEDIDO = PP.NROPEDIDO "
-                                   "WHERE PE.NROVENDA = :NROVENDA AND PP.CODPRODUTO = :CODPRODUTO AND PP.NROITEM = :NROITEM");
+        auto q = D.Consultas.Obter(
+            "SELECT PP.VALIPI FROM PED_PRODS PP JOIN PEDIDOS PE ON PE.NROPEDIDO = PP.NROPEDIDO "
+            "WHERE PE.NROVENDA = :NROVENDA AND PP.CODPRODUTO = :CODPRODUTO AND PP.NROITEM = :NROITEM");
         q->set("NROVENDA", P.FieldByName("NROVENDA").AsInteger())
             .set("CODPRODUTO", P.FieldByName("CODPRODUTO").AsInteger())
             .set("NROITEM", P.FieldByName("NROITEM").AsInteger())
@@ -496,8 +499,9 @@ void MotorItem::PISCOFINS(Query* pQryAux2) {
 
 // FATOR of a unit of the item's product; 1 when it has none.
 double MotorItem::FatorUnidade(const std::string& pUN) {
-    auto q = D.Consultas.Obter("SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :CODPRODUTO "
-                               "AND UN = CAST(:UN AS VARCHAR(255))");
+    auto q = D.Consultas.Obter(
+        "SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :CODPRODUTO "
+        "AND UN = CAST(:UN AS VARCHAR(255))");
     q->set("CODPRODUTO", P.FieldByName("CODPRODUTO").AsInteger()).set("UN", pUN).open();
     const double f = q->eof() ? 0 : q->field("FATOR").asDouble();
     return f > 0 ? f : 1;
@@ -512,8 +516,8 @@ void MotorItem::STRetido() {
     if (!((Perfil("PerfilDestacarStRetido") || R.ICMS_RESSARCCOMPLST == 2) && situacao && !(percST > 0) &&
           (calc.qwDadosCliente.DESTACARSTRETIDO == "T" || (recalc && recalc->AsString() == "True"))))
         return;
-    const bool unitario = Perfil("PerfilBaseSTRetUnitInvertida") ? R.DESTACAR_BASESTRET_UNIT == "F"
-                                                                  : R.DESTACAR_BASESTRET_UNIT == "T";
+    const bool unitario =
+        Perfil("PerfilBaseSTRetUnitInvertida") ? R.DESTACAR_BASESTRET_UNIT == "F" : R.DESTACAR_BASESTRET_UNIT == "T";
     const LD m = unitario ? 1 : r2(qtde);
     const std::int32_t produto = P.FieldByName("CODPRODUTO").AsInteger();
 
@@ -544,17 +548,18 @@ void MotorItem::STRetido() {
     if (q.eof()) {
         // A composed product: the first component that carries its retained ST.
         Query k(D.DataBase, D.Transaction);
-        k.setSql("SELECT FIRST 1 PC.CODPRODUTOCOMP, CAST(PC.QTDE AS NUMERIC(15,6)) AS QTDE_COMP, "
-                 "CP.BASEICMSSUBST / CP.QTDE AS BASEICMSSUBST, CP.VALICMSSUBST / CP.QTDE AS VALICMSSUBST, "
-                 "CP.PERCICMS_ST FROM PROD_COMP_ITENS PC "
-                 "JOIN COMPRAS_PRODS CP ON CP.CODPRODUTO = PC.CODPRODUTOCOMP "
-                 "JOIN COMPRAS C ON C.NROCOMPRA = CP.NROCOMPRA "
-                 "JOIN NATOPERACAO N ON N.CODNATOPER = C.CODNATOPER "
-                 "LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO "
-                 "WHERE PC.CODPRODUTO = :CODPRODUTO AND PC.NROCOMP = (SELECT NROCOMP FROM PRC_PRODCOMP_NROCOMP("
-                 ":CODPRODUTO, :DATAFIN)) AND COALESCE(PC.RETENCAO_ICMSST, 'F') = 'T' AND N.EMITEDUPL = 'T' "
-                 "AND COALESCE(T.TIPODEVOLUCAO, 'N') = 'N' AND C.DATA <= :DATAFIN AND CP.QTDE <> 0 "
-                 "ORDER BY C.DATA DESC, CP.NROCOMPRA DESC");
+        k.setSql(
+            "SELECT FIRST 1 PC.CODPRODUTOCOMP, CAST(PC.QTDE AS NUMERIC(15,6)) AS QTDE_COMP, "
+            "CP.BASEICMSSUBST / CP.QTDE AS BASEICMSSUBST, CP.VALICMSSUBST / CP.QTDE AS VALICMSSUBST, "
+            "CP.PERCICMS_ST FROM PROD_COMP_ITENS PC "
+            "JOIN COMPRAS_PRODS CP ON CP.CODPRODUTO = PC.CODPRODUTOCOMP "
+            "JOIN COMPRAS C ON C.NROCOMPRA = CP.NROCOMPRA "
+            "JOIN NATOPERACAO N ON N.CODNATOPER = C.CODNATOPER "
+            "LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO "
+            "WHERE PC.CODPRODUTO = :CODPRODUTO AND PC.NROCOMP = (SELECT NROCOMP FROM PRC_PRODCOMP_NROCOMP("
+            ":CODPRODUTO, :DATAFIN)) AND COALESCE(PC.RETENCAO_ICMSST, 'F') = 'T' AND N.EMITEDUPL = 'T' "
+            "AND COALESCE(T.TIPODEVOLUCAO, 'N') = 'N' AND C.DATA <= :DATAFIN AND CP.QTDE <> 0 "
+            "ORDER BY C.DATA DESC, CP.NROCOMPRA DESC");
         k.set("CODPRODUTO", produto).set("DATAFIN", D.Hoje()).open();
         if (!k.eof()) {
             const LD qc = static_cast<LD>(qtde) * k.field("QTDE_COMP").asDouble();
@@ -574,10 +579,9 @@ void MotorItem::STRetido() {
         fatorCompra = q.field("QTDE").asDouble() * (fCompra / fVenda);
     } else {
         const double conv = q.field("QTDE_CONV").asDouble();
-        const double divisor = quenzo::TextoAparado(unCompra) == quenzo::TextoAparado(q.field("UN_ALTERN").asString()) &&
-                                       conv > 0
-                                   ? conv
-                                   : 1;
+        const double divisor =
+            quenzo::TextoAparado(unCompra) == quenzo::TextoAparado(q.field("UN_ALTERN").asString()) && conv > 0 ? conv
+                                                                                                                : 1;
         precoCompra /= divisor;
         fatorCompra = q.field("QTDE").asDouble() * divisor;
     }
@@ -592,17 +596,22 @@ void MotorItem::STRetido() {
     } regra;
     {
         Query s(D.DataBase, D.Transaction);
-        s.setSql("SELECT FIRST 1 S.PERCICMS, S.PERCICMS_ST, S.PERC_ST, S.PERCREDUCAO, S.PERCREDUCAO_ST, "
-                 "COALESCE(S.PERCICMS_ST, 0) AS PERCST_RET FROM CONFIG_OPER_ST_CALC S "
-                 "JOIN CONFIG_OPERACOES_PRODS P ON P.NRO = S.NROCONFIG_PROD "
-                 "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = P.CODCLASSFISCAL "
-                 "WHERE S.CODCONFIG = :CODCONFIG AND S.CODFORNEC = :CODFORNEC AND (P.CODPRODUTO = :CODPRODUTO "
-                 "OR CF.COD_NCM = CAST(:COD_NCM AS VARCHAR(255))) ORDER BY P.CODPRODUTO NULLS LAST, CF.COD_NCM NULLS LAST");
+        s.setSql(
+            "SELECT FIRST 1 S.PERCICMS, S.PERCICMS_ST, S.PERC_ST, S.PERCREDUCAO, S.PERCREDUCAO_ST, "
+            "COALESCE(S.PERCICMS_ST, 0) AS PERCST_RET FROM CONFIG_OPER_ST_CALC S "
+            "JOIN CONFIG_OPERACOES_PRODS P ON P.NRO = S.NROCONFIG_PROD "
+            "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = P.CODCLASSFISCAL "
+            "WHERE S.CODCONFIG = :CODCONFIG AND S.CODFORNEC = :CODFORNEC AND (P.CODPRODUTO = :CODPRODUTO "
+            "OR CF.COD_NCM = CAST(:COD_NCM AS VARCHAR(255))) ORDER BY P.CODPRODUTO NULLS LAST, CF.COD_NCM NULLS LAST");
         s.set("CODCONFIG", q.field("CODCONFIGOPER").asInt()).set("CODFORNEC", q.field("CODFORNEC").asInt());
         s.set("CODPRODUTO", produto).set("COD_NCM", q.field("COD_NCM").asString()).open();
         if (!s.eof()) {
-            regra = {true, s.field("PERCICMS").asDouble(), s.field("PERCICMS_ST").asDouble(),
-                     s.field("PERC_ST").asDouble(), s.field("PERCREDUCAO").asDouble(), s.field("PERCST_RET").asDouble()};
+            regra = {true,
+                     s.field("PERCICMS").asDouble(),
+                     s.field("PERCICMS_ST").asDouble(),
+                     s.field("PERC_ST").asDouble(),
+                     s.field("PERCREDUCAO").asDouble(),
+                     s.field("PERCST_RET").asDouble()};
         }
     }
 
@@ -635,8 +644,7 @@ void MotorItem::STRetido() {
         I.VALICMSSTRET = r2(base * regra.percICMSST / 100 - (reduzido + freteCompra) * regra.percICMS / 100);
         I.PERCST_RET = r2(regra.percSTRet);
     }
-    if (const double icms = q.field("VALICMS").asDouble(); icms > 0)
-        I.VALICMSSUBSTITUTO = r2(r(icms));
+    if (const double icms = q.field("VALICMS").asDouble(); icms > 0) I.VALICMSSUBSTITUTO = r2(r(icms));
     else if (const double substituto = q.field("VALICMS_SUBSTITUTO").asDouble(); substituto > 0)
         I.VALICMSSUBSTITUTO = r(substituto);
     else if (precoCompra * m > 0)
@@ -710,9 +718,8 @@ void MotorItem::FCP() {
 
 }  // namespace
 
-void TCalculoFiscal::CalculaItem(TImpostoItens& Item, TConfigOper& pConfigOper, double pPercDesconto,
-                                 Query* pQryAux2, bool pCalcICMSManual, double pPercICMS, double /*pVALICMSXML*/,
-                                 bool /*pTemXML*/) {
+void TCalculoFiscal::CalculaItem(TImpostoItens& Item, TConfigOper& pConfigOper, double pPercDesconto, Query* pQryAux2,
+                                 bool pCalcICMSManual, double pPercICMS, double /*pVALICMSXML*/, bool /*pTemXML*/) {
     MotorItem(*this, qwDadosAux, qwDSVendas, qwDSVendas_Prods, Item, pConfigOper)
         .Executar(pPercDesconto, pQryAux2, pCalcICMSManual, pPercICMS);
 }

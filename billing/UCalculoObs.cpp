@@ -103,49 +103,50 @@ TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodClient
                            double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF,
                            double BCIRRF) {
     // 1. settings
-    Abrir("SELECT DESTACAR_BASESTRET, DESTACAR_BASESTRET_UNIT FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA", "CODEMPRESA",
-          std::int64_t{Int("CODEMPRESA")})
+    Abrir("SELECT DESTACAR_BASESTRET, DESTACAR_BASESTRET_UNIT FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA",
+          "CODEMPRESA", std::int64_t{Int("CODEMPRESA")})
         .open();
     destacarBaseST = q.field("DESTACAR_BASESTRET").asString() == "T";
     baseSTUnitario = q.field("DESTACAR_BASESTRET_UNIT").asString() == "T";
     Abrir("SELECT FIRST 1 IMP_INFADPROD FROM CONFIG").open();
     impInfAdProd = q.field("IMP_INFADPROD").asString() == "T";
-    Abrir("SELECT COUNT(*) FROM IMP_INFADPROD WHERE CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', "
-          "'Valor ICMS Substituto') AND SITUACAO = 'T'")
+    Abrir(
+        "SELECT COUNT(*) FROM IMP_INFADPROD WHERE CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', "
+        "'Valor ICMS Substituto') AND SITUACAO = 'T'")
         .open();
     camposInfAdProd = q.fieldAt(0).asInt();
 
-    Pedidos();                                 // 2
-    Mensagens(pCodNatOper, pJuntarMensagens);  // 3
-    Cliente(pCodCliente);                      // 4
-    STRetido();                                // 5
-    DescontoConcedido();                       // 6
-    RetencoesServicos();                       // 7
-    INSS();                                    // 8
-    Devolucoes();                              // 9
-    Cubagem();                                 // 10
+    Pedidos();                                                                    // 2
+    Mensagens(pCodNatOper, pJuntarMensagens);                                     // 3
+    Cliente(pCodCliente);                                                         // 4
+    STRetido();                                                                   // 5
+    DescontoConcedido();                                                          // 6
+    RetencoesServicos();                                                          // 7
+    INSS();                                                                       // 8
+    Devolucoes();                                                                 // 9
+    Cubagem();                                                                    // 10
     if (const DataField* f = V.FindField("NRORECARGA"); f && f->AsInteger() > 0)  // 11
         Anexar(o.DadosAdic, "Recarga Referente a Nota Fiscal Nro " + std::to_string(f->AsInteger()));
-    Manifesto();     // 12
-    Desonerado();    // 13
-    Unidades();      // 14
-    Diferido();      // 15
-    STCnae();        // 16
-    Referencias();   // 17
-    DescontosDetalhados();  // 18
-    Series();        // 19
+    Manifesto();                                                                         // 12
+    Desonerado();                                                                        // 13
+    Unidades();                                                                          // 14
+    Diferido();                                                                          // 15
+    STCnae();                                                                            // 16
+    Referencias();                                                                       // 17
+    DescontosDetalhados();                                                               // 18
+    Series();                                                                            // 19
     if (Int("NROVENDA_ESTORNO") > 0) Anexar(o.DadosAdic, Txt("JUSTIFICATIVA_ESTORNO"));  // 20
-    Troco();         // 21
-    DiferimentoPR(); // 22
+    Troco();                                                                             // 21
+    DiferimentoPR();                                                                     // 22
     if (c.Fiscal) {
         PedidosVinculados();  // 23
         MetrosCubicos();      // 24
     } else {
-        MetrosCubicos();  // 24
-        Credito();        // 25
+        MetrosCubicos();                                                     // 24
+        Credito();                                                           // 25
         OrgaosPublicos(VALTOTAL, RETPIS, RETCOFINS, RETCSLL, IRRF, BCIRRF);  // 26
-        Trocas();         // 27
-        NotaTroca();      // 28
+        Trocas();                                                            // 27
+        NotaTroca();                                                         // 28
     }
     q.close();
     // 29.
@@ -157,11 +158,12 @@ TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodClient
 // 2. observations of the orders billed into the sale
 void Observacoes::Pedidos() {
     const char* obs = c.Fiscal ? "" : ", P.OBS";
-    Abrir(D.qwSysDistrib
-              ? std::string("SELECT DISTINCT P.NROPEDIDO, P.OBSADICIONAIS") + obs +
-                    " FROM PEDIDOS P WHERE P.NROVENDA = :NROVENDA"
-              : std::string("SELECT DISTINCT P.NROPEDIDO, P.OBSADICIONAIS") + obs +
-                    " FROM PED_PRODS_VENDS PV JOIN PEDIDOS P ON P.NROPEDIDO = PV.NROPEDIDO WHERE PV.NROVENDA = :NROVENDA")
+    Abrir(
+        D.qwSysDistrib
+            ? std::string("SELECT DISTINCT P.NROPEDIDO, P.OBSADICIONAIS") + obs +
+                  " FROM PEDIDOS P WHERE P.NROVENDA = :NROVENDA"
+            : std::string("SELECT DISTINCT P.NROPEDIDO, P.OBSADICIONAIS") + obs +
+                  " FROM PED_PRODS_VENDS PV JOIN PEDIDOS P ON P.NROPEDIDO = PV.NROPEDIDO WHERE PV.NROVENDA = :NROVENDA")
         .open();
     struct Pedido {
         std::string nro, adicionais, obs;
@@ -176,10 +178,8 @@ void Observacoes::Pedidos() {
     for (std::size_t i = 0; i < pedidos.size(); ++i) {
         const Pedido& p = pedidos[i];
         if (!p.adicionais.empty()) {
-            if (emLinha)
-                o.DadosAdic += "Pedido Nº " + p.nro + ": " + TrocarQuebras(quenzo::TextoAparado(p.adicionais));
-            else
-                o.DadosAdic += "Pedido Nº " + p.nro + "\r" + p.adicionais + "\r\r";
+            if (emLinha) o.DadosAdic += "Pedido Nº " + p.nro + ": " + TrocarQuebras(quenzo::TextoAparado(p.adicionais));
+            else o.DadosAdic += "Pedido Nº " + p.nro + "\r" + p.adicionais + "\r\r";
         }
         if (emLinha && i + 1 < pedidos.size()) o.DadosAdic += ", ";
         if (enviar && !(p.obs.empty() && p.adicionais.empty()))
@@ -196,49 +196,54 @@ void Observacoes::Mensagens(std::string_view pCodNatOper, bool pJuntar) {
         temItens = q.fieldAt(0).asInt() > 0;
     }
     if (c.Fiscal) {
-        sql = "SELECT DISTINCT M.DESCRICAO, O.TIPOOBS FROM VENDAS_PRODS VP "
-              "JOIN CONFIG_OPERACOES_OBS O ON O.CODCONFIG = VP.CODCONFIGOPER "
-              "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = O.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA";
+        sql =
+            "SELECT DISTINCT M.DESCRICAO, O.TIPOOBS FROM VENDAS_PRODS VP "
+            "JOIN CONFIG_OPERACOES_OBS O ON O.CODCONFIG = VP.CODCONFIGOPER "
+            "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = O.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA";
     } else if (!temItens) {
-        sql = "SELECT M.DESCRICAO, N.TIPOOBS FROM NATOPERACAO N LEFT JOIN MENSNATOPERACAO M "
-              "ON M.CODMENSAGEM = N.CODMENSAGEM WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))";
+        sql =
+            "SELECT M.DESCRICAO, N.TIPOOBS FROM NATOPERACAO N LEFT JOIN MENSNATOPERACAO M "
+            "ON M.CODMENSAGEM = N.CODMENSAGEM WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))";
     } else if (pJuntar) {
-        const char* base = " FROM VENDAS_PRODS VP JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
-                           "LEFT JOIN SIT_TRIB ST ON ST.CODSIT_TRIB = VP.SITTRIB ";
-        sql = "SELECT M.DESCRICAO, CASE WHEN VP.CODMENSAGEM IS NOT NULL THEN 'D' END AS TIPOOBS FROM VENDAS_PRODS VP "
-              "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = VP.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
-              "UNION SELECT M.DESCRICAO, CASE WHEN ST.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
-              std::string(base) +
-              "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = N.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
-              "UNION SELECT M.DESCRICAO, CASE WHEN ST.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
-              base +
-              "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = ST.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
-              "UNION SELECT M.DESCRICAO, CASE WHEN SG.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
-              base +
-              "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO LEFT JOIN SUBGRUPOS SG ON SG.CODGRUPO = "
-              "PR.CODGRUPO AND SG.CODSUBGRUPO = PR.CODSUBGRUPO LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = "
-              "SG.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
-              "UNION SELECT M.DESCRICAO, CASE WHEN CF.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
-              base +
-              "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = VP.CODCLASSFISCAL LEFT JOIN MENSNATOPERACAO M ON "
-              "M.CODMENSAGEM = CF.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA";
+        const char* base =
+            " FROM VENDAS_PRODS VP JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
+            "LEFT JOIN SIT_TRIB ST ON ST.CODSIT_TRIB = VP.SITTRIB ";
+        sql =
+            "SELECT M.DESCRICAO, CASE WHEN VP.CODMENSAGEM IS NOT NULL THEN 'D' END AS TIPOOBS FROM VENDAS_PRODS VP "
+            "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = VP.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
+            "UNION SELECT M.DESCRICAO, CASE WHEN ST.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
+            std::string(base) +
+            "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = N.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
+            "UNION SELECT M.DESCRICAO, CASE WHEN ST.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
+            base +
+            "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = ST.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
+            "UNION SELECT M.DESCRICAO, CASE WHEN SG.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
+            base +
+            "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO LEFT JOIN SUBGRUPOS SG ON SG.CODGRUPO = "
+            "PR.CODGRUPO AND SG.CODSUBGRUPO = PR.CODSUBGRUPO LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = "
+            "SG.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA "
+            "UNION SELECT M.DESCRICAO, CASE WHEN CF.CODMENSAGEM IS NOT NULL THEN 'D' ELSE N.TIPOOBS END" +
+            base +
+            "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = VP.CODCLASSFISCAL LEFT JOIN MENSNATOPERACAO M ON "
+            "M.CODMENSAGEM = CF.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA";
     } else {
         // One message per item: the first that exists, in this order.
-        sql = "SELECT TEXTO AS DESCRICAO, TIPOOBS FROM (SELECT MIN(VP.CODNATOPER) AS ORDEM, "
-              "COALESCE(MI.DESCRICAO, MSG.DESCRICAO, MST.DESCRICAO, MCF.DESCRICAO, MN.DESCRICAO) AS TEXTO, "
-              "CASE WHEN ST.CODMENSAGEM IS NOT NULL THEN 'D' WHEN CF.CODMENSAGEM IS NOT NULL THEN CF.TIPOOBS "
-              "ELSE N.TIPOOBS END AS TIPOOBS "
-              "FROM VENDAS_PRODS VP JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
-              "LEFT JOIN SIT_TRIB ST ON ST.CODSIT_TRIB = VP.SITTRIB "
-              "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO "
-              "LEFT JOIN SUBGRUPOS SG ON SG.CODGRUPO = PR.CODGRUPO AND SG.CODSUBGRUPO = PR.CODSUBGRUPO "
-              "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
-              "LEFT JOIN MENSNATOPERACAO MI ON MI.CODMENSAGEM = VP.CODMENSAGEM "
-              "LEFT JOIN MENSNATOPERACAO MSG ON MSG.CODMENSAGEM = SG.CODMENSAGEM "
-              "LEFT JOIN MENSNATOPERACAO MST ON MST.CODMENSAGEM = ST.CODMENSAGEM "
-              "LEFT JOIN MENSNATOPERACAO MCF ON MCF.CODMENSAGEM = CF.CODMENSAGEM "
-              "LEFT JOIN MENSNATOPERACAO MN ON MN.CODMENSAGEM = N.CODMENSAGEM "
-              "WHERE VP.NROVENDA = :NROVENDA GROUP BY 2, 3) ORDER BY ORDEM";
+        sql =
+            "SELECT TEXTO AS DESCRICAO, TIPOOBS FROM (SELECT MIN(VP.CODNATOPER) AS ORDEM, "
+            "COALESCE(MI.DESCRICAO, MSG.DESCRICAO, MST.DESCRICAO, MCF.DESCRICAO, MN.DESCRICAO) AS TEXTO, "
+            "CASE WHEN ST.CODMENSAGEM IS NOT NULL THEN 'D' WHEN CF.CODMENSAGEM IS NOT NULL THEN CF.TIPOOBS "
+            "ELSE N.TIPOOBS END AS TIPOOBS "
+            "FROM VENDAS_PRODS VP JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
+            "LEFT JOIN SIT_TRIB ST ON ST.CODSIT_TRIB = VP.SITTRIB "
+            "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO "
+            "LEFT JOIN SUBGRUPOS SG ON SG.CODGRUPO = PR.CODGRUPO AND SG.CODSUBGRUPO = PR.CODSUBGRUPO "
+            "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
+            "LEFT JOIN MENSNATOPERACAO MI ON MI.CODMENSAGEM = VP.CODMENSAGEM "
+            "LEFT JOIN MENSNATOPERACAO MSG ON MSG.CODMENSAGEM = SG.CODMENSAGEM "
+            "LEFT JOIN MENSNATOPERACAO MST ON MST.CODMENSAGEM = ST.CODMENSAGEM "
+            "LEFT JOIN MENSNATOPERACAO MCF ON MCF.CODMENSAGEM = CF.CODMENSAGEM "
+            "LEFT JOIN MENSNATOPERACAO MN ON MN.CODMENSAGEM = N.CODMENSAGEM "
+            "WHERE VP.NROVENDA = :NROVENDA GROUP BY 2, 3) ORDER BY ORDEM";
     }
     Abrir(sql);
     if (!c.Fiscal && !temItens) q.set("CODNATOPER", std::string(pCodNatOper));
@@ -274,17 +279,18 @@ void Observacoes::Cliente(std::int32_t pCodCliente) {
 // 5. ICMS-ST retained earlier, per NCM
 void Observacoes::STRetido() {
     if (!(destacarBaseST || Perfil("PerfilDestacarStRetido")) || !V.FindField("CODCLIENTE")) return;
-    Abrir("SELECT CF.CODCLASSFISCAL, CF.COD_NCM, CF.DESCRICAO, CL.DESTACARSTRETIDO, SUM(VP.BASESTRET) AS BASESTRET, "
-          "SUM(VP.VALICMSSTRET) AS VALICMSSTRET, SUM(VP.VALFCPSTRET) AS VALFCPSTRET, "
-          "SUM(VP.VALICMSSUBSTITUTO) AS VALICMSSUBSTITUTO FROM VENDAS V "
-          "JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
-          "LEFT JOIN VENDAS_PRODS VP ON VP.NROVENDA = V.NROVENDA "
-          "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
-          "WHERE V.NROVENDA = :NROVENDA AND CL.DESTACARSTRETIDO = 'T' "
-          "AND (COALESCE(VP.COMSUBSTITUICAO, 'F') = 'T' OR SUBSTRING(VP.SITTRIB FROM 2 FOR 3) = '500' "
-          "OR SUBSTRING(VP.SITTRIB FROM 2 FOR 2) = '60') AND COALESCE(VP.PERC_ST, 0) <= 0 "
-          "GROUP BY CF.CODCLASSFISCAL, CF.COD_NCM, CF.DESCRICAO, CL.DESTACARSTRETIDO ORDER BY CF.COD_NCM",
-          "CODCLIENTE", std::int64_t{Int("CODCLIENTE")});
+    Abrir(
+        "SELECT CF.CODCLASSFISCAL, CF.COD_NCM, CF.DESCRICAO, CL.DESTACARSTRETIDO, SUM(VP.BASESTRET) AS BASESTRET, "
+        "SUM(VP.VALICMSSTRET) AS VALICMSSTRET, SUM(VP.VALFCPSTRET) AS VALFCPSTRET, "
+        "SUM(VP.VALICMSSUBSTITUTO) AS VALICMSSUBSTITUTO FROM VENDAS V "
+        "JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
+        "LEFT JOIN VENDAS_PRODS VP ON VP.NROVENDA = V.NROVENDA "
+        "LEFT JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
+        "WHERE V.NROVENDA = :NROVENDA AND CL.DESTACARSTRETIDO = 'T' "
+        "AND (COALESCE(VP.COMSUBSTITUICAO, 'F') = 'T' OR SUBSTRING(VP.SITTRIB FROM 2 FOR 3) = '500' "
+        "OR SUBSTRING(VP.SITTRIB FROM 2 FOR 2) = '60') AND COALESCE(VP.PERC_ST, 0) <= 0 "
+        "GROUP BY CF.CODCLASSFISCAL, CF.COD_NCM, CF.DESCRICAO, CL.DESTACARSTRETIDO ORDER BY CF.COD_NCM",
+        "CODCLIENTE", std::int64_t{Int("CODCLIENTE")});
     q.open();
     if (q.eof() || (impInfAdProd && camposInfAdProd >= 1)) {
         q.close();
@@ -312,9 +318,10 @@ void Observacoes::STRetido() {
 // 6. discount granted in the orders
 void Observacoes::DescontoConcedido() {
     if (!Perfil("PerfilDescontoConcedidoObs")) return;
-    Abrir("SELECT SUM(COALESCE(PP.QTDE, 0) * COALESCE(PP.PRECO_S_DESC, 0) * COALESCE(PP.PERCDESCONTO, 0) / 100) "
-          "FROM VENDAS_PRODS VP JOIN PED_PRODS_VENDS PV ON PV.NROVENDA = VP.NROVENDA AND PV.NROITEM_VEN = VP.NROITEM "
-          "JOIN PED_PRODS PP ON PP.NROPEDIDO = PV.NROPEDIDO AND PP.NROITEM = PV.NROITEM WHERE VP.NROVENDA = :NROVENDA")
+    Abrir(
+        "SELECT SUM(COALESCE(PP.QTDE, 0) * COALESCE(PP.PRECO_S_DESC, 0) * COALESCE(PP.PERCDESCONTO, 0) / 100) "
+        "FROM VENDAS_PRODS VP JOIN PED_PRODS_VENDS PV ON PV.NROVENDA = VP.NROVENDA AND PV.NROITEM_VEN = VP.NROITEM "
+        "JOIN PED_PRODS PP ON PP.NROPEDIDO = PV.NROPEDIDO AND PP.NROITEM = PV.NROITEM WHERE VP.NROVENDA = :NROVENDA")
         .open();
     const double total = q.fieldAt(0).asDouble();
     q.close();
@@ -334,20 +341,22 @@ void Observacoes::RetencoesServicos() {
     const DataField* servico = V.FindField("VALSERVICO");
     const double valServico = servico ? servico->AsFloat() : 0;
     if (c.CalcNFSTrib && Txt("TIPODOC") == "S") {
-        Abrir("SELECT FIRST 1 E.* FROM EMPRESAS_NFSTRIB E JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
-              "JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN EMPRESAS EM ON EM.CODEMPRESA = E.CODEMPRESA "
-              "WHERE E.CODEMPRESA = :CODEMPRESA "
-              "AND (E.ORGAOPUBLICO = COALESCE(CL.ORGAOPUBLICO, 'F') OR COALESCE(E.ORGAOPUBLICO, '') = '') "
-              "AND (E.OPC_TRIBUTARIA = CL.OPC_TRIBUTARIA OR COALESCE(E.OPC_TRIBUTARIA, 0) = 0) "
-              "AND (:VALSERVICO >= E.FAIXAVALOR OR COALESCE(E.FAIXAVALOR, 0) = 0) "
-              "AND (E.PESSOA = CL.PESSOA OR COALESCE(E.PESSOA, 'T') = 'T') "
-              "AND (E.FORAMUNICIPIO = CASE WHEN CI.CODCIDADE <> EM.CODCIDADE THEN 'T' ELSE 'F' END "
-              "OR COALESCE(E.FORAMUNICIPIO, 'O') = 'O') "
-              "ORDER BY E.ORGAOPUBLICO DESC, E.OPC_TRIBUTARIA DESC, E.FAIXAVALOR DESC");
+        Abrir(
+            "SELECT FIRST 1 E.* FROM EMPRESAS_NFSTRIB E JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
+            "JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN EMPRESAS EM ON EM.CODEMPRESA = E.CODEMPRESA "
+            "WHERE E.CODEMPRESA = :CODEMPRESA "
+            "AND (E.ORGAOPUBLICO = COALESCE(CL.ORGAOPUBLICO, 'F') OR COALESCE(E.ORGAOPUBLICO, '') = '') "
+            "AND (E.OPC_TRIBUTARIA = CL.OPC_TRIBUTARIA OR COALESCE(E.OPC_TRIBUTARIA, 0) = 0) "
+            "AND (:VALSERVICO >= E.FAIXAVALOR OR COALESCE(E.FAIXAVALOR, 0) = 0) "
+            "AND (E.PESSOA = CL.PESSOA OR COALESCE(E.PESSOA, 'T') = 'T') "
+            "AND (E.FORAMUNICIPIO = CASE WHEN CI.CODCIDADE <> EM.CODCIDADE THEN 'T' ELSE 'F' END "
+            "OR COALESCE(E.FORAMUNICIPIO, 'O') = 'O') "
+            "ORDER BY E.ORGAOPUBLICO DESC, E.OPC_TRIBUTARIA DESC, E.FAIXAVALOR DESC");
         q.set("CODCLIENTE", Int("CODCLIENTE")).set("CODEMPRESA", Int("CODEMPRESA")).set("VALSERVICO", valServico);
         q.open();
         if (!q.eof()) {
-            for (auto [flag, perc, nome] : {std::tuple{"RETERIR", "PERCIR", "IR ("}, {"RETERPIS", "PERCPIS", "PIS ("},
+            for (auto [flag, perc, nome] : {std::tuple{"RETERIR", "PERCIR", "IR ("},
+                                            {"RETERPIS", "PERCPIS", "PIS ("},
                                             {"RETERCOFINS", "PERCCOFINS", "COFINS ("},
                                             {"RETERCSLL", "PERCCSLL", "CSLL ("}})
                 if (q.field(flag).asString() == "T")
@@ -376,13 +385,15 @@ void Observacoes::INSS() {
 // 9. returned products
 void Observacoes::Devolucoes() {
     if (!Perfil("PerfilListaDevolucoes")) return;
-    Abrir("SELECT P.SITTROCA, PR.PRODUTO, T.QTDE_ENT FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
-          "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = T.CODPRODUTO WHERE P.NROVENDA = :NROVENDA AND P.TIPO = 'T'")
+    Abrir(
+        "SELECT P.SITTROCA, PR.PRODUTO, T.QTDE_ENT FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = T.CODPRODUTO WHERE P.NROVENDA = :NROVENDA AND P.TIPO = 'T'")
         .open();
     if (!q.eof() && q.field("SITTROCA").asString() == "A") {
         Anexar(o.DadosAdic, "- DEVOLUÇÕES");
         for (; !q.eof(); q.next())
-            Anexar(o.DadosAdic, q.field("PRODUTO").asString() + " - " + Mascara("#,##0.00", q.field("QTDE_ENT").asDouble()));
+            Anexar(o.DadosAdic,
+                   q.field("PRODUTO").asString() + " - " + Mascara("#,##0.00", q.field("QTDE_ENT").asDouble()));
     }
     q.close();
 }
@@ -390,8 +401,9 @@ void Observacoes::Devolucoes() {
 // 10. cubage
 void Observacoes::Cubagem() {
     if (!Perfil("PerfilCubagemObs")) return;
-    Abrir("SELECT SUM(VP.QTDE * COALESCE(PR.CUBAGEM, 0)) FROM VENDAS_PRODS VP "
-          "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :NROVENDA")
+    Abrir(
+        "SELECT SUM(VP.QTDE * COALESCE(PR.CUBAGEM, 0)) FROM VENDAS_PRODS VP "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :NROVENDA")
         .open();
     const double total = q.fieldAt(0).asDouble();
     q.close();
@@ -402,9 +414,10 @@ void Observacoes::Cubagem() {
 void Observacoes::Manifesto() {
     const std::int32_t manifesto = Int("NROMANIFESTO");
     if (!(manifesto > 0 && Txt("TIPONOTA") == "S")) return;
-    Abrir("SELECT FIRST 1 DATA FROM VENDAS WHERE NRODOCUMENTO = :NROMANIFESTO AND COALESCE(NROMANIFESTO, 0) <= 0 "
-          "AND TIPONOTA = 'S'",
-          "NROMANIFESTO", std::int64_t{manifesto})
+    Abrir(
+        "SELECT FIRST 1 DATA FROM VENDAS WHERE NRODOCUMENTO = :NROMANIFESTO AND COALESCE(NROMANIFESTO, 0) <= 0 "
+        "AND TIPONOTA = 'S'",
+        "NROMANIFESTO", std::int64_t{manifesto})
         .open();
     const platform::Date data = platform::dateOf(q.field("DATA").asTimestamp());
     q.close();
@@ -419,9 +432,9 @@ void Observacoes::Manifesto() {
         if (s->field("CALCSUBST").asString() == "T") temST = true;
         if (P.FieldByName("PERCICMS").AsFloat() <= 0 && calcICMS) {
             const double taxa = D.ICMSCliente(Int("CODCLIENTE"), Txt("CODNATOPER"), quenzo::TTipoCampos::tICMS,
-                                              P.FieldByName("CODPRODUTO").AsString(), P.FieldByName("SITTRIB").AsString(),
-                                              Int("CODEMPRESA"), false)
-                                   .PercICMS.toDouble();
+                                              P.FieldByName("CODPRODUTO").AsString(),
+                                              P.FieldByName("SITTRIB").AsString(), Int("CODEMPRESA"), false)
+                                    .PercICMS.toDouble();
             const auto [b, v] = c.ImpostoManual(taxa);
             base += b;
             icms += v;
@@ -433,7 +446,8 @@ void Observacoes::Manifesto() {
         if (temST)
             t += "Mercadorias sujeitas ao regime de ST, protocolo ICMS 95/2009, "
                  "com Imposto recolhido anteriormente, exceto produtos com CST 000, onde: ";
-        t += "BASE DE ICMS: " + Mascara("R$#,###,##0.00", base) + " - VALOR DE ICMS: " + Mascara("R$#,###,##0.00", icms);
+        t +=
+            "BASE DE ICMS: " + Mascara("R$#,###,##0.00", base) + " - VALOR DE ICMS: " + Mascara("R$#,###,##0.00", icms);
         Anexar(o.DadosAdic, t);
     }
 }
@@ -441,10 +455,11 @@ void Observacoes::Manifesto() {
 // 13. desonerated ICMS; a failure here adds nothing and the texts go on
 void Observacoes::Desonerado() {
     try {
-        Abrir("SELECT SUM(VP.VALICMS_DESON) FROM VENDAS_PRODS VP JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = "
-              "VP.CODCLASSFISCAL JOIN VENDAS V ON V.NROVENDA = VP.NROVENDA JOIN CLIENTES CL ON CL.CODCLIENTE = "
-              "V.CODCLIENTE JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
-              "WHERE VP.NROVENDA = :NROVENDA AND COALESCE(VP.MOT_DES_ICMS, 0) > 0")
+        Abrir(
+            "SELECT SUM(VP.VALICMS_DESON) FROM VENDAS_PRODS VP JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = "
+            "VP.CODCLASSFISCAL JOIN VENDAS V ON V.NROVENDA = VP.NROVENDA JOIN CLIENTES CL ON CL.CODCLIENTE = "
+            "V.CODCLIENTE JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
+            "WHERE VP.NROVENDA = :NROVENDA AND COALESCE(VP.MOT_DES_ICMS, 0) > 0")
             .open();
         const double soma = q.fieldAt(0).asDouble();
         q.close();
@@ -455,9 +470,7 @@ void Observacoes::Desonerado() {
                                       " concedido no código 4014.1000 da NBM/SH-NCM conforme RICMS-RS/1997 Livro I "
                                       "Cap IV Art 9 Inciso LXXXIV."
                                 : "Valor do ICMS Desonerado " + valor + ".");
-    } catch (const std::exception&) {
-        q.close();
-    }
+    } catch (const std::exception&) { q.close(); }
 }
 
 // 14. units and quantities
@@ -477,8 +490,9 @@ void Observacoes::Unidades() {
 void Observacoes::Diferido() {
     const bool rs = Perfil("PerfilDiferimentoRs"), textosRs = Perfil("PerfilTextosRicmsRs");
     if (c.Fiscal && !rs && !textosRs) return;
-    Abrir("SELECT AVG(PERCDIFERIMENTO), SUM(BASEICMS), SUM(VALICMS), SUM(VALICMSOPER), SUM(VALICMSDIFER) "
-          "FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA AND SUBSTRING(SITTRIB FROM 2 FOR 2) = '51'")
+    Abrir(
+        "SELECT AVG(PERCDIFERIMENTO), SUM(BASEICMS), SUM(VALICMS), SUM(VALICMSOPER), SUM(VALICMSDIFER) "
+        "FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA AND SUBSTRING(SITTRIB FROM 2 FOR 2) = '51'")
         .open();
     const double perc = q.fieldAt(0).asDouble(), icms = q.fieldAt(2).asDouble(), oper = q.fieldAt(3).asDouble(),
                  difer = q.fieldAt(4).asDouble();
@@ -487,25 +501,23 @@ void Observacoes::Diferido() {
     const std::string inicio = "Operação com diferimento parcial do imposto no valor de R$ " + Dinheiro(icms) + " (" +
                                Mascara("0.###", perc) + "% de R$ " + Dinheiro(oper);
     std::string t;
-    if (rs)
-        t = inicio + "), RICMS-RS, Decreto 37.699/97, Livro III, art.1º-K.\"";
-    else if (textosRs)
-        t = inicio + ") nos termos do Decreto 37.699 do RS, LIVRO III  ART 1º A, XVI";
-    else
-        t = "Valor ICMS Diferido R$ " + Dinheiro(quenzo::ArredondarABNT(2, difer));
+    if (rs) t = inicio + "), RICMS-RS, Decreto 37.699/97, Livro III, art.1º-K.\"";
+    else if (textosRs) t = inicio + ") nos termos do Decreto 37.699 do RS, LIVRO III  ART 1º A, XVI";
+    else t = "Valor ICMS Diferido R$ " + Dinheiro(quenzo::ArredondarABNT(2, difer));
     Anexar(o.DadosAdic, t);
     Anexar(o.ObsFisco, t);
 }
 
 // 16. ICMS-ST to be separated by clients of an economic activity
 void Observacoes::STCnae() {
-    Abrir("SELECT IC.CODCNAE, IC.PERCCARGAMEDIA, IC.PERCFCP, "
-          "SUM(VP.VALTOTAL * (1 - CAST(:PERCDESCONTO AS DOUBLE PRECISION) / 100)) AS VALBASE "
-          "FROM VENDAS_PRODS VP JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
-          "JOIN ICMSST_CNAE IC ON IC.CNAE = CL.CNAE JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
-          "JOIN CF_SUBST CS ON CS.UF = CI.UF AND CS.COMSUBSTITUICAO = 'T' AND CS.CODINCISO = 8 "
-          "WHERE VP.NROVENDA = :NROVENDA AND COALESCE(VP.VALICMSSUBST, 0) > 0 "
-          "GROUP BY IC.CODCNAE, IC.PERCCARGAMEDIA, IC.PERCFCP");
+    Abrir(
+        "SELECT IC.CODCNAE, IC.PERCCARGAMEDIA, IC.PERCFCP, "
+        "SUM(VP.VALTOTAL * (1 - CAST(:PERCDESCONTO AS DOUBLE PRECISION) / 100)) AS VALBASE "
+        "FROM VENDAS_PRODS VP JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
+        "JOIN ICMSST_CNAE IC ON IC.CNAE = CL.CNAE JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
+        "JOIN CF_SUBST CS ON CS.UF = CI.UF AND CS.COMSUBSTITUICAO = 'T' AND CS.CODINCISO = 8 "
+        "WHERE VP.NROVENDA = :NROVENDA AND COALESCE(VP.VALICMSSUBST, 0) > 0 "
+        "GROUP BY IC.CODCNAE, IC.PERCCARGAMEDIA, IC.PERCFCP");
     q.set("PERCDESCONTO", quenzo::ArredondarABNT(4, Num("PERCDESCONTO"))).set("CODCLIENTE", Int("CODCLIENTE"));
     q.open();
     if (!q.eof()) {
@@ -520,11 +532,12 @@ void Observacoes::STCnae() {
 
 // 17. documents referred to by a return or a reversal
 void Observacoes::Referencias() {
-    Abrir("SELECT R.TIPO, R.NRODOCUMENTO, R.NROSERIE, R.CHAVEDOCELETRONICO FROM VENDAS_NFREF R "
-          "WHERE R.NROVENDA = :NROVENDA AND R.TIPO IN (1, 3, 6) AND EXISTS (SELECT 1 FROM NATOPERACAO N "
-          "JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) "
-          "AND T.TIPODEVOLUCAO IN ('C', 'V'))",
-          "CODNATOPER", Txt("CODNATOPER"))
+    Abrir(
+        "SELECT R.TIPO, R.NRODOCUMENTO, R.NROSERIE, R.CHAVEDOCELETRONICO FROM VENDAS_NFREF R "
+        "WHERE R.NROVENDA = :NROVENDA AND R.TIPO IN (1, 3, 6) AND EXISTS (SELECT 1 FROM NATOPERACAO N "
+        "JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) "
+        "AND T.TIPODEVOLUCAO IN ('C', 'V'))",
+        "CODNATOPER", Txt("CODNATOPER"))
         .open();
     if (!q.eof()) {
         std::string t = Int("NROVENDA_ESTORNO") > 0 ? "Estorno ref. a" : "Devolução ref. a";
@@ -534,7 +547,8 @@ void Observacoes::Referencias() {
             primeiro = false;
             const int tipo = q.field("TIPO").asInt();
             if (tipo == 3)
-                t += " nota fiscal nro " + q.field("NRODOCUMENTO").asString() + " série " + q.field("NROSERIE").asString();
+                t += " nota fiscal nro " + q.field("NRODOCUMENTO").asString() + " série " +
+                     q.field("NROSERIE").asString();
             else
                 t += std::string(tipo == 1 ? " NFE" : " NFCE") + " nro " + q.field("NRODOCUMENTO").asString() +
                      " série " + q.field("NROSERIE").asString() + " de chave de acesso " +
@@ -548,11 +562,12 @@ void Observacoes::Referencias() {
 // 18. detailed discounts
 void Observacoes::DescontosDetalhados() {
     if (!Modulo("Faturamentos - Desconto detalhado nos dados adicionais da NFE")) return;
-    Abrir("SELECT TIPO, SUM(VALDESCONTO_TOT) FROM (SELECT CASE WHEN NROPROMOCAO IS NOT NULL THEN "
-          "'Desconto de promoção' WHEN NROCOMBO IS NOT NULL THEN 'Desconto de venda combo' WHEN NRODESC_ IS NOT NULL "
-          "THEN 'Desconto de desconto qtde mínima' WHEN CODLISTA IS NOT NULL THEN 'Desconto de lista de Preços' "
-          "ELSE '' END AS TIPO, VALDESCONTO_TOT FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA "
-          "AND COALESCE(VALDESCONTO_TOT, 0) > 0) GROUP BY TIPO ORDER BY TIPO")
+    Abrir(
+        "SELECT TIPO, SUM(VALDESCONTO_TOT) FROM (SELECT CASE WHEN NROPROMOCAO IS NOT NULL THEN "
+        "'Desconto de promoção' WHEN NROCOMBO IS NOT NULL THEN 'Desconto de venda combo' WHEN NRODESC_ IS NOT NULL "
+        "THEN 'Desconto de desconto qtde mínima' WHEN CODLISTA IS NOT NULL THEN 'Desconto de lista de Preços' "
+        "ELSE '' END AS TIPO, VALDESCONTO_TOT FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA "
+        "AND COALESCE(VALDESCONTO_TOT, 0) > 0) GROUP BY TIPO ORDER BY TIPO")
         .open();
     for (; !q.eof(); q.next()) Anexar(o.DadosAdic, q.fieldAt(0).asString() + " " + Dinheiro(q.fieldAt(1).asDouble()));
     q.close();
@@ -563,7 +578,8 @@ void Observacoes::Series() {
     const std::string natureza = Txt("CODNATOPER").substr(0, 5);
     const std::string lista = "'5.904', '5.414', '6.904', '6.414', '5.415', '6.415', '5.657', '6.657'";
     const bool cond = (!natureza.empty() && lista.find(natureza) != std::string::npos) ||
-                      (Int("NROMANIFESTO") > 0 && Txt("TIPONOTA") == "E") || V.FieldByName("NRORECARGA").AsInteger() > 0;
+                      (Int("NROMANIFESTO") > 0 && Txt("TIPONOTA") == "E") ||
+                      V.FieldByName("NRORECARGA").AsInteger() > 0;
     if (!cond || (Txt("TIPODOC") != "E" && Txt("TIPODOC") != "F")) return;
     Abrir("SELECT INF_SERIE_MANIF FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA", "CODEMPRESA",
           std::int64_t{Int("CODEMPRESA")})
@@ -607,16 +623,17 @@ void Observacoes::Troco() {
 // 22. partial deferral in Paraná
 void Observacoes::DiferimentoPR() {
     if (!Perfil("PerfilDiferimentoParcialPr")) return;
-    Abrir("SELECT FIRST 1 1 FROM VENDAS_PRODS VP JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
-          "JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
-          "JOIN CF_ICMS R ON R.CODCLASSFISCAL = VP.CODCLASSFISCAL "
-          "WHERE VP.NROVENDA = :NROVENDA AND N.INCIDEDIFERICMS = 'T' AND SUBSTRING(R.SITTRIB FROM 2 FOR 2) = '51' "
-          "AND (R.UF = CI.UF OR R.UF IS NULL) AND (R.UF_ORIGEM = R.UF OR R.UF_ORIGEM IS NULL) "
-          "AND COALESCE(R.CONTRIBUINTE, 'T') IN ('T', '') AND COALESCE(R.CONSUM_FINAL, 'F') IN ('F', '') "
-          "AND (R.OPC_TRIBUTARIA = CL.OPC_TRIBUTARIA OR COALESCE(R.OPC_TRIBUTARIA, 0) = 0) "
-          "AND (R.CODREDE = CL.CODREDE OR COALESCE(R.CODREDE, 0) = 0) "
-          "AND (R.CODEMPRESA = CL.CODEMPRESA OR COALESCE(R.CODEMPRESA, 0) = 0)",
-          "CODCLIENTE", std::int64_t{Int("CODCLIENTE")})
+    Abrir(
+        "SELECT FIRST 1 1 FROM VENDAS_PRODS VP JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
+        "JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
+        "JOIN CF_ICMS R ON R.CODCLASSFISCAL = VP.CODCLASSFISCAL "
+        "WHERE VP.NROVENDA = :NROVENDA AND N.INCIDEDIFERICMS = 'T' AND SUBSTRING(R.SITTRIB FROM 2 FOR 2) = '51' "
+        "AND (R.UF = CI.UF OR R.UF IS NULL) AND (R.UF_ORIGEM = R.UF OR R.UF_ORIGEM IS NULL) "
+        "AND COALESCE(R.CONTRIBUINTE, 'T') IN ('T', '') AND COALESCE(R.CONSUM_FINAL, 'F') IN ('F', '') "
+        "AND (R.OPC_TRIBUTARIA = CL.OPC_TRIBUTARIA OR COALESCE(R.OPC_TRIBUTARIA, 0) = 0) "
+        "AND (R.CODREDE = CL.CODREDE OR COALESCE(R.CODREDE, 0) = 0) "
+        "AND (R.CODEMPRESA = CL.CODEMPRESA OR COALESCE(R.CODEMPRESA, 0) = 0)",
+        "CODCLIENTE", std::int64_t{Int("CODCLIENTE")})
         .open();
     const bool ha = !q.eof();
     q.close();
@@ -636,8 +653,9 @@ void Observacoes::DiferimentoPR() {
                                     "conforme Anexo VII, Art. 28 do RICMS/PR - Decreto 7.871/2017." +
                                     "Valor do ICMS parcialmente diferido R$ " + Dinheiro(soma));
     } else {
-        Anexar(o.DadosAdic, "Nota Fiscal emitida conforme artigo 17, inciso V, do RICMS/PR e dispensado do "
-                            "Diferimento Parcial conforme Art. 29 inciso II do RICMS/PR.");
+        Anexar(o.DadosAdic,
+               "Nota Fiscal emitida conforme artigo 17, inciso V, do RICMS/PR e dispensado do "
+               "Diferimento Parcial conforme Art. 29 inciso II do RICMS/PR.");
     }
 }
 
@@ -645,15 +663,17 @@ void Observacoes::DiferimentoPR() {
 void Observacoes::PedidosVinculados() {
     Abrir("SELECT LIST(DISTINCT NROPEDIDO_VEN) FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA AND ITEM_VINCULADO = 'T'")
         .open();
-    if (!q.fieldAt(0).isNull()) Anexar(o.DadosAdic, "Nota fiscal referente ao pedido de venda " + q.fieldAt(0).asString());
+    if (!q.fieldAt(0).isNull())
+        Anexar(o.DadosAdic, "Nota fiscal referente ao pedido de venda " + q.fieldAt(0).asString());
     q.close();
 }
 
 // 24. cubic metres
 void Observacoes::MetrosCubicos() {
     if (!(Perfil("PerfilMetrosCubicosObs") && Txt("TIPODOC") == "E")) return;
-    Abrir("SELECT SUM(VP.QTDE * COALESCE(PR.METROCUB, 0)) FROM VENDAS_PRODS VP "
-          "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :NROVENDA")
+    Abrir(
+        "SELECT SUM(VP.QTDE * COALESCE(PR.METROCUB, 0)) FROM VENDAS_PRODS VP "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :NROVENDA")
         .open();
     const double total = q.fieldAt(0).asDouble();
     q.close();
@@ -708,10 +728,11 @@ void Observacoes::Trocas() {
 // 28. incoming exchange invoice (classic)
 void Observacoes::NotaTroca() {
     if (!Modulo("Romaneios - Gerar Notas de Troca")) return;
-    Abrir("SELECT FIRST 1 VT.NRODOCUMENTO, VT.NROSERIE, VT.CHAVEACESSO FROM PEDIDOS P "
-          "JOIN ROMANEIO_DST R ON R.NROPEDIDO_DESCENT = P.NROPEDIDO "
-          "JOIN PEDIDOS PT ON PT.NROPEDIDO = R.NROPEDIDO_TROCA JOIN VENDAS VT ON VT.NROVENDA = PT.NROVENDA "
-          "WHERE P.NROVENDA = :NROVENDA")
+    Abrir(
+        "SELECT FIRST 1 VT.NRODOCUMENTO, VT.NROSERIE, VT.CHAVEACESSO FROM PEDIDOS P "
+        "JOIN ROMANEIO_DST R ON R.NROPEDIDO_DESCENT = P.NROPEDIDO "
+        "JOIN PEDIDOS PT ON PT.NROPEDIDO = R.NROPEDIDO_TROCA JOIN VENDAS VT ON VT.NROVENDA = PT.NROVENDA "
+        "WHERE P.NROVENDA = :NROVENDA")
         .open();
     if (!q.eof())
         o.DadosAdic += "\rNFe de entrada referente a NFe Nro " + q.fieldAt(0).asString() + " e Série " +
@@ -734,9 +755,10 @@ void LancarObservacoesNFe(const DataSet& pVendas, Query& pfQry) {
     pfQry.set("NROVENDA", nroVenda);
     pfQry.execute();
     if (pVendas.FieldByName("TIPODOC").AsString() != "E") return;
-    pfQry.setSql("INSERT INTO VENDAS_OBSNFE (NROOBS, NROVENDA, CAMPO, TEXTO, TIPO) "
-                 "SELECT NEXT VALUE FOR GEN_VENDAS_OBSNFE, :NROVENDA, CAMPO, TEXTO, TIPO FROM CLIENTES_OBSNFE "
-                 "WHERE CODCLIENTE = :CODCLIENTE");
+    pfQry.setSql(
+        "INSERT INTO VENDAS_OBSNFE (NROOBS, NROVENDA, CAMPO, TEXTO, TIPO) "
+        "SELECT NEXT VALUE FOR GEN_VENDAS_OBSNFE, :NROVENDA, CAMPO, TEXTO, TIPO FROM CLIENTES_OBSNFE "
+        "WHERE CODCLIENTE = :CODCLIENTE");
     pfQry.set("NROVENDA", nroVenda).set("CODCLIENTE", pVendas.FieldByName("CODCLIENTE").AsInteger());
     pfQry.execute();
 }

@@ -45,7 +45,8 @@ double R2(double v) { return quenzo::ArredondarABNT(2, v); }
 
 bool DataDefinida(const DataField* f) { return f && !f->IsNull() && f->AsDateTime() > kDataVazia; }
 
-std::int32_t Inteiro(Query& q, const std::string& sql, const std::vector<std::pair<const char*, platform::db::ParamValue>>& ps) {
+std::int32_t Inteiro(Query& q, const std::string& sql,
+                     const std::vector<std::pair<const char*, platform::db::ParamValue>>& ps) {
     q.close();
     q.setSql(sql);
     for (const auto& [n, v] : ps) q.param(n).setValue(v);
@@ -60,9 +61,10 @@ std::int32_t Inteiro(Query& q, const std::string& sql, const std::vector<std::pa
 platform::Date DiaFixo(platform::Date pRef, unsigned pDia) {
     const std::chrono::year_month_day ref{pRef};
     auto candidato = [&](std::chrono::year_month ym) {
-        const unsigned ultimo =
-            static_cast<unsigned>(std::chrono::year_month_day_last{ym.year(), std::chrono::month_day_last{ym.month()}}.day());
-        return platform::Date{std::chrono::year_month_day{ym.year(), ym.month(), std::chrono::day{std::min(pDia, ultimo)}}};
+        const unsigned ultimo = static_cast<unsigned>(
+            std::chrono::year_month_day_last{ym.year(), std::chrono::month_day_last{ym.month()}}.day());
+        return platform::Date{
+            std::chrono::year_month_day{ym.year(), ym.month(), std::chrono::day{std::min(pDia, ultimo)}}};
     };
     const std::chrono::year_month ym{ref.year(), ref.month()};
     const platform::Date neste = candidato(ym);
@@ -83,10 +85,10 @@ void PixParcela(Query& Q, DataSet& CR, std::int32_t pNroVenda, double pValor) {
         .open();
     const std::string chave = Q.field("CHAVE_PIX").asString();
     if (Q.field("IMPRIMIR_PIX").asString() == "T" && !chave.empty()) {
-        const quenzo::TChavePix pix = quenzo::GerarChavePix(
-            chave, Q.field("NOME").asString(), Q.field("CIDADE").asString(), pValor,
-            "VEN" + std::to_string(pNroVenda) + "SERIE" + CR.FieldByName("NROSERIE").AsString(), {},
-            quenzo::SomenteNumeros(Q.field("CEP").asString()));
+        const quenzo::TChavePix pix =
+            quenzo::GerarChavePix(chave, Q.field("NOME").asString(), Q.field("CIDADE").asString(), pValor,
+                                  "VEN" + std::to_string(pNroVenda) + "SERIE" + CR.FieldByName("NROSERIE").AsString(),
+                                  {}, quenzo::SomenteNumeros(Q.field("CEP").asString()));
         CR.FieldByName("HASH_PIX").SetAsString(pix.hash);
         CR.FieldByName("IDENTIF_PIX").SetAsString(pix.id);
     }
@@ -97,7 +99,14 @@ class LancaContas {
 public:
     LancaContas(ICalculos& calc, quenzo::TDadosAux& dados, Query& qry, Query& fqry, DataSet& venda, DataSet& crec,
                 bool preVenda, const TVarianteParcelas& variante)
-        : C(calc), D(dados), Q(qry), FQ(fqry), V(venda), CR(crec), pPreVenda(preVenda), var(variante),
+        : C(calc),
+          D(dados),
+          Q(qry),
+          FQ(fqry),
+          V(venda),
+          CR(crec),
+          pPreVenda(preVenda),
+          var(variante),
           contas(*crec.DatabaseHandle(), *crec.TransactionHandle()) {}
 
     void Executar();
@@ -108,7 +117,8 @@ private:
     std::string SV(const char* c) const { return V.FieldByName(c).AsString(); }
     bool Modulo(std::string_view m) const { return D.ModuloDisponivel(m); }
     bool Existe(const char* tabela, const char* chave, std::int32_t valor) {
-        return Inteiro(Q, std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE " + chave + " = :V", {{"V", std::int64_t{valor}}}) != 0;
+        return Inteiro(Q, std::string("SELECT COUNT(*) FROM ") + tabela + " WHERE " + chave + " = :V",
+                       {{"V", std::int64_t{valor}}}) != 0;
     }
     void Caminhada();
     platform::Date Vencimento(std::int32_t i);
@@ -154,8 +164,8 @@ void LancaContas::Executar() {
     DataField& valTotal = V.FieldByName("VALTOTAL");
     DataField& despOutras = V.FieldByName("VALDESPOUTRAS");
     DataField& baseParc = V.FieldByName("BASEPARC");
-    const bool colchete = Modulo("Faturar com Despesa de cobrança") && SV("DESPBANCO") == "T" &&
-                          SV("CALCULOUDESPOUTRAS") != "T";
+    const bool colchete =
+        Modulo("Faturar com Despesa de cobrança") && SV("DESPBANCO") == "T" && SV("CALCULOUDESPOUTRAS") != "T";
     const bool somarNaNota = !Modulo("Faturamentos - Não somar despesas bancárias na nota");
     HandlersDetached handlers;
     if (colchete) {
@@ -232,15 +242,14 @@ void LancaContas::Caminhada() {
     if (var.Classico) partilha = R2(partilha);
     valorParcela = R2((base - partilha) / n);
     const std::int32_t cpagto = IV("CODCPAGTO");
-    definida = cpagto >= 1 &&
-               [&] {
-                   Q.close();
-                   Q.setSql("SELECT DEFINIRVENCIMENTO FROM CPAGTO WHERE CODCPAGTO = :C");
-                   Q.set("C", cpagto).open();
-                   const bool r = Q.field("DEFINIRVENCIMENTO").asString() == "T";
-                   Q.close();
-                   return r;
-               }();
+    definida = cpagto >= 1 && [&] {
+        Q.close();
+        Q.setSql("SELECT DEFINIRVENCIMENTO FROM CPAGTO WHERE CODCPAGTO = :C");
+        Q.set("C", cpagto).open();
+        const bool r = Q.field("DEFINIRVENCIMENTO").asString() == "T";
+        Q.close();
+        return r;
+    }();
     splitConfere = Inteiro(Q,
                            "SELECT COUNT(*) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
                            "WHERE P.NROVENDA = :V AND coalesce(D.NROPARC, 0) > 0",
@@ -285,10 +294,8 @@ void LancaContas::Caminhada() {
         const platform::Date vencto = Vencimento(i);
         CR.FieldByName("DATAVENCTO").SetAsDate(vencto);
         auto copiar = [&](const char* campo, bool existe) {
-            if (existe)
-                CR.FieldByName(campo).SetAsInteger(IV(campo));
-            else
-                CR.FieldByName(campo).Clear();
+            if (existe) CR.FieldByName(campo).SetAsInteger(IV(campo));
+            else CR.FieldByName(campo).Clear();
         };
         copiar("CODCLIENTE", existeCliente);
         copiar("CODPLANOCONTA", existePlano);
@@ -307,23 +314,17 @@ void LancaContas::Caminhada() {
             portadorSplit = Q.field("CODPORTADOR").asInt();
             Q.close();
         }
-        if (portadorSplit >= 1)
-            CR.FieldByName("CODPORTADOR").SetAsInteger(portadorSplit);
-        else
-            copiar("CODPORTADOR", existePortador);
+        if (portadorSplit >= 1) CR.FieldByName("CODPORTADOR").SetAsInteger(portadorSplit);
+        else copiar("CODPORTADOR", existePortador);
         CR.FieldByName("PERCCOMISS").Assign(V.FieldByName("PERCCOMISS"));
         CR.FieldByName("TIPODOC").Assign(V.FieldByName("TIPODOC"));
         // Installations whose receivables carry the invoice number.
         if (auto* documento = CR.FindField("NRODOCUMENTO")) {
-            if (IV("NRODOCUMENTO") >= 1)
-                documento->SetAsInteger(IV("NRODOCUMENTO"));
-            else
-                documento->Clear();
+            if (IV("NRODOCUMENTO") >= 1) documento->SetAsInteger(IV("NRODOCUMENTO"));
+            else documento->Clear();
         }
-        if (V.FieldByName("NROSERIE").IsNull())
-            CR.FieldByName("NROSERIE").Clear();
-        else
-            CR.FieldByName("NROSERIE").SetAsString(SV("NROSERIE"));
+        if (V.FieldByName("NROSERIE").IsNull()) CR.FieldByName("NROSERIE").Clear();
+        else CR.FieldByName("NROSERIE").SetAsString(SV("NROSERIE"));
         copiar("CODBANCO", existeBanco);
 
         double entrada = 0;
@@ -367,18 +368,13 @@ void LancaContas::Caminhada() {
             Q.close();
         }
         bool baixar;
-        if (acertoCarga)
-            baixar = false;
-        else if (!Modulo("Não Baixar Vencimento = Emissão") && emissao >= vencto)
-            baixar = true;
-        else
-            baixar = baixaConta == "T" || entrada > 0;
+        if (acertoCarga) baixar = false;
+        else if (!Modulo("Não Baixar Vencimento = Emissão") && emissao >= vencto) baixar = true;
+        else baixar = baixaConta == "T" || entrada > 0;
 
         ValorParcela(baixar, descricao);
-        if (IV("CODEMPRESA") >= 1)
-            CR.FieldByName("CODEMPRESA").SetAsInteger(IV("CODEMPRESA"));
-        else
-            CR.FieldByName("CODEMPRESA").Clear();
+        if (IV("CODEMPRESA") >= 1) CR.FieldByName("CODEMPRESA").SetAsInteger(IV("CODEMPRESA"));
+        else CR.FieldByName("CODEMPRESA").Clear();
         if (var.Classico && descontoDuplicata && abatDescPortador) DescontoDuplicata();
 
         if (baixar) {
@@ -410,7 +406,7 @@ void LancaContas::Caminhada() {
         if (abatimento > 0) {
             quenzo::TValoresConta v;
             v.SetNroLancto(CR.FieldByName("NROLANCTO").AsInteger())
-                    .SetValDesconto(Currency::fromDouble(abatimento))
+                .SetValDesconto(Currency::fromDouble(abatimento))
                 .SetValCredito(Currency::fromDouble(NV("VALCREDITO")))
                 .SetOrigem("F")
                 .SetNroOrigem(nroVenda);
@@ -600,8 +596,7 @@ void LancaContas::DescontoDuplicata() {
         CR.FieldByName("VALDESCONTO_DUPL").Clear();
     }
     const double percAbatVenda = NV("PERCDESCONTOABAT");
-    if (percAbatVenda > 0)
-        CR.FieldByName("VALDESCONTOABAT").SetAsFloat(R2(original * percAbatVenda / 100 * p / 100));
+    if (percAbatVenda > 0) CR.FieldByName("VALDESCONTOABAT").SetAsFloat(R2(original * percAbatVenda / 100 * p / 100));
     else if (abat > 0)
         CR.FieldByName("VALDESCONTOABAT")
             .SetAsFloat(CR.FieldByName("VALDESCONTOABAT").AsFloat() + R2(original * abat / 100 * p / 100));
@@ -639,14 +634,10 @@ void LancaContas::DescontoDuplicataPorItem() {
         // The first row of the union: a rule naming the product, else the client's own row.
         const double pd = regra ? r.field("PERC_DESC").asDouble() : 0;
         const double pa = regra ? r.field("PERC_ABAT").asDouble() : 0;
-        if (pd > 0)
-            somaDesc += valor * pd / 100 / n;
-        else if (pa > 0)
-            somaAbat += valor * pa / 100 / n;
-        else if (!regra && cliDesc > 0)
-            somaDesc += valor * cliDesc / 100 / n;
-        else if (!regra && cliAbat > 0)
-            somaAbat += valor * cliAbat / 100 / n;
+        if (pd > 0) somaDesc += valor * pd / 100 / n;
+        else if (pa > 0) somaAbat += valor * pa / 100 / n;
+        else if (!regra && cliDesc > 0) somaDesc += valor * cliDesc / 100 / n;
+        else if (!regra && cliAbat > 0) somaAbat += valor * cliAbat / 100 / n;
     }
     const double original = CR.FieldByName("VALORORIGINAL").AsFloat();
     if (somaDesc > 0) {
@@ -684,8 +675,7 @@ void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, Query& pQryAux, const
             try {
                 if (ds.Editing()) ds.Cancel();
                 ds.Locate("NROPARC", std::int64_t{parcela});
-            } catch (...) {
-            }
+            } catch (...) {}
             while (ds.ControlsDisabled()) ds.EnableControls();
         }
     } volta{TbCReceber, atual};
@@ -699,8 +689,7 @@ void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, Query& pQryAux, const
 
     const char* coluna = TbCReceber.FieldByName("VALORORIGINAL").AsFloat() > 0 ? "VALORORIGINAL" : "VALOR";
     pQryAux.close();
-    pQryAux.setSql(std::string("SELECT SUM(") + coluna +
-                   ") FROM CONTASRECEBER WHERE NROVENDA = :V AND NROPARC <= :P");
+    pQryAux.setSql(std::string("SELECT SUM(") + coluna + ") FROM CONTASRECEBER WHERE NROVENDA = :V AND NROPARC <= :P");
     pQryAux.set("V", nroVenda).set("P", atual).open();
     const double feito = pQryAux.fieldAt(0).asDouble();
     pQryAux.close();
@@ -735,7 +724,8 @@ void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, Query& pQryAux, const
     if (pAlteraVlr && std::fabs(seguintes * parte - resto) > 1e-9) {
         TbCReceber.Last();
         TbCReceber.Edit();
-        TbCReceber.FieldByName(coluna).SetAsFloat(TbCReceber.FieldByName(coluna).AsFloat() + (resto - seguintes * parte));
+        TbCReceber.FieldByName(coluna).SetAsFloat(TbCReceber.FieldByName(coluna).AsFloat() +
+                                                  (resto - seguintes * parte));
         TbCReceber.Post();
     }
 }
@@ -745,9 +735,10 @@ void RecalcularTotaisVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, Qu
                            bool pClassico) {
     if (pVenda.FieldByName("NROVENDA").AsInteger() <= 0) return;
     HandlersDetached handlers;
-    const char* vigiados[] = {"VALTOTAL", "DATA", "NROPARCELAS", "DIASPARCELAS", "DATAPRIMVENCTO", "CODBANCO",
-                              "IPIPRIMPARC", "CODCAIXA", "BASECOMISS", "BASEPARC", "CODPLANOCONTA", "DESPBANCO",
-                              "BASE_II", "VALIMP_IMPORT", "PERCISS", "BASEISS_ST", "PERCISS_ST", "VALDESPOUTRAS"};
+    const char* vigiados[] = {"VALTOTAL",      "DATA",        "NROPARCELAS",  "DIASPARCELAS",  "DATAPRIMVENCTO",
+                              "CODBANCO",      "IPIPRIMPARC", "CODCAIXA",     "BASECOMISS",    "BASEPARC",
+                              "CODPLANOCONTA", "DESPBANCO",   "BASE_II",      "VALIMP_IMPORT", "PERCISS",
+                              "BASEISS_ST",    "PERCISS_ST",  "VALDESPOUTRAS"};
     for (const char* c : vigiados) {
         if (!pClassico && std::string_view(c) == "VALDESPOUTRAS") continue;
         if (auto* f = pVenda.FindField(c)) handlers.Detach(f->OnChange);
@@ -817,7 +808,8 @@ void RecalcularTotaisVenda(ICalculos& pCalculo, quenzo::TDadosAux& pDadosAux, Qu
         gravar("BASECOMISS", num("PERCCOMISS") > 0 ? t.VALPRODS - t.VALDESCONTO : 0);
     }
 
-    if (std::fabs(num("VALTOTAL") - totalAntigo) > 1e-9 && pTbCReceber) pCalculo.LancaContas(*pTbCReceber, false, false);
+    if (std::fabs(num("VALTOTAL") - totalAntigo) > 1e-9 && pTbCReceber)
+        pCalculo.LancaContas(*pTbCReceber, false, false);
     if (const auto* vinc = pVenda.FindField("NROVENDAVINC"); vinc && vinc->AsInteger() > 0) {
         pQryAux.close();
         pQryAux.setSql("SELECT VALTOTAL FROM VENDAS WHERE NROVENDA = :N");

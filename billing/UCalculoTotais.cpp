@@ -71,7 +71,11 @@ private:
 class Totalizacao {
 public:
     Totalizacao(const TCalculadoraTotais& pCalc, TTotais& t)
-        : c(pCalc), T(t), V(pCalc.Vendas), P(pCalc.Prods), D(pCalc.Dados),
+        : c(pCalc),
+          T(t),
+          V(pCalc.Vendas),
+          P(pCalc.Prods),
+          D(pCalc.Dados),
           qCom(pCalc.Dados.DataBase, pCalc.Dados.Transaction) {}
 
     void Executar(double pPercDesconto, double pValDesconto, bool pValDesc, bool pValFrete, bool pSomaFreteTotal,
@@ -80,10 +84,10 @@ public:
 private:
     bool Modulo(std::string_view m) const { return D.ModuloDisponivel(m); }
     bool Perfil(std::string_view p) const { return D.EmpresaSelecionada(p); }
-    std::int32_t NumeroDocumento() const {
-        return compra ? IntOpc(V, "NROCOMPRA") : IntOpc(V, "NROVENDA");
+    std::int32_t NumeroDocumento() const { return compra ? IntOpc(V, "NROCOMPRA") : IntOpc(V, "NROVENDA"); }
+    double Recalcular(std::int32_t pTipo) {
+        return c.RecalcularItem(wItem, static_cast<double>(T.PERCDESCONTO), pTipo);
     }
-    double Recalcular(std::int32_t pTipo) { return c.RecalcularItem(wItem, static_cast<double>(T.PERCDESCONTO), pTipo); }
     std::int32_t TipoOperacaoItem(bool pDoCabecalho) const {
         std::int32_t tipo = IntOpc(P, "CODTIPOOPERACAO");
         if (tipo == 0 && pDoCabecalho) tipo = IntOpc(V, "CODTIPOOPERACAO");
@@ -173,12 +177,13 @@ void Totalizacao::Executar(double pPercDesconto, double pValDesconto, bool pValD
     if (pRecalDespAcess && semVersaoImp && !compra) RatearDespesas(pSomaFreteTotal);
 
     // 5. reset
-    for (long double* f : {&T.VALPRODS, &T.VALICMS, &T.BASEICMS, &T.VALICMSSUBST, &T.BASEICMSSUBST, &T.VALIPI,
-                           &T.BASEIPI, &T.PESOBRUTO, &T.PESOLIQUIDO, &T.VOLQUANTIDADE, &T.TOT_RENT, &T.BASEPARCELA,
-                           &T.VALPIS, &T.BASEPIS, &T.VALCOFINS, &T.BASECOFINS, &T.PERCISS, &T.BASEISS_ST,
-                           &T.PERCISS_ST, &T.TOTCOMISS, &T.TOTCOMISS_ATEND, &T.BASE_II, &T.VALIMP_IMPORT,
-                           &T.BASECOMISS, &T.VALORFRETE, &T.VALFCP_UFDEST, &T.VALICMS_UFDEST, &T.VALICMS_UFREMET,
-                           &T.VALICMSST_CALC, &T.VALICMS_DESON, &T.VALFCP, &T.VALFCPST, &T.VALFCPSTRET})
+    for (long double* f :
+         {&T.VALPRODS,   &T.VALICMS,       &T.BASEICMS,        &T.VALICMSSUBST,    &T.BASEICMSSUBST,  &T.VALIPI,
+          &T.BASEIPI,    &T.PESOBRUTO,     &T.PESOLIQUIDO,     &T.VOLQUANTIDADE,   &T.TOT_RENT,       &T.BASEPARCELA,
+          &T.VALPIS,     &T.BASEPIS,       &T.VALCOFINS,       &T.BASECOFINS,      &T.PERCISS,        &T.BASEISS_ST,
+          &T.PERCISS_ST, &T.TOTCOMISS,     &T.TOTCOMISS_ATEND, &T.BASE_II,         &T.VALIMP_IMPORT,  &T.BASECOMISS,
+          &T.VALORFRETE, &T.VALFCP_UFDEST, &T.VALICMS_UFDEST,  &T.VALICMS_UFREMET, &T.VALICMSST_CALC, &T.VALICMS_DESON,
+          &T.VALFCP,     &T.VALFCPST,      &T.VALFCPSTRET})
         *f = 0;
     if (c.Fiscal) {
         T.BASEINSS = T.PERCINSS = T.VALINSS = 0;
@@ -204,8 +209,8 @@ void Totalizacao::Executar(double pPercDesconto, double pValDesconto, bool pValD
     // 9.
     Servicos();
     // 10.
-    for (long double* f : {&T.VALPRODS, &T.VALICMS, &T.BASEICMS, &T.VALICMSSUBST, &T.BASEICMSSUBST, &T.VALIPI,
-                           &T.BASEIPI})
+    for (long double* f :
+         {&T.VALPRODS, &T.VALICMS, &T.BASEICMS, &T.VALICMSSUBST, &T.BASEICMSSUBST, &T.VALIPI, &T.BASEIPI})
         *f = Arredondar(2, static_cast<double>(*f));
     if (!c.Fiscal) T.VALIPI_DEVOL = Arredondar(2, static_cast<double>(T.VALIPI_DEVOL));
     // 11.
@@ -247,7 +252,8 @@ void Totalizacao::RatearDesconto() {
     }
     const double descontoDocumento = c.Fiscal ? NumOpc(V, "VALDESCONTO") : static_cast<double>(T.VALDESCONTO);
     if (!descVenda || soma <= 0 || descontoDocumento <= 0) return;
-    const double dif = ArredondarABNT(2, static_cast<double>(soma) - ArredondarABNT(2, static_cast<double>(T.VALDESCONTO)));
+    const double dif =
+        ArredondarABNT(2, static_cast<double>(soma) - ArredondarABNT(2, static_cast<double>(T.VALDESCONTO)));
     if (dif == 0) return;
     // The first item in the database that can take the difference.
     c.QryAux.close();
@@ -302,10 +308,8 @@ void Totalizacao::RatearDespesas(bool pSomaFreteTotal) {
         DataField& desp = P.FieldByName("VALDESPOUTRAS");
         if (!fretes) frete.Clear();
         seguro.Clear();
-        if (despPedido)
-            desp.Assign(P.FieldByName("VALDESPOUTRASPED"));
-        else
-            desp.Clear();
+        if (despPedido) desp.Assign(P.FieldByName("VALDESPOUTRASPED"));
+        else desp.Clear();
         if (!participantes.empty() && !participantes.contains(Int(P, "NROITEM"))) {
             P.Post();
             continue;
@@ -314,8 +318,7 @@ void Totalizacao::RatearDespesas(bool pSomaFreteTotal) {
         if (!fretes) {
             if (pSomaFreteTotal && W > 0)
                 frete.SetAsFloat(ArredondarABNT(2, static_cast<double>(freteCab * (valTotal / W))));
-            else
-                frete.Clear();
+            else frete.Clear();
         }
         if (W > 0) {
             const double r = static_cast<double>(valTotal / W);
@@ -372,13 +375,12 @@ void Totalizacao::Item() {
     const double preco = Num(P, "PRECO");
     const double valTotal = Num(P, "VALTOTAL");
 
-    long double bruto = Perfil("PerfilValorBrutoSemDesconto") ? qtde * preco
-                                                               : valTotal * (1 - T.PERCDESCONTO / 100);
+    long double bruto = Perfil("PerfilValorBrutoSemDesconto") ? qtde * preco : valTotal * (1 - T.PERCDESCONTO / 100);
     if (arred) bruto = r2(bruto);
 
     const DataField* precoSDesc = P.FindField("PRECO_S_DESC");
-    if (Modulo("Produtos - Preço Mínimo") && precoSDesc && precoSDesc->AsFloat() > 0 &&
-        preco < precoSDesc->AsFloat() && !Modulo("Faturamentos - Não aplicar desconto de preço mínimo")) {
+    if (Modulo("Produtos - Preço Mínimo") && precoSDesc && precoSDesc->AsFloat() > 0 && preco < precoSDesc->AsFloat() &&
+        !Modulo("Faturamentos - Não aplicar desconto de preço mínimo")) {
         T.VALPRODS += ArredondarABNT(2, precoSDesc->AsFloat() * qtde);
         descMinimo += Num(P, "VALDESCONTO");
     } else {
@@ -393,8 +395,7 @@ void Totalizacao::Item() {
     T.VALICMSSUBST += Num(P, "VALICMSSUBST");
     if (!c.Fiscal) T.VALIPI_DEVOL += NumOpc(P, "VALIPI_DEVOL");
 
-    if (prod.field("EMITEDUPL").asString() == "T")
-        T.BASEPARCELA += bruto + Num(P, "VALIPI") + Num(P, "VALICMSSUBST");
+    if (prod.field("EMITEDUPL").asString() == "T") T.BASEPARCELA += bruto + Num(P, "VALIPI") + Num(P, "VALICMSSUBST");
 
     // volumes
     const double qtdeEmb = prod.field("QTDE_EMB").asDouble();
@@ -424,8 +425,7 @@ void Totalizacao::Item() {
     } else if (Perfil("PerfilVolumeEmbalagemMultiplicada")) {
         if (qtdeEmb > 0) T.VOLQUANTIDADE += Ceil(static_cast<long double>(qtdeEmb) * qtde);
     } else if (Perfil("PerfilVolumeEmbalagem")) {
-        if (qtdeEmb > 0)
-            T.VOLQUANTIDADE += Ceil(qtde / static_cast<long double>(qtdeEmb));
+        if (qtdeEmb > 0) T.VOLQUANTIDADE += Ceil(qtde / static_cast<long double>(qtdeEmb));
         else if (!Perfil("PerfilSemVolumeAvulso"))
             T.VOLQUANTIDADE += std::llround(qtdeVolume) != 0 ? static_cast<long double>(qtdeVolume) * qtde : qtde;
     }
@@ -436,13 +436,15 @@ void Totalizacao::Item() {
     if ((Perfil("PerfilConversaoUnidade") && Modulo("Conversão de Unidade - Produtos")) ||
         Modulo("Conversão de Unidade - Fator de Conversão")) {
         D.TbAux.close();
-        D.TbAux.setSql("SELECT PU.FATOR FROM PRODUTOS_UNCONV PU JOIN PRODUTOS PR ON PR.CODPRODUTO = PU.CODPRODUTO "
-                       "AND PU.UN = PR.UN WHERE PR.CODPRODUTO = :CODPRODUTO");
+        D.TbAux.setSql(
+            "SELECT PU.FATOR FROM PRODUTOS_UNCONV PU JOIN PRODUTOS PR ON PR.CODPRODUTO = PU.CODPRODUTO "
+            "AND PU.UN = PR.UN WHERE PR.CODPRODUTO = :CODPRODUTO");
         D.TbAux.set("CODPRODUTO", Int(P, "CODPRODUTO")).open();
         const double fatorBase = D.TbAux.field("FATOR").asDouble();
         D.TbAux.close();
-        D.TbAux.setSql("SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :CODPRODUTO "
-                       "AND UN = CAST(:UN AS VARCHAR(255))");
+        D.TbAux.setSql(
+            "SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :CODPRODUTO "
+            "AND UN = CAST(:UN AS VARCHAR(255))");
         D.TbAux.set("CODPRODUTO", Int(P, "CODPRODUTO")).set("UN", Txt(P, "UN")).open();
         const double fatorItem = D.TbAux.field("FATOR").asDouble();
         D.TbAux.close();
@@ -467,10 +469,12 @@ void Totalizacao::Item() {
     if (Modulo("Separar Produtos na NF") && prod.field("BASEPRODS").asString() != "T") separados += bruto;
     c.QryAux.close();
 
+    // clang-format off
     for (auto [campo, total] : {std::pair{"VALPIS", &T.VALPIS}, {"VALCOFINS", &T.VALCOFINS},
                                 {"BASEPIS", &T.BASEPIS}, {"BASECOFINS", &T.BASECOFINS}, {"BASE_II", &T.BASE_II},
                                 {"VALIMP_IMPORT", &T.VALIMP_IMPORT}, {"VALICMS_DESON", &T.VALICMS_DESON},
                                 {"VALICMSST_CALC", &T.VALICMSST_CALC}})
+        // clang-format on
         *total += NumOpc(P, campo);
     if (P.FindField("VALICMS_UFREMET")) {
         T.VALFCP_UFDEST += Num(P, "VALFCP_UFDEST");
@@ -494,7 +498,8 @@ void Totalizacao::Item() {
         const std::int32_t estorno = IntOpc(V, "NROVENDA_ESTORNO");
         const std::int32_t devol = IntOpc(V, "NROVENDA_DEVOL");
         if (Modulo("Fretes") && (estorno >= 1 || devol >= 1)) {
-            c.QryAux.setSql("SELECT VALORFRETE FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA AND CODPRODUTO = :CODPRODUTO");
+            c.QryAux.setSql(
+                "SELECT VALORFRETE FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA AND CODPRODUTO = :CODPRODUTO");
             c.QryAux.set("NROVENDA", estorno >= 1 ? estorno : devol).set("CODPRODUTO", Int(P, "CODPRODUTO")).open();
             if (!c.QryAux.eof()) T.VALORFRETE += c.QryAux.field("VALORFRETE").asDouble();
             c.QryAux.close();
@@ -575,8 +580,9 @@ void Totalizacao::ComissaoItem() {
 void Totalizacao::ComissaoFaixaDesconto() {
     const std::int32_t nroVenda = IntOpc(V, "NROVENDA");
     qCom.close();
-    qCom.setSql("SELECT VP.CODPRODUTO, VP.PRECO, VP.CODLISTA, VP.QTDE, V.VALPRODS, V.VALDESCONTO, V.CODEMPRESA "
-                "FROM VENDAS_PRODS VP JOIN VENDAS V ON V.NROVENDA = VP.NROVENDA WHERE VP.NROVENDA = :NROVENDA");
+    qCom.setSql(
+        "SELECT VP.CODPRODUTO, VP.PRECO, VP.CODLISTA, VP.QTDE, V.VALPRODS, V.VALDESCONTO, V.CODEMPRESA "
+        "FROM VENDAS_PRODS VP JOIN VENDAS V ON V.NROVENDA = VP.NROVENDA WHERE VP.NROVENDA = :NROVENDA");
     qCom.set("NROVENDA", nroVenda).open();
     struct Linha {
         std::string produto;
@@ -601,14 +607,15 @@ void Totalizacao::ComissaoFaixaDesconto() {
     std::string faixa;
     if (p > 0) faixa = " AND COALESCE(GVC.TIPO_COMISS, 'D') = 'A'";
     if (p < 0) faixa = " AND COALESCE(GVC.TIPO_COMISS, 'D') = 'D'";
-    qCom.setSql("SELECT GVC.PERCCOMISS, V.VALPRODS AS BASE, V.VALPRODS * GVC.PERCCOMISS / 100 AS VALOR, GVC.TIPO_COMISS "
-                "FROM VENDAS V LEFT JOIN VENDEDORES VE ON VE.CODVENDEDOR = V.CODVENDEDOR "
-                "LEFT JOIN GRUPO_VENDEDORES GV ON GV.CODGRUPOVEND = VE.CODGRUPOVEND "
-                "LEFT JOIN GRUPO_VENDEDORES_COMISS GVC ON GV.CODGRUPOVEND = GVC.CODGRUPOVEND "
-                "AND (COALESCE(GVC.TIPO, '') = '' OR GVC.TIPO = VE.TIPO)" +
-                faixa +
-                " WHERE V.NROVENDA = :NROVENDA AND :PERCDIFERENCA >= GVC.DESCONTO_INI AND "
-                "(:PERCDIFERENCA <= GVC.DESCONTO_FIN OR COALESCE(GVC.DESCONTO_FIN, 0) = 0)");
+    qCom.setSql(
+        "SELECT GVC.PERCCOMISS, V.VALPRODS AS BASE, V.VALPRODS * GVC.PERCCOMISS / 100 AS VALOR, GVC.TIPO_COMISS "
+        "FROM VENDAS V LEFT JOIN VENDEDORES VE ON VE.CODVENDEDOR = V.CODVENDEDOR "
+        "LEFT JOIN GRUPO_VENDEDORES GV ON GV.CODGRUPOVEND = VE.CODGRUPOVEND "
+        "LEFT JOIN GRUPO_VENDEDORES_COMISS GVC ON GV.CODGRUPOVEND = GVC.CODGRUPOVEND "
+        "AND (COALESCE(GVC.TIPO, '') = '' OR GVC.TIPO = VE.TIPO)" +
+        faixa +
+        " WHERE V.NROVENDA = :NROVENDA AND :PERCDIFERENCA >= GVC.DESCONTO_INI AND "
+        "(:PERCDIFERENCA <= GVC.DESCONTO_FIN OR COALESCE(GVC.DESCONTO_FIN, 0) = 0)");
     qCom.set("NROVENDA", nroVenda).set("PERCDIFERENCA", static_cast<double>(std::fabs(p))).open();
     const double r = qCom.eof() ? 0 : qCom.field("PERCCOMISS").asDouble();
     qCom.close();
@@ -682,8 +689,9 @@ void Totalizacao::ComissaoValorFaturado() {
     if (NumOpc(P, "PERCCOMISS") > 0) return;
     const long double valor = T.VALPRODS - T.VALDESCONTO;
     D.QryAux.close();
-    D.QryAux.setSql("SELECT FIRST 1 PERCCOMISS FROM VENDEDORES_COMISS WHERE CODVENDEDOR = :CODVENDEDOR "
-                    "AND (VALOR_INI <= :VALOR OR VALOR_INI IS NULL) AND (:VALOR <= VALOR_FIN OR VALOR_FIN IS NULL)");
+    D.QryAux.setSql(
+        "SELECT FIRST 1 PERCCOMISS FROM VENDEDORES_COMISS WHERE CODVENDEDOR = :CODVENDEDOR "
+        "AND (VALOR_INI <= :VALOR OR VALOR_INI IS NULL) AND (:VALOR <= VALOR_FIN OR VALOR_FIN IS NULL)");
     D.QryAux.set("CODVENDEDOR", IntOpc(V, "CODVENDEDOR")).set("VALOR", static_cast<double>(valor)).open();
     const double r = D.QryAux.eof() ? 0 : D.QryAux.field("PERCCOMISS").asDouble();
     D.QryAux.close();
@@ -744,8 +752,7 @@ void Totalizacao::TotalDocumento(bool pValFrete, bool pSomaFreteTotal) {
     if (V.FindField("PERCFRETE") && V.Editing()) {
         const long double base = c.Fiscal ? T.VALTOTAL : T.VALPRODS;
         const double baseCabecalho = Num(V, c.Fiscal ? "VALTOTAL" : "VALPRODS");
-        if (pValFrete)
-            V.FieldByName("VALORFRETE").SetAsExtended(Num(V, "PERCFRETE") * base / 100);
+        if (pValFrete) V.FieldByName("VALORFRETE").SetAsExtended(Num(V, "PERCFRETE") * base / 100);
         else if (baseCabecalho > 0 && base > 0)  // a zero total of the items gives no rate
             V.FieldByName("PERCFRETE").SetAsExtended(Num(V, "VALORFRETE") / base * 100);
     }
@@ -794,30 +801,31 @@ void Totalizacao::ServicosNFS() {
     } else {
         Query& q = c.QryAux;
         q.close();
-        q.setSql("SELECT E.*, CIE.CIDADE AS CIDADE_EMPRESA FROM EMPRESAS_NFSTRIB E "
-                 "JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
-                 "JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
-                 "JOIN EMPRESAS EM ON EM.CODEMPRESA = E.CODEMPRESA "
-                 "JOIN CIDADES CIE ON CIE.CODCIDADE = EM.CODCIDADE "
-                 "WHERE (E.ORGAOPUBLICO = COALESCE(CL.ORGAOPUBLICO, 'F') OR COALESCE(E.ORGAOPUBLICO, '') = '') "
-                 "AND (E.OPC_TRIBUTARIA = CL.OPC_TRIBUTARIA OR COALESCE(E.OPC_TRIBUTARIA, 0) = 0) "
-                 "AND (:VALSERVICO >= E.FAIXAVALOR OR COALESCE(E.FAIXAVALOR, 0) = 0) "
-                 "AND E.CODEMPRESA = :CODEMPRESA "
-                 "AND (E.PESSOA = CL.PESSOA OR COALESCE(E.PESSOA, 'T') = 'T') "
-                 "AND (E.FORAMUNICIPIO = CASE WHEN CI.CODCIDADE <> CIE.CODCIDADE THEN 'T' ELSE 'F' END "
-                 "OR COALESCE(E.FORAMUNICIPIO, 'O') = 'O') "
-                 "ORDER BY E.ORGAOPUBLICO DESC, E.OPC_TRIBUTARIA DESC, E.FAIXAVALOR DESC");
+        q.setSql(
+            "SELECT E.*, CIE.CIDADE AS CIDADE_EMPRESA FROM EMPRESAS_NFSTRIB E "
+            "JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE "
+            "JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE "
+            "JOIN EMPRESAS EM ON EM.CODEMPRESA = E.CODEMPRESA "
+            "JOIN CIDADES CIE ON CIE.CODCIDADE = EM.CODCIDADE "
+            "WHERE (E.ORGAOPUBLICO = COALESCE(CL.ORGAOPUBLICO, 'F') OR COALESCE(E.ORGAOPUBLICO, '') = '') "
+            "AND (E.OPC_TRIBUTARIA = CL.OPC_TRIBUTARIA OR COALESCE(E.OPC_TRIBUTARIA, 0) = 0) "
+            "AND (:VALSERVICO >= E.FAIXAVALOR OR COALESCE(E.FAIXAVALOR, 0) = 0) "
+            "AND E.CODEMPRESA = :CODEMPRESA "
+            "AND (E.PESSOA = CL.PESSOA OR COALESCE(E.PESSOA, 'T') = 'T') "
+            "AND (E.FORAMUNICIPIO = CASE WHEN CI.CODCIDADE <> CIE.CODCIDADE THEN 'T' ELSE 'F' END "
+            "OR COALESCE(E.FORAMUNICIPIO, 'O') = 'O') "
+            "ORDER BY E.ORGAOPUBLICO DESC, E.OPC_TRIBUTARIA DESC, E.FAIXAVALOR DESC");
         q.set("CODCLIENTE", Int(V, "CODCLIENTE")).set("VALSERVICO", valServico).set("CODEMPRESA", Int(V, "CODEMPRESA"));
         q.open();
         if (q.eof())
-            throw platform::Exception("Configurações de Impostos da NFS-e não localizado!\r\rConfigure corretamente no "
-                                      "Cadastro de Empresas - Guia NFS Eletrônica - Configuração Tributária");
+            throw platform::Exception(
+                "Configurações de Impostos da NFS-e não localizado!\r\rConfigure corretamente no "
+                "Cadastro de Empresas - Guia NFS Eletrônica - Configuração Tributária");
         const DataField* issCab = V.FindField("ISSRETIDO");
         if (platform::text::upper(q.field("CIDADE_EMPRESA").asString()) == "FARROUPILHA" && valServico > 0 && issCab &&
             issCab->AsInteger() >= 1)
             T.ISSRETIDO = static_cast<std::int16_t>(issCab->AsInteger());
-        else
-            T.ISSRETIDO = q.field("RETERISS").asString() == "T" ? 1 : 2;
+        else T.ISSRETIDO = q.field("RETERISS").asString() == "T" ? 1 : 2;
         auto ret = [&](const char* flag, const char* perc) {
             return Ret{q.field(flag).asString() == "T", 0, q.field(perc).asDouble()};
         };
@@ -908,11 +916,10 @@ void Totalizacao::ServicosGeral() {
     D.QryAux.close();
 
     bool reter;
-    if (Perfil("PerfilIRServicoPessoaJuridica"))
-        reter = T.VALSERVICO > 10 && pessoa == "J";
+    if (Perfil("PerfilIRServicoPessoaJuridica")) reter = T.VALSERVICO > 10 && pessoa == "J";
     else
-        reter = static_cast<double>(T.VALSERVICO) >= 666.67 && enquadramento != 1 && opcao != 1 && !Perfil("PerfilSemRetencaoIR") &&
-                pessoa != "F";
+        reter = static_cast<double>(T.VALSERVICO) >= 666.67 && enquadramento != 1 && opcao != 1 &&
+                !Perfil("PerfilSemRetencaoIR") && pessoa != "F";
     if (reter) {
         const double percCab = Num(V, "PERCIRR");
         T.PERCIRR = percCab > 0 ? percCab : 1.5;
@@ -928,11 +935,12 @@ void Totalizacao::ServicosGeral() {
     if (Modulo("NFS Eletrônica") && percINSS > 0) T.VALTOTAL -= percINSS * T.VALSERVICO / 100;
 
     if (!c.Fiscal && T.VALTOTAL > 10 && TxtOpc(V, "TIPODOC") != "N") {
-        D.QryAux.setSql("SELECT ORGAOPUBLICO, IR, CSLL, COFINS, PIS_PASEP FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
+        D.QryAux.setSql(
+            "SELECT ORGAOPUBLICO, IR, CSLL, COFINS, PIS_PASEP FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
         D.QryAux.set("CODCLIENTE", Int(V, "CODCLIENTE")).open();
         if (D.QryAux.field("ORGAOPUBLICO").asString() == "T") {
-            for (auto [coluna, campo] : {std::pair{"IR", &T.IRRF}, {"CSLL", &T.RETCSLL}, {"COFINS", &T.RETCOFINS},
-                                         {"PIS_PASEP", &T.RETPIS}})
+            for (auto [coluna, campo] :
+                 {std::pair{"IR", &T.IRRF}, {"CSLL", &T.RETCSLL}, {"COFINS", &T.RETCOFINS}, {"PIS_PASEP", &T.RETPIS}})
                 if (!D.QryAux.field(coluna).isNull()) *campo = D.QryAux.field(coluna).asDouble() / 100 * T.VALTOTAL;
         }
         D.QryAux.close();
@@ -940,8 +948,8 @@ void Totalizacao::ServicosGeral() {
     if (arred) T.VALTOTAL = r2(T.VALTOTAL);
     if (!c.Fiscal && (T.RETPIS > 0 || T.RETCOFINS > 0 || T.RETCSLL > 0 || T.IRRF > 0) && V.FindField("BASEPARC") &&
         V.Editing())
-        V.FieldByName("BASEPARC").SetAsFloat(
-            Arredondar(2, static_cast<double>(T.VALTOTAL - T.RETPIS - T.RETCOFINS - T.RETCSLL - T.IRRF)));
+        V.FieldByName("BASEPARC")
+            .SetAsFloat(Arredondar(2, static_cast<double>(T.VALTOTAL - T.RETPIS - T.RETCOFINS - T.RETCSLL - T.IRRF)));
 }
 
 // ---- difference note of a load-manifest return
@@ -950,7 +958,7 @@ void Totalizacao::NotaManifesto() {
     const char* const somas =
         "SELECT SUM(VALTOTAL), SUM(BASEICMS), SUM(VALICMS), SUM(BASEICMSSUBST), SUM(VALICMSSUBST), SUM(VALPRODS), "
         "SUM(BASEIPI), SUM(VALIPI) FROM VENDAS WHERE ";
-    auto ler = [&](const std::string& condicao, double (&s)[8]) {
+    auto ler = [&](const std::string& condicao, double(&s)[8]) {
         c.QryAux.close();
         c.QryAux.setSql(somas + condicao);
         c.QryAux.set("NROMANIFESTO", manifesto).open();
@@ -985,8 +993,8 @@ void Totalizacao::NotaManifesto() {
 
 void CalcularTotais(const TCalculadoraTotais& c, TTotais& Totais, double pPercDesconto, double pValDesconto,
                     bool pValDesc, bool pValFrete, bool pSomaFreteTotal, bool pRecalDespAcess, double pValAcresc) {
-    Totalizacao(c, Totais).Executar(pPercDesconto, pValDesconto, pValDesc, pValFrete, pSomaFreteTotal,
-                                    pRecalDespAcess, pValAcresc);
+    Totalizacao(c, Totais).Executar(pPercDesconto, pValDesconto, pValDesc, pValFrete, pSomaFreteTotal, pRecalDespAcess,
+                                    pValAcresc);
 }
 
 }  // namespace billing
@@ -1059,7 +1067,9 @@ double GravarImpostosItem(DataSet& P, const DataSet& pVendas, Query& pQryAux, co
         }
         if (P.FindField("BASEFCP")) {
             // The fiscal calculator writes each field of the group only when the row has it.
-            const auto fcp = [&](const char* campo, long double v) { pFiscal ? gravarOpc(campo, v) : gravar(campo, v); };
+            const auto fcp = [&](const char* campo, long double v) {
+                pFiscal ? gravarOpc(campo, v) : gravar(campo, v);
+            };
             fcp("BASEFCP", w.BASEFCP);
             fcp("PERCFCP", w.PERCFCP);
             fcp("VALFCP", w.VALFCP);

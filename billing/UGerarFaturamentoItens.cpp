@@ -25,16 +25,12 @@ std::string Texto(Query& q) { return q.eof() ? "" : q.fieldAt(0).asString(); }
 
 // A positive integer of the item, else NULL.
 void PositivoOuNulo(DataField& destino, const DataField& origem) {
-    if (origem.AsInteger() >= 1)
-        destino.SetAsInteger(origem.AsInteger());
-    else
-        destino.Clear();
+    if (origem.AsInteger() >= 1) destino.SetAsInteger(origem.AsInteger());
+    else destino.Clear();
 }
 void TextoOuNulo(DataField& destino, const std::string& v) {
-    if (v.empty())
-        destino.Clear();
-    else
-        destino.SetAsString(v);
+    if (v.empty()) destino.Clear();
+    else destino.SetAsString(v);
 }
 
 }  // namespace
@@ -125,10 +121,8 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
     const std::int32_t nroItem = c.ItensAgrupados ? c.ContadorItem : I("NROITEM").AsInteger();
     F("NROITEM").SetAsInteger(nroItem);
     PositivoOuNulo(F("NROITEMPED_NFE"), I("NROITEMPED_NFE"));
-    if (produto.empty())
-        F("CODPRODUTO").Clear();
-    else
-        F("CODPRODUTO").SetAsString(produto);
+    if (produto.empty()) F("CODPRODUTO").Clear();
+    else F("CODPRODUTO").SetAsString(produto);
 
     std::string descricao = I("DESCRICAO").AsString();
     if (dados.ModuloDisponivel("Faturamentos - Descrição do Produto por Redes")) {
@@ -137,7 +131,8 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
         const std::int32_t rede = QryAux.eof() ? 0 : QryAux.fieldAt(0).asInt();
         QryAux.close();
         if (rede >= 1) {
-            QryAux.setSql("select DESCRICAOPROD from REDES_DESCRICAOPRODS  where CODPRODUTO = :CODPRODUTO and CODREDE = :CODREDE");
+            QryAux.setSql(
+                "select DESCRICAOPROD from REDES_DESCRICAOPRODS  where CODPRODUTO = :CODPRODUTO and CODREDE = :CODREDE");
             QryAux.set("CODPRODUTO", quenzo::CodigoProduto(produto)).set("CODREDE", rede).open();
             const std::string d = Texto(QryAux);
             QryAux.close();
@@ -164,8 +159,8 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
         const double q = F("QTDE").AsFloat(), preco = F("PRECO").AsFloat();
         // Quantity and the order item's price as the statement takes them, to 3 decimals.
         const auto tres = [](double x) { return std::stod(platform::formatFloat("0.000", x, '.', ',')); };
-        SQLBaseICMSSubstituicao(tres(q), tres(I("PRECO").AsFloat()), produto, "", nullptr, 1,
-                                c.PedInt("CODCLIENTE"), c.PedInt("RENDIMENTO"))
+        SQLBaseICMSSubstituicao(tres(q), tres(I("PRECO").AsFloat()), produto, "", nullptr, 1, c.PedInt("CODCLIENTE"),
+                                c.PedInt("RENDIMENTO"))
             .Aplicar(QryAux);
         QryAux.open();
         const double st = Valor(QryAux);
@@ -177,18 +172,19 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
     if (!c.FiscalConfig) {
         const bool icms = N("CALCULAICMS") == "T" && N("CALCICMS") == "T";
         const std::string sitNat = N("SITTRIB");
-        if (sitNat.empty())
-            F("SITTRIB").Clear();
+        if (sitNat.empty()) F("SITTRIB").Clear();
         else
-            F("SITTRIB").SetAsString((sitTribItem.empty() ? std::string("0") : sitTribItem.substr(0, 1)) + sitNat.substr(1));
+            F("SITTRIB").SetAsString((sitTribItem.empty() ? std::string("0") : sitTribItem.substr(0, 1)) +
+                                     sitNat.substr(1));
         if (icms) {
             const double redNat = QryAux3.FieldByName("PERCREDUCAO").AsFloat();
-            F("PERCREDUCAO").SetAsFloat(
-                redNat > 0 ? redNat
-                           : dados.ICMSProd(produto, c.Ped("UFCLIENTE"), quenzo::TTipoCampos::tReducao, c.Ped("UFEMPRESA"),
-                                            c.Ped("CONTRIBUINTE"), c.PedInt("CODREDE"), empresa, c.Ped("CONSUM_FINAL"),
-                                            c.PedInt("OPC_TRIBUTARIA"))
-                                 .PercICMS.toDouble());
+            F("PERCREDUCAO")
+                .SetAsFloat(redNat > 0 ? redNat
+                                       : dados
+                                             .ICMSProd(produto, c.Ped("UFCLIENTE"), quenzo::TTipoCampos::tReducao,
+                                                       c.Ped("UFEMPRESA"), c.Ped("CONTRIBUINTE"), c.PedInt("CODREDE"),
+                                                       empresa, c.Ped("CONSUM_FINAL"), c.PedInt("OPC_TRIBUTARIA"))
+                                             .PercICMS.toDouble());
         } else {
             F("PERCREDUCAO").Clear();
         }
@@ -204,19 +200,19 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
         if (v.PercAcrescPF > 0 && v.ClientePF && sit.size() >= 2 && sit.substr(sit.size() - 2) == "20")
             F("SITTRIB").SetAsString(sit.substr(0, 1) + "00");
         if (icms)
-            F("PERCICMS").SetAsFloat(
-                dados.ICMSCliente(cliente, natItem, quenzo::TTipoCampos::tICMS, produto, F("SITTRIB").AsString(), empresa)
-                    .PercICMS.toDouble());
-        else
-            F("PERCICMS").Clear();
-        if (N("CALCULAIPI") == "T")
-            F("PERCIPI").Assign(I("PERCIPI"));
-        else
-            F("PERCIPI").Clear();
+            F("PERCICMS")
+                .SetAsFloat(dados
+                                .ICMSCliente(cliente, natItem, quenzo::TTipoCampos::tICMS, produto,
+                                             F("SITTRIB").AsString(), empresa)
+                                .PercICMS.toDouble());
+        else F("PERCICMS").Clear();
+        if (N("CALCULAIPI") == "T") F("PERCIPI").Assign(I("PERCIPI"));
+        else F("PERCIPI").Clear();
         TextoOuNulo(F("CODNATOPER"), N("CODNATOPER"));
     }
 
-    if (F("CODLISTA").IsNull()) F("CODLISTA").SetAsInteger(I("CODLISTA").AsInteger() >= 1 ? I("CODLISTA").AsInteger() : 1);
+    if (F("CODLISTA").IsNull())
+        F("CODLISTA").SetAsInteger(I("CODLISTA").AsInteger() >= 1 ? I("CODLISTA").AsInteger() : 1);
     if (F("NROPROMOCAO").IsNull()) PositivoOuNulo(F("NROPROMOCAO"), I("NROPROMOCAO"));
     PositivoOuNulo(F("NROCOMBO"), I("NROCOMBO"));
     PositivoOuNulo(F("NRODESC_"), I("NRODESC_"));
@@ -229,12 +225,9 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
     if (!c.FiscalConfig) ImpostosClassicos(c, v);
 
     if (F("UN").AsString().empty()) {
-        if (!I("UN_ITEM").AsString().empty())
-            F("UN").SetAsString(I("UN_ITEM").AsString());
-        else if (!I("UN").AsString().empty())
-            F("UN").SetAsString(I("UN").AsString());
-        else
-            F("UN").Clear();
+        if (!I("UN_ITEM").AsString().empty()) F("UN").SetAsString(I("UN_ITEM").AsString());
+        else if (!I("UN").AsString().empty()) F("UN").SetAsString(I("UN").AsString());
+        else F("UN").Clear();
     }
     F("NROCOMBOPROD").Assign(I("NROCOMBOPROD"));
     F("VALFLEX").Assign(I("VALFLEX"));
@@ -247,7 +240,8 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
     F("DATA_LOC_FIN").Assign(I("DATA_LOC_FIN"));
     F("OC_CLIENTE").Assign(I("OC"));
     F("NROPED_CLIENTE").Assign(I("COMPRADOR"));
-    for (const char* col : {"CODIF", "VALIQPROD", "CODANP", "DESCANP", "PERC_GLP", "PERC_GNN", "PERC_GNI", "VALPARTIDA", "UFCONS"})
+    for (const char* col :
+         {"CODIF", "VALIQPROD", "CODANP", "DESCANP", "PERC_GLP", "PERC_GNN", "PERC_GNI", "VALPARTIDA", "UFCONS"})
         F(col).Assign(I(col));
 
     // The bonus item's link to the client's sale order of the same day.
@@ -260,8 +254,10 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
             "SELECT PP.NROPEDIDO, PP.NROITEM FROM PEDIDOS P JOIN PED_PRODS PP ON P.NROPEDIDO = PP.NROPEDIDO where "
             "P.CODCLIENTE = :CODCLIENTE AND P.DATA = :DATA AND PP.CODPRODUTO = :CODPRODUTO AND P.TIPO = 'V' AND "
             "P.SITUACAO <> 4");
-        QryAux.set("CODCLIENTE", cliente).set("DATA", c.TbPedidos.FieldByName("DATA").AsDate())
-            .set("CODPRODUTO", quenzo::CodigoProduto(produto)).open();
+        QryAux.set("CODCLIENTE", cliente)
+            .set("DATA", c.TbPedidos.FieldByName("DATA").AsDate())
+            .set("CODPRODUTO", quenzo::CodigoProduto(produto))
+            .open();
         if (!QryAux.eof()) {
             F("ITEM_VINCULADO").SetAsString("T");
             F("NROPEDIDO_VEN").SetAsInteger(QryAux.field("NROPEDIDO").asInt());
@@ -272,11 +268,13 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
 
     if (c.FiscalConfig) ImpostosPorRegra(c, v);
 
-    F("CEST").SetAsString(dados.BuscarCEST(I("CEST").AsString(), I("CODCLASSFISCAL").AsInteger(),
-                                           TbVendas_Prods.FindField("CODCONFIGOPER") ? F("CODCONFIGOPER").AsInteger() : 0));
+    F("CEST").SetAsString(
+        dados.BuscarCEST(I("CEST").AsString(), I("CODCLASSFISCAL").AsInteger(),
+                         TbVendas_Prods.FindField("CODCONFIGOPER") ? F("CODCONFIGOPER").AsInteger() : 0));
     PositivoOuNulo(F("CODCLASSFISCAL"), I("CODCLASSFISCAL"));
     if (dados.ModuloDisponivel("Conversão de Unidade - Fator de Conversão")) UnidadeTributavel(produto);
-    if (dados.ModuloDisponivel("Faturamentos - Enviar CODBARRASFAB tag InfAdProd")) F("CODBARRASFAB").Assign(I("CODBARRASFAB"));
+    if (dados.ModuloDisponivel("Faturamentos - Enviar CODBARRASFAB tag InfAdProd"))
+        F("CODBARRASFAB").Assign(I("CODBARRASFAB"));
     QryAux3.Close();
     try {
         TbVendas_Prods.Post();
@@ -312,14 +310,16 @@ void TGerarFaturamento_DSTAux::PrecoItem(TChamada& c, TVenda& /*v*/) {
         double preco = 0;
         const std::string base = QryAux3.FieldByName("BASEPRECOCUSTO").AsString();
         if (base == "T")
-            preco = quenzo::ArredondarABNT(2, valorDe("select FIRST 1 P.PRECOVENDA from PRODUTOS P where P.CODPRODUTO = "
-                                                      ":CODPRODUTO      and coalesce(P.PRECOVENDA,0)> 0",
-                                                      false));
+            preco =
+                quenzo::ArredondarABNT(2, valorDe("select FIRST 1 P.PRECOVENDA from PRODUTOS P where P.CODPRODUTO = "
+                                                  ":CODPRODUTO      and coalesce(P.PRECOVENDA,0)> 0",
+                                                  false));
         else if (base == "C")
             preco = quenzo::ArredondarABNT(
-                2, valorDe("select FIRST 1 CUSTOMEDIO from MOVESTOQUE M where M.CODPRODUTO = :CODPRODUTO and "
-                           "M.CODEMPRESA = :CODEMPRESA and coalesce(CUSTOMEDIO,0)> 0  order by M.DATA desc, M.NROMOV desc",
-                           true));
+                2,
+                valorDe("select FIRST 1 CUSTOMEDIO from MOVESTOQUE M where M.CODPRODUTO = :CODPRODUTO and "
+                        "M.CODEMPRESA = :CODEMPRESA and coalesce(CUSTOMEDIO,0)> 0  order by M.DATA desc, M.NROMOV desc",
+                        true));
         else if (base == "P")
             preco = quenzo::ArredondarABNT(
                 2, valorDe(std::string("select ") +
@@ -346,8 +346,11 @@ void TGerarFaturamento_DSTAux::PrecoItem(TChamada& c, TVenda& /*v*/) {
                 "V.CODEMPRESA = :CODEMPRESA and (V.NRODOCUMENTO = :RECARGA or V.NRORECARGA = :RECARGA) and "
                 "V.CODVENDEDOR = :CODVENDEDOR and substring(V.CODNATOPER from 1 for 5) in (" +
                 std::string(kNaturezasManifesto) + ")  and VP.CODPRODUTO = :CODPRODUTO order by V.NRODOCUMENTO");
-            QryAux.set("CODEMPRESA", p.CodEmpresa).set("RECARGA", p.NroRecarga).set("CODVENDEDOR", vendedor)
-                .set("CODPRODUTO", codProd).open();
+            QryAux.set("CODEMPRESA", p.CodEmpresa)
+                .set("RECARGA", p.NroRecarga)
+                .set("CODVENDEDOR", vendedor)
+                .set("CODPRODUTO", codProd)
+                .open();
             preco = Valor(QryAux);
             QryAux.close();
         }
@@ -401,7 +404,8 @@ void TGerarFaturamento_DSTAux::PrecoItem(TChamada& c, TVenda& /*v*/) {
             "select coalesce(CV.VALOR_VENDA, 0)  from COTACAO_DOLAR C  left join COTACAO_DOLAR_VALORES CV on "
             "CV.CODCOTACAO = C.CODCOTACAO   where C.DATA = current_date   and CV.TIPO = CAST(:TIPO AS VARCHAR(255))");
         QryAux.set("TIPO", I("TIPO_COTACAO").AsString()).open();
-        if (QryAux.eof()) throw platform::Exception("[AVISO] Não existe cotação no dia de hoje para a moeda selecionada!");
+        if (QryAux.eof())
+            throw platform::Exception("[AVISO] Não existe cotação no dia de hoje para a moeda selecionada!");
         const double hoje = QryAux.fieldAt(0).asDouble();
         QryAux.close();
         const double doItem = I("VALOR_COTACAO").AsFloat();
@@ -415,16 +419,16 @@ void TGerarFaturamento_DSTAux::PrecoItem(TChamada& c, TVenda& /*v*/) {
         F("VALUNIT_COTACAO").Assign(I("VALUNIT_COTACAO"));
         F("VALTOTAL_COTACAO").Assign(I("VALTOTAL_COTACAO"));
     }
-    const quenzo::TClassFiscal benef = dados.Cod_Benef_Fiscal(cliente, empresa, produto, I("SITTRIB").AsString(),
-                                                              F("CODNATOPER").AsString(), QryAux);
+    const quenzo::TClassFiscal benef =
+        dados.Cod_Benef_Fiscal(cliente, empresa, produto, I("SITTRIB").AsString(), F("CODNATOPER").AsString(), QryAux);
     if (TbVendas_Prods.FindField("COD_BENEF_FISCAL")) TextoOuNulo(F("COD_BENEF_FISCAL"), benef.Cod_Benef_Fiscal);
-    if (TbVendas_Prods.FindField("MOT_DES_ICMS") && benef.Mot_Des_ICMS >= 1) F("MOT_DES_ICMS").SetAsInteger(benef.Mot_Des_ICMS);
+    if (TbVendas_Prods.FindField("MOT_DES_ICMS") && benef.Mot_Des_ICMS >= 1)
+        F("MOT_DES_ICMS").SetAsInteger(benef.Mot_Des_ICMS);
     if (dados.ModuloDisponivel("Produtos - Preço Mínimo") &&
         !(c.Ped("TIPO") == "B" && !dados.ModuloDisponivel("Faturamentos - Descontar ICMS dos Produtos"))) {
         if (dados.ModuloDisponivel("Faturamentos - Descontar ICMS dos Produtos") && benef.Mot_Des_ICMS >= 1)
             F("PRECO_S_DESC").Assign(I("PRECO"));
-        else
-            F("PRECO_S_DESC").Assign(I("PRECO_S_DESC"));
+        else F("PRECO_S_DESC").Assign(I("PRECO_S_DESC"));
         F("PRECOMINIMO").Assign(I("PRECOMINIMO"));
     }
 }
@@ -444,8 +448,9 @@ void TGerarFaturamento_DSTAux::ImpostosClassicos(TChamada& c, TVenda& v) {
     if (subst.ComSubstituicao == "T" && calcSubst) {
         const bool simples = subst.Perc_ST_Orig > 0 && !dados.EmpresaSelecionada("PerfilSemSTSimples") &&
                              !dados.ModuloDisponivel("Faturamentos - ST do Simples, %ICMS ST diferente do % ICMS");
-        percSt = dados.ICMSCliente(cliente, nat, simples ? quenzo::TTipoCampos::tICMS : quenzo::TTipoCampos::TICMS_ST,
-                                   produto, F("SITTRIB").AsString(), empresa)
+        percSt = dados
+                     .ICMSCliente(cliente, nat, simples ? quenzo::TTipoCampos::tICMS : quenzo::TTipoCampos::TICMS_ST,
+                                  produto, F("SITTRIB").AsString(), empresa)
                      .PercICMS.toDouble();
     }
     F("PERCICMS_ST").SetAsFloat(percSt);
@@ -455,10 +460,8 @@ void TGerarFaturamento_DSTAux::ImpostosClassicos(TChamada& c, TVenda& v) {
     if (dif > 0 && sit.size() >= 3 && sit.substr(1, 2) != "00" && sit.substr(1, 2) != "20")
         F("SITTRIB").SetAsString(sit.substr(0, 1) + "51");
     F("COMSUBSTITUICAO").SetAsString(subst.ComSubstituicao);
-    if (calcSubst)
-        F("PERC_ST").SetAsFloat(subst.Perc);
-    else
-        F("PERC_ST").Clear();
+    if (calcSubst) F("PERC_ST").SetAsFloat(subst.Perc);
+    else F("PERC_ST").Clear();
     PositivoOuNulo(F("CODCLASSFISCAL"), I("CODCLASSFISCAL"));
     c.Calculo->PercReducao_ST(cliente, empresa, nat);
     AtribuirPISCOFINS(QryAux, empresa, TbVendas_Prods, v.TipoNota,
@@ -488,17 +491,20 @@ void TGerarFaturamento_DSTAux::ImpostosPorRegra(TChamada& c, TVenda& v) {
     auto I = [&](std::string_view n) -> DataField& { return it.FieldByName(n); };
     auto F = [&](std::string_view n) -> DataField& { return TbVendas_Prods.FieldByName(n); };
     if (!c.TipoOperacaoLido) {
-        QryAux.setSql("select CODTIPOOPERACAO from PEDIDOS_NATUREZA where TIPOPEDIDO = CAST(:TIPOPEDIDO AS VARCHAR(10))");
+        QryAux.setSql(
+            "select CODTIPOOPERACAO from PEDIDOS_NATUREZA where TIPOPEDIDO = CAST(:TIPOPEDIDO AS VARCHAR(10))");
         QryAux.set("TIPOPEDIDO", c.p.Tipo).open();
         c.CodTipoOperacao = QryAux.eof() ? 0 : QryAux.fieldAt(0).asInt();
         QryAux.close();
         if (c.CodTipoOperacao < 1)
-            throw platform::Exception("O pedido Nº " + Str(c.NroPedido()) + " é do tipo " + DescricaoTipoPedido(c.p.Tipo) +
+            throw platform::Exception("O pedido Nº " + Str(c.NroPedido()) + " é do tipo " +
+                                      DescricaoTipoPedido(c.p.Tipo) +
                                       ", mas não foi encontrado vínculo com Tipo de Operação em Configurações!");
         c.TipoOperacaoLido = true;
     }
     const std::string produto = I("CODPRODUTO").AsString();
-    if (!produto.empty() && I("ORIGEM").IsNull()) throw platform::Exception("O Produto não tem origem definida em seu cadastro");
+    if (!produto.empty() && I("ORIGEM").IsNull())
+        throw platform::Exception("O Produto não tem origem definida em seu cadastro");
     TConfigOper regra;
     c.Calculo->CarregarDados();
     c.Calculo->PreencherConfig(regra, c.CodTipoOperacao, 0, 0);
@@ -526,7 +532,8 @@ void TGerarFaturamento_DSTAux::ImpostosPorRegra(TChamada& c, TVenda& v) {
         throw platform::Exception("Configuração fiscal não encontrada para o produto " + produto + " do pedido Nº " +
                                   Str(c.NroPedido()));
     if (regra.ICMS_CST.empty() && regra.ICMS_CSOSN.empty())
-        throw platform::Exception("Configuração de Operação código " + Str(regra.CODCONFIG) + " não tem CST/CSOSN vinculada.");
+        throw platform::Exception("Configuração de Operação código " + Str(regra.CODCONFIG) +
+                                  " não tem CST/CSOSN vinculada.");
     const TEnquadramento enq = c.Calculo->getEnquadramento();
     std::string sit;
     if (enq == TEnquadramento::teSimples || enq == TEnquadramento::teSimplesExcessoSublimite)
@@ -554,6 +561,7 @@ void TGerarFaturamento_DSTAux::QryNatItem(const std::string& pNat, const std::st
 
 void TGerarFaturamento_DSTAux::GravarImpostos(const TImpostoItens& x) {
     auto F = [&](std::string_view n) -> DataField& { return TbVendas_Prods.FieldByName(n); };
+    // clang-format off
     const std::pair<const char*, long double> valores[] = {
         {"BASEICMS", x.BASEICMS}, {"ISENTASICMS", x.ISENTASICMS}, {"OUTRASICMS", x.OUTRASICMS}, {"VALICMS", x.VALICMS},
         {"BASEIPI", x.BASEIPI}, {"ISENTASIPI", x.ISENTASIPI}, {"OUTRASIPI", x.OUTRASIPI}, {"VALIPI", x.VALIPI},
@@ -575,6 +583,7 @@ void TGerarFaturamento_DSTAux::GravarImpostos(const TImpostoItens& x) {
         // and the effective ICMS of a final consumer's CST 60 / CSOSN 500 item.
         {"BASEFCPUFDEST", x.BASEFCPUFDEST}, {"PERCREDEFET", x.PERCREDEFET}, {"BASEICMSEFET", x.BASEICMSEFET},
         {"VALICMSEFET", x.VALICMSEFET}};
+    // clang-format on
     for (const auto& [nome, valor] : valores) F(nome).SetAsExtended(valor);
 }
 
@@ -597,16 +606,21 @@ void TGerarFaturamento_DSTAux::LotesItem(TChamada& c, TVenda& v) {
         const std::string prop =
             "(case when CAST(:QTDE_PED AS DOUBLE PRECISION) > 0 then QTDE * cast(:QTDE_FCI AS DOUBLE PRECISION) / "
             "cast(:QTDE_PED AS DOUBLE PRECISION) else QTDE end)";
-        QryAux.setSql("select sum(" + prop + ") QTDE FROM LOTES_MOV WHERE NROPEDIDO = :NROPEDIDO AND NROITEM_PEDIDO = :NROITEM");
-        QryAux.set("QTDE_FCI", qtdeFci).set("QTDE_PED", qtdePed > 0 ? qtdePed : 0.0).set("NROPEDIDO", nroPedItem)
-            .set("NROITEM", itemPed).open();
+        QryAux.setSql("select sum(" + prop +
+                      ") QTDE FROM LOTES_MOV WHERE NROPEDIDO = :NROPEDIDO AND NROITEM_PEDIDO = :NROITEM");
+        QryAux.set("QTDE_FCI", qtdeFci)
+            .set("QTDE_PED", qtdePed > 0 ? qtdePed : 0.0)
+            .set("NROPEDIDO", nroPedItem)
+            .set("NROITEM", itemPed)
+            .open();
         if (!QryAux.eof() && !QryAux.fieldAt(0).isNull()) {
             const double lote = QryAux.fieldAt(0).asDouble();
             const double qtde = TbVendas_Prods.FieldByName("QTDE").AsFloat();
             if (platform::formatFloat("#,##0.00", lote) != platform::formatFloat("#,##0.00", qtde))
-                throw platform::Exception("Pedido " + Str(c.NroPedido()) + " item " + Str(c.ContadorItem) + " Produto " +
-                                          produto + " qtde lote " + platform::formatFloat("#,##0.00", lote) +
-                                          " divergente com a qtde do pedido " + platform::formatFloat("#,##0.00", qtde));
+                throw platform::Exception(
+                    "Pedido " + Str(c.NroPedido()) + " item " + Str(c.ContadorItem) + " Produto " + produto +
+                    " qtde lote " + platform::formatFloat("#,##0.00", lote) + " divergente com a qtde do pedido " +
+                    platform::formatFloat("#,##0.00", qtde));
         }
         QryAux.close();
         fQryaux.setSql(
@@ -615,16 +629,24 @@ void TGerarFaturamento_DSTAux::LotesItem(TChamada& c, TVenda& v) {
             prop +
             ", TIPO, NROLOTE, CAST(:NROVENDA AS INTEGER), CAST(:NROITEM_VENDA AS INTEGER), CODTIPOEST, UN FROM "
             "LOTES_MOV WHERE NROPEDIDO = :NROPEDIDO AND NROITEM_PEDIDO = :NROITEM");
-        fQryaux.set("QTDE_FCI", qtdeFci).set("QTDE_PED", qtdePed > 0 ? qtdePed : 0.0).set("NROVENDA", c.NroVenda)
-            .set("NROITEM_VENDA", nroItemVenda).set("NROPEDIDO", nroPedItem).set("NROITEM", itemPed).execute();
+        fQryaux.set("QTDE_FCI", qtdeFci)
+            .set("QTDE_PED", qtdePed > 0 ? qtdePed : 0.0)
+            .set("NROVENDA", c.NroVenda)
+            .set("NROITEM_VENDA", nroItemVenda)
+            .set("NROPEDIDO", nroPedItem)
+            .set("NROITEM", itemPed)
+            .execute();
     }
     if (c.LotesMed && c.PedInt("NROMANIFESTO") >= 1) {
         for (const TLoteMed& l : *c.LotesMed) {
             fQryaux.setSql(
                 "insert into VENDAS_PRODS_LOTESMED (NROVENDA, NROITEM, NROLOTE_MED, QTDE) VALUES (:NROVENDA, :NROITEM, "
                 ":NROLOTE_MED, :QTDE)");
-            fQryaux.set("NROVENDA", c.NroVenda).set("NROITEM", TbVendas_Prods.FieldByName("NROITEM").AsInteger())
-                .set("NROLOTE_MED", l.FLoteMed).set("QTDE", l.FQtde).execute();
+            fQryaux.set("NROVENDA", c.NroVenda)
+                .set("NROITEM", TbVendas_Prods.FieldByName("NROITEM").AsInteger())
+                .set("NROLOTE_MED", l.FLoteMed)
+                .set("QTDE", l.FQtde)
+                .execute();
         }
     }
     (void)v;
@@ -714,8 +736,8 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
         "where NROVENDA = :NROVENDA");
 
     TTotais t;
-    c.Calculo->CalculaTotais(t, &QryNatOper, 0, TbVendas.FieldByName("VALDESCONTO").AsFloat(), false, true, true, true, 0,
-                             nullptr);
+    c.Calculo->CalculaTotais(t, &QryNatOper, 0, TbVendas.FieldByName("VALDESCONTO").AsFloat(), false, true, true, true,
+                             0, nullptr);
     auto d = [](long double x) { return static_cast<double>(x); };
     u.set("VALPRODS", d(t.VALPRODS)).set("BASECOMISS", d(t.BASECOMISS));
     if (t.BASECOMISS > 0) {
@@ -740,7 +762,10 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
         u.setNull("BASEPARC");
     }
     u.set("VALSERVICO", d(t.VALSERVICO)).set("PERCDESCONTO", d(t.PERCDESCONTO)).set("VALDESCONTO", d(t.VALDESCONTO));
-    u.set("BASEICMS", d(t.BASEICMS)).set("VALICMS", d(t.VALICMS)).set("BASEIPI", d(t.BASEIPI)).set("VALIPI", d(t.VALIPI));
+    u.set("BASEICMS", d(t.BASEICMS))
+        .set("VALICMS", d(t.VALICMS))
+        .set("BASEIPI", d(t.BASEIPI))
+        .set("VALIPI", d(t.VALIPI));
     if (volumes) u.set("VOLQUANTIDADE", d(t.VOLQUANTIDADE));
     u.set("PESOBRUTO", d(t.PESOBRUTO)).set("PESOLIQUIDO", d(t.PESOLIQUIDO)).set("BASEIRR", d(t.BASEIRR));
     u.set("PERCIRR", d(t.PERCIRR)).set("VALTOTAL", d(t.VALTOTAL));
@@ -748,10 +773,8 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
     CalcularCondicaoPagto(cond, TbVendas, QryCPagto, dados);
     u.set("DIASPARCELAS", cond.DiasParcelas).set("NROPARCELAS", c.Parcelas ? c.QtdeParcelas : cond.NroParcelas);
     u.set("DIASPRIMPARC", cond.DiasPrimParc);
-    if (cond.DataPrimVencto == kDataVazia)
-        u.setNull("DATAPRIMVENCTO");
-    else
-        u.set("DATAPRIMVENCTO", platform::dateOf(cond.DataPrimVencto));
+    if (cond.DataPrimVencto == kDataVazia) u.setNull("DATAPRIMVENCTO");
+    else u.set("DATAPRIMVENCTO", platform::dateOf(cond.DataPrimVencto));
     u.set("RETPIS", d(t.RETPIS)).set("RETCOFINS", d(t.RETCOFINS)).set("RETCSLL", d(t.RETCSLL));
     const double bcirrf = t.IRRF > 0 ? d(t.VALTOTAL) : 0;
     u.set("BCIRRF", bcirrf).set("IRRF", d(t.IRRF)).set("RETPREV", 0.0).set("BCRETPREV", 0.0);
@@ -788,7 +811,9 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
     u.set("OBSADICIONAIS", adic).set("OBSFISCO", obs.ObsFisco);
     c.ObsFisco = obs.ObsFisco;
     u.set("BASEICMSSUBST", d(t.BASEICMSSUBST)).set("VALICMSSUBST", d(t.VALICMSSUBST)).set("VALPIS", d(t.VALPIS));
-    u.set("VALCOFINS", d(t.VALCOFINS)).set("VALFCP_UFDEST", d(t.VALFCP_UFDEST)).set("VALICMS_UFDEST", d(t.VALICMS_UFDEST));
+    u.set("VALCOFINS", d(t.VALCOFINS))
+        .set("VALFCP_UFDEST", d(t.VALFCP_UFDEST))
+        .set("VALICMS_UFDEST", d(t.VALICMS_UFDEST));
     u.set("VALICMS_UFREMET", d(t.VALICMS_UFREMET)).set("VALICMS_DESON", d(t.VALICMS_DESON)).set("VALFCP", d(t.VALFCP));
     u.set("VALFCPST", d(t.VALFCPST)).set("VALFCPSTRET", d(t.VALFCPSTRET)).set("QBCMONORET", d(t.QBCMONORET));
     u.set("VICMSMONORET", d(t.VICMSMONORET));

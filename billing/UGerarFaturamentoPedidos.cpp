@@ -69,8 +69,8 @@ void TGerarFaturamento_DSTAux::GerarPedidoDasIndenizacoes(std::int32_t pNroPedid
         for (; !QryAux.eof(); QryAux.next()) codigos += QryAux.fieldAt(0).asString() + ", ";
         QryAux.close();
         if (!codigos.empty())
-            throw platform::Exception("[AVISO] Pedido " + Str(pNroPedido) + ", indenização do(s) produto(s) " + codigos +
-                                      " sem UN válida definida!");
+            throw platform::Exception("[AVISO] Pedido " + Str(pNroPedido) + ", indenização do(s) produto(s) " +
+                                      codigos + " sem UN válida definida!");
         const std::int32_t novo = NovoNroPedido();
         fQryaux.setSql(
             "insert into PEDIDOS (NROPEDIDO, DATA, CODCLIENTE, SITUACAO, DATAENTREGA, VALPRODS, VALTOTAL, CODVENDEDOR, "
@@ -80,8 +80,10 @@ void TGerarFaturamento_DSTAux::GerarPedidoDasIndenizacoes(std::int32_t pNroPedid
             "CURRENT_TIME, 'P', CAST(:OBS AS VARCHAR(200)) from PEDIDOS_INDENIZ PII join PEDIDOS_INDENIZ_PRODS PIP on "
             "PIP.NROINDENIZ = PII.NROINDENIZ join PEDIDOS P on PII.NROPEDIDO = P.NROPEDIDO where PII.NROINDENIZ = "
             ":NROINDENIZ group by P.CODCLIENTE, P.CODVENDEDOR, P.CODEMPRESA");
-        fQryaux.set("NOVO", novo).set("OBS", "DEVOLUÇÃO REFERENTE AO PEDIDO DE TROCA NRO " + Str(pNroPedido))
-            .set("NROINDENIZ", ind.Nro).execute();
+        fQryaux.set("NOVO", novo)
+            .set("OBS", "DEVOLUÇÃO REFERENTE AO PEDIDO DE TROCA NRO " + Str(pNroPedido))
+            .set("NROINDENIZ", ind.Nro)
+            .execute();
         // Items numbered 1, 2, 3 ... in the products' order.
         Query itens(DataBase, Transaction);
         itens.setSql(
@@ -94,11 +96,15 @@ void TGerarFaturamento_DSTAux::GerarPedidoDasIndenizacoes(std::int32_t pNroPedid
                 "insert into PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, DESCRICAO, QTDEINI, QTDE, PRECO, VALTOTAL, "
                 "PRECO_S_DESC, UN, PRECOMINIMO) values (:NROPEDIDO, :NROITEM, :CODPRODUTO, :DESCRICAO, :QTDE, :QTDE, "
                 ":PRECO, :VALTOTAL, :PRECO, :UN, :PRECO)");
-            fQryaux.set("NROPEDIDO", novo).set("NROITEM", ++nroItem).set("CODPRODUTO", itens.field("CODPRODUTO"))
-                .set("DESCRICAO", itens.field("PRODUTO")).set("QTDE", itens.field("QTDE"))
+            fQryaux.set("NROPEDIDO", novo)
+                .set("NROITEM", ++nroItem)
+                .set("CODPRODUTO", itens.field("CODPRODUTO"))
+                .set("DESCRICAO", itens.field("PRODUTO"))
+                .set("QTDE", itens.field("QTDE"))
                 .set("PRECO", itens.field("PRECO"))
                 .set("VALTOTAL", itens.field("QTDE").asDouble() * itens.field("PRECO").asDouble())
-                .set("UN", itens.field("UN")).execute();
+                .set("UN", itens.field("UN"))
+                .execute();
         }
         fQryaux.setSql("update PEDIDOS_INDENIZ set NROPEDIDO_DEVOL = :NOVO where NROINDENIZ = :NROINDENIZ");
         fQryaux.set("NOVO", novo).set("NROINDENIZ", ind.Nro).execute();
@@ -161,9 +167,15 @@ void TGerarFaturamento_DSTAux::ItensTroca(std::int32_t pNroPedido, std::int32_t 
             "insert into PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, DESCRICAO, QTDEINI, QTDE, PRECO, PRECO_S_DESC, "
             "PRECOMINIMO, VALTOTAL, UN) values (:NROPEDIDO, :NROITEM, :CODPRODUTO, :DESCRICAO, :QTDE, :QTDE, :PRECO, "
             ":PRECO, :PRECO, :VALTOTAL, :UN)");
-        fQryaux.set("NROPEDIDO", pNroPedido).set("NROITEM", ProximoItemPedido(pNroPedido))
-            .set("CODPRODUTO", prod.field("CODPRODUTO")).set("DESCRICAO", prod.field("PRODUTO")).set("QTDE", qtde)
-            .set("PRECO", preco).set("VALTOTAL", qtde * preco).set("UN", prod.field("UN")).execute();
+        fQryaux.set("NROPEDIDO", pNroPedido)
+            .set("NROITEM", ProximoItemPedido(pNroPedido))
+            .set("CODPRODUTO", prod.field("CODPRODUTO"))
+            .set("DESCRICAO", prod.field("PRODUTO"))
+            .set("QTDE", qtde)
+            .set("PRECO", preco)
+            .set("VALTOTAL", qtde * preco)
+            .set("UN", prod.field("UN"))
+            .execute();
     };
     Query prod(DataBase, Transaction);
     if (pDSTRocas) {
@@ -184,8 +196,9 @@ void TGerarFaturamento_DSTAux::ItensTroca(std::int32_t pNroPedido, std::int32_t 
         return;
     }
     prod.setSql("select T.CODPRODUTO, PR.PRODUTO, " + pColunaPreco + " PRECO, PR.UN, sum(T.QTDE) QTDE" +
-                kTrocasDoRomaneio + "where R.NROROMANEIO = :NROROM and P.SITUACAO <> 4 group by T.CODPRODUTO, "
-                                    "PR.PRODUTO, " +
+                kTrocasDoRomaneio +
+                "where R.NROROMANEIO = :NROROM and P.SITUACAO <> 4 group by T.CODPRODUTO, "
+                "PR.PRODUTO, " +
                 pColunaPreco + ", PR.UN order by T.CODPRODUTO");
     prod.set("NROROM", pNroRom).open();
     for (; !prod.eof(); prod.next()) inserir(prod, prod.field("QTDE").asDouble(), prod.field("PRECO").asDouble());
@@ -215,7 +228,10 @@ void TGerarFaturamento_DSTAux::RepricarTroca(std::int32_t pNroPedido, quenzo::TD
         fQryaux.setSql(
             "update PED_PRODS set    PRECO = :PRECO,    VALTOTAL = QTDE * :PRECO where NROPEDIDO = :NROPEDIDO   and "
             "NROITEM = :NROITEM");
-        fQryaux.set("PRECO", preco).set("NROPEDIDO", pNroPedido).set("NROITEM", itens.field("NROITEM").asInt()).execute();
+        fQryaux.set("PRECO", preco)
+            .set("NROPEDIDO", pNroPedido)
+            .set("NROITEM", itens.field("NROITEM").asInt())
+            .execute();
         total += preco * itens.field("QTDE").asDouble();
     }
     if (total > 0 || !regras) {
@@ -228,8 +244,7 @@ void TGerarFaturamento_DSTAux::RepricarTroca(std::int32_t pNroPedido, quenzo::TD
 void TGerarFaturamento_DSTAux::InserirPedidoTroca(std::int32_t novo, std::int32_t pNroRom, std::int32_t pCodEmpresa,
                                                   std::string_view pTipoPed, std::int32_t cliente,
                                                   std::int32_t vendedor, const std::string& natureza,
-                                                  const std::string& colPreco, bool custo,
-                                                  const std::string& tipoEst) {
+                                                  const std::string& colPreco, bool custo, const std::string& tipoEst) {
     fQryaux.setSql(
         "insert into PEDIDOS (NROPEDIDO, DATA, CODCLIENTE, SITUACAO, DATAENTREGA, VALPRODS, VALTOTAL, CODVENDEDOR, "
         "TIPO, CODEMPRESA, FRETEPORCONTA, RENDIMENTO, TOTQTDE, DATAHORA, STATUS, ESTOQUE, HORAPED, PADRAO_PEDIDO, OBS, "
@@ -241,9 +256,14 @@ void TGerarFaturamento_DSTAux::InserirPedidoTroca(std::int32_t novo, std::int32_
         tipoEst + kTrocasDoRomaneio +
         "join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE left join VENDEDORES VE on VE.CODVENDEDOR = :CODVENDEDOR "
         "where R.NROROMANEIO = :NROROM and P.SITUACAO <> 4 group by CL.CODCLIENTE, VE.CODVENDEDOR, CL.RENDIMENTO");
-    fQryaux.set("NOVO", novo).set("TIPOPED", pTipoPed).set("CODEMPRESA", pCodEmpresa)
+    fQryaux.set("NOVO", novo)
+        .set("TIPOPED", pTipoPed)
+        .set("CODEMPRESA", pCodEmpresa)
         .set("OBS", custo ? std::string() : "NOTA FISCAL REFERENTE AO ROMANEIO NRO " + Str(pNroRom))
-        .set("NAT", natureza).set("CODCLIENTE", cliente).set("CODVENDEDOR", vendedor).set("NROROM", pNroRom);
+        .set("NAT", natureza)
+        .set("CODCLIENTE", cliente)
+        .set("CODVENDEDOR", vendedor)
+        .set("NROROM", pNroRom);
     fQryaux.execute();
 }
 
@@ -285,7 +305,8 @@ std::int32_t TGerarFaturamento_DSTAux::GerarPedidoTroca(std::int32_t pNroRom, st
                 .SetCodVendedor(static_cast<std::int16_t>(QryAux2.field("CODVENDEDOR").asInt()))
                 .SetCodEmpresa(QryAux2.field("CODEMPRESA").asString());
             const quenzo::TPrecoVenda pv = pDadosAux.PrecoProdLista2(pl);
-            falha = ((pv.Inverter && pv.PrecoMinimo <= 0) || pv.Preco < 0) && !(QryAux2.field("PRECOVENDA").asDouble() > 0);
+            falha =
+                ((pv.Inverter && pv.PrecoMinimo <= 0) || pv.Preco < 0) && !(QryAux2.field("PRECOVENDA").asDouble() > 0);
         }
         if (falha)
             throw platform::Exception("[AVISO] Erro ao gerar faturamento de trocas, produto " +
@@ -319,7 +340,8 @@ std::int32_t TGerarFaturamento_DSTAux::GerarPedidoTroca(std::int32_t pNroRom, st
     else if (pTipoPed == "K") coluna = "NROPEDIDO_DESCENT";
     else if (pTipoPed == "W") coluna = "NROPEDIDO_DESCSAI";
     else
-        throw platform::Exception("[AVISO] Erro ao gerar pedido de troca, tipo de pedido desconhecido: " + std::string(pTipoPed));
+        throw platform::Exception("[AVISO] Erro ao gerar pedido de troca, tipo de pedido desconhecido: " +
+                                  std::string(pTipoPed));
     fQryaux.setSql("update ROMANEIO_DST set " + coluna + " = :NOVO where NROROMANEIO = :NROROM");
     fQryaux.set("NOVO", novo).set("NROROM", pNroRom).execute();
 
@@ -386,7 +408,8 @@ std::string TGerarFaturamento_DSTAux::NaturezaTroca(std::string_view pCodNatoper
         QryAux.set("TIPO", pTipoPed).set("CODEMPRESA", pCodEmpresa).open();
         nat = QryAux.eof() ? "" : QryAux.fieldAt(0).asString();
         QryAux.close();
-        if (nat.empty()) throw platform::Exception("[AVISO] Natureza de operação não configurada para o tipo de pedido TROCA.");
+        if (nat.empty())
+            throw platform::Exception("[AVISO] Natureza de operação não configurada para o tipo de pedido TROCA.");
     }
     QryAux.setSql("select CODNATOPER from NATOPERACAO where CODNATOPER = CAST(:NAT AS VARCHAR(20))");
     QryAux.set("NAT", nat).open();

@@ -196,7 +196,8 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     c.Parcelas = ParcelasDePagamentos(c);
     c.Manifestos = std::make_unique<TManifestos_Aux>(DataBase, Transaction);
     c.FiscalConfig = dados.ModuloDisponivel("Configurador Fiscal");
-    c.Calculo = FabricaCalculo(DataBase, Transaction, dados, TbVendas, TbVendas_Prods, c.FiscalConfig ? nullptr : &QryAux3);
+    c.Calculo =
+        FabricaCalculo(DataBase, Transaction, dados, TbVendas, TbVendas_Prods, c.FiscalConfig ? nullptr : &QryAux3);
 
     if (dados.ModuloDisponivel("Ordens de Produção")) {
         QryAux.setSql(
@@ -260,16 +261,12 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         // Document type of this company's sales.
         const std::string tipoDocPed = c.Ped("TIPODOC");
         const std::string tipo = c.Ped("TIPO");
-        if (!tipoDocPed.empty())
-            c.TipoDoc = (tipoDocPed == "F" && tipo == "T") ? "E" : tipoDocPed;
+        if (!tipoDocPed.empty()) c.TipoDoc = (tipoDocPed == "F" && tipo == "T") ? "E" : tipoDocPed;
         else if (p.TipoDoc.empty() && tipo != "V" && tipo != "4" && dados.ModuloDisponivel("NF Eletrônica"))
             c.TipoDoc = "E";
-        else if (!p.TipoDoc.empty())
-            c.TipoDoc = p.TipoDoc;
-        else if (c.Ped("CONSUM_FINAL") == "T" && dados.ModuloDisponivel("NFC Eletrônica"))
-            c.TipoDoc = "F";
-        else
-            c.TipoDoc = dados.ModuloDisponivel("NF Eletrônica") ? "E" : "N";
+        else if (!p.TipoDoc.empty()) c.TipoDoc = p.TipoDoc;
+        else if (c.Ped("CONSUM_FINAL") == "T" && dados.ModuloDisponivel("NFC Eletrônica")) c.TipoDoc = "F";
+        else c.TipoDoc = dados.ModuloDisponivel("NF Eletrônica") ? "E" : "N";
 
         // The item query of the company.
         const bool fci = dados.ModuloDisponivel("FCI");
@@ -320,8 +317,9 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " +
             joinFci + "where CAST(COALESCE(PP.QTDE, 0) AS NUMERIC(15,6)) > 0 AND " + filtro;
         const std::string filtroGrupo =
-            grupos ? " and coalesce(G.CODEMPRESA, CAST(:CODEMPRESA_USU AS INTEGER)) = CAST(:CODEMPRESA_VENDA AS INTEGER)"
-                   : "";
+            grupos
+                ? " and coalesce(G.CODEMPRESA, CAST(:CODEMPRESA_USU AS INTEGER)) = CAST(:CODEMPRESA_VENDA AS INTEGER)"
+                : "";
         sql += filtroGrupo;
         if (master) {
             sql +=
@@ -371,7 +369,8 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
 
         if (c.Itens.IsEmpty()) {
             LancarLotesManifesto(c);
-            fQryaux.setSql("update PEDIDOS set SITUACAO = 3, DATAFINALIZACAO = CURRENT_DATE where NROPEDIDO = :NROPEDIDO");
+            fQryaux.setSql(
+                "update PEDIDOS set SITUACAO = 3, DATAFINALIZACAO = CURRENT_DATE where NROPEDIDO = :NROPEDIDO");
             fQryaux.set("NROPEDIDO", c.NroPedido()).execute();
             return 0;
         }
@@ -403,8 +402,7 @@ std::string TGerarFaturamento_DSTAux::NaturezaCabecalho(TChamada& c, TVenda& v) 
         const std::string nat = c.Itens.FieldByName("CODNATOPER").AsString();
         if (nat.empty())
             throw platform::Exception("[AVISO] Natureza de operação do item não encontrada! Pedido " +
-                                      Str(c.NroPedido()) + " produto " +
-                                      c.Itens.FieldByName("CODPRODUTO").AsString());
+                                      Str(c.NroPedido()) + " produto " + c.Itens.FieldByName("CODPRODUTO").AsString());
         v.NaturezaFixa = ChangeCFOP(nat, dados, c.p.TipoDoc);
         return " CAST(:NAT_FIXA AS VARCHAR(20)) ";
     }
@@ -461,29 +459,32 @@ void TGerarFaturamento_DSTAux::IniciarVenda(TChamada& c, TVenda& v) {
             const bool semVeiculo = Inteiro(QryAux) < 1;
             QryAux.close();
             if (rom)
-                QryAux.setSql(semVeiculo
-                                  ? "select R.CODTRANSP, TR.PLACA, R.DATAFINALIZACAO, R.DATASAIDA, CI.UF, TR.FRETEPORCONTA, "
-                                    "TR.RNTC from ROMANEIO_DST R join TRANSPORTADORAS TR ON TR.CODTRANSP = R.CODTRANSP "
-                                    "left join CIDADES CI on CI.CODCIDADE = TR.CODCIDADE where R.NROROMANEIO = :NRO"
-                                  : "select R.CODTRANSP, T.PLACA, R.DATAFINALIZACAO, R.DATASAIDA, T.UF, TR.FRETEPORCONTA, "
-                                    "T.RNTC from ROMANEIO_DST R left join TRANSP_VEICULOS T on R.NROVEICULO = "
-                                    "T.NROVEICULO left join TRANSPORTADORAS TR ON TR.CODTRANSP = R.CODTRANSP where "
-                                    "R.NROROMANEIO = :NRO");
+                QryAux.setSql(
+                    semVeiculo
+                        ? "select R.CODTRANSP, TR.PLACA, R.DATAFINALIZACAO, R.DATASAIDA, CI.UF, TR.FRETEPORCONTA, "
+                          "TR.RNTC from ROMANEIO_DST R join TRANSPORTADORAS TR ON TR.CODTRANSP = R.CODTRANSP "
+                          "left join CIDADES CI on CI.CODCIDADE = TR.CODCIDADE where R.NROROMANEIO = :NRO"
+                        : "select R.CODTRANSP, T.PLACA, R.DATAFINALIZACAO, R.DATASAIDA, T.UF, TR.FRETEPORCONTA, "
+                          "T.RNTC from ROMANEIO_DST R left join TRANSP_VEICULOS T on R.NROVEICULO = "
+                          "T.NROVEICULO left join TRANSPORTADORAS TR ON TR.CODTRANSP = R.CODTRANSP where "
+                          "R.NROROMANEIO = :NRO");
             else
-                QryAux.setSql(semVeiculo
-                                  ? "select L.CODTRANSP, TR.PLACA, CI.UF, TR.FRETEPORCONTA, TR.RNTC from LOTECARGA L join "
-                                    "TRANSPORTADORAS TR ON TR.CODTRANSP = L.CODTRANSP left join CIDADES CI on "
-                                    "CI.CODCIDADE = TR.CODCIDADE where L.NROLOTECARGA = :NRO"
-                                  : "select L.CODTRANSP, T.PLACA, T.UF, TR.FRETEPORCONTA, T.RNTC from LOTECARGA L left "
-                                    "join TRANSP_VEICULOS T on L.NROVEICULO = T.NROVEICULO left join TRANSPORTADORAS TR "
-                                    "ON TR.CODTRANSP = L.CODTRANSP where L.NROLOTECARGA = :NRO");
+                QryAux.setSql(
+                    semVeiculo ? "select L.CODTRANSP, TR.PLACA, CI.UF, TR.FRETEPORCONTA, TR.RNTC from LOTECARGA L join "
+                                 "TRANSPORTADORAS TR ON TR.CODTRANSP = L.CODTRANSP left join CIDADES CI on "
+                                 "CI.CODCIDADE = TR.CODCIDADE where L.NROLOTECARGA = :NRO"
+                               : "select L.CODTRANSP, T.PLACA, T.UF, TR.FRETEPORCONTA, T.RNTC from LOTECARGA L left "
+                                 "join TRANSP_VEICULOS T on L.NROVEICULO = T.NROVEICULO left join TRANSPORTADORAS TR "
+                                 "ON TR.CODTRANSP = L.CODTRANSP where L.NROLOTECARGA = :NRO");
             QryAux.set("NRO", rom ? p.NroRom : p.NroLote).open();
-            v.Transp = QryAux.field("CODTRANSP").asInt() < 1 ? TValorSQL::Nulo()
-                                                              : TValorSQL::De(std::int64_t{QryAux.field("CODTRANSP").asInt()});
+            v.Transp = QryAux.field("CODTRANSP").asInt() < 1
+                           ? TValorSQL::Nulo()
+                           : TValorSQL::De(std::int64_t{QryAux.field("CODTRANSP").asInt()});
             v.Placa = texto(QryAux, "PLACA");
             v.UFPlaca = QryAux.field("PLACA").isNull() ? TValorSQL::Nulo() : texto(QryAux, "UF");
             v.RNTC = texto(QryAux, "RNTC");
-            if (rom && !QryAux.eof() && !QryAux.field("DATASAIDA").isNull()) v.DataSaida = QryAux.field("DATASAIDA").asDate();
+            if (rom && !QryAux.eof() && !QryAux.field("DATASAIDA").isNull())
+                v.DataSaida = QryAux.field("DATASAIDA").asDate();
             if (!QryAux.eof() && !QryAux.field("FRETEPORCONTA").isNull() && QryAux.field("FRETEPORCONTA").asInt() >= 0)
                 v.FretePorConta = QryAux.field("FRETEPORCONTA").asString();
             QryAux.close();
@@ -533,7 +534,7 @@ void TGerarFaturamento_DSTAux::IniciarVenda(TChamada& c, TVenda& v) {
                 ") and V.SITUACAO <> 'C'  and V.CODVENDEDOR = :CODVENDEDOR and V.NRODOCUMENTO = :NROMANIFESTO");
             QryAux.set("CODVENDEDOR", vendedor).set("NROMANIFESTO", manifesto).open();
             v.Transp = QryAux.fieldAt(0).asInt() < 1 ? TValorSQL::Nulo()
-                                                      : TValorSQL::De(std::int64_t{QryAux.fieldAt(0).asInt()});
+                                                     : TValorSQL::De(std::int64_t{QryAux.fieldAt(0).asInt()});
             v.Placa = texto(QryAux, "PLACAVEICULO");
             v.UFPlaca = TValorSQL::De(QryAux.field("UFVEICULO").asString().substr(0, 2));
             v.RNTC = texto(QryAux, "RNTC");
@@ -561,11 +562,14 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
     quenzo::TDadosAux& dados = *c.Dados;
     const TParamsFaturamento& p = c.p;
     const std::int32_t empresa = EmpresaDaVenda(c);
-    const bool volumes = dados.EmpresaSelecionada("PerfilVolumesConferencia") ||
-                         dados.ModuloDisponivel("Conferência de Pedidos");
-    const bool porData = dados.EmpresaSelecionada("PerfilDataEntrega") || dados.EmpresaSelecionada("PerfilDataContingencia");
+    const bool volumes =
+        dados.EmpresaSelecionada("PerfilVolumesConferencia") || dados.ModuloDisponivel("Conferência de Pedidos");
+    const bool porData =
+        dados.EmpresaSelecionada("PerfilDataEntrega") || dados.EmpresaSelecionada("PerfilDataContingencia");
     const bool comAssistente = !v.CodAssistente.empty();
-    auto valor = [](const TValorSQL& x, const char* nome) { return x.Expr.empty() ? std::string(" :") + nome + " " : x.Expr; };
+    auto valor = [](const TValorSQL& x, const char* nome) {
+        return x.Expr.empty() ? std::string(" :") + nome + " " : x.Expr;
+    };
 
     const std::string de =
         "from PEDIDOS P left join CLIENTES CL on P.CODCLIENTE = CL.CODCLIENTE "
@@ -701,8 +705,8 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
                 c.TbProxNF.Post();
             }
         }
-        if (tipo == "M" && c.LimiteNFCompra >= 1 && static_cast<std::int32_t>(c.Itens.RecordCount()) > c.LimiteNFCompra &&
-            p.NroRecarga < 1) {
+        if (tipo == "M" && c.LimiteNFCompra >= 1 &&
+            static_cast<std::int32_t>(c.Itens.RecordCount()) > c.LimiteNFCompra && p.NroRecarga < 1) {
             if (!c.DocCompra) {
                 linhaSerie(nroSerie.value_or(0));
                 c.DocCompra = c.TbProxNF.FieldByName("NRONF").AsInteger();
@@ -738,32 +742,33 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
     fQryaux.execute();
 
     Query u(DataBase, Transaction);
-    u.setSql(std::string("update VENDAS set ") + (porData ? "DATA = :DATA, DATAPRIMVENCTO = :DATA, " : "") +
-             "TIPODOC = :TIPODOC, SITUACAO = :SITUACAO, NRODOCUMENTO = :NRODOCUMENTO, NROSERIE = :NROSERIE, "
-             "CODCAIXA = :CODCAIXA, CODEMPRESA = :CODEMPRESA, DT_BASE_FAT = :DT_BASE_FAT, NROVENDAVINC = :NROVENDAVINC, "
-             "NROMANIFESTO = :NROMANIFESTO, NRORECARGA = :NRORECARGA, DATALIMITE_MAN = :DATALIMITE_MAN, "
-             "VLCOBRANCAANT = :VLCOBRANCAANT, DATAEMISSAONF = :DATAEMISSAONF, CHAVEACESSO = :CHAVEACESSO, "
-             "DATACONTINGENCIA = :DATACONTINGENCIA, DADOS_NFCE = :DADOS_NFCE, FIN_NFE = :FIN_NFE, "
-             "HORAEMISSAONF = :HORAEMISSAONF, USUARIO_EMISS = :USUARIO_EMISS, OBSFISCO = :OBSFISCO, " +
-             (comAssistente ? "CODASSISTENTE = :CODASSISTENTE, " : "") +
-             "CODSUPERVISOR = :CODSUPERVISOR, CODGERENTE = :CODGERENTE where NROVENDA = :NROVENDA");
+    u.setSql(
+        std::string("update VENDAS set ") + (porData ? "DATA = :DATA, DATAPRIMVENCTO = :DATA, " : "") +
+        "TIPODOC = :TIPODOC, SITUACAO = :SITUACAO, NRODOCUMENTO = :NRODOCUMENTO, NROSERIE = :NROSERIE, "
+        "CODCAIXA = :CODCAIXA, CODEMPRESA = :CODEMPRESA, DT_BASE_FAT = :DT_BASE_FAT, NROVENDAVINC = :NROVENDAVINC, "
+        "NROMANIFESTO = :NROMANIFESTO, NRORECARGA = :NRORECARGA, DATALIMITE_MAN = :DATALIMITE_MAN, "
+        "VLCOBRANCAANT = :VLCOBRANCAANT, DATAEMISSAONF = :DATAEMISSAONF, CHAVEACESSO = :CHAVEACESSO, "
+        "DATACONTINGENCIA = :DATACONTINGENCIA, DADOS_NFCE = :DADOS_NFCE, FIN_NFE = :FIN_NFE, "
+        "HORAEMISSAONF = :HORAEMISSAONF, USUARIO_EMISS = :USUARIO_EMISS, OBSFISCO = :OBSFISCO, " +
+        (comAssistente ? "CODASSISTENTE = :CODASSISTENTE, " : "") +
+        "CODSUPERVISOR = :CODSUPERVISOR, CODGERENTE = :CODGERENTE where NROVENDA = :NROVENDA");
     if (porData) u.set("DATA", data);
     u.set("TIPODOC", tipoDoc).set("SITUACAO", situacao).set("NRODOCUMENTO", nroDocumento).set("NROSERIE", nroSerie);
     u.set("CODCAIXA", caixa >= 1 ? std::optional<std::int32_t>(caixa) : std::nullopt);
     u.set("CODEMPRESA", empresa >= 1 ? std::optional<std::int32_t>(empresa) : std::nullopt);
     u.set("DT_BASE_FAT", v.DataSaida);
     u.set("NROVENDAVINC", c.NroVenda == c.PrimeiraVenda ? std::nullopt : std::optional<std::int32_t>(c.PrimeiraVenda));
-    u.set("NROMANIFESTO", c.PedInt("NROMANIFESTO") >= 1 ? std::optional<std::int32_t>(c.PedInt("NROMANIFESTO"))
-                                                         : std::nullopt);
+    u.set("NROMANIFESTO",
+          c.PedInt("NROMANIFESTO") >= 1 ? std::optional<std::int32_t>(c.PedInt("NROMANIFESTO")) : std::nullopt);
     u.set("NRORECARGA", recarga);
     u.set("DATALIMITE_MAN", p.DataLimite && *p.DataLimite > platform::dateOf(kDataVazia) ? p.DataLimite : std::nullopt);
     u.set("VLCOBRANCAANT", dados.ModuloDisponivel("Cobranças") && tipo == "M"
                                ? c.Calculo->VlrCobrancaAnterior(static_cast<std::int16_t>(c.PedInt("CODVENDEDOR")))
                                : 0.0);
     u.set("DATAEMISSAONF", dataEmissao).set("CHAVEACESSO", chave).set("DATACONTINGENCIA", dataContingencia);
-    u.set("DADOS_NFCE", c.Ped("DADOS_NFCE") == "F" || dados.ModuloDisponivel("NFC Eletrônica - Não Enviar Dados Cliente")
-                            ? "F"
-                            : "T");
+    u.set(
+        "DADOS_NFCE",
+        c.Ped("DADOS_NFCE") == "F" || dados.ModuloDisponivel("NFC Eletrônica - Não Enviar Dados Cliente") ? "F" : "T");
     u.set("FIN_NFE", static_cast<std::int32_t>(c.Calculo->Fin_NFE(natureza, 0, 0)));
     u.set("HORAEMISSAONF", hora).set("USUARIO_EMISS", usuario);
     u.set("OBSFISCO", c.ObsFisco.empty() ? std::nullopt : std::optional<std::string>(c.ObsFisco));
@@ -859,8 +864,11 @@ double TGerarFaturamento_DSTAux::CalculaPromocao(std::string_view pCodProduto, d
         "(CAST(:QTDE AS DOUBLE PRECISION) >= PP.QTDE))  and (coalesce(PP.UN, '') = '' or PP.UN = CAST(:UN AS "
         "VARCHAR(255))) order by coalesce(PP.UN, '') desc, COALESCE(PP.QTDE, 0) DESC, (select count(*) from "
         "PROMOCOES_CLI PC where P.NROPROMOCAO = PC.NROPROMOCAO) desc  ");
-    QryAux.set("CODPRODUTO", quenzo::CodigoProduto(pCodProduto)).set("CODCLIENTE", pCodCliente)
-        .set("CODVENDEDOR", pCodVendedor).set("QTDE", pQtde).set("UN", pUN);
+    QryAux.set("CODPRODUTO", quenzo::CodigoProduto(pCodProduto))
+        .set("CODCLIENTE", pCodCliente)
+        .set("CODVENDEDOR", pCodVendedor)
+        .set("QTDE", pQtde)
+        .set("UN", pUN);
     QryAux.open();
     const double v = QryAux.eof() ? 0 : QryAux.field("VALORPROMOCAO").asDouble();
     return v > 0 ? quenzo::ArredondarABNT(2, v) : 0;
@@ -902,8 +910,7 @@ void TGerarFaturamento_DSTAux::UnidadeTributavel(std::string_view pCodProduto) {
     if (fQtde.AsFloat() > 0)
         TbVendas_Prods.FieldByName("PRECO_TRIB")
             .SetAsFloat(quenzo::ArredondarABNT(10, TbVendas_Prods.FieldByName("VALTOTAL").AsFloat() / fQtde.AsFloat()));
-    else
-        TbVendas_Prods.FieldByName("PRECO_TRIB").Clear();
+    else TbVendas_Prods.FieldByName("PRECO_TRIB").Clear();
 }
 
 std::string TGerarFaturamento_DSTAux::ChangeCFOP(std::string_view pCodNatOper, quenzo::TDadosAux& pDadosAux,
@@ -948,7 +955,8 @@ void TGerarFaturamento_DSTAux::LancarLotesManifesto(TChamada& c) {
         c.LotesManifesto = std::make_unique<TLotesManifesto>(DataBase, Transaction, c.TbPedidos, dados, QryAux);
     const std::int32_t manifesto = c.PedInt("NROMANIFESTO");
     c.LotesManifesto->Lancar->CarregarProdutos("PEDIDOS", 0, 0, manifesto);
-    c.LotesManifesto->Lancar->LancarLotesSaida("PEDIDOS", manifesto, static_cast<std::int16_t>(c.PedInt("CODVENDEDOR")));
+    c.LotesManifesto->Lancar->LancarLotesSaida("PEDIDOS", manifesto,
+                                               static_cast<std::int16_t>(c.PedInt("CODVENDEDOR")));
 }
 
 bool TGerarFaturamento_DSTAux::ParcelasDePagamentos(TChamada& c) {

@@ -22,6 +22,7 @@ TEnquadramento EnquadramentoDe(std::int32_t pOrdinal) {
 
 namespace {
 
+// clang-format off
 const std::array<TConfigOper::TPropriedade, 116> kPropriedades{{
         {"CEST", &TConfigOper::CEST},
         {"CIRCULACAO", &TConfigOper::CIRCULACAO},
@@ -140,6 +141,7 @@ const std::array<TConfigOper::TPropriedade, 116> kPropriedades{{
         {"SERVICO_CODIGO_LISTA", &TConfigOper::SERVICO_CODIGO_LISTA},
         {"SOMAR_VALDESP_PISCOFINS", &TConfigOper::SOMAR_VALDESP_PISCOFINS},
 }};
+// clang-format on
 
 template <typename T>
 T Inteiro(const platform::db::Field& pValor, std::string_view pNome) {
@@ -196,8 +198,8 @@ std::unique_ptr<ICalculos> NovoCalculo(platform::db::Database& pDataBase, platfo
                                        quenzo::TDadosAux& pDadosAux, platform::db::DataSet& pDSVendas,
                                        platform::db::DataSet& pDSVendas_Prods, platform::db::DataSet* pDSServs) {
     if (pDadosAux.ModuloDisponivel("Configurador Fiscal"))
-        return std::make_unique<TCalculoFiscal>(pDataBase, pTransaction, pDadosAux, pDSVendas, pDSVendas_Prods,
-                                                nullptr, TSender::seVendas);
+        return std::make_unique<TCalculoFiscal>(pDataBase, pTransaction, pDadosAux, pDSVendas, pDSVendas_Prods, nullptr,
+                                                TSender::seVendas);
     return std::make_unique<TCalculoFaturamento>(pDataBase, pTransaction, pDadosAux, pDSVendas, pDSVendas_Prods,
                                                  pDSServs);
 }

@@ -27,8 +27,8 @@ constexpr const char* kTipoEstResolvido =
     "coalesce(NULLIF(D.CODTIPOEST, 0), NULLIF(V.CODTIPOEST, 0), NULLIF(N.CODTIPOEST, 0), NULLIF(E.CODTIPOEST, 0), 0)";
 
 struct Origem {
-    std::string itens;     // origin query
-    std::string lotes;     // lot rows of the current origin row
+    std::string itens;  // origin query
+    std::string lotes;  // lot rows of the current origin row
 };
 
 std::string FiltroLote() { return " AND P.CONTROLA_LOTE IS NOT NULL AND P.CONTROLA_LOTE <> 'N'"; }
@@ -82,48 +82,58 @@ void TLancarLotesProdutos::CarregarProdutos(std::string_view pOrigem, std::int16
                                  ", 0), NULLIF(E.CODTIPOEST, 0), 0)";
         o.itens =
             "SELECT PP.NROPEDIDO AS NROORIGEM, PP.NROITEM AS NROITEM_ORIGEM, PP.CODPRODUTO, PP.QTDE, P.PRODUTO, "
-            "0 AS NROCOMP, 0 AS NROTROCA, " + tipo + " AS CODTIPOEST, PP.UN FROM PED_PRODS PP "
+            "0 AS NROCOMP, 0 AS NROTROCA, " +
+            tipo +
+            " AS CODTIPOEST, PP.UN FROM PED_PRODS PP "
             "JOIN PEDIDOS D ON D.NROPEDIDO = PP.NROPEDIDO JOIN PRODUTOS P ON P.CODPRODUTO = PP.CODPRODUTO "
             "LEFT JOIN VENDEDORES V ON V.CODVENDEDOR = D.CODVENDEDOR LEFT JOIN EMPRESAS E ON E.CODEMPRESA = D.CODEMPRESA "
-            "WHERE PP.NROPEDIDO = :NROPEDIDO" + FiltroLote() +
-            (tiposEstoque && pNroManifesto <= 0 ? FiltroTipoEstoque(tipo) : "");
+            "WHERE PP.NROPEDIDO = :NROPEDIDO" +
+            FiltroLote() + (tiposEstoque && pNroManifesto <= 0 ? FiltroTipoEstoque(tipo) : "");
         if (pNroManifesto > 0)
             o.itens +=
                 " UNION ALL SELECT T.NROPEDIDO, 0, T.CODPRODUTO, T.QTDE, P.PRODUTO, 0, T.NROTROCA, 0, P.UN "
                 "FROM TROCAS T JOIN PRODUTOS P ON P.CODPRODUTO = T.CODPRODUTO WHERE T.NROPEDIDO = :NROPEDIDO" +
                 FiltroLote();
         o.itens += " ORDER BY 2, 7";
-        o.lotes = std::string(kCamposLote) +
-                  "WHERE (LM.NROPEDIDO = :NROORIGEM AND LM.NROITEM_PEDIDO = :NROITEM_ORIGEM) OR LM.NROTROCA = :NROTROCA "
-                  "ORDER BY LM.NROCONTROLE";
+        o.lotes =
+            std::string(kCamposLote) +
+            "WHERE (LM.NROPEDIDO = :NROORIGEM AND LM.NROITEM_PEDIDO = :NROITEM_ORIGEM) OR LM.NROTROCA = :NROTROCA "
+            "ORDER BY LM.NROCONTROLE";
     } else if (pOrigem == "VENDAS" || pOrigem == "RET_MANIF") {
         const std::string tipo = pCodTipoest > 0 ? tipoDado : std::string(kTipoEstResolvido);
         o.itens =
             "SELECT VP.NROVENDA AS NROORIGEM, VP.NROITEM AS NROITEM_ORIGEM, VP.CODPRODUTO, VP.QTDE, P.PRODUTO, "
-            "0 AS NROCOMP, 0 AS NROTROCA, " + tipo + " AS CODTIPOEST, VP.UN FROM VENDAS_PRODS VP "
+            "0 AS NROCOMP, 0 AS NROTROCA, " +
+            tipo +
+            " AS CODTIPOEST, VP.UN FROM VENDAS_PRODS VP "
             "JOIN VENDAS D ON D.NROVENDA = VP.NROVENDA LEFT JOIN NATOPERACAO N ON N.CODNATOPER = VP.CODNATOPER "
             "LEFT JOIN VENDEDORES V ON V.CODVENDEDOR = D.CODVENDEDOR LEFT JOIN EMPRESAS E ON E.CODEMPRESA = D.CODEMPRESA "
-            "JOIN PRODUTOS P ON P.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :NROVENDA" + FiltroLote() +
-            (tiposEstoque ? FiltroTipoEstoque(tipo) : "") + " ORDER BY VP.NROITEM";
+            "JOIN PRODUTOS P ON P.CODPRODUTO = VP.CODPRODUTO WHERE VP.NROVENDA = :NROVENDA" +
+            FiltroLote() + (tiposEstoque ? FiltroTipoEstoque(tipo) : "") + " ORDER BY VP.NROITEM";
         o.lotes = std::string(kCamposLote) +
                   "WHERE LM.NROVENDA = :NROORIGEM AND LM.NROITEM_VENDA = :NROITEM_ORIGEM ORDER BY LM.NROCONTROLE";
     } else if (pOrigem == "ORDENS") {
         o.itens =
             "SELECT C.NROORDPROD AS NROORIGEM, C.NROITEM AS NROITEM_ORIGEM, C.CODPRODUTOCOMP AS CODPRODUTO, C.QTDE, "
-            "P.PRODUTO, C.NROCOMP, 0 AS NROTROCA, " + tipoMateria + " AS CODTIPOEST, P.UN FROM ORDPROD_COMPOSICAO C "
-            "JOIN PRODUTOS P ON P.CODPRODUTO = C.CODPRODUTOCOMP WHERE C.NROORDPROD = :NROORDEM" + FiltroLote() +
-            (tiposEstoque ? FiltroTipoEstoque(tipoMateria) : "") + " ORDER BY C.NROITEM, C.NROCOMP";
+            "P.PRODUTO, C.NROCOMP, 0 AS NROTROCA, " +
+            tipoMateria +
+            " AS CODTIPOEST, P.UN FROM ORDPROD_COMPOSICAO C "
+            "JOIN PRODUTOS P ON P.CODPRODUTO = C.CODPRODUTOCOMP WHERE C.NROORDPROD = :NROORDEM" +
+            FiltroLote() + (tiposEstoque ? FiltroTipoEstoque(tipoMateria) : "") + " ORDER BY C.NROITEM, C.NROCOMP";
         o.lotes = std::string(kCamposLote) +
                   "WHERE LM.NROORDPROD = :NROORIGEM AND LM.NROITEM_ORDPROD = :NROITEM_ORIGEM "
                   "AND LM.NROITEM_ORDPROD_COMP = :NROCOMP ORDER BY LM.NROCONTROLE";
     } else if (pOrigem == "ORDENS_REND") {
         o.itens =
             "SELECT R.NROORDPROD AS NROORIGEM, R.NROITEM AS NROITEM_ORIGEM, R.CODPRODUTO, R.QTDE, P.PRODUTO, "
-            "0 AS NROCOMP, 0 AS NROTROCA, " + tipoMateria + " AS CODTIPOEST, P.UN FROM ORDPROD_RENDIMENTOS R "
-            "JOIN PRODUTOS P ON P.CODPRODUTO = R.CODPRODUTO WHERE R.NROORDPROD = :NROORDEM" + FiltroLote() +
-            (tiposEstoque ? FiltroTipoEstoque(tipoMateria) : "") + " ORDER BY R.NROITEM";
-        o.lotes = std::string(kCamposLote) +
-                  "WHERE LM.NROORDPROD = :NROORIGEM AND LM.NROITEM_ORDPROD_REND = :NROITEM_ORIGEM ORDER BY LM.NROCONTROLE";
+            "0 AS NROCOMP, 0 AS NROTROCA, " +
+            tipoMateria +
+            " AS CODTIPOEST, P.UN FROM ORDPROD_RENDIMENTOS R "
+            "JOIN PRODUTOS P ON P.CODPRODUTO = R.CODPRODUTO WHERE R.NROORDPROD = :NROORDEM" +
+            FiltroLote() + (tiposEstoque ? FiltroTipoEstoque(tipoMateria) : "") + " ORDER BY R.NROITEM";
+        o.lotes =
+            std::string(kCamposLote) +
+            "WHERE LM.NROORDPROD = :NROORIGEM AND LM.NROITEM_ORDPROD_REND = :NROITEM_ORIGEM ORDER BY LM.NROCONTROLE";
     }
     // An origin outside the table keeps the statements the data sets hold.
     if (!o.itens.empty()) {
@@ -206,27 +216,35 @@ void TLancarLotesProdutos::LancarLotesProduto(std::string_view pOrigem, const st
         std::string sql =
             "SELECT X.NROLOTE, X.DATA_VALIDADE, X.CODTIPOEST, SUM(X.QTDE) AS SALDO FROM ("
             "SELECT M.NROLOTE, L.DATA_VALIDADE, coalesce(M.CODTIPOEST, 0) AS CODTIPOEST, "
-            "CASE WHEN M.TIPO = 'S' THEN -M.QTDE ELSE M.QTDE END * " + fatorProduto + " AS QTDE "
+            "CASE WHEN M.TIPO = 'S' THEN -M.QTDE ELSE M.QTDE END * " +
+            fatorProduto +
+            " AS QTDE "
             "FROM MOVESTOQUE M JOIN LOTES L ON L.NROLOTE = M.NROLOTE WHERE M.CODPRODUTO = :CODPRODUTO "
-            "AND coalesce(M.ORIGEM, '') <> 'C'" + tipoM +
+            "AND coalesce(M.ORIGEM, '') <> 'C'" +
+            tipoM +
             " UNION ALL SELECT LM.NROLOTE, L.DATA_VALIDADE, coalesce(LM.CODTIPOEST, 0), -coalesce(LM.QTDE, 0) * " +
             fatorLote +
             " FROM LOTES_MOV LM JOIN LOTES L ON L.NROLOTE = LM.NROLOTE "
             "JOIN ORDENSPRODUCAO O ON O.NROORDPROD = LM.NROORDPROD JOIN ORDPROD_COMPOSICAO C ON C.NROORDPROD = "
             "LM.NROORDPROD AND C.NROITEM = LM.NROITEM_ORDPROD AND C.NROCOMP = LM.NROITEM_ORDPROD_COMP "
-            "WHERE LM.CODPRODUTO = :CODPRODUTO AND LM.TIPO = 'S' AND coalesce(O.SITUACAO, 0) NOT IN (2, 4)" + tipoL +
+            "WHERE LM.CODPRODUTO = :CODPRODUTO AND LM.TIPO = 'S' AND coalesce(O.SITUACAO, 0) NOT IN (2, 4)" +
+            tipoL +
             " UNION ALL SELECT LM.NROLOTE, L.DATA_VALIDADE, coalesce(LM.CODTIPOEST, 0), -coalesce(LM.QTDE, 0) * " +
             fatorLote +
             " FROM LOTES_MOV LM JOIN LOTES L ON L.NROLOTE = LM.NROLOTE "
             "JOIN PED_PRODS PP ON PP.NROPEDIDO = LM.NROPEDIDO AND PP.NROITEM = LM.NROITEM_PEDIDO "
             "JOIN PEDIDOS PE ON PE.NROPEDIDO = PP.NROPEDIDO WHERE LM.CODPRODUTO = :CODPRODUTO AND LM.TIPO = 'S' "
-            "AND coalesce(PE.SITUACAO, 0) NOT IN (3, 4) AND PE.NROVENDA IS NULL" + tipoL;
+            "AND coalesce(PE.SITUACAO, 0) NOT IN (3, 4) AND PE.NROVENDA IS NULL" +
+            tipoL;
         const bool venda = pOrigem == "VENDAS" || pOrigem == "RET_MANIF";
         if (venda)
-            sql += " UNION ALL SELECT M.NROLOTE, L.DATA_VALIDADE, coalesce(M.CODTIPOEST, 0), "
-                   "CASE WHEN M.TIPO = 'S' THEN M.QTDE ELSE -M.QTDE END * " + fatorProduto +
-                   " FROM MOVESTOQUE M JOIN LOTES L ON L.NROLOTE = M.NROLOTE WHERE M.CODPRODUTO = :CODPRODUTO "
-                   "AND M.ORIGEM = 'V' AND M.NROORIGEM = :NROORIGEM" + tipoM;
+            sql +=
+                " UNION ALL SELECT M.NROLOTE, L.DATA_VALIDADE, coalesce(M.CODTIPOEST, 0), "
+                "CASE WHEN M.TIPO = 'S' THEN M.QTDE ELSE -M.QTDE END * " +
+                fatorProduto +
+                " FROM MOVESTOQUE M JOIN LOTES L ON L.NROLOTE = M.NROLOTE WHERE M.CODPRODUTO = :CODPRODUTO "
+                "AND M.ORIGEM = 'V' AND M.NROORIGEM = :NROORIGEM" +
+                tipoM;
         sql += ") X WHERE X.DATA_VALIDADE >= :HOJE" + tipo +
                " GROUP BY X.NROLOTE, X.DATA_VALIDADE, X.CODTIPOEST "
                "HAVING CAST(SUM(X.QTDE) AS NUMERIC(16,5)) > 0 ORDER BY X.DATA_VALIDADE, X.NROLOTE";
@@ -344,7 +362,8 @@ void TLancarLotesProdutos::LancarDadosLote(std::string_view pOrigem, std::string
     QryProxCod.open();
     const bool temLinha = !QryProxCod.eof();
     const bool verifica = pOrigem == "PEDIDOS" || (pOrigem == "VENDAS" && pTipoNota == "S" && temLinha);
-    if (verifica && QryProxCod.field("SALDO").asDouble() == 0 && !qwDadosAux.EmpresaSelecionada("PerfilPermiteLoteZerado")) {
+    if (verifica && QryProxCod.field("SALDO").asDouble() == 0 &&
+        !qwDadosAux.EmpresaSelecionada("PerfilPermiteLoteZerado")) {
         const std::string produto = TbOrigem.FieldByName("CODPRODUTO").AsString();
         QryProxCod.close();
         quenzo::MsgAviso("Saldo do produto " + produto + " Zerado no Lote " + std::to_string(lote));
@@ -363,8 +382,8 @@ void TLancarLotesProdutos::LancarDadosLote(std::string_view pOrigem, std::string
 void TLancarLotesProdutos::LancarDadosQtdeLote(std::string_view pOrigem, std::string_view pTipoNota) {
     if (!TbLotes.Editing()) return;
     if (TbOrigem.FieldByName("QTDE").AsFloat() < TbLotes.FieldByName("QTDE").AsFloat())
-        quenzo::MsgAviso("Qtde digitada para o produto: " + std::to_string(TbOrigem.FieldByName("CODPRODUTO").AsInteger()) +
-                         " é maior do que o lançado!" +
+        quenzo::MsgAviso("Qtde digitada para o produto: " +
+                         std::to_string(TbOrigem.FieldByName("CODPRODUTO").AsInteger()) + " é maior do que o lançado!" +
                          platform::formatFloat("0.###############", TbLotes.FieldByName("QTDE").AsFloat()));
     LancarDadosLote(pOrigem, pTipoNota);
 }
@@ -376,20 +395,26 @@ std::string SQLSaldoLotesManifesto(std::int32_t pNroSerie, bool pTrocas, std::st
     std::string partes =
         "SELECT LM.CODPRODUTO, LM.NROLOTE, coalesce(LM.QTDE, 0) AS QTDE FROM LOTES_MOV LM "
         "JOIN VENDAS VC ON VC.NROVENDA = LM.NROVENDA WHERE VC.SITUACAO = 'I' AND ((VC.NRODOCUMENTO = :NROMANIFESTO "
-        "AND SUBSTRING(VC.CODNATOPER FROM 1 FOR 5) IN " + std::string(kNaturezasCarga) +
-        ") OR VC.NRORECARGA = :NROMANIFESTO) AND LM.CODVENDEDOR = :CODVENDEDOR" + produto +
+        "AND SUBSTRING(VC.CODNATOPER FROM 1 FOR 5) IN " +
+        std::string(kNaturezasCarga) + ") OR VC.NRORECARGA = :NROMANIFESTO) AND LM.CODVENDEDOR = :CODVENDEDOR" +
+        produto +
         " UNION ALL SELECT LM.CODPRODUTO, LM.NROLOTE, -coalesce(LM.QTDE, 0) FROM LOTES_MOV LM "
         "JOIN VENDAS VS ON VS.NROVENDA = LM.NROVENDA WHERE VS.NROMANIFESTO = :NROMANIFESTO "
-        "AND coalesce(VS.SITUACAO, '') NOT IN ('C', 'G')" + serie90 + " AND LM.CODVENDEDOR = :CODVENDEDOR" + produto;
+        "AND coalesce(VS.SITUACAO, '') NOT IN ('C', 'G')" +
+        serie90 + " AND LM.CODVENDEDOR = :CODVENDEDOR" + produto;
     if (pPedidosPendentes)
-        partes += " UNION ALL SELECT LM.CODPRODUTO, LM.NROLOTE, -coalesce(LM.QTDE, 0) FROM LOTES_MOV LM "
-                  "JOIN PEDIDOS PE ON PE.NROPEDIDO = LM.NROPEDIDO WHERE LM.NROTROCA IS NULL AND PE.NROMANIFESTO = "
-                  ":NROMANIFESTO AND coalesce(PE.SITUACAO, 0) NOT IN (3, 4) AND LM.CODVENDEDOR = :CODVENDEDOR" + produto;
+        partes +=
+            " UNION ALL SELECT LM.CODPRODUTO, LM.NROLOTE, -coalesce(LM.QTDE, 0) FROM LOTES_MOV LM "
+            "JOIN PEDIDOS PE ON PE.NROPEDIDO = LM.NROPEDIDO WHERE LM.NROTROCA IS NULL AND PE.NROMANIFESTO = "
+            ":NROMANIFESTO AND coalesce(PE.SITUACAO, 0) NOT IN (3, 4) AND LM.CODVENDEDOR = :CODVENDEDOR" +
+            produto;
     if (pTrocas)
-        partes += " UNION ALL SELECT LM.CODPRODUTO, LM.NROLOTE, -coalesce(LM.QTDE, 0) FROM LOTES_MOV LM "
-                  "JOIN TROCAS T ON T.NROTROCA = LM.NROTROCA JOIN PEDIDOS PE ON PE.NROPEDIDO = T.NROPEDIDO "
-                  "WHERE PE.NROMANIFESTO = :NROMANIFESTO AND coalesce(PE.SITUACAO, 0) <> 4 "
-                  "AND LM.CODVENDEDOR = :CODVENDEDOR" + produto;
+        partes +=
+            " UNION ALL SELECT LM.CODPRODUTO, LM.NROLOTE, -coalesce(LM.QTDE, 0) FROM LOTES_MOV LM "
+            "JOIN TROCAS T ON T.NROTROCA = LM.NROTROCA JOIN PEDIDOS PE ON PE.NROPEDIDO = T.NROPEDIDO "
+            "WHERE PE.NROMANIFESTO = :NROMANIFESTO AND coalesce(PE.SITUACAO, 0) <> 4 "
+            "AND LM.CODVENDEDOR = :CODVENDEDOR" +
+            produto;
     return "SELECT S.CODPRODUTO, S.NROLOTE, L.LOTE, L.DATA_FABRICACAO, L.DATA_VALIDADE, SUM(S.QTDE) AS QTDE FROM (" +
            partes +
            ") S LEFT JOIN LOTES L ON L.NROLOTE = S.NROLOTE GROUP BY S.CODPRODUTO, S.NROLOTE, L.LOTE, "

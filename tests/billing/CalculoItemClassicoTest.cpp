@@ -59,6 +59,7 @@ protected:
         venda.FieldByName("TIPODOC").SetAsString("E");
         venda.Post();
 
+        // clang-format off
         std::vector<platform::db::FieldDef> campos = {
             {"NROVENDA", FieldType::Integer}, {"NROITEM", FieldType::Integer}, {"CODPRODUTO", FieldType::Integer},
             {"CODCLASSFISCAL", FieldType::Integer}, {"CODNATOPER", FieldType::Varchar, 0, 10},
@@ -69,6 +70,7 @@ protected:
                               "VALDESPOUTRAS", "VALORSEGURO", "PERCICMS", "PERCREDUCAO", "PERCREDUCAO_ST", "PERCIPI",
                               "PERC_ST", "PERCICMS_ST", "SUBST_PERC", "PERCDIFERIMENTO", "PERCPIS", "VALPERCPIS",
                               "PERCCOFINS", "VALPERCCOFINS", "VALICMS", "VALICMSSUBSTPED", "VALFCPSTPED", "PERCFCP"})
+            // clang-format on
             campos.push_back({n, FieldType::Bigint, -4});
         campos.push_back({"MOT_DES_ICMS", FieldType::Integer});
         itens.DefineFields(campos);
@@ -80,7 +82,9 @@ protected:
         q.setSql(sql);
         q.execute();
     }
-    void Modulo(const std::string& nome) { Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + nome + "')"); }
+    void Modulo(const std::string& nome) {
+        Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + nome + "')");
+    }
 
     // One item: qtde × preco, nature 5.102, situation 000; ajuste changes it before it is posted.
     TImpostoItens Calcular(double qtde, double preco, const std::function<void(DataSet&)>& ajuste = {},
@@ -100,7 +104,8 @@ protected:
         if (ajuste) ajuste(itens);
         itens.Post();
         if (!calc_)
-            calc_ = std::make_unique<TCalculoFaturamento>(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr);
+            calc_ =
+                std::make_unique<TCalculoFaturamento>(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr);
         TImpostoItens item;
         calc_->CalculaItem(item, percDesconto, nullptr, false, 0, false);
         return item;
@@ -108,9 +113,7 @@ protected:
     std::string Falha(double qtde, double preco, const std::function<void(DataSet&)>& ajuste) {
         try {
             Calcular(qtde, preco, ajuste);
-        } catch (const platform::Exception& e) {
-            return e.what();
-        }
+        } catch (const platform::Exception& e) { return e.what(); }
         return "<sem exceção>";
     }
     void Cliente(int codigo, const char* natureza) {
@@ -157,20 +160,22 @@ TEST_F(ItemClassicoTest, ConsumerDocumentsRoundThePriceFirst) {
 }
 
 TEST_F(ItemClassicoTest, BaseReductionFreightAndExpenses) {
+    // clang-format off
     // 100.00 reduced 10 % = 90.00 + freight 10.00 (expenses stay out): base 100.00, ICMS 12 % = 12.00;
     // the untaxed 10.00 + 10.00 + 5.00 go to the exempt column (CST 20 is not an "outras" code).
     const TImpostoItens i = Calcular(1, 100, Campos({{"PERCICMS", 12}, {"PERCREDUCAO", 10}, {"VALORFRETE", 10},
                                                      {"VALDESPOUTRAS", 5}},
                                                     {{"SITTRIB", "020"}}));
+    // clang-format on
     EXPECT_MONEY(i.BASEICMS, 100.00);
     EXPECT_MONEY(i.VALICMS, 12.00);
     EXPECT_MONEY(i.ISENTASICMS, 25.00);
     Executar("UPDATE NATOPERACAO SET SOMADESP_BASEICMS = 'T' WHERE CODNATOPER = '5.102'");
     // Expenses in the base: 90 + 10 + 5 = 105.00, ICMS 12.60.
-    EXPECT_MONEY(Calcular(1, 100, Campos({{"PERCICMS", 12}, {"PERCREDUCAO", 10}, {"VALORFRETE", 10},
-                                          {"VALDESPOUTRAS", 5}}))
-                     .VALICMS,
-                 12.60);
+    EXPECT_MONEY(
+        Calcular(1, 100, Campos({{"PERCICMS", 12}, {"PERCREDUCAO", 10}, {"VALORFRETE", 10}, {"VALDESPOUTRAS", 5}}))
+            .VALICMS,
+        12.60);
 }
 
 TEST_F(ItemClassicoTest, UntaxedValueGoesToOutrasOrIsentasBySituation) {
@@ -198,7 +203,8 @@ TEST_F(ItemClassicoTest, IncisoOneGrossesTheBaseUpAndIgnoresTheReduction) {
 
 TEST_F(ItemClassicoTest, DeferredItemSplitsTheICMS) {
     // CST 51, 18 % of 100.00 = 18.00 of the operation; 33.33 % of it deferred = 5.9994 -> 6.00; due 12.00.
-    const TImpostoItens i = Calcular(1, 100, Campos({{"PERCICMS", 18}, {"PERCDIFERIMENTO", 33.33}}, {{"SITTRIB", "051"}}));
+    const TImpostoItens i =
+        Calcular(1, 100, Campos({{"PERCICMS", 18}, {"PERCDIFERIMENTO", 33.33}}, {{"SITTRIB", "051"}}));
     EXPECT_MONEY(i.VALICMSOPER, 18.00);
     EXPECT_MONEY(i.VALICMSDIFER, 6.00);
     EXPECT_MONEY(i.VALICMS, 12.00);
@@ -239,40 +245,46 @@ TEST_F(ItemClassicoTest, IPIEntersTheICMSBaseOfAFinalConsumer) {
 TEST_F(ItemClassicoTest, StandardSTValue) {
     // 10 × 10.00 = 100.00; ST base 100.00 × 1.40 = 140.00; 18 % of it = 25.20 less the own 12 % of
     // 100.00 = 12.00: 13.20.
-    const TImpostoItens i = Calcular(10, 10, Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
-                                                    {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
+    const TImpostoItens i = Calcular(10, 10,
+                                     Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
+                                            {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
     EXPECT_MONEY(i.BASEICMSSUBST, 140.00);
     EXPECT_MONEY(i.VALICMSSUBST, 13.20);
     // A negative value is stored as its absolute value: margin 0 and ST 7 %: 7.00 - 12.00 -> 5.00.
-    const TImpostoItens neg = Calcular(10, 10, Campos({{"PERCICMS", 12}, {"PERCICMS_ST", 7}},
-                                                      {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
+    const TImpostoItens neg = Calcular(
+        10, 10, Campos({{"PERCICMS", 12}, {"PERCICMS_ST", 7}}, {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
     EXPECT_MONEY(neg.VALICMSSUBST, 5.00);
 }
 
 TEST_F(ItemClassicoTest, NoSTWhenTheSituationDoesNotComputeIt) {
-    const TImpostoItens i = Calcular(10, 10, Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
-                                                    {{"SITTRIB", "070"}, {"COMSUBSTITUICAO", "T"}}));
+    const TImpostoItens i = Calcular(10, 10,
+                                     Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
+                                            {{"SITTRIB", "070"}, {"COMSUBSTITUICAO", "T"}}));
     EXPECT_MONEY(i.BASEICMSSUBST, 0);
     EXPECT_MONEY(i.VALICMSSUBST, 0);
 }
 
 TEST_F(ItemClassicoTest, STReductionWithOrWithoutFreight) {
+    // clang-format off
     const auto ajuste = Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}, {"PERCREDUCAO_ST", 10},
                                 {"VALORFRETE", 20}},
                                {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}});
     // Off: (0.9 × 100.00 + 20.00) × 1.4 = 154.00.
+    // clang-format on
     EXPECT_MONEY(Calcular(10, 10, ajuste).BASEICMSSUBST, 154.00);
 }
 
 class ReducaoComFreteTest : public ItemClassicoTest {};
 TEST_F(ReducaoComFreteTest, TheOptionReducesFreightWithTheGoods) {
     Modulo("Faturamentos - Redução de fete na base icms");
+    // clang-format off
     // On: (100.00 + 20.00) × 0.9 × 1.4 = 151.20.
     EXPECT_MONEY(Calcular(10, 10, Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18},
                                           {"PERCREDUCAO_ST", 10}, {"VALORFRETE", 20}},
                                          {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}))
                      .BASEICMSSUBST,
                  151.20);
+    // clang-format on
 }
 
 TEST_F(ItemClassicoTest, SpecialIncisos) {
@@ -320,9 +332,11 @@ TEST_F(ItemClassicoTest, TaxesOfTheOrderWhenTheyWerePosted) {
     venda.Post();
     Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA) VALUES (70, 1)");
     Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, VALIPI) VALUES (70, 1, 100, 4.44)");
+    // clang-format off
     const TImpostoItens i = Calcular(10, 10, Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18},
                                                      {"PERCIPI", 10}, {"VALICMSSUBSTPED", 7.77}},
                                                     {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
+    // clang-format on
     EXPECT_MONEY(i.VALICMSSUBST, 7.77);
     EXPECT_MONEY(i.VALIPI, 4.44);
 }
@@ -331,8 +345,7 @@ TEST_F(ItemClassicoTest, TaxesOfTheOrderWhenTheyWerePosted) {
 TEST_F(ItemClassicoTest, PisCofinsOnTheItemValue) {
     // 100.00 + freight 10.00 = 110.00: PIS 1.65 % = 1.815 -> 1.82 (rounded at the end), COFINS per
     // unit 0.50 % of 4 units = 0.02.
-    const TImpostoItens i =
-        Calcular(4, 25, Campos({{"PERCPIS", 1.65}, {"VALPERCCOFINS", 0.5}, {"VALORFRETE", 10}}));
+    const TImpostoItens i = Calcular(4, 25, Campos({{"PERCPIS", 1.65}, {"VALPERCCOFINS", 0.5}, {"VALORFRETE", 10}}));
     EXPECT_MONEY(i.BASEPIS, 110.00);
     EXPECT_MONEY(i.VALPIS, 1.82);
     EXPECT_MONEY(i.QTDECOFINS, 4);
@@ -400,8 +413,7 @@ TEST_F(ItemClassicoTest, SharingChecksTheRates) {
     EXPECT_EQ(Falha(1, 100, ajuste),
               "Erro de partilha de ICMS: Percentual de FCP não esta de acordo com a faixa até 2%");
     Executar("UPDATE ESTADOS SET PERCICMS_INTRA = 0, PERCFCP = 2 WHERE UF = 'SC'");
-    EXPECT_EQ(Falha(1, 100, ajuste),
-              "Erro de partilha de ICMS: Alíquota interna do estado de destino não informada");
+    EXPECT_EQ(Falha(1, 100, ajuste), "Erro de partilha de ICMS: Alíquota interna do estado de destino não informada");
 }
 
 TEST_F(ItemClassicoTest, SharingOnTheDoubleBase) {
@@ -419,8 +431,9 @@ TEST_F(ItemClassicoTest, OwnFCPAndFCPST) {
     const TImpostoItens i = Calcular(1, 100, Campos({{"PERCICMS", 17}}));
     EXPECT_MONEY(i.VALFCP, 2.00);
     // With ST: 2 % of the ST base 140.00 = 2.80 as FCP-ST, no own FCP.
-    const TImpostoItens st = Calcular(10, 10, Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
-                                                     {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
+    const TImpostoItens st = Calcular(10, 10,
+                                      Campos({{"PERCICMS", 12}, {"PERC_ST", 40}, {"PERCICMS_ST", 18}},
+                                             {{"SITTRIB", "010"}, {"COMSUBSTITUICAO", "T"}}));
     EXPECT_MONEY(st.VALFCPST, 2.80);
     EXPECT_MONEY(st.VALFCP, 0);
 }
@@ -516,6 +529,7 @@ TEST(TotaisClassicoTest, TheTotalsRecomputeEveryItemWithTheClassicEngine) {
     venda.Post();
 
     DataSet itens("TbVendas_Prods");
+    // clang-format off
     std::vector<platform::db::FieldDef> ci = {
         {"NROVENDA", FieldType::Integer},        {"NROITEM", FieldType::Integer},
         {"CODPRODUTO", FieldType::Integer},      {"CODCLASSFISCAL", FieldType::Integer},
@@ -536,6 +550,7 @@ TEST(TotaisClassicoTest, TheTotalsRecomputeEveryItemWithTheClassicEngine) {
           "PERCICMS_INTERPART", "PERCCREDSN", "VALICMSCREDSN", "BASESTRET", "SUBST_PERC_COM", "SUBST_PERC_COM_IMPROT",
           "SUBST_PERC_RED_ST", "SUBST_PERC_RED_BASE", "SUBST_PERC_ST_ORIG", "ADREMICMSRET", "BASEFCP", "BASEICMSEFET",
           "PERCFCPST", "PERCICMSEFET", "PERCREDEFET", "VALICMSEFET", "VALICMSSTRET", "VALICMSSUBSTITUTO"})
+        // clang-format on
         ci.push_back({n, FieldType::Bigint, -4});
     itens.DefineFields(ci);
     itens.CreateDataSet();

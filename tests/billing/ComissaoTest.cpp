@@ -60,6 +60,7 @@ struct Caso {
     void (*ajuste)(TComissaoParams&) = nullptr;
 };
 
+// clang-format off
 const Caso kCasos[] = {
     {"pessoal do vendedor sem opção", {}, "", 10, 1.5},
     {"nenhuma fonte nem percentual pessoal", {}, "", 10, 0, [](TComissaoParams& p) { p.CodVendedor = 6; }},
@@ -165,6 +166,7 @@ const Caso kCasos[] = {
      "INSERT INTO VENDEDORES_COMISS (CODVENDEDOR, VALOR_INI, VALOR_FIN, PERCCOMISS) VALUES (5, 1000.01, 5000, 2);",
      10, 2, [](TComissaoParams& p) { p.NroVenda = 900; }},
 };
+// clang-format on
 
 void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
@@ -206,7 +208,12 @@ TEST(PercentualComissao, BaseEValor) {
     } casos[] = {
         {"sem desconto", {}, false, 0, 0, 30.00, 0.45},
         {"desconto dado", {}, true, 10, 0, 27.00, 0.405},
-        {"desconto da venda sob condição de pagamento", {"Comissões - Condição de Pagamento"}, false, 0, 900, 27.00,
+        {"desconto da venda sob condição de pagamento",
+         {"Comissões - Condição de Pagamento"},
+         false,
+         0,
+         900,
+         27.00,
          0.405},
         {"desconto dado substitui o da venda", {"Comissões - Condição de Pagamento"}, true, 0, 900, 30.00, 0.45},
     };
@@ -271,29 +278,35 @@ TEST(TCalculoComiss, InserirComissaoMultiplas) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        std::string fixture = std::string(kCadastros) +
-                              "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO, PERCCOMISS, CALCULA_COMISSAO) VALUES (9, "
-                              "'Supervisor', 'S', 2, '" + (c.supervisorGanha ? "T" : "F") + "');"
-                              "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, PERCCOMISS) VALUES (11, 'Assistente', 1);"
-                              "INSERT INTO PED_PRODS_COMISS (NROPEDIDO, NROITEM, CODVENDEDOR, BASE, PERC, VALOR)"
-                              "  VALUES (70, 1, 6, 1, 1, 1);"
-                              "INSERT INTO PED_PRODS_COMISS (NROPEDIDO, NROITEM, CODVENDEDOR, BASE, PERC, VALOR)"
-                              "  VALUES (70, 2, 6, 1, 1, 1);";
+        std::string fixture =
+            std::string(kCadastros) +
+            "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, TIPO, PERCCOMISS, CALCULA_COMISSAO) VALUES (9, "
+            "'Supervisor', 'S', 2, '" +
+            (c.supervisorGanha ? "T" : "F") +
+            "');"
+            "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, PERCCOMISS) VALUES (11, 'Assistente', 1);"
+            "INSERT INTO PED_PRODS_COMISS (NROPEDIDO, NROITEM, CODVENDEDOR, BASE, PERC, VALOR)"
+            "  VALUES (70, 1, 6, 1, 1, 1);"
+            "INSERT INTO PED_PRODS_COMISS (NROPEDIDO, NROITEM, CODVENDEDOR, BASE, PERC, VALOR)"
+            "  VALUES (70, 2, 6, 1, 1, 1);";
         if (c.opcao) fixture += "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Comissões Múltiplas');";
         testsupport::BancoDadosAux banco(fixture);
         platform::db::DataSet cab("TbPedidos"), prods("TbPed_Prods");
-        std::vector<std::pair<std::string, double>> colCab = {{"NROPEDIDO", 70}, {"CODCLIENTE", 100}, {"CODVENDEDOR", 5}};
+        std::vector<std::pair<std::string, double>> colCab = {
+            {"NROPEDIDO", 70}, {"CODCLIENTE", 100}, {"CODVENDEDOR", 5}};
         if (c.comAssistente) colCab.push_back({"CODASSISTENTE", 11});
         umaLinha(cab, colCab);
-        umaLinha(prods, {{"NROPEDIDO", 70}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10},
-                      {"PRECO", 10}});
+        umaLinha(
+            prods,
+            {{"NROPEDIDO", 70}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10}, {"PRECO", 10}});
         platform::db::Query fq(banco.tdb.db(), banco.tr);
         TCalculoComiss calc(TTipoComissao::tcPedidos, banco.dados(), cab, prods, fq);
         calc.InserirComissaoMultiplas();
 
         platform::db::Query q(banco.tdb.db(), banco.tr);
-        q.setSql("SELECT CODVENDEDOR, BASE, PERC, VALOR FROM PED_PRODS_COMISS WHERE NROPEDIDO = 70 AND NROITEM = 1 "
-                 "ORDER BY CODVENDEDOR");
+        q.setSql(
+            "SELECT CODVENDEDOR, BASE, PERC, VALOR FROM PED_PRODS_COMISS WHERE NROPEDIDO = 70 AND NROITEM = 1 "
+            "ORDER BY CODVENDEDOR");
         std::string lido;
         auto num = [](double v) {
             std::ostringstream o;
@@ -336,7 +349,8 @@ TEST(BaseComissParcela, Parcelas) {
         SCOPED_TRACE(c.nome);
         testsupport::BancoDadosAux banco(
             std::string("INSERT INTO CLIENTES (CODCLIENTE, NOME, COBRARVALORDESPESAS) VALUES (100, 'Cliente', '") +
-            c.cliente + "');"
+            c.cliente +
+            "');"
             "INSERT INTO BANCOS (CODBANCO, NOME, VALDESPESA) VALUES (1, 'Banco', 2.5);"
             "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, VALDESPESA, COBRANCA) VALUES (3, 'Carteira', 4, '" +
             c.cobranca + "');");
@@ -391,10 +405,12 @@ TEST(CalcularComissoesMultiplas, DuasCalculadoras) {
         "INSERT INTO VENDEDORES (CODVENDEDOR, NOME, PERCCOMISS, CALCULA_COMISSAO) VALUES (13, 'Outro', 1, 'F');"
         "INSERT INTO VENDAS_PRODS_COMISS (NROVENDA, NROITEM, CODVENDEDOR, BASE, PERC, VALOR) VALUES (900, 1, 6, 1, 1, 1);"));
     platform::db::DataSet venda("TbVendas"), prods("TbVendas_Prods");
+    // clang-format off
     umaLinha(venda, {{"NROVENDA", 900}, {"CODCLIENTE", 100}, {"CODVENDEDOR", 5}, {"PERCDESCONTO", 10},
                      {"CODSUPERVISOR", 13}, {"CODGERENTE", 12}});
     umaLinha(prods, {{"NROVENDA", 900}, {"NROITEM", 1}, {"CODPRODUTO", 1}, {"QTDE", 3}, {"PRECO_S_DESC", 10},
                      {"PRECO", 10}});
+    // clang-format on
     auto linhas = [&] {
         std::string r;
         platform::db::Query q(banco.tdb.db(), banco.tr);

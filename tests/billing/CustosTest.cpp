@@ -70,46 +70,120 @@ void EsperarFiguras(const TCustoProduto& obtido, const TCustoProduto& esperado) 
 TEST(CustoProduto, FigurasPorCaso) {
     const std::vector<CasoCusto> casos = {
         {"IPI, frete e crédito de ICMS", "",
-         Com(Entrada(100, 12), [](auto& e) { e.PercIPI = 10; e.PercFrete = 5; }), Fig(103.5, 0, 5.5, 12, 0)},
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.PercIPI = 10;
+                 e.PercFrete = 5;
+             }),
+         Fig(103.5, 0, 5.5, 12, 0)},
         {"ST pela margem", "",
-         Com(Entrada(100, 12), [](auto& e) { e.PercMVA = 40; e.PercICMSST = 18; }), Fig(113.2, 0, 0, 12, 25.2)},
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.PercMVA = 40;
+                 e.PercICMSST = 18;
+             }),
+         Fig(113.2, 0, 0, 12, 25.2)},
         {"ST conhecida anula o crédito", "",
-         Com(Entrada(100, 12), [](auto& e) { e.ValICMSSubst = 7; e.PercCredito = 5; }), Fig(107, 0, 0, 0, 7)},
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.ValICMSSubst = 7;
+                 e.PercCredito = 5;
+             }),
+         Fig(107, 0, 0, 0, 7)},
         {"ST conhecida com rateio de frete",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Rateio de Frete - Considera Valor Total das Compras');",
-         Com(Entrada(100, 12), [](auto& e) { e.ValICMSSubst = 7; e.PercFrete = 10; e.PercICMSFrete = 12; }),
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.ValICMSSubst = 7;
+                 e.PercFrete = 10;
+                 e.PercICMSFrete = 12;
+             }),
          Fig(117.7 - 1.284, 0, 10.7, 1.284, 7)},
         {"crédito alternativo com frete na base", "",
-         Com(Entrada(100, 12), [](auto& e) { e.PercCredito = 5; e.PercFrete = 10; e.FreteNaBaseICMS = true; }),
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.PercCredito = 5;
+                 e.PercFrete = 10;
+                 e.FreteNaBaseICMS = true;
+             }),
          Fig(110 - 5.5, 0, 10, 5.5, 0)},
         {"Simples sem margem não credita", "UPDATE EMPRESAS SET ENQUADRAMENTO = 1 WHERE CODEMPRESA = 1;",
          Entrada(100, 12), Fig(100, 0, 0, 0, 0)},
         {"indústria fora do Simples desconta o IPI", "UPDATE EMPRESAS SET ATIVIDADE = 'I' WHERE CODEMPRESA = 1;",
          Com(Entrada(100, 0), [](auto& e) { e.PercIPI = 10; }), Fig(90, 0, 0, 0, 0)},
         {"DIFAL sobre o custo fora do custo", "",
-         Com(Entrada(100, 12), [](auto& e) { e.PercDifal = 10; e.BaseDifal = "C"; }), Fig(88, 8.8, 0, 12, 0)},
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.PercDifal = 10;
+                 e.BaseDifal = "C";
+             }),
+         Fig(88, 8.8, 0, 12, 0)},
         {"DIFAL sobre o custo no custo", "",
-         Com(Entrada(100, 12), [](auto& e) { e.PercDifal = 10; e.BaseDifal = "C"; e.DifalNoCusto = true; }),
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.PercDifal = 10;
+                 e.BaseDifal = "C";
+                 e.DifalNoCusto = true;
+             }),
          Fig(96.8, 8.8, 0, 12, 0)},
         {"DIFAL sobre o custo com ajuste pelo CT-e",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Importação CTE - Ajustar custos das compras');",
-         Com(Entrada(100, 12), [](auto& e) { e.PercDifal = 10; e.BaseDifal = "C"; e.DifalNoCusto = true; }),
+         Com(Entrada(100, 12),
+             [](auto& e) {
+                 e.PercDifal = 10;
+                 e.BaseDifal = "C";
+                 e.DifalNoCusto = true;
+             }),
          Fig(88, 8.8, 0, 12, 0)},
         {"DIFAL sobre o preço no custo", "",
-         Com(Entrada(100, 0), [](auto& e) { e.PercDifal = 5; e.DifalNoCusto = true; }), Fig(105, 5, 0, 0, 0)},
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.PercDifal = 5;
+                 e.DifalNoCusto = true;
+             }),
+         Fig(105, 5, 0, 0, 0)},
         {"DIFAL sobre o preço fora do custo", "",
-         Com(Entrada(100, 0), [](auto& e) { e.PercDifal = 5; e.BaseDifal = "P"; }), Fig(100, 5, 0, 0, 0)},
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.PercDifal = 5;
+                 e.BaseDifal = "P";
+             }),
+         Fig(100, 5, 0, 0, 0)},
         {"Lucro Real pelas situações", kRegimeReal,
-         Com(Entrada(100, 0), [](auto& e) { e.CSTPis = "50"; e.CSTCofins = "50"; e.PercPis = 1.65; e.PercCofins = 7.6; }),
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.CSTPis = "50";
+                 e.CSTCofins = "50";
+                 e.PercPis = 1.65;
+                 e.PercCofins = 7.6;
+             }),
          Fig(90.75, 0, 0, 0, 0)},
         {"Lucro Real só COFINS creditada", kRegimeReal,
-         Com(Entrada(100, 0), [](auto& e) { e.CSTPis = "70"; e.CSTCofins = "69"; e.PercPis = 1.65; e.PercCofins = 7.6; }),
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.CSTPis = "70";
+                 e.CSTCofins = "69";
+                 e.PercPis = 1.65;
+                 e.PercCofins = 7.6;
+             }),
          Fig(92.4, 0, 0, 0, 0)},
         {"situação de PIS que não é número", kRegimeReal,
-         Com(Entrada(100, 0), [](auto& e) { e.CSTPis = "5A"; e.CSTCofins = "50"; e.PercPis = 1.65; e.PercCofins = 7.6; }),
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.CSTPis = "5A";
+                 e.CSTCofins = "50";
+                 e.PercPis = 1.65;
+                 e.PercCofins = 7.6;
+             }),
          Fig(100, 0, 0, 0, 0)},
         {"Presumido não credita PIS/COFINS", "",
-         Com(Entrada(100, 0), [](auto& e) { e.CSTPis = "50"; e.CSTCofins = "50"; e.PercPis = 1.65; e.PercCofins = 7.6; }),
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.CSTPis = "50";
+                 e.CSTCofins = "50";
+                 e.PercPis = 1.65;
+                 e.PercCofins = 7.6;
+             }),
          Fig(100, 0, 0, 0, 0)},
         {"Lucro Real pelo código", kRegimeReal, Com(Entrada(100, 0), [](auto& e) { e.CodPisCofins = 1; }),
          Fig(90.75, 0, 0, 0, 0)},
@@ -117,24 +191,34 @@ TEST(CustoProduto, FigurasPorCaso) {
          Fig(92.4, 0, 0, 0, 0)},
         {"Lucro Real pela natureza, crédito somado", kRegimeReal,
          Com(Entrada(100, 12), [](auto& e) { e.CodNatOper = "1.102"; }), Fig(100 - 9.25 + 12, 0, 0, 12, 0)},
-        {"natureza só SPED cai na classe", std::string(kRegimeReal) +
-             "UPDATE CLASSFISCAL SET CODPISCOFINS_ENT = 2 WHERE CODCLASSFISCAL = 5;",
+        {"natureza só SPED cai na classe",
+         std::string(kRegimeReal) + "UPDATE CLASSFISCAL SET CODPISCOFINS_ENT = 2 WHERE CODCLASSFISCAL = 5;",
          Com(Entrada(100, 0), [](auto& e) { e.CodNatOper = "1.103"; }), Fig(92.4, 0, 0, 0, 0)},
-        {"natureza e classe da natureza primeiro", std::string(kRegimeReal) +
+        {"natureza e classe da natureza primeiro",
+         std::string(kRegimeReal) +
              "INSERT INTO NATOPERACAO_PC (CODNATOPER, CODCLASSFISCAL, CODPISCOFINS) VALUES ('1.102', 5, 2);",
          Com(Entrada(100, 0), [](auto& e) { e.CodNatOper = "1.102"; }), Fig(92.4, 0, 0, 0, 0)},
         {"frete com código próprio e abatimento", kRegimeReal,
-         Com(Entrada(100, 10), [](auto& e) {
-             e.CodPisCofinsFrete = 1; e.PercFrete = 10; e.PercICMSFrete = 10; e.FreteNaBaseICMS = true;
-             e.AbatICMSPisCofins = true;
-         }),
+         Com(Entrada(100, 10),
+             [](auto& e) {
+                 e.CodPisCofinsFrete = 1;
+                 e.PercFrete = 10;
+                 e.PercICMSFrete = 10;
+                 e.FreteNaBaseICMS = true;
+                 e.AbatICMSPisCofins = true;
+             }),
          // credit 10 + 1; freight base 10 - 1 = 9
          Fig(110 - 9 * 0.0925 - 11, 0, 10, 11, 0)},
         {"bonificação diluída e FCP-ST", "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Diluição de Bonificação');",
-         Com(Entrada(100, 0), [](auto& e) { e.ValBonificacao = 3; e.ValFCPST = 2; e.ValDespOutras = 1; }),
+         Com(Entrada(100, 0),
+             [](auto& e) {
+                 e.ValBonificacao = 3;
+                 e.ValFCPST = 2;
+                 e.ValDespOutras = 1;
+             }),
          Fig(100, 0, 0, 0, 0)},
-        {"bonificação sem a opção", "",
-         Com(Entrada(100, 0), [](auto& e) { e.ValBonificacao = 3; }), Fig(100, 0, 0, 0, 0)},
+        {"bonificação sem a opção", "", Com(Entrada(100, 0), [](auto& e) { e.ValBonificacao = 3; }),
+         Fig(100, 0, 0, 0, 0)},
     };
     for (const CasoCusto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -257,8 +341,13 @@ TEST(TCustoParams, Rentabilidade) {
         SCOPED_TRACE(c.nome);
         TCustoParams p;
         EXPECT_EQ(p.Tabela, "PRD_CUST_TB_CUST");
-        p.SetDS(&ds).SetCodProduto(c.produto).SetPrecoSimula(c.simula).SetPrecoCusto(c.custo).SetCodCusto(c.codCusto)
-            .SetNroPedido(c.pedido).SetTabela(c.tabela);
+        p.SetDS(&ds)
+            .SetCodProduto(c.produto)
+            .SetPrecoSimula(c.simula)
+            .SetPrecoCusto(c.custo)
+            .SetCodCusto(c.codCusto)
+            .SetNroPedido(c.pedido)
+            .SetTabela(c.tabela);
         EXPECT_NEAR(p.CalcularRentabilidade(), c.esperado, 1e-9);
     }
 }
@@ -332,7 +421,8 @@ TEST(CustoLookups, SQLBaseICMSSubstituicao) {
         bool semDados = false;
         std::string esperado = {};  // VALOR with 2 decimals, "<null>" or "<sem linha>"
     };
-    const std::string perfil = "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilFatorSTRendimento', 50);";
+    const std::string perfil =
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilFatorSTRendimento', 50);";
     const std::string reducao = "INSERT INTO PROD_ICMS (CODPRODUTO, UF, PERCREDUCAO) VALUES (1, 'SP', 20);";
     const std::string sobreBase =
         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Processos - Aplicar %Redução Sobre a Base');";
@@ -344,7 +434,10 @@ TEST(CustoLookups, SQLBaseICMSSubstituicao) {
         // R 0.2 (the share kept): (30 x 1.4 x 0.18 - 20 x 0.12) = 7.56 - 2.40
         {.nome = "reduction on the base", .fixture = reducao + sobreBase, .esperado = "5.16"},
         // no data-access object: no option, so R 0.8 again
-        {.nome = "without the data-access object", .fixture = reducao + sobreBase, .semDados = true, .esperado = "13.08"},
+        {.nome = "without the data-access object",
+         .fixture = reducao + sobreBase,
+         .semDados = true,
+         .esperado = "13.08"},
         // RJ: (110 x 1.4 x 0.20 - 12) = 30.80 - 12.00
         {.nome = "state given", .uf = "RJ", .esperado = "18.80"},
         // K 0.5 for yield 4, 0.75 for yield 2
@@ -353,11 +446,15 @@ TEST(CustoLookups, SQLBaseICMSSubstituicao) {
         {.nome = "factor of yield 1", .fixture = perfil, .rendimento = 1, .esperado = "15.72"},
         {.nome = "factor not asked for", .fixture = perfil, .tipo = 0, .rendimento = 4, .esperado = "15.72"},
         {.nome = "client without the factor", .fixture = perfil, .cliente = 9, .rendimento = 4, .esperado = "15.72"},
-        {.nome = "profile needs the data-access object", .fixture = perfil, .rendimento = 4, .semDados = true,
+        {.nome = "profile needs the data-access object",
+         .fixture = perfil,
+         .rendimento = 4,
+         .semDados = true,
          .esperado = "15.72"},
         {.nome = "final consumer", .cliente = 8, .esperado = "<sem linha>"},
         {.nome = "no margin rule", .produto = "3", .esperado = "<null>"},
-        {.nome = "no ST rate in the state", .fixture = "UPDATE ESTADOS SET PERCICMS_ST = NULL WHERE UF = 'SP';",
+        {.nome = "no ST rate in the state",
+         .fixture = "UPDATE ESTADOS SET PERCICMS_ST = NULL WHERE UF = 'SP';",
          .esperado = "<null>"},
     };
     for (const Caso& c : casos) {
@@ -368,7 +465,7 @@ TEST(CustoLookups, SQLBaseICMSSubstituicao) {
                                 c.rendimento)
             .Aplicar(q);
         q.open();
-        const std::string valor = q.eof()                  ? "<sem linha>"
+        const std::string valor = q.eof()                 ? "<sem linha>"
                                   : q.fieldAt(0).isNull() ? "<null>"
                                                           : platform::formatFloat("0.00", q.fieldAt(0).asDouble(), '.');
         EXPECT_EQ(valor, c.esperado);

@@ -32,10 +32,10 @@ constexpr const char* kCadastros = R"(
 
 const char* const kCamposNumericos[] = {
     "QTDE", "PRECO", "PRECO_S_DESC", "VALTOTAL", "VALDESCONTO", "VALORFRETE", "VALDESPOUTRAS", "VALORSEGURO",
-    "PERCICMS", "PERCIPI", "PERC_ST", "PERCICMS_ST", "PERCREDUCAO", "PERCREDUCAO_ST", "PERCDIFERIMENTO",
-    "MOT_DES_ICMS", "PERCPIS", "VALPERCPIS", "PERCCOFINS", "VALPERCCOFINS", "VALICMS", "PERCICMSEFET",
-    "PERCREDEFET", "VALICMSSUBSTPED", "VALFCPSTPED", "SUBST_PERC", "SUBST_PERC_COM", "SUBST_PERC_COM_IMPROT",
-    "SUBST_PERC_RED_ST", "SUBST_PERC_RED_BASE", "SUBST_PERC_ST_ORIG",
+    "PERCICMS", "PERCIPI", "PERC_ST", "PERCICMS_ST", "PERCREDUCAO", "PERCREDUCAO_ST", "PERCDIFERIMENTO", "MOT_DES_ICMS",
+    "PERCPIS", "VALPERCPIS", "PERCCOFINS", "VALPERCCOFINS", "VALICMS", "PERCICMSEFET", "PERCREDEFET", "VALICMSSUBSTPED",
+    "VALFCPSTPED", "SUBST_PERC", "SUBST_PERC_COM", "SUBST_PERC_COM_IMPROT", "SUBST_PERC_RED_ST", "SUBST_PERC_RED_BASE",
+    "SUBST_PERC_ST_ORIG",
     // written by RecalcularItem
     "BASEICMS", "BASEICMSSUBST", "VALICMSSUBST", "BASEIPI", "VALIPI", "ISENTASICMS", "OUTRASICMS", "ISENTASIPI",
     "OUTRASIPI", "BASEPIS", "QTDEBASEPIS", "VALPIS", "BASECOFINS", "QTDEBASECOFINS", "VALCOFINS", "VALDESCONTO_TOT",
@@ -70,6 +70,7 @@ protected:
         vendas.FieldByName("TIPODOC").SetAsString("E");
         vendas.FieldByName("DATA").SetAsDateTime(platform::makeTimestamp(2024, 6, 15));
         vendas.Post();
+        // clang-format off
         std::vector<platform::db::FieldDef> campos = {{"NROVENDA", FieldType::Integer},
                                                        {"NROITEM", FieldType::Integer},
                                                        {"CODPRODUTO", FieldType::Integer},
@@ -77,6 +78,7 @@ protected:
                                                        {"SITTRIB", FieldType::Varchar, 0, 4},
                                                        {"SUBST_GERADA", FieldType::Char, 0, 1},
                                                        {"SUBST_CODINCISO", FieldType::Smallint}};
+        // clang-format on
         for (const char* c : kCamposNumericos) campos.push_back({c, FieldType::Bigint, -4});
         prods.DefineFields(campos);
         prods.CreateDataSet();
@@ -370,9 +372,7 @@ TEST_F(ItemFiscalTest, IncisoSevenChecksItsInputsInOrder) {
         try {
             Calcular({"inciso 7", caso.item, regra, {}});
             ADD_FAILURE() << caso.mensagem;
-        } catch (const platform::Exception& e) {
-            EXPECT_EQ(std::string(e.what()), caso.mensagem);
-        }
+        } catch (const platform::Exception& e) { EXPECT_EQ(std::string(e.what()), caso.mensagem); }
     }
 }
 
@@ -389,7 +389,9 @@ TEST_F(ItemFiscalTest, SharingOfInterStateICMSWithFinalConsumers) {
     };
     const std::map<std::string, double> item = {{"PERCICMS", 12}};
     // 2024: the destination takes it all: (18 - 12)% of 100 = 6.00, FCP 2% = 2.00.
-    Caso caso{"2024", item, partilha(18, 12, 2),
+    Caso caso{"2024",
+              item,
+              partilha(18, 12, 2),
               [](const TImpostoItens& i) {
                   EXPECT_DOUBLE_EQ(d(i.BASEICMS_UFDEST), 100);
                   EXPECT_DOUBLE_EQ(d(i.PERCICMS_INTERPART), 100);
@@ -398,7 +400,8 @@ TEST_F(ItemFiscalTest, SharingOfInterStateICMSWithFinalConsumers) {
                   EXPECT_DOUBLE_EQ(d(i.VALFCP_UFDEST), 2);
                   EXPECT_EQ(i.VALFCP, 0) << "no own FCP beside the destination's";
               },
-              "000", "6.102"};
+              "000",
+              "6.102"};
     Rodar({caso});
     // 2017: 60% to the destination, 3.60, and 2.40 to the origin.
     vendas.Edit();
@@ -427,9 +430,7 @@ TEST_F(ItemFiscalTest, SharingOfInterStateICMSWithFinalConsumers) {
         try {
             Calcular(caso);
             ADD_FAILURE() << e.mensagem;
-        } catch (const platform::Exception& ex) {
-            EXPECT_EQ(std::string(ex.what()), e.mensagem);
-        }
+        } catch (const platform::Exception& ex) { EXPECT_EQ(std::string(ex.what()), e.mensagem); }
     }
 }
 
@@ -519,8 +520,9 @@ TEST_F(ItemFiscalTest, RecalcularItemKeepsHandTypedTaxesOfItsNature) {
 
 TEST_F(ItemFiscalTest, TotalsRecalculateEachItemByItsRule) {
     // One rule for everything: ICMS 18%.
-    Executar("INSERT INTO CONFIG_OPERACOES (CODCONFIG, SITUACAO, DATAVALIDADEINI, DATAVALIDADEFIN, CALCULAICMS, "
-             "ICMS_PERCICMS, ICMS_CST) VALUES (1, 'A', '2000-01-01', '2999-12-31', 'T', 18, '00')");
+    Executar(
+        "INSERT INTO CONFIG_OPERACOES (CODCONFIG, SITUACAO, DATAVALIDADEINI, DATAVALIDADEFIN, CALCULAICMS, "
+        "ICMS_PERCICMS, ICMS_CST) VALUES (1, 'A', '2000-01-01', '2999-12-31', 'T', 18, '00')");
     banco.dados().SetHoje(platform::makeDate(2024, 6, 15));
     DataSet cab{"TbVendas"};
     cab.DefineFields({{"NROVENDA", FieldType::Integer},
@@ -545,6 +547,7 @@ TEST_F(ItemFiscalTest, TotalsRecalculateEachItemByItsRule) {
     cab.FieldByName("TIPODOC").SetAsString("E");
     cab.FieldByName("TIPONOTA").SetAsString("E");
     cab.Post();
+    // clang-format off
     std::vector<platform::db::FieldDef> campos = {{"NROVENDA", FieldType::Integer},
                                                    {"NROITEM", FieldType::Integer},
                                                    {"CODPRODUTO", FieldType::Integer},
@@ -554,6 +557,7 @@ TEST_F(ItemFiscalTest, TotalsRecalculateEachItemByItsRule) {
                                                    {"SUBST_CODINCISO", FieldType::Smallint},
                                                    {"CODTIPOOPERACAO", FieldType::Smallint},
                                                    {"VALDESCONTO_VENDA", FieldType::Bigint, -4}};
+    // clang-format on
     for (const char* c : kCamposNumericos) campos.push_back({c, FieldType::Bigint, -4});
     DataSet itens{"TbVendas_Prods"};
     itens.DefineFields(campos);
@@ -596,12 +600,15 @@ TEST_F(ItemFiscalTest, STRetainedWhenTheGoodsWereBought) {
     Executar("INSERT INTO TIPOOPERACAO (CODTIPO, DESCRICAO, TIPODEVOLUCAO) VALUES (2, 'Devolução', 'V')");
     Executar("INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, CODTIPO, EMITEDUPL) VALUES ('1.102', 'Compra', 1, 'T')");
     Executar("INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, CODTIPO, EMITEDUPL) VALUES ('5.202', 'Devol', 2, 'T')");
-    Executar("INSERT INTO COMPRAS (NROCOMPRA, DATA, CODEMPRESA, CODFORNEC, CODNATOPER) VALUES (1, '2024-05-01', 1, 9, '1.102')");
-    Executar("INSERT INTO COMPRAS (NROCOMPRA, DATA, CODEMPRESA, CODFORNEC, CODNATOPER) VALUES (2, '2024-06-01', 1, 9, '5.202')");
+    Executar(
+        "INSERT INTO COMPRAS (NROCOMPRA, DATA, CODEMPRESA, CODFORNEC, CODNATOPER) VALUES (1, '2024-05-01', 1, 9, '1.102')");
+    Executar(
+        "INSERT INTO COMPRAS (NROCOMPRA, DATA, CODEMPRESA, CODFORNEC, CODNATOPER) VALUES (2, '2024-06-01', 1, 9, '5.202')");
     for (int c : {1, 2})
-        Executar("INSERT INTO COMPRAS_PRODS (NROCOMPRA, NROITEM, CODPRODUTO, UN, QTDE, PRECO, BASEICMSSUBST, "
-                 "VALICMSSUBST, VALICMS, PERCICMS_ST) VALUES (" + std::to_string(c) + ", 1, 1, 'CX', 10, 120, " +
-                 (c == 1 ? "1200, 216, 144" : "9999, 999, 99") + ", 18)");
+        Executar(
+            "INSERT INTO COMPRAS_PRODS (NROCOMPRA, NROITEM, CODPRODUTO, UN, QTDE, PRECO, BASEICMSSUBST, "
+            "VALICMSSUBST, VALICMS, PERCICMS_ST) VALUES (" +
+            std::to_string(c) + ", 1, 1, 'CX', 10, 120, " + (c == 1 ? "1200, 216, 144" : "9999, 999, 99") + ", 18)");
     calc.qwDadosCliente.DESTACARSTRETIDO = "T";
     const auto regra = [](const char* unitario) {
         return [=](TConfigOper& r) {

@@ -31,19 +31,21 @@ constexpr const char* kCadastros = R"(
         NRORECARGA, NROVENDA_ESTORNO, PERCDESCONTO) VALUES (1, 1, 100, 5, '5.102', 'E', 'S', 0, 0, 0, 0);
 )";
 
-const char* const kCamposItem[] = {"QTDE", "PRECO", "PRECO_S_DESC", "VALTOTAL", "VALORFRETE", "VALDESPOUTRAS",
-                                   "VALORSEGURO", "PERCICMS", "PERCIPI", "PERC_ST", "PERCICMS_ST", "PERCREDUCAO",
-                                   "PERCREDUCAO_ST", "PERCDIFERIMENTO", "MOT_DES_ICMS", "VALICMS", "PERCICMSEFET",
-                                   "PERCREDEFET"};
+const char* const kCamposItem[] = {"QTDE",          "PRECO",        "PRECO_S_DESC",   "VALTOTAL",        "VALORFRETE",
+                                   "VALDESPOUTRAS", "VALORSEGURO",  "PERCICMS",       "PERCIPI",         "PERC_ST",
+                                   "PERCICMS_ST",   "PERCREDUCAO",  "PERCREDUCAO_ST", "PERCDIFERIMENTO", "MOT_DES_ICMS",
+                                   "VALICMS",       "PERCICMSEFET", "PERCREDEFET"};
 
 class ObsNotaTest : public ::testing::Test {
 protected:
     ObsNotaTest() : banco(kCadastros) {
+        // clang-format off
         std::vector<platform::db::FieldDef> campos = {{"NROVENDA", FieldType::Integer},
                                                        {"NROITEM", FieldType::Integer},
                                                        {"CODPRODUTO", FieldType::Integer},
                                                        {"CODNATOPER", FieldType::Varchar, 0, 10},
                                                        {"SITTRIB", FieldType::Varchar, 0, 4}};
+        // clang-format on
         for (const char* c : kCamposItem) campos.push_back({c, FieldType::Bigint, -4});
         prods.DefineFields(campos);
         prods.CreateDataSet();
@@ -133,7 +135,8 @@ TEST_F(ObsNotaTest, RetainedSTPerNCM) {
 }
 
 TEST_F(ObsNotaTest, DesoneratedUnitsAndLinkedOrders) {
-    Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamento - Exibir unidades/qtde nas OBS Adicionais')");
+    Executar(
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamento - Exibir unidades/qtde nas OBS Adicionais')");
     Item(1, ", UN, CODCLASSFISCAL, MOT_DES_ICMS, VALICMS_DESON, ITEM_VINCULADO, NROPEDIDO_VEN",
          ", 'UN', 5, 7, 12.5, 'T', 55");
     Executar("UPDATE VENDAS_PRODS SET QTDE = 3.5 WHERE NROITEM = 1");
@@ -145,7 +148,8 @@ TEST_F(ObsNotaTest, DesoneratedUnitsAndLinkedOrders) {
 }
 
 TEST_F(ObsNotaTest, DeferredICMSOnlyUnderTheStateProfiles) {
-    Item(1, ", SITTRIB, PERCDIFERIMENTO, BASEICMS, VALICMS, VALICMSOPER, VALICMSDIFER", ", '051', 33.33, 1000, 66.67, 100, 33.33");
+    Item(1, ", SITTRIB, PERCDIFERIMENTO, BASEICMS, VALICMS, VALICMSOPER, VALICMSDIFER",
+         ", '051', 33.33, 1000, 66.67, 100, 33.33");
     EXPECT_EQ(Obs().DadosAdic, "");
     dados.reset();
     Perfil("PerfilDiferimentoRs");
@@ -159,8 +163,9 @@ TEST_F(ObsNotaTest, DeferredICMSOnlyUnderTheStateProfiles) {
 
 TEST_F(ObsNotaTest, PartialInvoiceOfALoadManifest) {
     // The load went out on invoice 3 of 10/06/2024; the item without rate takes the client's 18%.
-    Executar("INSERT INTO VENDAS (NROVENDA, NRODOCUMENTO, NROMANIFESTO, TIPONOTA, DATA) "
-             "VALUES (2, 3, 0, 'S', '2024-06-10')");
+    Executar(
+        "INSERT INTO VENDAS (NROVENDA, NRODOCUMENTO, NROMANIFESTO, TIPONOTA, DATA) "
+        "VALUES (2, 3, 0, 'S', '2024-06-10')");
     Executar("UPDATE VENDAS SET NROMANIFESTO = 3 WHERE NROVENDA = 1");
     for (int i : {1, 2}) {
         prods.Append();
@@ -183,10 +188,12 @@ TEST_F(ObsNotaTest, PartialInvoiceOfALoadManifest) {
 TEST_F(ObsNotaTest, ReversalReferencesJustificationAndChange) {
     Executar("INSERT INTO TIPOOPERACAO (CODTIPO, DESCRICAO, TIPODEVOLUCAO) VALUES (2, 'Estorno', 'V')");
     Executar("UPDATE NATOPERACAO SET CODTIPO = 2 WHERE CODNATOPER = '5.102'");
-    Executar("UPDATE VENDAS SET TIPODOC = 'F', NROVENDA_ESTORNO = 5, JUSTIFICATIVA_ESTORNO = 'Erro de digitação' "
-             "WHERE NROVENDA = 1");
-    Executar("INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, NRODOCUMENTO, NROSERIE, CHAVEDOCELETRONICO) "
-             "VALUES (1, 1, 1, 123, 1, 'K1')");
+    Executar(
+        "UPDATE VENDAS SET TIPODOC = 'F', NROVENDA_ESTORNO = 5, JUSTIFICATIVA_ESTORNO = 'Erro de digitação' "
+        "WHERE NROVENDA = 1");
+    Executar(
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, NRODOCUMENTO, NROSERIE, CHAVEDOCELETRONICO) "
+        "VALUES (1, 1, 1, 123, 1, 'K1')");
     Executar("INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, NRODOCUMENTO, NROSERIE) VALUES (1, 2, 3, 77, 2)");
     Executar("INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, VALORTROCO) VALUES (1, 1, 2.5)");
     EXPECT_EQ(Obs().DadosAdic,
@@ -268,8 +275,9 @@ protected:
 TEST_F(ObsClassicaTest, WithholdingsOfTheCompanysServiceTaxRule) {
     nfsTrib = true;
     Executar("UPDATE VENDAS SET TIPODOC = 'S' WHERE NROVENDA = 1");
-    Executar("INSERT INTO EMPRESAS_NFSTRIB (NROTRIB, CODEMPRESA, RETERIR, PERCIR, RETERPIS, PERCPIS, RETERCSLL, "
-             "PERCCSLL) VALUES (1, 1, 'T', 1.5, 'T', 0.65, 'F', 1)");
+    Executar(
+        "INSERT INTO EMPRESAS_NFSTRIB (NROTRIB, CODEMPRESA, RETERIR, PERCIR, RETERPIS, PERCPIS, RETERCSLL, "
+        "PERCCSLL) VALUES (1, 1, 'T', 1.5, 'T', 0.65, 'F', 1)");
     EXPECT_EQ(Classica().DadosAdic, "IR (1,5%)\r\nPIS (0,65%)");
 }
 
@@ -300,15 +308,15 @@ TEST_F(ObsClassicaTest, WithholdingsOfAPublicBody) {
 
 // Every step's statement runs against the schema when all options and profiles are on.
 TEST_F(ObsClassicaTest, EveryStepRunsWithAllOptionsOn) {
-    for (const char* p : {"PerfilObsPedidosEmLinha", "PerfilAvisoUsoConsumo", "PerfilDestacarStRetido",
-                          "PerfilDescontoConcedidoObs", "PerfilRetencoesServico", "PerfilListaDevolucoes",
-                          "PerfilCubagemObs", "PerfilTextosRicmsRs", "PerfilDiferimentoParcialPr",
-                          "PerfilMetrosCubicosObs"})
+    for (const char* p :
+         {"PerfilObsPedidosEmLinha", "PerfilAvisoUsoConsumo", "PerfilDestacarStRetido", "PerfilDescontoConcedidoObs",
+          "PerfilRetencoesServico", "PerfilListaDevolucoes", "PerfilCubagemObs", "PerfilTextosRicmsRs",
+          "PerfilDiferimentoParcialPr", "PerfilMetrosCubicosObs"})
         Perfil(p);
-    for (const char* m : {"Envio das Observações do Pedido ao Faturamento", "NFS Eletrônica",
-                          "Faturamento - Exibir unidades/qtde nas OBS Adicionais",
-                          "Faturamentos - Desconto detalhado nos dados adicionais da NFE",
-                          "Romaneios - Gerar Notas de Troca"})
+    for (const char* m :
+         {"Envio das Observações do Pedido ao Faturamento", "NFS Eletrônica",
+          "Faturamento - Exibir unidades/qtde nas OBS Adicionais",
+          "Faturamentos - Desconto detalhado nos dados adicionais da NFE", "Romaneios - Gerar Notas de Troca"})
         Executar(std::string("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('") + m + "')");
     Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, TIPO, SITTROCA, VALCREDITO) VALUES (7, 1, 'T', 'A', 5)");
     Executar("INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE_ENT) VALUES (1, 7, 1, 2)");

@@ -35,6 +35,7 @@ constexpr const char* kCadastro = R"(
 class ParcelasTest : public ::testing::Test {
 protected:
     explicit ParcelasTest(std::string_view fixture = {}) : banco(std::string(kCadastro) + std::string(fixture)) {
+        // clang-format off
         std::vector<platform::db::FieldDef> campos = {
             {"NROVENDA", FieldType::Integer},   {"CODEMPRESA", FieldType::Integer},
             {"CODCLIENTE", FieldType::Integer}, {"CODVENDEDOR", FieldType::Integer},
@@ -47,6 +48,7 @@ protected:
             {"CALCULOUDESPOUTRAS", FieldType::Varchar, 0, 1}, {"IPIPRIMPARC", FieldType::Varchar, 0, 1},
             {"TIPODOC", FieldType::Varchar, 0, 1}, {"NRODOCUMENTO", FieldType::Integer},
             {"NROSERIE", FieldType::Varchar, 0, 5}, {"CODNATOPER", FieldType::Varchar, 0, 10}};
+        // clang-format on
         for (const char* n : {"VALTOTAL", "BASEPARC", "VALDESPOUTRAS", "VALIPI", "VALICMSSUBST", "PERCCOMISS",
                               "VALCREDITO", "BASECOMISS", "VALICMS_DESON", "VALFCPST", "PERCDESCONTOABAT"})
             campos.push_back({n, FieldType::Bigint, -4});
@@ -77,13 +79,16 @@ protected:
         q.setSql(sql);
         q.execute();
     }
-    void Modulo(const std::string& nome) { Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + nome + "')"); }
+    void Modulo(const std::string& nome) {
+        Executar("INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + nome + "')");
+    }
     void Perfil(const std::string& nome) {
         Executar("INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('" + nome + "', 50)");
     }
     TCalculoFaturamento& calc() {
         if (!calc_)
-            calc_ = std::make_unique<TCalculoFaturamento>(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr);
+            calc_ =
+                std::make_unique<TCalculoFaturamento>(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr);
         return *calc_;
     }
     void Lancar(bool preVenda = false) {

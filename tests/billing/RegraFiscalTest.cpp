@@ -242,8 +242,8 @@ TEST_F(RegraFiscalTest, OnThePurchaseSideTheSupplierIsTheCounterpart) {
     EXPECT_EQ(c.qwDadosCliente.POSSUI_SUFRAMA, "F");
     EXPECT_EQ(c.qwDadosCliente.CNAE, "anterior") << "the supplier side fills only its fields";
 
-    Regras({{1, {{"CODFORNEC", "501"}}},
-            {2, {{"CODFORNEC", "500"}, {"CONTRIBUINTE", "'C'"}, {"CIRCULACAO_REM", "'1'"}}}});
+    Regras(
+        {{1, {{"CODFORNEC", "501"}}}, {2, {{"CODFORNEC", "500"}, {"CONTRIBUINTE", "'C'"}, {"CIRCULACAO_REM", "'1'"}}}});
     TConfigOper r;
     c.PreencherConfig(r, 1, 0, 0);
     EXPECT_EQ(r.CODCONFIG, 2) << "the sales criteria play no part";
@@ -264,6 +264,7 @@ struct CasoRegra {
 };
 
 TEST_F(RegraFiscalTest, TheMostSpecificFittingRuleIsChosen) {
+    // clang-format off
     const CasoRegra casos[] = {
         {"a rule without restrictions fits every item", {{1, {}}}, 100, 1, 0, "E", 1, 1},
         {"the product's own rule wins", {{1, {}}, {2, {}, {1}}}, 100, 1, 0, "E", 1, 2},
@@ -313,6 +314,7 @@ TEST_F(RegraFiscalTest, TheMostSpecificFittingRuleIsChosen) {
         {"the network rule", {{24, {{"CODREDE", "7"}}}, {25, {{"CODREDE", "8"}}}}, 101, 1, 0, "E", 1, 24},
         {"no rule at all", {}, 100, 1, 0, "E", 1, 0},
     };
+    // clang-format on
     TCalculoFiscal c = Calculo();
     for (const CasoRegra& caso : casos) {
         Regras(caso.regras);
@@ -337,11 +339,13 @@ TEST_F(RegraFiscalTest, AnItemWithTheLinkedFlagTakesItsRule) {
 }
 
 TEST_F(RegraFiscalTest, TheRuleFillsTheObjectByColumnNames) {
+    // clang-format off
     Regras({{30,
              {{"ICMS_CST", "'00'"}, {"ICMS_CSOSN", "'102'"}, {"MOV_CODNATOPER", "'5.102'"}, {"CALCULAICMS", "'T'"},
               {"ICMS_PERCICMS", "12"}, {"ICMS_PERCREDUCAO", "33.33"}, {"ICMS_CODINCISO", "3"},
               {"PIS_CST", "'01'"}, {"PIS_PERCPIS", "1.65"}, {"ABAT_ICMS_PISCOFINS", "'F'"}, {"FIN_NFE", "1"},
               {"SPED_PISCOFINS_CODTIPOCRED", "'101'"}, {"TIPOSERVICO", "'F'"}},
+             // clang-format on
              {1}}});
     TCalculoFiscal c = Calculo();
     const TConfigOper r = RegraDoItem(c);
@@ -374,6 +378,7 @@ struct CasoAliquotas {
 
 TEST_F(RegraFiscalTest, EmptyRatesOfTheRuleComeFromTheClientsState) {
     const CasoAliquotas casos[] = {
+        // clang-format off
         {"ICMS not computed: no rate even with one in the column", {{"CALCULAICMS", "'F'"}, {"ICMS_PERCICMS", "12"}},
          0, 0, 0, 0, 0},
         {"ICMS computed with its own rate", {{"CALCULAICMS", "'T'"}, {"ICMS_PERCICMS", "12"}}, 12, 0, 0, 0, 0},
@@ -382,11 +387,22 @@ TEST_F(RegraFiscalTest, EmptyRatesOfTheRuleComeFromTheClientsState) {
          {{"CALCULAPARTILHA", "'T'"}, {"OUTROS_PERCFCP", "0"}}, 0, 1, 20.5, 0, 0},
         {"sharing keeps the rule's own FCP", {{"CALCULAPARTILHA", "'T'"}, {"OUTROS_PERCFCP", "1.5"}}, 0, 1.5, 20.5, 0,
          0},
+        // clang-format on
         {"ST: the state's ST rate and the ICMS rate as credit",
-         {{"CALCULAICMS", "'T'"}, {"ICMS_PERCICMS", "12"}, {"CALCULAICMSST", "'T'"}}, 12, 0, 0, 22, 12},
+         {{"CALCULAICMS", "'T'"}, {"ICMS_PERCICMS", "12"}, {"CALCULAICMSST", "'T'"}},
+         12,
+         0,
+         0,
+         22,
+         12},
         {"ST without own ICMS: the state's ICMS as credit", {{"CALCULAICMSST", "'T'"}}, 0, 0, 0, 22, 20},
         {"ST keeps the rule's own rates",
-         {{"CALCULAICMSST", "'T'"}, {"ICMS_PERCICMSST", "17"}, {"ICMS_PERCCREDITOICMSST", "7"}}, 0, 0, 0, 17, 7},
+         {{"CALCULAICMSST", "'T'"}, {"ICMS_PERCICMSST", "17"}, {"ICMS_PERCCREDITOICMSST", "7"}},
+         0,
+         0,
+         0,
+         17,
+         7},
     };
     Venda(101, 1);
     TCalculoFiscal c = Calculo();
