@@ -72,12 +72,14 @@ public:
         return N(Ag(t), 3) + N(Ced(t), 8) + N(t.NossoNumero, 9) + "00000";
     }
 
+    // clang-format off
 protected:
     std::string Especie(TEspecieDocumento e) const override {
         return EspecieNaTabela(e, {{edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"},
                                    {edDuplicataServico, "08"}, {edDuplicataServicoIndicacao, "08"},
                                    {edNotaSeguro, "03"}, {edRecibo, "05"}});
     }
+    // clang-format on
 };
 
 class TkwBanco244 final : public TkwModeloC {
@@ -91,6 +93,7 @@ public:
         return inicio + N(t.NossoNumero, 9) + N(CalcularDigitoNossoNumero(t), 1) + "000";
     }
 
+    // clang-format off
 protected:
     std::string Especie(TEspecieDocumento e) const override {
         return EspecieNaTabela(e, {{edDuplicataMercantil, "01"}, {edDuplicataMercantialIndicacao, "01"},
@@ -98,6 +101,7 @@ protected:
                                    {edDuplicataServicoIndicacao, "01"}, {edNotaPromissoria, "02"},
                                    {edNotaPromissoriaRural, "02"}, {edNotaSeguro, "03"}, {edRecibo, "05"}});
     }
+    // clang-format on
 };
 
 class TkwBanco151 final : public TkwModeloC {
@@ -106,15 +110,14 @@ public:
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
         static constexpr std::array kPesos = {3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 3, 1, 9, 7, 3, 1, 9, 7, 3};
         const std::string s = N(Ag(t), 4) + N(Conta(t), 9) + N(DigConta(t), 1) + N(t.NossoNumero, 9);
-        return platform::checkDigit(s, {.modulus = 10,
-                                        .weights = kPesos,
-                                        .repeatList = false,
-                                        .from = platform::CheckDigitRule::From::left});
+        return platform::checkDigit(
+            s, {.modulus = 10, .weights = kPesos, .repeatList = false, .from = platform::CheckDigitRule::From::left});
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo&) const override {
         throw platform::Exception("Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
     }
 
+    // clang-format off
 protected:
     std::string Especie(TEspecieDocumento e) const override {
         return EspecieNaTabela(
@@ -124,12 +127,11 @@ protected:
                 {edNotaPromissoriaRural, "NPR"}, {edNotaSeguro, "NS"}, {edRecibo, "RC"},
                 {edTriplicataMercantil, "TM"}, {edTriplicataServico, "TS"}});
     }
+    // clang-format on
 };
 
 // Nosso número of Bradesco's rules: 11 characters.
-std::string N11(const TkwTitulo& t) {
-    return t.NossoNumero.size() < 12 ? N(t.NossoNumero, 11) : Z(t.NossoNumero, 11);
-}
+std::string N11(const TkwTitulo& t) { return t.NossoNumero.size() < 12 ? N(t.NossoNumero, 11) : Z(t.NossoNumero, 11); }
 
 // Template D: Bradesco and Cresol.
 class TkwModeloD : public TkwBancoNomeado {
@@ -215,16 +217,16 @@ public:
         return M11(N(t.Convenio, 5) + N(t.NossoNumero, 5), 7);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        const std::string n =
-            t.CalculaNossoNumero ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t) : t.NossoNumero;
+        const std::string n = t.CalculaNossoNumero
+                                  ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t)
+                                  : t.NossoNumero;
         return n + N(Ag(t), 4) + N(Ced(t) + DigCed(t), 7) + "00" + "1";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "/" + Ced(t) + "-" + DigCed(t);
-        nosso = t.CalculaNossoNumero
-                    ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
-                    : t.NossoNumero;
+        nosso = t.CalculaNossoNumero ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
+                                     : t.NossoNumero;
         carteira = "CSB";
         especie = "PD";
     }

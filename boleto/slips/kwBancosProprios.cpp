@@ -21,6 +21,7 @@ std::string Maiusculas(std::string_view s) { return platform::text::upper(s); }
 
 // Document kinds of Caixa and Banco do Brasil.
 std::string EspecieK(TEspecieDocumento e) {
+    // clang-format off
     return EspecieNaTabela(
         e, {{edApoliceSeguro, "AP"}, {edCheque, "CH"}, {edDuplicataMercantil, "DM"},
             {edDuplicataMercantialIndicacao, "DMI"}, {edDuplicataRural, "DR"}, {edDuplicataServico, "DS"},
@@ -30,6 +31,7 @@ std::string EspecieK(TEspecieDocumento e) {
             {edNotaPromissoria, "NP"}, {edNotaPromissoriaRural, "NPR"}, {edNotaSeguro, "NS"},
             {edParcelaConsorcio, "PC"}, {edRecibo, "RC"}, {edTriplicataMercantil, "TM"},
             {edTriplicataServico, "TS"}});
+    // clang-format on
 }
 
 // Carteira "2..." is registered collection of the beneficiary's own issue ("24"), else "14".
@@ -257,7 +259,6 @@ private:
     static std::string N8(const TkwTitulo& t) { return N(t.NossoNumero, 8); }
 };
 
-
 class TkwBanco756 final : public TkwBancoNomeado {
 public:
     TkwBanco756() : TkwBancoNomeado("TkwBanco756", "SICOOB") {}
@@ -279,7 +280,9 @@ public:
     }
 
 private:
-    static std::string NossoSemDigito(const TkwTitulo& t) { return t.CalculaNossoNumero ? t.NossoNumero : SemUltimo(t.NossoNumero); }
+    static std::string NossoSemDigito(const TkwTitulo& t) {
+        return t.CalculaNossoNumero ? t.NossoNumero : SemUltimo(t.NossoNumero);
+    }
 };
 
 class TkwBanco748 final : public TkwBancoNomeado {

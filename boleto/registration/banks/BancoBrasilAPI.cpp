@@ -52,8 +52,8 @@ std::string CampoUtilizacao(const TStringList& linhas) {
     return text::leftChars(text::trim(text::fromCodePoints(r)), 30);
 }
 
-void Desconto(TJson& o, TVuziTipoDesconto tipo, platform::Currency valor, const char* nomeTipo,
-              const char* nomeValor, const char* nomePercentual) {
+void Desconto(TJson& o, TVuziTipoDesconto tipo, platform::Currency valor, const char* nomeTipo, const char* nomeValor,
+              const char* nomePercentual) {
     o[nomeTipo] = Ord(tipo);
     if (tipo == TVuziTipoDesconto::tdValorFixoAteDataInformada) o[nomeValor] = Reais(valor);
     else if (tipo == TVuziTipoDesconto::tdPercentualAteDataInformada) o[nomePercentual] = Reais(valor);
@@ -62,11 +62,13 @@ void Desconto(TJson& o, TVuziTipoDesconto tipo, platform::Currency valor, const 
 }  // namespace
 
 int bb::CodigoTipoTitulo(const std::string& especie) {
+    // clang-format off
     static const std::pair<const char*, int> kTabela[] = {
         {"CH", 1},   {"DM", 2},   {"DMI", 3},  {"DS", 4},   {"DSI", 5},  {"DR", 6},   {"LC", 7},   {"NCC", 8},
         {"NCE", 9},  {"NCI", 10}, {"NCR", 11}, {"NP", 12},  {"NPR", 13}, {"TM", 14},  {"TS", 15},  {"NS", 16},
         {"RC", 17},  {"FAT", 18}, {"ND", 19},  {"AP", 20},  {"ME", 21},  {"PC", 22},
     };
+    // clang-format on
     for (const auto& [e, c] : kTabela)
         if (especie == e) return c;
     return static_cast<int>(StrToIntDef(especie, 0));
@@ -77,8 +79,9 @@ TBoletoW_BancoBrasil_API::TBoletoW_BancoBrasil_API(TBoletoWS& ABoletoWS) : TBole
     if (FOAuth) {
         const TVuziWebService& ws = *FDFeSSL;
         const bool homologacao = FOAuth->Ambiente == TpcnTipoAmbiente::taHomologacao;
-        FOAuth->SetURL(homologacao ? ws.Endereco("BancoBrasil.OAuth.Homologacao", bb::kOAuthHomologacao) + "/oauth/token"
-                                   : ws.Endereco("BancoBrasil.OAuth.Producao", bb::kOAuthProducao) + "/oauth/token");
+        FOAuth->SetURL(homologacao
+                           ? ws.Endereco("BancoBrasil.OAuth.Homologacao", bb::kOAuthHomologacao) + "/oauth/token"
+                           : ws.Endereco("BancoBrasil.OAuth.Producao", bb::kOAuthProducao) + "/oauth/token");
         FOAuth->Payload = homologacao;
     }
 }
@@ -105,15 +108,15 @@ void TBoletoW_BancoBrasil_API::DefinirURL() {
     const std::string nn = FTitulo != nullptr ? FBoleto->Banco().MontarCampoNossoNumero(*FTitulo) : std::string();
     const std::string cv = SoDigitos(c.Convenio);
     switch (ws.Operacao) {
-    case TOperacao::tpInclui: FPURL = base + "/boletos" + k; break;
-    case TOperacao::tpAltera: FPURL = base + "/boletos/" + nn + k; break;
-    case TOperacao::tpBaixa: FPURL = base + "/boletos/" + nn + "/baixar" + k; break;
-    case TOperacao::tpConsulta: FPURL = base + "/boletos" + k + "&" + Consulta(); break;
-    case TOperacao::tpConsultaDetalhe: FPURL = base + "/boletos/" + nn + k + "&numeroConvenio=" + cv; break;
-    case TOperacao::tpPIXCriar: FPURL = base + "/boletos/" + nn + "/gerar-pix" + k; break;
-    case TOperacao::tpPIXCancelar: FPURL = base + "/boletos/" + nn + "/cancelar-pix" + k; break;
-    case TOperacao::tpPIXConsultar: FPURL = base + "/boletos/" + nn + "/pix" + k + "&numeroConvenio=" + cv; break;
-    default: break;
+        case TOperacao::tpInclui: FPURL = base + "/boletos" + k; break;
+        case TOperacao::tpAltera: FPURL = base + "/boletos/" + nn + k; break;
+        case TOperacao::tpBaixa: FPURL = base + "/boletos/" + nn + "/baixar" + k; break;
+        case TOperacao::tpConsulta: FPURL = base + "/boletos" + k + "&" + Consulta(); break;
+        case TOperacao::tpConsultaDetalhe: FPURL = base + "/boletos/" + nn + k + "&numeroConvenio=" + cv; break;
+        case TOperacao::tpPIXCriar: FPURL = base + "/boletos/" + nn + "/gerar-pix" + k; break;
+        case TOperacao::tpPIXCancelar: FPURL = base + "/boletos/" + nn + "/cancelar-pix" + k; break;
+        case TOperacao::tpPIXConsultar: FPURL = base + "/boletos/" + nn + "/pix" + k + "&numeroConvenio=" + cv; break;
+        default: break;
     }
 }
 
@@ -127,26 +130,26 @@ void TBoletoW_BancoBrasil_API::GerarDados() {
     };
     FPDadosMsg.clear();
     switch (op) {
-    case TOperacao::tpInclui:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = Registro().dump();
-        break;
-    case TOperacao::tpAltera:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        if (FTitulo != nullptr) FPDadosMsg = Alteracao().dump();
-        break;
-    case TOperacao::tpBaixa:
-    case TOperacao::tpPIXCriar:
-    case TOperacao::tpPIXCancelar:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = convenio().dump();
-        break;
-    case TOperacao::tpConsulta:
-    case TOperacao::tpConsultaDetalhe:
-    case TOperacao::tpPIXConsultar: FMetodoHTTP = TMetodoHTTP::htGET; break;
-    default:
-        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                     " nao Implementado para este Banco");
+        case TOperacao::tpInclui:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = Registro().dump();
+            break;
+        case TOperacao::tpAltera:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            if (FTitulo != nullptr) FPDadosMsg = Alteracao().dump();
+            break;
+        case TOperacao::tpBaixa:
+        case TOperacao::tpPIXCriar:
+        case TOperacao::tpPIXCancelar:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = convenio().dump();
+            break;
+        case TOperacao::tpConsulta:
+        case TOperacao::tpConsultaDetalhe:
+        case TOperacao::tpPIXConsultar: FMetodoHTTP = TMetodoHTTP::htGET; break;
+        default:
+            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
+                                         " nao Implementado para este Banco");
     }
 }
 
@@ -162,7 +165,8 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
     j["dataVencimento"] = DataBB(t.Vencimento());
     j["valorOriginal"] = Reais(t.ValorDocumento());
     j["valorAbatimento"] = Reais(t.ValorAbatimento);
-    if (DataDefinida(t.DataProtesto())) j["quantidadeDiasProtesto"] = platform::daysBetween(t.Vencimento(), t.DataProtesto());
+    if (DataDefinida(t.DataProtesto()))
+        j["quantidadeDiasProtesto"] = platform::daysBetween(t.Vencimento(), t.DataProtesto());
     if (DataDefinida(t.DataLimitePagto)) {
         j["indicadorAceiteTituloVencido"] = "S";
         j["numeroDiasLimiteRecebimento"] = platform::daysBetween(t.Vencimento(), t.DataLimitePagto);
@@ -260,97 +264,101 @@ TJson TBoletoW_BancoBrasil_API::Alteracao() {
         }
     };
     switch (t.OcorrenciaOriginal.Tipo) {
-    case toRemessaConcederAbatimento:
-        j["indicadorIncluirAbatimento"] = "S";
-        if (t.ValorAbatimento > zero) j["abatimento"] = {{"valorAbatimento", Reais(t.ValorAbatimento)}};
-        break;
-    case toRemessaCancelarAbatimento:
-        j["indicadorAlterarAbatimento"] = "S";
-        if (t.ValorAbatimento > zero) j["alteracaoAbatimento"] = {{"novoValorAbatimento", Reais(t.ValorAbatimento)}};
-        break;
-    case toRemessaConcederDesconto:
-        j["indicadorAtribuirDesconto"] = "S";
-        if (t.ValorDesconto > zero || t.ValorDesconto2 > zero) {
-            TJson d = TJson::object();
-            descontos(d, false);
-            j["desconto"] = d;
-        }
-        break;
-    case toRemessaAlterarVencimento:
-        j["indicadorNovaDataVencimento"] = "S";
-        if (DataDefinida(t.Vencimento())) j["alteracaoData"] = {{"novaDataVencimento", DataBB(t.Vencimento())}};
-        break;
-    case toRemessaProtestar:
-        j["indicadorProtestar"] = "S";
-        if (t.DiasDeProtesto() > 0) j["protesto"] = {{"quantidadeDiasProtesto", t.DiasDeProtesto()}};
-        break;
-    case toRemessaSustarProtesto: j["indicadorSustacaoProtesto"] = "S"; break;
-    case toRemessaCancelarInstrucaoProtesto: j["indicadorCancelarProtesto"] = "S"; break;
-    case toRemessaDispensarJuros: j["indicadorDispensarJuros"] = "S"; break;
-    case toRemessaAlterarNomeEnderecoSacado:
-        j["indicadorAlterarEnderecoPagador"] = "S";
-        // The new address goes whenever the payer has a street to give.
-        if (!text::trim(t.Sacado.Logradouro).empty())
-            j["alteracaoEndereco"] = {{"enderecoPagador", t.Sacado.Logradouro}, {"bairroPagador", t.Sacado.Bairro},
-                                      {"cidadePagador", t.Sacado.Cidade}, {"UFPagador", t.Sacado.UF},
-                                      {"CEPPagador", t.Sacado.CEP}};
-        break;
-    case toRemessaAlterarSeuNumero:
-        j["indicadorAlterarSeuNumero"] = "S";
-        if (!t.SeuNumero.empty()) j["alteracaoSeuNumero"] = {{"codigoSeuNumero", t.SeuNumero}};
-        break;
-    case toRemessaCobrarJurosMora:
-        j["indicadorCobrarJuros"] = "S";
-        if (t.ValorMoraJuros > zero) {
-            TJson m = TJson::object();
-            const long long tipo = StrToIntDef(t.CodigoMora(), 3);
-            m["tipoJuros"] = tipo;
-            if (tipo == 1) m["valorJuros"] = Reais(t.ValorMoraJuros);
-            if (tipo == 2) m["taxaJuros"] = Reais(t.ValorMoraJuros);
-            j["juros"] = m;
-        }
-        break;
-    case toRemessaAlterarMulta:
-        j["indicadorCobrarMulta"] = "S";
-        if (DataDefinida(t.DataMulta)) {
-            const int tipo = t.PercentualMulta > 0 ? (t.MultaValorFixo ? 1 : 2) : 3;
-            TJson m = TJson::object();
-            m["tipoMulta"] = tipo;
-            m["dataInicioMulta"] = DataBB(t.DataMulta);
-            if (tipo == 1) m["valorMulta"] = Numero(t.PercentualMulta);
-            if (tipo == 2) m["taxaMulta"] = Numero(t.PercentualMulta);
-            j["multa"] = m;
-        }
-        break;
-    case toRemessaDispensarMulta: j["indicadorDispensarMulta"] = "S"; break;
-    case toRemessaAlterarDesconto:
-        j["indicadorAlterarDesconto"] = "S";
-        if (t.ValorDesconto > zero || t.ValorDesconto2 > zero) {
-            TJson d = TJson::object();
-            descontos(d, true);
-            j["alteracaoDesconto"] = d;
-        }
-        break;
-    case toRemessaNaoConcederDesconto:
-        j["indicadorAlterarDataDesconto"] = "S";
-        if (DataDefinida(t.DataDesconto) || DataDefinida(t.DataDesconto2)) {
-            TJson d = TJson::object();
-            if (DataDefinida(t.DataDesconto)) d["novaDataLimitePrimeiroDesconto"] = DataBB(t.DataDesconto);
-            if (DataDefinida(t.DataDesconto2)) d["novaDataLimiteSegundoDesconto"] = DataBB(t.DataDesconto2);
-            j["alteracaoDataDesconto"] = d;
-        }
-        break;
-    case toRemessaAlterarPrazoLimiteRecebimento:
-        j["indicadorAlterarPrazoBoletoVencido"] = "S";
-        if (DataDefinida(t.DataLimitePagto))
-            j["alteracaoPrazo"] = {{"quantidadeDiasAceite", std::abs(platform::daysBetween(t.Vencimento(), t.DataLimitePagto))}};
-        break;
-    case toRemessaNegativacaoSemProtesto:
-        j["indicadorNegativar"] = "S";
-        if (t.DiasDeNegativacao() > 0)
-            j["negativacao"] = {{"quantidadeDiasNegativacao", t.DiasDeNegativacao()}, {"tipoNegativacao", 1}};
-        break;
-    default: break;
+        case toRemessaConcederAbatimento:
+            j["indicadorIncluirAbatimento"] = "S";
+            if (t.ValorAbatimento > zero) j["abatimento"] = {{"valorAbatimento", Reais(t.ValorAbatimento)}};
+            break;
+        case toRemessaCancelarAbatimento:
+            j["indicadorAlterarAbatimento"] = "S";
+            if (t.ValorAbatimento > zero)
+                j["alteracaoAbatimento"] = {{"novoValorAbatimento", Reais(t.ValorAbatimento)}};
+            break;
+        case toRemessaConcederDesconto:
+            j["indicadorAtribuirDesconto"] = "S";
+            if (t.ValorDesconto > zero || t.ValorDesconto2 > zero) {
+                TJson d = TJson::object();
+                descontos(d, false);
+                j["desconto"] = d;
+            }
+            break;
+        case toRemessaAlterarVencimento:
+            j["indicadorNovaDataVencimento"] = "S";
+            if (DataDefinida(t.Vencimento())) j["alteracaoData"] = {{"novaDataVencimento", DataBB(t.Vencimento())}};
+            break;
+        case toRemessaProtestar:
+            j["indicadorProtestar"] = "S";
+            if (t.DiasDeProtesto() > 0) j["protesto"] = {{"quantidadeDiasProtesto", t.DiasDeProtesto()}};
+            break;
+        case toRemessaSustarProtesto: j["indicadorSustacaoProtesto"] = "S"; break;
+        case toRemessaCancelarInstrucaoProtesto: j["indicadorCancelarProtesto"] = "S"; break;
+        case toRemessaDispensarJuros: j["indicadorDispensarJuros"] = "S"; break;
+        case toRemessaAlterarNomeEnderecoSacado:
+            j["indicadorAlterarEnderecoPagador"] = "S";
+            // The new address goes whenever the payer has a street to give.
+            if (!text::trim(t.Sacado.Logradouro).empty())
+                j["alteracaoEndereco"] = {{"enderecoPagador", t.Sacado.Logradouro},
+                                          {"bairroPagador", t.Sacado.Bairro},
+                                          {"cidadePagador", t.Sacado.Cidade},
+                                          {"UFPagador", t.Sacado.UF},
+                                          {"CEPPagador", t.Sacado.CEP}};
+            break;
+        case toRemessaAlterarSeuNumero:
+            j["indicadorAlterarSeuNumero"] = "S";
+            if (!t.SeuNumero.empty()) j["alteracaoSeuNumero"] = {{"codigoSeuNumero", t.SeuNumero}};
+            break;
+        case toRemessaCobrarJurosMora:
+            j["indicadorCobrarJuros"] = "S";
+            if (t.ValorMoraJuros > zero) {
+                TJson m = TJson::object();
+                const long long tipo = StrToIntDef(t.CodigoMora(), 3);
+                m["tipoJuros"] = tipo;
+                if (tipo == 1) m["valorJuros"] = Reais(t.ValorMoraJuros);
+                if (tipo == 2) m["taxaJuros"] = Reais(t.ValorMoraJuros);
+                j["juros"] = m;
+            }
+            break;
+        case toRemessaAlterarMulta:
+            j["indicadorCobrarMulta"] = "S";
+            if (DataDefinida(t.DataMulta)) {
+                const int tipo = t.PercentualMulta > 0 ? (t.MultaValorFixo ? 1 : 2) : 3;
+                TJson m = TJson::object();
+                m["tipoMulta"] = tipo;
+                m["dataInicioMulta"] = DataBB(t.DataMulta);
+                if (tipo == 1) m["valorMulta"] = Numero(t.PercentualMulta);
+                if (tipo == 2) m["taxaMulta"] = Numero(t.PercentualMulta);
+                j["multa"] = m;
+            }
+            break;
+        case toRemessaDispensarMulta: j["indicadorDispensarMulta"] = "S"; break;
+        case toRemessaAlterarDesconto:
+            j["indicadorAlterarDesconto"] = "S";
+            if (t.ValorDesconto > zero || t.ValorDesconto2 > zero) {
+                TJson d = TJson::object();
+                descontos(d, true);
+                j["alteracaoDesconto"] = d;
+            }
+            break;
+        case toRemessaNaoConcederDesconto:
+            j["indicadorAlterarDataDesconto"] = "S";
+            if (DataDefinida(t.DataDesconto) || DataDefinida(t.DataDesconto2)) {
+                TJson d = TJson::object();
+                if (DataDefinida(t.DataDesconto)) d["novaDataLimitePrimeiroDesconto"] = DataBB(t.DataDesconto);
+                if (DataDefinida(t.DataDesconto2)) d["novaDataLimiteSegundoDesconto"] = DataBB(t.DataDesconto2);
+                j["alteracaoDataDesconto"] = d;
+            }
+            break;
+        case toRemessaAlterarPrazoLimiteRecebimento:
+            j["indicadorAlterarPrazoBoletoVencido"] = "S";
+            if (DataDefinida(t.DataLimitePagto))
+                j["alteracaoPrazo"] = {
+                    {"quantidadeDiasAceite", std::abs(platform::daysBetween(t.Vencimento(), t.DataLimitePagto))}};
+            break;
+        case toRemessaNegativacaoSemProtesto:
+            j["indicadorNegativar"] = "S";
+            if (t.DiasDeNegativacao() > 0)
+                j["negativacao"] = {{"quantidadeDiasNegativacao", t.DiasDeNegativacao()}, {"tipoNegativacao", 1}};
+            break;
+        default: break;
     }
     return j;
 }
@@ -384,7 +392,8 @@ std::string TBoletoW_BancoBrasil_API::Consulta() {
     data("dataFimRegistro", f.dataRegistro.DataFinal);
     data("dataInicioMovimento", f.dataMovimento.DataInicio);
     data("dataFimMovimento", f.dataMovimento.DataFinal);
-    if (f.codigoEstadoTituloCobranca > 0) par("codigoEstadoTituloCobranca", std::to_string(f.codigoEstadoTituloCobranca));
+    if (f.codigoEstadoTituloCobranca > 0)
+        par("codigoEstadoTituloCobranca", std::to_string(f.codigoEstadoTituloCobranca));
     if (f.boletoVencido == TVuziIndicadorBoletoVencido::ibvSim) par("boletoVencido", "S");
     else if (f.boletoVencido == TVuziIndicadorBoletoVencido::ibvNao) par("boletoVencido", "N");
     if (f.indiceContinuidade > 0) par("indice", std::to_string(static_cast<long long>(f.indiceContinuidade)));
@@ -405,16 +414,16 @@ std::string Txt(const TJson& j, std::string_view nome) { return LerTexto(j, nome
 double Num(const TJson& j, std::string_view nome) { return LerNumero(j, nome); }
 long long Int(const TJson& j, std::string_view nome) { return LerInteiroJson(j, nome); }
 
-platform::Currency Dinheiro(const TJson& j, std::string_view nome) { return platform::Currency::fromDouble(Num(j, nome)); }
+platform::Currency Dinheiro(const TJson& j, std::string_view nome) {
+    return platform::Currency::fromDouble(Num(j, nome));
+}
 
 TDateTime DataDe(const TJson& j, std::string_view nome) {
     const std::string s = text::trim(Txt(j, nome));
     if (s.size() != 10 || s[2] != '.' || s[5] != '.') return kDataVazia;
     try {
         return MontarData(s.substr(0, 2), s.substr(3, 2), s.substr(6, 4));
-    } catch (const platform::Exception&) {
-        return kDataVazia;
-    }
+    } catch (const platform::Exception&) { return kDataVazia; }
 }
 
 void Copiar(TVuziBoletoRetornoWS& r) {
@@ -440,28 +449,29 @@ void Vazio(int status, TVuziBoletoRetornoWS& r) {
         TVuziBoletoRejeicao& e = r.CriarRejeicaoLista();
         e.Codigo = "503";
         e.Versao = "ERRO INTERNO BB";
-        e.Mensagem = "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. "
-                     "Tente mais tarde.";
+        e.Mensagem =
+            "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. "
+            "Tente mais tarde.";
         e.Ocorrencia = "ERRO INTERNO nos servidores do Banco do Brasil.";
     }
 }
 
 const char* EstadoBaixa(long long codigo) {
     switch (codigo) {
-    case 1: return "BAIXADO POR SOLICITACAO";
-    case 2: return "ENTREGA FRANCO PAGAMENTO";
-    case 9: return "COMANDADA BANCO";
-    case 10: return "COMANDADA CLIENTE - ARQUIVO";
-    case 11: return "COMANDADA CLIENTE - ON-LINE";
-    case 12: return "DECURSO PRAZO - CLIENTE";
-    case 13: return "DECURSO PRAZO - BANCO";
-    case 15: return "PROTESTADO";
-    case 31: return "LIQUIDADO ANTERIORMENTE";
-    case 32: return "HABILITADO EM PROCESSO";
-    case 35: return "TRANSFERIDO PARA PERDAS";
-    case 51: return "REGISTRADO INDEVIDAMENTE";
-    case 90: return "BAIXA AUTOMATICA";
-    default: return nullptr;
+        case 1: return "BAIXADO POR SOLICITACAO";
+        case 2: return "ENTREGA FRANCO PAGAMENTO";
+        case 9: return "COMANDADA BANCO";
+        case 10: return "COMANDADA CLIENTE - ARQUIVO";
+        case 11: return "COMANDADA CLIENTE - ON-LINE";
+        case 12: return "DECURSO PRAZO - CLIENTE";
+        case 13: return "DECURSO PRAZO - BANCO";
+        case 15: return "PROTESTADO";
+        case 31: return "LIQUIDADO ANTERIORMENTE";
+        case 32: return "HABILITADO EM PROCESSO";
+        case 35: return "TRANSFERIDO PARA PERDAS";
+        case 51: return "REGISTRADO INDEVIDAMENTE";
+        case 90: return "BAIXA AUTOMATICA";
+        default: return nullptr;
     }
 }
 
@@ -520,78 +530,76 @@ bool TRetornoEnvio_BancoBrasil_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         TVuziBoletoIDBoleto& id = r.DadosRet.IDBoleto;
         TVuziBoletoTituloRet& t = r.DadosRet.TituloRet;
         switch (op) {
-        case tpInclui:
-            id.CodBarras = Txt(j, "codigoBarraNumerico");
-            id.LinhaDig = Txt(j, "linhaDigitavel");
-            id.NossoNum = Txt(j, "numero");
-            Copiar(r);
-            t.Carteira = Txt(j, "numeroCarteira");
-            t.Modalidade = static_cast<std::int32_t>(Int(j, "numeroVariacaoCarteira"));
-            t.CodigoCliente = Num(j, "codigoCliente");
-            t.Contrato = Txt(j, "numeroContratoCobranca");
-            Pix(j, t, false);
-            break;
-        case tpAltera:
-            t.Contrato = Txt(j, "numeroContratoCobranca");
-            r.DadosRet.Comprovante.Data = DataDe(j, "dataAtualizacao");
-            r.DadosRet.Comprovante.Hora = Txt(j, "horarioAtualizacao");
-            break;
-        case tpBaixa:
-            t.Contrato = Txt(j, "numeroContratoCobranca");
-            t.DataBaixa = DataDe(j, "dataBaixa");
-            t.HoraBaixa = Txt(j, "horarioBaixa");
-            break;
-        case tpPIXCriar:
-        case tpPIXCancelar: Pix(j, t, true); break;
-        case tpPIXConsultar:
-            id.NossoNum = Txt(j, "id");
-            t.NossoNumero = id.NossoNum;
-            t.ValorDocumento = Dinheiro(j, "valorOriginalTituloCobranca");
-            t.DataRegistro = DataDe(j, "dataRegistroTituloCobranca");
-            Pix(j, t, true);
-            break;
-        case tpConsultaDetalhe: {
-            id.CodBarras = Txt(j, "textoCodigoBarrasTituloCobranca");
-            id.LinhaDig = Txt(j, "codigoLinhaDigitavel");
-            id.NossoNum = Txt(j, "id");
-            Copiar(r);
-            t.SeuNumero = Txt(j, "numeroTituloCedenteCobranca");
-            t.NumeroDocumento = t.SeuNumero;
-            t.Carteira = Txt(j, "numeroCarteiraCobranca");
-            t.Modalidade = static_cast<std::int32_t>(StrToIntDef(Txt(j, "numeroVariacaoCarteiraCobranca"), 0));
-            t.Contrato = Txt(j, "numeroContratoCobranca");
-            t.DataRegistro = DataDe(j, "dataRegistroTituloCobranca");
-            t.DataMovimento = t.DataRegistro;
-            t.Vencimento = DataDe(j, "dataVencimentoTituloCobranca");
-            t.ValorDocumento = Dinheiro(j, "valorOriginalTituloCobranca");
-            t.CodigoEstadoTituloCobranca = Txt(j, "codigoEstadoTituloCobranca");
-            t.CodigoCanalTituloCobranca = Txt(j, "codigoCanalPagamento");
-            t.DataDocumento = DataDe(j, "dataEmissaoTituloCobranca");
-            t.DataCredito = DataDe(j, "dataCreditoLiquidacao");
-            t.DataBaixa = DataDe(j, "dataRecebimentoTitulo");
-            t.ValorAtual = Num(j, "valorAtualTituloCobranca");
-            t.ValorPago = Dinheiro(j, "valorPagoSacado");
-            t.ValorRecebido = Dinheiro(j, "valorCreditoCedente");
-            t.ValorMoraJuros = Dinheiro(j, "valorJuroMoraRecebido");
-            t.ValorDesconto = Dinheiro(j, "valorDescontoUtilizado");
-            t.ValorOutrosCreditos = Dinheiro(j, "valorOutroRecebido");
-            t.ValorIOF = Dinheiro(j, "valorImpostoSobreOprFinanceirasRecebidoTitulo");
-            t.ValorAbatimento = Dinheiro(j, "valorAbatimentoTotal");
-            t.MultaValorFixo = true;
-            t.PercentualMulta = Num(j, "valorMultaRecebido");
-            if (const char* e = EstadoBaixa(Int(j, "codigoTipoBaixaTitulo"))) t.EstadoTituloCobranca = e;
-            t.CodigoOcorrenciaCartorio = std::to_string(Int(j, "codigoOcorrenciaCartorio"));
-            t.Sacado.NomeSacado = Txt(j, "nomeSacadoCobranca");
-            t.Sacado.Logradouro = Txt(j, "textoEnderecoSacadoCobranca");
-            t.Sacado.Bairro = Txt(j, "nomeBairroSacadoCobranca");
-            t.Sacado.Cidade = Txt(j, "nomeMunicipioSacadoCobranca");
-            break;
+            case tpInclui:
+                id.CodBarras = Txt(j, "codigoBarraNumerico");
+                id.LinhaDig = Txt(j, "linhaDigitavel");
+                id.NossoNum = Txt(j, "numero");
+                Copiar(r);
+                t.Carteira = Txt(j, "numeroCarteira");
+                t.Modalidade = static_cast<std::int32_t>(Int(j, "numeroVariacaoCarteira"));
+                t.CodigoCliente = Num(j, "codigoCliente");
+                t.Contrato = Txt(j, "numeroContratoCobranca");
+                Pix(j, t, false);
+                break;
+            case tpAltera:
+                t.Contrato = Txt(j, "numeroContratoCobranca");
+                r.DadosRet.Comprovante.Data = DataDe(j, "dataAtualizacao");
+                r.DadosRet.Comprovante.Hora = Txt(j, "horarioAtualizacao");
+                break;
+            case tpBaixa:
+                t.Contrato = Txt(j, "numeroContratoCobranca");
+                t.DataBaixa = DataDe(j, "dataBaixa");
+                t.HoraBaixa = Txt(j, "horarioBaixa");
+                break;
+            case tpPIXCriar:
+            case tpPIXCancelar: Pix(j, t, true); break;
+            case tpPIXConsultar:
+                id.NossoNum = Txt(j, "id");
+                t.NossoNumero = id.NossoNum;
+                t.ValorDocumento = Dinheiro(j, "valorOriginalTituloCobranca");
+                t.DataRegistro = DataDe(j, "dataRegistroTituloCobranca");
+                Pix(j, t, true);
+                break;
+            case tpConsultaDetalhe: {
+                id.CodBarras = Txt(j, "textoCodigoBarrasTituloCobranca");
+                id.LinhaDig = Txt(j, "codigoLinhaDigitavel");
+                id.NossoNum = Txt(j, "id");
+                Copiar(r);
+                t.SeuNumero = Txt(j, "numeroTituloCedenteCobranca");
+                t.NumeroDocumento = t.SeuNumero;
+                t.Carteira = Txt(j, "numeroCarteiraCobranca");
+                t.Modalidade = static_cast<std::int32_t>(StrToIntDef(Txt(j, "numeroVariacaoCarteiraCobranca"), 0));
+                t.Contrato = Txt(j, "numeroContratoCobranca");
+                t.DataRegistro = DataDe(j, "dataRegistroTituloCobranca");
+                t.DataMovimento = t.DataRegistro;
+                t.Vencimento = DataDe(j, "dataVencimentoTituloCobranca");
+                t.ValorDocumento = Dinheiro(j, "valorOriginalTituloCobranca");
+                t.CodigoEstadoTituloCobranca = Txt(j, "codigoEstadoTituloCobranca");
+                t.CodigoCanalTituloCobranca = Txt(j, "codigoCanalPagamento");
+                t.DataDocumento = DataDe(j, "dataEmissaoTituloCobranca");
+                t.DataCredito = DataDe(j, "dataCreditoLiquidacao");
+                t.DataBaixa = DataDe(j, "dataRecebimentoTitulo");
+                t.ValorAtual = Num(j, "valorAtualTituloCobranca");
+                t.ValorPago = Dinheiro(j, "valorPagoSacado");
+                t.ValorRecebido = Dinheiro(j, "valorCreditoCedente");
+                t.ValorMoraJuros = Dinheiro(j, "valorJuroMoraRecebido");
+                t.ValorDesconto = Dinheiro(j, "valorDescontoUtilizado");
+                t.ValorOutrosCreditos = Dinheiro(j, "valorOutroRecebido");
+                t.ValorIOF = Dinheiro(j, "valorImpostoSobreOprFinanceirasRecebidoTitulo");
+                t.ValorAbatimento = Dinheiro(j, "valorAbatimentoTotal");
+                t.MultaValorFixo = true;
+                t.PercentualMulta = Num(j, "valorMultaRecebido");
+                if (const char* e = EstadoBaixa(Int(j, "codigoTipoBaixaTitulo"))) t.EstadoTituloCobranca = e;
+                t.CodigoOcorrenciaCartorio = std::to_string(Int(j, "codigoOcorrenciaCartorio"));
+                t.Sacado.NomeSacado = Txt(j, "nomeSacadoCobranca");
+                t.Sacado.Logradouro = Txt(j, "textoEnderecoSacadoCobranca");
+                t.Sacado.Bairro = Txt(j, "nomeBairroSacadoCobranca");
+                t.Sacado.Cidade = Txt(j, "nomeMunicipioSacadoCobranca");
+                break;
+            }
+            default: break;
         }
-        default: break;
-        }
-    } catch (const std::exception&) {
-        result = false;
-    }
+    } catch (const std::exception&) { result = false; }
     return result;
 }
 
@@ -647,9 +655,7 @@ bool TRetornoEnvio_BancoBrasil_API::LerListaRetorno() {
             t.ValorAtual = Num(b, "valorAtual");
             t.ValorPago = Dinheiro(b, "valorPago");
         }
-    } catch (const std::exception&) {
-        result = false;
-    }
+    } catch (const std::exception&) { result = false; }
     return result;
 }
 

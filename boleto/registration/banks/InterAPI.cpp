@@ -48,7 +48,9 @@ void TBoletoW_Inter_API::GerarHeader() {
     if (FTitulo != nullptr) FPKeyUser.clear();
 }
 
-void TBoletoW_Inter_API::DefinirAuthorization() { FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao(); }
+void TBoletoW_Inter_API::DefinirAuthorization() {
+    FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao();
+}
 
 void TBoletoW_Inter_API::DefinirParamsOAuth() {
     DefinirCertificado();
@@ -71,8 +73,10 @@ std::string TBoletoW_Inter_API::Consulta() {
              "&dataFinal=" + Data(p.DataFinal) + "&ordenarPor=" + ordem;
     };
     if (f.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbAberto) {
-        if (DataDefinida(f.dataVencimento.DataInicio)) grupo("VENCIMENTO", "EMABERTO,VENCIDO", f.dataVencimento, "DATAVENCIMENTO");
-        if (DataDefinida(f.dataRegistro.DataInicio)) grupo("EMISSAO", "EMABERTO,VENCIDO", f.dataRegistro, "DATASITUACAO");
+        if (DataDefinida(f.dataVencimento.DataInicio))
+            grupo("VENCIMENTO", "EMABERTO,VENCIDO", f.dataVencimento, "DATAVENCIMENTO");
+        if (DataDefinida(f.dataRegistro.DataInicio))
+            grupo("EMISSAO", "EMABERTO,VENCIDO", f.dataRegistro, "DATASITUACAO");
     } else if (f.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbBaixado) {
         grupo("SITUACAO", "PAGO,CANCELADO", f.dataMovimento, "DATASITUACAO");
     }
@@ -83,12 +87,12 @@ void TBoletoW_Inter_API::DefinirURL() {
     const std::string base = Host(*FDFeSSL) + "/cobranca/v2";
     const std::string numero = FTitulo != nullptr ? NDigitado(FTitulo->NossoNumero(), 11) : std::string();
     switch (FDFeSSL->Operacao) {
-    case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
-    case TOperacao::tpBaixa: FPURL = base + "/boletos/" + numero + "/cancelar"; break;
-    case TOperacao::tpConsulta: FPURL = base + "/boletos?" + Consulta(); break;
-    case TOperacao::tpConsultaDetalhe: FPURL = base + "/boletos/" + numero; break;
-    case TOperacao::tpAltera: FPURL = base + "/comandoInstrucao"; break;
-    default: FPURL = base; break;
+        case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
+        case TOperacao::tpBaixa: FPURL = base + "/boletos/" + numero + "/cancelar"; break;
+        case TOperacao::tpConsulta: FPURL = base + "/boletos?" + Consulta(); break;
+        case TOperacao::tpConsultaDetalhe: FPURL = base + "/boletos/" + numero; break;
+        case TOperacao::tpAltera: FPURL = base + "/comandoInstrucao"; break;
+        default: FPURL = base; break;
     }
 }
 
@@ -98,19 +102,19 @@ void TBoletoW_Inter_API::GerarDados() {
     const TOperacao op = FDFeSSL->Operacao;
     FPDadosMsg.clear();
     switch (op) {
-    case TOperacao::tpInclui:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = TextoJson(Registro());
-        break;
-    case TOperacao::tpBaixa:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = TextoJson(TJson{{"motivoCancelamento", "PAGODIRETOAOCLIENTE"}});
-        break;
-    case TOperacao::tpConsulta:
-    case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-    default:
-        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                     " nao Implementado para este Banco");
+        case TOperacao::tpInclui:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = TextoJson(Registro());
+            break;
+        case TOperacao::tpBaixa:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = TextoJson(TJson{{"motivoCancelamento", "PAGODIRETOAOCLIENTE"}});
+            break;
+        case TOperacao::tpConsulta:
+        case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
+        default:
+            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
+                                         " nao Implementado para este Banco");
     }
 }
 
@@ -123,7 +127,8 @@ TJson TBoletoW_Inter_API::Registro() {
     j["numDiasAgenda"] = 60;
     j["desconto1"] = DataDefinida(t.DataDesconto) ? ComData(t.DataDesconto, Desconto(t.TipoDesconto, t.ValorDesconto))
                                                   : Desconto(TVuziTipoDesconto::tdNaoConcederDesconto, Currency());
-    if (DataDefinida(t.DataDesconto2)) j["desconto2"] = ComData(t.DataDesconto2, Desconto(t.TipoDesconto, t.ValorDesconto2));
+    if (DataDefinida(t.DataDesconto2))
+        j["desconto2"] = ComData(t.DataDesconto2, Desconto(t.TipoDesconto, t.ValorDesconto2));
     if (t.ValorMoraJuros > Currency()) {
         if (t.CodigoMora().empty()) {
             using enum TVuziCodigoJuros;
@@ -135,35 +140,47 @@ TJson TBoletoW_Inter_API::Registro() {
         const auto codigo = LerInteiro(t.CodigoMora()).value_or(3);
         TJson m = TJson::object();
         if (codigo == 1)
-            m = {{"codigoMora", "VALORDIA"}, {"data", Data(t.DataMulta)}, {"valor", NumeroJson(t.ValorMoraJuros)}, {"taxa", 0}};
+            m = {{"codigoMora", "VALORDIA"},
+                 {"data", Data(t.DataMulta)},
+                 {"valor", NumeroJson(t.ValorMoraJuros)},
+                 {"taxa", 0}};
         else if (codigo == 2)
-            m = {{"codigoMora", "TAXAMENSAL"}, {"data", Data(t.DataMulta)}, {"taxa", NumeroJson(t.ValorMoraJuros)}, {"valor", 0}};
-        else if (codigo == 3)
-            m = {{"codigoMora", "ISENTO"}, {"taxa", 0}, {"valor", 0}};
+            m = {{"codigoMora", "TAXAMENSAL"},
+                 {"data", Data(t.DataMulta)},
+                 {"taxa", NumeroJson(t.ValorMoraJuros)},
+                 {"valor", 0}};
+        else if (codigo == 3) m = {{"codigoMora", "ISENTO"}, {"taxa", 0}, {"valor", 0}};
         j["mora"] = m;
     }
     if (DataDefinida(t.DataMulta)) {
         if (t.PercentualMulta > 0 && t.MultaValorFixo)
-            j["multa"] = {{"codigoMulta", "VALORFIXO"}, {"data", Data(t.DataMulta)}, {"valor", NumeroJson(t.PercentualMulta)},
+            j["multa"] = {{"codigoMulta", "VALORFIXO"},
+                          {"data", Data(t.DataMulta)},
+                          {"valor", NumeroJson(t.PercentualMulta)},
                           {"taxa", 0}};
         else if (t.PercentualMulta > 0)
-            j["multa"] = {{"codigoMulta", "PERCENTUAL"}, {"data", Data(t.DataMulta)}, {"taxa", NumeroJson(t.PercentualMulta)},
+            j["multa"] = {{"codigoMulta", "PERCENTUAL"},
+                          {"data", Data(t.DataMulta)},
+                          {"taxa", NumeroJson(t.PercentualMulta)},
                           {"valor", 0}};
-        else
-            j["multa"] = {{"codigoMulta", "NAOTEMMULTA"}, {"valor", 0}, {"taxa", 0}};
+        else j["multa"] = {{"codigoMulta", "NAOTEMMULTA"}, {"valor", 0}, {"taxa", 0}};
     }
     const TVuziSacado& s = t.Sacado;
     const std::string doc = SoDigitos(s.CNPJCPF);
+    // clang-format off
     j["pagador"] = {{"cpfCnpj", doc},          {"tipoPessoa", TipoPessoa(doc)}, {"nome", s.NomeSacado},
                     {"endereco", s.Logradouro}, {"numero", s.Numero},           {"complemento", s.Complemento},
                     {"bairro", s.Bairro},       {"cep", SoDigitos(s.CEP)},      {"cidade", s.Cidade},
                     {"uf", s.UF},               {"telefone", s.Fone.empty() ? "0" : s.Fone}, {"email", s.Email}};
+    // clang-format on
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
     if (!a.CNPJCPF.empty()) {
         const std::string d = SoDigitos(a.CNPJCPF);
+        // clang-format off
         j["beneficiarioFinal"] = {{"nome", a.NomeAvalista}, {"cpfCnpj", d},          {"tipoPessoa", TipoPessoa(d)},
                                   {"cep", a.CEP},           {"endereco", a.Logradouro}, {"bairro", a.Bairro},
                                   {"cidade", a.Cidade},     {"uf", a.UF}};
+        // clang-format on
     }
     return j;
 }
@@ -265,7 +282,8 @@ bool TRetornoEnvio_Inter_API::LerRetorno(TVuziBoletoRetornoWS& r) {
                 TVuziBoletoRejeicao& x = r.CriarRejeicaoLista();
                 x.Codigo = LerTexto(v, "codigo");
                 x.Versao = LerTexto(v, "parametro");
-                x.Mensagem = LerTexto(v, "razao") + " de " + LerTexto(v, "propriedade") + " Valor :" + LerTexto(v, "valor");
+                x.Mensagem =
+                    LerTexto(v, "razao") + " de " + LerTexto(v, "propriedade") + " Valor :" + LerTexto(v, "valor");
             }
         } else if (FHTTPResultCode == 404) {
             ErroCodigo(j, r);
@@ -282,9 +300,7 @@ bool TRetornoEnvio_Inter_API::LerRetorno(TVuziBoletoRetornoWS& r) {
             Boleto(j, r, false);
             r.indicadorContinuidade = false;
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 
@@ -305,8 +321,9 @@ bool TRetornoEnvio_Inter_API::LerListaRetorno() {
             primeiro.proximoIndice = 0;
         } else {
             primeiro.indicadorContinuidade = true;
-            primeiro.proximoIndice =
-                static_cast<std::int32_t>(std::trunc(FVuziBoleto.Configuracoes().WebService.Filtro.indiceContinuidade)) + 1;
+            primeiro.proximoIndice = static_cast<std::int32_t>(
+                                         std::trunc(FVuziBoleto.Configuracoes().WebService.Filtro.indiceContinuidade)) +
+                                     1;
         }
         bool usarPrimeiro = true;
         for (const TJson& e : LerLista(j, "content")) {
@@ -314,9 +331,7 @@ bool TRetornoEnvio_Inter_API::LerListaRetorno() {
             usarPrimeiro = false;
             Boleto(e, r, true);
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 

@@ -58,8 +58,8 @@ std::string NovoGUID() {
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
     char s[40];
-    std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1], b[2],
-                  b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     return s;
 }
 
@@ -103,7 +103,9 @@ void TBoletoW_Itau_API::GerarHeader() {
 
 // The bank's text has a blank before the colon; no conforming server takes that line, so the
 // header goes out in its standard form.
-void TBoletoW_Itau_API::DefinirAuthorization() { FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao(); }
+void TBoletoW_Itau_API::DefinirAuthorization() {
+    FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao();
+}
 
 void TBoletoW_Itau_API::DefinirParamsOAuth() {
     DefinirCertificado();
@@ -118,8 +120,8 @@ std::string TBoletoW_Itau_API::GerarTokenAutenticacao() {
     FOAuth->Payload = true;
     std::string token = TBoletoWSREST::GerarTokenAutenticacao();
     if (token.empty())
-        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Erro ao gerar token de Autenticação: " +
-                                     FOAuth->ErroComunicacao());
+        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) +
+                                     "Erro ao gerar token de Autenticação: " + FOAuth->ErroComunicacao());
     return token;
 }
 
@@ -149,21 +151,21 @@ namespace {
 std::string PalavraAlteracao(TVuziTipoOcorrencia t) {
     using enum TVuziTipoOcorrencia;
     switch (t) {
-    case toRemessaConcederAbatimento:
-    case toRemessaCancelarAbatimento: return "abatimento";
-    case toRemessaConcederDesconto:
-    case toRemessaAlterarDesconto:
-    case toRemessaNaoConcederDesconto: return "desconto";
-    case toRemessaAlterarVencimento: return "data_vencimento";
-    case toRemessaProtestar:
-    case toRemessaSustarProtesto:
-    case toRemessaCancelarInstrucaoProtesto: return "protesto";
-    case toRemessaAlterarSeuNumero: return "seu_numero";
-    case toRemessaCobrarJurosMora: return "juros";
-    case toRemessaAlterarMulta:
-    case toRemessaDispensarMulta: return "multa";
-    case toRemessaAlterarPrazoLimiteRecebimento: return "data_limite_pagamento";
-    default: return {};
+        case toRemessaConcederAbatimento:
+        case toRemessaCancelarAbatimento: return "abatimento";
+        case toRemessaConcederDesconto:
+        case toRemessaAlterarDesconto:
+        case toRemessaNaoConcederDesconto: return "desconto";
+        case toRemessaAlterarVencimento: return "data_vencimento";
+        case toRemessaProtestar:
+        case toRemessaSustarProtesto:
+        case toRemessaCancelarInstrucaoProtesto: return "protesto";
+        case toRemessaAlterarSeuNumero: return "seu_numero";
+        case toRemessaCobrarJurosMora: return "juros";
+        case toRemessaAlterarMulta:
+        case toRemessaDispensarMulta: return "multa";
+        case toRemessaAlterarPrazoLimiteRecebimento: return "data_limite_pagamento";
+        default: return {};
     }
 }
 
@@ -172,25 +174,26 @@ std::string PalavraAlteracao(TVuziTipoOcorrencia t) {
 void TBoletoW_Itau_API::DefinirURL() {
     const TVuziWebService& ws = *FDFeSSL;
     const bool producao = ws.Ambiente == TpcnTipoAmbiente::taProducao;
-    const std::string base = producao ? ws.Endereco("Itau.API", itau::kAPI) + "/cash_management/v2"
-                                      : ws.Endereco("Itau.Sandbox", itau::kSandbox) + "/itau-ep9-gtw-cash-management-ext-v2/v2";
+    const std::string base =
+        producao ? ws.Endereco("Itau.API", itau::kAPI) + "/cash_management/v2"
+                 : ws.Endereco("Itau.Sandbox", itau::kSandbox) + "/itau-ep9-gtw-cash-management-ext-v2/v2";
     const std::string consulta = producao ? ws.Endereco("Itau.Consulta", itau::kConsulta) + "/boletoscash/v2" : base;
     FPURL = base;
     switch (ws.Operacao) {
-    case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
-    case TOperacao::tpAltera:
-        if (FTitulo != nullptr)
-            FPURL = base + "/boletos/" + IdBeneficiario() + FTitulo->Carteira() + FTitulo->NossoNumero() + "/" +
-                    PalavraAlteracao(FTitulo->OcorrenciaOriginal.Tipo);
-        break;
-    case TOperacao::tpBaixa:
-        if (FTitulo != nullptr)
-            FPURL = base + "/boletos/" + IdBeneficiario() + std::to_string(ws.Filtro.carteira) + FTitulo->NossoNumero() +
-                    "/baixa";
-        break;
-    case TOperacao::tpConsulta:
-    case TOperacao::tpConsultaDetalhe: FPURL = consulta + "/boletos?" + Consulta(); break;
-    default: break;
+        case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
+        case TOperacao::tpAltera:
+            if (FTitulo != nullptr)
+                FPURL = base + "/boletos/" + IdBeneficiario() + FTitulo->Carteira() + FTitulo->NossoNumero() + "/" +
+                        PalavraAlteracao(FTitulo->OcorrenciaOriginal.Tipo);
+            break;
+        case TOperacao::tpBaixa:
+            if (FTitulo != nullptr)
+                FPURL = base + "/boletos/" + IdBeneficiario() + std::to_string(ws.Filtro.carteira) +
+                        FTitulo->NossoNumero() + "/baixa";
+            break;
+        case TOperacao::tpConsulta:
+        case TOperacao::tpConsultaDetalhe: FPURL = consulta + "/boletos?" + Consulta(); break;
+        default: break;
     }
 }
 
@@ -199,20 +202,20 @@ void TBoletoW_Itau_API::GerarDados() {
     const TOperacao op = FDFeSSL->Operacao;
     FPDadosMsg.clear();
     switch (op) {
-    case TOperacao::tpInclui:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = TextoJson(Registro());
-        break;
-    case TOperacao::tpAltera:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        if (FTitulo != nullptr) FPDadosMsg = TextoJson(Alteracao());
-        break;
-    case TOperacao::tpBaixa: FMetodoHTTP = TMetodoHTTP::htPATCH; break;
-    case TOperacao::tpConsulta:
-    case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-    default:
-        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                     " nao Implementado para este Banco");
+        case TOperacao::tpInclui:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = TextoJson(Registro());
+            break;
+        case TOperacao::tpAltera:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            if (FTitulo != nullptr) FPDadosMsg = TextoJson(Alteracao());
+            break;
+        case TOperacao::tpBaixa: FMetodoHTTP = TMetodoHTTP::htPATCH; break;
+        case TOperacao::tpConsulta:
+        case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
+        default:
+            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
+                                         " nao Implementado para este Banco");
     }
 }
 
@@ -221,14 +224,14 @@ namespace {
 std::string CodigoDescontoV2(TVuziTipoDesconto t) {
     using enum TVuziTipoDesconto;
     switch (t) {
-    case tdNaoConcederDesconto: return "00";
-    case tdValorFixoAteDataInformada: return "01";
-    case tdPercentualAteDataInformada: return "02";
-    case tdValorAntecipacaoDiaCorrido: return "03";
-    case tdValorAntecipacaoDiaUtil: return "91";
-    case tdPercentualSobreValorNominalDiaCorrido:
-    case tdPercentualSobreValorNominalDiaUtil: return "90";
-    case tdCancelamentoDesconto: return "07";
+        case tdNaoConcederDesconto: return "00";
+        case tdValorFixoAteDataInformada: return "01";
+        case tdPercentualAteDataInformada: return "02";
+        case tdValorAntecipacaoDiaCorrido: return "03";
+        case tdValorAntecipacaoDiaUtil: return "91";
+        case tdPercentualSobreValorNominalDiaCorrido:
+        case tdPercentualSobreValorNominalDiaUtil: return "90";
+        case tdCancelamentoDesconto: return "07";
     }
     return "00";
 }
@@ -262,10 +265,12 @@ TJson TBoletoW_Itau_API::Registro() {
     const std::string doc = SoDigitos(s.CNPJCPF);
     TJson tipo = doc.size() > 11 ? TJson{{"codigo_tipo_pessoa", "J"}, {"numero_cadastro_nacional_pessoa_juridica", doc}}
                                  : TJson{{"codigo_tipo_pessoa", "F"}, {"numero_cadastro_pessoa_fisica", doc}};
+    // clang-format off
     b["pagador"] = {{"pessoa", {{"nome_pessoa", s.NomeSacado}, {"tipo_pessoa", tipo}}},
                     {"endereco",
                      {{"nome_logradouro", s.Logradouro + " " + s.Numero}, {"nome_bairro", s.Bairro}, {"nome_cidade", s.Cidade},
                       {"sigla_UF", s.UF}, {"numero_CEP", s.CEP}}}};
+    // clang-format on
     b["dados_individuais_boleto"] = TJson::array({{{"numero_nosso_numero", t.NossoNumero()},
                                                    {"data_vencimento", Data(t.Vencimento())},
                                                    {"valor_titulo", Valor17(t.ValorDocumento())},
@@ -288,19 +293,21 @@ TJson TBoletoW_Itau_API::Registro() {
             t.SetCodigoMora(c == cjValorDia ? "93" : c == cjValorMensal ? "90" : c == cjTaxaDiaria ? "91" : "05");
         }
         const std::string& codigo = t.CodigoMora();
-        TJson juros = {{"codigo_tipo_juros", codigo}, {"quantidade_dias_juros", platform::daysBetween(t.Vencimento(), t.DataMoraJuros)}};
+        TJson juros = {{"codigo_tipo_juros", codigo},
+                       {"quantidade_dias_juros", platform::daysBetween(t.Vencimento(), t.DataMoraJuros)}};
         if (codigo == "93") juros["valor_juros"] = Valor17(t.ValorMoraJuros);
-        else if (codigo == "90" || codigo == "91" || codigo == "92") juros["percentual_juros"] = Taxa12(t.ValorMoraJuros);
+        else if (codigo == "90" || codigo == "91" || codigo == "92")
+            juros["percentual_juros"] = Taxa12(t.ValorMoraJuros);
         b["juros"] = juros;
     }
     TJson descontos = TJson::array({DescontoV2(t.TipoDesconto, t.DataDesconto, t.ValorDesconto)});
-    if (t.ValorDesconto2 > Currency()) descontos.push_back(DescontoV2(t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2));
+    if (t.ValorDesconto2 > Currency())
+        descontos.push_back(DescontoV2(t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2));
     b["desconto "] = descontos;
     using enum TTipo_Pagamento;
     TJson r = {{"codigo_tipo_autorizacao", "0" + std::to_string(Ord(t.TipoPagamento) + 1)}};
     if (t.TipoPagamento != tpAceita_Valores_entre_Minimo_Maximo && t.TipoPagamento != tpSomente_Valor_Minimo)
-        r["codigo_tipo_recebimento"] =
-            t.ValorMinPagamento > Currency() && t.ValorMaxPagamento > Currency() ? "V" : "P";
+        r["codigo_tipo_recebimento"] = t.ValorMinPagamento > Currency() && t.ValorMaxPagamento > Currency() ? "V" : "P";
     if (t.ValorMinPagamento > Currency()) r["valor_minimo"] = Valor17(t.ValorMinPagamento);
     else if (t.PercentualMinPagamento > Currency()) r["percentual_minimo"] = Taxa12(t.PercentualMinPagamento);
     if (t.ValorMinPagamento > Currency()) r["valor_maximo"] = Valor17(t.ValorMaxPagamento);
@@ -311,7 +318,8 @@ TJson TBoletoW_Itau_API::Registro() {
         for (const std::string* i : {&t.Instrucao1, &t.Instrucao2, &t.Instrucao3}) {
             if (i->empty()) continue;
             const std::string x = text::trim(*i);
-            l.push_back({{"codigo_instrucao_cobranca", Copy(x, 1, 2)}, {"quantidade_dias_apos_vencimento", Copy(x, 3, 2)}});
+            l.push_back(
+                {{"codigo_instrucao_cobranca", Copy(x, 1, 2)}, {"quantidade_dias_apos_vencimento", Copy(x, 3, 2)}});
         }
         b["instrucao_cobranca"] = l;
     }
@@ -332,30 +340,31 @@ TJson TBoletoW_Itau_API::Alteracao() {
     using enum TVuziTipoOcorrencia;
     TJson j = TJson::object();
     switch (t.OcorrenciaOriginal.Tipo) {
-    case toRemessaConcederAbatimento:
-        if (t.ValorAbatimento > Currency()) j["valor_abatimento"] = NumeroJson(t.ValorAbatimento);
-        break;
-    case toRemessaCancelarAbatimento: j["valor_abatimento"] = "0"; break;
-    case toRemessaConcederDesconto:
-    case toRemessaAlterarDesconto:
-    case toRemessaNaoConcederDesconto: GerarDescontoAlteracao(j); break;
-    case toRemessaAlterarVencimento: j["data_vencimento"] = Data(t.Vencimento()); break;
-    case toRemessaProtestar:
-    case toRemessaSustarProtesto:
-    case toRemessaCancelarInstrucaoProtesto: GerarProtestoAlteracao(j); break;
-    case toRemessaAlterarSeuNumero:
-        if (t.SeuNumero.empty())
-            throw Exception("Seu número é a identificação do boleto que poderá \r\n ter letras e números e "
-                            "OBRIGATÓRIAMENTE 10 posições\r\n");
-        j["texto_seu_numero"] = NDigitado(t.SeuNumero, 10);
-        break;
-    case toRemessaCobrarJurosMora: GerarJurosAlteracao(j); break;
-    case toRemessaAlterarMulta:
-    case toRemessaDispensarMulta: GerarMultaAlteracao(j); break;
-    case toRemessaAlterarPrazoLimiteRecebimento:
-        if (DataDefinida(t.DataLimitePagto)) j["data_limite_pagamento"] = Data(t.DataLimitePagto);
-        break;
-    default: break;
+        case toRemessaConcederAbatimento:
+            if (t.ValorAbatimento > Currency()) j["valor_abatimento"] = NumeroJson(t.ValorAbatimento);
+            break;
+        case toRemessaCancelarAbatimento: j["valor_abatimento"] = "0"; break;
+        case toRemessaConcederDesconto:
+        case toRemessaAlterarDesconto:
+        case toRemessaNaoConcederDesconto: GerarDescontoAlteracao(j); break;
+        case toRemessaAlterarVencimento: j["data_vencimento"] = Data(t.Vencimento()); break;
+        case toRemessaProtestar:
+        case toRemessaSustarProtesto:
+        case toRemessaCancelarInstrucaoProtesto: GerarProtestoAlteracao(j); break;
+        case toRemessaAlterarSeuNumero:
+            if (t.SeuNumero.empty())
+                throw Exception(
+                    "Seu número é a identificação do boleto que poderá \r\n ter letras e números e "
+                    "OBRIGATÓRIAMENTE 10 posições\r\n");
+            j["texto_seu_numero"] = NDigitado(t.SeuNumero, 10);
+            break;
+        case toRemessaCobrarJurosMora: GerarJurosAlteracao(j); break;
+        case toRemessaAlterarMulta:
+        case toRemessaDispensarMulta: GerarMultaAlteracao(j); break;
+        case toRemessaAlterarPrazoLimiteRecebimento:
+            if (DataDefinida(t.DataLimitePagto)) j["data_limite_pagamento"] = Data(t.DataLimitePagto);
+            break;
+        default: break;
     }
     return j;
 }
@@ -369,12 +378,12 @@ void TBoletoW_Itau_API::GerarDescontoAlteracao(TJson& j) {
     if (t.ValorDesconto <= Currency()) throw Exception("Valor do desconto é obrigatório\r\n");
     using enum TVuziTipoDesconto;
     switch (t.TipoDesconto) {
-    case tdNaoConcederDesconto: j["codigo_tipo_desconto"] = "00"; return;
-    case tdValorFixoAteDataInformada: j["codigo_tipo_desconto"] = "1"; break;
-    case tdPercentualAteDataInformada: j["codigo_tipo_desconto"] = "2"; break;
-    case tdValorAntecipacaoDiaCorrido: j["codigo_tipo_desconto"] = "91"; break;
-    case tdPercentualSobreValorNominalDiaCorrido: j["codigo_tipo_desconto"] = "90"; break;
-    default: throw Exception("TipoDesconto não é válido para este banco\r\n");
+        case tdNaoConcederDesconto: j["codigo_tipo_desconto"] = "00"; return;
+        case tdValorFixoAteDataInformada: j["codigo_tipo_desconto"] = "1"; break;
+        case tdPercentualAteDataInformada: j["codigo_tipo_desconto"] = "2"; break;
+        case tdValorAntecipacaoDiaCorrido: j["codigo_tipo_desconto"] = "91"; break;
+        case tdPercentualSobreValorNominalDiaCorrido: j["codigo_tipo_desconto"] = "90"; break;
+        default: throw Exception("TipoDesconto não é válido para este banco\r\n");
     }
     GerarDescontosAlteracao(j);
 }
@@ -383,7 +392,8 @@ void TBoletoW_Itau_API::GerarDescontosAlteracao(TJson& j) {
     const TVuziTitulo& t = *FTitulo;
     using enum TVuziTipoDesconto;
     const auto valor = [](TJson& e, TVuziTipoDesconto tipo, Currency v) {
-        if (tipo == tdValorFixoAteDataInformada || tipo == tdValorAntecipacaoDiaCorrido) e["valor_desconto"] = FormatarValor(v);
+        if (tipo == tdValorFixoAteDataInformada || tipo == tdValorAntecipacaoDiaCorrido)
+            e["valor_desconto"] = FormatarValor(v);
         else if (tipo == tdPercentualAteDataInformada || tipo == tdPercentualSobreValorNominalDiaCorrido)
             e["percentual_desconto"] = FormatarPercentual(v);
     };
@@ -411,13 +421,13 @@ void TBoletoW_Itau_API::GerarProtestoAlteracao(TJson& j) {
     const TVuziTitulo& t = *FTitulo;
     using enum TVuziTipoOcorrencia;
     switch (t.OcorrenciaOriginal.Tipo) {
-    case toRemessaProtestar:
-        if (t.DiasDeProtesto() <= 0) throw Exception("DiasDeProtesto obrigatório !");
-        j["codigo_tipo_protesto"] = 1;
-        j["quantidade_dias_protesto"] = t.DiasDeProtesto();
-        break;
-    case toRemessaSustarProtesto: j["codigo_tipo_protesto"] = 4; break;
-    default: j["codigo_tipo_protesto"] = 9; break;
+        case toRemessaProtestar:
+            if (t.DiasDeProtesto() <= 0) throw Exception("DiasDeProtesto obrigatório !");
+            j["codigo_tipo_protesto"] = 1;
+            j["quantidade_dias_protesto"] = t.DiasDeProtesto();
+            break;
+        case toRemessaSustarProtesto: j["codigo_tipo_protesto"] = 4; break;
+        default: j["codigo_tipo_protesto"] = 9; break;
     }
 }
 
@@ -492,9 +502,9 @@ bool TRetornoEnvio_Itau_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         t.Sacado.NomeSacado = LerTexto(pessoa, "nome_pessoa");
         if (t.Sacado.NomeSacado.empty()) t.Sacado.NomeSacado = LerTexto(p, "nome_razao_social_pagador");
         const TJson& tipo = LerObjeto(pessoa, "tipo_pessoa");
-        t.Sacado.CNPJCPF = LerTexto(tipo, LerTexto(tipo, "codigo_tipo_pessoa") == "F"
-                                              ? "numero_cadastro_pessoa_fisica"
-                                              : "numero_cadastro_nacional_pessoa_juridica");
+        t.Sacado.CNPJCPF =
+            LerTexto(tipo, LerTexto(tipo, "codigo_tipo_pessoa") == "F" ? "numero_cadastro_pessoa_fisica"
+                                                                       : "numero_cadastro_nacional_pessoa_juridica");
         const TJson& e = LerObjeto(p, "endereco");
         t.Sacado.Logradouro = LerTexto(e, "nome_logradouro");
         t.Sacado.Bairro = LerTexto(e, "nome_bairro");
@@ -522,9 +532,7 @@ bool TRetornoEnvio_Itau_API::LerRetorno(TVuziBoletoRetornoWS& r) {
             AcrescentarLinha(t.Informativo, LerTexto(i, "texto_informacao_cliente_beneficiario"));
             AcrescentarLinha(t.Mensagem, LerTexto(i, "local_pagamento"));
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 
@@ -554,8 +562,9 @@ bool TRetornoEnvio_Itau_API::LerListaRetorno() {
             TVuziBoletoRejeicao& x = primeiro.CriarRejeicaoLista();
             x.Codigo = "503";
             x.Versao = "ERRO INTERNO ITAU";
-            x.Mensagem = "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. "
-                         "Tente mais tarde.";
+            x.Mensagem =
+                "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. "
+                "Tente mais tarde.";
             x.Ocorrencia = "ERRO INTERNO nos servidores do Banco do Itaú.";
         }
         return true;
@@ -564,7 +573,8 @@ bool TRetornoEnvio_Itau_API::LerListaRetorno() {
         const TJson j = LerJson(FRetWS);
         if (j.is_discarded()) throw Exception("resposta não é JSON");
         primeiro.JSON = j.dump();
-        if (FHTTPResultCode >= 300 && j.is_object() && (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty())) {
+        if (FHTTPResultCode >= 300 && j.is_object() &&
+            (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty())) {
             FCodRetorno = static_cast<std::int32_t>(LerInteiro(LerTexto(j, "codigo")).value_or(0));
             TVuziBoletoRejeicao& x = primeiro.CriarRejeicaoLista();
             x.Codigo = std::to_string(FCodRetorno);
@@ -609,9 +619,7 @@ bool TRetornoEnvio_Itau_API::LerListaRetorno() {
                 t.CodigoEstadoTituloCobranca = "06";
             }
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 
@@ -677,7 +685,8 @@ TJson TBoletoW_Itau::Registro() {
                          {"conta_beneficiario", NDigitado(c.Conta(), 7)},
                          {"digito_verificador_conta_beneficiario", c.ContaDigito}};
     if (!t.Liquidacao.Agencia.empty())
-        j["debito"] = {{"agencia_debito", t.Liquidacao.Agencia}, {"conta_debito", ""}, {"digito_verificador_conta_debito", ""}};
+        j["debito"] = {
+            {"agencia_debito", t.Liquidacao.Agencia}, {"conta_debito", ""}, {"digito_verificador_conta_debito", ""}};
     j["identificador_titulo_empresa"] = t.NumeroDocumento;
     j["uso_banco"] = "";
     j["titulo_aceite"] = "S";
@@ -691,11 +700,13 @@ TJson TBoletoW_Itau::Registro() {
     if (!s.Email.empty()) p["grupo_email_pagador"] = TJson::array({{{"email_pagador", s.Email}}});
     j["pagador"] = p;
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
+    // clang-format off
     if (!a.CNPJCPF.empty())
         j["sacador_avalista"] = {{"cpf_cnpj_sacador_avalista", a.CNPJCPF}, {"nome_sacador_avalista", a.NomeAvalista},
                                  {"logradouro_sacador_avalista", a.Logradouro}, {"bairro_sacador_avalista", a.Bairro},
                                  {"cidade_sacador_avalista", a.Cidade},         {"uf_sacador_avalista", a.UF},
                                  {"cep_sacador_avalista", a.CEP}};
+    // clang-format on
     j["tipo_carteira_titulo"] = Inteiro(t.Carteira());
     j["moeda"] = {{"codigo_moeda_cnab", "09"}};
     j["nosso_numero"] = t.NossoNumero();
@@ -723,7 +734,11 @@ TJson TBoletoW_Itau::Registro() {
     if (t.CodigoMora().empty()) {
         using enum TVuziCodigoJuros;
         const TVuziCodigoJuros cj = t.CodigoMoraJuros;
-        const char* codigo = cj == cjValorDia ? "1" : cj == cjTaxaMensal ? "3" : cj == cjIsento ? "5" : cj == cjTaxaDiaria ? "2" : "";
+        const char* codigo = cj == cjValorDia     ? "1"
+                             : cj == cjTaxaMensal ? "3"
+                             : cj == cjIsento     ? "5"
+                             : cj == cjTaxaDiaria ? "2"
+                                                  : "";
         if (codigo[0] != '\0') t.SetCodigoMora(codigo);
     }
     const auto tipoJuros = static_cast<int>(LerInteiro(t.CodigoMora()).value_or(5));
@@ -811,9 +826,7 @@ bool TRetornoEnvio_Itau::LerRetorno(TVuziBoletoRetornoWS& r) {
         t.ValorPago = Dinheiro(j, "valor_total_cobrado");
         AcrescentarLinha(t.Informativo, LerTexto(j, "texto_informacao_cliente_beneficiario"));
         r.MsgRetorno = LerTexto(j, "codigo_mensagem_erro");
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 

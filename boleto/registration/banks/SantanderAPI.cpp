@@ -44,23 +44,23 @@ std::string Especie(const std::string& e) {
 std::string TipoDesconto(TVuziTipoDesconto t) {
     using enum TVuziTipoDesconto;
     switch (t) {
-    case tdNaoConcederDesconto: return "ISENTO";
-    case tdValorFixoAteDataInformada: return "VALOR_DATA_FIXA";
-    case tdValorAntecipacaoDiaCorrido: return "VALOR_DIA_CORRIDO";
-    case tdValorAntecipacaoDiaUtil: return "VALOR_DIA_UTIL ";
-    default: throw Exception("Modalidade de desconto não permitida");
+        case tdNaoConcederDesconto: return "ISENTO";
+        case tdValorFixoAteDataInformada: return "VALOR_DATA_FIXA";
+        case tdValorAntecipacaoDiaCorrido: return "VALOR_DIA_CORRIDO";
+        case tdValorAntecipacaoDiaUtil: return "VALOR_DIA_UTIL ";
+        default: throw Exception("Modalidade de desconto não permitida");
     }
 }
 
 std::string TipoChave(TVuziPIXTipoChave t) {
     using enum TVuziPIXTipoChave;
     switch (t) {
-    case tchEmail: return "EMAIL";
-    case tchCPF: return "CPF";
-    case tchCNPJ: return "CNPJ";
-    case tchCelular: return "CELULAR";
-    case tchAleatoria: return "EVP";
-    default: return {};
+        case tchEmail: return "EMAIL";
+        case tchCPF: return "CPF";
+        case tchCNPJ: return "CNPJ";
+        case tchCelular: return "CELULAR";
+        case tchAleatoria: return "EVP";
+        default: return {};
     }
 }
 
@@ -85,7 +85,9 @@ void TBoletoW_Santander_API::GerarHeader() {
     if (FTitulo != nullptr) FPIdentificador = "X-Application-Key: " + FBoleto->Cedente().CedenteWS.ClientID;
 }
 
-void TBoletoW_Santander_API::DefinirAuthorization() { FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao(); }
+void TBoletoW_Santander_API::DefinirAuthorization() {
+    FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao();
+}
 
 void TBoletoW_Santander_API::DefinirParamsOAuth() {
     DefinirCertificado();
@@ -105,20 +107,21 @@ void TBoletoW_Santander_API::DefinirURL() {
     const TVuziCedente& c = FBoleto->Cedente();
     const std::string base = Host(ws) + "/collection_bill_management/v2";
     const std::string nn = FTitulo != nullptr ? FTitulo->NossoNumero() : std::string();
-    const char* tipo = ws.Filtro.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbAberto    ? "tipoConsulta=bankslip"
-                       : ws.Filtro.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbBaixado ? "tipoConsulta=settlement"
-                                                                                                 : "";
+    const char* tipo = ws.Filtro.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbAberto ? "tipoConsulta=bankslip"
+                       : ws.Filtro.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbBaixado
+                           ? "tipoConsulta=settlement"
+                           : "";
     switch (ws.Operacao) {
-    case TOperacao::tpInclui:
-    case TOperacao::tpAltera:
-    case TOperacao::tpBaixa: FPURL = base + "/workspaces/" + c.CedenteWS.KeyUser + "/bank_slips"; break;
-    case TOperacao::tpConsultaDetalhe:
-        FPURL = base + "/bills/" + (tipo[0] != '\0' ? c.Convenio + "." + nn + "?" + tipo : std::string());
-        break;
-    case TOperacao::tpConsulta:
-        FPURL = base + "/bills?beneficiaryCode=" + c.Convenio + "&bankNumber=" + nn + (tipo[0] ? "&" : "") + tipo;
-        break;
-    default: FPURL = base; break;
+        case TOperacao::tpInclui:
+        case TOperacao::tpAltera:
+        case TOperacao::tpBaixa: FPURL = base + "/workspaces/" + c.CedenteWS.KeyUser + "/bank_slips"; break;
+        case TOperacao::tpConsultaDetalhe:
+            FPURL = base + "/bills/" + (tipo[0] != '\0' ? c.Convenio + "." + nn + "?" + tipo : std::string());
+            break;
+        case TOperacao::tpConsulta:
+            FPURL = base + "/bills?beneficiaryCode=" + c.Convenio + "&bankNumber=" + nn + (tipo[0] ? "&" : "") + tipo;
+            break;
+        default: FPURL = base; break;
     }
     FBoletoWS.DoLog(" FUrl: " + FPURL);
 }
@@ -134,21 +137,22 @@ void TBoletoW_Santander_API::GerarDados() {
         return;
     }
     switch (op) {
-    case TOperacao::tpInclui:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        FPDadosMsg = TextoJson(Registro());
-        break;
-    case TOperacao::tpAltera:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        FPDadosMsg = TextoJson(Alteracao());
-        break;
-    case TOperacao::tpBaixa:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        FPDadosMsg = TextoJson(Baixa());
-        break;
-    case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-    default:
-        throw EVuziBoletoWSException(classe + "Operação " + OperacaoToStr(op) + " nao Implementado para este Banco");
+        case TOperacao::tpInclui:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            FPDadosMsg = TextoJson(Registro());
+            break;
+        case TOperacao::tpAltera:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            FPDadosMsg = TextoJson(Alteracao());
+            break;
+        case TOperacao::tpBaixa:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            FPDadosMsg = TextoJson(Baixa());
+            break;
+        case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
+        default:
+            throw EVuziBoletoWSException(classe + "Operação " + OperacaoToStr(op) +
+                                         " nao Implementado para este Banco");
     }
 }
 
@@ -197,8 +201,9 @@ TJson TBoletoW_Santander_API::Registro() {
     if (t.PercentualMulta > 0) {
         if (t.MultaValorFixo) throw Exception("Permitido multa apenas como percentual!");
         j["finePercentage"] = FormatarValor(t.PercentualMulta);
-        j["fineQuantityDays"] =
-            DataDefinida(t.DataMulta) ? std::to_string(std::abs(platform::daysBetween(t.Vencimento(), t.DataMulta))) : "0";
+        j["fineQuantityDays"] = DataDefinida(t.DataMulta)
+                                    ? std::to_string(std::abs(platform::daysBetween(t.Vencimento(), t.DataMulta)))
+                                    : "0";
     } else {
         j["finePercentage"] = "0";
         j["fineQuantityDays"] = "0";
@@ -224,7 +229,8 @@ TJson TBoletoW_Santander_API::Registro() {
 }
 
 TJson TBoletoW_Santander_API::Baixa() {
-    return {{"covenantCode", FBoleto->Cedente().Convenio}, {"bankNumber", FTitulo->NossoNumero()}, {"operation", "BAIXAR"}};
+    return {
+        {"covenantCode", FBoleto->Cedente().Convenio}, {"bankNumber", FTitulo->NossoNumero()}, {"operation", "BAIXAR"}};
 }
 
 TJson TBoletoW_Santander_API::Alteracao() {
@@ -233,44 +239,45 @@ TJson TBoletoW_Santander_API::Alteracao() {
     using enum TVuziTipoOcorrencia;
     const TVuziTipoOcorrencia o = t.OcorrenciaOriginal.Tipo;
     switch (o) {
-    case toRemessaConcederAbatimento: j["deductionValue"] = FormatarValor(t.ValorAbatimento); break;
-    case toRemessaCancelarAbatimento: j["deductionValue"] = "0.00"; break;
-    case toRemessaConcederDesconto:
-    case toRemessaAlterarDesconto:
-    case toRemessaNaoConcederDesconto: {
-        std::string tipos[3], valores[3];
-        if (DataDefinida(t.DataDesconto)) {
-            const TVuziTipoDesconto k[3] = {t.TipoDesconto, t.TipoDesconto2, t.TipoDesconto3};
-            const Currency v[3] = {t.ValorDesconto, t.ValorDesconto2, t.ValorDesconto3};
-            for (int i = 0; i < 3; ++i) {
-                const bool nega = o == toRemessaNaoConcederDesconto;
-                valores[i] = !nega && k[i] != TVuziTipoDesconto::tdNaoConcederDesconto ? FormatarValor(v[i]) : "0.00";
-                tipos[i] = nega ? "ISENTO" : TipoDesconto(k[i]);
+        case toRemessaConcederAbatimento: j["deductionValue"] = FormatarValor(t.ValorAbatimento); break;
+        case toRemessaCancelarAbatimento: j["deductionValue"] = "0.00"; break;
+        case toRemessaConcederDesconto:
+        case toRemessaAlterarDesconto:
+        case toRemessaNaoConcederDesconto: {
+            std::string tipos[3], valores[3];
+            if (DataDefinida(t.DataDesconto)) {
+                const TVuziTipoDesconto k[3] = {t.TipoDesconto, t.TipoDesconto2, t.TipoDesconto3};
+                const Currency v[3] = {t.ValorDesconto, t.ValorDesconto2, t.ValorDesconto3};
+                for (int i = 0; i < 3; ++i) {
+                    const bool nega = o == toRemessaNaoConcederDesconto;
+                    valores[i] =
+                        !nega && k[i] != TVuziTipoDesconto::tdNaoConcederDesconto ? FormatarValor(v[i]) : "0.00";
+                    tipos[i] = nega ? "ISENTO" : TipoDesconto(k[i]);
+                }
+                j["discountOne"] = {{"type", tipos[0]}, {"value", valores[0]}, {"limitDate", Data(t.DataDesconto)}};
             }
-            j["discountOne"] = {{"type", tipos[0]}, {"value", valores[0]}, {"limitDate", Data(t.DataDesconto)}};
+            if (DataDefinida(t.DataDesconto2))
+                j["discountTwo"] = {{"type", tipos[1]}, {"value", valores[1]}, {"limitDate", Data(t.DataDesconto2)}};
+            if (DataDefinida(t.DataDesconto3))
+                j["discountThree"] = {{"type", tipos[2]}, {"value", valores[2]}, {"limitDate", Data(t.DataDesconto3)}};
+            break;
         }
-        if (DataDefinida(t.DataDesconto2))
-            j["discountTwo"] = {{"type", tipos[1]}, {"value", valores[1]}, {"limitDate", Data(t.DataDesconto2)}};
-        if (DataDefinida(t.DataDesconto3))
-            j["discountThree"] = {{"type", tipos[2]}, {"value", valores[2]}, {"limitDate", Data(t.DataDesconto3)}};
-        break;
-    }
-    case toRemessaAlterarVencimento: j["dueDate"] = Data(t.Vencimento()); break;
-    case toRemessaProtestar: j["operation"] = "PROTESTAR"; break;
-    case toRemessaSustarProtesto: j["operation"] = "BAIXAR"; break;
-    case toRemessaCancelarInstrucaoProtesto: j["operation"] = "CANCELAR_PROTESTO"; break;
-    case toRemessaDispensarJuros: j["interestPercentage"] = "0.00"; break;
-    case toRemessaAlterarSeuNumero: j["clientNumber"] = t.NumeroDocumento; break;
-    case toRemessaAlterarNumeroDiasProtesto: j["protestQuantityDays"] = std::to_string(t.DiasDeProtesto()); break;
-    case toRemessaAlterarMulta:
-        if (t.PercentualMulta > 0) {
-            if (t.MultaValorFixo) throw Exception("Permitido multa apenas como percentual!");
-            j["finePercentage"] = FormatarValor(t.PercentualMulta);
-            j["FineDate"] = Data(t.DataMulta);
-        }
-        break;
-    case toRemessaDispensarMulta: j["finePercentage"] = "0.00"; break;
-    default: break;
+        case toRemessaAlterarVencimento: j["dueDate"] = Data(t.Vencimento()); break;
+        case toRemessaProtestar: j["operation"] = "PROTESTAR"; break;
+        case toRemessaSustarProtesto: j["operation"] = "BAIXAR"; break;
+        case toRemessaCancelarInstrucaoProtesto: j["operation"] = "CANCELAR_PROTESTO"; break;
+        case toRemessaDispensarJuros: j["interestPercentage"] = "0.00"; break;
+        case toRemessaAlterarSeuNumero: j["clientNumber"] = t.NumeroDocumento; break;
+        case toRemessaAlterarNumeroDiasProtesto: j["protestQuantityDays"] = std::to_string(t.DiasDeProtesto()); break;
+        case toRemessaAlterarMulta:
+            if (t.PercentualMulta > 0) {
+                if (t.MultaValorFixo) throw Exception("Permitido multa apenas como percentual!");
+                j["finePercentage"] = FormatarValor(t.PercentualMulta);
+                j["FineDate"] = Data(t.DataMulta);
+            }
+            break;
+        case toRemessaDispensarMulta: j["finePercentage"] = "0.00"; break;
+        default: break;
     }
     return j;
 }
@@ -398,9 +405,7 @@ bool TRetornoEnvio_Santander_API::LerRetorno(TVuziBoletoRetornoWS& r) {
                 }
             }
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 

@@ -73,8 +73,7 @@ void TBoletoW_Bancoob::GerarHeader() {
 void TBoletoW_Bancoob::DefinirAuthorization() {
     if (FDFeSSL->Ambiente == TpcnTipoAmbiente::taHomologacao)
         FPAuthorization = "Authorization: Bearer " + FDFeSSL->TokenHomologacao;
-    else
-        FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao();
+    else FPAuthorization = "Authorization: Bearer " + GerarTokenAutenticacao();
 }
 
 void TBoletoW_Bancoob::DefinirParamsOAuth() {
@@ -92,47 +91,50 @@ std::string TBoletoW_Bancoob::DigitosNN() { return SoDigitos(FBoleto->Banco().Mo
 
 void TBoletoW_Bancoob::DefinirURL() {
     const TVuziWebService& ws = *FDFeSSL;
-    const std::string base = ws.Ambiente == TpcnTipoAmbiente::taProducao
-                                 ? ws.Endereco("Sicoob.API.Producao", sicoob::kProducao) + "/cobranca-bancaria/v2"
-                                 : ws.Endereco("Sicoob.API.Homologacao", sicoob::kHomologacao) +
-                                       "/sicoob/sandbox/cobranca-bancaria/v2";
+    const std::string base =
+        ws.Ambiente == TpcnTipoAmbiente::taProducao
+            ? ws.Endereco("Sicoob.API.Producao", sicoob::kProducao) + "/cobranca-bancaria/v2"
+            : ws.Endereco("Sicoob.API.Homologacao", sicoob::kHomologacao) + "/sicoob/sandbox/cobranca-bancaria/v2";
     FPURL = base;
     switch (ws.Operacao) {
-    case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
-    case TOperacao::tpBaixa: FPURL = base + "/boletos/baixa"; break;
-    case TOperacao::tpConsultaDetalhe: {
-        if (FTitulo == nullptr) break;
-        std::string numero = SoDigitos(FTitulo->NossoNumero()) + FBoleto->Banco().CalcularDigitoVerificador(*FTitulo);
-        const auto p = numero.find_first_not_of('0');
-        numero = p == std::string::npos ? numero.substr(numero.empty() ? 0 : numero.size() - 1) : numero.substr(p);
-        FPURL = base + "/boletos?numeroContrato=" + SoDigitos(FBoleto->Cedente().CodigoCedente) +
-                "&modalidade=1&nossoNumero=" + numero;
-        break;
-    }
-    case TOperacao::tpAltera: {
-        if (FTitulo == nullptr) break;
-        using enum TVuziTipoOcorrencia;
-        const char* caminho = nullptr;
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        switch (FTitulo->OcorrenciaOriginal.Tipo) {
-        case toRemessaBaixar: caminho = "/boletos/baixa"; break;
-        case toRemessaAlterarSeuNumero: caminho = "/boletos/seu-numero"; break;
-        case toRemessaConcederDesconto:
-        case toRemessaAlterarDesconto: caminho = "/boletos/descontos"; break;
-        case toRemessaAlterarVencimento: caminho = "/boletos/prorrogacoes/data-vencimento"; break;
-        case toRemessaProtestar: caminho = "/boletos/protestos", FMetodoHTTP = TMetodoHTTP::htPOST; break;
-        case toRemessaSustarProtesto: caminho = "/boletos/protestos", FMetodoHTTP = TMetodoHTTP::htDELETE; break;
-        case toRemessaCobrarJurosMora:
-        case toRemessaAlterarJurosMora: caminho = "/boletos/encargos/juros-mora"; break;
-        case toRemessaAlterarMulta: caminho = "/boletos/encargos/multas"; break;
-        case toRemessaAlterarValorAbatimento: caminho = "/boletos/abatimentos"; break;
-        case toRemessaAlterarEspecieTitulo: caminho = "/boletos/especie-documento"; break;
-        default: break;
+        case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
+        case TOperacao::tpBaixa: FPURL = base + "/boletos/baixa"; break;
+        case TOperacao::tpConsultaDetalhe: {
+            if (FTitulo == nullptr) break;
+            std::string numero =
+                SoDigitos(FTitulo->NossoNumero()) + FBoleto->Banco().CalcularDigitoVerificador(*FTitulo);
+            const auto p = numero.find_first_not_of('0');
+            numero = p == std::string::npos ? numero.substr(numero.empty() ? 0 : numero.size() - 1) : numero.substr(p);
+            FPURL = base + "/boletos?numeroContrato=" + SoDigitos(FBoleto->Cedente().CodigoCedente) +
+                    "&modalidade=1&nossoNumero=" + numero;
+            break;
         }
-        if (caminho != nullptr) FPURL = base + caminho;
-        break;
-    }
-    default: break;
+        case TOperacao::tpAltera: {
+            if (FTitulo == nullptr) break;
+            using enum TVuziTipoOcorrencia;
+            const char* caminho = nullptr;
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            switch (FTitulo->OcorrenciaOriginal.Tipo) {
+                case toRemessaBaixar: caminho = "/boletos/baixa"; break;
+                case toRemessaAlterarSeuNumero: caminho = "/boletos/seu-numero"; break;
+                case toRemessaConcederDesconto:
+                case toRemessaAlterarDesconto: caminho = "/boletos/descontos"; break;
+                case toRemessaAlterarVencimento: caminho = "/boletos/prorrogacoes/data-vencimento"; break;
+                case toRemessaProtestar: caminho = "/boletos/protestos", FMetodoHTTP = TMetodoHTTP::htPOST; break;
+                case toRemessaSustarProtesto:
+                    caminho = "/boletos/protestos", FMetodoHTTP = TMetodoHTTP::htDELETE;
+                    break;
+                case toRemessaCobrarJurosMora:
+                case toRemessaAlterarJurosMora: caminho = "/boletos/encargos/juros-mora"; break;
+                case toRemessaAlterarMulta: caminho = "/boletos/encargos/multas"; break;
+                case toRemessaAlterarValorAbatimento: caminho = "/boletos/abatimentos"; break;
+                case toRemessaAlterarEspecieTitulo: caminho = "/boletos/especie-documento"; break;
+                default: break;
+            }
+            if (caminho != nullptr) FPURL = base + caminho;
+            break;
+        }
+        default: break;
     }
 }
 
@@ -142,28 +144,28 @@ void TBoletoW_Bancoob::GerarDados() {
     DefinirURL();
     FPDadosMsg.clear();
     switch (op) {
-    case TOperacao::tpInclui:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = TJson::array({Registro()}).dump();
-        break;
-    case TOperacao::tpAltera:
-        if (FTitulo != nullptr) FPDadosMsg = TJson::array({Alteracao()}).dump();
-        break;
-    case TOperacao::tpBaixa:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        if (FTitulo != nullptr) {
-            TJson j = Comum(true);
-            std::string seu = FTitulo->SeuNumero;
-            if (seu.empty()) seu = FTitulo->NumeroDocumento;
-            if (seu.empty()) seu = DigitosNN();
-            j["seuNumero"] = seu;
-            FPDadosMsg = TJson::array({j}).dump();
-        }
-        break;
-    case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-    default:
-        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                     " nao Implementado para este Banco");
+        case TOperacao::tpInclui:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = TJson::array({Registro()}).dump();
+            break;
+        case TOperacao::tpAltera:
+            if (FTitulo != nullptr) FPDadosMsg = TJson::array({Alteracao()}).dump();
+            break;
+        case TOperacao::tpBaixa:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            if (FTitulo != nullptr) {
+                TJson j = Comum(true);
+                std::string seu = FTitulo->SeuNumero;
+                if (seu.empty()) seu = FTitulo->NumeroDocumento;
+                if (seu.empty()) seu = DigitosNN();
+                j["seuNumero"] = seu;
+                FPDadosMsg = TJson::array({j}).dump();
+            }
+            break;
+        case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
+        default:
+            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
+                                         " nao Implementado para este Banco");
     }
 }
 
@@ -203,7 +205,7 @@ void TBoletoW_Bancoob::Descontos(TJson& o) {
 void TBoletoW_Bancoob::Juros(TJson& o) {
     TVuziTitulo& t = *FTitulo;
     if (t.CodigoMora().empty())
-        t.SetCodigoMora(t.CodigoMoraJuros == TVuziCodigoJuros::cjValorDia    ? "1"
+        t.SetCodigoMora(t.CodigoMoraJuros == TVuziCodigoJuros::cjValorDia     ? "1"
                         : t.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal ? "2"
                                                                               : "3");
     const int codigo = Inteiro32(t.CodigoMora()).value_or(0);
@@ -263,16 +265,20 @@ TJson TBoletoW_Bancoob::Registro() {
     Juros(j);
     Multa(j);
     const TVuziSacado& s = t.Sacado;
+    // clang-format off
     j["pagador"] = {{"numeroCpfCnpj", SoDigitos(s.CNPJCPF)}, {"nome", s.NomeSacado},
                     {"endereco", s.Logradouro + " " + s.Numero}, {"bairro", s.Bairro},
                     {"cidade", s.Cidade}, {"cep", SoDigitos(s.CEP)}, {"uf", s.UF}};
+    // clang-format on
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
     if (!a.CNPJCPF.empty()) {
         const std::string d = SoDigitos(a.CNPJCPF);
+        // clang-format off
         j["beneficiarioFinal"] = {{"nome", a.NomeAvalista}, {"cpfCnpj", d},
                                   {"tipoPessoa", d.size() == 11 ? "FISICA" : "JURIDICA"}, {"cep", a.CEP},
                                   {"endereco", a.Logradouro}, {"bairro", a.Bairro}, {"cidade", a.Cidade},
                                   {"uf", a.UF}};
+        // clang-format on
     }
     if (!t.Instrucao1.empty()) {
         TJson m = TJson::array({t.Instrucao1});
@@ -296,23 +302,23 @@ TJson TBoletoW_Bancoob::Alteracao() {
         return k;
     };
     switch (t.OcorrenciaOriginal.Tipo) {
-    case toRemessaBaixar:
-    case toRemessaAlterarSeuNumero: j["seuNumero"] = chave(); break;
-    case toRemessaConcederDesconto:
-    case toRemessaAlterarDesconto: Descontos(j); break;
-    case toRemessaAlterarVencimento:
-        if (DataDefinida(t.Vencimento())) j["dataVencimento"] = DataHoraComFuso(t.Vencimento());
-        break;
-    case toRemessaCobrarJurosMora:
-    case toRemessaAlterarJurosMora: Juros(j); break;
-    case toRemessaAlterarMulta: Multa(j); break;
-    case toRemessaAlterarValorAbatimento:
-        if (t.ValorAbatimento != platform::Currency()) j["valorAbatimento"] = NumeroJson(t.ValorAbatimento);
-        break;
-    case toRemessaAlterarEspecieTitulo:
-        if (!t.EspecieDoc.empty()) j["especieDocumento"] = t.EspecieDoc;
-        break;
-    default: break;
+        case toRemessaBaixar:
+        case toRemessaAlterarSeuNumero: j["seuNumero"] = chave(); break;
+        case toRemessaConcederDesconto:
+        case toRemessaAlterarDesconto: Descontos(j); break;
+        case toRemessaAlterarVencimento:
+            if (DataDefinida(t.Vencimento())) j["dataVencimento"] = DataHoraComFuso(t.Vencimento());
+            break;
+        case toRemessaCobrarJurosMora:
+        case toRemessaAlterarJurosMora: Juros(j); break;
+        case toRemessaAlterarMulta: Multa(j); break;
+        case toRemessaAlterarValorAbatimento:
+            if (t.ValorAbatimento != platform::Currency()) j["valorAbatimento"] = NumeroJson(t.ValorAbatimento);
+            break;
+        case toRemessaAlterarEspecieTitulo:
+            if (!t.EspecieDoc.empty()) j["especieDocumento"] = t.EspecieDoc;
+            break;
+        default: break;
     }
     return j;
 }
@@ -325,9 +331,7 @@ TDateTime DataSicoob(const std::string& s) {
     if (s.size() < 10) return kDataVazia;
     try {
         return MontarData(s.substr(8, 2), s.substr(5, 2), s.substr(0, 4));
-    } catch (const Exception&) {
-        return kDataVazia;
-    }
+    } catch (const Exception&) { return kDataVazia; }
 }
 
 TDateTime DataDe(const TJson& j, std::string_view nome) { return DataSicoob(LerTexto(j, nome)); }
@@ -385,9 +389,7 @@ platform::Currency ValorDoHistorico(const std::string& descricao) {
     }
     try {
         return platform::Currency::parse(limpo);
-    } catch (const Exception&) {
-        return {};
-    }
+    } catch (const Exception&) { return {}; }
 }
 
 }  // namespace
@@ -441,23 +443,23 @@ bool TRetornoEnvio_Bancoob::LerRetorno(TVuziBoletoRetornoWS& r) {
             t.ValorDocumento = Dinheiro(b, "valor");
             t.EspecieDoc = LerTexto(b, "especieDocumento");
             switch (LerInteiroJson(b, "tipoMulta")) {
-            case 1:
-                t.CodigoMulta = TVuziCodigoMulta::cmValorFixo;
-                t.PercentualMulta = LerNumero(b, "valorMulta");
-                t.MultaValorFixo = true;
-                t.DataMulta = DataDe(b, "dataMulta");
-                break;
-            case 2:
-                t.CodigoMulta = TVuziCodigoMulta::cmPercentual;
-                t.PercentualMulta = LerNumero(b, "valorMulta");
-                t.MultaValorFixo = false;
-                t.DataMulta = DataDe(b, "dataMulta");
-                break;
-            case 3:
-                t.CodigoMulta = TVuziCodigoMulta::cmIsento;
-                t.PercentualMulta = 0;
-                break;
-            default: break;
+                case 1:
+                    t.CodigoMulta = TVuziCodigoMulta::cmValorFixo;
+                    t.PercentualMulta = LerNumero(b, "valorMulta");
+                    t.MultaValorFixo = true;
+                    t.DataMulta = DataDe(b, "dataMulta");
+                    break;
+                case 2:
+                    t.CodigoMulta = TVuziCodigoMulta::cmPercentual;
+                    t.PercentualMulta = LerNumero(b, "valorMulta");
+                    t.MultaValorFixo = false;
+                    t.DataMulta = DataDe(b, "dataMulta");
+                    break;
+                case 3:
+                    t.CodigoMulta = TVuziCodigoMulta::cmIsento;
+                    t.PercentualMulta = 0;
+                    break;
+                default: break;
             }
             t.ValorMulta = platform::Currency::fromDouble(t.PercentualMulta);
             const long long juros = LerInteiroJson(b, "tipoJurosMora");
@@ -489,9 +491,7 @@ bool TRetornoEnvio_Bancoob::LerRetorno(TVuziBoletoRetornoWS& r) {
                 }
             }
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 
@@ -534,9 +534,7 @@ bool TRetornoEnvio_Bancoob::LerListaRetorno() {
                 t.DataBaixa = DataDe(e, "dataHoraSituacao");
             }
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 

@@ -20,12 +20,14 @@ bool DescontoValido(const TVuziTitulo& t, TDateTime data, platform::Currency val
 }
 
 std::string Especie(const std::string& e) {
+    // clang-format off
     static const std::pair<const char*, const char*> kTabela[] = {
         {"DMI", "DUPLICATA_MERCANTIL_INDICACAO"}, {"DR", "DUPLICATA_RURAL"}, {"NP", "NOTA_PROMISSORIA"},
         {"NR", "NOTA_PROMISSORIA_RURAL"}, {"NS", "NOTA_SEGUROS"}, {"RC", "RECIBO"}, {"LC", "LETRA_CAMBIO"},
         {"ND", "NOTA_DEBITO"}, {"DSI", "DUPLICATA_SERVICO_INDICACAO"}, {"OS", "OUTROS"}, {"O", "BOLETO_PROPOSTA"},
         {"P", "CARTAO_CREDITO"},
     };
+    // clang-format on
     for (const auto& [k, v] : kTabela)
         if (e == k) return v;
     return "DUPLICATA_MERCANTIL_INDICACAO";
@@ -58,7 +60,7 @@ TBoletoW_Sicredi_APIV2::TBoletoW_Sicredi_APIV2(TBoletoWS& ABoletoWS) : TBoletoWS
     if (FOAuth) {
         const std::string host = FDFeSSL->Endereco("Sicredi.API", sicredi::kAPI);
         FOAuth->SetURL(host + (FOAuth->Ambiente == TpcnTipoAmbiente::taProducao ? "/auth/openapi/token"
-                                                                               : "/sb/auth/openapi/token"));
+                                                                                : "/sb/auth/openapi/token"));
         FOAuth->Payload = true;
     }
 }
@@ -66,7 +68,8 @@ TBoletoW_Sicredi_APIV2::TBoletoW_Sicredi_APIV2(TBoletoWS& ABoletoWS) : TBoletoWS
 std::string TBoletoW_Sicredi_APIV2::NN() { return SoDigitos(FBoleto->Banco().MontarCampoNossoNumero(*FTitulo)); }
 
 void TBoletoW_Sicredi_APIV2::DefinirContentType() {
-    FPContentType = FDFeSSL->Operacao == TOperacao::tpConsulta ? "application/x-www-form-urlencoded" : "application/json";
+    FPContentType =
+        FDFeSSL->Operacao == TOperacao::tpConsulta ? "application/x-www-form-urlencoded" : "application/json";
 }
 
 void TBoletoW_Sicredi_APIV2::GerarHeader() {
@@ -88,7 +91,8 @@ void TBoletoW_Sicredi_APIV2::DefinirAuthorization() {
 void TBoletoW_Sicredi_APIV2::DefinirParamsOAuth() {
     DefinirCertificado();
     const TVuziCedenteWS& w = FBoleto->Cedente().CedenteWS;
-    FParamsOAuth = "username=" + w.ClientID + "&password=" + w.ClientSecret + "&scope=" + w.Scope + "&grant_type=password";
+    FParamsOAuth =
+        "username=" + w.ClientID + "&password=" + w.ClientSecret + "&scope=" + w.Scope + "&grant_type=password";
 }
 
 std::string TBoletoW_Sicredi_APIV2::GerarTokenAutenticacao() {
@@ -104,50 +108,54 @@ std::string TBoletoW_Sicredi_APIV2::GerarTokenAutenticacao() {
 
 void TBoletoW_Sicredi_APIV2::DefinirURL() {
     const TVuziWebService& ws = *FDFeSSL;
-    const std::string base = ws.Endereco("Sicredi.API", sicredi::kAPI) +
-                             (ws.Ambiente == TpcnTipoAmbiente::taProducao ? "/cobranca/boleto/v1" : "/sb/cobranca/boleto/v1");
+    const std::string base =
+        ws.Endereco("Sicredi.API", sicredi::kAPI) +
+        (ws.Ambiente == TpcnTipoAmbiente::taProducao ? "/cobranca/boleto/v1" : "/sb/cobranca/boleto/v1");
     const std::string classe = NomeDaClasse(typeid(*this));
     const TVuziCedente& c = FBoleto->Cedente();
     FPURL = base;
     switch (ws.Operacao) {
-    case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
-    case TOperacao::tpAltera: {
-        if (FTitulo == nullptr) break;
-        const auto& o = FTitulo->OcorrenciaOriginal;
-        using enum TVuziComplementoOcorrenciaOutrosDados;
-        if (o.Tipo == TVuziTipoOcorrencia::toRemessaAlterarVencimento) {
-            FPURL = base + "/boletos/" + NN() + "/data-vencimento";
-        } else if (o.Tipo == TVuziTipoOcorrencia::toRemessaAlterarOutrosDados) {
-            if (o.ComplementoOutrosDados == TCompDesconto) FPURL = base + "/boletos/" + NN() + "/desconto";
-            else if (o.ComplementoOutrosDados == TCompJurosDia) FPURL = base + "/boletos/" + NN() + "/juros";
-            else if (o.ComplementoOutrosDados == TCompDataLimiteDesconto)
-                FPURL = base + "/boletos/" + NN() + "/data-desconto";
-            else
+        case TOperacao::tpInclui: FPURL = base + "/boletos"; break;
+        case TOperacao::tpAltera: {
+            if (FTitulo == nullptr) break;
+            const auto& o = FTitulo->OcorrenciaOriginal;
+            using enum TVuziComplementoOcorrenciaOutrosDados;
+            if (o.Tipo == TVuziTipoOcorrencia::toRemessaAlterarVencimento) {
+                FPURL = base + "/boletos/" + NN() + "/data-vencimento";
+            } else if (o.Tipo == TVuziTipoOcorrencia::toRemessaAlterarOutrosDados) {
+                if (o.ComplementoOutrosDados == TCompDesconto) FPURL = base + "/boletos/" + NN() + "/desconto";
+                else if (o.ComplementoOutrosDados == TCompJurosDia) FPURL = base + "/boletos/" + NN() + "/juros";
+                else if (o.ComplementoOutrosDados == TCompDataLimiteDesconto)
+                    FPURL = base + "/boletos/" + NN() + "/data-desconto";
+                else
+                    throw EVuziBoletoWSException(
+                        classe + " Não Implementado DefinirURL/Operação/tpAltera para ocorrência 31 - Complemento - " +
+                        std::to_string(Ord(o.ComplementoOutrosDados)));
+            } else {
                 throw EVuziBoletoWSException(classe +
-                                             " Não Implementado DefinirURL/Operação/tpAltera para ocorrência 31 - Complemento - " +
-                                             std::to_string(Ord(o.ComplementoOutrosDados)));
-        } else {
-            throw EVuziBoletoWSException(classe + " Não Implementado DefinirURL/Operação/tpAltera para ocorrência " +
-                                         std::to_string(Ord(o.Tipo)));
+                                             " Não Implementado DefinirURL/Operação/tpAltera para ocorrência " +
+                                             std::to_string(Ord(o.Tipo)));
+            }
+            break;
         }
-        break;
-    }
-    case TOperacao::tpBaixa:
-        if (FTitulo != nullptr) FPURL = base + "/boletos/" + NN() + "/baixa";
-        break;
-    case TOperacao::tpConsulta:
-        if (ws.Filtro.indicadorSituacao != TVuziIndicadorSituacaoBoleto::isbBaixado)
-            throw EVuziBoletoWSException(classe + " Informar somente situação baixados. ");
-        if (c.CodigoCedente.empty()) throw EVuziBoletoWSException(classe + " Obrigatório informar o codigoCedente. ");
-        FPURL = base + "/boletos/liquidados/dia?codigoBeneficiario=" + c.CodigoCedente +
-                "&dia=" + FormatarData(ws.Filtro.dataMovimento.DataInicio, "dd/mm/yyyy");
-        break;
-    case TOperacao::tpConsultaDetalhe:
-        if (c.CodigoCedente.empty()) throw EVuziBoletoWSException(classe + " Obrigatório informar o codigoCedente. ");
-        FPURL = base + "/boletos?codigoBeneficiario=" + c.CodigoCedente +
-                "&nossoNumero=" + (FTitulo != nullptr ? NN() : std::string());
-        break;
-    default: break;
+        case TOperacao::tpBaixa:
+            if (FTitulo != nullptr) FPURL = base + "/boletos/" + NN() + "/baixa";
+            break;
+        case TOperacao::tpConsulta:
+            if (ws.Filtro.indicadorSituacao != TVuziIndicadorSituacaoBoleto::isbBaixado)
+                throw EVuziBoletoWSException(classe + " Informar somente situação baixados. ");
+            if (c.CodigoCedente.empty())
+                throw EVuziBoletoWSException(classe + " Obrigatório informar o codigoCedente. ");
+            FPURL = base + "/boletos/liquidados/dia?codigoBeneficiario=" + c.CodigoCedente +
+                    "&dia=" + FormatarData(ws.Filtro.dataMovimento.DataInicio, "dd/mm/yyyy");
+            break;
+        case TOperacao::tpConsultaDetalhe:
+            if (c.CodigoCedente.empty())
+                throw EVuziBoletoWSException(classe + " Obrigatório informar o codigoCedente. ");
+            FPURL = base + "/boletos?codigoBeneficiario=" + c.CodigoCedente +
+                    "&nossoNumero=" + (FTitulo != nullptr ? NN() : std::string());
+            break;
+        default: break;
     }
 }
 
@@ -156,23 +164,23 @@ void TBoletoW_Sicredi_APIV2::GerarDados() {
     const TOperacao op = FDFeSSL->Operacao;
     FPDadosMsg.clear();
     switch (op) {
-    case TOperacao::tpInclui:
-        FMetodoHTTP = TMetodoHTTP::htPOST;
-        if (FTitulo != nullptr) FPDadosMsg = TextoJson(Registro());
-        break;
-    case TOperacao::tpAltera:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        if (FTitulo != nullptr) FPDadosMsg = TextoJson(Alteracao());
-        break;
-    case TOperacao::tpBaixa:
-        FMetodoHTTP = TMetodoHTTP::htPATCH;
-        FPDadosMsg = "{}";
-        break;
-    case TOperacao::tpConsulta:
-    case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-    default:
-        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                     " nao Implementado para este Banco");
+        case TOperacao::tpInclui:
+            FMetodoHTTP = TMetodoHTTP::htPOST;
+            if (FTitulo != nullptr) FPDadosMsg = TextoJson(Registro());
+            break;
+        case TOperacao::tpAltera:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            if (FTitulo != nullptr) FPDadosMsg = TextoJson(Alteracao());
+            break;
+        case TOperacao::tpBaixa:
+            FMetodoHTTP = TMetodoHTTP::htPATCH;
+            FPDadosMsg = "{}";
+            break;
+        case TOperacao::tpConsulta:
+        case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
+        default:
+            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
+                                         " nao Implementado para este Banco");
     }
 }
 
@@ -207,16 +215,19 @@ TJson TBoletoW_Sicredi_APIV2::Registro() {
     if (t.PercentualMulta > 0) j["multa"] = NumeroJson(t.PercentualMulta);
     const TVuziSacado& s = t.Sacado;
     const std::string doc = SoDigitos(s.CNPJCPF);
+    // clang-format off
     TJson p = {{"tipoPessoa", doc.size() == 11 ? "PESSOA_FISICA" : "PESSOA_JURIDICA"}, {"documento", doc},
                {"nome", s.NomeSacado}, {"endereco", s.Logradouro + " " + s.Numero}, {"cidade", s.Cidade},
                {"uf", s.UF}, {"cep", SoDigitos(s.CEP)}};
+    // clang-format on
     if (!s.Fone.empty()) p["telefone"] = s.Fone;
     if (!s.Email.empty()) p["email"] = s.Email;
     j["pagador"] = p;
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
     if (!a.CNPJCPF.empty()) {
         const std::string d = SoDigitos(a.CNPJCPF);
-        TJson f = {{"tipoPessoa", d.size() == 11 ? "PESSOA_FISICA" : "PESSOA_JURIDICA"}, {"documento", d},
+        TJson f = {{"tipoPessoa", d.size() == 11 ? "PESSOA_FISICA" : "PESSOA_JURIDICA"},
+                   {"documento", d},
                    {"nome", a.NomeAvalista}};
         const auto se = [&f](const char* k, const std::string& v) {
             if (!v.empty()) f[k] = v;
@@ -252,24 +263,28 @@ TJson TBoletoW_Sicredi_APIV2::Alteracao() {
     const TDateTime datas[3] = {t.DataDesconto, t.DataDesconto2, t.DataDesconto3};
     const platform::Currency valores[3] = {t.ValorDesconto, t.ValorDesconto2, t.ValorDesconto3};
     switch (o.ComplementoOutrosDados) {
-    case TCompDesconto:
-        for (int i = 0; i < 3; ++i)
-            if (DescontoValido(t, datas[i], valores[i])) j["valorDesconto" + std::to_string(i + 1)] = NumeroJson(valores[i]);
-        if (j.empty())
+        case TCompDesconto:
+            for (int i = 0; i < 3; ++i)
+                if (DescontoValido(t, datas[i], valores[i]))
+                    j["valorDesconto" + std::to_string(i + 1)] = NumeroJson(valores[i]);
+            if (j.empty())
+                throw EVuziBoletoWSException(
+                    classe +
+                    "Para requisições de alteração de desconto é necessário informar ao menos um dos campo de desconto!");
+            break;
+        case TCompJurosDia: j["valorouPercentual"] = NumeroJson(t.ValorMoraJuros); break;
+        case TCompDataLimiteDesconto:
+            for (int i = 0; i < 3; ++i)
+                if (DescontoValido(t, datas[i], valores[i])) j["dataDesconto" + std::to_string(i + 1)] = Data(datas[i]);
+            if (j.empty())
+                throw EVuziBoletoWSException(classe +
+                                             " Para requisições de alteração de data desconto é necessário informar "
+                                             "ao menos um dos campo de data desconto!");
+            break;
+        default:
             throw EVuziBoletoWSException(
-                classe + "Para requisições de alteração de desconto é necessário informar ao menos um dos campo de desconto!");
-        break;
-    case TCompJurosDia: j["valorouPercentual"] = NumeroJson(t.ValorMoraJuros); break;
-    case TCompDataLimiteDesconto:
-        for (int i = 0; i < 3; ++i)
-            if (DescontoValido(t, datas[i], valores[i])) j["dataDesconto" + std::to_string(i + 1)] = Data(datas[i]);
-        if (j.empty())
-            throw EVuziBoletoWSException(classe + " Para requisições de alteração de data desconto é necessário informar "
-                                                  "ao menos um dos campo de data desconto!");
-        break;
-    default:
-        throw EVuziBoletoWSException(classe + "Operação   RequisicaoAltera/Operação/tpAltera para ocorrência 31 - Complemento - " +
-                                     std::to_string(Ord(o.ComplementoOutrosDados)) + " nao Implementado para este Banco");
+                classe + "Operação   RequisicaoAltera/Operação/tpAltera para ocorrência 31 - Complemento - " +
+                std::to_string(Ord(o.ComplementoOutrosDados)) + " nao Implementado para este Banco");
     }
     return j;
 }
@@ -282,9 +297,7 @@ TDateTime DataSicredi(const std::string& s) {
     if (s.size() < 10) return kDataVazia;
     try {
         return MontarData(s.substr(8, 2), s.substr(5, 2), s.substr(0, 4));
-    } catch (const Exception&) {
-        return kDataVazia;
-    }
+    } catch (const Exception&) { return kDataVazia; }
 }
 
 std::string Hora(const std::string& s) { return Copy(s, 12, 2) + ":" + Copy(s, 15, 2) + ":" + Copy(s, 18, 2); }
@@ -330,8 +343,9 @@ void Vazio(int status, TVuziBoletoRetornoWS& r) {
         TVuziBoletoRejeicao& x = r.CriarRejeicaoLista();
         x.Codigo = "503";
         x.Versao = "ERRO INTERNO SICREDI";
-        x.Mensagem = "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. "
-                     "Tente mais tarde.";
+        x.Mensagem =
+            "SERVIÇO INDISPONÍVEL. O servidor está impossibilitado de lidar com a requisição no momento. "
+            "Tente mais tarde.";
         x.Ocorrencia = "ERRO INTERNO nos servidores do Sicredi.";
     }
 }
@@ -442,9 +456,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerRetorno(TVuziBoletoRetornoWS& r) {
             t.NossoNumero = LerTexto(j, "nossoNumero");
             t.DataMovimento = DataSicredi(LerTexto(j, "dataMovimento"));
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 
@@ -495,9 +507,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerListaRetorno() {
             t.ValorAbatimento = Dinheiro(e, "abatimentoLiquido");
             t.Mensagem = {LerTexto(e, "tipoLiquidacao")};
         }
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     return true;
 }
 

@@ -13,6 +13,7 @@ struct TBancoDaCobranca {
     const char* nome;
 };
 
+// clang-format off
 constexpr TBancoDaCobranca kBancos[kTotalTiposCobranca] = {
     {0, "Não definido"},          {1, "Banco do Brasil"},      {33, "Santander"},
     {104, "Caixa Economica Federal"}, {104, "Caixa Economica Federal"}, {237, "Bradesco"},
@@ -34,6 +35,7 @@ constexpr TBancoDaCobranca kBancos[kTotalTiposCobranca] = {
     {637, "Banco Sofisa"},        {604, "Banco Industrial do Brasil"}, {237, "Bradesco"},
     {329, "QI Tech SCD"},
 };
+// clang-format on
 
 }  // namespace
 
@@ -48,8 +50,7 @@ std::unique_ptr<TVuziBancoClass> CriarBancoClass(TVuziTipoCobranca K, TVuziBanco
     return b;
 }
 
-TVuziBanco::TVuziBanco(TVuziBoleto& AOwner)
-    : FBoleto(AOwner), FBancoClass(std::make_unique<TVuziBancoClass>(*this)) {}
+TVuziBanco::TVuziBanco(TVuziBoleto& AOwner) : FBoleto(AOwner), FBancoClass(std::make_unique<TVuziBancoClass>(*this)) {}
 
 void TVuziBanco::SetTipoCobranca(TVuziTipoCobranca K) {
     if (K == FTipoCobranca) return;

@@ -70,7 +70,8 @@ std::string TVuziBancoClass::DefineCampoLivreCodigoBarras(const TVuziTitulo&) { 
 void TVuziBancoClass::DefineNossoNumeroRemessa(TVuziTitulo& T, std::string& NossoNumero, std::string& ADigito) {
     if (VUZiBoleto().Cedente().ResponEmissao == TVuziResponEmissao::tbBancoEmite) {
         NossoNumero = std::string(
-            static_cast<std::size_t>(std::max(0, CalcularTamMaximoNossoNumero(T.Carteira(), T.NossoNumero(), {}))), '0');
+            static_cast<std::size_t>(std::max(0, CalcularTamMaximoNossoNumero(T.Carteira(), T.NossoNumero(), {}))),
+            '0');
         ADigito = "0";
         return;
     }
@@ -99,19 +100,24 @@ std::string TVuziBancoClass::MontaInstrucoesCNAB400(TVuziTitulo& T, int NrLinha)
 
 std::string TVuziBancoClass::DefineEspecieDoc(const TVuziTitulo& T) {
     const std::string e = text::upper(T.EspecieDoc);
-    struct P { const char* e; const char* c; };
+    struct P {
+        const char* e;
+        const char* c;
+    };
     if (VUZiBoleto().LayoutRemessa == TVuziLayoutRemessa::c400) {
-        static constexpr P t[] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"}, {"REC", "05"},
+        static constexpr P t[] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"CS", "04"},  {"REC", "05"},
                                   {"LC", "10"}, {"ND", "11"}, {"DS", "12"}, {"BDP", "32"}, {"OU", "99"}};
         for (const auto& p : t)
             if (e == p.e) return p.c;
         return T.EspecieDoc;
     }
+    // clang-format off
     static constexpr P t[] = {{"CH", "01"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"},
                               {"DR", "06"},  {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"},
                               {"NCR", "11"}, {"NP", "12"},  {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},
                               {"NS", "16"},  {"RC", "17"},  {"FAT", "18"}, {"ND", "19"},  {"AP", "20"},
                               {"ME", "21"},  {"PC", "22"},  {"NF", "23"},  {"DD", "24"},  {"CPR", "25"}};
+    // clang-format on
     for (const auto& p : t)
         if (e == p.e) return p.c;
     return "99";
@@ -119,18 +125,18 @@ std::string TVuziBancoClass::DefineEspecieDoc(const TVuziTitulo& T) {
 
 std::string TVuziBancoClass::DefineTipoSacado(const TVuziTitulo& T) {
     switch (T.Sacado.Pessoa) {
-    case TVuziPessoa::pFisica: return "01";
-    case TVuziPessoa::pJuridica: return "02";
-    default: return "99";
+        case TVuziPessoa::pFisica: return "01";
+        case TVuziPessoa::pJuridica: return "02";
+        default: return "99";
     }
 }
 
 std::string TVuziBancoClass::DefineTipoSacadoAvalista(const TVuziTitulo& T) {
     switch (T.Sacado.SacadoAvalista.Pessoa) {
-    case TVuziPessoa::pFisica: return "1";
-    case TVuziPessoa::pJuridica: return "2";
-    case TVuziPessoa::pOutras: return "9";
-    default: return "0";
+        case TVuziPessoa::pFisica: return "1";
+        case TVuziPessoa::pJuridica: return "2";
+        case TVuziPessoa::pOutras: return "9";
+        default: return "0";
     }
 }
 
@@ -153,22 +159,22 @@ std::string TVuziBancoClass::DefineInstrucoesRemessa(const TVuziTitulo& T) {
 
 std::string TVuziBancoClass::DefineCaracTitulo(const TVuziTitulo& T) {
     switch (T.CaracTitulo) {
-    case TVuziCaracTitulo::tcVinculada: return "2";
-    case TVuziCaracTitulo::tcCaucionada: return "3";
-    case TVuziCaracTitulo::tcDescontada: return "4";
-    case TVuziCaracTitulo::tcVendor: return "5";
-    default: return "1";
+        case TVuziCaracTitulo::tcVinculada: return "2";
+        case TVuziCaracTitulo::tcCaucionada: return "3";
+        case TVuziCaracTitulo::tcDescontada: return "4";
+        case TVuziCaracTitulo::tcVendor: return "5";
+        default: return "1";
     }
 }
 
 std::string TVuziBancoClass::DefineCodigoNegativacao(const TVuziTitulo& T) {
     switch (T.CodigoNegativacao) {
-    case TVuziCodigoNegativacao::cnProtestarCorrido: return "1";
-    case TVuziCodigoNegativacao::cnProtestarUteis: return "2";
-    case TVuziCodigoNegativacao::cnNaoProtestar: return "3";
-    case TVuziCodigoNegativacao::cnNegativar: return "7";
-    case TVuziCodigoNegativacao::cnNaoNegativar: return "8";
-    default: return "0";
+        case TVuziCodigoNegativacao::cnProtestarCorrido: return "1";
+        case TVuziCodigoNegativacao::cnProtestarUteis: return "2";
+        case TVuziCodigoNegativacao::cnNaoProtestar: return "3";
+        case TVuziCodigoNegativacao::cnNegativar: return "7";
+        case TVuziCodigoNegativacao::cnNaoNegativar: return "8";
+        default: return "0";
     }
 }
 
@@ -176,19 +182,23 @@ std::string TVuziBancoClass::DefineTipoDiasProtesto(const TVuziTitulo& T) {
     return T.TipoDiasProtesto() == TVuziTipoDiasIntrucao::diCorridos ? "1" : "2";
 }
 
-std::string TVuziBancoClass::DefineAceite(const TVuziTitulo& T) { return T.Aceite == TVuziAceiteTitulo::atSim ? "A" : "N"; }
+std::string TVuziBancoClass::DefineAceite(const TVuziTitulo& T) {
+    return T.Aceite == TVuziAceiteTitulo::atSim ? "A" : "N";
+}
 
 std::string TVuziBancoClass::DefineCodigoMoraJuros(const TVuziTitulo& T) {
     if (!T.CodigoMora().empty()) return T.CodigoMora();
     if (T.ValorMoraJuros > platform::Currency())
-        return (T.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal || T.CodigoMoraJuros == TVuziCodigoJuros::cjValorMensal)
+        return (T.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal ||
+                T.CodigoMoraJuros == TVuziCodigoJuros::cjValorMensal)
                    ? "2"
                    : "1";
     return "3";
 }
 
 std::string TVuziBancoClass::DefineDataMoraJuros(const TVuziTitulo& T, const std::string& Formato) {
-    if (T.ValorMoraJuros > platform::Currency() && DataDefinida(T.DataMoraJuros)) return FormatarData(T.DataMoraJuros, Formato);
+    if (T.ValorMoraJuros > platform::Currency() && DataDefinida(T.DataMoraJuros))
+        return FormatarData(T.DataMoraJuros, Formato);
     return std::string(Formato.size(), '0');
 }
 
@@ -198,7 +208,8 @@ std::string TVuziBancoClass::DefineCodigoDesconto(const TVuziTitulo& T) {
 }
 
 std::string TVuziBancoClass::DefineDataDesconto(const TVuziTitulo& T, const std::string& Formato) {
-    if (T.ValorDesconto > platform::Currency() && DataDefinida(T.DataDesconto)) return FormatarData(T.DataDesconto, Formato);
+    if (T.ValorDesconto > platform::Currency() && DataDefinida(T.DataDesconto))
+        return FormatarData(T.DataDesconto, Formato);
     return std::string(Formato.size(), '0');
 }
 
@@ -229,7 +240,9 @@ std::string TVuziBancoClass::DefineDataOcorrenciaRetorno240(const std::string& L
     return Copy(Linha, 138, 2) + "/" + Copy(Linha, 140, 2) + "/" + Copy(Linha, 142, 4);
 }
 std::string TVuziBancoClass::DefineSeuNumeroRetorno240(const std::string& Linha) { return Copy(Linha, 106, 25); }
-std::string TVuziBancoClass::DefinerCnpjCPFRetorno240(const std::string& Linha) { return SoDigitos(Copy(Linha, 19, 14)); }
+std::string TVuziBancoClass::DefinerCnpjCPFRetorno240(const std::string& Linha) {
+    return SoDigitos(Copy(Linha, 19, 14));
+}
 std::string TVuziBancoClass::DefineNumeroDocumentoRetorno240(const std::string& Linha) {
     return Copy(Linha, 59, TamanhoNumeroDocumento);
 }
@@ -252,14 +265,16 @@ std::string TVuziBancoClass::DefineTipoInscricao() {
 
 std::string TVuziBancoClass::DefineResponsEmissao() {
     switch (VUZiBoleto().Cedente().ResponEmissao) {
-    case TVuziResponEmissao::tbBancoEmite: return "1";
-    case TVuziResponEmissao::tbBancoReemite: return "4";
-    case TVuziResponEmissao::tbBancoNaoReemite: return "5";
-    default: return "2";
+        case TVuziResponEmissao::tbBancoEmite: return "1";
+        case TVuziResponEmissao::tbBancoReemite: return "4";
+        case TVuziResponEmissao::tbBancoNaoReemite: return "5";
+        default: return "2";
     }
 }
 
-std::string TVuziBancoClass::DefineCodigoConvenio(int Tamanho) { return NDigitado(VUZiBoleto().Cedente().Convenio, Tamanho); }
+std::string TVuziBancoClass::DefineCodigoConvenio(int Tamanho) {
+    return NDigitado(VUZiBoleto().Cedente().Convenio, Tamanho);
+}
 // A two-character account digit ("X7") gives its first character here, its second being the
 // agency-and-account digit.
 std::string TVuziBancoClass::DefineDigitoAgencia() { return NDigitado(VUZiBoleto().Cedente().AgenciaDigito, 1); }
@@ -272,7 +287,9 @@ std::string TVuziBancoClass::DefineUsoExclusivoHeader240() {
 }
 std::string TVuziBancoClass::DefineCodigoBeneficiario() { return {}; }
 std::string TVuziBancoClass::DefineTipoDocumento() { return VUZiBoleto().Cedente().TipoDocumento == 2 ? "2" : "1"; }
-std::string TVuziBancoClass::DefineAceiteSN(const TVuziTitulo& T) { return T.Aceite == TVuziAceiteTitulo::atSim ? "S" : "N"; }
+std::string TVuziBancoClass::DefineAceiteSN(const TVuziTitulo& T) {
+    return T.Aceite == TVuziAceiteTitulo::atSim ? "S" : "N";
+}
 
 void TVuziBancoClass::EhObrigatorioAgencia() {
     if (VUZiBoleto().Cedente().Agencia().empty()) throw Exception("Agência não informada");
@@ -320,7 +337,8 @@ std::string TVuziBancoClass::TipoOcorrenciaToCodRemessa(TVuziTipoOcorrencia) { r
 std::string TVuziBancoClass::MontarCodigoBarras(const TVuziTitulo& T) {
     const std::string fator = DefineFatorVencimento(T.Vencimento());
     const long long centavos = (T.ValorDocumento().raw() + 50) / 100;
-    const std::string codigo = NDigitado(Numero, 3) + "9" + fator + NDigitado(centavos, 10) + DefineCampoLivreCodigoBarras(T);
+    const std::string codigo =
+        NDigitado(Numero, 3) + "9" + fator + NDigitado(centavos, 10) + DefineCampoLivreCodigoBarras(T);
     const std::string digito = DefineDigitoCodigoBarras(codigo);
     return codigo.substr(0, 4) + digito + codigo.substr(4);
 }
@@ -355,8 +373,8 @@ std::string TVuziBancoClass::MontarCampoCodigoCedente(const TVuziTitulo&) {
 std::string TVuziBancoClass::MontarCampoCarteira(const TVuziTitulo& T) { return T.Carteira(); }
 
 double TVuziBancoClass::CalcularPadraoJuros(const TVuziTitulo& T) {
-    const bool mensal = T.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal ||
-                        T.CodigoMoraJuros == TVuziCodigoJuros::cjValorMensal;
+    const bool mensal =
+        T.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal || T.CodigoMoraJuros == TVuziCodigoJuros::cjValorMensal;
     if (!mensal && T.CodigoMora() != "2" && T.CodigoMora() != "B")
         return quenzo::ArredondarABNT(2, T.ValorMoraJuros.toDouble() / 100 * T.ValorDocumento().toDouble());
     return T.ValorMoraJuros.toDouble();
@@ -394,7 +412,8 @@ bool TVuziBancoClass::ValidarDadosRetorno(const std::string& AAgencia, const std
                  inteiro(AContaCedente) == inteiro(SoDigitos(c.CodigoCedente));
         } else {
             const std::string conta = SoDigitos(c.Conta());
-            const std::string fim = conta.size() > AContaCedente.size() ? conta.substr(conta.size() - AContaCedente.size()) : conta;
+            const std::string fim =
+                conta.size() > AContaCedente.size() ? conta.substr(conta.size() - AContaCedente.size()) : conta;
             ok = inteiro(AAgencia) == inteiro(SoDigitos(c.Agencia())) && AContaCedente == fim;
         }
         if (!ok)

@@ -18,22 +18,54 @@ using platform::Exception;
 namespace {
 
 constexpr std::string_view kDescricoesRemessa[48] = {
-    "Remessa Registrar", "Remessa Baixar", "Remessa Debitar Em Conta", "Remessa Conceder Abatimento",
-    "Remessa Cancelar Abatimento", "Remessa Conceder Desconto", "Remessa Cancelar Desconto",
-    "Remessa Alterar Vencimento", "Remessa Alterar Vencimento Sustar Protesto", "Remessa Protestar",
-    "Remessa Sustar Protesto", "Remessa Cancelar Instrucao Protesto Baixa", "Remessa Cancelar Instrucao Protesto",
-    "Remessa Dispensar Juros", "Remessa Alterar Nome Endereco Sacado", "Remessa Alterar Numero Controle",
-    "Remessa Outras Ocorrencias", "Remessa Alterar Controle Participante", "Remessa Alterar SeuNumero",
-    "Remessa Transf Cessao Credito ID Prod10", "Remessa Transferencia Carteira", "Remessa Dev Transferencia Carteira",
-    "Remessa Desagendar Debito Automatico", "Remessa Acertar Rateio Credito", "Remessa Cancelar Rateio Credito",
-    "Remessa Alterar Uso Empresa", "Remessa Nao Protestar", "Remessa Protesto Fins Falimentares",
-    "Remessa Baixa Por Pagto Direto Cedente", "Remessa Cancelar Instrucao", "Remessa Alterar Venc Sustar Protesto",
-    "Remessa Cedente Discorda Sacado", "Remessa Cedente Solicita Dispensa Juros", "Remessa Outras Alteracoes",
-    "Remessa Alterar Modalidade", "Remessa Alterar Exclusivo Cliente", "Remessa Nao Cobrar Juros Mora",
-    "Remessa Cobrar Juros Mora", "Remessa Alterar Valor Titulo", "Remessa Excluir Sacador Avalista",
-    "Remessa Alterar Numero Dias Protesto", "Remessa Alterar Prazo Protesto", "Remessa Alterar Prazo Devolucao",
-    "Remessa Alterar Outros Dados", "Remessa Alterar Dados Emissao Bloqueto", "Remessa Alterar Protesto Devolucao",
-    "Remessa Alterar Devolucao Protesto", "Remessa Negativacao Serasa",
+    "Remessa Registrar",
+    "Remessa Baixar",
+    "Remessa Debitar Em Conta",
+    "Remessa Conceder Abatimento",
+    "Remessa Cancelar Abatimento",
+    "Remessa Conceder Desconto",
+    "Remessa Cancelar Desconto",
+    "Remessa Alterar Vencimento",
+    "Remessa Alterar Vencimento Sustar Protesto",
+    "Remessa Protestar",
+    "Remessa Sustar Protesto",
+    "Remessa Cancelar Instrucao Protesto Baixa",
+    "Remessa Cancelar Instrucao Protesto",
+    "Remessa Dispensar Juros",
+    "Remessa Alterar Nome Endereco Sacado",
+    "Remessa Alterar Numero Controle",
+    "Remessa Outras Ocorrencias",
+    "Remessa Alterar Controle Participante",
+    "Remessa Alterar SeuNumero",
+    "Remessa Transf Cessao Credito ID Prod10",
+    "Remessa Transferencia Carteira",
+    "Remessa Dev Transferencia Carteira",
+    "Remessa Desagendar Debito Automatico",
+    "Remessa Acertar Rateio Credito",
+    "Remessa Cancelar Rateio Credito",
+    "Remessa Alterar Uso Empresa",
+    "Remessa Nao Protestar",
+    "Remessa Protesto Fins Falimentares",
+    "Remessa Baixa Por Pagto Direto Cedente",
+    "Remessa Cancelar Instrucao",
+    "Remessa Alterar Venc Sustar Protesto",
+    "Remessa Cedente Discorda Sacado",
+    "Remessa Cedente Solicita Dispensa Juros",
+    "Remessa Outras Alteracoes",
+    "Remessa Alterar Modalidade",
+    "Remessa Alterar Exclusivo Cliente",
+    "Remessa Nao Cobrar Juros Mora",
+    "Remessa Cobrar Juros Mora",
+    "Remessa Alterar Valor Titulo",
+    "Remessa Excluir Sacador Avalista",
+    "Remessa Alterar Numero Dias Protesto",
+    "Remessa Alterar Prazo Protesto",
+    "Remessa Alterar Prazo Devolucao",
+    "Remessa Alterar Outros Dados",
+    "Remessa Alterar Dados Emissao Bloqueto",
+    "Remessa Alterar Protesto Devolucao",
+    "Remessa Alterar Devolucao Protesto",
+    "Remessa Negativacao Serasa",
 };
 
 TStringList LerLinhas(std::istream& in) {
@@ -103,11 +135,10 @@ void TVuziBoleto::LerRetorno(std::istream* stream) {
     } else {
         if (NomeArqRetorno.empty()) throw Exception("NomeArqRetorno deve ser informado.");
         std::error_code ec;
-        caminho = fs::is_regular_file(NomeArqRetorno, ec) ? NomeArqRetorno
-                                                          : (DirArqRetorno.empty() || DirArqRetorno.back() == '/'
-                                                                 ? DirArqRetorno
-                                                                 : DirArqRetorno + "/") +
-                                                                NomeArqRetorno;
+        caminho = fs::is_regular_file(NomeArqRetorno, ec)
+                      ? NomeArqRetorno
+                      : (DirArqRetorno.empty() || DirArqRetorno.back() == '/' ? DirArqRetorno : DirArqRetorno + "/") +
+                            NomeArqRetorno;
         std::ifstream f(caminho, std::ios::binary);
         if (!f) throw Exception("Arquivo não encontrado:\r\n" + caminho);
         linhas = LerLinhas(f);
@@ -134,10 +165,8 @@ void TVuziBoleto::LerRetorno(std::istream* stream) {
         if (!LeCedenteRetorno) throw Exception("Arquivo de retorno de banco diferente do Cedente");
         FBanco->SetTipoCobranca(GetTipoCobranca(static_cast<int>(StrToIntDef(codigoBanco, 0))));
     }
-    if (LayoutRemessa == TVuziLayoutRemessa::c240)
-        FBanco->LerRetorno240(linhas);
-    else
-        FBanco->LerRetorno400(linhas);
+    if (LayoutRemessa == TVuziLayoutRemessa::c240) FBanco->LerRetorno240(linhas);
+    else FBanco->LerRetorno400(linhas);
 }
 
 TVuziOcorrenciasRemessa TVuziBoleto::GetOcorrenciasRemessa() const {

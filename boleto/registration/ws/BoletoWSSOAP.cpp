@@ -16,7 +16,10 @@ namespace boleto::registro {
 namespace text = platform::text;
 
 std::string DecodificarEntidadesXML(const std::string& s) {
-    struct E { std::string_view nome, texto; };
+    struct E {
+        std::string_view nome, texto;
+    };
+    // clang-format off
     static constexpr std::array<E, 43> kEntidades{{
         {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"},
         {"&#45;", "-"}, {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&eacute;", "é"}, {"&Eacute;", "É"},
@@ -28,6 +31,7 @@ std::string DecodificarEntidadesXML(const std::string& s) {
         {"&ograve;", "ò"}, {"&ugrave;", "ù"}, {"&icirc;", "î"}, {"&ucirc;", "û"}, {"&ntilde;", "ñ"},
         {"&Ntilde;", "Ñ"}, {"&ordm;", "º"},
     }};
+    // clang-format on
     std::string r;
     r.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
@@ -48,8 +52,8 @@ std::string DecodificarEntidadesXML(const std::string& s) {
 }
 
 std::string CalcularDigest(const std::string& texto, TSSLDgst digest, TSSLHashOutput saida) {
-    const EVP_MD* md = digest == TSSLDgst::dgstMD5    ? EVP_md5()
-                       : digest == TSSLDgst::dgstSHA1 ? EVP_sha1()
+    const EVP_MD* md = digest == TSSLDgst::dgstMD5      ? EVP_md5()
+                       : digest == TSSLDgst::dgstSHA1   ? EVP_sha1()
                        : digest == TSSLDgst::dgstSHA512 ? EVP_sha512()
                                                         : EVP_sha256();
     const std::string dados = text::utf8ToLatin1(texto);
@@ -184,8 +188,7 @@ void TRetornoEnvioSOAP::CortarCorpo(std::string_view tag) {
     const auto achar = [&](std::string_view agulha, std::size_t de) {
         for (auto i = std::search(FRetWS.begin() + static_cast<std::ptrdiff_t>(de), FRetWS.end(), agulha.begin(),
                                   agulha.end(), igual);
-             i != FRetWS.end();
-             i = std::search(i + 1, FRetWS.end(), agulha.begin(), agulha.end(), igual)) {
+             i != FRetWS.end(); i = std::search(i + 1, FRetWS.end(), agulha.begin(), agulha.end(), igual)) {
             const auto p = static_cast<std::size_t>(i - FRetWS.begin());
             const char depois = p + agulha.size() < FRetWS.size() ? FRetWS[p + agulha.size()] : '\0';
             if (depois == '>' || depois == '/' || std::isspace(static_cast<unsigned char>(depois))) return p;

@@ -75,7 +75,8 @@ TEST_F(InterAPI, RegistroComTokenBasicEDescontoDaPrimeiraModalidade) {
     const auto pedidos = banco.requests();
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_EQ(pedidos[0].path, "/oauth/v2/token");
-    EXPECT_EQ(pedidos[0].body, "client_id=cli&client_secret=segredo-inter&scope=boleto-cobranca.write&grant_type=client_credentials");
+    EXPECT_EQ(pedidos[0].body,
+              "client_id=cli&client_secret=segredo-inter&scope=boleto-cobranca.write&grant_type=client_credentials");
     EXPECT_EQ(pedidos[0].header("Authorization"), "Basic Y2xpOnNlZ3JlZG8taW50ZXI=");
     const auto& p = pedidos[1];
     EXPECT_EQ(p.method, "POST");
@@ -83,14 +84,15 @@ TEST_F(InterAPI, RegistroComTokenBasicEDescontoDaPrimeiraModalidade) {
     EXPECT_EQ(p.header("Accept"), "application/json");
     EXPECT_EQ(p.header("Authorization"), "Bearer tk");
     EXPECT_EQ(p.contentType, "application/json");
-    EXPECT_EQ(p.body,
-              R"({"seuNumero":"S-9","valorNominal":150.5,"dataVencimento":"2024-09-01","numDiasAgenda":60,)"
-              R"("desconto1":{"data":"2024-08-20","codigoDesconto":"PERCENTUALDATAINFORMADA","taxa":2,"valor":0},)"
-              R"("desconto2":{"data":"2024-08-25","codigoDesconto":"PERCENTUALDATAINFORMADA","taxa":1,"valor":0},)"
-              R"("mora":{"codigoMora":"ISENTO","taxa":0,"valor":0},)"
-              R"("multa":{"codigoMulta":"PERCENTUAL","data":"2024-09-02","taxa":2,"valor":0},)"
-              R"("pagador":{"cpfCnpj":"12345678909","tipoPessoa":"FISICA","nome":"Ana","endereco":"Rua C","numero":"7",)"
-              R"("complemento":"","bairro":"","cep":"30000000","cidade":"BH","uf":"MG","telefone":"0","email":""}})");
+    EXPECT_EQ(
+        p.body,
+        R"({"seuNumero":"S-9","valorNominal":150.5,"dataVencimento":"2024-09-01","numDiasAgenda":60,)"
+        R"("desconto1":{"data":"2024-08-20","codigoDesconto":"PERCENTUALDATAINFORMADA","taxa":2,"valor":0},)"
+        R"("desconto2":{"data":"2024-08-25","codigoDesconto":"PERCENTUALDATAINFORMADA","taxa":1,"valor":0},)"
+        R"("mora":{"codigoMora":"ISENTO","taxa":0,"valor":0},)"
+        R"("multa":{"codigoMulta":"PERCENTUAL","data":"2024-09-02","taxa":2,"valor":0},)"
+        R"("pagador":{"cpfCnpj":"12345678909","tipoPessoa":"FISICA","nome":"Ana","endereco":"Rua C","numero":"7",)"
+        R"("complemento":"","bairro":"","cep":"30000000","cidade":"BH","uf":"MG","telefone":"0","email":""}})");
     const auto& r = t.RetornoWeb().DadosRet;
     EXPECT_EQ(r.IDBoleto.NossoNum, "00000000123");
     EXPECT_EQ(r.TituloRet.LinhaDig, "0779.1");
@@ -118,11 +120,12 @@ TEST_F(InterAPI, CancelamentoDetalheEViolacoes) {
 
     ws.Operacao = TOperacao::tpConsultaDetalhe;
     t.RetornoWeb().ListaRejeicao().Clear();
-    banco.answer({200, R"({"access_token":"tk","expires_in":3600,"nossoNumero":"00000000123","valorNominal":150.5,)"
-                       R"("valorTotalRecebimento":150.5,"situacao":"PAGO","dataHoraSituacao":"2024-09-01T10:00:00",)"
-                       R"("mora":{"codigo":"TAXAMENSAL","taxa":1,"data":"2024-09-02"},"multa":{"codigo":"VALORFIXO","valor":3},)"
-                       R"("desconto1":{"codigo":"VALORFIXODATAINFORMADA","valor":5,"data":"2024-08-20"},)"
-                       R"("pagador":{"nome":"Ana","cpfCnpj":"12345678909"}})"});
+    banco.answer(
+        {200, R"({"access_token":"tk","expires_in":3600,"nossoNumero":"00000000123","valorNominal":150.5,)"
+              R"("valorTotalRecebimento":150.5,"situacao":"PAGO","dataHoraSituacao":"2024-09-01T10:00:00",)"
+              R"("mora":{"codigo":"TAXAMENSAL","taxa":1,"data":"2024-09-02"},"multa":{"codigo":"VALORFIXO","valor":3},)"
+              R"("desconto1":{"codigo":"VALORFIXODATAINFORMADA","valor":5,"data":"2024-08-20"},)"
+              R"("pagador":{"nome":"Ana","cpfCnpj":"12345678909"}})"});
     EXPECT_TRUE(b.Enviar());
     const auto detalhe = banco.requests().back();
     EXPECT_EQ(detalhe.method, "GET");
@@ -138,7 +141,8 @@ TEST_F(InterAPI, CancelamentoDetalheEViolacoes) {
     EXPECT_EQ(d.Sacado.CNPJCPF, "12345678909");
 
     ws.Operacao = TOperacao::tpAltera;
-    EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: TBoletoW_Inter_APIOperação ALTERA_BOLETO nao Implementado para este Banco");
+    EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+              "Erro: TBoletoW_Inter_APIOperação ALTERA_BOLETO nao Implementado para este Banco");
 }
 
 TEST_F(InterAPI, ListaPaginadaComFiltros) {

@@ -36,8 +36,8 @@ struct Itau : ::testing::Test {
         c.CedenteWS.Scope = "readonly";
         TVuziWebService& ws = b.Configuracoes().WebService;
         ws.VersaoDF = "v2";
-        for (const char* k : {"Itau.API", "Itau.Sandbox", "Itau.Consulta", "Itau.Token", "Itau.TokenSandbox", "Itau.Gateway",
-                              "Itau.OAuth"})
+        for (const char* k : {"Itau.API", "Itau.Sandbox", "Itau.Consulta", "Itau.Token", "Itau.TokenSandbox",
+                              "Itau.Gateway", "Itau.OAuth"})
             ws.Enderecos[k] = banco.url("");
         b.Configuracoes().Arquivos.OnGravarLog = [this](const std::string& l, bool& tratado) {
             log.push_back(l);
@@ -103,25 +103,27 @@ TEST_F(Itau, RegistroV2ComTokenNoCorpoECabecalhosDoBanco) {
     EXPECT_EQ(p.header("Authorization"), "Bearer tk");
     EXPECT_EQ(p.header("x-itau-apikey"), "cliente-itau");
     EXPECT_EQ(p.header("x-itau-flowID"), "1");
-    EXPECT_TRUE(std::regex_match(p.header("x-itau-correlationID"),
-                                 std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")));
-    EXPECT_EQ(p.body,
-              R"({"data":{"etapa_processo_boleto":"validacao","codigo_canal_operacao":"API",)"
-              R"("beneficiario":{"id_beneficiario":"150000123457"},"dado_boleto":{)"
-              R"("descricao_instrumento_cobranca":"boleto","tipo_boleto":"a vista","codigo_carteira":109,)"
-              R"("valor_total_titulo":"00000000000123456","codigo_especie":"01","valor_abatimento":"00000000000000000",)"
-              R"("data_emissao":"2024-06-10","indicador_pagamento_parcial":"True","quantidade_maximo_parcial":0,)"
-              R"("desconto_expresso":"False","pagador":{"pessoa":{"nome_pessoa":"Cliente","tipo_pessoa":)"
-              R"({"codigo_tipo_pessoa":"F","numero_cadastro_pessoa_fisica":"12345678909"}},"endereco":)"
-              R"({"nome_logradouro":"Rua A 10","nome_bairro":"Centro","nome_cidade":"Recife","sigla_UF":"PE",)"
-              R"("numero_CEP":"50000-000"}},"dados_individuais_boleto":[{"numero_nosso_numero":"12345678",)"
-              R"("data_vencimento":"2024-07-10","valor_titulo":"00000000000123456","texto_uso_beneficiario":"0",)"
-              R"("texto_seu_numero":"12345678"}],"multa":{"codigo_tipo_multa":"02","percentual_multa":"000000250000",)"
-              R"("quantidade_dias_multa":2},"juros":{"codigo_tipo_juros":"90","quantidade_dias_juros":1,)"
-              R"("percentual_juros":"000000200000"},"desconto ":[{"codigo_tipo_desconto":"01","data_desconto":"2024-07-01",)"
-              R"("valor_desconto":"00000000000001000"},{"codigo_tipo_desconto":"02"}],"recebimento_divergente":)"
-              R"({"codigo_tipo_autorizacao":"01","codigo_tipo_recebimento":"P"},)"
-              R"("protesto":{"protesto":"True","quantidade_dias_protesto":5}}}})");
+    EXPECT_TRUE(
+        std::regex_match(p.header("x-itau-correlationID"),
+                         std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")));
+    EXPECT_EQ(
+        p.body,
+        R"({"data":{"etapa_processo_boleto":"validacao","codigo_canal_operacao":"API",)"
+        R"("beneficiario":{"id_beneficiario":"150000123457"},"dado_boleto":{)"
+        R"("descricao_instrumento_cobranca":"boleto","tipo_boleto":"a vista","codigo_carteira":109,)"
+        R"("valor_total_titulo":"00000000000123456","codigo_especie":"01","valor_abatimento":"00000000000000000",)"
+        R"("data_emissao":"2024-06-10","indicador_pagamento_parcial":"True","quantidade_maximo_parcial":0,)"
+        R"("desconto_expresso":"False","pagador":{"pessoa":{"nome_pessoa":"Cliente","tipo_pessoa":)"
+        R"({"codigo_tipo_pessoa":"F","numero_cadastro_pessoa_fisica":"12345678909"}},"endereco":)"
+        R"({"nome_logradouro":"Rua A 10","nome_bairro":"Centro","nome_cidade":"Recife","sigla_UF":"PE",)"
+        R"("numero_CEP":"50000-000"}},"dados_individuais_boleto":[{"numero_nosso_numero":"12345678",)"
+        R"("data_vencimento":"2024-07-10","valor_titulo":"00000000000123456","texto_uso_beneficiario":"0",)"
+        R"("texto_seu_numero":"12345678"}],"multa":{"codigo_tipo_multa":"02","percentual_multa":"000000250000",)"
+        R"("quantidade_dias_multa":2},"juros":{"codigo_tipo_juros":"90","quantidade_dias_juros":1,)"
+        R"("percentual_juros":"000000200000"},"desconto ":[{"codigo_tipo_desconto":"01","data_desconto":"2024-07-01",)"
+        R"("valor_desconto":"00000000000001000"},{"codigo_tipo_desconto":"02"}],"recebimento_divergente":)"
+        R"({"codigo_tipo_autorizacao":"01","codigo_tipo_recebimento":"P"},)"
+        R"("protesto":{"protesto":"True","quantidade_dias_protesto":5}}}})");
     const auto& r = t.RetornoWeb();
     EXPECT_EQ(r.HTTPResultCode, 200);
     EXPECT_EQ(r.DadosRet.IDBoleto.IDBoleto, "b1");
@@ -153,7 +155,8 @@ TEST_F(Itau, AlteracoesV2PorOcorrencia) {
     EXPECT_EQ(corpo(toRemessaAlterarVencimento), R"({"data_vencimento":"2024-07-10"})");
     EXPECT_EQ(corpo(toRemessaAlterarSeuNumero), R"({"texto_seu_numero":"0000000077"})");
     EXPECT_EQ(corpo(toRemessaDispensarMulta), R"({"codigo_tipo_multa":"03"})");
-    EXPECT_EQ(corpo(toRemessaAlterarMulta), "A propriedade do titulo DataMulta ou PercentualMulta não foi informada ! \r\n");
+    EXPECT_EQ(corpo(toRemessaAlterarMulta),
+              "A propriedade do titulo DataMulta ou PercentualMulta não foi informada ! \r\n");
     EXPECT_EQ(corpo(toRemessaProtestar), "DiasDeProtesto obrigatório !");
     EXPECT_EQ(corpo(toRemessaSustarProtesto), R"({"codigo_tipo_protesto":4})");
     EXPECT_EQ(corpo(toRemessaNaoConcederDesconto), R"({"codigo_tipo_desconto":"00"})");
@@ -174,7 +177,8 @@ TEST_F(Itau, AlteracoesV2PorOcorrencia) {
     EXPECT_EQ(corpo(toRemessaCobrarJurosMora),
               R"({"codigo_tipo_juros":"93","quantidade_dias_juros":1,"valor_juros":"0.33"})");
     t.CodigoMoraJuros = TVuziCodigoJuros::cjIsento;
-    EXPECT_EQ(corpo(toRemessaCobrarJurosMora), "CodigoMoraJuros permitido somente \r\n cjValorDia ou cjTaxaMensal !\r\n");
+    EXPECT_EQ(corpo(toRemessaCobrarJurosMora),
+              "CodigoMoraJuros permitido somente \r\n cjValorDia ou cjTaxaMensal !\r\n");
     EXPECT_EQ(corpo(toRemessaRegistrar), "{}");  // a kind the bank does not change: "/" and "{}"
 }
 
@@ -199,8 +203,9 @@ TEST_F(Itau, VencimentoBaixaErroDoBancoEConsultas) {
         token = "tk";
         validade = Agora() + std::chrono::hours(1);
     };
-    banco.answer({422, R"({"access_token":"tk","expires_in":300,"codigo":"422","mensagem":"Boleto já baixado",)"
-                       R"("campos":[{"campo":"nosso_numero","mensagem":"situação não permite baixa","valor":"12345678"}]})"});
+    banco.answer(
+        {422, R"({"access_token":"tk","expires_in":300,"codigo":"422","mensagem":"Boleto já baixado",)"
+              R"("campos":[{"campo":"nosso_numero","mensagem":"situação não permite baixa","valor":"12345678"}]})"});
     EXPECT_FALSE(b.Enviar());
     const auto baixa = banco.requests().back();
     EXPECT_EQ(baixa.method, "PATCH");
@@ -229,11 +234,13 @@ TEST_F(Itau, ListaDaConsultaVaziaE503) {
     TVuziWebService& ws = b.Configuracoes().WebService;
     ws.Operacao = TOperacao::tpConsulta;
     ws.Filtro.dataVencimento.DataInicio = makeTimestamp(2024, 6, 1);
-    banco.answer({200, R"({"access_token":"tk","expires_in":300,"data":[)"
-                       R"({"id_boleto":"a1","dado_boleto":{"data_emissao":"2024-06-01","dados_individuais_boleto":[)"
-                       R"({"situacao_geral_boleto":"Em Aberto","numero_nosso_numero":"1","valor_titulo":150.5}]}},)"
-                       R"({"id_boleto":"a2","dado_boleto":{"pagamentos_cobranca":[{"valor_pago_total_cobranca":"15050"}],)"
-                       R"("baixa":{"motivo_baixa":"Baixa por ter sido liquidado","data_inclusao_alteracao_baixa":"2024-06-03"}}}]})"});
+    banco.answer(
+        {200,
+         R"({"access_token":"tk","expires_in":300,"data":[)"
+         R"({"id_boleto":"a1","dado_boleto":{"data_emissao":"2024-06-01","dados_individuais_boleto":[)"
+         R"({"situacao_geral_boleto":"Em Aberto","numero_nosso_numero":"1","valor_titulo":150.5}]}},)"
+         R"({"id_boleto":"a2","dado_boleto":{"pagamentos_cobranca":[{"valor_pago_total_cobranca":"15050"}],)"
+         R"("baixa":{"motivo_baixa":"Baixa por ter sido liquidado","data_inclusao_alteracao_baixa":"2024-06-03"}}}]})"});
     EXPECT_TRUE(b.Enviar());
     const auto p = banco.requests().back();
     EXPECT_EQ(p.path, "/itau-ep9-gtw-cash-management-ext-v2/v2/boletos");
@@ -310,23 +317,24 @@ TEST_F(Itau, RegistroPeloGatewayComChaveEIdentificador) {
     EXPECT_EQ(p.header("itau-chave"), "chave-itau");
     EXPECT_EQ(p.header("identificador"), "11222333000181");
     const std::string dv = b.Banco().CalcularDigitoVerificador(t);
-    EXPECT_EQ(p.body,
-              R"({"tipo_ambiente":1,"tipo_registro":1,"tipo_cobranca":1,"tipo_produto":"00006","subproduto":"00008",)"
-              R"("beneficiario":{"cpf_cnpj_beneficiario":"11222333000181","agencia_beneficiario":"1500",)"
-              R"("conta_beneficiario":"0012345","digito_verificador_conta_beneficiario":"7"},)"
-              R"("identificador_titulo_empresa":"NF-77","uso_banco":"","titulo_aceite":"S","pagador":)"
-              R"({"cpf_cnpj_pagador":"12345678909","nome_pagador":"Cliente","logradouro_pagador":"Rua A 10",)"
-              R"("bairro_pagador":"Centro","cidade_pagador":"Recife","uf_pagador":"PE","cep_pagador":"50000000",)"
-              R"("grupo_email_pagador":[{"email_pagador":"c@x.com"}]},"tipo_carteira_titulo":109,)"
-              R"("moeda":{"codigo_moeda_cnab":"09"},"nosso_numero":"12345678","digito_verificador_nosso_numero":")" +
-                  dv +
-                  R"(","data_vencimento":"2024-07-10","valor_cobrado":"00000000000123456","seu_numero":"77",)"
-                  R"("especie":"01","data_emissao":"2024-06-10","tipo_pagamento":3,"indicador_pagamento_parcial":false,)"
-                  R"("instrucao_cobranca_1":"09","quantidade_dias_1":"05","instrucao_cobranca_2":"09",)"
-                  R"("juros":{"tipo_juros":3,"data_juros":"2024-07-11","percentual_juros":"000000200000"},)"
-                  R"("multa":{"tipo_multa":3,"data_multa":"2024-07-11","percentual_multa":"000000000000"},)"
-                  R"("grupo_desconto":[{"tipo_desconto":0},{"tipo_desconto":0}],)"
-                  R"("recebimento_divergente":{"tipo_autorizacao_recebimento":"3"}})");
+    EXPECT_EQ(
+        p.body,
+        R"({"tipo_ambiente":1,"tipo_registro":1,"tipo_cobranca":1,"tipo_produto":"00006","subproduto":"00008",)"
+        R"("beneficiario":{"cpf_cnpj_beneficiario":"11222333000181","agencia_beneficiario":"1500",)"
+        R"("conta_beneficiario":"0012345","digito_verificador_conta_beneficiario":"7"},)"
+        R"("identificador_titulo_empresa":"NF-77","uso_banco":"","titulo_aceite":"S","pagador":)"
+        R"({"cpf_cnpj_pagador":"12345678909","nome_pagador":"Cliente","logradouro_pagador":"Rua A 10",)"
+        R"("bairro_pagador":"Centro","cidade_pagador":"Recife","uf_pagador":"PE","cep_pagador":"50000000",)"
+        R"("grupo_email_pagador":[{"email_pagador":"c@x.com"}]},"tipo_carteira_titulo":109,)"
+        R"("moeda":{"codigo_moeda_cnab":"09"},"nosso_numero":"12345678","digito_verificador_nosso_numero":")" +
+            dv +
+            R"(","data_vencimento":"2024-07-10","valor_cobrado":"00000000000123456","seu_numero":"77",)"
+            R"("especie":"01","data_emissao":"2024-06-10","tipo_pagamento":3,"indicador_pagamento_parcial":false,)"
+            R"("instrucao_cobranca_1":"09","quantidade_dias_1":"05","instrucao_cobranca_2":"09",)"
+            R"("juros":{"tipo_juros":3,"data_juros":"2024-07-11","percentual_juros":"000000200000"},)"
+            R"("multa":{"tipo_multa":3,"data_multa":"2024-07-11","percentual_multa":"000000000000"},)"
+            R"("grupo_desconto":[{"tipo_desconto":0},{"tipo_desconto":0}],)"
+            R"("recebimento_divergente":{"tipo_autorizacao_recebimento":"3"}})");
     const auto& r = t.RetornoWeb().DadosRet;
     EXPECT_EQ(r.IDBoleto.NossoNum, "12345678");
     EXPECT_EQ(r.TituloRet.ValorDocumento, Currency::parse("1234.56"));
