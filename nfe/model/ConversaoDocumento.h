@@ -17,14 +17,27 @@ TpcnIndicadorPagamento StrToIndicadorPagamento(bool& ok, std::string_view s);
 
 // "tpImp".
 enum class TpcnTipoImpressao : std::uint8_t {
-    tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica
+    tiSemGeracao,
+    tiRetrato,
+    tiPaisagem,
+    tiSimplificado,
+    tiNFCe,
+    tiMsgEletronica
 };
 std::string TipoImpressaoToStr(TpcnTipoImpressao v);
 TpcnTipoImpressao StrToTipoImpressao(bool& ok, std::string_view s);
 
 // "tpEmis".
 enum class TpcnTipoEmissao : std::uint8_t {
-    teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine
+    teNormal,
+    teContingencia,
+    teSCAN,
+    teDPEC,
+    teFSDA,
+    teSVCAN,
+    teSVCRS,
+    teSVCSP,
+    teOffLine
 };
 std::string TipoEmissaoToStr(TpcnTipoEmissao v);
 TpcnTipoEmissao StrToTipoEmissao(bool& ok, std::string_view s);
@@ -36,7 +49,10 @@ TpcnTipoAmbiente StrToTipoAmbiente(bool& ok, std::string_view s);
 
 // "procEmi".
 enum class TpcnProcessoEmissao : std::uint8_t {
-    peAplicativoContribuinte, peAvulsaFisco, peAvulsaContribuinte, peContribuinteAplicativoFisco
+    peAplicativoContribuinte,
+    peAvulsaFisco,
+    peAvulsaContribuinte,
+    peContribuinteAplicativoFisco
 };
 std::string ProcessoEmissaoToStr(TpcnProcessoEmissao v);
 TpcnProcessoEmissao StrToProcessoEmissao(bool& ok, std::string_view s);
@@ -58,8 +74,13 @@ TpcnConsumidorFinal StrToConsumidorFinal(bool& ok, std::string_view s);
 
 // "indPres".
 enum class TpcnPresencaComprador : std::uint8_t {
-    pcNao, pcPresencial, pcInternet, pcTeleatendimento, pcEntregaDomicilio,
-    pcPresencialForaEstabelecimento, pcOutros
+    pcNao,
+    pcPresencial,
+    pcInternet,
+    pcTeleatendimento,
+    pcEntregaDomicilio,
+    pcPresencialForaEstabelecimento,
+    pcOutros
 };
 std::string PresencaCompradorToStr(TpcnPresencaComprador v);
 TpcnPresencaComprador StrToPresencaComprador(bool& ok, std::string_view s);
@@ -81,8 +102,19 @@ TpcnIndicadorTotal StrToIndicadorTotal(bool& ok, std::string_view s);
 
 // "tpViaTransp" of an import declaration.
 enum class TpcnTipoViaTransp : std::uint8_t {
-    tvMaritima, tvFluvial, tvLacustre, tvAerea, tvPostal, tvFerroviaria, tvRodoviaria, tvConduto,
-    tvMeiosProprios, tvEntradaSaidaFicta, tvCourier, tvEmMaos, tvPorReboque
+    tvMaritima,
+    tvFluvial,
+    tvLacustre,
+    tvAerea,
+    tvPostal,
+    tvFerroviaria,
+    tvRodoviaria,
+    tvConduto,
+    tvMeiosProprios,
+    tvEntradaSaidaFicta,
+    tvCourier,
+    tvEmMaos,
+    tvPorReboque
 };
 std::string TipoViaTranspToStr(TpcnTipoViaTransp v);
 TpcnTipoViaTransp StrToTipoViaTransp(bool& ok, std::string_view s);
@@ -93,19 +125,31 @@ std::string TipoIntermedioToStr(TpcnTipoIntermedio v);
 TpcnTipoIntermedio StrToTipoIntermedio(bool& ok, std::string_view s);
 
 // "indProc" of a referenced process.
-enum class TpcnIndicadorProcesso : std::uint8_t {
-    ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipOutros
-};
+enum class TpcnIndicadorProcesso : std::uint8_t { ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipOutros };
 std::string IndicadorProcessoToStr(TpcnIndicadorProcesso v);
 TpcnIndicadorProcesso StrToIndicadorProcesso(bool& ok, std::string_view s);
 std::string IndicadorProcessoToDescricao(TpcnIndicadorProcesso v);
 
 // "tPag".
 enum class TpcnFormaPagamento : std::uint8_t {
-    fpDinheiro, fpCheque, fpCartaoCredito, fpCartaoDebito, fpCreditoLoja, fpValeAlimentacao,
-    fpValeRefeicao, fpValePresente, fpValeCombustivel, fpDuplicataMercantil, fpBoletoBancario,
-    fpDepositoBancario, fpPagamentoInstantaneo, fpTransfBancario, fpProgramaFidelidade,
-    fpSemPagamento, fpRegimeEspecial, fpOutro
+    fpDinheiro,
+    fpCheque,
+    fpCartaoCredito,
+    fpCartaoDebito,
+    fpCreditoLoja,
+    fpValeAlimentacao,
+    fpValeRefeicao,
+    fpValePresente,
+    fpValeCombustivel,
+    fpDuplicataMercantil,
+    fpBoletoBancario,
+    fpDepositoBancario,
+    fpPagamentoInstantaneo,
+    fpTransfBancario,
+    fpProgramaFidelidade,
+    fpSemPagamento,
+    fpRegimeEspecial,
+    fpOutro
 };
 std::string FormaPagamentoToStr(TpcnFormaPagamento v);
 TpcnFormaPagamento StrToFormaPagamento(bool& ok, std::string_view s);
@@ -114,10 +158,34 @@ std::string FormaPagamentoToDescricao(TpcnFormaPagamento v, std::string_view xPa
 
 // "tBand": "01".."27" in ordinal order, bcOutros "99", ordinal 255 (NaoInformado) the empty code.
 enum class TpcnBandeiraCartao : std::uint8_t {
-    bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred, bcDinersClub, bcElo, bcHipercard, bcAura,
-    bcCabal, bcAlelo, bcBanesCard, bcCalCard, bcCredz, bcDiscover, bcGoodCard, bcGreenCard, bcHiper,
-    bcJcB, bcMais, bcMaxVan, bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR,
-    bcTicket, bcOutros
+    bcVisa,
+    bcMasterCard,
+    bcAmericanExpress,
+    bcSorocred,
+    bcDinersClub,
+    bcElo,
+    bcHipercard,
+    bcAura,
+    bcCabal,
+    bcAlelo,
+    bcBanesCard,
+    bcCalCard,
+    bcCredz,
+    bcDiscover,
+    bcGoodCard,
+    bcGreenCard,
+    bcHiper,
+    bcJcB,
+    bcMais,
+    bcMaxVan,
+    bcPolicard,
+    bcRedeCompras,
+    bcSodexo,
+    bcValeCard,
+    bcVerocheque,
+    bcVR,
+    bcTicket,
+    bcOutros
 };
 std::string BandeiraCartaoToStr(TpcnBandeiraCartao v);
 TpcnBandeiraCartao StrToBandeiraCartao(bool& ok, std::string_view s);
@@ -145,9 +213,22 @@ TpcnindRegra StrToIndRegra(bool& ok, std::string_view s);
 
 // CF-e "cMP" (no "14" in this table).
 enum class TpcnCodigoMP : std::uint8_t {
-    mpDinheiro, mpCheque, mpCartaodeCredito, mpCartaodeDebito, mpCreditoLoja, mpValeAlimentacao,
-    mpValeRefeicao, mpValePresente, mpValeCombustivel, mpBoletoBancario, mpDepositoBancario,
-    mpPagamentoInstantaneo, mpTransfBancario, mpProgramaFidelidade, mpSemPagamento, mpOutros
+    mpDinheiro,
+    mpCheque,
+    mpCartaodeCredito,
+    mpCartaodeDebito,
+    mpCreditoLoja,
+    mpValeAlimentacao,
+    mpValeRefeicao,
+    mpValePresente,
+    mpValeCombustivel,
+    mpBoletoBancario,
+    mpDepositoBancario,
+    mpPagamentoInstantaneo,
+    mpTransfBancario,
+    mpProgramaFidelidade,
+    mpSemPagamento,
+    mpOutros
 };
 std::string CodigoMPToStr(TpcnCodigoMP v);
 TpcnCodigoMP StrToCodigoMP(bool& ok, std::string_view s);

@@ -13,24 +13,80 @@ namespace nfe {
 // ("110112", "110115", "110116", "110117", "240140", "240150", "240170"), so a code is read
 // back through the converter of a document family (StrToTpEventoDFe), never alone.
 enum class TpcnTpEvento : std::uint8_t {
-    teNaoMapeado, teCCe, teCancelamento, teManifDestConfirmacao, teManifDestCiencia,
-    teManifDestDesconhecimento, teManifDestOperNaoRealizada, teEncerramento, teEPEC,
-    teInclusaoCondutor, teMultiModal, teRegistroPassagem, teRegistroPassagemBRId, teEPECNFe,
-    teRegistroCTe, teRegistroPassagemNFeCancelado, teRegistroPassagemNFeRFID, teCTeCancelado,
-    teMDFeCancelado, teVistoriaSuframa, tePedProrrog1, tePedProrrog2, teCanPedProrrog1,
-    teCanPedProrrog2, teEventoFiscoPP1, teEventoFiscoPP2, teEventoFiscoCPP1, teEventoFiscoCPP2,
-    teRegistroPassagemNFe, teConfInternalizacao, teCTeAutorizado, teMDFeAutorizado,
-    tePrestDesacordo, teGTV, teMDFeAutorizado2, teNaoEmbarque, teMDFeCancelado2,
-    teMDFeAutorizadoComCTe, teRegPasNfeProMDFe, teRegPasNfeProMDFeCte, teRegPasAutMDFeComCte,
-    teCancelamentoMDFeAutComCTe, teAverbacaoExportacao, teAutCteComplementar,
-    teCancCteComplementar, teCTeSubstituicao, teCTeAnulacao, teLiberacaoEPEC, teLiberacaoPrazoCanc,
-    teAutorizadoRedespacho, teautorizadoRedespIntermed, teAutorizadoSubcontratacao,
-    teautorizadoServMultimodal, teCancSubst, teAlteracaoPoltrona, teComprEntrega,
-    teCancComprEntrega, teInclusaoDFe, teAutorizadoSubstituicao, teAutorizadoAjuste,
-    teLiberacaoPrazoCancelado, tePagamentoOperacao, teExcessoBagagem, teEncerramentoFisco,
-    teComprEntregaNFe, teCancComprEntregaNFe, teAtorInteressadoNFe, teComprEntregaCTe,
-    teCancComprEntregaCTe, teConfirmaServMDFe, teAlteracaoPagtoServMDFe, teCancPrestDesacordo,
-    teInsucessoEntregaCTe, teCancInsucessoEntregaCTe
+    teNaoMapeado,
+    teCCe,
+    teCancelamento,
+    teManifDestConfirmacao,
+    teManifDestCiencia,
+    teManifDestDesconhecimento,
+    teManifDestOperNaoRealizada,
+    teEncerramento,
+    teEPEC,
+    teInclusaoCondutor,
+    teMultiModal,
+    teRegistroPassagem,
+    teRegistroPassagemBRId,
+    teEPECNFe,
+    teRegistroCTe,
+    teRegistroPassagemNFeCancelado,
+    teRegistroPassagemNFeRFID,
+    teCTeCancelado,
+    teMDFeCancelado,
+    teVistoriaSuframa,
+    tePedProrrog1,
+    tePedProrrog2,
+    teCanPedProrrog1,
+    teCanPedProrrog2,
+    teEventoFiscoPP1,
+    teEventoFiscoPP2,
+    teEventoFiscoCPP1,
+    teEventoFiscoCPP2,
+    teRegistroPassagemNFe,
+    teConfInternalizacao,
+    teCTeAutorizado,
+    teMDFeAutorizado,
+    tePrestDesacordo,
+    teGTV,
+    teMDFeAutorizado2,
+    teNaoEmbarque,
+    teMDFeCancelado2,
+    teMDFeAutorizadoComCTe,
+    teRegPasNfeProMDFe,
+    teRegPasNfeProMDFeCte,
+    teRegPasAutMDFeComCte,
+    teCancelamentoMDFeAutComCTe,
+    teAverbacaoExportacao,
+    teAutCteComplementar,
+    teCancCteComplementar,
+    teCTeSubstituicao,
+    teCTeAnulacao,
+    teLiberacaoEPEC,
+    teLiberacaoPrazoCanc,
+    teAutorizadoRedespacho,
+    teautorizadoRedespIntermed,
+    teAutorizadoSubcontratacao,
+    teautorizadoServMultimodal,
+    teCancSubst,
+    teAlteracaoPoltrona,
+    teComprEntrega,
+    teCancComprEntrega,
+    teInclusaoDFe,
+    teAutorizadoSubstituicao,
+    teAutorizadoAjuste,
+    teLiberacaoPrazoCancelado,
+    tePagamentoOperacao,
+    teExcessoBagagem,
+    teEncerramentoFisco,
+    teComprEntregaNFe,
+    teCancComprEntregaNFe,
+    teAtorInteressadoNFe,
+    teComprEntregaCTe,
+    teCancComprEntregaCTe,
+    teConfirmaServMDFe,
+    teAlteracaoPagtoServMDFe,
+    teCancPrestDesacordo,
+    teInsucessoEntregaCTe,
+    teCancInsucessoEntregaCTe
 };
 std::string TpEventoToStr(TpcnTpEvento v);
 // The short literal ("CCe", "Cancelamento", "CancelamentoPorSubstituicao", ...); "" for the
@@ -39,7 +95,12 @@ std::string TpEventoToLiteral(TpcnTpEvento v);
 
 // "tpAutor" of an event's details.
 enum class TpcnTipoAutor : std::uint8_t {
-    taEmpresaEmitente, taEmpresaDestinataria, taEmpresa, taFisco, taRFB, taOutros
+    taEmpresaEmitente,
+    taEmpresaDestinataria,
+    taEmpresa,
+    taFisco,
+    taRFB,
+    taOutros
 };
 std::string TipoAutorToStr(TpcnTipoAutor v);
 TpcnTipoAutor StrToTipoAutor(bool& ok, std::string_view s);
@@ -54,16 +115,26 @@ enum class TSituacaoDFe : std::uint8_t { snAutorizado, snDenegado, snCancelado, 
 TSituacaoDFe StrToSituacaoDFe(bool& ok, std::string_view s);
 
 // "modal" of a summarised CT-e (reading only).
-enum class TpcteModal : std::uint8_t {
-    mdRodoviario, mdAereo, mdAquaviario, mdFerroviario, mdDutoviario, mdMultimodal
-};
+enum class TpcteModal : std::uint8_t { mdRodoviario, mdAereo, mdAquaviario, mdFerroviario, mdDutoviario, mdMultimodal };
 TpcteModal StrToModalCTe(bool& ok, std::string_view s);
 
 // Schema of a compressed distribution document; the value names are the key.
 enum class TSchemaDFe : std::uint8_t {
-    schresNFe, schresEvento, schprocNFe, schprocEventoNFe, schresCTe, schprocCTe, schprocCTeOS,
-    schprocEventoCTe, schresMDFe, schprocMDFe, schprocEventoMDFe, schresBPe, schprocBPe,
-    schprocEventoBPe, schprocGTVe
+    schresNFe,
+    schresEvento,
+    schprocNFe,
+    schprocEventoNFe,
+    schresCTe,
+    schprocCTe,
+    schprocCTeOS,
+    schprocEventoCTe,
+    schresMDFe,
+    schprocMDFe,
+    schprocEventoMDFe,
+    schresBPe,
+    schprocBPe,
+    schprocEventoBPe,
+    schprocGTVe
 };
 // From the "schema" attribute ("procNFe_v4.00.xsd" -> schprocNFe): the text before the first
 // "_", "sch" put in front unless it starts so, looked up without regard to case. Throws

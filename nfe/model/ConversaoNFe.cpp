@@ -27,6 +27,7 @@ constexpr auto kMotRedAdRem = PorOrdinal<TmotRedAdRem>(std::to_array<Codigos>({"
 
 constexpr auto kServicos = [] {
     using enum TLayOut;
+    // clang-format off
     return std::to_array<Par<TLayOut>>({
         {"NfeRecepcao", LayNfeRecepcao}, {"NfeRetRecepcao", LayNfeRetRecepcao},
         {"NfeCancelamento", LayNfeCancelamento}, {"NfeInutilizacao", LayNfeInutilizacao},
@@ -38,20 +39,47 @@ constexpr auto kServicos = [] {
         {"AdministrarCSCNFCe", LayAdministrarCSCNFCe}, {"NFeDistribuicaoDFe", LayDistDFeInt},
         {"EventoEPEC", LayNFCeEPEC},
     });
+    // clang-format on
 }();
 
 constexpr auto kNomesSchema = std::to_array<Codigos>({
-    "schErro", "schNfe", "schcancNFe", "schInutNFe", "schEnvCCe", "schEnvEventoCancNFe", "schEnvConfRecebto",
-    "schEnvEPEC", "schconsReciNFe", "schconsSitNFe", "schconsStatServ", "schconsCad", "schenvEvento",
-    "schconsNFeDest", "schdownloadNFe", "schretEnviNFe", "schadmCscNFCe", "schdistDFeInt", "scheventoEPEC",
-    "schCancSubst", "schPedProrrog1", "schPedProrrog2", "schCanPedProrrog1", "schCanPedProrrog2",
-    "schManifDestConfirmacao", "schManifDestCiencia", "schManifDestDesconhecimento",
-    "schManifDestOperNaoRealizada", "schCompEntrega", "schCancCompEntrega", "schAtorInteressadoNFe",
+    "schErro",
+    "schNfe",
+    "schcancNFe",
+    "schInutNFe",
+    "schEnvCCe",
+    "schEnvEventoCancNFe",
+    "schEnvConfRecebto",
+    "schEnvEPEC",
+    "schconsReciNFe",
+    "schconsSitNFe",
+    "schconsStatServ",
+    "schconsCad",
+    "schenvEvento",
+    "schconsNFeDest",
+    "schdownloadNFe",
+    "schretEnviNFe",
+    "schadmCscNFCe",
+    "schdistDFeInt",
+    "scheventoEPEC",
+    "schCancSubst",
+    "schPedProrrog1",
+    "schPedProrrog2",
+    "schCanPedProrrog1",
+    "schCanPedProrrog2",
+    "schManifDestConfirmacao",
+    "schManifDestCiencia",
+    "schManifDestDesconhecimento",
+    "schManifDestOperNaoRealizada",
+    "schCompEntrega",
+    "schCancCompEntrega",
+    "schAtorInteressadoNFe",
 });
 static_assert(kNomesSchema.size() == static_cast<std::size_t>(TSchemaNFe::schAtorInteressadoNFe) + 1);
 
 constexpr auto kSchemaEvento = [] {
     using enum TSchemaNFe;
+    // clang-format off
     return std::to_array<Par<TSchemaNFe>>({
         {"e110110", schEnvCCe}, {"e110111", schcancNFe}, {"e110112", schCancSubst}, {"e110140", schEnvEPEC},
         {"e111500", schPedProrrog1}, {"e111501", schPedProrrog2}, {"e111502", schCanPedProrrog1},
@@ -59,10 +87,12 @@ constexpr auto kSchemaEvento = [] {
         {"e210220", schManifDestDesconhecimento}, {"e210240", schManifDestOperNaoRealizada},
         {"e110130", schCompEntrega}, {"e110131", schCancCompEntrega}, {"e110150", schAtorInteressadoNFe},
     });
+    // clang-format on
 }();
 
 constexpr auto kEventosNFe = [] {
     using enum TpcnTpEvento;
+    // clang-format off
     return std::to_array<Par<TpcnTpEvento>>({
         {"-99999", teNaoMapeado}, {"110110", teCCe}, {"110111", teCancelamento}, {"110112", teCancSubst},
         {"110140", teEPECNFe}, {"111500", tePedProrrog1}, {"111501", tePedProrrog2},
@@ -75,6 +105,7 @@ constexpr auto kEventosNFe = [] {
         {"110131", teCancComprEntregaNFe}, {"110150", teAtorInteressadoNFe}, {"610130", teComprEntregaCTe},
         {"610131", teCancComprEntregaCTe}, {"610601", teCTeCancelado},
     });
+    // clang-format on
 }();
 
 struct TDescricao {
@@ -97,23 +128,30 @@ int CodigoNumerico(std::string_view s) {
     return ec == std::errc{} && p == s.data() + s.size() && v >= 0 ? v : -1;
 }
 
+// clang-format off
 constexpr std::array<TDescricao, 6> kRestricao{{
     {0, "0-NÃO HÁ"}, {1, "1-ALIENAÇÃO FIDUCIÁRIA"}, {2, "2-RESERVA DE DOMICÍLIO"},
     {3, "3-RESERVA DE DOMÍNIO"}, {4, "4-PENHOR DE VEÍCULOS"}, {9, "9-OUTRAS"},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<TDescricao, 16> kCorDENATRAN{{
     {1, "01-AMARELO"}, {2, "02-AZUL"}, {3, "03-BEGE"}, {4, "04-BRANCA"}, {5, "05-CINZA"},
     {6, "06-DOURADA"}, {7, "07-GRENÁ"}, {8, "08-LARANJA"}, {9, "09-MARROM"}, {10, "10-PRATA"},
     {11, "11-PRETA"}, {12, "12-ROSA"}, {13, "13-ROXA"}, {14, "14-VERDE"}, {15, "15-VERMELHA"},
     {16, "16-FANTASIA"},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<TDescricao, 7> kEspecie{{
     {1, "01-PASSAGEIRO"}, {2, "02-CARGA"}, {3, "03-MISTO"}, {4, "04-CORRIDA"}, {5, "05-TRAÇÃO"},
     {6, "06-ESPECIAL"}, {7, "07-COLEÇÃO"},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<TDescricao, 26> kTipoVeiculo{{
     {1, "01-BICICLETA"}, {2, "02-CICLOMOTOR"}, {3, "03-MOTONETA"}, {4, "04-MOTOCICLETA"},
     {5, "05-TRICICLO"}, {6, "06-AUTOMÓVEL"}, {7, "07-MICROONIBUS"}, {8, "08-ONIBUS"}, {9, "09-BONDE"},
@@ -123,7 +161,9 @@ constexpr std::array<TDescricao, 26> kTipoVeiculo{{
     {21, "21-QUADRICICLO"}, {22, "22-CHASSI/PLATAFORMA"}, {23, "23-CAMINHONETE"}, {24, "24-SIDE-CAR"},
     {25, "25-UTILITÁRIO"}, {26, "26-MOTOR-CASA"},
 }};
+// clang-format on
 
+// clang-format off
 constexpr std::array<TDescricao, 18> kCombustivel{{
     {1, "01-ÁLCOOL"}, {2, "02-GASOLINA"}, {3, "03-DIESEL"}, {4, "04-GASOGÊNIO"}, {5, "05-GÁS METANO"},
     {6, "06-ELETRICO/F INTERNA"}, {7, "07-ELETRICO/F EXTERNA"}, {8, "08-GASOLINA/GNC"},
@@ -132,6 +172,7 @@ constexpr std::array<TDescricao, 18> kCombustivel{{
     {15, "15-GÁS NATURAL VEICULAR"}, {16, "16-ÁLCOOL/GASOLINA"}, {17, "17-GASOLINA/ÁLCOOL/GNV"},
     {18, "18-GASOLINA/ELÉTRICO"},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -260,8 +301,8 @@ std::string VeiculoCombustivelToDescricao(std::string_view tpComb) {
 }
 
 std::string VeiculoTipoOperacaoToDescricao(TpcnTipoOperacao v) {
-    static constexpr auto kTextos = std::to_array<Codigos>(
-        {"1-VENDA CONCESSIONÁRIA", "2-FAT. DIRETO CONS. FINAL", "3-VENDA DIRETA", "0-OUTROS"});
+    static constexpr auto kTextos =
+        std::to_array<Codigos>({"1-VENDA CONCESSIONÁRIA", "2-FAT. DIRETO CONS. FINAL", "3-VENDA DIRETA", "0-OUTROS"});
     return ValorEnumToStrPorIndice(v, std::span<const Codigos>(kTextos));
 }
 

@@ -19,21 +19,59 @@ TpcnFinalidadeNFe StrToFinalidadeNFe(bool& ok, std::string_view s);
 // Web-service layouts; LayOutToServico gives the service name that keys the address table.
 // "RecepcaoEvento" stands for the three event layouts and reads back as LayNFeEventoAN.
 enum class TLayOut : std::uint8_t {
-    LayNfeRecepcao, LayNfeRetRecepcao, LayNfeCancelamento, LayNfeInutilizacao, LayNfeConsulta,
-    LayNfeStatusServico, LayNfeCadastro, LayNFeCCe, LayNFeEvento, LayNFeEventoAN, LayNFeConsNFeDest,
-    LayNFeDownloadNFe, LayNfeAutorizacao, LayNfeRetAutorizacao, LayAdministrarCSCNFCe, LayDistDFeInt,
+    LayNfeRecepcao,
+    LayNfeRetRecepcao,
+    LayNfeCancelamento,
+    LayNfeInutilizacao,
+    LayNfeConsulta,
+    LayNfeStatusServico,
+    LayNfeCadastro,
+    LayNFeCCe,
+    LayNFeEvento,
+    LayNFeEventoAN,
+    LayNFeConsNFeDest,
+    LayNFeDownloadNFe,
+    LayNfeAutorizacao,
+    LayNfeRetAutorizacao,
+    LayAdministrarCSCNFCe,
+    LayDistDFeInt,
     LayNFCeEPEC
 };
 std::string LayOutToServico(TLayOut v);
 TLayOut ServicoToLayOut(bool& ok, std::string_view s);
 
 enum class TSchemaNFe : std::uint8_t {
-    schErro, schNfe, schcancNFe, schInutNFe, schEnvCCe, schEnvEventoCancNFe, schEnvConfRecebto,
-    schEnvEPEC, schconsReciNFe, schconsSitNFe, schconsStatServ, schconsCad, schenvEvento,
-    schconsNFeDest, schdownloadNFe, schretEnviNFe, schadmCscNFCe, schdistDFeInt, scheventoEPEC,
-    schCancSubst, schPedProrrog1, schPedProrrog2, schCanPedProrrog1, schCanPedProrrog2,
-    schManifDestConfirmacao, schManifDestCiencia, schManifDestDesconhecimento,
-    schManifDestOperNaoRealizada, schCompEntrega, schCancCompEntrega, schAtorInteressadoNFe
+    schErro,
+    schNfe,
+    schcancNFe,
+    schInutNFe,
+    schEnvCCe,
+    schEnvEventoCancNFe,
+    schEnvConfRecebto,
+    schEnvEPEC,
+    schconsReciNFe,
+    schconsSitNFe,
+    schconsStatServ,
+    schconsCad,
+    schenvEvento,
+    schconsNFeDest,
+    schdownloadNFe,
+    schretEnviNFe,
+    schadmCscNFCe,
+    schdistDFeInt,
+    scheventoEPEC,
+    schCancSubst,
+    schPedProrrog1,
+    schPedProrrog2,
+    schCanPedProrrog1,
+    schCanPedProrrog2,
+    schManifDestConfirmacao,
+    schManifDestCiencia,
+    schManifDestDesconhecimento,
+    schManifDestOperNaoRealizada,
+    schCompEntrega,
+    schCancCompEntrega,
+    schAtorInteressadoNFe
 };
 // The value's name without its first three letters ("Nfe", "consSitNFe").
 std::string SchemaNFeToStr(TSchemaNFe v);
@@ -80,7 +118,11 @@ TpcnIndEscala StrToIndEscala(bool& ok, std::string_view s);
 
 // "modFrete".
 enum class TpcnModalidadeFrete : std::uint8_t {
-    mfContaEmitente, mfContaDestinatario, mfContaTerceiros, mfProprioRemetente, mfProprioDestinatario,
+    mfContaEmitente,
+    mfContaDestinatario,
+    mfContaTerceiros,
+    mfProprioRemetente,
+    mfProprioDestinatario,
     mfSemFrete
 };
 std::string ModalidadeFreteToStr(TpcnModalidadeFrete v);
@@ -112,9 +154,23 @@ TmotRedAdRem StrToMotRedAdRem(bool& ok, std::string_view s);
 
 // Without converters.
 enum class TStatusVUZiNFe : std::uint8_t {
-    stIdle, stNFeStatusServico, stNFeRecepcao, stNFeRetRecepcao, stNFeConsulta, stNFeCancelamento,
-    stNFeInutilizacao, stNFeRecibo, stNFeCadastro, stNFeEmail, stNFeCCe, stNFeEvento, stConsNFeDest,
-    stDownloadNFe, stAdmCSCNFCe, stDistDFeInt, stEnvioWebService
+    stIdle,
+    stNFeStatusServico,
+    stNFeRecepcao,
+    stNFeRetRecepcao,
+    stNFeConsulta,
+    stNFeCancelamento,
+    stNFeInutilizacao,
+    stNFeRecibo,
+    stNFeCadastro,
+    stNFeEmail,
+    stNFeCCe,
+    stNFeEvento,
+    stConsNFeDest,
+    stDownloadNFe,
+    stAdmCSCNFCe,
+    stDistDFeInt,
+    stEnvioWebService
 };
 enum class TpcnInformacoesDePagamento : std::uint8_t { eipNunca, eipAdicionais, eipQuadro };
 

@@ -16,6 +16,7 @@ struct TModeloTXT {
 // The records of each version, in the order of the layout. The ICMS90 record N10 is marked with
 // the writer's id of the ICMS90 group (N12): under N10, the id of the ICMS80 group, no document
 // of the situation 90 would bring it.
+// clang-format off
 constexpr TModeloTXT kLayout400[] = {
     {"B", 7, "NOTA FISCAL|1"},
     {"B01", 5, "A|4.00|^id^"},
@@ -148,7 +149,9 @@ constexpr TModeloTXT kLayout400[] = {
     {"ZD01", 1, "ZD01|CNPJ¨|xContato¨|email¨|fone¨"},
     {"ZD07", 1, "ZD07|idCSRT¨|hashCSRT¨"},
 };
+// clang-format on
 
+// clang-format off
 constexpr TModeloTXT kLayout310[] = {
     {"B", 7, "NOTA FISCAL|1"},
     {"B01", 5, "A|3.10|^id^"},
@@ -269,11 +272,13 @@ constexpr TModeloTXT kLayout310[] = {
     {"ZC04", 1, "ZC04|Dia¨|Qtde¨"},
     {"ZC10", 1, "ZC10|XDed¨|VDed¨"},
 };
+// clang-format on
 
 constexpr TModeloTXT kLayout200[] = {
     {"B01", 7, "NOTA FISCAL|1"},
     {"B01", 5, "A|2.00|^id^"},
-    {"B01", 5, "B|cUF¨|cNF¨|NatOp¨|indPag¨|mod¨|serie¨|nNF¨|dEmi¨|dSaiEnt¨|hSaiEnt¨|tpNF¨|cMunFG¨|TpImp¨|TpEmis¨|CDV¨|TpAmb¨|FinNFe¨|ProcEmi¨|VerProc¨|dhCont¨|xJust¨"},
+    {"B01", 5,
+     "B|cUF¨|cNF¨|NatOp¨|indPag¨|mod¨|serie¨|nNF¨|dEmi¨|dSaiEnt¨|hSaiEnt¨|tpNF¨|cMunFG¨|TpImp¨|TpEmis¨|CDV¨|TpAmb¨|FinNFe¨|ProcEmi¨|VerProc¨|dhCont¨|xJust¨"},
     {"B12a", 2, "B13|refNFe¨"},
     {"B14", 3, "B14|cUF¨|AAMM¨|CNPJ¨|Mod¨|serie¨|nNF¨"},
     {"B20a", 1, "B20a|cUF¨|AAMM¨|IE¨|Mod¨|serie¨|nNF¨"},
@@ -297,10 +302,12 @@ constexpr TModeloTXT kLayout200[] = {
     {"G01", 3, "G02|CNPJ¨"},
     {"G01", 2, "G02a|CPF¨"},
     {"H01", 5, "H|NItem¨|InfAdProd¨"},
-    {"I01", 5, "I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨"},
+    {"I01", 5,
+     "I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨|VOutro¨|indTot¨|xPed¨|nItemPed¨|nFCI¨"},
     {"I18", 3, "I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|CExportador¨"},
     {"I25", 3, "I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨"},
-    {"J01", 5, "J|tpOp¨|chassi¨|cCor¨|xCor¨|pot¨|Cilin¨|pesoL¨|pesoB¨|NSerie¨|TpComb¨|NMotor¨|CMT¨|Dist¨|AnoMod¨|AnoFab¨|TpPint¨|TpVeic¨|EspVeic¨|VIN¨|CondVeic¨|CMod¨|cCorDENATRAN¨|lota¨|tpRest¨"},
+    {"J01", 5,
+     "J|tpOp¨|chassi¨|cCor¨|xCor¨|pot¨|Cilin¨|pesoL¨|pesoB¨|NSerie¨|TpComb¨|NMotor¨|CMT¨|Dist¨|AnoMod¨|AnoFab¨|TpPint¨|TpVeic¨|EspVeic¨|VIN¨|CondVeic¨|CMod¨|cCorDENATRAN¨|lota¨|tpRest¨"},
     {"K01", 5, "K|NLote¨|QLote¨|DFab¨|DVal¨|VPMC¨"},
     {"L00", 5, "L|TpArma¨|NSerie¨|NCano¨|Descr¨"},
     {"L01", 3, "L01|CProdANP¨|CODIF¨|QTemp¨|UFCons¨"},
@@ -319,14 +326,16 @@ constexpr TModeloTXT kLayout200[] = {
     {"N08", 3, "N08|Orig¨|CST¨|VBCSTRet¨|VICMSSTRet¨"},
     {"N09", 3, "N09|Orig¨|CST¨|ModBC¨|PRedBC¨|VBC¨|PICMS¨|VICMS¨|ModBCST¨|PMVAST¨|PRedBCST¨|VBCST¨|PICMSST¨|VICMSST¨"},
     {"N12", 3, "N10|Orig¨|CST¨|ModBC¨|PRedBC¨|VBC¨|PICMS¨|VICMS¨|ModBCST¨|PMVAST¨|PRedBCST¨|VBCST¨|PICMSST¨|VICMSST¨"},
-    {"N10a", 1, "N10a|Orig¨|CST¨|ModBC¨|PRedBC¨|VBC¨|PICMS¨|VICMS¨|ModBCST¨|PMVAST¨|PRedBCST¨|VBCST¨|PICMSST¨|VICMSST¨|pBCOp¨|UFST¨"},
+    {"N10a", 1,
+     "N10a|Orig¨|CST¨|ModBC¨|PRedBC¨|VBC¨|PICMS¨|VICMS¨|ModBCST¨|PMVAST¨|PRedBCST¨|VBCST¨|PICMSST¨|VICMSST¨|pBCOp¨|UFST¨"},
     {"N10b", 1, "N10b|Orig¨|CST¨|vBCSTRet¨|vICMSSTRet¨|vBCSTDest¨|vICMSSTDest¨"},
     {"N10c", 1, "N10c|Orig¨|CSOSN¨|pCredSN¨|vCredICMSSN¨"},
     {"N10d", 1, "N10d|Orig¨|CSOSN¨"},
     {"N10e", 1, "N10e|Orig¨|CSOSN¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|pCredSN¨|vCredICMSSN¨"},
     {"N10f", 1, "N10f|Orig¨|CSOSN¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨"},
     {"N10g", 1, "N10g|Orig¨|CSOSN¨|modBCST¨|vBCSTRet¨|vICMSSTRet¨"},
-    {"N10h", 1, "N10h|Orig¨|CSOSN¨|modBC¨|vBC¨|pRedBC¨|pICMS¨|vICMS¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|pCredSN¨|vCredICMSSN¨"},
+    {"N10h", 1,
+     "N10h|Orig¨|CSOSN¨|modBC¨|vBC¨|pRedBC¨|pICMS¨|vICMS¨|modBCST¨|pMVAST¨|pRedBCST¨|vBCST¨|pICMSST¨|vICMSST¨|pCredSN¨|vCredICMSSN¨"},
     {"O01", 5, "O|ClEnq¨|CNPJProd¨|CSelo¨|QSelo¨|CEnq¨"},
     {"O07", 3, "O07|CST¨|VIPI¨"},
     {"O07", 3, "O10|VBC¨|PIPI¨"},
@@ -355,7 +364,8 @@ constexpr TModeloTXT kLayout200[] = {
     {"T01", 3, "T04|QBCProd¨|VAliqProd¨"},
     {"U01", 5, "U|VBC¨|VAliq¨|VISSQN¨|CMunFG¨|CListServ¨|CSitTrib¨"},
     {"W01", 5, "W"},
-    {"W02", 3, "W02|VBC¨|VICMS¨|VBCST¨|VST¨|VProd¨|VFrete¨|VSeg¨|VDesc¨|VII¨|VIPI¨|VPIS¨|VCOFINS¨|VOutro¨|VNF¨|VTotTrib¨"},
+    {"W02", 3,
+     "W02|VBC¨|VICMS¨|VBCST¨|VST¨|VProd¨|VFrete¨|VSeg¨|VDesc¨|VII¨|VIPI¨|VPIS¨|VCOFINS¨|VOutro¨|VNF¨|VTotTrib¨"},
     {"W17", 3, "W17|VServ¨|VBC¨|VISS¨|VPIS¨|VCOFINS¨"},
     {"W23", 3, "W23|VRetPIS¨|VRetCOFINS¨|VRetCSLL¨|VBCIRRF¨|VIRRF¨|VBCRetPrev¨|VRetPrev¨"},
     {"X01", 5, "X|ModFrete¨"},
@@ -381,7 +391,8 @@ constexpr TModeloTXT kLayout200[] = {
 constexpr TModeloTXT kLayout110[] = {
     {"B01", 7, "NOTA FISCAL|1"},
     {"B01", 5, "A|1.10|^id^"},
-    {"B01", 5, "B|cUF¨|cNF¨|NatOp¨|indPag¨|mod¨|serie¨|nNF¨|dEmi¨|dSaiEnt¨|tpNF¨|cMunFG¨|TpImp¨|TpEmis¨|CDV¨|TpAmb¨|FinNFe¨|ProcEmi¨|VerProc¨"},
+    {"B01", 5,
+     "B|cUF¨|cNF¨|NatOp¨|indPag¨|mod¨|serie¨|nNF¨|dEmi¨|dSaiEnt¨|tpNF¨|cMunFG¨|TpImp¨|TpEmis¨|CDV¨|TpAmb¨|FinNFe¨|ProcEmi¨|VerProc¨"},
     {"B12a", 2, "B13|refNFe¨"},
     {"B14", 3, "B14|cUF¨|AAMM¨|CNPJ¨|Mod¨|serie¨|nNF¨"},
     {"C01", 5, "C|XNome¨|XFant¨|IE¨|IEST¨|IM¨|CNAE¨"},
@@ -396,10 +407,12 @@ constexpr TModeloTXT kLayout110[] = {
     {"F01", 5, "F|CNPJ¨|XLgr¨|Nro¨|XCpl¨|XBairro¨|CMun¨|XMun¨|UF¨"},
     {"G01", 5, "G|CNPJ¨|XLgr¨|Nro¨|XCpl¨|XBairro¨|CMun¨|XMun¨|UF¨"},
     {"H01", 5, "H|NItem¨|InfAdProd¨"},
-    {"I01", 5, "I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|Genero¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨"},
+    {"I01", 5,
+     "I|CProd¨|CEAN¨|XProd¨|NCM¨|EXTIPI¨|Genero¨|CFOP¨|UCom¨|QCom¨|VUnCom¨|VProd¨|CEANTrib¨|UTrib¨|QTrib¨|VUnTrib¨|VFrete¨|VSeg¨|VDesc¨"},
     {"I18", 3, "I18|NDI¨|DDI¨|XLocDesemb¨|UFDesemb¨|DDesemb¨|CExportador¨"},
     {"I25", 3, "I25|NAdicao¨|NSeqAdic¨|CFabricante¨|VDescDI¨"},
-    {"J01", 5, "J|TpOp¨|Chassi¨|CCor¨|XCor¨|Pot¨|CM3¨|PesoL¨|PesoB¨|NSerie¨|TpComb¨|NMotor¨|CMKG¨|Dist¨|RENAVAM¨|AnoMod¨|AnoFab¨|TpPint¨|TpVeic¨|EspVeic¨|VIN¨|CondVeic¨|CMod¨"},
+    {"J01", 5,
+     "J|TpOp¨|Chassi¨|CCor¨|XCor¨|Pot¨|CM3¨|PesoL¨|PesoB¨|NSerie¨|TpComb¨|NMotor¨|CMKG¨|Dist¨|RENAVAM¨|AnoMod¨|AnoFab¨|TpPint¨|TpVeic¨|EspVeic¨|VIN¨|CondVeic¨|CMod¨"},
     {"K01", 5, "K|NLote¨|QLote¨|DFab¨|DVal¨|VPMC¨"},
     {"L00", 5, "L|TpArma¨|NSerie¨|NCano¨|Descr¨"},
     {"L01", 3, "L01|CProdANP¨|CODIF¨|QTemp¨"},
@@ -446,7 +459,8 @@ constexpr TModeloTXT kLayout110[] = {
     {"T01", 3, "T04|QBCProd¨|VAliqProd¨"},
     {"U01", 5, "U|VBC¨|VAliq¨|VISSQN¨|CMunFG¨|CListServ¨"},
     {"W01", 5, "W"},
-    {"W02", 3, "W02|VBC¨|VICMS¨|VBCST¨|VST¨|VProd¨|VFrete¨|VSeg¨|VDesc¨|VII¨|VIPI¨|VPIS¨|VCOFINS¨|VOutro¨|VNF¨|VTotTrib¨"},
+    {"W02", 3,
+     "W02|VBC¨|VICMS¨|VBCST¨|VST¨|VProd¨|VFrete¨|VSeg¨|VDesc¨|VII¨|VIPI¨|VPIS¨|VCOFINS¨|VOutro¨|VNF¨|VTotTrib¨"},
     {"W17", 3, "W17|VServ¨|VBC¨|VISS¨|VPIS¨|VCOFINS¨"},
     {"W23", 3, "W23|VRetPIS¨|VRetCOFINS¨|VRetCSLL¨|VBCIRRF¨|VIRRF¨|VBCRetPrev¨|VRetPrev¨"},
     {"X01", 5, "X|ModFrete¨"},

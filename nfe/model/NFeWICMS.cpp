@@ -73,7 +73,11 @@ class TEscritaICMS {
 public:
     TEscritaICMS(TGerador& gerador, const TICMS& valores, double versaoLeiaute, bool quatroCasas, bool forcar938Tag,
                  bool forcar906Tag)
-        : g(gerador), icms(valores), versao(versaoLeiaute), tcDe4(quatroCasas), forcar938(forcar938Tag),
+        : g(gerador),
+          icms(valores),
+          versao(versaoLeiaute),
+          tcDe4(quatroCasas),
+          forcar938(forcar938Tag),
           forcar906(forcar906Tag) {}
 
     void Normal(std::string_view sufixo);
@@ -321,8 +325,10 @@ void TEscritaICMS::ICMS51() {
     if (Desde(4.0) && AlgumPositivo({icms.pFCPDif, icms.vFCPDif, icms.vFCPEfet})) {
         Taxa("N17d", "pFCPDif", 1, icms.pFCPDif,
              "Percentual do diferimento do ICMS relativo ao Fundo de Combate à Pobreza (FCP)");
-        Valor("N17e", "vFCPDif", 1, icms.vFCPDif, "Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP) diferido");
-        Valor("N17f", "vFCPEfet", 0, icms.vFCPEfet, "Valor efetivo do ICMS relativo ao Fundo de Combate à Pobreza (FCP)");
+        Valor("N17e", "vFCPDif", 1, icms.vFCPDif,
+              "Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP) diferido");
+        Valor("N17f", "vFCPEfet", 0, icms.vFCPEfet,
+              "Valor efetivo do ICMS relativo ao Fundo de Combate à Pobreza (FCP)");
     }
 }
 
@@ -391,7 +397,8 @@ void TEscritaICMS::ICMSST() {
         Valor("N27a", "vBCFCPSTRet", 0, icms.vBCFCPSTRet, kDescVBCFCP);
         Taxa("N27b", "pFCPSTRet", 0, icms.pFCPSTRet, kDescPFCP);
         Valor("N27c", "vFCPSTRet", 0, icms.vFCPSTRet, kDescVFCP);
-        AlertarSequenciaParcial(g, "N27a", "vBCFCPSTRet", kDescVBCFCP, {icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet});
+        AlertarSequenciaParcial(g, "N27a", "vBCFCPSTRet", kDescVBCFCP,
+                                {icms.vBCFCPSTRet, icms.pFCPSTRet, icms.vFCPSTRet});
     }
     Valor("N31", "vBCSTDest", 1, icms.vBCSTDest, "BC do ICMS ST da UF de destino");
     Valor("N32", "vICMSSTDest", 1, icms.vICMSSTDest, "BC do ICMS ST da UF de destino");
@@ -413,9 +420,7 @@ void TEscritaICMS::SimplesNacional() {
             TriploFCPST(1);
             if (icms.CSOSN == csosn201) CreditoSN();
             break;
-        case csosn500:
-            RetidoAnteriormente("N26.1", "N27a");
-            break;
+        case csosn500: RetidoAnteriormente("N26.1", "N27a"); break;
         case csosn900: {
             const bool st = STInformado();
             if (ProprioInformado()) ProprioOpcional();
@@ -485,10 +490,8 @@ void TNFeW::GerarICMS(int i) {
     Gerador.wGrupo("ICMS", "N01");
     if (icms.CST == cst02 || icms.CST == cst15 || icms.CST == cst53 || icms.CST == cst61)
         escrita.Monofasico(SufixoGrupoICMS(icms.CST));
-    else if (FNFe->Emit.CRT == TpcnCRT::crtSimplesNacional)
-        escrita.SimplesNacional();
-    else
-        escrita.Normal(SufixoGrupoICMS(icms.CST));
+    else if (FNFe->Emit.CRT == TpcnCRT::crtSimplesNacional) escrita.SimplesNacional();
+    else escrita.Normal(SufixoGrupoICMS(icms.CST));
     Gerador.wGrupo("/ICMS");
 }
 

@@ -358,6 +358,7 @@ void Impostos(TTabela& t, const std::string& det, const TDetCollectionItem& item
     t.T("CST", CSTIcmsToStr(i.CST));
     t.T("CSOSN", CSOSNIcmsToStr(i.CSOSN));
     t.T("modBC", DeterminacaoBaseIcmsToStr(i.modBC));
+    // clang-format off
     for (const auto& [tag, valor] : std::initializer_list<std::pair<const char*, Currency>>{
              {"pRedBC", i.pRedBC}, {"vBC", i.vBC}, {"pICMS", i.pICMS}, {"vICMSOp", i.vICMSOp}, {"pDif", i.pDif},
              {"vICMSDif", i.vICMSDif}, {"vICMS", i.vICMS}, {"vBCFCP", i.vBCFCP}, {"pFCP", i.pFCP}, {"vFCP", i.vFCP},
@@ -374,6 +375,7 @@ void Impostos(TTabela& t, const std::string& det, const TDetCollectionItem& item
              {"vICMSMonoDif", i.vICMSMonoDif}, {"adRemICMSRet", i.adRemICMSRet}, {"vICMSMonoRet", i.vICMSMonoRet},
              {"qBCMono", i.qBCMono}, {"qBCMonoReten", i.qBCMonoReten}, {"pRedAdRem", i.pRedAdRem},
              {"qBCMonoRet", i.qBCMonoRet}, {"vICMSMonoOp", i.vICMSMonoOp}, {"vICMSSubstituto", i.vICMSSubstituto}})
+        // clang-format on
         t.C(tag, valor);
     t.T("modBCST", DeterminacaoBaseIcmsSTToStr(i.modBCST));
     t.T("UFST", i.UFST);
@@ -475,6 +477,7 @@ void Impostos(TTabela& t, const std::string& det, const TDetCollectionItem& item
 void Totais(TTabela& t, const TNFe& nfe) {
     const TICMSTot& i = nfe.Total.ICMSTot;
     t.Base("//n:infNFe/n:total/n:ICMSTot/");
+    // clang-format off
     for (const auto& [tag, valor] : std::initializer_list<std::pair<const char*, Currency>>{
              {"vBC", i.vBC}, {"vICMS", i.vICMS}, {"vICMSDeson", i.vICMSDeson}, {"vFCPUFDest", i.vFCPUFDest},
              {"vICMSUFDest", i.vICMSUFDest}, {"vICMSUFRemet", i.vICMSUFRemet}, {"vFCP", i.vFCP},
@@ -484,21 +487,26 @@ void Totais(TTabela& t, const TNFe& nfe) {
              {"vProd", i.vProd}, {"vFrete", i.vFrete}, {"vSeg", i.vSeg}, {"vDesc", i.vDesc}, {"vII", i.vII},
              {"vIPI", i.vIPI}, {"vIPIDevol", i.vIPIDevol}, {"vPIS", i.vPIS}, {"vCOFINS", i.vCOFINS},
              {"vOutro", i.vOutro}, {"vNF", i.vNF}, {"vTotTrib", i.vTotTrib}})
+        // clang-format on
         t.C(tag, valor);
     const TISSQNtot& s = nfe.Total.ISSQNtot;
     t.Base("//n:infNFe/n:total/n:ISSQNtot/");
+    // clang-format off
     for (const auto& [tag, valor] : std::initializer_list<std::pair<const char*, Currency>>{
              {"vServ", s.vServ}, {"vBC", s.vBC}, {"vISS", s.vISS}, {"vPIS", s.vPIS}, {"vCOFINS", s.vCOFINS},
              {"vDeducao", s.vDeducao}, {"vOutro", s.vOutro}, {"vDescIncond", s.vDescIncond},
              {"vDescCond", s.vDescCond}, {"vISSRet", s.vISSRet}})
+        // clang-format on
         t.C(tag, valor);
     t.D("dCompet", s.dCompet);
     t.T("cRegTrib", RegTribISSQNToStr(s.cRegTrib));
     const TretTrib& r = nfe.Total.retTrib;
     t.Base("//n:infNFe/n:total/n:retTrib/");
+    // clang-format off
     for (const auto& [tag, valor] : std::initializer_list<std::pair<const char*, Currency>>{
              {"vRetPIS", r.vRetPIS}, {"vRetCOFINS", r.vRetCOFINS}, {"vRetCSLL", r.vRetCSLL}, {"vBCIRRF", r.vBCIRRF},
              {"vIRRF", r.vIRRF}, {"vBCRetPrev", r.vBCRetPrev}, {"vRetPrev", r.vRetPrev}})
+        // clang-format on
         t.C(tag, valor);
 }
 
@@ -540,7 +548,8 @@ void Transporte(TTabela& t, const TNFe& nfe) {
         t.T("nVol", v.nVol);
         t.C("pesoL", v.pesoL);
         t.C("pesoB", v.pesoB);
-        for (int j = 0; j < v.Lacres.Count(); ++j) t.T("lacres[" + std::to_string(j + 1) + "]/nLacre", v.Lacres[j].nLacre);
+        for (int j = 0; j < v.Lacres.Count(); ++j)
+            t.T("lacres[" + std::to_string(j + 1) + "]/nLacre", v.Lacres[j].nLacre);
     }
 }
 
@@ -720,7 +729,8 @@ std::vector<std::pair<std::string, int>> ListasLidas(const TNFe& nfe) {
                                      {prod + "med", p.med.Count()},
                                      {prod + "arma", p.arma.Count()},
                                      {prod + "comb/n:origComb", p.comb.origComb.Count()}});
-        for (int j = 0; j < p.DI.Count(); ++j) listas.emplace_back(Indice(prod + "DI", j) + "n:adi", p.DI[j].adi.Count());
+        for (int j = 0; j < p.DI.Count(); ++j)
+            listas.emplace_back(Indice(prod + "DI", j) + "n:adi", p.DI[j].adi.Count());
     }
     for (int k = 0; k < nfe.Transp.Vol.Count(); ++k)
         listas.emplace_back(Indice("//n:infNFe/n:transp/n:vol", k) + "n:lacres", nfe.Transp.Vol[k].Lacres.Count());
@@ -734,8 +744,7 @@ std::string DiferencasDoDocumento(const TConsultaXml& documento, const TNFe& nfe
         const std::vector<std::string> textos = documento.Textos(c.xpath);
         if (textos.empty()) continue;
         ++n;
-        if (textos.size() > 1)
-            diferencas += c.xpath + ": " + std::to_string(textos.size()) + " elementos\n";
+        if (textos.size() > 1) diferencas += c.xpath + ": " + std::to_string(textos.size()) + " elementos\n";
         else if (!Iguais(c, textos.front()))
             diferencas += c.xpath + ": documento <" + textos.front() + ">, modelo <" + c.valor + ">\n";
     }

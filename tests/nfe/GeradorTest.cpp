@@ -68,7 +68,14 @@ TEST(Gerador, OccurrencesAndSizes) {
         {"optional with a value", tcStr, 1, 60, 0, "abc", "<v>abc</v>", {}},
         {"required empty", tcStr, 1, 60, 1, "", "<v/>", {kNenhum}},
         {"required empty, min 0", tcStr, 0, 60, 1, "", "<v/>", {}},
-        {"required empty, long form", tcStr, 1, 60, 1, "", "<v></v>", {kNenhum},
+        {"required empty, long form",
+         tcStr,
+         1,
+         60,
+         1,
+         "",
+         "<v></v>",
+         {kNenhum},
          [](TGeradorOpcoes& o) { o.TagVaziaNoFormatoResumido = false; }},
         {"other positive code, empty", tcStr, 1, 60, 2, "", "", {}},
         {"other positive code", tcStr, 1, 60, 2, "x", "<v>x</v>", {}},
@@ -79,7 +86,14 @@ TEST(Gerador, OccurrencesAndSizes) {
         {"blanks trimmed before the size", tcStr, 3, 3, 1, "  abc ", "<v>abc</v>", {}},
         {"tcStrOrig keeps blanks", tcStrOrig, 0, 10, 1, " ab ", "<v>ab</v>", {}},
         {"tcStrOrig counts them", tcStrOrig, 0, 3, 1, " ab ", "<v>ab</v>", {kMaior + " [ ab ]"}},
-        {"validate only", tcStr, 3, 60, 1, "ab", "", {kMenor + " [ab]"},
+        {"validate only",
+         tcStr,
+         3,
+         60,
+         1,
+         "ab",
+         "",
+         {kMenor + " [ab]"},
          [](TGeradorOpcoes& o) { o.SomenteValidar = true; }},
     });
 }
@@ -131,8 +145,7 @@ TEST(Gerador, Decimals) {
         {"ten places rounded", tcDe10, 1, 21, 1, 0.12345678905, "<v>0.1234567891</v>", {}},
         {"carry into the integer part", tcDe2, 1, 15, 1, 9.999, "<v>10.00</v>", {}},
         {"separator counts in max", tcDe2, 1, 15, 1, 1234567890123.25, "<v>1234567890123.25</v>", {}},
-        {"too long", tcDe2, 1, 15, 1, 12345678901234.5, "<v>12345678901234.50</v>",
-         {kMaior + " [12345678901234.5]"}},
+        {"too long", tcDe2, 1, 15, 1, 12345678901234.5, "<v>12345678901234.50</v>", {kMaior + " [12345678901234.5]"}},
         {"zeros to min (raised by one)", tcDe2, 5, 15, 1, 1.5, "<v>001.50</v>", {}},
     });
 }
@@ -163,6 +176,7 @@ TEST(Gerador, DatesAndTimes) {
 TEST(Gerador, TextTreatment) {
     auto semAcentos = [](TGeradorOpcoes& o) { o.RetirarAcentos = false; };
     Conferir({
+        // clang-format off
         {"blanks around an ampersand", tcStr, 1, 60, 1, "a  &  b", "<v>a &amp; b</v>", {}},
         {"markup characters", tcStr, 1, 60, 1, "<b>\"x\" 'y'", "<v>&lt;b&gt;&quot;x&quot; &#39;y&#39;</v>", {}},
         {"accents removed", tcStr, 1, 60, 1, "Ação Çà ñ", "<v>Acao Ca n</v>", {}},
@@ -173,8 +187,16 @@ TEST(Gerador, TextTreatment) {
         {"blanks kept", tcStr, 1, 60, 1, "a  b", "<v>a  b</v>", {}, [](TGeradorOpcoes& o) { o.RetirarEspacos = false; }},
         {"backspace and other controls dropped", tcStr, 1, 60, 1, "a\bb\x01" "c\x1f", "<v>abc</v>", {}},
         {"tab becomes a blank", tcStr, 1, 60, 1, "a\tb", "<v>a b</v>", {}, semAcentos},
-        {"signs outside the text type mapped", tcStr, 1, 60, 1, "“x” – 5€ … ‘y’",
-         "<v>&quot;x&quot; - 5EUR ... &#39;y&#39;</v>", {}, semAcentos},
+        // clang-format on
+        {"signs outside the text type mapped",
+         tcStr,
+         1,
+         60,
+         1,
+         "“x” – 5€ … ‘y’",
+         "<v>&quot;x&quot; - 5EUR ... &#39;y&#39;</v>",
+         {},
+         semAcentos},
         {"other alphabets", tcStr, 1, 60, 1, "中文 ł", "<v>?? l</v>", {}, semAcentos},
         {"other alphabets, accents removed", tcStr, 1, 60, 1, "中 ł", "<v>l</v>", {}},
         {"broken UTF-8", tcStr, 1, 60, 1, std::string("a\xC3(b"), "<v>a?(b</v>", {}, semAcentos},
@@ -197,7 +219,8 @@ TEST(Gerador, AttributesAreEscaped) {
     g.wCampo(tcStr, "X", "obs", 0, 9, 1, "a", "", true, "xCampo=\"A&B\"");
     g.wCampo(tcStr, "X", "vazio", 1, 9, 1, "", "", true, "a='1'");
     g.wGrupo("/det");
-    EXPECT_EQ(g.ArquivoFormatoXML, "<det nItem=\"1 &amp; &lt;2&gt;\"><obs xCampo=\"A&amp;B\">a</obs><vazio a='1'/></det>");
+    EXPECT_EQ(g.ArquivoFormatoXML,
+              "<det nItem=\"1 &amp; &lt;2&gt;\"><obs xCampo=\"A&amp;B\">a</obs><vazio a='1'/></det>");
     EXPECT_EQ(nfetest::ErroDeAnalise(g.ArquivoFormatoXML), "");
 }
 
@@ -211,8 +234,7 @@ TEST(Gerador, GroupsPathAndIndentation) {
     g.wGrupo("det nItem=\"1\"");
     g.wGrupo("prod");
     g.wCampo(tcStr, "I04", "xProd", 1, 120, 1, "", "Descrição");
-    EXPECT_EQ(g.ListaDeAlertas.back(),
-              "TAG:<det nItem=\"1\"><prod> ID:I04/xProd(Descrição) - Nenhum valor informado.");
+    EXPECT_EQ(g.ListaDeAlertas.back(), "TAG:<det nItem=\"1\"><prod> ID:I04/xProd(Descrição) - Nenhum valor informado.");
     g.wCampo(tcStr, "I05", "NCM", 0, 8, 1, "1234");
     g.wGrupo("/prod");
     EXPECT_EQ(g.TagNivel(), "<det nItem=\"1\">");
@@ -283,7 +305,11 @@ TEST(Gerador, CNPJAndCPFFields) {
         {"CNPJ", "11.222.333/0001-81", true, true, "<CNPJ>11222333000181</CNPJ>", {}},
         {"empty, optional", "", false, true, "", {}},
         {"empty, required", "", true, true, "<CNPJ>00000000000000</CNPJ>", {"CNPJ:Conteúdo inválido"}},
-        {"12 digits without zeros", "112223330001", true, false, "<CNPJ>112223330001</CNPJ>",
+        {"12 digits without zeros",
+         "112223330001",
+         true,
+         false,
+         "<CNPJ>112223330001</CNPJ>",
          {"CNPJ:Conteúdo inválido", "CNPJ-CPF:Conteúdo inválido"}},
         {"12 digits with zeros", "112223330001", true, true, "<CNPJ>00112223330001</CNPJ>", {"CNPJ:Conteúdo inválido"}},
         {"short CPF padded", "2982247255", true, true, "<CPF>02982247255</CPF>", {"CPF:Conteúdo inválido"}},
@@ -304,7 +330,8 @@ TEST(Gerador, CNPJAndCPFFields) {
     g.wCampoCNPJ("E02", "123", 2496, true);  // foreign party
     g.wCampoCNPJ("E02", "11.222.333/0001-82", 1058, true);
     g.wCampoCPF("E03", "529.982.247-25", 1058, true);
-    EXPECT_EQ(g.ArquivoFormatoXML, "<CNPJ>11222333000181</CNPJ><CNPJ/><CNPJ>11222333000182</CNPJ><CPF>52998224725</CPF>");
+    EXPECT_EQ(g.ArquivoFormatoXML,
+              "<CNPJ>11222333000181</CNPJ><CNPJ/><CNPJ>11222333000182</CNPJ><CPF>52998224725</CPF>");
     EXPECT_EQ(g.ListaDeAlertas, std::vector<std::string>{"E02:CNPJ:CNPJ(MF):Conteúdo inválido"});
 }
 
@@ -374,9 +401,22 @@ TEST(Gerador, TXTFieldsFillTheLatestCopyOfTheirGroup) {
 
 TEST(Gerador, BadValuesNeverThrowAndTheOutputStaysWellFormed) {
     const Variant valores[] = {
-        Variant(), "", "abc", std::string("\xff\xfe<&"), "-", "1e999", "31/02/2020", "2020-13-45T99:99:99",
-        1e308, -1e308, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        std::numeric_limits<std::int64_t>::min(), true, makeTimestamp(9999, 12, 31, 23, 59, 59), makeTimestamp(1, 1, 1),
+        Variant(),
+        "",
+        "abc",
+        std::string("\xff\xfe<&"),
+        "-",
+        "1e999",
+        "31/02/2020",
+        "2020-13-45T99:99:99",
+        1e308,
+        -1e308,
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        std::numeric_limits<std::int64_t>::min(),
+        true,
+        makeTimestamp(9999, 12, 31, 23, 59, 59),
+        makeTimestamp(1, 1, 1),
         platform::Currency::fromRaw(std::numeric_limits<std::int64_t>::max()),
     };
     TGerador g;
@@ -386,7 +426,9 @@ TEST(Gerador, BadValuesNeverThrowAndTheOutputStaysWellFormed) {
             for (int ocorrencias : {0, 1})
                 EXPECT_NO_THROW(g.wCampo(static_cast<TpcnTipoCampo>(tipo), "X", "v", 1, 10,
                                          static_cast<std::int16_t>(ocorrencias), v));
-    EXPECT_NO_THROW(g.wCampoCNPJCPF("A", "B", std::string("\xff" "123456789012345678")));
+    EXPECT_NO_THROW(g.wCampoCNPJCPF("A", "B",
+                                    std::string("\xff"
+                                                "123456789012345678")));
     g.wGrupo("/r");
     EXPECT_EQ(nfetest::ErroDeAnalise(g.ArquivoFormatoXML), "");
     EXPECT_FALSE(g.ListaDeAlertas.empty());
@@ -422,14 +464,18 @@ TEST(Gerador, ValuesValidateAgainstTheOfficialBasicTypes) {
     pcn.SetModoDeteccao(TTimeZoneModoDeteccao::tzPCN);
     for (const char* uf : {"SP", "AC", "AM", "DF"})
         g.wCampo(tcStr, "B09", "dataHora", 25, 25, 1, DataHoraComFuso(pcn, uf, makeTimestamp(2019, 1, 15, 23, 59, 59)));
-    g.wCampo(tcStr, "B09", "dataHora", 25, 25, 1, DataHoraComFuso(TTimeZoneConf(), "SP", makeTimestamp(2024, 2, 29, 8)));
+    g.wCampo(tcStr, "B09", "dataHora", 25, 25, 1,
+             DataHoraComFuso(TTimeZoneConf(), "SP", makeTimestamp(2024, 2, 29, 8)));
     g.wGrupo("/teste");
     EXPECT_EQ(nfetest::ValidarTiposBasicos(g.ArquivoFormatoXML), "") << g.ArquivoFormatoXML;
     EXPECT_TRUE(g.ListaDeAlertas.empty());
 
     // The check is not vacuous: the schema refuses what the writer must never produce.
-    EXPECT_NE(nfetest::ValidarTiposBasicos("<teste xmlns=\"http://www.portalfiscal.inf.br/nfe\"><texto> a</texto></teste>"), "");
-    EXPECT_NE(nfetest::ValidarTiposBasicos("<teste xmlns=\"http://www.portalfiscal.inf.br/nfe\"><dec>1.5</dec></teste>"), "");
+    EXPECT_NE(
+        nfetest::ValidarTiposBasicos("<teste xmlns=\"http://www.portalfiscal.inf.br/nfe\"><texto> a</texto></teste>"),
+        "");
+    EXPECT_NE(
+        nfetest::ValidarTiposBasicos("<teste xmlns=\"http://www.portalfiscal.inf.br/nfe\"><dec>1.5</dec></teste>"), "");
 }
 
 }  // namespace

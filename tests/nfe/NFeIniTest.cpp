@@ -112,9 +112,7 @@ TEST_F(NFeIniCompleto, TextHasCrLfLinesNoBlankLineAndEverySectionOnce) {
     EXPECT_EQ(ini.find("\r\n\r\n"), std::string::npos);
     EXPECT_TRUE(ini.ends_with("\r\n"));
     for (std::size_t i = 0; i < ini.size(); ++i) {
-        if (ini[i] == '\n') {
-            ASSERT_EQ(ini[i - 1], '\r') << i;
-        }
+        if (ini[i] == '\n') { ASSERT_EQ(ini[i - 1], '\r') << i; }
     }
     EXPECT_TRUE(ini.starts_with("[infNFe]\r\nID=" + nfe.infNFe.ID + "\r\nVersao=4\r\n[Identificacao]\r\ncUF=35\r\n"));
     int secoes = 0;
@@ -134,21 +132,21 @@ TEST_F(NFeIniCompleto, SectionsInTheLayoutsOrder) {
         return it - s.begin();
     };
     const std::vector<std::string> ordem = {
-        "infNFe",     "Identificacao", "NFRef001",   "NFRef006",    "Emitente",     "Avulsa",
-        "Destinatario", "Retirada",    "Entrega",    "Produto001",  "ICMS001",      "Produto002",
-        "Total",      "ISSQNtot",      "retTrib",    "Transportador", "autXML01",   "Reboque001",
-        "Volume001",  "Lacre001001",   "Fatura",     "Duplicata001", "pag001",      "infIntermed",
-        "DadosAdicionais", "InfAdic001", "ObsFisco001", "procRef001", "Exporta",    "Compra",
-        "cana",       "forDia001",     "deduc001",   "infRespTec",  "procNFe"};
+        "infNFe",       "Identificacao", "NFRef001",    "NFRef006",        "Emitente",   "Avulsa",      "Destinatario",
+        "Retirada",     "Entrega",       "Produto001",  "ICMS001",         "Produto002", "Total",       "ISSQNtot",
+        "retTrib",      "Transportador", "autXML01",    "Reboque001",      "Volume001",  "Lacre001001", "Fatura",
+        "Duplicata001", "pag001",        "infIntermed", "DadosAdicionais", "InfAdic001", "ObsFisco001", "procRef001",
+        "Exporta",      "Compra",        "cana",        "forDia001",       "deduc001",   "infRespTec",  "procNFe"};
     for (std::size_t i = 1; i < ordem.size(); ++i) EXPECT_LT(pos(ordem[i - 1]), pos(ordem[i])) << ordem[i];
     EXPECT_EQ(s.back(), "procNFe");
 }
 
 TEST_F(NFeIniCompleto, WrittenKeysOfTheGroupsInTheirOrder) {
     EXPECT_EQ(Chaves(ini, "Identificacao"),
-              (std::vector<std::string>{"cUF", "cNF", "natOp", "indPag", "Modelo", "Serie", "nNF", "dhEmi", "dhSaiEnt",
-                                        "tpNF", "idDest", "cMunFG", "tpAmb", "tpImp", "tpemis", "finNFe", "indFinal",
-                                        "indPres", "indIntermed", "procEmi", "verProc", "dhCont", "xJust"}));
+              (std::vector<std::string>{"cUF",         "cNF",     "natOp",    "indPag", "Modelo",   "Serie",
+                                        "nNF",         "dhEmi",   "dhSaiEnt", "tpNF",   "idDest",   "cMunFG",
+                                        "tpAmb",       "tpImp",   "tpemis",   "finNFe", "indFinal", "indPres",
+                                        "indIntermed", "procEmi", "verProc",  "dhCont", "xJust"}));
     EXPECT_EQ(Chaves(ini, "Entrega"),
               (std::vector<std::string>{"CNPJCPF", "xLgr", "nro", "xCpl", "xBairro", "cMun", "xMun", "UF"}));
     EXPECT_EQ(Chaves(ini, "ICMS001").size(), 60u);
@@ -250,18 +248,20 @@ TEST(NFeIniAmostra, OutsideDocumentWithAWrongKeyDigitIsRefused) {
 // Reading: aliases, defaults and presence -----------------------------------------------------
 
 TEST(NFeIniLeitura, NumberedSectionsEndAtTheFirstGap) {
-    auto n = Ler("[Produto001]\ncProd=1\n[Produto003]\ncProd=3\n"
-                 "[NFref001]\nrefNFe=1\n[NFref003]\nrefNFe=3\n"
-                 "[pag001]\ntPag=01\n[pag003]\ntPag=01\n");
+    auto n =
+        Ler("[Produto001]\ncProd=1\n[Produto003]\ncProd=3\n"
+            "[NFref001]\nrefNFe=1\n[NFref003]\nrefNFe=3\n"
+            "[pag001]\ntPag=01\n[pag003]\ntPag=01\n");
     EXPECT_EQ(n->Det.Count(), 1);
     EXPECT_EQ(n->Ide.NFref.Count(), 1);
     EXPECT_EQ(n->pag.Count(), 1);
 }
 
 TEST(NFeIniLeitura, SectionsAndKeysWithoutRegardToCaseAndTheFirstPresentKeyWins) {
-    auto n = Ler("[nfref001]\ntipo=cte\nREFCTE=35240145997418000153570010000009001000000001\n"
-                 "[dest]\nCNPJ=\nCPF=11144477735\n"
-                 "[ide]\nmod=\nModelo=55\n");
+    auto n =
+        Ler("[nfref001]\ntipo=cte\nREFCTE=35240145997418000153570010000009001000000001\n"
+            "[dest]\nCNPJ=\nCPF=11144477735\n"
+            "[ide]\nmod=\nModelo=55\n");
     ASSERT_EQ(n->Ide.NFref.Count(), 1);
     EXPECT_EQ(n->Ide.NFref[0].refCTe, "35240145997418000153570010000009001000000001");
     EXPECT_EQ(n->Dest.CNPJCPF, "");  // present though empty
@@ -300,8 +300,9 @@ TEST(NFeIniLeitura, IdentificationDefaultsFromTheTableAndTheConfiguration) {
     EXPECT_EQ(n->Dest.indIEDest, TpcnindIEDest::inContribuinte);
     for (const char* versao : {"4", "4,00", "4.00"})
         EXPECT_DOUBLE_EQ(Ler(std::string("[infNFe]\nVersao=") + versao + "\n", cfg)->infNFe.Versao(), 4.0);
-    auto aliases = Ler("[Identificacao]\nCodigo=123\nNaturezaOperacao=VENDA\nFormaPag=1\nNumero=9\n"
-                       "Emissao=15/03/2024 10:00:00\nSaida=16/03/2024\nhSaiEnt=11:30:00\nTipo=0\nFinalidade=4\n");
+    auto aliases =
+        Ler("[Identificacao]\nCodigo=123\nNaturezaOperacao=VENDA\nFormaPag=1\nNumero=9\n"
+            "Emissao=15/03/2024 10:00:00\nSaida=16/03/2024\nhSaiEnt=11:30:00\nTipo=0\nFinalidade=4\n");
     EXPECT_EQ(aliases->Ide.cNF, 123);
     EXPECT_EQ(aliases->Ide.natOp, "VENDA");
     EXPECT_EQ(aliases->Ide.indPag, TpcnIndicadorPagamento::ipPrazo);
@@ -314,13 +315,14 @@ TEST(NFeIniLeitura, IdentificationDefaultsFromTheTableAndTheConfiguration) {
 }
 
 TEST(NFeIniLeitura, ReferencesTakeTheirKindFromTheirKeysWithoutTipo) {
-    auto n = Ler("[NFref001]\nIE=ISENTO\nCNPJ=11144477735\ncUF=35\nmod=04\n"
-                 "[NFref002]\nCNPJ=45997418000153\nModelo=1\nnNF=7\n"
-                 "[NFref003]\nTipo=ECF\nModECF=2C\nnECF=1\nnCOO=2\n"
-                 "[NFref004]\nTipo=SAT\nrefNFe=X\n"
-                 "[NFref005]\nTipo=OUTRO\nrefNFe=Y\n"
-                 "[NFref006]\nxNome=nada que indique o tipo\n"
-                 "[NFref007]\nrefNFe=Z\n");
+    auto n =
+        Ler("[NFref001]\nIE=ISENTO\nCNPJ=11144477735\ncUF=35\nmod=04\n"
+            "[NFref002]\nCNPJ=45997418000153\nModelo=1\nnNF=7\n"
+            "[NFref003]\nTipo=ECF\nModECF=2C\nnECF=1\nnCOO=2\n"
+            "[NFref004]\nTipo=SAT\nrefNFe=X\n"
+            "[NFref005]\nTipo=OUTRO\nrefNFe=Y\n"
+            "[NFref006]\nxNome=nada que indique o tipo\n"
+            "[NFref007]\nrefNFe=Z\n");
     ASSERT_EQ(n->Ide.NFref.Count(), 5);
     EXPECT_EQ(n->Ide.NFref[0].RefNFP.CNPJCPF, "11144477735");
     EXPECT_EQ(n->Ide.NFref[0].RefNFP.modelo, "04");
@@ -334,8 +336,9 @@ TEST(NFeIniLeitura, ReferencesTakeTheirKindFromTheirKeysWithoutTipo) {
 }
 
 TEST(NFeIniLeitura, DownloadersInTwoOrThreeDigitsAsDigits) {
-    auto n = Ler("[autXML01]\nCNPJ=11.222.333/0001-81\n[autXML002]\nCPF=111.444.777-35\n[autXML02]\nCPF=99999999999\n"
-                 "[autXML03]\nCNPJCPF=---\n");
+    auto n =
+        Ler("[autXML01]\nCNPJ=11.222.333/0001-81\n[autXML002]\nCPF=111.444.777-35\n[autXML02]\nCPF=99999999999\n"
+            "[autXML03]\nCNPJCPF=---\n");
     ASSERT_EQ(n->autXML.Count(), 2);
     EXPECT_EQ(n->autXML[0].CNPJCPF, "11222333000181");
     EXPECT_EQ(n->autXML[1].CNPJCPF, "11144477735");
@@ -354,8 +357,10 @@ TEST(NFeIniLeitura, AddressNumberAndComplementKeptWithoutAValue) {
 TEST(NFeIniLeitura, PlacesReadOnlyWithADocumentAndAvulsaWithItsCnpj) {
     TNFe n;
     n.Retirada.xLgr = "ANTES";
-    LerArqIni(n, "[Retirada]\nCNPJ=\nxLgr=DEPOIS\n[Entrega]\nCPF=11144477735\nxNome=JOSE\nFone=11\n"
-                 "[Avulsa]\nxOrgao=SEFAZ\n", kConfiguracao);
+    LerArqIni(n,
+              "[Retirada]\nCNPJ=\nxLgr=DEPOIS\n[Entrega]\nCPF=11144477735\nxNome=JOSE\nFone=11\n"
+              "[Avulsa]\nxOrgao=SEFAZ\n",
+              kConfiguracao);
     EXPECT_EQ(n.Retirada.xLgr, "ANTES");
     EXPECT_EQ(n.Entrega.CNPJCPF, "11144477735");
     EXPECT_EQ(n.Entrega.xNome, "JOSE");
@@ -365,13 +370,14 @@ TEST(NFeIniLeitura, PlacesReadOnlyWithADocumentAndAvulsaWithItsCnpj) {
 }
 
 TEST(NFeIniLeitura, ItemsAndTheirPresenceValues) {
-    auto n = Ler("[Produto001]\ncProd=\nqCom=2\nvUnCom=1,5\nuTrib=\nqTrib=\n"
-                 "[Produto002]\nCodigo=FIM\ncProd=X\n");
+    auto n =
+        Ler("[Produto001]\ncProd=\nqCom=2\nvUnCom=1,5\nuTrib=\nqTrib=\n"
+            "[Produto002]\nCodigo=FIM\ncProd=X\n");
     ASSERT_EQ(n->Det.Count(), 1);
     const TProd& p = n->Det[0].Prod;
     EXPECT_EQ(p.nItem, 1);
-    EXPECT_EQ(p.uTrib, "");        // present key
-    EXPECT_EQ(p.qTrib, C(2));      // an empty decimal takes the default: qCom
+    EXPECT_EQ(p.uTrib, "");    // present key
+    EXPECT_EQ(p.qTrib, C(2));  // an empty decimal takes the default: qCom
     EXPECT_DOUBLE_EQ(p.vUnTrib, 1.5);
     EXPECT_EQ(p.IndTot, TpcnIndicadorTotal::itSomaTotalNFe);
     EXPECT_EQ(Ler("[Produto001]\nxProd=sem codigo\n")->Det.Count(), 0);
@@ -379,15 +385,16 @@ TEST(NFeIniLeitura, ItemsAndTheirPresenceValues) {
 }
 
 TEST(NFeIniLeitura, TaxGroupsAndTheirPresenceTests) {
-    auto n = Ler("[Produto001]\ncProd=1\n"
-                 "[ICMS001]\nCSOSN=102\n"
-                 "[IPI001]\nCST=77\ncEnq=999\n"
-                 "[ISSQN001]\nValorBase=0\nvBC=5\ncMunFG=3550308\n"
-                 "[PISST001]\nqBCProd=3\n"
-                 "[PIS001]\nCST=01\nValorBase=10\nAliquota=1,65\nValor=0,17\n"
-                 "[Produto002]\ncProd=2\n"
-                 "[ICMS002]\nCST=\nCSOSN=\nvBC=9\n"
-                 "[COFINSST002]\nValorBase=\nQuantidade=\nvBC=5\n");
+    auto n =
+        Ler("[Produto001]\ncProd=1\n"
+            "[ICMS001]\nCSOSN=102\n"
+            "[IPI001]\nCST=77\ncEnq=999\n"
+            "[ISSQN001]\nValorBase=0\nvBC=5\ncMunFG=3550308\n"
+            "[PISST001]\nqBCProd=3\n"
+            "[PIS001]\nCST=01\nValorBase=10\nAliquota=1,65\nValor=0,17\n"
+            "[Produto002]\ncProd=2\n"
+            "[ICMS002]\nCST=\nCSOSN=\nvBC=9\n"
+            "[COFINSST002]\nValorBase=\nQuantidade=\nvBC=5\n");
     ASSERT_EQ(n->Det.Count(), 2);
     const TImposto& a = n->Det[0].Imposto;
     EXPECT_EQ(a.ICMS.CSOSN, TpcnCSOSNIcms::csosn102);
@@ -412,11 +419,12 @@ TEST(NFeIniLeitura, AStrictIntegerKeyReadsAlikeWithBlanksOnEitherSide) {
 }
 
 TEST(NFeIniLeitura, ImportDeclarationsWithTheirAdditionsThenTheNextDeclaration) {
-    auto n = Ler("[Produto001]\ncProd=1\n"
-                 "[DI001001]\nNumeroDI=A1\nDataRegistroDI=01/02/2024\ntpViaTransp=7\n"
-                 "[LADI001001001]\nnAdicao=1\n[adi001001002]\nNumeroAdicao=2\ncFabricante=F\n"
-                 "[DI001002]\nnDi=B2\n[LADI001002001]\nnAdicao=FIM\n"
-                 "[origComb00101]\ncUFOrig=35\n[Combustivel001]\ncProdANP=210203001\nUFCons=SP\n");
+    auto n =
+        Ler("[Produto001]\ncProd=1\n"
+            "[DI001001]\nNumeroDI=A1\nDataRegistroDI=01/02/2024\ntpViaTransp=7\n"
+            "[LADI001001001]\nnAdicao=1\n[adi001001002]\nNumeroAdicao=2\ncFabricante=F\n"
+            "[DI001002]\nnDi=B2\n[LADI001002001]\nnAdicao=FIM\n"
+            "[origComb00101]\ncUFOrig=35\n[Combustivel001]\ncProdANP=210203001\nUFCons=SP\n");
     const TProd& p = n->Det[0].Prod;
     ASSERT_EQ(p.DI.Count(), 2);
     EXPECT_EQ(p.DI[0].dDi, makeTimestamp(2024, 2, 1));
@@ -446,7 +454,8 @@ TEST(NFeIniLeitura, MedicinesBeforeLayout4AreWrittenWithoutTheirCodeAndDoNotCome
 
 TEST(NFeIniLeitura, ChangeFromTheLastPositiveValueOfThePayments) {
     const auto troco = [](const char* a, const char* b) {
-        return Ler(std::string("[pag001]\ntPag=01\nvTroco=") + a + "\n[pag002]\ntPag=01\nvTroco=" + b + "\n")->pag.vTroco;
+        return Ler(std::string("[pag001]\ntPag=01\nvTroco=") + a + "\n[pag002]\ntPag=01\nvTroco=" + b + "\n")
+            ->pag.vTroco;
     };
     EXPECT_EQ(troco("5", "0"), C(5));
     EXPECT_EQ(troco("0", "5"), C(5));
@@ -473,10 +482,11 @@ TEST(NFeIniLeitura, PaymentsWrittenWithTheChangeInTheLastSectionOnly) {
 }
 
 TEST(NFeIniLeitura, VolumesAndSeals) {
-    auto n = Ler("[Volume001]\nMarca=M\n[lacres001001]\nnLacre=L1\n[Lacre001001]\nnLacre=OUTRO\n[Lacre001002]\nnLacre=L2\n"
-                 "[Volume002]\nmarca=N\n[Lacre002001]\nnLacre=L3\n"
-                 "[vol003]\nesp=FIM\nqVol=abc\n"
-                 "[Volume004]\nxNome=nada\n[Volume005]\nesp=X\n");
+    auto n =
+        Ler("[Volume001]\nMarca=M\n[lacres001001]\nnLacre=L1\n[Lacre001001]\nnLacre=OUTRO\n[Lacre001002]\nnLacre=L2\n"
+            "[Volume002]\nmarca=N\n[Lacre002001]\nnLacre=L3\n"
+            "[vol003]\nesp=FIM\nqVol=abc\n"
+            "[Volume004]\nxNome=nada\n[Volume005]\nesp=X\n");
     const TVolCollection& v = n->Transp.Vol;
     ASSERT_EQ(v.Count(), 3);
     EXPECT_EQ(v[0].marca, "M");
@@ -527,8 +537,10 @@ TEST(NFeIniLeitura, EscapedCharactersAndFilesInTheirEncodings) {
     TNFe a, b, c;
     LerArqIni(a, gravar("utf8.ini", "\xEF\xBB\xBF[Emitente]\r\nxNome=JOÃO\r\n"), kConfiguracao);
     LerArqIni(b, gravar("cp1252.ini", "[Emitente]\r\nxNome=JO\xC3O\r\n"), kConfiguracao);
-    LerArqIni(c, gravar("utf16.ini", std::string("\xFF\xFE[\0E\0m\0i\0t\0e\0n\0t\0e\0]\0\n\0x\0N\0o\0m\0e\0=\0J\0\xC3\0", 40)),
-              kConfiguracao);
+    LerArqIni(
+        c,
+        gravar("utf16.ini", std::string("\xFF\xFE[\0E\0m\0i\0t\0e\0n\0t\0e\0]\0\n\0x\0N\0o\0m\0e\0=\0J\0\xC3\0", 40)),
+        kConfiguracao);
     EXPECT_EQ(a.Emit.xNome, "JOÃO");
     EXPECT_EQ(b.Emit.xNome, "JOÃO");
     EXPECT_EQ(c.Emit.xNome, "JÃ");
@@ -539,9 +551,7 @@ TEST(NFeIniLeitura, EscapedCharactersAndFilesInTheirEncodings) {
 std::string Falha(const std::function<void()>& f) {
     try {
         f();
-    } catch (const platform::Exception& e) {
-        return e.what();
-    }
+    } catch (const platform::Exception& e) { return e.what(); }
     return "<nenhuma>";
 }
 
@@ -549,7 +559,8 @@ TEST(NFeIniFalhas, ArgumentNeitherTextNorAFileName) {
     TNFe n;
     for (const std::string& arg : {std::string(), std::string("<xml>nome</xml>"), std::string(255, 'a')})
         EXPECT_EQ(Falha([&] { LerArqIni(n, arg, kConfiguracao); }), "String INI informada não é válida.") << arg.size();
-    EXPECT_EQ(Falha([&] { LerArqIni(n, "/nao/existe.ini", kConfiguracao); }), "Arquivo: /nao/existe.ini não encontrado.");
+    EXPECT_EQ(Falha([&] { LerArqIni(n, "/nao/existe.ini", kConfiguracao); }),
+              "Arquivo: /nao/existe.ini não encontrado.");
 }
 
 TEST(NFeIniFalhas, ConversionErrorsStopTheReadingAndKeepWhatWasRead) {
@@ -561,7 +572,8 @@ TEST(NFeIniFalhas, ConversionErrorsStopTheReadingAndKeepWhatWasRead) {
         {"[Identificacao]\ndhEmi=2024-03-15\n", "'2024-03-15' não é uma data e hora válida", 0},
         {"[Produto001]\ncProd=1\n[Produto002]\ncProd=2\n[rastro002001]\nnLote=L\ndFab=ontem\n",
          "'ontem' não é uma data e hora válida", 2},
-        {"[Produto001]\ncProd=1\n[DI001001]\nnDi=1\n[LADI001001001]\nnAdicao=A\n", "'A' não é um valor inteiro válido", 1},
+        {"[Produto001]\ncProd=1\n[DI001001]\nnDi=1\n[LADI001001001]\nnAdicao=A\n", "'A' não é um valor inteiro válido",
+         1},
         {"[Produto001]\ncProd=1\n[ISSQN001]\nvBC=10\n", "'' não é um valor inteiro válido", 1},
         {"[Produto001]\ncProd=1\n[ISSQN001]\nvBC=10\nMunicipioFatoGerador=x\n", "'x' não é um valor inteiro válido", 1},
         {"[forDia001]\ndia=abc\n", "'abc' não é um valor inteiro válido", 0},

@@ -31,9 +31,7 @@ protected:
         r.Leitor.Arquivo = xml;
         try {
             r.LerXml();
-        } catch (const platform::Exception& e) {
-            return e.what();
-        }
+        } catch (const platform::Exception& e) { return e.what(); }
         return "(leu)";
     }
 
@@ -69,13 +67,15 @@ TEST_F(NFeRFrame, FailuresGiveTheirMessageAndReadNothingFurther) {
         const char* id;        // infNFe.ID afterwards
     } casos[] = {
         {"no Id", "<NFe><infNFe versao=\"4.00\">" + ide + "</infNFe></NFe>", kSemAtributoId, ""},
-        {"Id without digits", "<NFe><infNFe Id=\"NFe\" versao=\"4.00\">" + ide + "</infNFe></NFe>", kSemAtributoId, "NFe"},
+        {"Id without digits", "<NFe><infNFe Id=\"NFe\" versao=\"4.00\">" + ide + "</infNFe></NFe>", kSemAtributoId,
+         "NFe"},
         {"no infNFe (a CT-e)",
-         "<CTe><infCte Id=\"CTe35240311222333000181570010000000011000000011\" versao=\"4.00\">" + ide + "</infCte></CTe>",
+         "<CTe><infCte Id=\"CTe35240311222333000181570010000000011000000011\" versao=\"4.00\">" + ide +
+             "</infCte></CTe>",
          kSemAtributoId, ""},
         {"no versao", "<NFe><infNFe Id=\"NFe1\">" + ide + "</infNFe></NFe>", kSemAtributoVersao, "NFe1"},
-        {"versao not a number", "<NFe><infNFe Id=\"NFe1\" versao=\"4.0a\">" + ide + "</infNFe></NFe>", kSemAtributoVersao,
-         "NFe1"},
+        {"versao not a number", "<NFe><infNFe Id=\"NFe1\" versao=\"4.0a\">" + ide + "</infNFe></NFe>",
+         kSemAtributoVersao, "NFe1"},
         {"truncated", completo.substr(0, completo.size() / 2), "XML mal formado (linha ...", ""},
         {"unclosed element", NFeCom("<ide><cUF>35</ide>"), "XML mal formado (linha 1): ...", ""},
         {"not XML", "NFe 35", "XML mal formado (linha 1): ...", ""},
@@ -91,13 +91,11 @@ TEST_F(NFeRFrame, FailuresGiveTheirMessageAndReadNothingFurther) {
         std::string mensagem = "(leu)";
         try {
             leitor.LerXml();
-        } catch (const platform::Exception& e) {
-            mensagem = e.what();
-        }
+        } catch (const platform::Exception& e) { mensagem = e.what(); }
         if (c.mensagem.ends_with("..."))
-            EXPECT_EQ(mensagem.substr(0, c.mensagem.size() - 3), c.mensagem.substr(0, c.mensagem.size() - 3)) << mensagem;
-        else
-            EXPECT_EQ(mensagem, c.mensagem);
+            EXPECT_EQ(mensagem.substr(0, c.mensagem.size() - 3), c.mensagem.substr(0, c.mensagem.size() - 3))
+                << mensagem;
+        else EXPECT_EQ(mensagem, c.mensagem);
         EXPECT_EQ(documento->infNFe.ID, c.id);
         EXPECT_EQ(documento->Ide.cUF, 0);
     }
@@ -135,7 +133,8 @@ TEST_F(NFeRFrame, ConversionErrorsStopTheReading) {
          "'35A' não é um valor inteiro válido", 1},
         {"dia of forDia", NFeCom("<cana><forDia dia=\"primeiro\"><qtde>1</qtde></forDia></cana>"),
          "'primeiro' não é um valor inteiro válido", 0},
-        {"impossible date", NFeCom("<avulsa><dEmi>2024-02-30</dEmi></avulsa>"), "Argumento inválido para codificar data", 0},
+        {"impossible date", NFeCom("<avulsa><dEmi>2024-02-30</dEmi></avulsa>"),
+         "Argumento inválido para codificar data", 0},
         {"amount beyond Currency", NFeCom(Item("1", "<prod><vProd>1e300</vProd></prod>")),
          "Tag <VPROD> com conteúdo inválido. 1e300", 1},
     };
@@ -163,9 +162,7 @@ TEST_F(NFeRFrame, TheDocumentFillsItselfFromAText) {
         outro->SetXMLString(NFeCom("<ide><cUF>35</cUF></ide>"));
         outro->SetXMLString("<NFe><infNFe versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe></NFe>");
         ADD_FAILURE() << "read without Id";
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), kSemAtributoId);
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), kSemAtributoId); }
     EXPECT_EQ(outro->Ide.cUF, 35);  // the first text was read
 }
 
@@ -192,7 +189,8 @@ class NFeRVersao : public LeitorNFe {};
 
 TEST_F(NFeRVersao, Layout400) {
     nfe.Ide.indIntermed = TindIntermed::iiSemOperacao;
-    Ler(NFeCom("<ide><dhEmi>2023-05-10T14:30:00-03:00</dhEmi><dhSaiEnt>2023-05-11T08:00:00+01:00</dhSaiEnt>"
+    Ler(
+        NFeCom("<ide><dhEmi>2023-05-10T14:30:00-03:00</dhEmi><dhSaiEnt>2023-05-11T08:00:00+01:00</dhSaiEnt>"
                "<idDest>2</idDest><indFinal>1</indFinal><indPres>2</indPres><indIntermed>1</indIntermed></ide>"
                "<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag>"
                "<detPag><indPag>1</indPag><tPag>03</tPag><vPag>5.00</vPag><card><tpIntegra>2</tpIntegra>"
@@ -206,7 +204,7 @@ TEST_F(NFeRVersao, Layout400) {
     ASSERT_EQ(nfe.pag.Count(), 2);
     EXPECT_EQ(nfe.pag.vTroco, C("5"));
     EXPECT_EQ(nfe.pag[0].tPag, TpcnFormaPagamento::fpDinheiro);
-    EXPECT_EQ(nfe.pag[0].indPag, TpcnIndicadorPagamento::ipNenhum);  // no indicator written
+    EXPECT_EQ(nfe.pag[0].indPag, TpcnIndicadorPagamento::ipNenhum);   // no indicator written
     EXPECT_EQ(nfe.pag[0].tBand, NaoInformado<TpcnBandeiraCartao>());  // no card
     EXPECT_EQ(nfe.pag[1].indPag, TpcnIndicadorPagamento::ipPrazo);
     EXPECT_EQ(nfe.pag[1].vPag, C("5"));
@@ -217,12 +215,13 @@ TEST_F(NFeRVersao, Layout400) {
 TEST_F(NFeRVersao, Layout310) {
     nfe.Ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
     nfe.pag.vTroco = C("1");
-    Ler(NFeCom("<ide><indPag>1</indPag><dhEmi>2016-01-02T03:04:05-02:00</dhEmi><idDest>3</idDest>"
-               "<indFinal>1</indFinal><indPres>1</indPres><indIntermed>1</indIntermed></ide>"
-               "<dest><idEstrangeiro>X1</idEstrangeiro><indIEDest>9</indIEDest><IM>77</IM></dest>"
-               "<total><ISSQNtot><vServ>1.00</vServ><dCompet>2016-01-01</dCompet><cRegTrib>1</cRegTrib></ISSQNtot></total>"
-               "<pag><tPag>01</tPag><vPag>1.00</vPag></pag><pag><tPag>02</tPag><vPag>2.00</vPag></pag>",
-               "3.10"));
+    Ler(NFeCom(
+        "<ide><indPag>1</indPag><dhEmi>2016-01-02T03:04:05-02:00</dhEmi><idDest>3</idDest>"
+        "<indFinal>1</indFinal><indPres>1</indPres><indIntermed>1</indIntermed></ide>"
+        "<dest><idEstrangeiro>X1</idEstrangeiro><indIEDest>9</indIEDest><IM>77</IM></dest>"
+        "<total><ISSQNtot><vServ>1.00</vServ><dCompet>2016-01-01</dCompet><cRegTrib>1</cRegTrib></ISSQNtot></total>"
+        "<pag><tPag>01</tPag><vPag>1.00</vPag></pag><pag><tPag>02</tPag><vPag>2.00</vPag></pag>",
+        "3.10"));
     EXPECT_EQ(nfe.Ide.indPag, TpcnIndicadorPagamento::ipPrazo);
     EXPECT_EQ(nfe.Ide.dEmi, makeTimestamp(2016, 1, 2, 3, 4, 5));
     EXPECT_EQ(nfe.Ide.idDest, TpcnDestinoOperacao::doExterior);
@@ -245,7 +244,8 @@ TEST_F(NFeRVersao, Layout200) {
     nfe.Ide.idDest = TpcnDestinoOperacao::doExterior;
     nfe.Dest.indIEDest = TpcnindIEDest::inIsento;
     nfe.Dest.IM = "anterior";
-    Ler(NFeCom("<ide><dEmi>2012-07-08</dEmi><dSaiEnt>2012-07-09</dSaiEnt><hSaiEnt>13:14:15</hSaiEnt>"
+    Ler(
+        NFeCom("<ide><dEmi>2012-07-08</dEmi><dSaiEnt>2012-07-09</dSaiEnt><hSaiEnt>13:14:15</hSaiEnt>"
                "<dhEmi>2012-01-01T00:00:00</dhEmi><idDest>1</idDest></ide>"
                "<dest><xNome>Cliente</xNome><indIEDest>1</indIEDest><IM>1</IM></dest>"
                "<total><ISSQNtot><vServ>1.00</vServ><dCompet>2012-07-01</dCompet></ISSQNtot></total>"
@@ -273,7 +273,8 @@ TEST_F(NFeRPadroes, AbsentElementsAndGroups) {
     nfe.Dest.indIEDest = TpcnindIEDest::inContribuinte;
     nfe.Emit.EnderEmit.cPais = 0;
     nfe.Emit.EnderEmit.xPais = "";
-    Ler(NFeCom("<ide><cUF>35</cUF></ide><emit><xNome>Emitente</xNome><enderEmit><xLgr>Rua</xLgr></enderEmit></emit>"
+    Ler(
+        NFeCom("<ide><cUF>35</cUF></ide><emit><xNome>Emitente</xNome><enderEmit><xLgr>Rua</xLgr></enderEmit></emit>"
                "<retirada><xLgr>Rua</xLgr></retirada>"));
     EXPECT_EQ(nfe.Emit.EnderEmit.cPais, 1058);
     EXPECT_EQ(nfe.Emit.EnderEmit.xPais, "BRASIL");
@@ -331,7 +332,7 @@ TEST_F(LeitorNFe, SecondDocumentReplacesTheListsOfItsGroupsAndKeepsTheRest) {
     EXPECT_EQ(nfe.Transp.Vol[0].qVol, 3);
     EXPECT_EQ(nfe.Transp.Reboque.Count(), 0);
     EXPECT_EQ(nfe.Transp.Transporta.xNome, "Transportes Rapidos Ltda");  // group absent: kept
-    EXPECT_EQ(nfe.pag.Count(), 0);                                        // replaced from 3.00
+    EXPECT_EQ(nfe.pag.Count(), 0);                                       // replaced from 3.00
     // Groups the second document lacks keep the first one's values and lists.
     EXPECT_EQ(nfe.Emit.xNome, "Distribuidora Modelo Ltda");
     EXPECT_EQ(nfe.Total.ICMSTot.vNF, C("356683.35"));
@@ -356,8 +357,9 @@ protected:
 };
 
 TEST_F(NFeRItens, InDocumentOrderWithTheirOwnNumbers) {
-    Ler(ComCRLF("<NFe><infNFe versao=\"4.00\" Id=\"NFe1\">\n" + Item("3", "\n  <prod>\n    <cProd>C</cProd>\n  </prod>\n") +
-                "\n" + Item("1", "<prod><cProd>A</cProd></prod>") + Item("2", "<prod><cProd>B</cProd></prod>") +
+    Ler(ComCRLF("<NFe><infNFe versao=\"4.00\" Id=\"NFe1\">\n" +
+                Item("3", "\n  <prod>\n    <cProd>C</cProd>\n  </prod>\n") + "\n" +
+                Item("1", "<prod><cProd>A</cProd></prod>") + Item("2", "<prod><cProd>B</cProd></prod>") +
                 "\n<total/></infNFe></NFe>"));
     ASSERT_EQ(nfe.Det.Count(), 3);
     const struct {
@@ -425,7 +427,8 @@ TEST_F(NFeRItens, ICMSSituationOfThePartitionAndRepassGroups) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.grupo) + " " + c.cst);
-        LerImposto(std::string("<ICMS><") + c.grupo + "><orig>2</orig><CST>" + c.cst + "</CST></" + c.grupo + "></ICMS>");
+        LerImposto(std::string("<ICMS><") + c.grupo + "><orig>2</orig><CST>" + c.cst + "</CST></" + c.grupo +
+                   "></ICMS>");
         EXPECT_EQ(Imposto().ICMS.CST, c.esperado);
         EXPECT_EQ(Imposto().ICMS.orig, TpcnOrigemMercadoria::oeEstrangeiraAdquiridaBrasil);
     }
@@ -451,7 +454,8 @@ TEST_F(NFeRItens, IPISituation) {
         // Neither IPITrib nor IPINT: the preset by the direction stays.
         {"exit without situation", "1", "<cEnq>999</cEnq>", ipi03},
         {"entry without situation", "0", "<cEnq>999</cEnq>", ipi53},
-        {"taxed", "1", "<cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.0000</pIPI><vIPI>0.50</vIPI></IPITrib>", ipi50},
+        {"taxed", "1",
+         "<cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.0000</pIPI><vIPI>0.50</vIPI></IPITrib>", ipi50},
         {"not taxed", "0", "<cEnq>999</cEnq><IPINT><CST>02</CST></IPINT>", ipi02},
     };
     for (const auto& c : casos) {
@@ -461,18 +465,20 @@ TEST_F(NFeRItens, IPISituation) {
         EXPECT_EQ(Imposto().IPI.cEnq, "999");
     }
     EXPECT_EQ(Imposto().IPI.vIPI, Currency());
-    LerImposto("<IPI><IPITrib><CST>99</CST><qUnid>2.5000</qUnid><vUnid>0.1234</vUnid><vIPI>0.31</vIPI></IPITrib></IPI>");
+    LerImposto(
+        "<IPI><IPITrib><CST>99</CST><qUnid>2.5000</qUnid><vUnid>0.1234</vUnid><vIPI>0.31</vIPI></IPITrib></IPI>");
     EXPECT_EQ(Imposto().IPI.qUnid, C("2.5"));
     EXPECT_EQ(Imposto().IPI.vUnid, C("0.1234"));
     EXPECT_EQ(Imposto().IPI.vIPI, C("0.31"));
 }
 
 TEST_F(NFeRItens, FuelGroupsOfTheOlderLayouts) {
-    Ler(NFeCom(Item("1", "<prod><comb><cProdANP>210203001</cProdANP><pMixGN>0.5000</pMixGN><CODIF>123</CODIF>"
-                         "<qTemp>10.5000</qTemp><UFCons>RJ</UFCons>"
-                         "<ICMSComb><vBCICMS>1.00</vBCICMS><vICMS>2.00</vICMS><vBCICMSST>3.00</vBCICMSST>"
-                         "<vICMSST>4.00</vICMSST></ICMSComb><ICMSInter><vBCICMSSTDest>5.00</vBCICMSSTDest>"
-                         "<vICMSSTDest>6.00</vICMSSTDest></ICMSInter></comb></prod>") +
+    Ler(NFeCom(Item("1",
+                    "<prod><comb><cProdANP>210203001</cProdANP><pMixGN>0.5000</pMixGN><CODIF>123</CODIF>"
+                    "<qTemp>10.5000</qTemp><UFCons>RJ</UFCons>"
+                    "<ICMSComb><vBCICMS>1.00</vBCICMS><vICMS>2.00</vICMS><vBCICMSST>3.00</vBCICMSST>"
+                    "<vICMSST>4.00</vICMSST></ICMSComb><ICMSInter><vBCICMSSTDest>5.00</vBCICMSSTDest>"
+                    "<vICMSSTDest>6.00</vICMSSTDest></ICMSInter></comb></prod>") +
                    "<total/>",
                "3.10"));
     const TComb& comb = nfe.Det[0].Prod.comb;
@@ -482,8 +488,9 @@ TEST_F(NFeRItens, FuelGroupsOfTheOlderLayouts) {
     EXPECT_EQ(comb.ICMS.vICMSST, C("4"));
     EXPECT_EQ(comb.ICMSInter.vICMSSTDest, C("6"));
 
-    Ler(NFeCom(Item("1", "<prod><comb><UFCons>RJ</UFCons><ICMSCons><vBCICMSSTCons>7.00</vBCICMSSTCons>"
-                         "<vICMSSTCons>8.00</vICMSSTCons><UFcons>MG</UFcons></ICMSCons></comb></prod>") +
+    Ler(NFeCom(Item("1",
+                    "<prod><comb><UFCons>RJ</UFCons><ICMSCons><vBCICMSSTCons>7.00</vBCICMSSTCons>"
+                    "<vICMSSTCons>8.00</vICMSSTCons><UFcons>MG</UFcons></ICMSCons></comb></prod>") +
                    "<total/>",
                "2.00"));
     const TComb& outro = nfe.Det[0].Prod.comb;
@@ -497,12 +504,14 @@ TEST_F(NFeRItens, DecimalsRoundedToFourPlacesInCurrencyPropertiesOnly) {
         const char* qCom;
         const char* esperado;
     } casos[] = {
+        // clang-format off
         {"1.23456", "1.2346"}, {"2.00005", "2.0000"}, {"2.00015", "2.0002"},  // halves to the even
         {"-0.00005", "0.0000"}, {"-0.00015", "-0.0002"}, {"1.234,5", "1234.5"},  // "," as the separator
         {"123456789012.3456", "123456789012.3456"}, {"1E-9", "0"},
         {"abc", "0"},          {"", "0"},        {"nan", "0"},
         {"1.", "1"}, {"007.50005", "7.5"}, {"-12.34575", "-12.3458"}, {"12345678901234.5", "12345678901234.5"},
         {"0.00005000000000001", "0.0001"},  // past the half only in its 17th digit
+        // clang-format on
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.qCom);
@@ -516,7 +525,8 @@ TEST_F(NFeRItens, TotalIndicatorReadAsANumber) {
     const struct {
         const char* texto;
         TpcnIndicadorTotal esperado;
-    } casos[] = {{"1", TpcnIndicadorTotal::itSomaTotalNFe}, {"1.0", TpcnIndicadorTotal::itSomaTotalNFe},
+    } casos[] = {{"1", TpcnIndicadorTotal::itSomaTotalNFe},
+                 {"1.0", TpcnIndicadorTotal::itSomaTotalNFe},
                  {"0", TpcnIndicadorTotal::itNaoSomaTotalNFe}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -526,7 +536,8 @@ TEST_F(NFeRItens, TotalIndicatorReadAsANumber) {
 }
 
 TEST_F(NFeRItens, ProductFieldsOfTheLayout400Only) {
-    const std::string prod = "<prod><indEscala>N</indEscala><CNPJFab>11222333000181</CNPJFab><cBenef>RJ1</cBenef></prod>";
+    const std::string prod =
+        "<prod><indEscala>N</indEscala><CNPJFab>11222333000181</CNPJFab><cBenef>RJ1</cBenef></prod>";
     Ler(NFeCom(Item("1", prod), "3.10"));
     EXPECT_EQ(nfe.Det[0].Prod.indEscala, TpcnIndEscala::ieNenhum);
     EXPECT_EQ(nfe.Det[0].Prod.CNPJFab, "");

@@ -70,7 +70,9 @@ TEST_F(NFeWFrame, KeyCarriesTheIssuerDocument) {
     } casos[] = {
         {"issuer CNPJ", kCNPJEmitente, "", kCNPJEmitente},
         {"tax office CNPJ", kCNPJEmitente, kCNPJDestinatario, kCNPJDestinatario},
-        {"issuer CPF padded", kCPFDestinatario, "", "000" "11144477735"},
+        {"issuer CPF padded", kCPFDestinatario, "",
+         "000"
+         "11144477735"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -126,9 +128,10 @@ protected:
 };
 
 TEST_F(NFeWNFCe, QrCodeOfTheCurrentFormIsWrittenUnchangedAndAnyOtherInsideCData) {
-    const std::string qr2 = "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
-                            "ConsultaQRCode.aspx?p=35240311222333000181650010000010011123456789|2|1|1|"
-                            "0123456789ABCDEF0123456789ABCDEF01234567";
+    const std::string qr2 =
+        "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+        "ConsultaQRCode.aspx?p=35240311222333000181650010000010011123456789|2|1|1|"
+        "0123456789ABCDEF0123456789ABCDEF01234567";
     nfe.infNFeSupl.qrCode = qr2;
     nfe.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
     ASSERT_TRUE(Gerar()) << TodosAlertas();
@@ -137,9 +140,10 @@ TEST_F(NFeWNFCe, QrCodeOfTheCurrentFormIsWrittenUnchangedAndAnyOtherInsideCData)
     EXPECT_EQ(xml.find("CDATA"), std::string::npos);
     EXPECT_EQ(x->Filhos("/n:NFe"), (Nomes{"infNFe", "infNFeSupl"}));
 
-    const std::string qr1 = "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
-                            "ConsultaQRCode.aspx?chNFe=35240311222333000181650010000010011123456789&nVersao=100"
-                            "&tpAmb=2&dhEmi=323032342d30332d3135&cHashQRCode=0123456789ABCDEF";
+    const std::string qr1 =
+        "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+        "ConsultaQRCode.aspx?chNFe=35240311222333000181650010000010011123456789&nVersao=100"
+        "&tpAmb=2&dhEmi=323032342d30332d3135&cHashQRCode=0123456789ABCDEF";
     nfe.infNFeSupl.qrCode = qr1;
     ASSERT_TRUE(Gerar()) << TodosAlertas();
     EXPECT_NE(xml.find("<qrCode><![CDATA[https://"), std::string::npos);
@@ -156,8 +160,9 @@ TEST_F(NFeWNFCe, QrCodeOfTheCurrentFormIsWrittenUnchangedAndAnyOtherInsideCData)
 }
 
 TEST_F(NFeWNFCe, IndentedOutputKeepsTheQrCodeAndTheSignature) {
-    nfe.infNFeSupl.qrCode = "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?chNFe=35240311222333000181650010000010011"
-                            "123456789&nVersao=100&tpAmb=2&cHashQRCode=0123456789ABCDEF0123456789ABCDEF01234567";
+    nfe.infNFeSupl.qrCode =
+        "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?chNFe=35240311222333000181650010000010011"
+        "123456789&nVersao=100&tpAmb=2&cHashQRCode=0123456789ABCDEF0123456789ABCDEF01234567";
     nfe.infNFeSupl.urlChave = "https://www.nfce.fazenda.sp.gov.br/consulta";
     Assinar(nfe);
     w.Gerador.Opcoes.IdentarXML = true;
@@ -189,10 +194,12 @@ TEST_F(NFeWFrame, SignatureBlockByTheOption) {
         bool assinada;
         bool escrito;
     } casos[] = {
+        // clang-format off
         {TpcnTagAssinatura::taSomenteSeAssinada, false, false}, {TpcnTagAssinatura::taSomenteSeAssinada, true, true},
         {TpcnTagAssinatura::taNunca, true, false},              {TpcnTagAssinatura::taSempre, false, true},
         {TpcnTagAssinatura::taSomenteParaNaoAssinada, false, true},
         {TpcnTagAssinatura::taSomenteParaNaoAssinada, true, false},
+        // clang-format on
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.opcao)) + (c.assinada ? " signed" : " unsigned"));
@@ -231,8 +238,8 @@ TEST_F(NFeWFrame, GroupsOfInfNFeInLayoutOrder) {
     nfe.Entrega.xLgr = "RUA B";
     nfe.autXML.New().CNPJCPF = kCPFDestinatario;
     Gerar();
-    EXPECT_EQ(x->Filhos("/n:NFe/n:infNFe"),
-              (Nomes{"ide", "emit", "avulsa", "dest", "retirada", "entrega", "autXML", "det", "total", "transp", "pag"}));
+    EXPECT_EQ(x->Filhos("/n:NFe/n:infNFe"), (Nomes{"ide", "emit", "avulsa", "dest", "retirada", "entrega", "autXML",
+                                                   "det", "total", "transp", "pag"}));
 }
 
 TEST(NFeWEntradaRuim, AnEmptyDocumentIsWrittenWithAlertsAndNoException) {
@@ -269,9 +276,9 @@ TEST_F(NFeWIde, ElementsOfEachLayoutVersion) {
 
     Gerar();
     EXPECT_EQ(x->Filhos("//n:ide"),
-              (Nomes{"cUF", "cNF", "natOp", "mod", "serie", "nNF", "dhEmi", "dhSaiEnt", "tpNF", "idDest", "cMunFG",
-                     "tpImp", "tpEmis", "cDV", "tpAmb", "finNFe", "indFinal", "indPres", "indIntermed", "procEmi",
-                     "verProc", "dhCont", "xJust", "NFref"}));
+              (Nomes{"cUF",      "cNF",     "natOp",       "mod",     "serie",   "nNF",    "dhEmi", "dhSaiEnt",
+                     "tpNF",     "idDest",  "cMunFG",      "tpImp",   "tpEmis",  "cDV",    "tpAmb", "finNFe",
+                     "indFinal", "indPres", "indIntermed", "procEmi", "verProc", "dhCont", "xJust", "NFref"}));
     EXPECT_EQ(x->Texto("//n:ide/n:dhEmi"), "2024-03-15T10:20:30-03:00");
     EXPECT_EQ(x->Texto("//n:ide/n:dhSaiEnt"), "2024-03-15T11:00:00-03:00");
     EXPECT_EQ(x->Texto("//n:ide/n:dhCont"), "2024-03-15T09:00:00-03:00");
@@ -280,16 +287,16 @@ TEST_F(NFeWIde, ElementsOfEachLayoutVersion) {
     nfe.infNFe.SetVersao(3.1);
     Gerar();
     EXPECT_EQ(x->Filhos("//n:ide"),
-              (Nomes{"cUF", "cNF", "natOp", "indPag", "mod", "serie", "nNF", "dhEmi", "dhSaiEnt", "tpNF", "idDest",
-                     "cMunFG", "tpImp", "tpEmis", "cDV", "tpAmb", "finNFe", "indFinal", "indPres", "procEmi",
-                     "verProc", "dhCont", "xJust", "NFref"}));
+              (Nomes{"cUF",      "cNF",      "natOp",   "indPag",  "mod",     "serie",  "nNF",   "dhEmi",
+                     "dhSaiEnt", "tpNF",     "idDest",  "cMunFG",  "tpImp",   "tpEmis", "cDV",   "tpAmb",
+                     "finNFe",   "indFinal", "indPres", "procEmi", "verProc", "dhCont", "xJust", "NFref"}));
 
     nfe.infNFe.SetVersao(2.0);
     Gerar();
     EXPECT_EQ(x->Filhos("//n:ide"),
-              (Nomes{"cUF", "cNF", "natOp", "indPag", "mod", "serie", "nNF", "dEmi", "dSaiEnt", "hSaiEnt", "tpNF",
-                     "cMunFG", "NFref", "tpImp", "tpEmis", "cDV", "tpAmb", "finNFe", "procEmi", "verProc", "dhCont",
-                     "xJust"}));
+              (Nomes{"cUF",     "cNF",     "natOp",   "indPag",  "mod",    "serie", "nNF",    "dEmi",
+                     "dSaiEnt", "hSaiEnt", "tpNF",    "cMunFG",  "NFref",  "tpImp", "tpEmis", "cDV",
+                     "tpAmb",   "finNFe",  "procEmi", "verProc", "dhCont", "xJust"}));
     EXPECT_EQ(x->Texto("//n:ide/n:dEmi"), "2024-03-15");
     EXPECT_EQ(x->Texto("//n:ide/n:hSaiEnt"), "11:00:00");
     EXPECT_EQ(x->Texto("//n:ide/n:dhCont"), "2024-03-15T09:00:00");
@@ -326,9 +333,7 @@ TEST_F(NFeWIde, ContingencyElementsComeTogether) {
         nfe.Ide.xJust = c.justificativa;
         Gerar();
         EXPECT_EQ(x->Conta("//n:ide/n:dhCont | //n:ide/n:xJust"), c.elementos);
-        if (c.elementos) {
-            EXPECT_EQ(x->Texto("//n:ide/n:dhCont").substr(0, 19), std::string(c.dhCont).substr(0, 19));
-        }
+        if (c.elementos) { EXPECT_EQ(x->Texto("//n:ide/n:dhCont").substr(0, 19), std::string(c.dhCont).substr(0, 19)); }
     }
 }
 
@@ -371,7 +376,7 @@ TEST_F(NFeWReferencias, GroupWithTwoReferencesOrNoneIsWrittenAsFilledWithAnAlert
 }
 
 TEST_F(NFeWReferencias, KeyChecksAndLimits) {
-    nfe.Ide.NFref.New().refNFe = "35240111222333000181550010000005011234567890";  // wrong check digit
+    nfe.Ide.NFref.New().refNFe = "35240111222333000181550010000005011234567890";     // wrong check digit
     nfe.Ide.NFref.New().refNFeSig = "11111111111111111111111111111111111111111111";  // not checked
     EXPECT_FALSE(Gerar());
     EXPECT_EQ(Alertas("ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."), 1)
@@ -405,9 +410,7 @@ TEST_F(NFeWReferencias, PaperInvoiceModelAndPeriod) {
         nfe.Ide.NFref.Clear();
         nfe.Ide.NFref.New().RefNF = RefNF(c.aamm, c.modelo);
         EXPECT_EQ(Gerar(), c.alerta == nullptr) << TodosAlertas();
-        if (c.alerta) {
-            EXPECT_EQ(Alertas(c.alerta), 1) << TodosAlertas();
-        }
+        if (c.alerta) { EXPECT_EQ(Alertas(c.alerta), 1) << TodosAlertas(); }
     }
 }
 
@@ -543,7 +546,8 @@ TEST_F(NFeWPartes, AuthorisedReadersOverTheLimit) {
     EXPECT_EQ(x->Conta("//n:autXML"), 11);
     EXPECT_EQ(x->Conta("//n:autXML/n:CPF"), 6);
     ASSERT_EQ(alertas.size(), 1u) << TodosAlertas();
-    EXPECT_NE(alertas[0].find("ID:G50/autXML() - " + std::string(kAvisoLimite) + "10."), std::string::npos) << alertas[0];
+    EXPECT_NE(alertas[0].find("ID:G50/autXML() - " + std::string(kAvisoLimite) + "10."), std::string::npos)
+        << alertas[0];
 }
 
 TEST_F(NFeWPartes, MunicipalitiesCompletedFromTheTableWhenAsked) {

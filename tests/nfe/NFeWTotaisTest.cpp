@@ -38,8 +38,9 @@ protected:
 
 TEST_F(NFeWFinal, IcmsTotalsByLayout) {
     TICMSTot& t = nfe.Total.ICMSTot;
-    const Nomes sempre400 = {"vBC", "vICMS", "vICMSDeson", "vFCP", "vBCST", "vST", "vFCPST", "vFCPSTRet", "vProd",
-                             "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vIPIDevol", "vPIS", "vCOFINS", "vOutro", "vNF"};
+    const Nomes sempre400 = {"vBC",       "vICMS", "vICMSDeson", "vFCP",   "vBCST", "vST", "vFCPST",
+                             "vFCPSTRet", "vProd", "vFrete",     "vSeg",   "vDesc", "vII", "vIPI",
+                             "vIPIDevol", "vPIS",  "vCOFINS",    "vOutro", "vNF"};
     GerarValido();
     EXPECT_EQ(x->Filhos(kInf + "/n:total"), (Nomes{"ICMSTot"}));
     EXPECT_EQ(x->Filhos(kInf + "/n:total/n:ICMSTot"), sempre400);
@@ -50,10 +51,12 @@ TEST_F(NFeWFinal, IcmsTotalsByLayout) {
     t.vTotTrib = C(3);
     GerarValido();
     EXPECT_EQ(x->Filhos(kInf + "/n:total/n:ICMSTot"),
-              (Nomes{"vBC", "vICMS", "vICMSDeson", "vFCPUFDest", "vICMSUFDest", "vICMSUFRemet", "vFCP", "vBCST", "vST",
-                     "vFCPST", "vFCPSTRet", "qBCMono", "vICMSMono", "qBCMonoReten", "vICMSMonoReten", "qBCMonoRet",
-                     "vICMSMonoRet", "vProd", "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vIPIDevol", "vPIS", "vCOFINS",
-                     "vOutro", "vNF", "vTotTrib"}));
+              (Nomes{"vBC",          "vICMS",        "vICMSDeson", "vFCPUFDest",   "vICMSUFDest",
+                     "vICMSUFRemet", "vFCP",         "vBCST",      "vST",          "vFCPST",
+                     "vFCPSTRet",    "qBCMono",      "vICMSMono",  "qBCMonoReten", "vICMSMonoReten",
+                     "qBCMonoRet",   "vICMSMonoRet", "vProd",      "vFrete",       "vSeg",
+                     "vDesc",        "vII",          "vIPI",       "vIPIDevol",    "vPIS",
+                     "vCOFINS",      "vOutro",       "vNF",        "vTotTrib"}));
     EXPECT_EQ(x->Texto(kInf + "/n:total/n:ICMSTot/n:qBCMono"), "1.23");  // two places like the values
 
     nfe.infNFe.SetVersao(3.1);
@@ -64,8 +67,8 @@ TEST_F(NFeWFinal, IcmsTotalsByLayout) {
     nfe.infNFe.SetVersao(3.0);
     Gerar();
     EXPECT_EQ(x->Filhos(kInf + "/n:total/n:ICMSTot"),
-              (Nomes{"vBC", "vICMS", "vBCST", "vST", "vProd", "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vPIS", "vCOFINS",
-                     "vOutro", "vNF", "vTotTrib"}));
+              (Nomes{"vBC", "vICMS", "vBCST", "vST", "vProd", "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vPIS",
+                     "vCOFINS", "vOutro", "vNF", "vTotTrib"}));
 
     nfe.infNFe.SetVersao(4.0);
     t.vDesc = C(-1);
@@ -220,7 +223,8 @@ TEST_F(NFeWFinal, PaymentProblems) {
     pag.Clear();  // 4.00 needs a payment: the group is written empty, with an alert
     pag.vTroco = C(2);
     EXPECT_FALSE(Gerar());
-    EXPECT_EQ(Alertas("ID:YA01a/detPag(Grupo Detalhamento do Pagamento) - Nenhum valor informado"), 1) << TodosAlertas();
+    EXPECT_EQ(Alertas("ID:YA01a/detPag(Grupo Detalhamento do Pagamento) - Nenhum valor informado"), 1)
+        << TodosAlertas();
     EXPECT_EQ(x->Filhos(kInf + "/n:pag"), (Nomes{"vTroco"}));
     EXPECT_NE(Esquema().Erros(xml), "");
 
@@ -271,15 +275,18 @@ TEST_F(NFeWTransporte, CarrierRetentionVehicleTrailersVolumesAndSeals) {
     v.Lacres.New().nLacre = "L2";
     t.Vol.New().qVol = 1;
     GerarValido();
-    EXPECT_EQ(x->Filhos(kTransp), (Nomes{"modFrete", "transporta", "retTransp", "veicTransp", "reboque", "vol", "vol"}));
+    EXPECT_EQ(x->Filhos(kTransp),
+              (Nomes{"modFrete", "transporta", "retTransp", "veicTransp", "reboque", "vol", "vol"}));
     EXPECT_EQ(x->Filhos(kTransp + "/n:transporta"), (Nomes{"CNPJ", "xNome", "IE", "xEnder", "xMun", "UF"}));
     EXPECT_EQ(x->Texto(kTransp + "/n:transporta/n:IE"), "111222333444");
-    EXPECT_EQ(x->Filhos(kTransp + "/n:retTransp"), (Nomes{"vServ", "vBCRet", "pICMSRet", "vICMSRet", "CFOP", "cMunFG"}));
+    EXPECT_EQ(x->Filhos(kTransp + "/n:retTransp"),
+              (Nomes{"vServ", "vBCRet", "pICMSRet", "vICMSRet", "CFOP", "cMunFG"}));
     EXPECT_EQ(x->Texto(kTransp + "/n:retTransp/n:CFOP"), "5352");
     EXPECT_EQ(x->Texto(kTransp + "/n:retTransp/n:pICMSRet"), "12.00");
     EXPECT_EQ(x->Filhos(kTransp + "/n:veicTransp"), (Nomes{"placa", "UF", "RNTC"}));
     EXPECT_EQ(x->Filhos(kTransp + "/n:reboque"), (Nomes{"placa"}));
-    EXPECT_EQ(x->Filhos(kTransp + "/n:vol[1]"), (Nomes{"qVol", "esp", "marca", "nVol", "pesoL", "pesoB", "lacres", "lacres"}));
+    EXPECT_EQ(x->Filhos(kTransp + "/n:vol[1]"),
+              (Nomes{"qVol", "esp", "marca", "nVol", "pesoL", "pesoB", "lacres", "lacres"}));
     EXPECT_EQ(x->Texto(kTransp + "/n:vol[1]/n:pesoB"), "11.250");
     EXPECT_EQ(x->Filhos(kTransp + "/n:vol[2]"), (Nomes{"qVol"}));
 
@@ -292,7 +299,8 @@ TEST_F(NFeWTransporte, CarrierRetentionVehicleTrailersVolumesAndSeals) {
 TEST_F(NFeWTransporte, RetentionWithOnlyTheMunicipalityWritesAllSixFields) {
     t.retTransp.cMunFG = 3550308;
     EXPECT_FALSE(Gerar());  // no CFOP
-    EXPECT_EQ(x->Filhos(kTransp + "/n:retTransp"), (Nomes{"vServ", "vBCRet", "pICMSRet", "vICMSRet", "CFOP", "cMunFG"}));
+    EXPECT_EQ(x->Filhos(kTransp + "/n:retTransp"),
+              (Nomes{"vServ", "vBCRet", "pICMSRet", "vICMSRet", "CFOP", "cMunFG"}));
     EXPECT_EQ(x->Texto(kTransp + "/n:retTransp/n:vICMSRet"), "0.00");
     t.retTransp.CFOP = "4352";  // no such first digit
     EXPECT_FALSE(Gerar());
@@ -312,21 +320,24 @@ TEST_F(NFeWTransporte, AlertsOfTheTransportGroups) {
         {"carrier UF", [](TTransp& tr) { tr.Transporta.UF = "XX"; }, "ID:X10/UF(Sigla da UF) - Conteúdo inválido"},
         {"carrier name of one letter", [](TTransp& tr) { tr.Transporta.xNome = "A"; },
          "ID:X06/xNome(Razão Social ou Nome) - Tamanho menor que o mínimo permitido"},
-        {"carrier CNPJ", [](TTransp& tr) { tr.Transporta.CNPJCPF = "11222333000182"; }, "ID:X04/CNPJ(CNPJ) - Conteúdo inválido",
-         false},
+        {"carrier CNPJ", [](TTransp& tr) { tr.Transporta.CNPJCPF = "11222333000182"; },
+         "ID:X04/CNPJ(CNPJ) - Conteúdo inválido", false},
         {"retention municipality", [](TTransp& tr) { tr.retTransp.CFOP = "5352", tr.retTransp.cMunFG = 9999998; },
          "ID:X17/cMunFG(Código do Município FG) - Conteúdo inválido", false},
-        {"vehicle plate", [](TTransp& tr) { tr.veicTransp.placa = "AB-1234"; }, "ID:X19/placa(Placa do Veículo) - Conteúdo inválido"},
+        {"vehicle plate", [](TTransp& tr) { tr.veicTransp.placa = "AB-1234"; },
+         "ID:X19/placa(Placa do Veículo) - Conteúdo inválido"},
         {"vehicle UF", [](TTransp& tr) { tr.veicTransp.placa = "ABC1234", tr.veicTransp.UF = "ZZ"; },
          "ID:X20/UF(Sigla da UF) - Conteúdo inválido"},
         {"trailer UF", [](TTransp& tr) { tr.Reboque.New().placa = "ABC1234", tr.Reboque[0].UF = "ZZ"; },
          "ID:X24/UF(Sigla da UF) - Conteúdo inválido"},
-        {"wagon and ferry", [](TTransp& tr) { tr.vagao = "VAGAO 1", tr.balsa = "BALSA 2"; }, "Informe só um dos grupos"},
+        {"wagon and ferry", [](TTransp& tr) { tr.vagao = "VAGAO 1", tr.balsa = "BALSA 2"; },
+         "Informe só um dos grupos"},
         {"vehicle and wagon", [](TTransp& tr) { tr.veicTransp.placa = "ABC1234", tr.vagao = "VAGAO 1"; },
          "Informe só um dos grupos"},
         {"trailer and ferry", [](TTransp& tr) { tr.Reboque.New().placa = "ABC1234", tr.balsa = "BALSA 2"; },
          "Informe só um dos grupos"},
-        {"negative volumes", [](TTransp& tr) { tr.Vol.New().qVol = -1; }, "ID:X27/qVol(Quantidade de volumes transportados) - Valor negativo"},
+        {"negative volumes", [](TTransp& tr) { tr.Vol.New().qVol = -1; },
+         "ID:X27/qVol(Quantidade de volumes transportados) - Valor negativo"},
         {"negative weight", [](TTransp& tr) { tr.Vol.New().pesoB = C(-1); }, "ID:X32/pesoB"},
     };
     for (const auto& c : casos) {
@@ -380,7 +391,8 @@ TEST_F(NFeWFinal, AdditionalInformationWithObservationsAndProcesses) {
     q.indProc = TpcnIndicadorProcesso::ipJusticaFederal;
     q.tpAto = TtpAto::taTermoAcordo;  // only for a SEFAZ process
     GerarValido();
-    EXPECT_EQ(x->Filhos(kInf + "/n:infAdic"), (Nomes{"infAdFisco", "infCpl", "obsCont", "obsFisco", "procRef", "procRef"}));
+    EXPECT_EQ(x->Filhos(kInf + "/n:infAdic"),
+              (Nomes{"infAdFisco", "infCpl", "obsCont", "obsFisco", "procRef", "procRef"}));
     EXPECT_EQ(x->Texto(kInf + "/n:infAdic/n:obsCont/@xCampo"), "Vendedor");
     EXPECT_EQ(x->Texto(kInf + "/n:infAdic/n:obsFisco/@xCampo"), "Regime");
     EXPECT_EQ(x->Filhos(kInf + "/n:infAdic/n:procRef[1]"), (Nomes{"nProc", "indProc", "tpAto"}));
@@ -393,7 +405,8 @@ TEST_F(NFeWFinal, AdditionalInformationWithObservationsAndProcesses) {
     EXPECT_EQ(Alertas("ID:ZO5/xCampo(Identificação do Campo) - Conteúdo inválido"), 1) << TodosAlertas();
     cont.xCampo = "123456789012345678901";
     EXPECT_FALSE(Gerar());
-    EXPECT_EQ(Alertas("ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido"), 1) << TodosAlertas();
+    EXPECT_EQ(Alertas("ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido"), 1)
+        << TodosAlertas();
     fisco.xCampo = "";
     cont.xCampo = "Vendedor";
     EXPECT_FALSE(Gerar());
@@ -404,7 +417,8 @@ TEST_F(NFeWFinal, AdditionalInformationWithObservationsAndProcesses) {
     for (int i = 0; i < 10; ++i) a.obsCont.New() = cont;
     EXPECT_FALSE(Gerar());
     EXPECT_EQ(x->Conta(kInf + "/n:infAdic/n:obsCont"), 11);
-    EXPECT_EQ(Alertas(std::string("ID:Z04/obsCont(Observações de interesse do contribuite) - ") + kAvisoLimite + "10"), 1)
+    EXPECT_EQ(Alertas(std::string("ID:Z04/obsCont(Observações de interesse do contribuite) - ") + kAvisoLimite + "10"),
+              1)
         << TodosAlertas();
 }
 
@@ -464,7 +478,8 @@ TEST(NFeWFechamento, ClosingGroupsTheSchemaWouldRefuse) {
     } casos[] = {
         {"exit UF abroad", [](TNFe& n) { n.exporta.UFSaidaPais = "EX", n.exporta.xLocExporta = "PORTO"; },
          "ID:ZA02/UFSaidaPais(Sigla da UF onde ocorrerá o embarque dos produtos) - Conteúdo inválido"},
-        {"intermediary CNPJ", [](TNFe& n) { n.infIntermed.CNPJ = "1122233300018X", n.infIntermed.idCadIntTran = "LOJA"; },
+        {"intermediary CNPJ",
+         [](TNFe& n) { n.infIntermed.CNPJ = "1122233300018X", n.infIntermed.idCadIntTran = "LOJA"; },
          "ID:YB02/CNPJ(CNPJ do Intermediador da Transação) - Conteúdo inválido"},
         {"cane without crop", [](TNFe& n) { n.cana.ref = "03/2024", n.cana.fordia.New().dia = 1; },
          "ID:ZC02/safra(Identificação da safra) - Nenhum valor informado"},
@@ -474,10 +489,12 @@ TEST(NFeWFechamento, ClosingGroupsTheSchemaWouldRefuse) {
          "ID:ZC04/forDia(Grupo de Fornecimento diário de cana) - Nenhum valor informado"},
         {"cane day", [](TNFe& n) { n.cana.safra = "2024", n.cana.ref = "03/2024", n.cana.fordia.New().dia = 32; },
          "ID:ZC05/dia(Dia) - Conteúdo inválido"},
-        {"contact phone", [](TNFe& n) {
+        {"contact phone",
+         [](TNFe& n) {
              n.infRespTec.CNPJ = kCNPJEmitente, n.infRespTec.xContato = "CONTATO", n.infRespTec.email = "a@b.com.br";
              n.infRespTec.fone = "11-3333-4444";
-         }, "ID:#085/fone(Telefone) - Conteúdo inválido"},
+         },
+         "ID:#085/fone(Telefone) - Conteúdo inválido"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -515,7 +532,8 @@ TEST_F(NFeWFinal, CaneLimitsOf31DaysAnd10Deductions) {
     EXPECT_FALSE(Gerar());
     EXPECT_EQ(Alertas(std::string("ID:ZC04/forDia(Grupo de Fornecimento diário de cana) - ") + kAvisoLimite + "31"), 1)
         << TodosAlertas();
-    EXPECT_EQ(Alertas(std::string("ID:ZC10/deduc(Grupo de Deduções – Taxas e Contribuições) - ") + kAvisoLimite + "10"), 1)
+    EXPECT_EQ(Alertas(std::string("ID:ZC10/deduc(Grupo de Deduções – Taxas e Contribuições) - ") + kAvisoLimite + "10"),
+              1)
         << TodosAlertas();
     EXPECT_EQ(alertas.size(), 2u) << TodosAlertas();
 }

@@ -38,6 +38,7 @@ TEST(UtilFiscal, AccessKeyCheckDigit) {
         const char* semDigito;
         int digito;
     };
+    // clang-format off
     const Caso casos[] = {
         {"4318090692938300016355001000000026100001030", 1},  // real key
         {"2918103365767700015665001000165439900165439", 8},
@@ -45,6 +46,7 @@ TEST(UtilFiscal, AccessKeyCheckDigit) {
         {"4318090692938300016355001000000026100001005", 0},  // remainder 0
         {"43-1809-06.929.383/0001-63-55-001-000000026-1-00001030", 1},  // punctuation ignored
     };
+    // clang-format on
     for (const auto& c : casos) {
         int d = -1;
         EXPECT_TRUE(GerarDigitoChaveAcesso(d, c.semDigito)) << c.semDigito;
@@ -124,6 +126,7 @@ TEST(UtilFiscal, PersonAndCompanyNumbers) {
         const char* numero;
         bool cpf, cnpj;
     };
+    // clang-format off
     const Caso casos[] = {
         {"529.982.247-25", true, false},
         {"52998224725", true, false},
@@ -138,6 +141,7 @@ TEST(UtilFiscal, PersonAndCompanyNumbers) {
         {"00000000000000", false, false},
         {"", false, false},
     };
+    // clang-format on
     for (const auto& c : casos) {
         EXPECT_EQ(CPFValido(c.numero), c.cpf) << c.numero;
         EXPECT_EQ(CNPJValido(c.numero), c.cnpj) << c.numero;
@@ -152,6 +156,7 @@ TEST(UtilFiscal, StateRegistrations) {
         bool valida;
     };
     // Published examples of each state's rule and registrations of real issuers.
+    // clang-format off
     const Caso casos[] = {
         {"112006603110", "SP", true},  {"110.042.490.114", "SP", true}, {"110.042.490.115", "SP", false},
         {"P-01100424.3/002", "SP", true}, {"0018000762", "RS", true},  {"224/3658792", "RS", true},
@@ -167,6 +172,7 @@ TEST(UtilFiscal, StateRegistrations) {
         {"isento", "MG", true},        {"123.45678-51", "PR", false},   {"", "SP", false},
         {"ISENTO", "EX", false},       {"112006603110", "XX", false},   {"112006603110", "sp", true},
     };
+    // clang-format on
     for (const auto& c : casos) EXPECT_EQ(ValidarIE(c.ie, c.uf), c.valida) << c.ie << " " << c.uf;
 }
 
@@ -175,6 +181,7 @@ TEST(UtilFiscal, GTIN) {
         const char* gtin;
         bool valido, prefixoValido;
     };
+    // clang-format off
     const Caso casos[] = {
         {"7893049207584", true, true},   // product of a real document
         {"4006381333931", true, true},   // EAN-13
@@ -189,6 +196,7 @@ TEST(UtilFiscal, GTIN) {
         {"1234567", false, false},
         {"", false, false},
     };
+    // clang-format on
     for (const auto& c : casos) {
         EXPECT_EQ(ValidarGTIN(c.gtin), c.valido) << c.gtin;
         EXPECT_EQ(ValidarPrefixoGTIN(c.gtin), c.prefixoValido) << c.gtin;
@@ -197,7 +205,7 @@ TEST(UtilFiscal, GTIN) {
 
 TEST(UtilFiscal, MunicipalityCodes) {
     EXPECT_TRUE(ValidarCodigoMunicipio(9999999));
-    EXPECT_TRUE(ValidarCodigoMunicipio(3550308));   // São Paulo
+    EXPECT_TRUE(ValidarCodigoMunicipio(3550308));  // São Paulo
     EXPECT_FALSE(ValidarCodigoMunicipio(3550309));
     EXPECT_FALSE(ValidarCodigoMunicipio(355030));   // six digits
     EXPECT_FALSE(ValidarCodigoMunicipio(1000001));  // no such state
@@ -257,7 +265,8 @@ TEST(UtilFiscal, TextHelpers) {
 }
 
 TEST(UtilFiscal, ChecksAnswerFalseForAnyInput) {
-    const std::string textos[] = {"", " ", "abc", std::string("\xff\xfe"), std::string(5000, '9'), "-1", "12.34.56", "ÇÃO"};
+    const std::string textos[] = {"",   " ",        "abc", std::string("\xff\xfe"), std::string(5000, '9'),
+                                  "-1", "12.34.56", "ÇÃO"};
     for (const auto& t : textos) {
         EXPECT_NO_THROW({
             ValidarChaveAcesso(t);

@@ -75,18 +75,22 @@ TEST_F(Distribuicao, DocumentoDaChaveNaPastaDeDownload) {
         "</CNPJ><xNome>EMITENTE &amp; CIA</xNome><IE>110042490114</IE></emit><total><ICMSTot><vNF>150.25</vNF></ICMSTot>"
         "</total></infNFe></NFe><protNFe versao=\"4.00\"><infProt><digVal>abc=</digVal><dhRecbto>2024-03-15T10:25:00-03:00"
         "</dhRecbto><nProt>135240000000001</nProt><cStat>101</cStat></infProt></protNFe></nfeProc>";
-    const std::string resEvento = "<resEvento versao=\"1.01\" xmlns=\"" + ns + "\"><cOrgao>35</cOrgao><CNPJ>11222333000181"
-                                  "</CNPJ><chNFe>" + kChave + "</chNFe><dhEvento>2024-03-16T09:00:00-03:00</dhEvento>"
+    const std::string resEvento = "<resEvento versao=\"1.01\" xmlns=\"" + ns +
+                                  "\"><cOrgao>35</cOrgao><CNPJ>11222333000181"
+                                  "</CNPJ><chNFe>" +
+                                  kChave +
+                                  "</chNFe><dhEvento>2024-03-16T09:00:00-03:00</dhEvento>"
                                   "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><xEvento>Cancelamento</xEvento>"
                                   "</resEvento>";
     const std::string resCTe = "<resCTe versao=\"1.00\"><chCTe>1</chCTe></resCTe>";
     sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{
             200,
-            TSefazTeste::Envelope("<retDistDFeInt versao=\"1.01\" xmlns=\"" + ns + "\"><tpAmb>1</tpAmb><verAplic>AN"
-                                  "</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>"
-                                  "2024-03-16T10:00:00-03:00</dhResp><ultNSU>000000000000003</ultNSU><maxNSU>"
-                                  "000000000000003</maxNSU><loteDistDFeInt>" +
+            TSefazTeste::Envelope("<retDistDFeInt versao=\"1.01\" xmlns=\"" + ns +
+                                      "\"><tpAmb>1</tpAmb><verAplic>AN"
+                                      "</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>"
+                                      "2024-03-16T10:00:00-03:00</dhResp><ultNSU>000000000000003</ultNSU><maxNSU>"
+                                      "000000000000003</maxNSU><loteDistDFeInt>" +
                                       DocZip(1, "procNFe_v4.00.xsd", nfeProc) +
                                       DocZip(2, "resEvento_v1.01.xsd", resEvento) +
                                       DocZip(3, "resCTe_v1.00.xsd", resCTe) + "</loteDistDFeInt></retDistDFeInt>",
@@ -98,10 +102,12 @@ TEST_F(Distribuicao, DocumentoDaChaveNaPastaDeDownload) {
     const auto reqs = sefaz_->Requisicoes();
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0].caminho, "/ws/nfedistribuicaodfe/nfedistribuicaodfe.asmx");
-    EXPECT_NE(reqs[0].corpo.find("<nfeDistDFeInteresse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
-                                 "<nfeDadosMsg><distDFeInt"),
-              std::string::npos);
-    EXPECT_EQ(TValidadorXSD("distDFeInt_v1.01.xsd").Erros(TDFeWebService::SeparaDados(reqs[0].corpo, "nfeDadosMsg")), "");
+    EXPECT_NE(
+        reqs[0].corpo.find("<nfeDistDFeInteresse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeDistribuicaoDFe\">"
+                           "<nfeDadosMsg><distDFeInt"),
+        std::string::npos);
+    EXPECT_EQ(TValidadorXSD("distDFeInt_v1.01.xsd").Erros(TDFeWebService::SeparaDados(reqs[0].corpo, "nfeDadosMsg")),
+              "");
 
     const auto& docs = d.retDistDFeInt().docZip;
     ASSERT_EQ(docs.size(), 3u);
@@ -125,11 +131,13 @@ TEST_F(Distribuicao, NadaEncontradoERecusa) {
         const bool nada = r.corpo.find("<ultNSU>") != std::string::npos;
         return TSefazTeste::Resposta{
             200,
-            TSefazTeste::Envelope(std::string("<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                                              "<tpAmb>1</tpAmb><verAplic>AN</verAplic><cStat>") +
-                                  (nada ? "137</cStat><xMotivo>Nenhum documento localizado" : "656</cStat><xMotivo>Rejeicao: Consumo Indevido") +
-                                  "</xMotivo><dhResp>2024-03-16T10:00:00-03:00</dhResp><ultNSU>000000000000009</ultNSU>"
-                                  "<maxNSU>000000000000009</maxNSU></retDistDFeInt>"),
+            TSefazTeste::Envelope(
+                std::string("<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                            "<tpAmb>1</tpAmb><verAplic>AN</verAplic><cStat>") +
+                (nada ? "137</cStat><xMotivo>Nenhum documento localizado"
+                      : "656</cStat><xMotivo>Rejeicao: Consumo Indevido") +
+                "</xMotivo><dhResp>2024-03-16T10:00:00-03:00</dhResp><ultNSU>000000000000009</ultNSU>"
+                "<maxNSU>000000000000009</maxNSU></retDistDFeInt>"),
             {}};
     });
     ASSERT_TRUE(nfe_->DistribuicaoDFePorUltNSU(35, "11222333000181", "9"));
@@ -138,40 +146,46 @@ TEST_F(Distribuicao, NadaEncontradoERecusa) {
     try {
         nfe_->DistribuicaoDFePorNSU(35, "11222333000181", "3");
         FAIL();
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Rejeicao: Consumo Indevido");
-    }
+    } catch (const std::exception& e) { EXPECT_STREQ(e.what(), "Rejeicao: Consumo Indevido"); }
 }
 
 TEST(DistribuicaoResposta, DetalhesDosEventosDoDocumento) {
     const std::string cte =
         "<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><evento versao=\"1.00\"><infEvento "
         "Id=\"ID6106003524031122233300018155001000000123110000123701\"><cOrgao>91</cOrgao><tpAmb>1</tpAmb><CNPJ>"
-        "11222333000181</CNPJ><chNFe>" + std::string(kChave) + "</chNFe><dhEvento>2024-03-16T10:00:00-03:00</dhEvento>"
+        "11222333000181</CNPJ><chNFe>" +
+        std::string(kChave) +
+        "</chNFe><dhEvento>2024-03-16T10:00:00-03:00</dhEvento>"
         "<tpEvento>610600</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
         "<descEvento>CT-e Autorizado</descEvento><tpAutor>5</tpAutor><verAplic>AN_1.0</verAplic><CTe><chCTe>"
         "35240399888777000166570010000000451000000450</chCTe><modal>02</modal><dhEmi>2024-03-16T08:00:00-03:00</dhEmi>"
         "<nProt>135240000004444</nProt><dhRecbto>2024-03-16T08:05:00-03:00</dhRecbto></CTe><emit><CNPJ>99888777000166"
         "</CNPJ><IE>123456789</IE><xNome>TRANSPORTES &amp; CIA</xNome></emit></detEvento></infEvento></evento>"
         "<retEvento versao=\"1.00\"><infEvento Id=\"ID891240000000001\"><tpAmb>1</tpAmb><verAplic>AN</verAplic><cOrgao>91"
-        "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>" + std::string(kChave) + "</chNFe>"
+        "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>" +
+        std::string(kChave) +
+        "</chNFe>"
         "<tpEvento>610600</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:01-03:00</dhRegEvento>"
         "<nProt>891240000000001</nProt></infEvento></retEvento></procEventoNFe>";
     std::string itens;
     for (int i = 1; i <= 2; ++i)
-        itens += "<itensAverbados><dhEmbarque>2024-03-1" + std::to_string(i) + "T09:00:00-03:00</dhEmbarque><dhAverbacao>"
-                 "2024-03-1" + std::to_string(i + 2) + "T10:00:00-03:00</dhAverbacao><nDue>24BR000000000" +
-                 std::to_string(i) + "</nDue><nItem>" + std::to_string(i) + "</nItem><nItemDue>" + std::to_string(10 + i) +
+        itens += "<itensAverbados><dhEmbarque>2024-03-1" + std::to_string(i) +
+                 "T09:00:00-03:00</dhEmbarque><dhAverbacao>"
+                 "2024-03-1" +
+                 std::to_string(i + 2) + "T10:00:00-03:00</dhAverbacao><nDue>24BR000000000" + std::to_string(i) +
+                 "</nDue><nItem>" + std::to_string(i) + "</nItem><nItemDue>" + std::to_string(10 + i) +
                  "</nItemDue><qItem>" + std::to_string(100 * i) + "</qItem><motAlteracao>" + std::to_string(i) +
                  "</motAlteracao></itensAverbados>";
     std::string averbacao = cte;
     averbacao.replace(averbacao.find("<CTe>"), averbacao.find("</emit>") + 7 - averbacao.find("<CTe>"), itens);
     TRetDistDFeInt r("NFe");
-    r.Leitor.Arquivo = "<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1</tpAmb>"
-                       "<verAplic>AN</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>"
-                       "2024-03-16T11:00:00-03:00</dhResp><ultNSU>000000000000002</ultNSU><maxNSU>000000000000002"
-                       "</maxNSU><loteDistDFeInt>" + DocZip(1, "procEventoNFe_v1.00.xsd", cte) +
-                       DocZip(2, "procEventoNFe_v1.00.xsd", averbacao) + "</loteDistDFeInt></retDistDFeInt>";
+    r.Leitor.Arquivo =
+        "<retDistDFeInt versao=\"1.01\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1</tpAmb>"
+        "<verAplic>AN</verAplic><cStat>138</cStat><xMotivo>Documento localizado</xMotivo><dhResp>"
+        "2024-03-16T11:00:00-03:00</dhResp><ultNSU>000000000000002</ultNSU><maxNSU>000000000000002"
+        "</maxNSU><loteDistDFeInt>" +
+        DocZip(1, "procEventoNFe_v1.00.xsd", cte) + DocZip(2, "procEventoNFe_v1.00.xsd", averbacao) +
+        "</loteDistDFeInt></retDistDFeInt>";
     ASSERT_TRUE(r.LerXml());
     ASSERT_EQ(r.docZip.size(), 2u);
     const auto& det = r.docZip[0].procEvento.detEvento;

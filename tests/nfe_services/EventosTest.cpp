@@ -26,7 +26,8 @@ constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
 
 // A valid key of model 55 and series `serie` issued by the CNPJ.
 std::string Chave(int serie, const std::string& cnpj = "11222333000181") {
-    std::string base = "35240" + std::string("3") + cnpj + "55" + IntToStrZeros(serie, 3) + "000000123" + "1" + "10000123";
+    std::string base =
+        "35240" + std::string("3") + cnpj + "55" + IntToStrZeros(serie, 3) + "000000123" + "1" + "10000123";
     int soma = 0, peso = 2;
     for (auto it = base.rbegin(); it != base.rend(); ++it) {
         soma += (*it - '0') * peso;
@@ -39,12 +40,15 @@ std::string Chave(int serie, const std::string& cnpj = "11222333000181") {
 std::string RetEnvEvento(int cStatLote, const std::vector<std::pair<std::string, int>>& eventos) {
     std::string r = std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNS +
                     "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
-                    "<cStat>" + std::to_string(cStatLote) + "</cStat><xMotivo>Lote de evento processado</xMotivo>";
+                    "<cStat>" +
+                    std::to_string(cStatLote) + "</cStat><xMotivo>Lote de evento processado</xMotivo>";
     for (const auto& [chave, cStat] : eventos)
         r += "<retEvento versao=\"1.00\"><infEvento><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35"
-             "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" +
+             "</cOrgao><cStat>" +
+             std::to_string(cStat) + "</cStat><xMotivo>" +
              (cStat == 135 ? "Evento registrado e vinculado a NF-e" : "Rejeicao: Duplicidade de evento") +
-             "</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
+             "</xMotivo><chNFe>" + chave +
+             "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
              "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
              (cStat == 135 ? "<nProt>135240000000099</nProt>" : "") + "</infEvento></retEvento>";
     return r + "</retEnvEvento>";
@@ -63,6 +67,7 @@ TEST(EventoEscrito, IdentificadorDocumentoDoAutorECondicaoDeUso) {
         int seq;
         std::string documento;
     };
+    // clang-format off
     for (const Caso& c : {Caso{"11222333000181", 1, TpcnTpEvento::teCancelamento, 1, "<CNPJ>11222333000181</CNPJ>"},
                           Caso{"00011144477735", 920, TpcnTpEvento::teCancelamento, 10, "<CPF>11144477735</CPF>"},
                           Caso{"00011144477735", 920, TpcnTpEvento::teManifDestCiencia, 1, "<CNPJ>00011144477735</CNPJ>"},
@@ -82,6 +87,7 @@ TEST(EventoEscrito, IdentificadorDocumentoDoAutorECondicaoDeUso) {
         EXPECT_EQ(ev.id, "ID" + TpEventoToStr(c.tipo) + ev.chNFe + (c.seq == 10 ? "10" : "01"));
         EXPECT_NE(xml.find("<dhEvento>2024-03-16T09:30:00-03:00</dhEvento>"), std::string::npos) << xml;
     }
+    // clang-format on
     e.Clear();
     e.New().InfEvento.chNFe = Chave(1).substr(0, 43);
     e.Evento[0]->InfEvento.tpEvento = TpcnTpEvento::teCCe;
@@ -126,14 +132,17 @@ protected:
         sefaz_->Tratar([&n](const TSefazTeste::Requisicao&) {
             return TSefazTeste::Resposta{
                 200,
-                TSefazTeste::Envelope(std::string("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNS +
-                                      "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>104</cStat><xMotivo>Lote "
-                                      "processado</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>"
-                                      "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" +
-                                      n.NumID() + "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto><nProt>"
-                                      "135240000000001</nProt><digVal>" + n.NFe().signature.DigestValue +
-                                      "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
-                                      "</protNFe></retEnviNFe>"),
+                TSefazTeste::Envelope(
+                    std::string("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNS +
+                    "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>104</cStat><xMotivo>Lote "
+                    "processado</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>"
+                    "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" +
+                    n.NumID() +
+                    "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto><nProt>"
+                    "135240000000001</nProt><digVal>" +
+                    n.NFe().signature.DigestValue +
+                    "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+                    "</protNFe></retEnviNFe>"),
                 {}};
         });
         EXPECT_TRUE(nfe_->Enviar("1", false, true));
@@ -145,7 +154,8 @@ TEST_F(Cancelamento, EventoRegistradoGeraOProcessadoNaPastaDeEventos) {
     NotaFiscal& n = NotaAutorizada();
     nfe_->Configuracoes().Arquivos().Salvar = true;
     sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
-        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetEnvEvento(128, {{n.NumID(), 135}}), "NFeRecepcaoEvento4"), {}};
+        return TSefazTeste::Resposta{
+            200, TSefazTeste::Envelope(RetEnvEvento(128, {{n.NumID(), 135}}), "NFeRecepcaoEvento4"), {}};
     });
     auto& eventos = nfe_->EventoNFe();
     eventos.Clear();
@@ -155,7 +165,7 @@ TEST_F(Cancelamento, EventoRegistradoGeraOProcessadoNaPastaDeEventos) {
     ev.dhEvento = platform::makeTimestamp(2024, 3, 16, 9, 30, 0);
     ev.detEvento.xJust = "Pedido cancelado pelo cliente";
     ASSERT_TRUE(nfe_->EnviarEvento(77));
-    EXPECT_EQ(ev.CNPJ, "11222333000181");            // from the loaded note
+    EXPECT_EQ(ev.CNPJ, "11222333000181");              // from the loaded note
     EXPECT_EQ(ev.detEvento.nProt, "135240000000001");  // its protocol
     EXPECT_EQ(ev.nSeqEvento, 1);
 
@@ -164,7 +174,8 @@ TEST_F(Cancelamento, EventoRegistradoGeraOProcessadoNaPastaDeEventos) {
     EXPECT_EQ(reqs[1].caminho, "/ws/recepcaoevento/recepcaoevento4.asmx");
     EXPECT_NE(reqs[1].contentType.find("NFeRecepcaoEvento4/nfeRecepcaoEvento\""), std::string::npos);
     const std::string pedido = TDFeWebService::SeparaDados(reqs[1].corpo, "nfeDadosMsg");
-    EXPECT_TRUE(pedido.starts_with(std::string("<envEvento xmlns=\"") + kNS + "\" versao=\"1.00\"><idLote>77</idLote>"));
+    EXPECT_TRUE(
+        pedido.starts_with(std::string("<envEvento xmlns=\"") + kNS + "\" versao=\"1.00\"><idLote>77</idLote>"));
     EXPECT_EQ(TValidadorXSD("envEventoCancNFe_v1.00.xsd").Erros(pedido), "");
 
     const auto& ret = eventos[0].RetInfEvento;
@@ -191,10 +202,15 @@ TEST_F(Cancelamento, EventoDuplicadoNaoGeraArquivo) {
                 200,
                 TSefazTeste::Envelope(std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNS +
                                       "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado"
-                                      "</xMotivo><cUF>35</cUF><chNFe>" + n.NumID() + "</chNFe><protNFe versao=\"4.00\">"
-                                      "<infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" + n.NumID() +
+                                      "</xMotivo><cUF>35</cUF><chNFe>" +
+                                      n.NumID() +
+                                      "</chNFe><protNFe versao=\"4.00\">"
+                                      "<infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" +
+                                      n.NumID() +
                                       "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto><nProt>135240000000001"
-                                      "</nProt><digVal>" + n.NFe().signature.DigestValue + "</digVal><cStat>100</cStat>"
+                                      "</nProt><digVal>" +
+                                      n.NFe().signature.DigestValue +
+                                      "</digVal><cStat>100</cStat>"
                                       "<xMotivo>Autorizado</xMotivo></infProt></protNFe></retConsSitNFe>"),
                 {}};
         return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetEnvEvento(128, {{n.NumID(), 573}})), {}};
@@ -205,8 +221,7 @@ TEST_F(Cancelamento, EventoDuplicadoNaoGeraArquivo) {
     EXPECT_EQ(ret.cStat, 573);
     EXPECT_EQ(ret.xMotivo, "Rejeicao: Duplicidade de evento");
     EXPECT_EQ(ret.XML, "");
-    EXPECT_FALSE(std::filesystem::exists(Arquivo("eventos")) &&
-                 !std::filesystem::is_empty(Arquivo("eventos")));
+    EXPECT_FALSE(std::filesystem::exists(Arquivo("eventos")) && !std::filesystem::is_empty(Arquivo("eventos")));
 }
 
 TEST_F(Cancelamento, LoteDeEventosRecusado) {
@@ -246,20 +261,27 @@ TEST(EventoEscrito, EpecDeNFCeSemDestinatarioEscreveOsValores) {
     e.GerarXML();
     const std::string& xml = e.Gerador.ArquivoFormatoXML;
     EXPECT_EQ(xml.find("<dest>"), std::string::npos);
-    EXPECT_NE(xml.find("<IE>110042490114</IE><vNF>10.50</vNF><vICMS>0.00</vICMS></detEvento>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<IE>110042490114</IE><vNF>10.50</vNF><vICMS>0.00</vICMS></detEvento>"), std::string::npos)
+        << xml;
 }
 
 TEST(EventoIni, ListaDeEventosDoIni) {
     const std::string chave = Chave(1);
     TEventoNFe e;
-    ASSERT_TRUE(e.LerFromIni("[EVENTO]\r\nidLote=7\r\n"
-                             "[EVENTO001]\r\nchNFe=" + chave + "\r\ncOrgao=35\r\nCNPJ=11222333000181\r\ndhEvento=16/03/2024 "
-                             "09:30:00\r\ntpEvento=110111\r\nnSeqEvento=2\r\nnProt=135240000000001\r\nxJust=Pedido "
-                             "cancelado pelo cliente\r\n"
-                             "[EVENTO002]\r\nchNFe=" + chave + "\r\ntpEvento=110150\r\ntpAutorizacao=1\r\n"
-                             "[autXML01]\r\nCNPJCPF=11.222.333/0001-81\r\n[autXML02]\r\nCNPJCPF=111.444.777-35\r\n"
-                             "[autXML03]\r\nCNPJCPF=-\r\n"
-                             "[EVENTO003]\r\nchNFe=FIM\r\n[EVENTO004]\r\nchNFe=" + chave + "\r\n"));
+    ASSERT_TRUE(
+        e.LerFromIni("[EVENTO]\r\nidLote=7\r\n"
+                     "[EVENTO001]\r\nchNFe=" +
+                     chave +
+                     "\r\ncOrgao=35\r\nCNPJ=11222333000181\r\ndhEvento=16/03/2024 "
+                     "09:30:00\r\ntpEvento=110111\r\nnSeqEvento=2\r\nnProt=135240000000001\r\nxJust=Pedido "
+                     "cancelado pelo cliente\r\n"
+                     "[EVENTO002]\r\nchNFe=" +
+                     chave +
+                     "\r\ntpEvento=110150\r\ntpAutorizacao=1\r\n"
+                     "[autXML01]\r\nCNPJCPF=11.222.333/0001-81\r\n[autXML02]\r\nCNPJCPF=111.444.777-35\r\n"
+                     "[autXML03]\r\nCNPJCPF=-\r\n"
+                     "[EVENTO003]\r\nchNFe=FIM\r\n[EVENTO004]\r\nchNFe=" +
+                     chave + "\r\n"));
     EXPECT_EQ(e.idLote, 7);
     ASSERT_EQ(e.Count(), 2);
     const auto& c = e[0].InfEvento;
@@ -278,13 +300,16 @@ TEST(EventoIni, ListaDeEventosDoIni) {
     EXPECT_EQ(ator.detEvento.autXML[1].CNPJCPF, "11144477735");
 
     // As correction letters, with the default conditions of use; the EPEC recipient from DEST.
-    ASSERT_TRUE(e.LerFromIni("[CCE]\r\nidLote=3\r\n[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110111\r\nxCorrecao="
-                             "Endereco de entrega corrigido\r\n", true));
+    ASSERT_TRUE(e.LerFromIni("[CCE]\r\nidLote=3\r\n[EVENTO001]\r\nchNFe=" + chave +
+                                 "\r\ntpEvento=110111\r\nxCorrecao="
+                                 "Endereco de entrega corrigido\r\n",
+                             true));
     EXPECT_EQ(e.idLote, 3);
     ASSERT_EQ(e.Count(), 1);
     EXPECT_EQ(e[0].InfEvento.tpEvento, TpcnTpEvento::teCCe);
     EXPECT_TRUE(e[0].InfEvento.detEvento.xCondUso().starts_with("A Carta de Correcao e disciplinada"));
-    ASSERT_TRUE(e.LerFromIni("[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110140\r\nvNF=150,25\r\ntpNF=0\r\n"
+    ASSERT_TRUE(e.LerFromIni("[EVENTO001]\r\nchNFe=" + chave +
+                             "\r\ntpEvento=110140\r\nvNF=150,25\r\ntpNF=0\r\n"
                              "[DEST]\r\nDestUF=RJ\r\nDestCNPJCPF=11144477735\r\n"));
     EXPECT_EQ(e[0].InfEvento.detEvento.dest.UF, "RJ");
     EXPECT_EQ(e[0].InfEvento.detEvento.vNF, platform::Currency::fromDouble(150.25));
@@ -298,7 +323,8 @@ TEST(EventoIni, ListaDeEventosDoIni) {
     EXPECT_EQ(e[0].InfEvento.tpEvento, TpcnTpEvento::teEPECNFe);
 
     TVuziNFe componente;
-    componente.EventoNFe().LerFromIni("[EVENTO001]\r\nchNFe=" + chave + "\r\ntpEvento=110111\r\nnProt=135240000000001\r\n"
+    componente.EventoNFe().LerFromIni("[EVENTO001]\r\nchNFe=" + chave +
+                                      "\r\ntpEvento=110111\r\nnProt=135240000000001\r\n"
                                       "xJust=Pedido cancelado pelo cliente\r\n");
     std::ostringstream fluxo("conteudo anterior");
     ASSERT_TRUE(componente.GravarStream(fluxo));

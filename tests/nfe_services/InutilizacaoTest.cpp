@@ -20,7 +20,8 @@ namespace {
 
 std::string RetInut(int cStat, const std::string& xMotivo) {
     return "<retInutNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infInut><tpAmb>1</tpAmb>"
-           "<verAplic>SP_NFE_PL_009_V4</verAplic><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +
+           "<verAplic>SP_NFE_PL_009_V4</verAplic><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +
            "</xMotivo><cUF>35</cUF><ano>24</ano><CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10"
            "</nNFIni><nNFFin>20</nNFFin><dhRecbto>2024-03-16T10:00:00-03:00</dhRecbto><nProt>135240000000123</nProt>"
            "</infInut></retInutNFe>";
@@ -41,12 +42,22 @@ TEST(InutilizacaoPedido, IdentificadorEDocumento) {
     i.nNFFin = 20;
     i.xJust = "Numeracao pulada por falha do sistema";
     EXPECT_TRUE(i.GerarXML());
-    EXPECT_EQ(i.ID, "ID3524" "11222333000181" "55" "001" "000000010" "000000020");
+    EXPECT_EQ(i.ID,
+              "ID3524"
+              "11222333000181"
+              "55"
+              "001"
+              "000000010"
+              "000000020");
     EXPECT_EQ(i.ID.size(), 43u);
     EXPECT_EQ(i.ano, 24);
-    EXPECT_EQ(TValidadorXSD("inutNFe_v4.00.xsd").Erros(i.Gerador.ArquivoFormatoXML).find("Signature") != std::string::npos,
-              true);  // valid up to the missing signature
-    EXPECT_EQ(i.ObterNomeArquivo(), "3524" "11222333000181" "55001000000010000000020-ped-inu.xml");
+    EXPECT_EQ(
+        TValidadorXSD("inutNFe_v4.00.xsd").Erros(i.Gerador.ArquivoFormatoXML).find("Signature") != std::string::npos,
+        true);  // valid up to the missing signature
+    EXPECT_EQ(i.ObterNomeArquivo(),
+              "3524"
+              "11222333000181"
+              "55001000000010000000020-ped-inu.xml");
     TinutNFe mt;
     mt.cUF = 51;
     mt.ano = 24;
@@ -71,8 +82,9 @@ TEST_F(Inutilizacao, JustificativaEDocumentoConferidosAntesDoEnvio) {
     auto& inut = nfe_->WebServices().Inutilizacao();
     EXPECT_EQ(Mensagem([&] { inut.SetJustificativa("   "); }),
               "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica");
-    EXPECT_EQ(Mensagem([&] { inut.SetJustificativa(" catorze letras "); }),
-              "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres");
+    EXPECT_EQ(
+        Mensagem([&] { inut.SetJustificativa(" catorze letras "); }),
+        "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres");
     inut.SetJustificativa(" quinze letras!! ");
     EXPECT_EQ(inut.Justificativa(), "quinze letras!!");
     EXPECT_EQ(Mensagem([&] { nfe_->Inutilizar("1122233300018", "Numeracao pulada por falha", 24, 1, 10, 20); }),
@@ -84,9 +96,8 @@ TEST_F(Inutilizacao, FaixaInutilizadaGeraOProcessado) {
     nfe_->Configuracoes().Arquivos().Salvar = true;
     nfe_->Configuracoes().Arquivos().PathInu = Arquivo("inu");
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
-        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetInut(102, "Inutilizacao de numero homologado"),
-                                                                "NFeInutilizacao4"),
-                                     {}};
+        return TSefazTeste::Resposta{
+            200, TSefazTeste::Envelope(RetInut(102, "Inutilizacao de numero homologado"), "NFeInutilizacao4"), {}};
     });
     ASSERT_TRUE(nfe_->Inutilizar("11222333000181", "Numeracao pulada por falha do sistema", 2024, 1, 10, 20));
     auto& inut = nfe_->WebServices().Inutilizacao();
@@ -109,11 +120,14 @@ TEST_F(Inutilizacao, FaixaJaInutilizadaLevantaComOMotivo) {
     nfe_->Configuracoes().Arquivos().Salvar = true;
     nfe_->Configuracoes().Arquivos().PathInu = Arquivo("inu");
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
-        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetInut(563, "Rejeicao: Ja existe pedido de inutilizacao"
-                                                                             " com a mesma faixa")),
+        return TSefazTeste::Resposta{200,
+                                     TSefazTeste::Envelope(RetInut(563,
+                                                                   "Rejeicao: Ja existe pedido de inutilizacao"
+                                                                   " com a mesma faixa")),
                                      {}};
     });
-    EXPECT_EQ(Mensagem([&] { nfe_->Inutilizar("11222333000181", "Numeracao pulada por falha do sistema", 24, 1, 10, 20); }),
-              "Rejeicao: Ja existe pedido de inutilizacao com a mesma faixa");
+    EXPECT_EQ(
+        Mensagem([&] { nfe_->Inutilizar("11222333000181", "Numeracao pulada por falha do sistema", 24, 1, 10, 20); }),
+        "Rejeicao: Ja existe pedido de inutilizacao com a mesma faixa");
     EXPECT_TRUE(std::filesystem::exists(nfe_->WebServices().Inutilizacao().NomeArquivo));
 }

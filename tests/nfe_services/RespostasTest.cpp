@@ -58,7 +58,7 @@ std::vector<std::pair<std::string, std::string>> Quebradas(const std::string& bo
 
 struct Leitura {
     std::string nome;
-    std::string boa;  // a good reply with status 100
+    std::string boa;                                    // a good reply with status 100
     std::function<int(const std::string&, bool&)> ler;  // cStat read, and LerXml's answer
 };
 
@@ -102,32 +102,41 @@ TEST(RespostaSefaz, TodoLeitorRecusaRespostaQuebrada) {
     const std::vector<Leitura> leituras = {
         {"status", ComStatus(Cabecalho("retConsStatServ", "4.00", "<tMed>1</tMed>"), 100),
          [](const std::string& t, bool& ok) { return LerCom(TRetConsStatServ(""), t, ok, &TRetConsStatServ::LerXml); }},
-        {"lote", ComStatus(Cabecalho("retEnviNFe", "4.00", "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"), 100),
+        {"lote",
+         ComStatus(Cabecalho("retEnviNFe", "4.00", "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"), 100),
          [](const std::string& t, bool& ok) { return LerCom(TretEnvNFe(), t, ok, &TretEnvNFe::LerXml); }},
         {"recibo", ComStatus(Cabecalho("retConsReciNFe", "4.00", "<nRec>351000000000001</nRec>" + kProt), 100),
-         [](const std::string& t, bool& ok) { return LerCom(TRetConsReciDFe("NFe"), t, ok, &TRetConsReciDFe::LerXML); }},
+         [](const std::string& t, bool& ok) {
+             return LerCom(TRetConsReciDFe("NFe"), t, ok, &TRetConsReciDFe::LerXML);
+         }},
         {"protocolo", ComStatus(Cabecalho("retConsSitNFe", "4.00", kProt), 100),
          [](const std::string& t, bool& ok) { return LerCom(TRetConsSitNFe(), t, ok, &TRetConsSitNFe::LerXml); }},
         {"evento",
-         "<retEnvEvento versao=\"1.00\" xmlns=\"" + kNS + "\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
-         "<cOrgao>35</cOrgao><cStat>100</cStat><xMotivo>Lote processado</xMotivo>" + evento + "</retEnvEvento>",
+         "<retEnvEvento versao=\"1.00\" xmlns=\"" + kNS +
+             "\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+             "<cOrgao>35</cOrgao><cStat>100</cStat><xMotivo>Lote processado</xMotivo>" +
+             evento + "</retEnvEvento>",
          [](const std::string& t, bool& ok) { return LerCom(TRetEventoNFe(), t, ok, &TRetEventoNFe::LerXml); }},
         {"inutilização",
-         ComStatus(Cabecalho("retInutNFe", "4.00", "<infInut><ano>24</ano><nProt>135240000000123</nProt></infInut>"), 100),
+         ComStatus(Cabecalho("retInutNFe", "4.00", "<infInut><ano>24</ano><nProt>135240000000123</nProt></infInut>"),
+                   100),
          [](const std::string& t, bool& ok) { return LerCom(TRetInutNFe(), t, ok, &TRetInutNFe::LerXml); }},
         {"cadastro",
-         "<retConsCad versao=\"2.00\" xmlns=\"" + kNS + "\"><infCons><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>"
-         "Consulta</xMotivo><UF>SP</UF><cUF>35</cUF><infCad><IE>1</IE><cSit>1</cSit></infCad></infCons></retConsCad>",
+         "<retConsCad versao=\"2.00\" xmlns=\"" + kNS +
+             "\"><infCons><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>"
+             "Consulta</xMotivo><UF>SP</UF><cUF>35</cUF><infCad><IE>1</IE><cSit>1</cSit></infCad></infCons></retConsCad>",
          [](const std::string& t, bool& ok) { return LerCom(TRetConsCad(), t, ok, &TRetConsCad::LerXML); }},
         {"distribuição",
-         "<retDistDFeInt versao=\"1.01\" xmlns=\"" + kNS + "\"><tpAmb>2</tpAmb><verAplic>AN</verAplic><cStat>100</cStat>"
-         "<xMotivo>Documento localizado</xMotivo><dhResp>2024-03-15T10:20:30-03:00</dhResp><ultNSU>000000000000001"
-         "</ultNSU><maxNSU>000000000000001</maxNSU><loteDistDFeInt></loteDistDFeInt></retDistDFeInt>",
+         "<retDistDFeInt versao=\"1.01\" xmlns=\"" + kNS +
+             "\"><tpAmb>2</tpAmb><verAplic>AN</verAplic><cStat>100</cStat>"
+             "<xMotivo>Documento localizado</xMotivo><dhResp>2024-03-15T10:20:30-03:00</dhResp><ultNSU>000000000000001"
+             "</ultNSU><maxNSU>000000000000001</maxNSU><loteDistDFeInt></loteDistDFeInt></retDistDFeInt>",
          [](const std::string& t, bool& ok) { return LerCom(TRetDistDFeInt("NFe"), t, ok, &TRetDistDFeInt::LerXml); }},
         {"CSC",
-         "<retAdmCscNFCe versao=\"1.00\" xmlns=\"" + kNS + "\"><tpAmb>2</tpAmb><indOp>1</indOp><cStat>100</cStat>"
-         "<xMotivo>CSC consultado</xMotivo><dadosCsc><idCsc>1</idCsc><codigoCsc>ABC</codigoCsc></dadosCsc>"
-         "</retAdmCscNFCe>",
+         "<retAdmCscNFCe versao=\"1.00\" xmlns=\"" + kNS +
+             "\"><tpAmb>2</tpAmb><indOp>1</indOp><cStat>100</cStat>"
+             "<xMotivo>CSC consultado</xMotivo><dadosCsc><idCsc>1</idCsc><codigoCsc>ABC</codigoCsc></dadosCsc>"
+             "</retAdmCscNFCe>",
          [](const std::string& t, bool& ok) { return LerCom(TRetAdmCSCNFCe(), t, ok, &TRetAdmCSCNFCe::LerXml); }},
     };
     for (const auto& leitura : leituras) {
@@ -136,7 +145,8 @@ TEST(RespostaSefaz, TodoLeitorRecusaRespostaQuebrada) {
         EXPECT_TRUE(ok) << leitura.nome;
         // Cut inside the last group before the end, the closing of the reply's own status kept out.
         const auto fimStatus = leitura.boa.find("</xMotivo>") + 10;
-        const std::string dentro = leitura.boa.substr(fimStatus + 1, leitura.boa.find_first_of(" >", fimStatus) - fimStatus - 1);
+        const std::string dentro =
+            leitura.boa.substr(fimStatus + 1, leitura.boa.find_first_of(" >", fimStatus) - fimStatus - 1);
         for (const auto& [forma, texto] : Quebradas(leitura.boa, dentro, "</xMotivo>")) {
             EXPECT_EQ(leitura.ler(texto, ok), 0) << leitura.nome << ", " << forma << ": " << texto;
             EXPECT_FALSE(ok) << leitura.nome << ", " << forma;
@@ -187,7 +197,8 @@ TEST_F(RespostasQuebradas, ConsultaNaoConfirmaNemCancela) {
     NotaFiscal& n = NovaNota();
     n.Assinar();
     const std::string prot = Trocar(Trocar(kProt, "[CHAVE]", n.NumID()), "[DIGEST]", n.NFe().signature.DigestValue);
-    const std::string boa = ComStatus(Cabecalho("retConsSitNFe", "4.00", "<chNFe>" + n.NumID() + "</chNFe>" + prot), 100);
+    const std::string boa =
+        ComStatus(Cabecalho("retConsSitNFe", "4.00", "<chNFe>" + n.NumID() + "</chNFe>" + prot), 100);
     for (const auto& [forma, texto] : Quebradas(boa, "protNFe", "</infProt>")) {
         Responder(texto, "NFeConsultaProtocolo4");
         const std::string m = Mensagem([&] { nfe_->Consultar(); });
@@ -204,10 +215,13 @@ TEST_F(RespostasQuebradas, CancelamentoEInutilizacaoNadaGravam) {
     nfe_->Configuracoes().Arquivos().PathInu = Arquivo("inu");
     nfe_->Configuracoes().Arquivos().PathEvento = Arquivo("eventos");
     const std::string retEvento =
-        "<retEnvEvento versao=\"1.00\" xmlns=\"" + kNS + "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP</verAplic>"
+        "<retEnvEvento versao=\"1.00\" xmlns=\"" + kNS +
+        "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP</verAplic>"
         "<cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\">"
         "<infEvento><tpAmb>1</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento "
-        "registrado</xMotivo><chNFe>" + n.NumID() + "</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+        "registrado</xMotivo><chNFe>" +
+        n.NumID() +
+        "</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
         "<dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento><nProt>135240000000099</nProt></infEvento></retEvento>"
         "</retEnvEvento>";
     for (const auto& [forma, texto] : Quebradas(retEvento, "retEvento", "</infEvento>")) {
@@ -226,12 +240,12 @@ TEST_F(RespostasQuebradas, CancelamentoEInutilizacaoNadaGravam) {
         EXPECT_NE(eventos[0].RetInfEvento.cStat, 135) << forma;
         EXPECT_FALSE(n.Cancelada()) << forma;
     }
-    const std::string retInut =
-        ComStatus(Cabecalho("retInutNFe", "4.00", "<infInut><ano>24</ano><nProt>135240000000123</nProt></infInut>"), 102);
+    const std::string retInut = ComStatus(
+        Cabecalho("retInutNFe", "4.00", "<infInut><ano>24</ano><nProt>135240000000123</nProt></infInut>"), 102);
     for (const auto& [forma, texto] : Quebradas(retInut, "infInut", "</infInut>")) {
         Responder(texto, "NFeInutilizacao4");
-        const std::string m =
-            Mensagem([&] { nfe_->Inutilizar("11222333000181", "Numeracao pulada por falha do sistema", 2024, 1, 10, 20); });
+        const std::string m = Mensagem(
+            [&] { nfe_->Inutilizar("11222333000181", "Numeracao pulada por falha do sistema", 2024, 1, 10, 20); });
         EXPECT_NE(m.find("Resposta do webservice inválida"), std::string::npos) << forma << ": " << m;
         EXPECT_TRUE(nfe_->WebServices().Inutilizacao().Protocolo.empty()) << forma;
     }
@@ -256,7 +270,8 @@ protected:
 TEST_F(Assinador, NamespaceDeclaradoAcimaDoElementoAssinado) {
     // xmlns:x is declared on the root, above infEvento, and used nowhere: the inclusive canonical
     // form the layout names carries it, the exclusive one would not.
-    const std::string xml = "<envEvento xmlns=\"" + kNS + "\" xmlns:x=\"urn:teste:acima\" versao=\"1.00\"><idLote>1"
+    const std::string xml = "<envEvento xmlns=\"" + kNS +
+                            "\" xmlns:x=\"urn:teste:acima\" versao=\"1.00\"><idLote>1"
                             "</idLote><evento versao=\"1.00\"><infEvento Id=\"ID1101113524031122233300018155001000000"
                             "1231100001230001\"><cOrgao>35</cOrgao><xCorrecao>Endereço de entrega: Rua São João"
                             "</xCorrecao></infEvento></evento></envEvento>";
@@ -268,13 +283,14 @@ TEST_F(Assinador, NamespaceDeclaradoAcimaDoElementoAssinado) {
     std::string movido = assinado;
     movido = Trocar(movido, " xmlns:x=\"urn:teste:acima\"", "");
     std::ofstream(Arquivo("movido.xml"), std::ios::binary) << movido;
-    const auto r = testsupport::runCommand(
-        {"xmlsec1", "--verify", "--id-attr:Id", "infEvento", "--trusted-pem", certificados_->AC(), Arquivo("movido.xml")});
+    const auto r = testsupport::runCommand({"xmlsec1", "--verify", "--id-attr:Id", "infEvento", "--trusted-pem",
+                                            certificados_->AC(), Arquivo("movido.xml")});
     EXPECT_NE(r.exitCode, 0);
 }
 
 TEST_F(Assinador, TextoQueNaoEUTF8) {
-    const std::string corpo = "<envEvento xmlns=\"" + kNS + "\" versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID1\">"
+    const std::string corpo = "<envEvento xmlns=\"" + kNS +
+                              "\" versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID1\">"
                               "<xCorrecao>Endere\xE7o S\xE3o Jo\xE3o</xCorrecao></infEvento></evento></envEvento>";
     // Declared in a one-byte code page: converted, signed as UTF-8 and verifiable.
     for (const std::string codificacao : {"ISO-8859-1", "windows-1252"}) {
@@ -291,8 +307,8 @@ TEST_F(Assinador, TextoQueNaoEUTF8) {
         EXPECT_EQ(Mensagem([&] { nfe_->SSL().Assinar(declaracao + corpo, "evento", "infEvento", "", "", "", "Id"); }),
                   "Erro ao assinar: o XML não está em UTF-8");
     EXPECT_EQ(Mensagem([&] {
-                  nfe_->SSL().Assinar("<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?>" + corpo, "evento", "infEvento", "",
-                                      "", "", "Id");
+                  nfe_->SSL().Assinar("<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?>" + corpo, "evento", "infEvento",
+                                      "", "", "", "Id");
               }),
               "Erro ao assinar: codificação \"ebcdic-us\" do XML não suportada");
 }

@@ -30,7 +30,9 @@ std::string MensagemDoEnvelope(const std::string& envelope, const std::string& e
     return TDFeWebService::SeparaDados(envelope, elemento);
 }
 
-std::string ErrosEsquema(const std::string& esquema, const std::string& xml) { return TValidadorXSD(esquema).Erros(xml); }
+std::string ErrosEsquema(const std::string& esquema, const std::string& xml) {
+    return TValidadorXSD(esquema).Erros(xml);
+}
 
 std::string RetStatus(int cStat, const std::string& xMotivo) {
     return std::string("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNS +
@@ -41,7 +43,8 @@ std::string RetStatus(int cStat, const std::string& xMotivo) {
 
 std::string ProtNFe(const std::string& chave, const std::string& digVal, int cStat, const std::string& xMotivo) {
     return "<protNFe versao=\"4.00\"><infProt Id=\"ID135240000000001\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4"
-           "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" +
+           "</verAplic><chNFe>" +
+           chave + "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" +
            (cStat == 100 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>" : std::string()) +
            "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
 }
@@ -117,8 +120,9 @@ TEST_F(ServicosSefaz, StatusDoServicoEmOperacao) {
     EXPECT_NE(reqs[0].certificadoCliente.find("EMPRESA TESTE:11222333000181"), std::string::npos);
     const std::string& env = reqs[0].corpo;
     EXPECT_EQ(env.find("Header"), std::string::npos);
-    EXPECT_NE(env.find("<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"),
-              std::string::npos);
+    EXPECT_NE(
+        env.find("<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"),
+        std::string::npos);
     const std::string msg = MensagemDoEnvelope(env);
     EXPECT_EQ(msg, std::string("<consStatServ xmlns=\"") + kNS +
                        "\" versao=\"4.00\"><tpAmb>1</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
@@ -127,7 +131,8 @@ TEST_F(ServicosSefaz, StatusDoServicoEmOperacao) {
 
 TEST_F(ServicosSefaz, StatusParalisadoNaoLevanta) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
-        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(108, "Servico Paralisado Momentaneamente")), {}};
+        return TSefazTeste::Resposta{
+            200, TSefazTeste::Envelope(RetStatus(108, "Servico Paralisado Momentaneamente")), {}};
     });
     auto& status = nfe_->WebServices().StatusServico();
     EXPECT_FALSE(status.Executar());
@@ -143,9 +148,12 @@ TEST_F(ServicosSefaz, FalhasDoTransporteEDaResposta) {
     };
     for (const Caso& caso : {Caso{500, "erro interno", "Erro HTTP: 500"},
                              Caso{200, TSefazTeste::Envelope(""), "Erro ao obter resposta do webservice."}}) {
-        sefaz_->Tratar([&](const TSefazTeste::Requisicao&) { return TSefazTeste::Resposta{caso.http, caso.corpo, {}}; });
+        sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
+            return TSefazTeste::Resposta{caso.http, caso.corpo, {}};
+        });
         const std::string m = Mensagem([&] { nfe_->WebServices().StatusServico().Executar(); });
-        EXPECT_TRUE(m.starts_with("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"))
+        EXPECT_TRUE(
+            m.starts_with("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"))
             << m;
         EXPECT_NE(m.find(caso.trecho), std::string::npos) << m;
         EXPECT_EQ(nfe_->Status(), TStatusVUZiNFe::stIdle);
@@ -155,12 +163,13 @@ TEST_F(ServicosSefaz, FalhasDoTransporteEDaResposta) {
 TEST_F(ServicosSefaz, RetentativasPedidasPeloTratadorDeFalhas) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) { return TSefazTeste::Resposta{503, "fora", {}}; });
     int chamadas = 0;
-    nfe_->OnTransmitError = [&](int http, int, const std::string&, const std::string&, const std::string&, bool& retentar,
-                                bool&) {
+    nfe_->OnTransmitError = [&](int http, int, const std::string&, const std::string&, const std::string&,
+                                bool& retentar, bool&) {
         EXPECT_EQ(http, 503);
         retentar = ++chamadas <= 2;
     };
-    EXPECT_NE(Mensagem([&] { nfe_->WebServices().StatusServico().Executar(); }).find("Erro HTTP: 503"), std::string::npos);
+    EXPECT_NE(Mensagem([&] { nfe_->WebServices().StatusServico().Executar(); }).find("Erro HTTP: 503"),
+              std::string::npos);
     EXPECT_EQ(sefaz_->Requisicoes().size(), 3u);
 }
 
@@ -202,7 +211,8 @@ TEST_F(ServicosSefaz, NotaAssinadaVerificadaPeloXmlsec1) {
     NotaFiscal& n = NovaNota();
     n.Assinar();
     const std::string assinado = n.XMLAssinado();
-    ASSERT_TRUE(assinado.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=")) << assinado.substr(0, 80);
+    ASSERT_TRUE(assinado.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns="))
+        << assinado.substr(0, 80);
     EXPECT_FALSE(n.NFe().signature.DigestValue.empty());
     EXPECT_EQ(n.NFe().signature.URI, "#NFe" + n.NumID());
     std::ofstream(Arquivo("assinada.xml"), std::ios::binary) << assinado;
@@ -233,19 +243,20 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
         if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
             return TSefazTeste::Resposta{
-                200, TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
-                                                   "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
-                                           "NFeAutorizacao4"),
+                200,
+                TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
+                                              "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
+                                      "NFeAutorizacao4"),
                 {}};
         if (++consultas == 1)
-            return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetConsReci(105, "Lote em processamento", ""), "NFeRetAutorizacao4"), {}};
-        return TSefazTeste::Resposta{
-            200,
-            TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
-                                              ProtNFe(n.NumID(), n.NFe().signature.DigestValue, 100,
-                                                      "Autorizado o uso da NF-e")),
-                                  "NFeRetAutorizacao4"),
-            {}};
+            return TSefazTeste::Resposta{
+                200, TSefazTeste::Envelope(RetConsReci(105, "Lote em processamento", ""), "NFeRetAutorizacao4"), {}};
+        return TSefazTeste::Resposta{200,
+                                     TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
+                                                                       ProtNFe(n.NumID(), n.NFe().signature.DigestValue,
+                                                                               100, "Autorizado o uso da NF-e")),
+                                                           "NFeRetAutorizacao4"),
+                                     {}};
     });
     ASSERT_TRUE(nfe_->Enviar(std::int64_t{42}, false));
     auto& ws = nfe_->WebServices();
@@ -259,7 +270,8 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     const auto reqs = sefaz_->Requisicoes();
     ASSERT_EQ(reqs.size(), 3u);
     const std::string lote = MensagemDoEnvelope(reqs[0].corpo);
-    EXPECT_TRUE(lote.starts_with(std::string("<enviNFe xmlns=\"") + kNS + "\" versao=\"4.00\"><idLote>42</idLote>"
+    EXPECT_TRUE(lote.starts_with(std::string("<enviNFe xmlns=\"") + kNS +
+                                 "\" versao=\"4.00\"><idLote>42</idLote>"
                                  "<indSinc>0</indSinc><NFe xmlns="))
         << lote.substr(0, 120);
     EXPECT_EQ(ErrosEsquema("enviNFe_v4.00.xsd", lote), "");
@@ -280,12 +292,14 @@ TEST_F(ServicosSefaz, NotasRejeitadasNoRecibo) {
     sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
         if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
             return TSefazTeste::Resposta{
-                200, TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
-                                                   "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>")),
+                200,
+                TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
+                                              "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>")),
                 {}};
         return TSefazTeste::Resposta{
-            200, TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
-                                                   ProtNFe(n.NumID(), "", 539, "Rejeicao: Duplicidade de NF-e"))),
+            200,
+            TSefazTeste::Envelope(
+                RetConsReci(104, "Lote processado", ProtNFe(n.NumID(), "", 539, "Rejeicao: Duplicidade de NF-e"))),
             {}};
     });
     const std::string m = Mensagem([&] { nfe_->Enviar("7", false); });
@@ -313,11 +327,11 @@ TEST_F(ServicosSefaz, LoteRecusadoNaoConsultaORecibo) {
 TEST_F(ServicosSefaz, LoteSincronoAnexaOProtocolo) {
     NotaFiscal& n = NovaNota();
     sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
-        return TSefazTeste::Resposta{
-            200,
-            TSefazTeste::Envelope(RetEnvi(104, "Lote processado",
-                                          ProtNFe(n.NumID(), n.NFe().signature.DigestValue, 100, "Autorizado o uso da NF-e"))),
-            {}};
+        return TSefazTeste::Resposta{200,
+                                     TSefazTeste::Envelope(RetEnvi(104, "Lote processado",
+                                                                   ProtNFe(n.NumID(), n.NFe().signature.DigestValue,
+                                                                           100, "Autorizado o uso da NF-e"))),
+                                     {}};
     });
     ASSERT_TRUE(nfe_->Enviar("11", false, true));
     EXPECT_EQ(sefaz_->Requisicoes().size(), 1u);
@@ -331,7 +345,9 @@ TEST_F(ServicosSefaz, DigestDiferenteDoDocumentoERecusado) {
     NotaFiscal& n = NovaNota();
     sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{
-            200, TSefazTeste::Envelope(RetEnvi(104, "Lote processado", ProtNFe(n.NumID(), "outro=", 100, "Autorizado"))), {}};
+            200,
+            TSefazTeste::Envelope(RetEnvi(104, "Lote processado", ProtNFe(n.NumID(), "outro=", 100, "Autorizado"))),
+            {}};
     });
     const std::string m = Mensagem([&] { nfe_->Enviar("12", false, true); });
     EXPECT_NE(m.find("DigestValue do documento " + n.NumID() + " não confere."), std::string::npos) << m;
@@ -353,11 +369,13 @@ TEST_F(ServicosSefaz, ConsultaDoProtocoloAtualizaANotaCarregada) {
         std::replace(prot.begin(), prot.end(), '"', '\'');
         return TSefazTeste::Resposta{
             200,
-            TSefazTeste::Envelope(std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNS +
-                                      "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o "
-                                      "uso da NF-e</xMotivo><cUF>35</cUF><dhRecbto>2024-03-16T09:00:00-03:00</dhRecbto>"
-                                      "<chNFe>" + chave + "</chNFe>" + prot + "</retConsSitNFe>",
-                                  "NFeConsultaProtocolo4"),
+            TSefazTeste::Envelope(
+                std::string("<retConsSitNFe versao=\"4.00\" xmlns=\"") + kNS +
+                    "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>100</cStat><xMotivo>Autorizado o "
+                    "uso da NF-e</xMotivo><cUF>35</cUF><dhRecbto>2024-03-16T09:00:00-03:00</dhRecbto>"
+                    "<chNFe>" +
+                    chave + "</chNFe>" + prot + "</retConsSitNFe>",
+                "NFeConsultaProtocolo4"),
             {}};
     });
     ASSERT_TRUE(nfe_->Consultar());

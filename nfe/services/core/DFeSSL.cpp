@@ -131,15 +131,12 @@ void TDFeSSLCryptClass::CarregarDeURLPFX() {
             const auto venc = std::chrono::floor<std::chrono::days>(FpDadosCertificado.DataVenc.time_since_epoch());
             const bool valido = (venc - hoje.time_since_epoch()).count() > 15;
             const auto escrito = std::filesystem::last_write_time(cache, ec);
-            const auto escritoDia = std::chrono::floor<std::chrono::days>(
-                std::chrono::file_clock::to_sys(escrito));
+            const auto escritoDia = std::chrono::floor<std::chrono::days>(std::chrono::file_clock::to_sys(escrito));
             if (valido || (!ec && escritoDia == hoje)) {
                 FpDFeSSL.SetURLPFX(url);  // keep the address for the next load
                 return;
             }
-        } catch (const std::exception&) {
-            cacheLido = false;
-        }
+        } catch (const std::exception&) { cacheLido = false; }
     }
     const bool usaCert = FpDFeSSL.UseCertificateHTTP;
     FpDFeSSL.UseCertificateHTTP = false;
@@ -164,9 +161,7 @@ void TDFeSSLCryptClass::CarregarDeURLPFX() {
         Clear();
         CarregarCertificadoDeDadosPFX();
         LerInfoDoCertificado();
-    } catch (const std::exception&) {
-        throw EVuziDFeException("Certificado obtido de " + url + " é inválido");
-    }
+    } catch (const std::exception&) { throw EVuziDFeException("Certificado obtido de " + url + " é inválido"); }
     if (cacheLido && cnpjCache != FpDadosCertificado.CNPJ)
         throw EVuziDFeException("CNPJ do Certificado obtido de " + url + " é diferente do CNPJ atual");
     if (!cache.empty()) {
@@ -226,14 +221,38 @@ void TDFeSSLCryptClass::CarregarSeNaoLido() {
     if (FpDadosCertificado.NumeroSerie.empty() && !FpCertificadoLido) CarregarCertificado();
 }
 
-std::string TDFeSSLCryptClass::CertNumeroSerie() { CarregarSeNaoLido(); return FpDadosCertificado.NumeroSerie; }
-std::string TDFeSSLCryptClass::CertIssuerName() { CarregarSeNaoLido(); return FpDadosCertificado.IssuerName(); }
-std::string TDFeSSLCryptClass::CertCertificadora() { CarregarSeNaoLido(); return FpDadosCertificado.Certificadora; }
-platform::Timestamp TDFeSSLCryptClass::CertDataVenc() { CarregarSeNaoLido(); return FpDadosCertificado.DataVenc; }
-std::string TDFeSSLCryptClass::CertSubjectName() { CarregarSeNaoLido(); return FpDadosCertificado.SubjectName(); }
-std::string TDFeSSLCryptClass::CertRazaoSocial() { CarregarSeNaoLido(); return FpDadosCertificado.RazaoSocial; }
-std::string TDFeSSLCryptClass::CertCNPJ() { CarregarSeNaoLido(); return FpDadosCertificado.CNPJ; }
-TSSLTipoCertificado TDFeSSLCryptClass::CertTipo() { CarregarSeNaoLido(); return FpDadosCertificado.Tipo; }
+std::string TDFeSSLCryptClass::CertNumeroSerie() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.NumeroSerie;
+}
+std::string TDFeSSLCryptClass::CertIssuerName() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.IssuerName();
+}
+std::string TDFeSSLCryptClass::CertCertificadora() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.Certificadora;
+}
+platform::Timestamp TDFeSSLCryptClass::CertDataVenc() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.DataVenc;
+}
+std::string TDFeSSLCryptClass::CertSubjectName() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.SubjectName();
+}
+std::string TDFeSSLCryptClass::CertRazaoSocial() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.RazaoSocial;
+}
+std::string TDFeSSLCryptClass::CertCNPJ() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.CNPJ;
+}
+TSSLTipoCertificado TDFeSSLCryptClass::CertTipo() {
+    CarregarSeNaoLido();
+    return FpDadosCertificado.Tipo;
+}
 
 // ---- HTTP back-end base --------------------------------------------------------------------
 
@@ -282,38 +301,34 @@ std::string TDFeSSLHttpClass::Enviar(const std::string& ConteudoXML, const std::
     SoapAction = ASoapAction;
     MimeType = AMimeType;
     auto erro = [&](const std::string& causa) {
-        throw EVuziDFeException("Erro Interno: " + std::to_string(InternalErrorCode) + "\r\nErro HTTP: " +
-                                std::to_string(HTTPResultCode) + "\r\nURL: " + AURL + "\r\n" + causa + "\r\n" +
-                                DataResp);
+        throw EVuziDFeException("Erro Interno: " + std::to_string(InternalErrorCode) +
+                                "\r\nErro HTTP: " + std::to_string(HTTPResultCode) + "\r\nURL: " + AURL + "\r\n" +
+                                causa + "\r\n" + DataResp);
     };
     try {
         HTTPMethod(metodo, AURL);
-    } catch (const std::exception& e) {
-        erro(LastErrorDesc().empty() ? e.what() : LastErrorDesc());
-    }
+    } catch (const std::exception& e) { erro(LastErrorDesc().empty() ? e.what() : LastErrorDesc()); }
     if (AValidateReturnCode && (HTTPResultCode < 200 || HTTPResultCode > 202)) erro(LastErrorDesc());
     return DataResp;
 }
 
 // ---- XML-signature back-end base -----------------------------------------------------------
 
-std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&,
-                                         const std::string&, const std::string&, const std::string&,
-                                         const std::string&) {
+std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::string&, const std::string&) {
     throw EVuziDFeException(NomeClasse() + ".Assinar, não implementado");
 }
 bool TDFeSSLXmlSignClass::Validar(const std::string&, const std::string&, std::string&) {
     throw EVuziDFeException("\"Validar\" não suportado em: " + NomeClasse());
 }
-bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&,
-                                              const std::string&, const std::string&, const std::string&,
-                                              const std::string&) {
+bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&, const std::string&,
+                                              const std::string&, const std::string&, const std::string&) {
     throw EVuziDFeException("\"ValidarAssinatura\" não suportado em: " + NomeClasse());
 }
 
 std::string TDFeSSLXmlSignClass::InserirModeloAssinatura(const std::string& AXML, bool AddX509Data,
-                                                         const std::string& docElement,
-                                                         const std::string& IdSignature, const std::string& IdAttr) {
+                                                         const std::string& docElement, const std::string& IdSignature,
+                                                         const std::string& IdAttr) {
     const std::string uri = ExtrairURI(AXML, docElement, IdAttr);
     const std::string fim = "</" + docElement + ">";
     const auto pos = AXML.rfind(fim);
@@ -494,8 +509,7 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib v) {
 void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib v) {
     if (v == FSSLXmlSignLib) return;
     switch (v) {
-        case TSSLXmlSignLib::xsXmlSec:
-            throw EVuziDFeException("Suporte a xsXmlSec desativado nesta compilação");
+        case TSSLXmlSignLib::xsXmlSec: throw EVuziDFeException("Suporte a xsXmlSec desativado nesta compilação");
         case TSSLXmlSignLib::xsLibXml2: FSSLXmlSignClass = backends::NovoXmlSignLibXml2(*this); break;
         case TSSLXmlSignLib::xsMsXml:
             FSSLXmlSignClass = backends::NovoXmlSignIndisponivel(*this, "TDFeSSLXmlSignMsXml");
@@ -525,17 +539,14 @@ std::string TextoUTF8ParaAssinar(const std::string& xml) {
         }
     }
     if (codificacao.empty() || codificacao == "utf-8" || codificacao == "utf8") {
-        if (!platform::text::isValidUtf8(xml))
-            throw EVuziDFeException("Erro ao assinar: o XML não está em UTF-8");
+        if (!platform::text::isValidUtf8(xml)) throw EVuziDFeException("Erro ao assinar: o XML não está em UTF-8");
         return xml;
     }
     std::string corpo = xml.starts_with(declaracao) ? xml.substr(declaracao.size()) : xml;
     if (codificacao == "iso-8859-1" || codificacao == "iso8859-1" || codificacao == "latin1")
         corpo = platform::text::latin1ToUtf8(corpo);
-    else if (codificacao == "windows-1252" || codificacao == "cp1252")
-        corpo = platform::text::cp1252ToUtf8(corpo);
-    else
-        throw EVuziDFeException("Erro ao assinar: codificação \"" + codificacao + "\" do XML não suportada");
+    else if (codificacao == "windows-1252" || codificacao == "cp1252") corpo = platform::text::cp1252ToUtf8(corpo);
+    else throw EVuziDFeException("Erro ao assinar: codificação \"" + codificacao + "\" do XML não suportada");
     return std::string(kDeclaracaoUTF8) + corpo;
 }
 
@@ -621,9 +632,7 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
         try {
             std::lock_guard<std::mutex> trava(*estado->Trava);
             estado->Response = estado->Http->Enviar(ConteudoXML, AURL, ASoapAction, AMimeType, {}, true);
-        } catch (const std::exception& e) {
-            estado->ExceptMessage = e.what();
-        }
+        } catch (const std::exception& e) { estado->ExceptMessage = e.what(); }
         estado->Done.store(true, std::memory_order_release);
     }).detach();
     while (!estado->Done.load(std::memory_order_acquire) && steady_clock::now() <= prazo)
@@ -673,8 +682,8 @@ bool TDFeSSL::VerificarAssinatura(const std::string& ConteudoXML, std::string& M
                                   const std::string& SignatureNode, const std::string& SelectionNamespaces,
                                   const std::string& IdSignature, const std::string& IdAttr) {
     MsgErro.clear();
-    return FSSLXmlSignClass->VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode,
-                                                 SelectionNamespaces, IdSignature, IdAttr);
+    return FSSLXmlSignClass->VerificarAssinatura(ConteudoXML, MsgErro, infElement, SignatureNode, SelectionNamespaces,
+                                                 IdSignature, IdAttr);
 }
 
 std::string TDFeSSL::CalcHash(const std::string& AString, TSSLDgst Digest, TSSLHashOutput Saida, bool Assina) {

@@ -37,8 +37,7 @@ void TTabelaDANFe::Texto(std::string_view campo, const std::string& valor) {
     // texts longer than the field are cut, as the templates' fields hold them; long texts stay whole
     if (tamanho > 0 && tamanho <= 8192 && platform::text::length(valor) > tamanho)
         f.SetAsString(platform::text::leftChars(valor, tamanho));
-    else
-        f.SetAsString(valor);
+    else f.SetAsString(valor);
 }
 
 void TTabelaDANFe::Numero(std::string_view campo, double valor) { Campo(campo).SetAsFloat(valor); }
@@ -66,6 +65,7 @@ std::vector<std::unique_ptr<TTabelaDANFe>> criarTabelas() {
     auto add = [&](const char* nome, std::vector<FieldDef> campos) {
         t.push_back(std::make_unique<TTabelaDANFe>(nome, std::move(campos)));
     };
+    // clang-format off
     add("Identificacao", {S("Id", 44), F("Versao"), S("Chave", 60), S("cUF", 2), S("cNF", 9), S("NatOp", 60),
                           S("IndPag", 1), S("Mod_", 2), S("Serie", 3), S("NNF", 11), S("DEmi", 19), S("DSaiEnt", 10),
                           S("TpNF", 1), S("CMunFG", 7), S("TpImp", 1), S("TpEmis", 1), S("CDV", 1), S("TpAmb", 1),
@@ -101,20 +101,22 @@ std::vector<std::unique_ptr<TTabelaDANFe>> criarTabelas() {
          S("ExpandirDadosAdicionaisAuto", 1), I("ImprimeDescAcrescItem"), S("nProt", 30),
          {"dhRecbto", FieldType::Timestamp}, S("poscanhotolayout", 1),
          {"ExibeICMSDesoneradoComoDesconto", FieldType::Boolean}});
+    // clang-format on
     add("Duplicatas", {S("NDup", 60), S("DVenc", 10), F("VDup"), S("ChaveNFe", 50)});
-    add("CalculoImposto", {F("VBC"), F("VICMS"), F("VBCST"), F("VST"), F("VProd"), F("VFrete"), F("VSeg"),
-                           F("VDesc"), F("vICMSDeson"), F("VII"), F("VIPI"), F("VPIS"), F("VCOFINS"), F("VOutro"),
-                           F("VNF"), F("VTotTrib"), F("VTribPerc"), S("VTribFonte", 100), F("vTroco"),
-                           F("vTotPago"), F("ValorApagar"), F("VFCP"), F("VFCPST"), F("VFCPSTRet"), F("VIPIDevol")});
-    add("Transportador", {S("ModFrete", 20), S("CNPJCPF", 18), S("XNome", 60), S("IE", 15), S("XEnder", 60),
-                          S("XMun", 60), S("UF", 2)});
+    add("CalculoImposto", {F("VBC"),         F("VICMS"),     F("VBCST"),           F("VST"),        F("VProd"),
+                           F("VFrete"),      F("VSeg"),      F("VDesc"),           F("vICMSDeson"), F("VII"),
+                           F("VIPI"),        F("VPIS"),      F("VCOFINS"),         F("VOutro"),     F("VNF"),
+                           F("VTotTrib"),    F("VTribPerc"), S("VTribFonte", 100), F("vTroco"),     F("vTotPago"),
+                           F("ValorApagar"), F("VFCP"),      F("VFCPST"),          F("VFCPSTRet"),  F("VIPIDevol")});
+    add("Transportador",
+        {S("ModFrete", 20), S("CNPJCPF", 18), S("XNome", 60), S("IE", 15), S("XEnder", 60), S("XMun", 60), S("UF", 2)});
     add("Veiculo", {S("PLACA", 8), S("UF", 2), S("RNTC", 20)});
     add("Volumes", {F("QVol"), S("Esp", 60), S("Marca", 60), S("NVol", 60), F("PesoL"), F("PesoB")});
     add("Eventos", {});
     add("ISSQN", {F("vSERV"), F("vBC"), F("vISS"), F("vDescIncond"), F("vISSRet")});
     add("Fatura", {I("iForma"), S("Pagamento", 20), S("nFat", 60), F("vOrig"), F("vDesc"), F("vLiq")});
-    std::vector<FieldDef> local = {S("CNPJ", 18), S("XLgr", 60), S("Nro", 60), S("XCpl", 60), S("XBairro", 60),
-                                   S("CMun", 7), S("XMun", 60), S("UF", 2), S("XNome", 60), S("CEP", 9),
+    std::vector<FieldDef> local = {S("CNPJ", 18), S("XLgr", 60),  S("Nro", 60),  S("XCpl", 60),  S("XBairro", 60),
+                                   S("CMun", 7),  S("XMun", 60),  S("UF", 2),    S("XNome", 60), S("CEP", 9),
                                    S("CPais", 4), S("XPais", 60), S("Fone", 17), S("IE", 15)};
     add("LocalRetirada", local);
     add("LocalEntrega", local);
@@ -145,17 +147,21 @@ TTabelaDANFe* TVuziNFeFRClass::Tabela(std::string_view nome) {
 
 void TVuziNFeFRClass::SetDataSetsToFrxReport() {
     FReport.ClearDataSets();
-    for (const char* nome : {"Identificacao", "Emitente", "Destinatario", "DadosProdutos", "CalculoImposto",
-                             "Transportador", "Veiculo", "Volumes", "Eventos", "ISSQN", "Fatura", "LocalRetirada",
-                             "LocalEntrega", "InformacoesAdicionais", "Pagamento", "Parametros", "Duplicatas",
-                             "Inutilizacao"})
+    for (const char* nome :
+         {"Identificacao", "Emitente", "Destinatario", "DadosProdutos", "CalculoImposto", "Transportador", "Veiculo",
+          "Volumes", "Eventos", "ISSQN", "Fatura", "LocalRetirada", "LocalEntrega", "InformacoesAdicionais",
+          "Pagamento", "Parametros", "Duplicatas", "Inutilizacao"})
         FReport.AddDataSet(nome, Tabela(nome)->DataSet());
 }
 
 void TVuziNFeFRClass::CarregarModelo(TipoModelo tipo) {
     SetDataSetsToFrxReport();
-    const std::string& modelo = tipo == TipoModelo::DANFE ? FastFile : tipo == TipoModelo::Evento ? FastFileEvento : FastFileInutilizacao;
-    std::string qual = tipo == TipoModelo::DANFE ? "do DANFE" : tipo == TipoModelo::Evento ? "do EVENTO" : "de INUTILIZAÇÃO";
+    const std::string& modelo = tipo == TipoModelo::DANFE    ? FastFile
+                                : tipo == TipoModelo::Evento ? FastFileEvento
+                                                             : FastFileInutilizacao;
+    std::string qual = tipo == TipoModelo::DANFE    ? "do DANFE"
+                       : tipo == TipoModelo::Evento ? "do EVENTO"
+                                                    : "de INUTILIZAÇÃO";
     std::string t = trim(modelo);
     if (t.empty()) throw EVuziNFeDANFEFR("Caminho do arquivo de impressão " + qual + " não assinalado.");
     std::string fim = t.size() >= 4 ? platform::text::upper(t.substr(t.size() - 4)) : std::string();
@@ -266,7 +272,8 @@ report::Report* TVuziNFeFRClass::GetPreparedReportInutilizacao() {
 
 void TVuziNFeFRClass::PreverOuImprimir() {
     // A service has neither a preview window nor a printer of its own.
-    throw EVuziNFeDANFEFR("Visualização e impressão direta não estão disponíveis no servidor; use a exportação em PDF.");
+    throw EVuziNFeDANFEFR(
+        "Visualização e impressão direta não estão disponíveis no servidor; use a exportação em PDF.");
 }
 
 void TVuziNFeFRClass::ImprimirDANFE(const TNFe* ANFe) {
@@ -335,10 +342,10 @@ std::string TVuziNFeFRClass::TextoQRCode() {
     if (FQRCode.empty()) {
         IVuziNFeDANFe* c = FOwner->VUZiNFe();
         if (!c) throw EVuziNFeDANFEFR("Propriedade VUZiNFe não assinalada.");
-        FQRCode = c->GetURLQRCode(n.Ide.cUF, n.Ide.tpAmb, SomenteDigitos(n.infNFe.ID),
-                                  !n.Dest.idEstrangeiro.empty() ? n.Dest.idEstrangeiro : n.Dest.CNPJCPF, n.Ide.dEmi,
-                                  n.Total.ICMSTot.vNF, n.Total.ICMSTot.vICMS, n.signature.DigestValue,
-                                  n.infNFe.Versao());
+        FQRCode =
+            c->GetURLQRCode(n.Ide.cUF, n.Ide.tpAmb, SomenteDigitos(n.infNFe.ID),
+                            !n.Dest.idEstrangeiro.empty() ? n.Dest.idEstrangeiro : n.Dest.CNPJCPF, n.Ide.dEmi,
+                            n.Total.ICMSTot.vNF, n.Total.ICMSTot.vICMS, n.signature.DigestValue, n.infNFe.Versao());
     }
     return FQRCode;
 }
@@ -395,13 +402,17 @@ void TVuziNFeDANFEFR::ImprimirDANFEPDF(const TNFe* ANFe) {
     FEngine->ImprimirDANFEPDF(ANFe, nullptr);
     FPArquivoPDF = FEngine->frxPDFExport().FileName;
 }
-void TVuziNFeDANFEFR::ImprimirDANFEPDF(std::ostream* AStream, const TNFe* ANFe) { FEngine->ImprimirDANFEPDF(ANFe, AStream); }
+void TVuziNFeDANFEFR::ImprimirDANFEPDF(std::ostream* AStream, const TNFe* ANFe) {
+    FEngine->ImprimirDANFEPDF(ANFe, AStream);
+}
 void TVuziNFeDANFEFR::ImprimirEVENTO(const TNFe* ANFe) { FEngine->ImprimirEVENTO(ANFe); }
 void TVuziNFeDANFEFR::ImprimirEVENTOPDF(const TNFe* ANFe) {
     FEngine->ImprimirEVENTOPDF(ANFe, nullptr);
     FPArquivoPDF = FEngine->frxPDFExport().FileName;
 }
-void TVuziNFeDANFEFR::ImprimirEVENTOPDF(std::ostream* AStream, const TNFe* ANFe) { FEngine->ImprimirEVENTOPDF(ANFe, AStream); }
+void TVuziNFeDANFEFR::ImprimirEVENTOPDF(std::ostream* AStream, const TNFe* ANFe) {
+    FEngine->ImprimirEVENTOPDF(ANFe, AStream);
+}
 void TVuziNFeDANFEFR::ImprimirINUTILIZACAO(const TNFe* ANFe) { FEngine->ImprimirINUTILIZACAO(ANFe); }
 void TVuziNFeDANFEFR::ImprimirINUTILIZACAOPDF(const TNFe* ANFe) {
     FEngine->ImprimirINUTILIZACAOPDF(ANFe, nullptr);

@@ -243,7 +243,8 @@ void LerCombustivel(TComb& c, const TLeitorIni& L, int i) {
 
 void EscreverDetalhes(const TDetCollectionItem& item, TEscritorIni& E, int i, double versao) {
     const TProd& p = item.Prod;
-    for (int n = 0; n < p.NVE.Count() && !p.NVE[n].NVE.empty(); ++n) E.Texto(Secao("NVE", i, n + 1), "NVE", p.NVE[n].NVE);
+    for (int n = 0; n < p.NVE.Count() && !p.NVE[n].NVE.empty(); ++n)
+        E.Texto(Secao("NVE", i, n + 1), "NVE", p.NVE[n].NVE);
     for (int n = 0; n < p.rastro.Count() && !p.rastro[n].nLote.empty(); ++n) {
         const TRastroCollectionItem& r = p.rastro[n];
         const TSecaoEscrita s{E, Secao("Rastro", i, n + 1)};
@@ -406,6 +407,7 @@ struct TCampoICMS {
 constexpr TCampoICMS kICMSAntesFCPSTRet[] = {
     {"pBCOp", &TICMS::pBCOp}, {"vBCSTRet", &TICMS::vBCSTRet}, {"pST", &TICMS::pST}, {"vICMSSTRet", &TICMS::vICMSSTRet}};
 
+// clang-format off
 constexpr TCampoICMS kICMSAposMotDes[] = {
     {"pCredSN", &TICMS::pCredSN},     {"vCredICMSSN", &TICMS::vCredICMSSN},
     {"vBCSTDest", &TICMS::vBCSTDest}, {"vICMSSTDest", &TICMS::vICMSSTDest},
@@ -414,7 +416,9 @@ constexpr TCampoICMS kICMSAposMotDes[] = {
     {"pRedBCEfet", &TICMS::pRedBCEfet}, {"vBCEfet", &TICMS::vBCEfet},
     {"pICMSEfet", &TICMS::pICMSEfet}, {"vICMSEfet", &TICMS::vICMSEfet},
     {"vICMSSubstituto", &TICMS::vICMSSubstituto}, {"vICMSSTDeson", &TICMS::vICMSSTDeson}};
+// clang-format on
 
+// clang-format off
 constexpr TCampoICMS kICMSAposMotDesST[] = {
     {"pFCPDif", &TICMS::pFCPDif},           {"vFCPDif", &TICMS::vFCPDif},
     {"vFCPEfet", &TICMS::vFCPEfet},         {"adRemICMS", &TICMS::adRemICMS},
@@ -423,6 +427,7 @@ constexpr TCampoICMS kICMSAposMotDesST[] = {
     {"adRemICMSRet", &TICMS::adRemICMSRet}, {"vICMSMonoRet", &TICMS::vICMSMonoRet},
     {"qBCMono", &TICMS::qBCMono},           {"qBCMonoReten", &TICMS::qBCMonoReten},
     {"pRedAdRem", &TICMS::pRedAdRem}};
+// clang-format on
 
 constexpr TCampoICMS kICMSAposMotRed[] = {{"qBCMonoRet", &TICMS::qBCMonoRet}, {"vICMSMonoOp", &TICMS::vICMSMonoOp}};
 
@@ -530,9 +535,10 @@ void LerContribuicao(G& g, const TSecaoLida& s, CST (*conversor)(bool&, std::str
 
 // PIS ST and COFINS ST alike.
 template <class G, class Ind>
-void LerContribuicaoST(G& g, const TSecaoLida& s, Currency G::*base, Currency G::*aliquota, std::string_view chaveAliquota,
-                       Currency G::*valor, std::string_view chaveValor, std::string_view aliasValor, Ind G::*soma,
-                       std::string_view chaveSoma, Ind (*conversor)(bool&, std::string_view)) {
+void LerContribuicaoST(G& g, const TSecaoLida& s, Currency G::*base, Currency G::*aliquota,
+                       std::string_view chaveAliquota, Currency G::*valor, std::string_view chaveValor,
+                       std::string_view aliasValor, Ind G::*soma, std::string_view chaveSoma,
+                       Ind (*conversor)(bool&, std::string_view)) {
     if (!TemST(s)) return;
     g.*base = s.V({"vBC", "ValorBase"});
     g.*aliquota = s.V({chaveAliquota, "AliquotaPerc"});
@@ -589,13 +595,13 @@ void LerImpostos(TDetCollectionItem& item, const TLeitorIni& L, int i) {
                       "vPIS", "ValorPISST", &TPISST::indSomaPISST, "indSomaPISST", StrToIndSomaPISST);
     LerContribuicao(imp.COFINS, TSecaoLida{L, Secao("COFINS", i)}, StrToCstCofins, &TCOFINS::pCOFINS, "pCOFINS",
                     &TCOFINS::vCOFINS, "vCOFINS");
-    LerContribuicaoST(imp.COFINSST, TSecaoLida{L, Secao("COFINSST", i)}, &TCOFINSST::vBC, &TCOFINSST::pCOFINS, "pCOFINS",
-                      &TCOFINSST::vCOFINS, "vCOFINS", "ValorCOFINSST", &TCOFINSST::indSomaCOFINSST, "indSomaCOFINSST",
-                      StrToIndSomaCOFINSST);
+    LerContribuicaoST(imp.COFINSST, TSecaoLida{L, Secao("COFINSST", i)}, &TCOFINSST::vBC, &TCOFINSST::pCOFINS,
+                      "pCOFINS", &TCOFINSST::vCOFINS, "vCOFINS", "ValorCOFINSST", &TCOFINSST::indSomaCOFINSST,
+                      "indSomaCOFINSST", StrToIndSomaCOFINSST);
 
     // Here the Portuguese key wins over the tag name.
-    if (const TSecaoLida s{L, Secao("ISSQN", i)}; Informado(s.T({"ValorBase", "vBC"})) &&
-                                                  s.V({"ValorBase", "vBC"}) > platform::Currency{}) {
+    if (const TSecaoLida s{L, Secao("ISSQN", i)};
+        Informado(s.T({"ValorBase", "vBC"})) && s.V({"ValorBase", "vBC"}) > platform::Currency{}) {
         TISSQN& iss = imp.ISSQN;
         iss.vBC = s.V({"ValorBase", "vBC"});
         iss.vAliq = s.V({"vAliq", "Aliquota"});

@@ -75,8 +75,8 @@ private:
 
     // Item sums of block 6.
     struct TSomas {
-        Currency vTotTrib, vBC, vICMS, vICMSDeson, vBCST, vST, vFrete, vSeg, vDesc, vII, vIPI, vPIS, vCOFINS,
-            vPISServ, vCOFINSServ, vPISST, vCOFINSST, vOutro, vFCP, vFCPST, vFCPSTRet, vIPIDevol, vProd;
+        Currency vTotTrib, vBC, vICMS, vICMSDeson, vBCST, vST, vFrete, vSeg, vDesc, vII, vIPI, vPIS, vCOFINS, vPISServ,
+            vCOFINSServ, vPISST, vCOFINSST, vOutro, vFCP, vFCPST, vFCPSTRet, vIPIDevol, vProd;
     } S;
     bool MarcaUFConsumo = false;
     bool MarcaFaturamentoDireto = false;
@@ -103,14 +103,16 @@ private:
         const TIde& ide = N.Ide;
         const TEmit& emit = N.Emit;
         Regra(Versao < 3.10, "701-Rejeição: Versão inválida");
-        Regra(!ConferirChaveComCampos(N),
-              "502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes");
+        Regra(
+            !ConferirChaveComCampos(N),
+            "502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes");
         Regra(!ValidarCodigoNumerico(ide.cNF, ide.nNF, 8), "897-Rejeição: Código numérico em formato inválido ");
         Regra(std::to_string(emit.EnderEmit.cMun).substr(0, 2) != std::to_string(Cfg.UFCodigo),
               "226-Rejeição: Código da UF do Emitente diverge da UF autorizadora");
         Regra(ide.dEmi > Recebimento, "703-Rejeição: Data-Hora de Emissão posterior ao horário de recebimento");
         Regra(DiasAteRecebimento(ide.dEmi) > 30, "228-Rejeição: Data de Emissão muito atrasada");
-        Regra(!ValidarChaveAcesso(N.infNFe.ID), "253-Rejeição: Digito Verificador da chave de acesso composta inválida");
+        Regra(!ValidarChaveAcesso(N.infNFe.ID),
+              "253-Rejeição: Digito Verificador da chave de acesso composta inválida");
         Regra(!ValidarCodigoMunicipio(ide.cMunFG), "270-Rejeição: Código Município do Fato Gerador: dígito inválido");
         Regra(PrefixoUF(ide.cMunFG) != UFToCodigo(emit.EnderEmit.UF),
               "271-Rejeição: Código Município do Fato Gerador: difere da UF do emitente");
@@ -135,7 +137,8 @@ private:
         Regra(Dias(ide.dhCont) > 0 && DiasAteRecebimento(ide.dhCont) > 30,
               "569-Rejeição: Data de entrada em contingência muito atrasada");
         Regra(!ValidarCNPJouCPF(emit.CNPJCPF), "207-Rejeição: CNPJ do emitente inválido");
-        Regra(!ValidarCodigoMunicipio(emit.EnderEmit.cMun), "272-Rejeição: Código Município do Emitente: dígito inválido");
+        Regra(!ValidarCodigoMunicipio(emit.EnderEmit.cMun),
+              "272-Rejeição: Código Município do Emitente: dígito inválido");
         Regra(PrefixoUF(emit.EnderEmit.cMun) != UFToCodigo(emit.EnderEmit.UF),
               "273-Rejeição: Código Município do Emitente: difere da UF do emitente");
         Regra(emit.IE.empty(), "229-Rejeição: IE do emitente não informada");
@@ -146,8 +149,7 @@ private:
               "513-Rejeição: Código Município do Local de Retirada deve ser 9999999 para UF retirada = \"EX\"",
               "276-Rejeição: Código Município do Local de Retirada: dígito inválido",
               "277-Rejeição: Código Município do Local de Retirada: difere da UF do Local de Retirada");
-        Lugar(N.Entrega,
-              "515-Rejeição: Código Município do Local de Entrega deve ser 9999999 para UF entrega = \"EX\"",
+        Lugar(N.Entrega, "515-Rejeição: Código Município do Local de Entrega deve ser 9999999 para UF entrega = \"EX\"",
               "278-Rejeição: Código Município do Local de Entrega: dígito inválido",
               "279-Rejeição: Código Município do Local de Entrega: difere da UF do Local de Entrega");
         const TTransporta& t = N.Transp.Transporta;
@@ -166,14 +168,16 @@ private:
         const TIde& ide = N.Ide;
         const TTransp& t = N.Transp;
         const bool domicilio = ide.indPres == pcEntregaDomicilio;
-        Regra(Dias(Recebimento) - 10.0 / (24 * 60) > Dias(ide.dEmi) && Um(ide.tpEmis, {teNormal, teSCAN, teSVCAN, teSVCRS}),
+        Regra(Dias(Recebimento) - 10.0 / (24 * 60) > Dias(ide.dEmi) &&
+                  Um(ide.tpEmis, {teNormal, teSCAN, teSVCAN, teSVCRS}),
               "704-Rejeição: NFC-e com Data-Hora de emissão atrasada");
         Regra(!DataNula(ide.dSaiEnt), "705-Rejeição: NFC-e com data de entrada/saída");
         Regra(ide.tpNF == TpcnTipoNFe::tnEntrada, "706-Rejeição: NFC-e para operação de entrada");
         Regra(ide.idDest != TpcnDestinoOperacao::doInterna, "707-NFC-e para operação interestadual ou com o exterior");
         Regra(!Um(ide.tpImp, {TpcnTipoImpressao::tiNFCe, TpcnTipoImpressao::tiMsgEletronica}),
               "709-Rejeição: NFC-e com formato de DANFE inválido");
-        Regra(ide.tpEmis == teOffLine && upper(N.Emit.EnderEmit.UF) == "SP", "712-Rejeição: NF-e com contingência off-line");
+        Regra(ide.tpEmis == teOffLine && upper(N.Emit.EnderEmit.UF) == "SP",
+              "712-Rejeição: NF-e com contingência off-line");
         Regra(ide.tpEmis == teSCAN, "782-Rejeição: NFC-e não é autorizada pelo SCAN");
         Regra(Um(ide.tpEmis, {teSVCAN, teSVCRS}), "783-Rejeição: NFC-e não é autorizada pela SVC");
         Regra(ide.finNFe != TpcnFinalidadeNFe::fnNormal, "715-Rejeição: Rejeição: NFC-e com finalidade inválida");
@@ -226,13 +230,15 @@ private:
         Regra(Dias(ide.dSaiEnt) - Dias(Recebimento) > 30, "504-Rejeição: Data de Entrada/Saída posterior ao permitido");
         Regra(!DataNula(ide.dSaiEnt) && DiasAteRecebimento(ide.dSaiEnt) > 30,
               "505-Rejeição: Data de Entrada/Saída anterior ao permitido");
-        Regra(!DataNula(ide.dSaiEnt) && ide.dSaiEnt < ide.dEmi, "506-Rejeição: Data de Saída menor que a Data de Emissão");
+        Regra(!DataNula(ide.dSaiEnt) && ide.dSaiEnt < ide.dEmi,
+              "506-Rejeição: Data de Saída menor que a Data de Emissão");
         Regra(Um(ide.tpImp, {TpcnTipoImpressao::tiNFCe, TpcnTipoImpressao::tiMsgEletronica}),
               "710-Rejeição: NF-e com formato de DANFE inválido");
         Regra(ide.tpEmis == TpcnTipoEmissao::teOffLine, "711-Rejeição: NF-e com contingência off-line");
         const bool complementar = ide.finNFe == fnComplementar;
         Regra(complementar && ide.NFref.Vazia(), "254-Rejeição: NF-e complementar não possui NF referenciada");
-        Regra(complementar && ide.NFref.Count() > 1, "255-Rejeição: NF-e complementar possui mais de uma NF referenciada");
+        Regra(complementar && ide.NFref.Count() > 1,
+              "255-Rejeição: NF-e complementar possui mais de uma NF referenciada");
         if (complementar && ide.NFref.Count() == 1) {
             const TNFrefCollectionItem& r = ide.NFref[0];
             bool cnpj = false;
@@ -245,7 +251,8 @@ private:
             else if (r.RefNFP.nNF > 0) estado = r.RefNFP.cUF != uf;
             Regra(estado, "678-Rejeição: NF referenciada com UF diferente da NF-e complementar");
         }
-        Regra(ide.finNFe == fnDevolucao && ide.NFref.Vazia(), "321-Rejeição: NF-e devolução não possui NF referenciada");
+        Regra(ide.finNFe == fnDevolucao && ide.NFref.Vazia(),
+              "321-Rejeição: NF-e devolução não possui NF referenciada");
         Regra(ide.indPres == TpcnPresencaComprador::pcEntregaDomicilio,
               "794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio");
         const std::string digitos = DigitosAparados(dest.CNPJCPF);
@@ -253,13 +260,15 @@ private:
               "237-Rejeição: CPF do destinatário inválido");
         Regra(ide.idDest == doInterestadual && Vazio(dest.CNPJCPF),
               "721-Rejeição: Operação interestadual deve informar CNPJ ou CPF");
-        Regra(ide.idDest == doInterna && !Vazio(dest.idEstrangeiro) && ide.indFinal != TpcnConsumidorFinal::cfConsumidorFinal,
+        Regra(ide.idDest == doInterna && !Vazio(dest.idEstrangeiro) &&
+                  ide.indFinal != TpcnConsumidorFinal::cfConsumidorFinal,
               "723-Rejeição: Operação interna com idEstrangeiro informado deve ser para consumidor final");
         Regra(Vazio(dest.xNome), "724-Rejeição: NF-e sem o nome do destinatário");
         Regra(Vazio(dest.EnderDest.xLgr), "726-Rejeição: NF-e sem a informação de endereço do destinatário");
         Regra(dest.EnderDest.UF == "EX" && dest.EnderDest.cMun != kMunicipioExterior,
               "509-Rejeição: Informado código de município diferente de \"9999999\" para operação com o exterior");
-        Regra(ide.idDest == doExterior && dest.EnderDest.UF != "EX", "727-Rejeição: Operação com Exterior e UF diferente de EX");
+        Regra(ide.idDest == doExterior && dest.EnderDest.UF != "EX",
+              "727-Rejeição: Operação com Exterior e UF diferente de EX");
         Regra(ide.idDest == doInterestadual && dest.EnderDest.UF == "EX",
               "771-Rejeição: Operação Interestadual e UF de destino com EX");
         Regra(ide.idDest == doInterna && dest.EnderDest.UF != emit.EnderEmit.UF &&
@@ -305,7 +314,8 @@ private:
         for (const TautXMLCollectionItem& a : N.autXML) {
             const std::string digitos = DigitosAparados(a.CNPJCPF);
             Regra(digitos.size() <= 11 && !CPFValido(a.CNPJCPF), "325-Rejeição: CPF autorizado para download inválido");
-            Regra(digitos.size() > 11 && !CNPJValido(a.CNPJCPF), "323-Rejeição: CNPJ autorizado para download inválido");
+            Regra(digitos.size() > 11 && !CNPJValido(a.CNPJCPF),
+                  "323-Rejeição: CNPJ autorizado para download inválido");
         }
     }
 
@@ -321,11 +331,13 @@ private:
         R(!servico && trim(p.NCM).size() < 8, "777-Rejeição: Obrigatória a informação do NCM completo [nItem: ");
         if (N.Ide.modelo == 65) {
             using enum TpcnCSOSNIcms;
-            R(Um(icms.CSOSN, {csosn101, csosn201, csosn202, csosn203}), "383-Rejeição: NFC-e Item com CSOSN indevido [nItem: ");
+            R(Um(icms.CSOSN, {csosn101, csosn201, csosn202, csosn203}),
+              "383-Rejeição: NFC-e Item com CSOSN indevido [nItem: ");
             R(Um(icms.CST, {cst10, cst30, cst50, cst51, cst70}), "766-Rejeição: NFC-e Item com CST indevido [nItem: ");
             const std::string cfop = SomenteDigitos(p.CFOP);
             constexpr std::string_view kCFOPs = "XXXX,5101,5102,5103,5104,5115,5405,5656,5667,5933,5949";
-            R(cfop.empty() || kCFOPs.find(cfop) == std::string_view::npos, "725-Rejeição: NFC-e com CFOP inválido [nItem: ");
+            R(cfop.empty() || kCFOPs.find(cfop) == std::string_view::npos,
+              "725-Rejeição: NFC-e com CFOP inválido [nItem: ");
             R(p.IndTot == TpcnIndicadorTotal::itNaoSomaTotalNFe,
               "774-Rejeição: NFC-e com indicador de item não participante do total [nItem: ");
             R(!p.veicProd.chassi.empty(), "736-Rejeição: NFC-e com grupo de Veículos novos [nItem: ");
@@ -339,10 +351,12 @@ private:
                   NaoZero(ipi.vIPI),
               "742-Rejeição: NFC-e com grupo do IPI [nItem: ");
             const TII& ii = imp.II;
-            R(Positivo(ii.vBc) || Positivo(ii.vDespAdu) || Positivo(ii.vII) || Positivo(ii.vIOF) || p.CFOP.starts_with("3"),
+            R(Positivo(ii.vBc) || Positivo(ii.vDespAdu) || Positivo(ii.vII) || Positivo(ii.vIOF) ||
+                  p.CFOP.starts_with("3"),
               "743-Rejeição: NFC-e com grupo do II [nItem: ");
             const TPISST& ps = imp.PISST;
-            R(Positivo(ps.vBc) || Positivo(ps.pPis) || Positivo(ps.qBCProd) || Positivo(ps.vAliqProd) || Positivo(ps.vPIS),
+            R(Positivo(ps.vBc) || Positivo(ps.pPis) || Positivo(ps.qBCProd) || Positivo(ps.vAliqProd) ||
+                  Positivo(ps.vPIS),
               "746-Rejeição: NFC-e com grupo do PIS-ST [nItem: ");
             const TCOFINSST& cs = imp.COFINSST;
             R(Positivo(cs.vBC) || Positivo(cs.pCOFINS) || Positivo(cs.qBCProd) || Positivo(cs.vAliqProd) ||
@@ -378,7 +392,8 @@ private:
             R(gtin && !ValidarPrefixoGTIN(p.cEAN), "882-Rejeição: GTIN (cEAN) com prefixo inválido [nItem: ");
             R(gtin && (trim(p.cEANTrib).empty() || trim(p.cEANTrib) == "SEM GTIN"),
               "885-Rejeição: GTIN informado, mas não informado o GTIN da unidade tributável [nItem: ");
-            R(gtinTrib && !ValidarGTIN(p.cEANTrib), "612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido [nItem: ");
+            R(gtinTrib && !ValidarGTIN(p.cEANTrib),
+              "612-Rejeição: GTIN da unidade tributável (cEANTrib) inválido [nItem: ");
             R(gtinTrib && !ValidarPrefixoGTIN(p.cEANTrib),
               "884-Rejeição: GTIN da unidade tributável (cEANTrib) com prefixo inválido [nItem: ");
             R(gtinTrib && (trim(p.cEAN).empty() || trim(p.cEAN) == "SEM GTIN"),
@@ -386,10 +401,12 @@ private:
             R(Vazio(p.cEAN), "889-Rejeição: Obrigatória a informação do GTIN para o produto [nItem: ");
             R(p.indEscala == TpcnIndEscala::ieNaoRelevante && p.CNPJFab.empty(),
               "879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante [nItem: ");
-            R(!p.CNPJFab.empty() && !CNPJValido(p.CNPJFab), "489-Rejeição: CNPJFab informado inválido (DV ou zeros) [nItem: ");
+            R(!p.CNPJFab.empty() && !CNPJValido(p.CNPJFab),
+              "489-Rejeição: CNPJFab informado inválido (DV ou zeros) [nItem: ");
             R(p.comb.cProdANP == kANPGLP && upper(p.uTrib) != "KG",
               "854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado [nItem: ");
-            if (!MarcaUFConsumo && !p.comb.UFcons.empty() && p.comb.UFcons != N.Emit.EnderEmit.UF) MarcaUFConsumo = true;
+            if (!MarcaUFConsumo && !p.comb.UFcons.empty() && p.comb.UFcons != N.Emit.EnderEmit.UF)
+                MarcaUFConsumo = true;
             for (const TRastroCollectionItem& r : p.rastro) {
                 R(r.dFab > N.Ide.dEmi, "877-Rejeição: Data de fabricação maior que a data de processamento [nItem: ");
                 R(r.dFab > r.dVal, "870-Rejeição: Data de validade incompatível com data de fabricação [nItem: ");
@@ -399,7 +416,8 @@ private:
                 for (std::string_view c : {"5922", "6922", "5118", "6118", "5119", "6119", "5120", "6120"})
                     cfopSemRastro = cfopSemRastro || upper(p.CFOP) == c;
                 R(!m.cProdANVISA.empty() && p.rastro.Vazia() && normal &&
-                      !Um(N.Ide.indPres, {TpcnPresencaComprador::pcInternet, TpcnPresencaComprador::pcTeleatendimento}) &&
+                      !Um(N.Ide.indPres,
+                          {TpcnPresencaComprador::pcInternet, TpcnPresencaComprador::pcTeleatendimento}) &&
                       !cfopSemRastro && N.Ide.tpNF == TpcnTipoNFe::tnSaida,
                   "873-Rejeição: Operação com medicamentos e não informado os campos de rastreabilidade [nItem: ");
             }
@@ -426,7 +444,8 @@ private:
             (servico ? S.vPISServ : S.vPIS) += imp.PIS.vPIS;
             (servico ? S.vCOFINSServ : S.vCOFINS) += imp.COFINS.vCOFINS;
             if (imp.PISST.indSomaPISST == TIndSomaPISST::ispPISSTCompoe) S.vPISST += imp.PISST.vPIS;
-            if (imp.COFINSST.indSomaCOFINSST == TIndSomaCOFINSST::iscCOFINSSTCompoe) S.vCOFINSST += imp.COFINSST.vCOFINS;
+            if (imp.COFINSST.indSomaCOFINSST == TIndSomaCOFINSST::iscCOFINSSTCompoe)
+                S.vCOFINSST += imp.COFINSST.vCOFINS;
             S.vOutro += p.vOutro;
             S.vFCP += icms.vFCP;
             S.vFCPST += icms.vFCPST;
@@ -446,12 +465,11 @@ private:
                   N.Dest.EnderDest.UF == N.Emit.EnderEmit.UF && N.Dest.CNPJCPF != N.Emit.CNPJCPF &&
                   N.Entrega.UF == N.Emit.EnderEmit.UF,
               "772-Rejeição: Operação Interestadual e UF de destino igual à UF do emitente");
-        const Currency total =
-            MarcaFaturamentoDireto
-                ? S.vProd + S.vFrete + S.vSeg + S.vOutro + S.vII + S.vIPI + iss.vServ + S.vPISST + S.vCOFINSST -
-                      (S.vDesc + S.vICMSDeson)
-                : S.vProd + S.vST + S.vFrete + S.vSeg + S.vOutro + S.vII + S.vIPI + iss.vServ + S.vFCPST + S.vIPIDevol +
-                      S.vPISST + S.vCOFINSST - (S.vDesc + S.vICMSDeson);
+        const Currency total = MarcaFaturamentoDireto
+                                   ? S.vProd + S.vFrete + S.vSeg + S.vOutro + S.vII + S.vIPI + iss.vServ + S.vPISST +
+                                         S.vCOFINSST - (S.vDesc + S.vICMSDeson)
+                                   : S.vProd + S.vST + S.vFrete + S.vSeg + S.vOutro + S.vII + S.vIPI + iss.vServ +
+                                         S.vFCPST + S.vIPIDevol + S.vPISST + S.vCOFINSST - (S.vDesc + S.vICMSDeson);
         Regra(t.vBC != S.vBC, "531-Rejeição: Total da BC ICMS difere do somatório dos itens");
         Regra(t.vICMS != S.vICMS, "532-Rejeição: Total do ICMS difere do somatório dos itens");
         Regra(t.vICMSDeson != S.vICMSDeson, "795-Rejeição: Total do ICMS desonerado difere do somatório dos itens");
@@ -468,11 +486,13 @@ private:
         Regra(t.vCOFINS != S.vCOFINS, "603-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS");
         Regra(t.vOutro != S.vOutro, "604-Rejeição: Total do vOutro difere do somatório dos itens");
         Regra(iss.vPIS != S.vPISServ, "608-Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ISSQN");
-        Regra(iss.vCOFINS != S.vCOFINSServ, "609-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ISSQN");
+        Regra(iss.vCOFINS != S.vCOFINSServ,
+              "609-Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ISSQN");
         Regra(t.vFCP != S.vFCP, "861-Rejeição: Total do FCP difere do somatório dos itens");
         Regra(nfe && t.vFCPST != S.vFCPST, "862-Rejeição: Total do FCP ST difere do somatório dos itens");
-        Regra(nfe && t.vFCPSTRet != S.vFCPSTRet,
-              "859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens");
+        Regra(
+            nfe && t.vFCPSTRet != S.vFCPSTRet,
+            "859-Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens");
         Regra(nfe && t.vIPIDevol != S.vIPIDevol, "863-Rejeição: Total do IPI devolvido difere do somatório dos itens");
         Regra(!MarcaImportacao && t.vNF != total && Difere(t.vNF.toDouble(), total.toDouble(), 0.009) &&
                   Difere(t.vNF.toDouble(), (total + S.vICMSDeson).toDouble(), 0.009),
@@ -494,11 +514,13 @@ private:
         if (Versao < 4) return;
         if (Um(N.Ide.finNFe, {fnNormal, fnComplementar})) {
             bool semPagamento = false;
-            for (const TpagCollectionItem& p : N.pag) semPagamento = semPagamento || p.tPag == TpcnFormaPagamento::fpSemPagamento;
+            for (const TpagCollectionItem& p : N.pag)
+                semPagamento = semPagamento || p.tPag == TpcnFormaPagamento::fpSemPagamento;
             Regra(nfce && semPagamento, "899-Rejeição: Informado incorretamente o campo meio de pagamento");
             Regra(nfce && vNF > soma, "865-Rejeição: Total dos pagamentos menor que o total da nota");
-            Regra(N.pag.vTroco == Currency{} && soma > vNF,
-                  "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota");
+            Regra(
+                N.pag.vTroco == Currency{} && soma > vNF,
+                "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota");
             Regra(Positivo(N.pag.vTroco) && vNF != soma - N.pag.vTroco, "869-Rejeição: Valor do troco incorreto");
         } else if (N.Ide.finNFe == fnDevolucao) {
             for (const TpagCollectionItem& p : N.pag)
