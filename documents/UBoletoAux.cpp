@@ -91,8 +91,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     DataSet config(db, tr), empresa(db, tr), cidade(db, tr), bairro(db, tr), aux(db, tr);
     config.SetSql("SELECT * FROM CONFIG");
     config.Open();
-    if (!pRecibo)
-        Abrir(empresa, "SELECT * FROM EMPRESAS WHERE CODEMPRESA = :COD", "COD", Int(pDSBanco, "CODEMPRESA"));
+    if (!pRecibo) Abrir(empresa, "SELECT * FROM EMPRESAS WHERE CODEMPRESA = :COD", "COD", Int(pDSBanco, "CODEMPRESA"));
     auto abrirCidadeBairro = [&](std::int32_t codCidade, std::int32_t codBairro) {
         Abrir(cidade, "SELECT * FROM CIDADES WHERE CODCIDADE = :COD", "COD", codCidade);
         Abrir(bairro, "SELECT * FROM BAIRROS WHERE CODBAIRRO = :COD", "COD", codBairro);
@@ -171,15 +170,14 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     }
 
     // Instruction lines
-    if (pDados.EmpresaSelecionada("PerfilVendedorNoBoleto")) t->Instrucoes.push_back("Vendedor: " + Txt(pDSBoleto, "VENDEDOR"));
+    if (pDados.EmpresaSelecionada("PerfilVendedorNoBoleto"))
+        t->Instrucoes.push_back("Vendedor: " + Txt(pDSBoleto, "VENDEDOR"));
     if (pSoObsAux) {
         t->Instrucoes.push_back(pOBSAux);
     } else {
         if (!Txt(config, "OBSBOLETO").empty()) t->Instrucoes.push_back(Txt(config, "OBSBOLETO"));
-        if (!Txt(pDSBoleto, "INSTRUCOES_BOLETO").empty())
-            t->Instrucoes.push_back(Txt(pDSBoleto, "INSTRUCOES_BOLETO"));
-        else if (!Txt(pDSBanco, "OBSBOLETO").empty())
-            t->Instrucoes.push_back(Txt(pDSBanco, "OBSBOLETO"));
+        if (!Txt(pDSBoleto, "INSTRUCOES_BOLETO").empty()) t->Instrucoes.push_back(Txt(pDSBoleto, "INSTRUCOES_BOLETO"));
+        else if (!Txt(pDSBanco, "OBSBOLETO").empty()) t->Instrucoes.push_back(Txt(pDSBanco, "OBSBOLETO"));
         if (pDados.qwSysCondominios) t->Instrucoes.push_back(Txt(pDSBoleto, "OBS"));
         if (!pOBSAux.empty()) t->Instrucoes.push_back(pOBSAux);
         if (pDados.qwSysCondominios) t->Instrucoes.push_back(pDemonstrativo);
@@ -198,8 +196,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         t->ParcelaNossonumero = valor;
     }
     t->NumeroDocumento = pNroDoc;
-    t->SeuNumero = pDados.ModuloDisponivel("Boleo: Seu número = Nº Lancto") ? std::to_string(Int(pDSBoleto, "NROLANCTO"))
-                                                                          : t->NumeroDocumento;
+    t->SeuNumero = pDados.ModuloDisponivel("Boleo: Seu número = Nº Lancto")
+                       ? std::to_string(Int(pDSBoleto, "NROLANCTO"))
+                       : t->NumeroDocumento;
 
     // Payer
     auto& sac = t->Sacado;
@@ -218,7 +217,8 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
                    ? Txt(pDSBoleto, "CLIENTE")
                    : std::to_string(Int(pDSBoleto, "CODCLIENTE")) + " - " + Txt(pDSBoleto, "CLIENTE");
     sac.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBoleto, "CNPJ"));
-    sac.TipoInscricao = Txt(pDSBoleto, "PESSOA") == "J" ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiPessoaFisica;
+    sac.TipoInscricao =
+        Txt(pDSBoleto, "PESSOA") == "J" ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiPessoaFisica;
 
     // Protest and negative listing
     const std::string protestar = Txt(pDSBoleto, "PROTESTAR");
@@ -230,18 +230,18 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     if (protestar == "F" || (pDados.EmpresaSelecionada("PerfilNaoProtestarOrgaosPublicos") && orgaoPublico))
         t->DataProtesto = kDataVazia;
     else
-        t->DataProtesto = Int(pDSBanco, "DIASPROTESTAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASPROTESTAR")) : kDataVazia;
+        t->DataProtesto =
+            Int(pDSBanco, "DIASPROTESTAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASPROTESTAR")) : kDataVazia;
     if ((protestar == "F" || protestar.empty()) && (negativar == "F" || negativar.empty()))
         t->TipoProtesto = TTipoProtesto::tpNaoProtestar;
     else if (nroInst == 67 || nroInst == 68 || nroInst == 69 || nroInst == 94)
         t->TipoProtesto = TTipoProtesto::tpNaoProtestar;
-    else if (protestar == "T")
-        t->TipoProtesto = TTipoProtesto::tpProtestar;
-    else if (negativar == "T" || nroInst == 66 || nroInst == 93)
-        t->TipoProtesto = TTipoProtesto::tpNegativar;
+    else if (protestar == "T") t->TipoProtesto = TTipoProtesto::tpProtestar;
+    else if (negativar == "T" || nroInst == 66 || nroInst == 93) t->TipoProtesto = TTipoProtesto::tpNegativar;
     t->DataNegativacao =
         Int(pDSBanco, "DIASNEGATIVAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASNEGATIVAR")) : kDataVazia;
-    t->PercDescontoDupl = Cur(pDSBoleto, "PERCDESCONTODUPL") > Currency() ? Cur(pDSBoleto, "PERCDESCONTODUPL") : Currency();
+    t->PercDescontoDupl =
+        Cur(pDSBoleto, "PERCDESCONTODUPL") > Currency() ? Cur(pDSBoleto, "PERCDESCONTODUPL") : Currency();
     t->ValorDescontoDupl = Cur(pDSBoleto, "VALDESCONTO_DUPL");
     const std::int32_t diasDevol = Int(pDSBanco, "DIASDEVOL");
     if (t->TipoProtesto == TTipoProtesto::tpNaoProtestar && diasDevol == 0 && nroBanco == 104)
@@ -251,12 +251,11 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
                        ? MaisDias(vencto, diasDevol)
                        : kDataVazia;
     const std::int32_t posicoes = Int(pDSBanco, "POSICOES");
-    if (Int(pDSBanco, "NRODIASJUROS") >= 1)
-        t->DataMoraJuros = MaisDias(vencto, Int(pDSBanco, "NRODIASJUROS"));
-    else if ((nroBanco == 756 && posicoes == 240) || nroBanco == 422 || nroBanco == 104 || (nroBanco == 41 && posicoes == 240))
+    if (Int(pDSBanco, "NRODIASJUROS") >= 1) t->DataMoraJuros = MaisDias(vencto, Int(pDSBanco, "NRODIASJUROS"));
+    else if ((nroBanco == 756 && posicoes == 240) || nroBanco == 422 || nroBanco == 104 ||
+             (nroBanco == 41 && posicoes == 240))
         t->DataMoraJuros = MaisDias(vencto, 1);
-    else
-        t->DataMoraJuros = vencto;
+    else t->DataMoraJuros = vencto;
 
     // Fine and interest
     t->PercMultaAtraso = Cur(pDSBanco, "PERCMULTAATRASO");
@@ -269,19 +268,16 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     } else {
         t->TipoJuros = TTipoJuros::tiValorJuros;
         const Currency base = Cur(pDSBoleto, "VALOR") * Cur(pDSBanco, "PERCMULTAMES");
-        t->ValorMoraJuros = nroBanco == 748 ? base / Currency::parse("100")
-                                            : base / Currency::parse("30") / Currency::parse("100");
+        t->ValorMoraJuros =
+            nroBanco == 748 ? base / Currency::parse("100") : base / Currency::parse("30") / Currency::parse("100");
     }
     t->ValorDocumento = Centavos(Cur(pDSBoleto, "VALORORIGINAL") > Currency() ? Cur(pDSBoleto, "VALORORIGINAL")
                                                                               : Cur(pDSBoleto, "VALOR"));
     t->ValorAbatimento = Cur(pDSBoleto, "VALDESCONTOABAT");
     const std::int32_t codCliente = Int(pDSBoleto, "CODCLIENTE");
-    if (pDados.EmpresaSelecionada("PerfilCodClienteNroLancto"))
-        t->CodCliente = Int(pDSBoleto, "NROLANCTO");
-    else if (pDados.EmpresaSelecionada("PerfilCodClienteZero"))
-        t->CodCliente = 0;
-    else
-        t->CodCliente = std::to_string(codCliente).size() < 6 ? codCliente : 0;
+    if (pDados.EmpresaSelecionada("PerfilCodClienteNroLancto")) t->CodCliente = Int(pDSBoleto, "NROLANCTO");
+    else if (pDados.EmpresaSelecionada("PerfilCodClienteZero")) t->CodCliente = 0;
+    else t->CodCliente = std::to_string(codCliente).size() < 6 ? codCliente : 0;
     t->Convenio = Txt(pDSBanco, "CONVENIO");
     t->Compl_Conv = Txt(pDSBanco, "COMPL_CONVENIO");
     t->Convenio_Lider = Txt(pDSBanco, "CONVENIO_LIDER");
@@ -364,8 +360,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         if (perc > Currency()) {
             valorDesconto = perc * Cur(pDSBoleto, "VALOR") / Currency::parse("100");
             Query upd(db, tr);
-            upd.setSql("UPDATE CONTASRECEBER SET DATADESCONTO = :DATADESCONTO, VALDESCONTO_DUPL = :VALDESCONTO_DUPL "
-                       "WHERE NROLANCTO = :NROLANCTO");
+            upd.setSql(
+                "UPDATE CONTASRECEBER SET DATADESCONTO = :DATADESCONTO, VALDESCONTO_DUPL = :VALDESCONTO_DUPL "
+                "WHERE NROLANCTO = :NROLANCTO");
             upd.set("DATADESCONTO", vencto).set("VALDESCONTO_DUPL", valorDesconto);
             upd.set("NROLANCTO", Int(pDSBoleto, "NROLANCTO"));
             upd.execute();
@@ -415,10 +412,8 @@ void TBoletoAux::ConcluirTransacao(bool pConfirmar) {
         Transacao.start();
         return;
     }
-    if (pConfirmar)
-        Transacao.commitRetaining();
-    else
-        Transacao.rollbackRetaining();
+    if (pConfirmar) Transacao.commitRetaining();
+    else Transacao.rollbackRetaining();
 }
 
 void TBoletoAux::IniciarControleBancos() {
@@ -475,8 +470,9 @@ std::string TBoletoAux::ProximoNossoNumero(std::int16_t pCodBanco) {
         const std::string raiz = Formatar(qwDadosAux->qwCodVendedor_Int, 3) + yy;
         const std::int64_t baixo = std::stoll(raiz + "00000"), alto = std::stoll(raiz + "99999");
         Query q(DataBase, Transacao);
-        q.setSql("SELECT COUNT(*) AS N FROM BANCOS WHERE CODBANCO = :COD AND CAST(PROXNOSSONUMERO AS BIGINT) >= :BAIXO "
-                 "AND CAST(PROXNOSSONUMERO AS BIGINT) <= :ALTO");
+        q.setSql(
+            "SELECT COUNT(*) AS N FROM BANCOS WHERE CODBANCO = :COD AND CAST(PROXNOSSONUMERO AS BIGINT) >= :BAIXO "
+            "AND CAST(PROXNOSSONUMERO AS BIGINT) <= :ALTO");
         q.set("COD", std::int32_t{pCodBanco}).set("BAIXO", baixo).set("ALTO", alto);
         q.open();
         atual = q.field("N").asInt() > 0 ? prox : std::to_string(baixo + 1);
@@ -489,13 +485,13 @@ std::string TBoletoAux::ProximoNossoNumero(std::int16_t pCodBanco) {
             if (atual.size() < 8) throw platform::Exception("'" + atual + "' não é um nosso número válido");
             if (atual.substr(3, 5) == "99999")
                 proximo = atual.substr(0, 2) + std::to_string(std::stoi(atual.substr(2, 1)) + 1) + "00001";
-            else
-                proximo = atual.substr(0, 3) + Formatar(std::stoi(atual.substr(3, 5)) + 1, 5);
+            else proximo = atual.substr(0, 3) + Formatar(std::stoi(atual.substr(3, 5)) + 1, 5);
             proximo += DigitoSicredi(pCodBanco, proximo);
         } else {
             std::size_t usados = 0;
             const std::int64_t n = std::stoll(atual, &usados);
-            if (usados != atual.size() || n < 0) throw platform::Exception("'" + atual + "' não é um nosso número válido");
+            if (usados != atual.size() || n < 0)
+                throw platform::Exception("'" + atual + "' não é um nosso número válido");
             proximo = std::to_string(n + 1);
         }
         banco.Edit();
@@ -503,15 +499,14 @@ std::string TBoletoAux::ProximoNossoNumero(std::int16_t pCodBanco) {
         banco.Post();
         if (qwDadosAux->EmpresaSelecionada("PerfilNossoNumeroCompartilhado")) {
             Query q(DataBase, Transacao);
-            q.setSql("UPDATE BANCOS SET PROXNOSSONUMERO = :PROX WHERE NROBANCO = :NRO AND CODCEDENTE = :CED "
-                     "AND CODBANCO <> :COD");
+            q.setSql(
+                "UPDATE BANCOS SET PROXNOSSONUMERO = :PROX WHERE NROBANCO = :NRO AND CODCEDENTE = :CED "
+                "AND CODBANCO <> :COD");
             q.set("PROX", proximo).set("NRO", nroBanco).set("CED", Txt(banco, "CODCEDENTE"));
             q.set("COD", std::int32_t{pCodBanco});
             q.execute();
         }
-    } catch (const std::exception& e) {
-        throw platform::Exception(std::string("ERRO!!! ") + e.what());
-    }
+    } catch (const std::exception& e) { throw platform::Exception(std::string("ERRO!!! ") + e.what()); }
     FinalizarControleBancos();
     ConcluirTransacao(true);
     return atual;
@@ -521,22 +516,25 @@ void TBoletoAux::GravarNossoNumero(std::int16_t pCodBanco, std::int32_t pNroLanc
                                    const std::string& pCodigoBarras, const std::string& pLinhaDigitavel) {
     Query q(DataBase, Transacao);
     if (!pValor.empty()) {
-        q.setSql("SELECT COUNT(*) AS N FROM CONTASRECEBER WHERE NOSSONUMERO = CAST(:NOSSO AS VARCHAR(255)) "
-                 "AND CODBANCO = :COD AND NROLANCTO <> :NRO");
+        q.setSql(
+            "SELECT COUNT(*) AS N FROM CONTASRECEBER WHERE NOSSONUMERO = CAST(:NOSSO AS VARCHAR(255)) "
+            "AND CODBANCO = :COD AND NROLANCTO <> :NRO");
         q.set("NOSSO", pValor).set("COD", std::int32_t{pCodBanco}).set("NRO", pNroLancto);
         q.open();
         const bool duplicado = q.field("N").asInt() > 0;
         q.close();
         if (duplicado) {
             ConcluirTransacao(false);
-            throw platform::Exception("Nosso número " + pValor + " duplicado, todos os boletos impressos foram ignorados!!!");
+            throw platform::Exception("Nosso número " + pValor +
+                                      " duplicado, todos os boletos impressos foram ignorados!!!");
         }
     }
     if (pCodigoBarras.empty()) {
         q.setSql("UPDATE CONTASRECEBER SET NOSSONUMERO = :NOSSO, ENVIAREMAIL = 'N' WHERE NROLANCTO = :NRO");
     } else {
-        q.setSql("UPDATE CONTASRECEBER SET NOSSONUMERO = :NOSSO, ENVIAREMAIL = 'N', BOLETO_CODBARRAS = :BARRAS, "
-                 "BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
+        q.setSql(
+            "UPDATE CONTASRECEBER SET NOSSONUMERO = :NOSSO, ENVIAREMAIL = 'N', BOLETO_CODBARRAS = :BARRAS, "
+            "BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
         q.set("BARRAS", quenzo::SomenteNumeros(pCodigoBarras)).set("LINHA", quenzo::SomenteNumeros(pLinhaDigitavel));
     }
     q.set("NOSSO", pValor).set("NRO", pNroLancto);
@@ -548,40 +546,45 @@ void TBoletoAux::Pesquisar(DataSet& QryBoletos, const std::string& pFiltro) {
     auto& d = *qwDadosAux;
     std::string sql =
         "select CR.NROLANCTO, CR.DATAVENCTO,  CR.NOSSONUMERO, CR.NRODOCUMENTO, CR.NROPARC, CR.DATAEMISSAO, CR.VALOR, ";
-    sql += d.EmpresaSelecionada("PerfilClienteComCodigo") ? "CL.CODCLIENTE ||' - '|| CL.NOME CLIENTE, " : "CL.NOME CLIENTE, ";
-    sql += "CL.CNPJ, CL.IE, CL.PESSOA, "
-           "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.ENDERECOCOB else CL.ENDERECO end ENDERECO, "
-           "B.DESCRICAO BAIRRO, case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CEPCOB else CL.CEP end CEP, "
-           "CI.CIDADE, CI.UF, "
-           "case when (select count(*) from CONTASRECEBER CR1  "
-           " where CR1.NROLANCTO_SUBST = CR.NROLANCTO) > 0 then '' else CR.OBS end OBS, "
-           "CR.CODCLIENTE, CR.CODBANCO, "
-           "case   when CP.PROTESTAR = 'T' then CP.PROTESTAR   else CL.PROTESTAR end PROTESTAR, "
-           "CR.VALDESCONTOABAT, CR.VALORORIGINAL, "
-           "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.NUMEROCOB  else CL.NUMERO end NUMERO, "
-           "P.DESCRICAO PORTADOR, "
-           "case when coalesce(CL.COMPLEMENTOCOB, '') <> '' then CL.COMPLEMENTOCOB else CL.COMPLEMENTO end COMPLEMENTO, "
-           "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CAIXAPOSTALCOB else CL.CAIXAPOSTAL end CAIXAPOSTAL, "
-           "CAST(0 as Integer) CODCONDOMINIO, cast('01.01.2012' as date) COMPT, "
-           " CR.NROVENDA, CR.CODEMPRESA, CR.DATADESCONTO, CR.VALDESCONTO_DUPL, 'F' Selecionado, CR.VALOUTROSACRESC, "
-           " case when coalesce(CL.EMAIL_CONTATO, '') <> '' then CL.EMAIL_CONTATO else CL.EMAIL end EMAIL, CL.NEGATIVAR, ";
-    sql += d.EmpresaSelecionada("PerfilVendedorNoBoleto") ? "VE.CODVENDEDOR ||' - '||VE.NOME VENDEDOR " : "VE.NOME VENDEDOR ";
-    sql += " , BN.CODAG_FINAN, CR.NOSSONUMERO_INTEGRACAO, CR.LINHADIG_INTEGRACAO, CR.CODBARRAS_INTEGRACAO, 1 NROINST, "
-           "CR.PERCDESCONTODUPL, CR.VALDESPESAS, CL.INSTRUCOES_BOLETO, CL.COBRARJUROSMULTA "
-           "from CONTASRECEBER CR  left join (  select CL.*, "
-           "  (select first 1 CC.EMAIL from CLIENTES_CONTATOS CC "
-           "   where CC.CODCLIENTE = CL.CODCLIENTE and CC.CONT_FIN = 'T') EMAIL_CONTATO "
-           " from CLIENTES CL ) CL on CR.CODCLIENTE = CL.CODCLIENTE "
-           "left join BAIRROS B on case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CODBAIRROCOB else CL.CODBAIRRO end = B.CODBAIRRO "
-           "left join CIDADES CI on case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CODCIDADECOB else CL.CODCIDADE end = CI.CODCIDADE "
-           "left join PORTADORES P on CR.CODPORTADOR = P.CODPORTADOR "
-           "left join VENDEDORES VE on CR.CODVENDEDOR = VE.CODVENDEDOR "
-           "left join BANCOS BN on BN.CODBANCO = CR.CODBANCO "
-           "left join CLI_PROTESTAR_NEGATIVAR CP on CP.CODCLIENTE = CR.CODCLIENTE and CP.CODBANCO = CR.CODBANCO ";
+    sql += d.EmpresaSelecionada("PerfilClienteComCodigo") ? "CL.CODCLIENTE ||' - '|| CL.NOME CLIENTE, "
+                                                          : "CL.NOME CLIENTE, ";
+    sql +=
+        "CL.CNPJ, CL.IE, CL.PESSOA, "
+        "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.ENDERECOCOB else CL.ENDERECO end ENDERECO, "
+        "B.DESCRICAO BAIRRO, case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CEPCOB else CL.CEP end CEP, "
+        "CI.CIDADE, CI.UF, "
+        "case when (select count(*) from CONTASRECEBER CR1  "
+        " where CR1.NROLANCTO_SUBST = CR.NROLANCTO) > 0 then '' else CR.OBS end OBS, "
+        "CR.CODCLIENTE, CR.CODBANCO, "
+        "case   when CP.PROTESTAR = 'T' then CP.PROTESTAR   else CL.PROTESTAR end PROTESTAR, "
+        "CR.VALDESCONTOABAT, CR.VALORORIGINAL, "
+        "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.NUMEROCOB  else CL.NUMERO end NUMERO, "
+        "P.DESCRICAO PORTADOR, "
+        "case when coalesce(CL.COMPLEMENTOCOB, '') <> '' then CL.COMPLEMENTOCOB else CL.COMPLEMENTO end COMPLEMENTO, "
+        "case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CAIXAPOSTALCOB else CL.CAIXAPOSTAL end CAIXAPOSTAL, "
+        "CAST(0 as Integer) CODCONDOMINIO, cast('01.01.2012' as date) COMPT, "
+        " CR.NROVENDA, CR.CODEMPRESA, CR.DATADESCONTO, CR.VALDESCONTO_DUPL, 'F' Selecionado, CR.VALOUTROSACRESC, "
+        " case when coalesce(CL.EMAIL_CONTATO, '') <> '' then CL.EMAIL_CONTATO else CL.EMAIL end EMAIL, CL.NEGATIVAR, ";
+    sql += d.EmpresaSelecionada("PerfilVendedorNoBoleto") ? "VE.CODVENDEDOR ||' - '||VE.NOME VENDEDOR "
+                                                          : "VE.NOME VENDEDOR ";
+    sql +=
+        " , BN.CODAG_FINAN, CR.NOSSONUMERO_INTEGRACAO, CR.LINHADIG_INTEGRACAO, CR.CODBARRAS_INTEGRACAO, 1 NROINST, "
+        "CR.PERCDESCONTODUPL, CR.VALDESPESAS, CL.INSTRUCOES_BOLETO, CL.COBRARJUROSMULTA "
+        "from CONTASRECEBER CR  left join (  select CL.*, "
+        "  (select first 1 CC.EMAIL from CLIENTES_CONTATOS CC "
+        "   where CC.CODCLIENTE = CL.CODCLIENTE and CC.CONT_FIN = 'T') EMAIL_CONTATO "
+        " from CLIENTES CL ) CL on CR.CODCLIENTE = CL.CODCLIENTE "
+        "left join BAIRROS B on case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CODBAIRROCOB else CL.CODBAIRRO end = B.CODBAIRRO "
+        "left join CIDADES CI on case when coalesce(CL.ENDERECOCOB, '') <> '' then CL.CODCIDADECOB else CL.CODCIDADE end = CI.CODCIDADE "
+        "left join PORTADORES P on CR.CODPORTADOR = P.CODPORTADOR "
+        "left join VENDEDORES VE on CR.CODVENDEDOR = VE.CODVENDEDOR "
+        "left join BANCOS BN on BN.CODBANCO = CR.CODBANCO "
+        "left join CLI_PROTESTAR_NEGATIVAR CP on CP.CODCLIENTE = CR.CODCLIENTE and CP.CODBANCO = CR.CODBANCO ";
     if (Contem(platform::text::upper(pFiltro), "RR.NROROMANEIO"))
         sql += "join pedidos PE on CR.nrovenda = PE.NROVENDA join ROMANEIO_PED_DST RR on PE.NROPEDIDO = RR.NROPEDIDO ";
-    sql += "where CR.NROLANCTO is not null  and coalesce(CR.NRODOCUMENTO, 0) > 0 and coalesce(CR.NROPARC, 0) > 0 "
-           "and coalesce(CR.SITUACAO, '') in ('A', 'R') ";
+    sql +=
+        "where CR.NROLANCTO is not null  and coalesce(CR.NRODOCUMENTO, 0) > 0 and coalesce(CR.NROPARC, 0) > 0 "
+        "and coalesce(CR.SITUACAO, '') in ('A', 'R') ";
     sql += pFiltro;
     sql += " order by CR.NRODOCUMENTO, CR.NROPARC, CR.NROLANCTO";
     QryBoletos.Close();
@@ -598,7 +601,9 @@ struct TBancoLocal {
 };
 
 TBancoLocal CedenteELocal(quenzo::TDadosAux& d, std::int32_t nroBanco, const std::string& codCedente) {
-    const auto semUltimos = [&](std::size_t n) { return codCedente.size() > n ? codCedente.substr(0, codCedente.size() - n) : std::string(); };
+    const auto semUltimos = [&](std::size_t n) {
+        return codCedente.size() > n ? codCedente.substr(0, codCedente.size() - n) : std::string();
+    };
     switch (nroBanco) {
         case 41: return {semUltimos(2), "PAGÁVEL PREFERENCIALMENTE NA REDE INTEGRADA BANRISUL"};
         case 748: return {codCedente.substr(0, 5), "PAGÁVEL PREFERENCIALMENTE NAS COOPERATIVAS DE CRÉDITO DO SICREDI"};
@@ -622,8 +627,8 @@ namespace {
 // The bank's 47 digits in the printed form of the line.
 std::string LinhaImpressa(const std::string& d) {
     if (d.size() != 47) return d;
-    return d.substr(0, 5) + "." + d.substr(5, 5) + " " + d.substr(10, 5) + "." + d.substr(15, 6) + " " + d.substr(21, 5) +
-           "." + d.substr(26, 6) + " " + d.substr(32, 1) + " " + d.substr(33);
+    return d.substr(0, 5) + "." + d.substr(5, 5) + " " + d.substr(10, 5) + "." + d.substr(15, 6) + " " +
+           d.substr(21, 5) + "." + d.substr(26, 6) + " " + d.substr(32, 1) + " " + d.substr(33);
 }
 
 }  // namespace
@@ -647,7 +652,8 @@ void TBoletoAux::RegistrarOnline(TkwTitulo& pTitulo, std::int32_t pNroBanco, std
         pTitulo.CodBarras_Integracao = r.CodBarras;
         pTitulo.LinhaDig_Integracao = LinhaImpressa(r.LinhaDig);
         Query q(DataBase, Transacao);
-        q.setSql("UPDATE CONTASRECEBER SET BOLETO_CODBARRAS = :BARRAS, BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
+        q.setSql(
+            "UPDATE CONTASRECEBER SET BOLETO_CODBARRAS = :BARRAS, BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
         q.set("BARRAS", r.CodBarras).set("LINHA", r.LinhaDig).set("NRO", pNroLancto);
         q.execute();
         ConcluirTransacao(true);
@@ -659,7 +665,8 @@ std::string TBoletoAux::RecalcularVencido(DataSet& CDSCRec, std::int16_t pCodBan
     auto& d = *qwDadosAux;
     const Date hoje = d.Hoje();
     DataSet banco(DataBase, Transacao);
-    Abrir(banco, "SELECT PERCMULTAMES, PERCMULTAATRASO, CODMORA, POSICOES, NRODIASJUROS FROM BANCOS WHERE CODBANCO = :COD",
+    Abrir(banco,
+          "SELECT PERCMULTAMES, PERCMULTAATRASO, CODMORA, POSICOES, NRODIASJUROS FROM BANCOS WHERE CODBANCO = :COD",
           "COD", pCodBanco);
     const Date vencto = CDSCRec.FieldByName("DATAVENCTO").AsDate();
     // No date (the platform's zero day or the callers' empty one) means today.
@@ -685,8 +692,8 @@ std::string TBoletoAux::RecalcularVencido(DataSet& CDSCRec, std::int16_t pCodBan
     }
     // A receivable without an original amount is worth its amount: the charges are added to that,
     // not to zero.
-    const Currency original = Cur(CDSCRec, "VALORORIGINAL") > Currency() ? Cur(CDSCRec, "VALORORIGINAL")
-                                                                         : Cur(CDSCRec, "VALOR");
+    const Currency original =
+        Cur(CDSCRec, "VALORORIGINAL") > Currency() ? Cur(CDSCRec, "VALORORIGINAL") : Cur(CDSCRec, "VALOR");
     const auto reais = [](double v) { return "R$" + platform::formatFloat("#,###,##0.00", v); };
     pNota += "\rBOLETO ORIGINAL vencido em " + platform::formatDateBR(vencto) + " no valor de " +
              reais(original.toDouble()) + "." + "\rNão receber após o vencimento.";
@@ -701,15 +708,14 @@ std::string TBoletoAux::RecalcularVencido(DataSet& CDSCRec, std::int16_t pCodBan
     localtime_r(&agora, &local);
     char hora[8];
     std::strftime(hora, sizeof hora, "%H:%M", &local);
-    return "Boleto atualizado enviado em " + platform::formatDateBR(hoje) + " as " + hora + " Valor " + reais(novoOriginal) + " - Vencimento " +
-           platform::formatDateBR(novoVencto) + "\r";
+    return "Boleto atualizado enviado em " + platform::formatDateBR(hoje) + " as " + hora + " Valor " +
+           reais(novoOriginal) + " - Vencimento " + platform::formatDateBR(novoVencto) + "\r";
 }
 
-std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pCalcularJurosMulta,
-                                   Date pDataVencto, bool /*pImprimeFrenteVerso*/, bool /*pImprimir*/,
-                                   bool /*pVisualizar*/, bool pWebService, const std::string& pLocalNFEs,
-                                   bool pGerarPDF, const std::string& /*pProtestarEm*/, bool pGerarJPG,
-                                   bool pCobrarDespesasNosjuros) {
+std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pCalcularJurosMulta, Date pDataVencto,
+                                   bool /*pImprimeFrenteVerso*/, bool /*pImprimir*/, bool /*pVisualizar*/,
+                                   bool pWebService, const std::string& pLocalNFEs, bool pGerarPDF,
+                                   const std::string& /*pProtestarEm*/, bool pGerarJPG, bool pCobrarDespesasNosjuros) {
     std::string resultado;
     try {
         if (CDSCRec.IsEmpty()) throw platform::Exception("Não há contas selecionadas!");
@@ -725,7 +731,8 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             Abrir(QryBanco, "SELECT * FROM BANCOS WHERE CODBANCO = :COD", "COD", codBanco);
             const std::int32_t nroBanco = Int(QryBanco, "NROBANCO");
             const std::string protestarEm = Txt(QryBanco, "PROTESTAR_EM");
-            const bool online = Int(QryBanco, "MODELO_COMUNICACAO") == 1 && d.ModuloDisponivel("Boletos - Emissão Online");
+            const bool online =
+                Int(QryBanco, "MODELO_COMUNICACAO") == 1 && d.ModuloDisponivel("Boletos - Emissão Online");
             if (d.BancoHomologado(codBanco) < 1) throw platform::Exception("O banco informado não foi Homologado!");
             if (Txt(QryBanco, "PROXNOSSONUMERO").empty() || (nroBanco == 341 && Txt(QryBanco, "CARTEIRA") == "112")) {
                 ConcluirTransacao(false);
@@ -741,7 +748,8 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 q.setSql("SELECT RAIZ FROM PERFIS_CNPJ_RAIZ WHERE PERFIL = 'PerfilDocumentoSemParcela'");
                 const std::string cnpj = Txt(CDSCRec, "CNPJ");
                 for (auto& r : q.rows())
-                    if (!r.field("RAIZ").asString().empty() && Contem(cnpj, r.field("RAIZ").asString())) semParcela = true;
+                    if (!r.field("RAIZ").asString().empty() && Contem(cnpj, r.field("RAIZ").asString()))
+                        semParcela = true;
             }
             if (!semParcela) nroDoc += "-" + Formatar(Int(CDSCRec, "NROPARC"), 2);
 
@@ -752,8 +760,9 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             q.set("NRO", nroLancto);
             std::string nota;
             for (auto& r : q.rows())
-                nota += (nota.empty() ? "Nro. Docs. Substituídos: " : ", ") + std::to_string(r.field("NRODOCUMENTO").asInt()) +
-                        "/" + std::to_string(r.field("NROPARC").asInt());
+                nota += (nota.empty() ? "Nro. Docs. Substituídos: " : ", ") +
+                        std::to_string(r.field("NRODOCUMENTO").asInt()) + "/" +
+                        std::to_string(r.field("NROPARC").asInt());
 
             q.setSql("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = :NRO");
             q.set("NRO", nroLancto);
@@ -776,7 +785,8 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
 
             std::string logAtualizacao;
             if (pCalcularJurosMulta && d.Hoje() > CDSCRec.FieldByName("DATAVENCTO").AsDate() && !nosso.empty())
-                logAtualizacao = RecalcularVencido(CDSCRec, codBanco, nroBanco, pDataVencto, pCobrarDespesasNosjuros, nota);
+                logAtualizacao =
+                    RecalcularVencido(CDSCRec, codBanco, nroBanco, pDataVencto, pCobrarDespesasNosjuros, nota);
             if (!logAtualizacao.empty()) {
                 q.setSql("SELECT OBSINTERNA FROM CONTASRECEBER WHERE NROLANCTO = :NRO");
                 q.set("NRO", nroLancto);
@@ -797,7 +807,8 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             q.close();
             if (!logo.empty()) {
                 const platform::FileContent f = platform::readRegularFile(logo);
-                if (f.status == platform::FileContent::Status::Read) titulo->ImagemLogo.assign(f.bytes.begin(), f.bytes.end());
+                if (f.status == platform::FileContent::Status::Read)
+                    titulo->ImagemLogo.assign(f.bytes.begin(), f.bytes.end());
             }
             titulo->NossoNumero = nosso;
             titulo->CalculaNossoNumero = novo;
@@ -806,15 +817,16 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             titulo->Preparar();
             if (novo) {
                 const boleto::TkwCobCodBar barras = titulo->CodigoBarra();
-                GravarNossoNumero(codBanco, nroLancto, nroBanco == 748 ? nosso : titulo->NossoNumero_Calc, barras.Codigo,
-                                  barras.LinhaDigitavel());
+                GravarNossoNumero(codBanco, nroLancto, nroBanco == 748 ? nosso : titulo->NossoNumero_Calc,
+                                  barras.Codigo, barras.LinhaDigitavel());
             }
             if (online) {
                 // The bank takes the number as allocated; a stored one carries what the slip added.
                 std::string base = nosso;
                 if (!novo && nroBanco == 1 && base.size() > 10) base = base.substr(base.size() - 10);
                 if (!novo && nroBanco == 756 && !base.empty()) base.pop_back();
-                if (!novo && ((nroBanco == 33 && base.size() > 12) || (nroBanco == 341 && base.size() > 8))) base.pop_back();
+                if (!novo && ((nroBanco == 33 && base.size() > 12) || (nroBanco == 341 && base.size() > 8)))
+                    base.pop_back();
                 // Caixa's slip keeps the fifteen digits of its SIGCB layout, or "9" (wallet 14: "82"), the
                 // sequence and the check digit.
                 if (!novo && nroBanco == 104 && titulo->TipoLayout == boleto::TTipoLayout::tlSIGCB && base.size() > 10)
@@ -824,7 +836,8 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 RegistrarOnline(*titulo, nroBanco, nroLancto, base);
             }
             if (pGerarPDF || pGerarJPG) {
-                titulo->PastaRaizDoSistema = pLocalNFEs.empty() || pLocalNFEs.back() == '/' ? pLocalNFEs : pLocalNFEs + "/";
+                titulo->PastaRaizDoSistema =
+                    pLocalNFEs.empty() || pLocalNFEs.back() == '/' ? pLocalNFEs : pLocalNFEs + "/";
                 const std::string arquivo = pGerarJPG ? titulo->ArquivoJPG("") : titulo->ArquivoPDF("");
                 nlohmann::json saida;
                 saida[pGerarJPG ? "ArquivoJPG" : "ArquivoPDF"] = std::filesystem::path(arquivo).filename().string();
@@ -862,8 +875,9 @@ TEmailBoleto TBoletoAux::EnviarBoletoEmail(TkwTitulo& kwTitulo1, DataSet& CDSCRe
                           fone = q.field("FONE1").asString();
         q.close();
 
-        q.setSql("SELECT CC.EMAIL FROM CLIENTES_CONTATOS CC WHERE COALESCE(CC.CONT_FIN, '') = 'T' "
-                 "AND COALESCE(CC.EMAIL, '') <> '' AND CC.CODCLIENTE = :COD");
+        q.setSql(
+            "SELECT CC.EMAIL FROM CLIENTES_CONTATOS CC WHERE COALESCE(CC.CONT_FIN, '') = 'T' "
+            "AND COALESCE(CC.EMAIL, '') <> '' AND CC.CODCLIENTE = :COD");
         q.set("COD", codCliente);
         std::string enderecos;
         bool contatos = false;
@@ -921,9 +935,11 @@ TEmailBoleto TBoletoAux::EnviarBoletoEmail(TkwTitulo& kwTitulo1, DataSet& CDSCRe
         } else {
             tipo = "B";
             if (qwDadosAux->EmpresaSelecionada("PerfilEmailBoletoSegundaVia"))
-                corpo = "Prezado cliente, \r\rSegue anexa a segunda via do boleto de Nº " + numero + ", com vencimento para " +
-                        data + ", no valor de " + valor + ".\rCaso receba este boleto via correio, favor desconsiderar "
-                        "esse e-mail!\r\rAtt:\r" + nome;
+                corpo = "Prezado cliente, \r\rSegue anexa a segunda via do boleto de Nº " + numero +
+                        ", com vencimento para " + data + ", no valor de " + valor +
+                        ".\rCaso receba este boleto via correio, favor desconsiderar "
+                        "esse e-mail!\r\rAtt:\r" +
+                        nome;
             else
                 corpo = "Segue em anexo boleto ref: " + fantasia + ", Nº " + numero + ", no valor de " + valor +
                         ", com vencimento para " + data + "\r\rAtt: \r" + nome + "\r" + fone;

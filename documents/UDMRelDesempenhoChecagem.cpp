@@ -155,20 +155,22 @@ void TDMRelDesempenhoChecagem::PreencherVisita(platform::db::Database& db, platf
                 linhas.push_back({g, sg, codigos ? std::to_string(g) + " - " + dois(sg) + " - " + d : d, nomeS,
                                   std::move(marca), qtde});
             };
-            q.setSql("SELECT SG.CODGRUPO, SG.CODSUBGRUPO, SG.DESCRICAO, MAX(D.SUPERVISAO) SUPERVISAO"
-                     " FROM DISTRIBUICAO D JOIN DISTRIBUICAO_ITENS I ON I.NRODISTRIBUICAO = D.NRODISTRIBUICAO"
-                     " JOIN SUBGRUPOS SG ON SG.CODGRUPO = I.CODGRUPO AND SG.CODSUBGRUPO = I.CODSUBGRUPO"
-                     " WHERE D.CODCLIENTE = :CLIENTE AND D.CODVENDEDOR = :S AND D.DATA = :E"
-                     " GROUP BY SG.CODGRUPO, SG.CODSUBGRUPO, SG.DESCRICAO");
+            q.setSql(
+                "SELECT SG.CODGRUPO, SG.CODSUBGRUPO, SG.DESCRICAO, MAX(D.SUPERVISAO) SUPERVISAO"
+                " FROM DISTRIBUICAO D JOIN DISTRIBUICAO_ITENS I ON I.NRODISTRIBUICAO = D.NRODISTRIBUICAO"
+                " JOIN SUBGRUPOS SG ON SG.CODGRUPO = I.CODGRUPO AND SG.CODSUBGRUPO = I.CODSUBGRUPO"
+                " WHERE D.CODCLIENTE = :CLIENTE AND D.CODVENDEDOR = :S AND D.DATA = :E"
+                " GROUP BY SG.CODGRUPO, SG.CODSUBGRUPO, SG.DESCRICAO");
             q.set("CLIENTE", v.Cliente).set("S", s).set("E", e);
             for (Query& r : q.rows()) linha(r, r.field("SUPERVISAO").asString() == "T" ? "X" : " ", 0.0);
-            q.setSql("SELECT P.CODGRUPO, P.CODSUBGRUPO, SG.DESCRICAO, SUM(VP.QTDE) QTDE FROM VENDAS VD"
-                     " JOIN VENDAS_PRODS VP ON VP.NROVENDA = VD.NROVENDA JOIN PRODUTOS P ON P.CODPRODUTO = VP.CODPRODUTO"
-                     " JOIN SUBGRUPOS SG ON SG.CODGRUPO = P.CODGRUPO AND SG.CODSUBGRUPO = P.CODSUBGRUPO"
-                     " JOIN NATOPERACAO N ON N.CODNATOPER = VD.CODNATOPER"
-                     " WHERE VD.CODCLIENTE = :CLIENTE AND VD.CODVENDEDOR = :S AND VD.DATAEMISSAO = :E"
-                     " AND VD.TIPONOTA = 'S' AND N.EMITEDUPL = 'T' AND COALESCE(VD.SITUACAO, '') NOT IN ('C', 'G')"
-                     " GROUP BY P.CODGRUPO, P.CODSUBGRUPO, SG.DESCRICAO");
+            q.setSql(
+                "SELECT P.CODGRUPO, P.CODSUBGRUPO, SG.DESCRICAO, SUM(VP.QTDE) QTDE FROM VENDAS VD"
+                " JOIN VENDAS_PRODS VP ON VP.NROVENDA = VD.NROVENDA JOIN PRODUTOS P ON P.CODPRODUTO = VP.CODPRODUTO"
+                " JOIN SUBGRUPOS SG ON SG.CODGRUPO = P.CODGRUPO AND SG.CODSUBGRUPO = P.CODSUBGRUPO"
+                " JOIN NATOPERACAO N ON N.CODNATOPER = VD.CODNATOPER"
+                " WHERE VD.CODCLIENTE = :CLIENTE AND VD.CODVENDEDOR = :S AND VD.DATAEMISSAO = :E"
+                " AND VD.TIPONOTA = 'S' AND N.EMITEDUPL = 'T' AND COALESCE(VD.SITUACAO, '') NOT IN ('C', 'G')"
+                " GROUP BY P.CODGRUPO, P.CODSUBGRUPO, SG.DESCRICAO");
             q.set("CLIENTE", v.Cliente).set("S", s).set("E", e);
             for (Query& r : q.rows()) linha(r, "", r.field("QTDE").asDouble());
             q.setSql("SELECT CODGRUPO, CODSUBGRUPO, DESCRICAO FROM SUBGRUPOS WHERE SITUACAO = 'A'");
@@ -178,8 +180,9 @@ void TDMRelDesempenhoChecagem::PreencherVisita(platform::db::Database& db, platf
             std::stable_sort(linhas.begin(), linhas.end(), [&](const Linha& a, const Linha& b) {
                 auto qa = a.qtde ? std::make_tuple(1, *a.qtde) : std::make_tuple(0, 0.0);
                 auto qb = b.qtde ? std::make_tuple(1, *b.qtde) : std::make_tuple(0, 0.0);
-                if (codigos) return std::tie(a.grupo, a.subgrupo, a.texto, a.vendedor, qa) <
-                                    std::tie(b.grupo, b.subgrupo, b.texto, b.vendedor, qb);
+                if (codigos)
+                    return std::tie(a.grupo, a.subgrupo, a.texto, a.vendedor, qa) <
+                           std::tie(b.grupo, b.subgrupo, b.texto, b.vendedor, qb);
                 return std::tie(a.texto, a.vendedor, qa) < std::tie(b.texto, b.vendedor, qb);
             });
             for (const Linha& l : linhas) {
@@ -198,10 +201,11 @@ void TDMRelDesempenhoChecagem::PreencherVisita(platform::db::Database& db, platf
     }
     // B. merchandising: the latest survey of each pass
     for (const char* pessoas : kPassagens) {
-        q.setSql(std::string("SELECT FIRST 1 M.NROPESQUISA, M.CODVENDEDOR, M.SUPERVISAO, V.NOME FROM PESQUISAS_MERCHAN M"
-                             " JOIN VENDEDORES V ON V.CODVENDEDOR = M.CODVENDEDOR WHERE M.CODCLIENTE = :CLIENTE"
-                             " AND M.DATA <= :DATA AND ") +
-                 pessoas + " ORDER BY M.DATA DESC, M.NROPESQUISA DESC");
+        q.setSql(
+            std::string("SELECT FIRST 1 M.NROPESQUISA, M.CODVENDEDOR, M.SUPERVISAO, V.NOME FROM PESQUISAS_MERCHAN M"
+                        " JOIN VENDEDORES V ON V.CODVENDEDOR = M.CODVENDEDOR WHERE M.CODCLIENTE = :CLIENTE"
+                        " AND M.DATA <= :DATA AND ") +
+            pessoas + " ORDER BY M.DATA DESC, M.NROPESQUISA DESC");
         q.set("CLIENTE", v.Cliente).set("DATA", v.Data).open();
         if (q.eof()) {
             q.close();
@@ -212,34 +216,37 @@ void TDMRelDesempenhoChecagem::PreencherVisita(platform::db::Database& db, platf
         const bool supervisao = q.field("SUPERVISAO").asString() == "T";
         const std::string nomeS = q.field("NOME").asString();
         q.close();
-        q.setSql(std::string("SELECT I.CODPERGUNTA, P.DESCRICAO, MAX(R.DESCRICAO) RESPOSTA FROM PESQUISAS_MERCHAN_ITENS I"
-                             " JOIN MERCHANDISING P ON P.CODMERCHAN = I.CODPERGUNTA"
-                             " LEFT JOIN MERCHANDISING R ON R.CODMERCHAN = I.CODRESPOSTA"
-                             " WHERE I.NROPESQUISA = :PESQUISA GROUP BY I.CODPERGUNTA, P.DESCRICAO ORDER BY ") +
-                 (codigos ? "I.CODPERGUNTA, P.DESCRICAO" : "I.CODPERGUNTA"));
+        q.setSql(
+            std::string("SELECT I.CODPERGUNTA, P.DESCRICAO, MAX(R.DESCRICAO) RESPOSTA FROM PESQUISAS_MERCHAN_ITENS I"
+                        " JOIN MERCHANDISING P ON P.CODMERCHAN = I.CODPERGUNTA"
+                        " LEFT JOIN MERCHANDISING R ON R.CODMERCHAN = I.CODRESPOSTA"
+                        " WHERE I.NROPESQUISA = :PESQUISA GROUP BY I.CODPERGUNTA, P.DESCRICAO ORDER BY ") +
+            (codigos ? "I.CODPERGUNTA, P.DESCRICAO" : "I.CODPERGUNTA"));
         q.set("PESQUISA", pesquisa);
         for (Query& r : q.rows()) {
-            const std::string pergunta = codigos ? dois(r.field("CODPERGUNTA").asInt()) + " - " +
-                                                       r.field("DESCRICAO").asString()
-                                                 : r.field("DESCRICAO").asString();
+            const std::string pergunta =
+                codigos ? dois(r.field("CODPERGUNTA").asInt()) + " - " + r.field("DESCRICAO").asString()
+                        : r.field("DESCRICAO").asString();
             const bool sim = platform::text::upper(platform::text::trim(r.field("RESPOSTA").asString())) == "SIM";
             NovaLinha(v, s, nomeS, pergunta, kMerchan, sim ? (supervisao ? "X" : "0") : " ");
         }
     }
     // C. the supervisor's own questions of the visit
-    q.setSql(std::string("SELECT DISTINCT PS.CODVENDEDOR, V.NOME, Q.CODPERGUNTA, Q.DESCRICAO,"
-                         " CASE WHEN I.RESPOSTA = 'T' THEN 'X' ELSE ' ' END MARCA, PS.DATA, PS.HORA"
-                         " FROM PESQUISAS_SUPERVISOR PS JOIN PESQUISAS_SUPERVISOR_ITENS I ON I.NROPESQUISA = PS.NROPESQUISA"
-                         " JOIN PERGUNTAS_SUPERVISOR Q ON Q.CODPERGUNTA = I.CODPERGUNTA"
-                         " JOIN VENDEDORES V ON V.CODVENDEDOR = PS.CODVENDEDOR"
-                         " WHERE PS.CODCLIENTE = :CLIENTE AND PS.DATA = :DATA") +
-             (CodSupervisor >= 1 ? " AND PS.CODVENDEDOR = :SUPERVISOR" : "") +
-             (codigos ? " ORDER BY Q.CODPERGUNTA, PS.DATA, PS.HORA" : " ORDER BY PS.DATA, PS.HORA"));
+    q.setSql(
+        std::string("SELECT DISTINCT PS.CODVENDEDOR, V.NOME, Q.CODPERGUNTA, Q.DESCRICAO,"
+                    " CASE WHEN I.RESPOSTA = 'T' THEN 'X' ELSE ' ' END MARCA, PS.DATA, PS.HORA"
+                    " FROM PESQUISAS_SUPERVISOR PS JOIN PESQUISAS_SUPERVISOR_ITENS I ON I.NROPESQUISA = PS.NROPESQUISA"
+                    " JOIN PERGUNTAS_SUPERVISOR Q ON Q.CODPERGUNTA = I.CODPERGUNTA"
+                    " JOIN VENDEDORES V ON V.CODVENDEDOR = PS.CODVENDEDOR"
+                    " WHERE PS.CODCLIENTE = :CLIENTE AND PS.DATA = :DATA") +
+        (CodSupervisor >= 1 ? " AND PS.CODVENDEDOR = :SUPERVISOR" : "") +
+        (codigos ? " ORDER BY Q.CODPERGUNTA, PS.DATA, PS.HORA" : " ORDER BY PS.DATA, PS.HORA"));
     q.set("CLIENTE", v.Cliente).set("DATA", v.Data);
     if (CodSupervisor >= 1) q.set("SUPERVISOR", std::int32_t{CodSupervisor});
     for (Query& r : q.rows()) {
-        const std::string pergunta = codigos ? dois(r.field("CODPERGUNTA").asInt()) + " - " + r.field("DESCRICAO").asString()
-                                             : r.field("DESCRICAO").asString();
+        const std::string pergunta =
+            codigos ? dois(r.field("CODPERGUNTA").asInt()) + " - " + r.field("DESCRICAO").asString()
+                    : r.field("DESCRICAO").asString();
         NovaLinha(v, r.field("CODVENDEDOR").asInt(), r.field("NOME").asString(), pergunta, kPergSuper,
                   r.field("MARCA").asString().empty() ? " " : r.field("MARCA").asString());
     }
@@ -263,7 +270,8 @@ void TDMRelDesempenhoChecagem::Totalizar(platform::db::Database& db, platform::d
             sup = supervisores.emplace(vendedor, !q.eof() && q.field("TIPO").asString() == "S").first;
             q.close();
         }
-        auto chave = std::make_tuple(vendedor, CDS.FieldByName("PERGUNTA").AsString(), CDS.FieldByName("TIPOPERGUNTA").AsString());
+        auto chave = std::make_tuple(vendedor, CDS.FieldByName("PERGUNTA").AsString(),
+                                     CDS.FieldByName("TIPOPERGUNTA").AsString());
         auto [it, novo] = totais.try_emplace(chave);
         Total& t = it->second;
         if (novo) {
@@ -277,7 +285,8 @@ void TDMRelDesempenhoChecagem::Totalizar(platform::db::Database& db, platform::d
     std::vector<const Total*> ordem;
     for (auto& [k, t] : totais) ordem.push_back(&t);
     std::stable_sort(ordem.begin(), ordem.end(), [](const Total* a, const Total* b) {
-        return std::tie(a->nome, a->vendedor, a->tipo, a->pergunta) < std::tie(b->nome, b->vendedor, b->tipo, b->pergunta);
+        return std::tie(a->nome, a->vendedor, a->tipo, a->pergunta) <
+               std::tie(b->nome, b->vendedor, b->tipo, b->pergunta);
     });
     for (const Total* t : ordem) {
         CDSTotais.Append();
@@ -299,8 +308,8 @@ void TDMRelDesempenhoChecagem::Sintetizar() {
             CDSSINT.Append();
             CDSSINT.FieldByName("CODVENDEDOR").SetAsInteger(vendedor);
             CDSSINT.FieldByName("VENDEDOR").SetAsString(CDS.FieldByName("VENDEDOR").AsString());
-            CDSSINT.FieldByName("NOME").SetAsString(
-                platform::text::leftChars(std::to_string(vendedor) + " - " + CDS.FieldByName("VENDEDOR").AsString(), 80));
+            CDSSINT.FieldByName("NOME").SetAsString(platform::text::leftChars(
+                std::to_string(vendedor) + " - " + CDS.FieldByName("VENDEDOR").AsString(), 80));
             CDSSINT.FieldByName("TIPOPERGUNTA").SetAsString(CDS.FieldByName("TIPOPERGUNTA").AsString());
             CDSSINT.FieldByName("PERGUNTA").SetAsString(pergunta);
             CDSSINT.FieldByName("RESPOSTA").SetAsInteger(0);
@@ -325,10 +334,11 @@ void TDMRelDesempenhoChecagem::MontarRelatorio(platform::db::Database& DataBase,
     const bool distribuicao = dados.ModuloDisponivel("Zelto Mobile - Distribuição");
     const bool codigos = dados.EmpresaSelecionada("PerfilCodigoNasPerguntas");
     Query q(DataBase, Transaction);
-    const std::string visitas = " FROM PESQUISAS_SUPERVISOR PS JOIN CLIENTES C ON C.CODCLIENTE = PS.CODCLIENTE"
-                                " JOIN VENDEDORES V ON V.CODVENDEDOR = C.CODVENDEDOR"
-                                " WHERE PS.CODVENDEDOR IS NOT NULL AND PS.DATA BETWEEN :INICIAL AND :FINAL" +
-                                Filtros(CodSupervisor, CodVendedor);
+    const std::string visitas =
+        " FROM PESQUISAS_SUPERVISOR PS JOIN CLIENTES C ON C.CODCLIENTE = PS.CODCLIENTE"
+        " JOIN VENDEDORES V ON V.CODVENDEDOR = C.CODVENDEDOR"
+        " WHERE PS.CODVENDEDOR IS NOT NULL AND PS.DATA BETWEEN :INICIAL AND :FINAL" +
+        Filtros(CodSupervisor, CodVendedor);
     q.setSql("SELECT COUNT(DISTINCT PS.CODCLIENTE) QTDE" + visitas);
     q.set("INICIAL", DataInicial).set("FINAL", DataFinal);
     Vincular(q, CodSupervisor, CodVendedor);
@@ -337,8 +347,8 @@ void TDMRelDesempenhoChecagem::MontarRelatorio(platform::db::Database& DataBase,
     q.close();
 
     // QryVisitas: customer, display name, person of the survey, the customer's seller, date
-    q.setSql("SELECT DISTINCT PS.CODCLIENTE, " + NomeCliente() + " NOME, PS.CODVENDEDOR, V.NOME VENDEDORAGRUP, PS.DATA" +
-             visitas + " ORDER BY 5, 2, 1");
+    q.setSql("SELECT DISTINCT PS.CODCLIENTE, " + NomeCliente() +
+             " NOME, PS.CODVENDEDOR, V.NOME VENDEDORAGRUP, PS.DATA" + visitas + " ORDER BY 5, 2, 1");
     q.set("INICIAL", DataInicial).set("FINAL", DataFinal);
     Vincular(q, CodSupervisor, CodVendedor);
     std::vector<TVisita> lista;
@@ -377,15 +387,17 @@ void TDMRelDesempenhoChecagem::MontarRelatorio(platform::db::Database& DataBase,
         CDSSINT.EmptyDataSet();
         Sintetizar();
         if (CDSSINT.IsEmpty()) throw platform::Exception("Período sem registros");
-        if (!montar("RelDesempenhoChecagemSint", CDSSINT)) throw platform::Exception("Relatório não encontrado na pasta");
+        if (!montar("RelDesempenhoChecagemSint", CDSSINT))
+            throw platform::Exception("Relatório não encontrado na pasta");
     } else {
         if (MostraOBS) {
-            QryOBS.SetSql("SELECT VA.CODVENDEDOR, V.NOME VENDEDOR, VA.CODCLIENTE, " + NomeCliente() +
-                          " NOME, VA.OBS, VA.DATA FROM VISITAS_ANDROID VA JOIN VENDEDORES V ON V.CODVENDEDOR = VA.CODVENDEDOR"
-                          " JOIN CLIENTES C ON C.CODCLIENTE = VA.CODCLIENTE WHERE VA.DATA BETWEEN :INICIAL AND :FINAL"
-                          " AND TRIM(COALESCE(VA.OBS, '')) <> ''" +
-                          std::string(CodSupervisor >= 1 ? " AND VA.CODVENDEDOR = :SUPERVISOR" : "") +
-                          (CodVendedor >= 1 ? " AND C.CODVENDEDOR = :VENDEDOR" : "") + " ORDER BY 1, 2, 3, 4, 6, 5");
+            QryOBS.SetSql(
+                "SELECT VA.CODVENDEDOR, V.NOME VENDEDOR, VA.CODCLIENTE, " + NomeCliente() +
+                " NOME, VA.OBS, VA.DATA FROM VISITAS_ANDROID VA JOIN VENDEDORES V ON V.CODVENDEDOR = VA.CODVENDEDOR"
+                " JOIN CLIENTES C ON C.CODCLIENTE = VA.CODCLIENTE WHERE VA.DATA BETWEEN :INICIAL AND :FINAL"
+                " AND TRIM(COALESCE(VA.OBS, '')) <> ''" +
+                std::string(CodSupervisor >= 1 ? " AND VA.CODVENDEDOR = :SUPERVISOR" : "") +
+                (CodVendedor >= 1 ? " AND C.CODVENDEDOR = :VENDEDOR" : "") + " ORDER BY 1, 2, 3, 4, 6, 5");
             QryOBS.Set("INICIAL", DataInicial).Set("FINAL", DataFinal);
             if (CodSupervisor >= 1) QryOBS.Set("SUPERVISOR", std::int32_t{CodSupervisor});
             if (CodVendedor >= 1) QryOBS.Set("VENDEDOR", std::int32_t{CodVendedor});
@@ -404,9 +416,10 @@ void TDMRelDesempenhoChecagem::MontarRelatorio(platform::db::Database& DataBase,
     rels.frxReport1.SetVariable("Periodo", periodo);
 
     if (CodSupervisor < 1) throw platform::Exception("Supervisor inválido código: " + std::to_string(CodSupervisor));
-    q.setSql("SELECT FIRST 1 E.HOSTS_EMNFE, E.USUARIO_EMNFE, E.SENHA_EMNFE, E.EMAIL_EMNFE, E.PORTA_EMNFE,"
-             " E.SEGSSL_EMNFE, V.NOME, V.EMAIL FROM EMPRESAS E, VENDEDORES V WHERE V.CODVENDEDOR = :COD"
-             " ORDER BY E.CODEMPRESA");
+    q.setSql(
+        "SELECT FIRST 1 E.HOSTS_EMNFE, E.USUARIO_EMNFE, E.SENHA_EMNFE, E.EMAIL_EMNFE, E.PORTA_EMNFE,"
+        " E.SEGSSL_EMNFE, V.NOME, V.EMAIL FROM EMPRESAS E, VENDEDORES V WHERE V.CODVENDEDOR = :COD"
+        " ORDER BY E.CODEMPRESA");
     q.set("COD", std::int32_t{CodSupervisor}).open();
     const std::string host = q.field("HOSTS_EMNFE").asString(), usuario = q.field("USUARIO_EMNFE").asString(),
                       senha = q.field("SENHA_EMNFE").asString(), remetente = q.field("EMAIL_EMNFE").asString(),
@@ -424,11 +437,12 @@ void TDMRelDesempenhoChecagem::MontarRelatorio(platform::db::Database& DataBase,
     rels.PrepararRelatorio();
     rels.ExportarPDF(arquivo);
     const std::vector<std::string> anexos{arquivo.string()};
-    EnviarEmailSMTP(host, porta, usuario, quenzo::Criptografar("D", senha, qwChave), remetente, email,
-                    "Relatório de Checagem - De " + inicio + " até " + fim,
-                    {"Prezado(a) " + nomeSupervisor + "\r\n\r\nSegue em anexo relatório de checagem referente ao período de " +
-                     inicio + " até " + fim + "."},
-                    ssl, nullptr, &anexos, false, qwTLS, true, false);
+    EnviarEmailSMTP(
+        host, porta, usuario, quenzo::Criptografar("D", senha, qwChave), remetente, email,
+        "Relatório de Checagem - De " + inicio + " até " + fim,
+        {"Prezado(a) " + nomeSupervisor + "\r\n\r\nSegue em anexo relatório de checagem referente ao período de " +
+         inicio + " até " + fim + "."},
+        ssl, nullptr, &anexos, false, qwTLS, true, false);
 }
 
 }  // namespace documents

@@ -87,6 +87,7 @@ void TDMEnviarEmailPedidos::CriarDataSets() {
         CDSPed_Prods.EmptyDataSet();
         return;
     }
+    // clang-format off
     CDSPedidos.DefineFields({{"NROPEDIDO", FieldType::Varchar, 0, 20},
                              {"DATA", FieldType::Date},
                              {"DATAENTREGA", FieldType::Date},
@@ -116,6 +117,7 @@ void TDMEnviarEmailPedidos::CriarDataSets() {
                              {"EMP_CIDADE", FieldType::Varchar, 0, 50},
                              {"EMP_UF", FieldType::Varchar, 0, 3},
                              {"LOGOTIPO", FieldType::Varchar, 0, 800}});
+    // clang-format on
     CDSPedidos.CreateDataSet();
     CDSPed_Prods.DefineFields({{"CODPRODUTO", FieldType::Varchar, 0, 20},
                                {"PRODUTO", FieldType::Varchar, 0, 80},
@@ -128,9 +130,8 @@ void TDMEnviarEmailPedidos::CriarDataSets() {
     qwCriados = true;
 }
 
-void TDMEnviarEmailPedidos::EnviarEmail(const std::string& pJSon, const std::string& pPasta,
-                                        platform::db::Query& TbAux, platform::db::Database& DataBase,
-                                        const std::string& pChave) {
+void TDMEnviarEmailPedidos::EnviarEmail(const std::string& pJSon, const std::string& pPasta, platform::db::Query& TbAux,
+                                        platform::db::Database& DataBase, const std::string& pChave) {
     CriarDataSets();
     const nlohmann::json json = nlohmann::json::parse(SomenteAscii(pJSon));
     if (!json.is_array()) throw platform::Exception("JSON do pedido inválido: não é uma lista de objetos");
@@ -170,11 +171,12 @@ void TDMEnviarEmailPedidos::EnviarEmail(const std::string& pJSon, const std::str
                 const std::int32_t empresa =
                     TbAux.field("CODEMPRESA").asInt() > 0 ? TbAux.field("CODEMPRESA").asInt() : 1;
 
-                lookup("SELECT C.NOME, C.ENDERECO, C.NUMERO, C.FANTASIA, B.DESCRICAO AS BAIRRO, CI.NOME AS CIDADE,"
-                       " CI.UF, C.CNPJ, C.FONE1, C.CELULAR FROM CLIENTES C"
-                       " LEFT JOIN BAIRROS B ON B.CODBAIRRO = C.CODBAIRRO"
-                       " LEFT JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE WHERE C.CODCLIENTE = :COD",
-                       "COD", cliente);
+                lookup(
+                    "SELECT C.NOME, C.ENDERECO, C.NUMERO, C.FANTASIA, B.DESCRICAO AS BAIRRO, CI.NOME AS CIDADE,"
+                    " CI.UF, C.CNPJ, C.FONE1, C.CELULAR FROM CLIENTES C"
+                    " LEFT JOIN BAIRROS B ON B.CODBAIRRO = C.CODBAIRRO"
+                    " LEFT JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE WHERE C.CODCLIENTE = :COD",
+                    "COD", cliente);
                 AtribuirTexto(ds, "NOME", TbAux.field("NOME").asString(), 80);
                 AtribuirTexto(ds, "ENDERECO", TbAux.field("ENDERECO").asString(), 100);
                 ds.FieldByName("NUMERO").SetAsInteger(TbAux.field("NUMERO").asInt());
@@ -186,11 +188,12 @@ void TDMEnviarEmailPedidos::EnviarEmail(const std::string& pJSon, const std::str
                 AtribuirTexto(ds, "FONE1", TbAux.field("FONE1").asString(), 20);
                 AtribuirTexto(ds, "CELULAR", TbAux.field("CELULAR").asString(), 20);
 
-                lookup("SELECT E.CODEMPRESA, E.NOME, E.ENDERECO, E.NUMERO, B.DESCRICAO AS BAIRRO, E.FONE, E.CEP,"
-                       " CI.NOME AS CIDADE, CI.UF, E.LOGOTIPO FROM EMPRESAS E"
-                       " LEFT JOIN BAIRROS B ON B.CODBAIRRO = E.CODBAIRRO"
-                       " LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE WHERE E.CODEMPRESA = :COD",
-                       "COD", empresa);
+                lookup(
+                    "SELECT E.CODEMPRESA, E.NOME, E.ENDERECO, E.NUMERO, B.DESCRICAO AS BAIRRO, E.FONE, E.CEP,"
+                    " CI.NOME AS CIDADE, CI.UF, E.LOGOTIPO FROM EMPRESAS E"
+                    " LEFT JOIN BAIRROS B ON B.CODBAIRRO = E.CODBAIRRO"
+                    " LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE WHERE E.CODEMPRESA = :COD",
+                    "COD", empresa);
                 ds.FieldByName("CODEMPRESA").SetAsInteger(empresa);
                 AtribuirTexto(ds, "EMP_NOME", TbAux.field("NOME").asString(), 80);
                 AtribuirTexto(ds, "EMP_ENDERECO", TbAux.field("ENDERECO").asString(), 80);
@@ -231,8 +234,9 @@ void TDMEnviarEmailPedidos::EnviarEmail(const std::string& pJSon, const std::str
     const std::string vendedor = std::to_string(CDSPedidos.FieldByName("CODVENDEDOR").AsInteger());
     const std::string pedido = CDSPedidos.FieldByName("NROPEDIDO").AsString();
     TbAux.close();
-    TbAux.setSql("SELECT E.HOSTS_EMNFE, E.USUARIO_EMNFE, E.SENHA_EMNFE, E.EMAIL_EMNFE, E.PORTA_EMNFE, E.SEGSSL_EMNFE,"
-                 " C.NOME, C.EMAIL FROM EMPRESAS E, CLIENTES C WHERE E.CODEMPRESA = :EMPRESA AND C.CODCLIENTE = :CLIENTE");
+    TbAux.setSql(
+        "SELECT E.HOSTS_EMNFE, E.USUARIO_EMNFE, E.SENHA_EMNFE, E.EMAIL_EMNFE, E.PORTA_EMNFE, E.SEGSSL_EMNFE,"
+        " C.NOME, C.EMAIL FROM EMPRESAS E, CLIENTES C WHERE E.CODEMPRESA = :EMPRESA AND C.CODCLIENTE = :CLIENTE");
     TbAux.set("EMPRESA", CDSPedidos.FieldByName("CODEMPRESA").AsInteger());
     TbAux.set("CLIENTE", CDSPedidos.FieldByName("CODCLIENTE").AsInteger());
     TbAux.open();

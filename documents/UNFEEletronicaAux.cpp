@@ -148,18 +148,20 @@ constexpr const char* kSqlItens =
 
 }  // namespace
 
-TAmbienteNFe LerAmbienteNFe(const platform::settings::ServiceSettings& pConfiguracao, const std::string& pPastaPrograma) {
+TAmbienteNFe LerAmbienteNFe(const platform::settings::ServiceSettings& pConfiguracao,
+                            const std::string& pPastaPrograma) {
     const auto& ini = pConfiguracao.file();
     TResponsavelTecnico resp{quenzo::SomenteNumeros(ini.readString("ResponsavelTecnico", "CNPJ")),
-                             ini.readString("ResponsavelTecnico", "Contato"), ini.readString("ResponsavelTecnico", "Email"),
+                             ini.readString("ResponsavelTecnico", "Contato"),
+                             ini.readString("ResponsavelTecnico", "Email"),
                              quenzo::SomenteNumeros(ini.readString("ResponsavelTecnico", "Fone"))};
     return {pConfiguracao.scramblerKey(), pPastaPrograma, LerSefazServico(pConfiguracao), std::move(resp)};
 }
 
 TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
                                      platform::db::DataSet* pQryNFE, bool pCartaCorrecao, std::int32_t pCodEmpresa,
-                                     std::string pPasta, std::string pTipoImpressora, bool,
-                                     std::string pLocalRelsAlt, std::string pLocalRels, TAmbienteNFe pAmbiente)
+                                     std::string pPasta, std::string pTipoImpressora, bool, std::string pLocalRelsAlt,
+                                     std::string pLocalRels, TAmbienteNFe pAmbiente)
     : DataBase(pDataBase),
       Transaction(pTransaction),
       qwDadosAux(std::make_unique<quenzo::TDadosAux>(pDataBase, pTransaction)),
@@ -181,16 +183,16 @@ TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform
     if (qwLocalRels.empty()) qwLocalRels = qwPasta + "Relatórios/";
     VUZiNFe1->SetDANFE(VUZiNFeDANFEFR1.get());
     QryNFeItens.SetSql(kSqlItens);
-    QryCRec.SetSql("select CR.NROVENDA, CR.NROPARC, CR.DATAVENCTO, CR.VALOR, CR.DATAEMISSAO, CR.VALDESCONTOABAT, "
-                   "CR.VALORORIGINAL, CR.NROLANCTO, CR.VALDESPESA_BANCO from CONTASRECEBER CR "
-                   "where CR.NROVENDA = :NROVENDA order by CR.DATAVENCTO");
+    QryCRec.SetSql(
+        "select CR.NROVENDA, CR.NROPARC, CR.DATAVENCTO, CR.VALOR, CR.DATAEMISSAO, CR.VALDESCONTOABAT, "
+        "CR.VALORORIGINAL, CR.NROLANCTO, CR.VALDESPESA_BANCO from CONTASRECEBER CR "
+        "where CR.NROVENDA = :NROVENDA order by CR.DATAVENCTO");
 }
 
 TNFEEletronicaAux::~TNFEEletronicaAux() {
     try {
         if (Transaction.active()) Transaction.rollbackRetaining();
-    } catch (...) {
-    }
+    } catch (...) {}
     VUZiNFe1->SetDANFE(nullptr);
 }
 
@@ -204,10 +206,11 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     VUZiNFeDANFEFR1->Impressora = ini.readString("Config", nfce ? "Impressora NFC-e" : "Impressora NF-e");
 
     QryAux.close();
-    QryAux.setSql("select CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
-                  "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
-                  "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE "
-                  "from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE where E.CODEMPRESA = :CODEMPRESA");
+    QryAux.setSql(
+        "select CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
+        "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
+        "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE "
+        "from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE where E.CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", pCodEmpresa);
     QryAux.open();
     if (QryAux.eof()) throw platform::Exception("Empresa " + std::to_string(pCodEmpresa) + " não encontrada");
@@ -231,7 +234,8 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
         const fs::path enviados = fs::path(qwAmbiente.PastaPrograma) / "Schemas" / "NFe";
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(enviados, ec))
-            if (e.is_regular_file()) fs::copy_file(e.path(), esquemas / e.path().filename(), fs::copy_options::skip_existing, ec);
+            if (e.is_regular_file())
+                fs::copy_file(e.path(), esquemas / e.path().filename(), fs::copy_options::skip_existing, ec);
     }
     arq.SetPathSchemas(esquemas.string());
     arq.PathNFe = PastaAutorizadas();
@@ -254,7 +258,8 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     const std::string pfx = campo("CERTIFICADO_ARQ");
     const std::string senha = decifrar(campo("SENHAPIN"));
     if (!pfx.empty() && fs::exists(pfx)) {
-        const quenzo::TConfigSSL ssl = quenzo::LerConfigSSL(static_cast<std::int16_t>(pCodEmpresa), DataBase, Transaction);
+        const quenzo::TConfigSSL ssl =
+            quenzo::LerConfigSSL(static_cast<std::int16_t>(pCodEmpresa), DataBase, Transaction);
         if (ssl.wSSLLib > 0) {
             cfg.Geral().SetSSLLib(static_cast<TSSLLib>(ssl.wSSLLib));
             cfg.Geral().SetSSLCryptLib(static_cast<TSSLCryptLib>(ssl.wCryptLib));
@@ -302,7 +307,8 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     if (platform::text::lower(qwTipoImpressora) == "star") modelo = "DANFE_Android.fr3";
     else if (nfce) modelo = QryAux.field("TIPOIMP_NFCE").asInt() == 2 ? "DANFeNFCe.fr3" : "DANFeNFCeA4.fr3";
     std::string arquivo;
-    for (const auto& pasta : {qwLocalRelsAlt, qwLocalRels, (fs::path(qwAmbiente.PastaPrograma) / "Relatórios").string()})
+    for (const auto& pasta :
+         {qwLocalRelsAlt, qwLocalRels, (fs::path(qwAmbiente.PastaPrograma) / "Relatórios").string()})
         if (arquivo.empty() && fs::exists(fs::path(pasta) / modelo)) arquivo = (fs::path(pasta) / modelo).string();
     danfe.FastFile() = arquivo.empty() ? (fs::path(qwLocalRels) / modelo).string() : arquivo;
     if (nfce) danfe.MargemInferior = danfe.MargemSuperior = danfe.MargemEsquerda = danfe.MargemDireita = 0;
@@ -394,8 +400,8 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     QryAux.open();
     const int limite = QryAux.eof() ? 0 : QryAux.field("NROTENTATIVAS").asInt();
     const bool temTempo = !QryAux.eof() && !QryAux.field("TEMPOTENTATIVAS").isNull();
-    const platform::TimeOfDay tempo = temTempo ? platform::timeOf(QryAux.field("TEMPOTENTATIVAS").asTimestamp())
-                                               : platform::TimeOfDay{};
+    const platform::TimeOfDay tempo =
+        temTempo ? platform::timeOf(QryAux.field("TEMPOTENTATIVAS").asTimestamp()) : platform::TimeOfDay{};
     QryAux.close();
     if (!pPreVisualizar && limite >= 1 && tempo > platform::TimeOfDay{}) {
         const bool temData = !v.Nulo("DATATENTATIVAS");
@@ -423,11 +429,13 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     // SVC: asked by the caller, or a contingency order of a salesperson working in contingency.
     bool svc = pContingSVC;
     QryAux.close();
-    QryAux.setSql("select P.PADRAO_PEDIDO, VE.EM_CONTINGENCIA from VENDAS V left join PEDIDOS P on P.NROVENDA = V.NROVENDA "
-                  "left join VENDEDORES VE on VE.CODVENDEDOR = V.CODVENDEDOR where V.NROVENDA = :NROVENDA");
+    QryAux.setSql(
+        "select P.PADRAO_PEDIDO, VE.EM_CONTINGENCIA from VENDAS V left join PEDIDOS P on P.NROVENDA = V.NROVENDA "
+        "left join VENDEDORES VE on VE.CODVENDEDOR = V.CODVENDEDOR where V.NROVENDA = :NROVENDA");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     for (QryAux.open(); !QryAux.eof(); QryAux.next())
-        svc = svc || (QryAux.field("PADRAO_PEDIDO").asString() == "T" && QryAux.field("EM_CONTINGENCIA").asString() == "S");
+        svc = svc ||
+              (QryAux.field("PADRAO_PEDIDO").asString() == "T" && QryAux.field("EM_CONTINGENCIA").asString() == "S");
     QryAux.close();
 
     Montar(DataSaida, HoraSaida, DPEC, svc, pContingOffline, emissao);
@@ -463,7 +471,8 @@ void TNFEEletronicaAux::DadosContingencia(NotaFiscal& nota, const std::string& p
     // The device printed the note in contingency: the key's code and form, sent now as a normal send.
     if (!pChaveFSDA.empty()) {
         QryAux.close();
-        QryAux.setSql("select DATAHORA, DATACONTINGENCIA from PEDIDOS where NROVENDA = :NROVENDA and CHAVEFSDA = :CHAVE");
+        QryAux.setSql(
+            "select DATAHORA, DATACONTINGENCIA from PEDIDOS where NROVENDA = :NROVENDA and CHAVEFSDA = :CHAVE");
         QryAux.set("NROVENDA", v.Inteiro("NROVENDA")).set("CHAVE", pChaveFSDA);
         QryAux.open();
         ide.cNF = std::stoi(pChaveFSDA.substr(35, 8));
@@ -480,8 +489,9 @@ void TNFEEletronicaAux::DadosContingencia(NotaFiscal& nota, const std::string& p
     }
     // An offline NFC-e issued before keeps its code and contingency form.
     QryAux.close();
-    QryAux.setSql("select CHAVEACESSO, DATACONTINGENCIA from VENDAS where NROVENDA = :NROVENDA and TIPODOC = 'F' "
-                  "and SITUACAO = 'T'");
+    QryAux.setSql(
+        "select CHAVEACESSO, DATACONTINGENCIA from VENDAS where NROVENDA = :NROVENDA and TIPODOC = 'F' "
+        "and SITUACAO = 'T'");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     QryAux.open();
     if (!QryAux.eof() && QryAux.field("CHAVEACESSO").asString().size() == 44) {
@@ -540,22 +550,25 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
         throw platform::Exception("A data de saída não pode ser inferior a data de emissão da nfe!");
 
     // The number and dates on the sale, its receivables and cash book (not committed yet).
-    fQryAux.setSql("update VENDAS V set NRODOCUMENTO = :NRO, DATAEMISSAONF = :DATA, HORAEMISSAONF = :HORA, "
-                   "USUARIO_EMISS = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
-                   "DATASAIDANF = :SAIDA, HORASAIDANF = :HSAIDA where NROVENDA = :NROVENDA");
+    fQryAux.setSql(
+        "update VENDAS V set NRODOCUMENTO = :NRO, DATAEMISSAONF = :DATA, HORAEMISSAONF = :HORA, "
+        "USUARIO_EMISS = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
+        "DATASAIDANF = :SAIDA, HORASAIDANF = :HSAIDA where NROVENDA = :NROVENDA");
     fQryAux.set("NRO", n.Ide.nNF).set("DATA", platform::dateOf(emissao)).set("NROVENDA", venda);
     fQryAux.set("HORA", platform::formatTime(platform::timeOf(emissao)).substr(0, 8));  // "hh:mm:ss" text
     if (DataSaida > platform::Date{}) fQryAux.set("SAIDA", DataSaida);
     fQryAux.param("HSAIDA").setTime(platform::timeOf(HoraSaida));
     fQryAux.execute();
-    fQryAux.setSql("update CONTASRECEBER set NRODOCUMENTO = :NRO, DATAEMISSAO = :E, "
-                   "DATAVENCTO = case when DATAVENCTO < :E then :E else DATAVENCTO end, "
-                   "DATAPAGTO = case when DATAPAGTO is not null and DATAPAGTO < :E then :E else DATAPAGTO end "
-                   "where NROVENDA = :NROVENDA");
+    fQryAux.setSql(
+        "update CONTASRECEBER set NRODOCUMENTO = :NRO, DATAEMISSAO = :E, "
+        "DATAVENCTO = case when DATAVENCTO < :E then :E else DATAVENCTO end, "
+        "DATAPAGTO = case when DATAPAGTO is not null and DATAPAGTO < :E then :E else DATAPAGTO end "
+        "where NROVENDA = :NROVENDA");
     fQryAux.set("NRO", std::to_string(n.Ide.nNF)).set("E", platform::dateOf(emissao)).set("NROVENDA", venda);
     fQryAux.execute();
-    fQryAux.setSql("update LANCAMENTOS set NRODOCUMENTO = :NRO, DATA = case when DATA < :E then :E else DATA end "
-                   "where ORIGEM = 'R' and NROORIGEM in (select NROLANCTO from CONTASRECEBER where NROVENDA = :NROVENDA)");
+    fQryAux.setSql(
+        "update LANCAMENTOS set NRODOCUMENTO = :NRO, DATA = case when DATA < :E then :E else DATA end "
+        "where ORIGEM = 'R' and NROORIGEM in (select NROLANCTO from CONTASRECEBER where NROVENDA = :NROVENDA)");
     fQryAux.set("NRO", platform::formatFloat("000000", n.Ide.nNF) + "/01").set("E", platform::dateOf(emissao));
     fQryAux.set("NROVENDA", venda);
     fQryAux.execute();
@@ -595,8 +608,9 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
     }
 
     // Batch number of the company.
-    fQryAux.setSql("update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
-                   "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA)");
+    fQryAux.setSql(
+        "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
+        "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA)");
     fQryAux.set("CODEMPRESA", qwCodempresa);
     fQryAux.execute();
     QryAux.close();
@@ -610,8 +624,9 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         NotaFiscal& n = notas[i];
         const std::string chave = n.NumID();
         n.GravarXML(chave + "-nfe.xml", PastaLotes());
-        fQryAux.setSql("update VENDAS set CHAVEACESSO = :CHAVE, SITUACAO = 'E', VERSAO_DANFE = :VERSAO, "
-                       "NRORECIBO_NFE = '', NROLOTE_NFE = :LOTE where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
+        fQryAux.setSql(
+            "update VENDAS set CHAVEACESSO = :CHAVE, SITUACAO = 'E', VERSAO_DANFE = :VERSAO, "
+            "NRORECIBO_NFE = '', NROLOTE_NFE = :LOTE where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
         fQryAux.set("CHAVE", chave).set("VERSAO", std::string("Quenzo 1.0")).set("LOTE", lote);
         fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
         fQryAux.execute();
@@ -623,8 +638,9 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         if (engine.Configuracoes().Geral().FormaEmissao() == TpcnTipoEmissao::teDPEC)
             throw platform::Exception("[AVISO] Contingência DPEC desativado pelo SEFAZ");
         if (engine.Configuracoes().Geral().FormaEmissao() == TpcnTipoEmissao::teOffLine) {
-            fQryAux.setSql("update VENDAS set SITUACAO = 'T', DATACONTINGENCIA = current_timestamp, NROLOTE_NFE = null "
-                           "where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
+            fQryAux.setSql(
+                "update VENDAS set SITUACAO = 'T', DATACONTINGENCIA = current_timestamp, NROLOTE_NFE = null "
+                "where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
             fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
             fQryAux.execute();
             Transaction.commitRetaining();
@@ -657,7 +673,8 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         const int cStatLote = envio.cStat();
         // An answer that says what happened to the note is recorded; the operation then reports it.
         if (cStatNota > 100 || (cStatNota == 0 && cStatLote > 105)) {
-            VUZIConfirmacaoNotas(true, pURL, cStatNota > 0 ? 0 : cStatLote, cStatNota > 0 ? std::string() : envio.xMotivo());
+            VUZIConfirmacaoNotas(true, pURL, cStatNota > 0 ? 0 : cStatLote,
+                                 cStatNota > 0 ? std::string() : envio.xMotivo());
             if (!EnviarUmaNota) return;
         }
         if (EnviarUmaNota) return;
@@ -679,8 +696,9 @@ bool TNFEEletronicaAux::RecuperarNotasRejeitadas(const std::string& pURL) {
     if (status != "539" && status != "204" && status != "613") return false;
     const int venda = v.Inteiro("NROVENDA");
     platform::db::Query chaves(DataBase, Transaction);
-    chaves.setSql("select CHAVEACESSO from Z_VENDAS where NROVENDA = :NROVENDA and CHAVEACESSO is not null "
-                  "and DATAINT >= CURRENT_DATE - 30 group by 1 order by min(NROINT)");
+    chaves.setSql(
+        "select CHAVEACESSO from Z_VENDAS where NROVENDA = :NROVENDA and CHAVEACESSO is not null "
+        "and DATAINT >= CURRENT_DATE - 30 group by 1 order by min(NROINT)");
     chaves.set("NROVENDA", venda);
     std::vector<std::string> lista;
     for (auto& r : chaves.rows()) lista.push_back(r.field("CHAVEACESSO").asString());
@@ -694,9 +712,7 @@ bool TNFEEletronicaAux::RecuperarNotasRejeitadas(const std::string& pURL) {
         engine.NotasFiscais().LoadFromFile(arquivo);
         try {
             engine.Consultar();
-        } catch (const std::exception&) {
-            continue;
-        }
+        } catch (const std::exception&) { continue; }
         if (engine.WebServices().Consulta().cStat() != 100) continue;
         achada = chave;
         fQryAux.setSql("update VENDAS set CHAVEACESSO = :CHAVE, SITUACAO = 'E' where NROVENDA = :NROVENDA");

@@ -70,8 +70,9 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         const std::string motivo = nota.cStat() > 0 ? nota.Msg() : pMotivoLote;
         const std::string situacao = Situacao(cStat, confirmada, !duplicada.empty());
         const auto& prot = nota.NFe().procNFe;
-        std::string sql = "update VENDAS set NROPROTOCOLO_NFE = :NROPROTOCOLO_NFE, DIGVAL = :DIGVAL, "
-                          "SITUACAO = :SITUACAO, COD_STATUS_NFE = :COD_STATUS_NFE, STATUS_NFE = :STATUS_NFE";
+        std::string sql =
+            "update VENDAS set NROPROTOCOLO_NFE = :NROPROTOCOLO_NFE, DIGVAL = :DIGVAL, "
+            "SITUACAO = :SITUACAO, COD_STATUS_NFE = :COD_STATUS_NFE, STATUS_NFE = :STATUS_NFE";
         if (confirmada) sql += ", OBSADICIONAIS = :OBS";
         if (cStat == 206) sql += ", NRODOCUMENTO = null";
         if (!duplicada.empty()) sql += ", CHAVEACESSO = :CHVDUPL";
@@ -115,9 +116,10 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
 
         if (confirmada && !qwDadosAux->ModuloDisponivel("Faturamentos - Serviço de envio danfe e xml")) {
             QryAux.close();
-            QryAux.setSql("select coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
-                          "join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.CHAVEACESSO = :CHAVE "
-                          "and V.SITUACAO not in ('G', 'C')");
+            QryAux.setSql(
+                "select coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
+                "join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.CHAVEACESSO = :CHAVE "
+                "and V.SITUACAO not in ('G', 'C')");
             QryAux.set("CHAVE", chave);
             QryAux.open();
             const std::string email = QryAux.eof() ? std::string() : QryAux.field("EMAIL").asString();
@@ -147,8 +149,9 @@ std::string TNFEEletronicaAux::ChaveDuplicada(const NotaFiscal& pNotaFiscal) {
     QryAux.close();
     if (venda <= 0) return {};
     const std::string anterior = motivo.substr(p + 7, 44);
-    QryAux.setSql("select CHAVEACESSO from Z_VENDAS where NROVENDA = :NROVENDA and CHAVEACESSO = :CHAVEACESSO "
-                  "and DATAINT >= CURRENT_DATE - 30");
+    QryAux.setSql(
+        "select CHAVEACESSO from Z_VENDAS where NROVENDA = :NROVENDA and CHAVEACESSO = :CHAVEACESSO "
+        "and DATAINT >= CURRENT_DATE - 30");
     QryAux.set("NROVENDA", venda).set("CHAVEACESSO", anterior);
     QryAux.open();
     const bool achou = !QryAux.eof();
@@ -163,12 +166,14 @@ void TNFEEletronicaAux::ReenviarNotaproblemastcnicos1(const std::string& pURL) {
     engine.NotasFiscais().Clear();
     platform::db::Query vendas(DataBase, Transaction);
     if (v.Inteiro("NROLOTE_NFE") <= 0) {
-        vendas.setSql("select NROVENDA, CHAVEACESSO from VENDAS where SITUACAO not in ('I', 'G', 'C') "
-                      "and CODEMPRESA = :CODEMPRESA and NROVENDA = :NRO");
+        vendas.setSql(
+            "select NROVENDA, CHAVEACESSO from VENDAS where SITUACAO not in ('I', 'G', 'C') "
+            "and CODEMPRESA = :CODEMPRESA and NROVENDA = :NRO");
         vendas.set("NRO", v.Inteiro("NROVENDA"));
     } else {
-        vendas.setSql("select NROVENDA, CHAVEACESSO from VENDAS where SITUACAO not in ('I', 'G', 'C') "
-                      "and CODEMPRESA = :CODEMPRESA and NROLOTE_NFE = :NRO");
+        vendas.setSql(
+            "select NROVENDA, CHAVEACESSO from VENDAS where SITUACAO not in ('I', 'G', 'C') "
+            "and CODEMPRESA = :CODEMPRESA and NROLOTE_NFE = :NRO");
         vendas.set("NRO", v.Inteiro("NROLOTE_NFE"));
     }
     vendas.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
@@ -210,39 +215,44 @@ void TNFEEletronicaAux::VerificarReceberDoCancelamento(const TNotaCancelada& n) 
     using P = std::pair<const char*, std::int32_t>;
     // A ready-delivery note can only go as the salesperson's last one of its series.
     if (qwDadosAux->ModuloDisponivel("Faturamentos - Pronta Entrega permitir cancelar somente última nota") &&
-        contar("select count(*) from PEDIDOS where NROVENDA = :NROVENDA and PADRAO_PEDIDO = 'R'", P{"NROVENDA", n.NroVenda}) >
-            0 &&
+        contar("select count(*) from PEDIDOS where NROVENDA = :NROVENDA and PADRAO_PEDIDO = 'R'",
+               P{"NROVENDA", n.NroVenda}) > 0 &&
         n.NroDocumento != contar("select max(V.NRODOCUMENTO) from VENDAS V where V.CODVENDEDOR = :CODVENDEDOR "
                                  "and V.NROSERIE = :NROSERIE and V.CODEMPRESA = :CODEMPRESA and exists (select 1 from "
                                  "PEDIDOS P where P.NROVENDA = V.NROVENDA and P.PADRAO_PEDIDO = 'R')",
-                                 P{"CODVENDEDOR", n.CodVendedor}, P{"NROSERIE", n.NroSerie}, P{"CODEMPRESA", n.CodEmpresa}))
+                                 P{"CODVENDEDOR", n.CodVendedor}, P{"NROSERIE", n.NroSerie},
+                                 P{"CODEMPRESA", n.CodEmpresa}))
         throw platform::Exception("[AVISO] Atenção! Somente a última nofiscal pode ser cancelada!");
     if (qwDadosAux->ModuloDisponivel("Acerto de Carga - Modelo 2")) {
-        const int acerto = contar("select max(L.NROACERTO) from CONTASRECEBER R join LOTES_PAGAMENTOS_CREC LC on "
-                                  "LC.NROLANCTO = R.NROLANCTO join LOTES_PAGAMENTOS L on L.NROLOTEPAGTO = LC.NROLOTEPAGTO "
-                                  "where R.NROVENDA = :NROVENDA",
-                                  P{"NROVENDA", n.NroVenda});
+        const int acerto = contar(
+            "select max(L.NROACERTO) from CONTASRECEBER R join LOTES_PAGAMENTOS_CREC LC on "
+            "LC.NROLANCTO = R.NROLANCTO join LOTES_PAGAMENTOS L on L.NROLOTEPAGTO = LC.NROLOTEPAGTO "
+            "where R.NROVENDA = :NROVENDA",
+            P{"NROVENDA", n.NroVenda});
         if (acerto > 0)
             throw platform::Exception("Documento vinculado ao Acerto de Carga " + std::to_string(acerto) +
                                       ". Para cancelar esta NF, deverá estornar o acerto antes.");
     }
-    if (contar("select count(*) from CONTASRECEBER where NROVENDA = :NROVENDA and SITUACAO = 'S'", P{"NROVENDA", n.NroVenda}) > 0)
+    if (contar("select count(*) from CONTASRECEBER where NROVENDA = :NROVENDA and SITUACAO = 'S'",
+               P{"NROVENDA", n.NroVenda}) > 0)
         throw platform::Exception("Não é possível cancelar uma NF vinculada a contas a receber substituídas!");
     // Instalments the bank already has instructions for: cancelling deletes the receivables.
     QryAux.close();
-    QryAux.setSql("select R.NROPARC from CONTASRECEBER R where R.NROVENDA = :NROVENDA and exists (select 1 from "
-                  "CONTASRECEBER_REM M where M.NROLANCTO = R.NROLANCTO) order by R.NROPARC");
+    QryAux.setSql(
+        "select R.NROPARC from CONTASRECEBER R where R.NROVENDA = :NROVENDA and exists (select 1 from "
+        "CONTASRECEBER_REM M where M.NROLANCTO = R.NROLANCTO) order by R.NROPARC");
     QryAux.set("NROVENDA", n.NroVenda);
     std::string parcelas;
     for (QryAux.open(); !QryAux.eof(); QryAux.next())
         parcelas += (parcelas.empty() ? "" : ", ") + std::to_string(QryAux.fieldAt(0).asInt());
     QryAux.close();
     if (!parcelas.empty())
-        throw platform::Exception("AVISO:\rAo cancelar uma Nota Fiscal automaticamente, excluirá o Contas a Receber. "
-                                  "\rA nota fiscal " +
-                                  std::to_string(n.NroVenda) + " contém as parcelas " + parcelas +
-                                  " com Instruções de Remessa.\rVerifique a situação no Contas a Receber para evitar "
-                                  "problemas futuros!");
+        throw platform::Exception(
+            "AVISO:\rAo cancelar uma Nota Fiscal automaticamente, excluirá o Contas a Receber. "
+            "\rA nota fiscal " +
+            std::to_string(n.NroVenda) + " contém as parcelas " + parcelas +
+            " com Instruções de Remessa.\rVerifique a situação no Contas a Receber para evitar "
+            "problemas futuros!");
 }
 
 void TNFEEletronicaAux::VerificarManifestoDoCancelamento(const TNotaCancelada& n) {
@@ -260,13 +270,14 @@ void TNFEEletronicaAux::VerificarManifestoDoCancelamento(const TNotaCancelada& n
     if (qwDadosAux->EmpresaSelecionada("PerfilManifestoCorrente") && qwDadosAux->qwCodVendedor_Int > 0) {
         // The salesperson's open manifest: not cancelled, not returned, no reload, still in time.
         QryAux.close();
-        QryAux.setSql("select first 1 M.NRODOCUMENTO from VENDAS M where M.CODVENDEDOR = :CODVENDEDOR and "
-                      "M.CODEMPRESA = :CODEMPRESA and substring(M.CODNATOPER from 1 for 5) in " +
-                      naturezas +
-                      " and coalesce(M.SITUACAO, '') <> 'C' and coalesce(M.NRORECARGA, 0) <= 0 and (M.DATALIMITE_MAN "
-                      "is null or M.DATALIMITE_MAN >= current_date) and not exists (select 1 from VENDAS R where "
-                      "R.NROMANIFESTO = M.NRODOCUMENTO and R.CODVENDEDOR = M.CODVENDEDOR and R.TIPONOTA = 'E' and "
-                      "coalesce(R.SITUACAO, '') <> 'C' and R.NROVENDA <> :NROVENDA) order by M.NROVENDA desc");
+        QryAux.setSql(
+            "select first 1 M.NRODOCUMENTO from VENDAS M where M.CODVENDEDOR = :CODVENDEDOR and "
+            "M.CODEMPRESA = :CODEMPRESA and substring(M.CODNATOPER from 1 for 5) in " +
+            naturezas +
+            " and coalesce(M.SITUACAO, '') <> 'C' and coalesce(M.NRORECARGA, 0) <= 0 and (M.DATALIMITE_MAN "
+            "is null or M.DATALIMITE_MAN >= current_date) and not exists (select 1 from VENDAS R where "
+            "R.NROMANIFESTO = M.NRODOCUMENTO and R.CODVENDEDOR = M.CODVENDEDOR and R.TIPONOTA = 'E' and "
+            "coalesce(R.SITUACAO, '') <> 'C' and R.NROVENDA <> :NROVENDA) order by M.NROVENDA desc");
         QryAux.set("CODVENDEDOR", n.CodVendedor).set("CODEMPRESA", n.CodEmpresa).set("NROVENDA", n.NroVenda);
         QryAux.open();
         const int corrente = QryAux.eof() ? 0 : QryAux.fieldAt(0).asInt();
@@ -278,15 +289,18 @@ void TNFEEletronicaAux::VerificarManifestoDoCancelamento(const TNotaCancelada& n
     }
     if (!manifesto || n.NroRecarga >= 1) return;
     // The notes and collections of the manifest this note opened.
-    const std::string doManifesto = " where X.NROMANIFESTO = :NRO and X.CODVENDEDOR = :CODVENDEDOR and X.CODEMPRESA = :CODEMPRESA";
+    const std::string doManifesto =
+        " where X.NROMANIFESTO = :NRO and X.CODVENDEDOR = :CODVENDEDOR and X.CODEMPRESA = :CODEMPRESA";
     std::string vinculo;
-    if (existe("select count(*) from VENDAS X" + doManifesto + " and X.TIPONOTA = 'E' and coalesce(X.SITUACAO, '') <> 'C'"))
+    if (existe("select count(*) from VENDAS X" + doManifesto +
+               " and X.TIPONOTA = 'E' and coalesce(X.SITUACAO, '') <> 'C'"))
         vinculo = "retornos vinculados";
     else if (existe("select count(*) from VENDAS X" + doManifesto +
                     " and coalesce(X.TIPONOTA, '') <> 'E' and coalesce(X.SITUACAO, '') not in ('C', 'G')"))
         vinculo = "notas parciais vinculadas";
-    else if (existe("select count(*) from CONTASRECEBER_PAGTO P join CONTASRECEBER X on X.NROLANCTO = P.NROLANCTO where "
-                    "P.NROMANIFESTO = :NRO and X.CODVENDEDOR = :CODVENDEDOR and X.CODEMPRESA = :CODEMPRESA"))
+    else if (existe(
+                 "select count(*) from CONTASRECEBER_PAGTO P join CONTASRECEBER X on X.NROLANCTO = P.NROLANCTO where "
+                 "P.NROMANIFESTO = :NRO and X.CODVENDEDOR = :CODVENDEDOR and X.CODEMPRESA = :CODEMPRESA"))
         vinculo = "cobranças vinculadas";
     if (!vinculo.empty()) throw platform::Exception("Não é possível cancelar a nota pois existem " + vinculo);
 }
@@ -296,10 +310,11 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
     const detail::TDesfazerAoSair fim(Transaction);
 
     platform::db::Query venda(DataBase, Transaction);
-    venda.setSql("select V.NROVENDA, V.TIPODOC, V.SITUACAO, V.CODEMPRESA, V.CHAVEACESSO, V.NROPROTOCOLO_NFE, "
-                 "V.OBS, V.NROVENDA_ESTORNO, V.CODVENDEDOR, V.NRODOCUMENTO, V.NROSERIE, V.NROMANIFESTO, V.CODNATOPER, "
-                 "V.TIPONOTA, V.NRORECARGA, coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
-                 "left join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.NROVENDA = :NROVENDA");
+    venda.setSql(
+        "select V.NROVENDA, V.TIPODOC, V.SITUACAO, V.CODEMPRESA, V.CHAVEACESSO, V.NROPROTOCOLO_NFE, "
+        "V.OBS, V.NROVENDA_ESTORNO, V.CODVENDEDOR, V.NRODOCUMENTO, V.NROSERIE, V.NROMANIFESTO, V.CODNATOPER, "
+        "V.TIPONOTA, V.NRORECARGA, coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
+        "left join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.NROVENDA = :NROVENDA");
     venda.set("NROVENDA", pNroVenda);
     venda.open();
     if (venda.eof()) throw platform::Exception("Nota Fiscal Eletrônica não encontrada!");
@@ -311,21 +326,22 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
     const int estorno = venda.field("NROVENDA_ESTORNO").asInt();
     const std::string email = venda.field("EMAIL").asString();
     const TNotaCancelada cancelada{pNroVenda,
-                        empresa,
-                        venda.field("CODVENDEDOR").asInt(),
-                        venda.field("NRODOCUMENTO").asInt(),
-                        venda.field("NROSERIE").asInt(),
-                        venda.field("NROMANIFESTO").asInt(),
-                        venda.field("NRORECARGA").asInt(),
-                        venda.field("CODNATOPER").asString().substr(0, 5),
-                        venda.field("TIPONOTA").asString()};
+                                   empresa,
+                                   venda.field("CODVENDEDOR").asInt(),
+                                   venda.field("NRODOCUMENTO").asInt(),
+                                   venda.field("NROSERIE").asInt(),
+                                   venda.field("NROMANIFESTO").asInt(),
+                                   venda.field("NRORECARGA").asInt(),
+                                   venda.field("CODNATOPER").asString().substr(0, 5),
+                                   venda.field("TIPONOTA").asString()};
     venda.close();
 
     VerificarReceberDoCancelamento(cancelada);
     if (tipo != "N" && tipo != "E" && tipo != "S" && tipo != "F") return false;
     if (situacao != "I") throw platform::Exception("A situação da nota fiscal deve ser impressa!");
     VerificarManifestoDoCancelamento(cancelada);
-    const std::string justificativa = tipo == "S" ? std::string() : "NOTA FISCAL CANCELADA EM TRANSITO PARA VENDAS NA RUA";
+    const std::string justificativa =
+        tipo == "S" ? std::string() : "NOTA FISCAL CANCELADA EM TRANSITO PARA VENDAS NA RUA";
 
     std::string protocolo;
     auto& engine = *VUZiNFe1;
@@ -341,9 +357,10 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
             throw platform::Exception("Falha ao carregar o arquivo XML.");
 
         // The event batch number is spent even when the event fails afterwards.
-        fQryAux.setSql("update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE, NROLOTE_EVEN) values (:E, "
-                       "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :E), 1), "
-                       "coalesce((select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E), 0) + 1) matching (CODEMPRESA)");
+        fQryAux.setSql(
+            "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE, NROLOTE_EVEN) values (:E, "
+            "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :E), 1), "
+            "coalesce((select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E), 0) + 1) matching (CODEMPRESA)");
         fQryAux.set("E", empresa).execute();
         QryAux.setSql("select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E");
         QryAux.set("E", empresa);
@@ -352,7 +369,8 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         QryAux.close();
         Transaction.commitRetaining();
 
-        QryAux.setSql("select case when coalesce(FUSOHORARIO_CANC, '') <> '' then FUSOHORARIO_CANC else FUSOHORARIO end FUSO from CONFIG");
+        QryAux.setSql(
+            "select case when coalesce(FUSOHORARIO_CANC, '') <> '' then FUSOHORARIO_CANC else FUSOHORARIO end FUSO from CONFIG");
         QryAux.open();
         const std::string nomeFuso = QryAux.eof() ? std::string() : QryAux.field("FUSO").asString();
         QryAux.close();
@@ -370,13 +388,14 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
 
         // Uncommitted until the event is accepted: a refused cancellation leaves no history behind.
         if (qwDadosAux->EmpresaSelecionada("PerfilHistoricoCancelamentoReceber")) {
-            fQryAux.setSql("insert into CONTASRECEBER_CANCEL (NROLANCTO, NROVENDA, CODCLIENTE, DATAHORA, CODUSUARIO, "
-                           "CODEMPRESA, NRODOCUMENTO, NROSERIE, NROPARC, DATAEMISSAO, DATAVENCTO, VALOR, CODPORTADOR, "
-                           "CODVENDEDOR, CODBANCO, NOSSONUMERO, CODCIDADE) "
-                           "select R.NROLANCTO, R.NROVENDA, R.CODCLIENTE, current_timestamp, :USUARIO, R.CODEMPRESA, "
-                           "R.NRODOCUMENTO, R.NROSERIE, R.NROPARC, R.DATAEMISSAO, R.DATAVENCTO, R.VALOR, R.CODPORTADOR, "
-                           "R.CODVENDEDOR, R.CODBANCO, R.NOSSONUMERO, C.CODCIDADE from CONTASRECEBER R "
-                           "left join CLIENTES C on C.CODCLIENTE = R.CODCLIENTE where R.NROVENDA = :NROVENDA");
+            fQryAux.setSql(
+                "insert into CONTASRECEBER_CANCEL (NROLANCTO, NROVENDA, CODCLIENTE, DATAHORA, CODUSUARIO, "
+                "CODEMPRESA, NRODOCUMENTO, NROSERIE, NROPARC, DATAEMISSAO, DATAVENCTO, VALOR, CODPORTADOR, "
+                "CODVENDEDOR, CODBANCO, NOSSONUMERO, CODCIDADE) "
+                "select R.NROLANCTO, R.NROVENDA, R.CODCLIENTE, current_timestamp, :USUARIO, R.CODEMPRESA, "
+                "R.NRODOCUMENTO, R.NROSERIE, R.NROPARC, R.DATAEMISSAO, R.DATAVENCTO, R.VALOR, R.CODPORTADOR, "
+                "R.CODVENDEDOR, R.CODBANCO, R.NOSSONUMERO, C.CODCIDADE from CONTASRECEBER R "
+                "left join CLIENTES C on C.CODCLIENTE = R.CODCLIENTE where R.NROVENDA = :NROVENDA");
             fQryAux.set("USUARIO", static_cast<std::int32_t>(qwDadosAux->qwCodUsuario)).set("NROVENDA", pNroVenda);
             fQryAux.execute();
         }
@@ -388,14 +407,16 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
             engine.EnviarEvento(lote);
         } catch (const std::exception&) {
             const auto& r = envio.EventoRetorno();
-            const std::string status = r.retEvento.empty() ? std::to_string(r.cStat) : std::to_string(r.retEvento.front().RetInfEvento.cStat);
+            const std::string status =
+                r.retEvento.empty() ? std::to_string(r.cStat) : std::to_string(r.retEvento.front().RetInfEvento.cStat);
             const std::string motivo = r.retEvento.empty() ? r.xMotivo : r.retEvento.front().RetInfEvento.xMotivo;
-            throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rLote: " + std::to_string(lote) +
-                                      "Status: " + status + "Motivo: " + motivo);
+            throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rLote: " +
+                                      std::to_string(lote) + "Status: " + status + "Motivo: " + motivo);
         }
         const auto& r = envio.EventoRetorno();
-        if (r.retEvento.empty()) throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
-                                                           std::to_string(r.cStat) + "\rMotivo: " + r.xMotivo);
+        if (r.retEvento.empty())
+            throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
+                                      std::to_string(r.cStat) + "\rMotivo: " + r.xMotivo);
         const auto& ret = r.retEvento.front().RetInfEvento;
         if (ret.cStat != 135 && ret.cStat != 573 && ret.cStat != 580)
             throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
@@ -413,8 +434,9 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
             protocolo = ret.nProt;
             // The processed event: in the invoice folder and, when kept there, the document store.
             const std::string procEvento = ret.XML;
-            if (procEvento.empty()) throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
-                                                              std::to_string(ret.cStat) + "\rMotivo: evento processado ausente");
+            if (procEvento.empty())
+                throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
+                                          std::to_string(ret.cStat) + "\rMotivo: evento processado ausente");
             std::ofstream(fs::path(PastaAutorizadas()) / (chave + "-can.xml"), std::ios::binary) << procEvento;
             SalvarDocumento(procEvento, "110111" + chave, "V", tipo == "F" ? "NFCe canc" : "NFe canc", pNroVenda,
                             "ProcEventoNfe");
@@ -425,10 +447,11 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         fQryAux.setSql("update CONTASRECEBER set SITUACAO = 'A' where NROVENDA = :NROVENDA");
         fQryAux.set("NROVENDA", estorno).execute();
     }
-    fQryAux.setSql("update VENDAS V set SITUACAO = 'C', DATACANCELAMENTO = current_date, HORACANCELAMENTO = current_time, "
-                   "DATALIMITE_MAN = null, NROPROTOCOLOCANC_NFE = :PROT, "
-                   "USUARIO_CANC = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
-                   "OBS = :OBS, NROVENDA_ESTORNO = null, NROVENDA_DEVOL = null where NROVENDA = :NROVENDA");
+    fQryAux.setSql(
+        "update VENDAS V set SITUACAO = 'C', DATACANCELAMENTO = current_date, HORACANCELAMENTO = current_time, "
+        "DATALIMITE_MAN = null, NROPROTOCOLOCANC_NFE = :PROT, "
+        "USUARIO_CANC = (select VE.NOME from VENDEDORES VE where VE.CODVENDEDOR = V.CODVENDEDOR), "
+        "OBS = :OBS, NROVENDA_ESTORNO = null, NROVENDA_DEVOL = null where NROVENDA = :NROVENDA");
     fQryAux.set("PROT", protocolo).set("NROVENDA", pNroVenda);
     fQryAux.set("OBS", obs.empty() ? "Justificativa de cancelamento: " + justificativa
                                    : obs + "\r\nJustificativa de cancelamento: " + justificativa);
@@ -459,8 +482,9 @@ void TNFEEletronicaAux::EnviarEMailNFE(std::int32_t pCodEmpresa, NotaFiscal& pNo
                                        bool pCancelamento, const std::string& pChaveCanc,
                                        const std::string& pProtocoloCanc, bool pEnviarAgora) {
     QryAux.close();
-    QryAux.setSql("select HOSTS_EMNFE, PORTA_EMNFE, USUARIO_EMNFE, EMAIL_NFEXML, SENHA_EMNFE, EMAIL_EMNFE, "
-                  "SEGSSL_EMNFE, SEGTSL_EMNFE, NOME from EMPRESAS where CODEMPRESA = :CODEMPRESA");
+    QryAux.setSql(
+        "select HOSTS_EMNFE, PORTA_EMNFE, USUARIO_EMNFE, EMAIL_NFEXML, SENHA_EMNFE, EMAIL_EMNFE, "
+        "SEGSSL_EMNFE, SEGTSL_EMNFE, NOME from EMPRESAS where CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", pCodEmpresa);
     QryAux.open();
     if (QryAux.eof()) throw platform::Exception("Empresa " + std::to_string(pCodEmpresa) + " não encontrada");
@@ -496,7 +520,8 @@ void TNFEEletronicaAux::EnviarEMailNFE(std::int32_t pCodEmpresa, NotaFiscal& pNo
     corpo += "Chave de Identificação: " + chave + "\r\n";
     if (!pCartaCorrecao) {
         corpo += std::string("Protocolo") + (pCancelamento ? " Cancelamento: " : ":") + protocolo + "\r\n\r\n";
-        if (!pCancelamento) corpo += std::string("A autenticidade da nota pode ser verificada em ") + kPortalConsulta + "\r\n";
+        if (!pCancelamento)
+            corpo += std::string("A autenticidade da nota pode ser verificada em ") + kPortalConsulta + "\r\n";
     }
 
     if (host.empty()) return;  // the company mails no invoices
@@ -527,7 +552,8 @@ void TNFEEletronicaAux::EnviarEMailNFE(std::int32_t pCodEmpresa, NotaFiscal& pNo
     try {
         std::ostringstream pdf;
         pNota.ImprimirPDF(pdf);
-        if (!pdf.str().empty()) anexos.insert(anexos.begin() + 1, platform::mail::Attachment{chave + "-nfe.pdf", pdf.str()});
+        if (!pdf.str().empty())
+            anexos.insert(anexos.begin() + 1, platform::mail::Attachment{chave + "-nfe.pdf", pdf.str()});
     } catch (const std::exception&) {
         if (pEnviarAgora) throw;
     }
@@ -536,7 +562,8 @@ void TNFEEletronicaAux::EnviarEMailNFE(std::int32_t pCodEmpresa, NotaFiscal& pNo
     conta.host = host;
     conta.port = porta;
     conta.user = usuario;
-    conta.password = senhaCifrada.empty() ? std::string() : quenzo::Criptografar("D", senhaCifrada, qwAmbiente.ChaveEmbaralhador);
+    conta.password =
+        senhaCifrada.empty() ? std::string() : quenzo::Criptografar("D", senhaCifrada, qwAmbiente.ChaveEmbaralhador);
     conta.ssl = ssl;
     conta.tls = tls;
     platform::mail::Message msg;

@@ -42,7 +42,8 @@ void ValidarCadastroParticipante(const std::string& documento, const std::string
         const bool cnpjRuim = !quenzo::ValidarCNPJ(documento);
         const std::string ieMaiusc = platform::text::upper(ie);
         const bool ufSemTeste = uf == "PE" || uf == "PR" || uf == "AL" || uf == "BA" || uf == "TO" || uf == "GO";
-        const bool ieRuim = !ie.empty() && ieMaiusc != "ISENTO" && !ufSemTeste && !quenzo::ValidarInscricaoEstadual(ie, uf);
+        const bool ieRuim =
+            !ie.empty() && ieMaiusc != "ISENTO" && !ufSemTeste && !quenzo::ValidarInscricaoEstadual(ie, uf);
         if (cnpjRuim || ieRuim)
             throw platform::Exception("[AVISO] " + papel + " " + nome + " " + (cnpjRuim ? " CNPJ" : "") + " " +
                                       (ieRuim ? " IE" : "") + " inválido(s)");
@@ -155,7 +156,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     }
     const bool consumidor = v.Texto("CONSUM_FINAL") == "T" || nfce;  // an NFC-e is always to the final consumer
     ide.indFinal = consumidor || (v.Texto("DADOS_NFCE") == "F" && nfce) ? TpcnConsumidorFinal::cfConsumidorFinal
-                                                                         : TpcnConsumidorFinal::cfNao;
+                                                                        : TpcnConsumidorFinal::cfNao;
     {
         std::string pres = "0";
         const std::string p = v.Texto("PRESENCACOMPRADOR");
@@ -173,7 +174,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     }
     {
         const int fin = v.Inteiro("FIN_NFE");
-        ide.finNFe = fin == 2 ? TpcnFinalidadeNFe::fnComplementar
+        ide.finNFe = fin == 2   ? TpcnFinalidadeNFe::fnComplementar
                      : fin == 3 ? TpcnFinalidadeNFe::fnAjuste
                      : fin == 4 ? TpcnFinalidadeNFe::fnDevolucao
                                 : TpcnFinalidadeNFe::fnNormal;
@@ -181,17 +182,21 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // Referenced documents.
     QryAux.close();
-    QryAux.setSql("select V.*, CI.NOME CIDADE, CI.CODIBGE, CI.UF, CL.CNPJ, CL.IE from VENDAS_NFREF V "
-                  "left join CLIENTES CL on V.CODCLIENTE = CL.CODCLIENTE left join CIDADES CI on CL.CODCIDADE = CI.CODCIDADE "
-                  "where V.NROVENDA = :NROVENDA order by V.NROREF");
+    QryAux.setSql(
+        "select V.*, CI.NOME CIDADE, CI.CODIBGE, CI.UF, CL.CNPJ, CL.IE from VENDAS_NFREF V "
+        "left join CLIENTES CL on V.CODCLIENTE = CL.CODCLIENTE left join CIDADES CI on CL.CODCIDADE = CI.CODCIDADE "
+        "where V.NROVENDA = :NROVENDA order by V.NROREF");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
-        auto texto = [&](const char* c) { return QryAux.field(c).isNull() ? std::string() : QryAux.field(c).asString(); };
+        auto texto = [&](const char* c) {
+            return QryAux.field(c).isNull() ? std::string() : QryAux.field(c).asString();
+        };
         auto inteiro = [&](const char* c) { return QryAux.field(c).isNull() ? 0 : QryAux.field(c).asInt(); };
         const int tipo = inteiro("TIPO");
         if (tipo < 1 || tipo > 6) continue;
         const bool temData = !QryAux.field("DTEMISSAONF").isNull();
-        if (tipo == 3 && !temData) throw platform::Exception("[AVISO] Falta informar a data emissao da nf referenciada!");
+        if (tipo == 3 && !temData)
+            throw platform::Exception("[AVISO] Falta informar a data emissao da nf referenciada!");
         if (tipo == 4 && !temData)
             throw platform::Exception("[AVISO] Falta informar a data emissao da nf de produtor referenciada!");
         TpcnECFModRef ecf{};
@@ -205,7 +210,8 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         std::string aamm;
         if (temData) {
             const platform::Date d = QryAux.field("DTEMISSAONF").asDate();
-            aamm = platform::formatFloat("00", platform::yearOf(d) % 100) + platform::formatFloat("00", platform::monthOf(d));
+            aamm = platform::formatFloat("00", platform::yearOf(d) % 100) +
+                   platform::formatFloat("00", platform::monthOf(d));
         }
         switch (tipo) {
             case 1:
@@ -255,7 +261,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     emit.EnderEmit.fone = quenzo::SomenteNumeros(v.Texto("FONEEMITENTE"));
     emit.IE = quenzo::SomenteNumeros(v.Texto("IE_EMITENTE"));
     const int enq = v.Inteiro("ENQUADRAMENTO");
-    emit.CRT = enq == 1 ? TpcnCRT::crtSimplesNacional
+    emit.CRT = enq == 1   ? TpcnCRT::crtSimplesNacional
                : enq == 4 ? TpcnCRT::crtSimplesExcessoReceita
                           : TpcnCRT::crtRegimeNormal;
 
@@ -319,16 +325,18 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // Technical responsible.
     QryAux.close();
-    QryAux.setSql("select E.ENV_INFRESPTEC, E.ENV_HASH_INFRESPTEC, ES.UF from EMPRESAS E "
-                  "join CIDADES C on C.CODCIDADE = E.CODCIDADE join ESTADOS ES on ES.UF = C.UF where E.CODEMPRESA = :CODEMPRESA");
+    QryAux.setSql(
+        "select E.ENV_INFRESPTEC, E.ENV_HASH_INFRESPTEC, ES.UF from EMPRESAS E "
+        "join CIDADES C on C.CODCIDADE = E.CODCIDADE join ESTADOS ES on ES.UF = C.UF where E.CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
     QryAux.open();
     if (!QryAux.eof() && !QryAux.field("ENV_INFRESPTEC").isNull() && QryAux.field("ENV_INFRESPTEC").asString() == "T") {
         // The system's maker, as the installation names it.
         const TResponsavelTecnico& resp = qwAmbiente.RespTec;
         if (resp.CNPJ.empty() || resp.Contato.empty() || resp.Email.empty() || resp.Fone.empty())
-            throw platform::Exception("Responsável técnico não configurado (CNPJ, Contato, Email e Fone da seção "
-                                      "[ResponsavelTecnico] de service.ini)");
+            throw platform::Exception(
+                "Responsável técnico não configurado (CNPJ, Contato, Email e Fone da seção "
+                "[ResponsavelTecnico] de service.ini)");
         n.infRespTec.CNPJ = resp.CNPJ;
         n.infRespTec.xContato = resp.Contato;
         n.infRespTec.email = resp.Email;
@@ -398,12 +406,11 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         else if (fpc == 1) mod = "0";
         else if (fpc == 2) mod = "1";
         else if (fpc == 3 || fpc == 4 || fpc == 9) mod = std::to_string(fpc);
-        const bool semTransporte = v.Texto("CPFCNPJTRANSP").empty() && v.Texto("NOMETRANSP").empty() &&
-                                   v.Texto("IE_TRANSP").empty() && v.Texto("ENDERECOTRANSP").empty() &&
-                                   v.Texto("CIDADETRANSP").empty() && v.Texto("UFTRANSP").empty() &&
-                                   v.Texto("ESPECIEVOL").empty() && v.Texto("MARCA").empty() &&
-                                   v.Numero("VOLQUANTIDADE") < 1 && v.Numero("NUMEROVOL") <= 0 &&
-                                   v.Numero("PESOLIQUIDO") <= 0 && v.Numero("PESOBRUTO") <= 0;
+        const bool semTransporte =
+            v.Texto("CPFCNPJTRANSP").empty() && v.Texto("NOMETRANSP").empty() && v.Texto("IE_TRANSP").empty() &&
+            v.Texto("ENDERECOTRANSP").empty() && v.Texto("CIDADETRANSP").empty() && v.Texto("UFTRANSP").empty() &&
+            v.Texto("ESPECIEVOL").empty() && v.Texto("MARCA").empty() && v.Numero("VOLQUANTIDADE") < 1 &&
+            v.Numero("NUMEROVOL") <= 0 && v.Numero("PESOLIQUIDO") <= 0 && v.Numero("PESOBRUTO") <= 0;
         if (semTransporte || nfce) {
             mod = "9";
         } else {
@@ -433,8 +440,9 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // PIX payload of a receivable.
     QryAux.close();
-    QryAux.setSql("select first 1 R.HASH_PIX from CONTASRECEBER R where R.NROVENDA = :NROVENDA "
-                  "and coalesce(R.HASH_PIX, '') <> '' and coalesce(R.IDENTIF_PIX, '') <> ''");
+    QryAux.setSql(
+        "select first 1 R.HASH_PIX from CONTASRECEBER R where R.NROVENDA = :NROVENDA "
+        "and coalesce(R.HASH_PIX, '') <> '' and coalesce(R.IDENTIF_PIX, '') <> ''");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     QryAux.open();
     if (!QryAux.eof()) n.InfAdic.payloadPix = QryAux.field("HASH_PIX").asString();
@@ -480,9 +488,10 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
     const bool complementar = v.Texto("COMPLEMENTO") == "T";
     if (complementar && QryNFeItens.Eof())
-        throw platform::Exception("[AVISO] Nota fiscal complementar sem itens informados, favor verificar o manual de "
-                                  "preenchimento da NFE: https://www.nfe.fazenda.gov.br/portal/listaConteudo.aspx?"
-                                  "tipoConteudo=ndIWeVfvXiI=");
+        throw platform::Exception(
+            "[AVISO] Nota fiscal complementar sem itens informados, favor verificar o manual de "
+            "preenchimento da NFE: https://www.nfe.fazenda.gov.br/portal/listaConteudo.aspx?"
+            "tipoConteudo=ndIWeVfvXiI=");
     const std::string direcao = v.Inteiro("TIPONOTA") == 0 ? "E" : "S";
     int nItem = 0;
     QryAux.close();
@@ -493,9 +502,10 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                           QryAux.field("RASTREABILIDADE_DANFE").asString() == "T";
     QryAux.close();
     platform::db::Query lotes(DataBase, Transaction);
-    lotes.setSql("select LM.NROVENDA, LM.NROITEM_VENDA, LM.NROLOTE, L.LOTE, L.DATA_VALIDADE, L.DATA_FABRICACAO, LM.QTDE "
-                 "from LOTES_MOV LM left join LOTES L on L.NROLOTE = LM.NROLOTE "
-                 "where LM.NROVENDA = :NROVENDA and LM.NROITEM_VENDA = :NROITEM");
+    lotes.setSql(
+        "select LM.NROVENDA, LM.NROITEM_VENDA, LM.NROLOTE, L.LOTE, L.DATA_VALIDADE, L.DATA_FABRICACAO, LM.QTDE "
+        "from LOTES_MOV LM left join LOTES L on L.NROLOTE = LM.NROLOTE "
+        "where LM.NROVENDA = :NROVENDA and LM.NROITEM_VENDA = :NROITEM");
     auto data = [](const platform::db::Field& f) {
         return f.isNull() ? kDataVazia : platform::combine(f.asDate(), {});
     };
@@ -519,23 +529,27 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     qwDescontoMinimo = 0;
     CarregarInfAdProd();
     platform::db::Query series(DataBase, Transaction);
-    series.setSql("select NROSERIE from VENDAS_SERIES where NROVENDA = :NROVENDA and NROITEM = :NROITEM order by NROSERIE");
+    series.setSql(
+        "select NROSERIE from VENDAS_SERIES where NROVENDA = :NROVENDA and NROITEM = :NROITEM order by NROSERIE");
     const bool medicamentos = qwDadosAux->ModuloDisponivel("Lotes Medicamentos");
     platform::db::Query lotesMed(DataBase, Transaction);
     // A lot the item names but the lot register lacks must stop the note, not vanish from it.
-    lotesMed.setSql("select V.NROLOTE_MED, V.QTDE, L.DATAFAB, L.DATAVALIDADE, L.NROLOTE_MED EXITE, "
-                    "PR.CPRODANVISA, PR.XMOTIVOISENCAO, PR.VPMC from VENDAS_PRODS_LOTESMED V "
-                    "join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA and V.NROITEM = VP.NROITEM "
-                    "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO "
-                    "left join LOTE_MEDICAMENTOS L on V.NROLOTE_MED = L.NROLOTE_MED and VP.CODPRODUTO = L.CODPRODUTO "
-                    "where V.NROVENDA = :NROVENDA and V.NROITEM = :NROITEM order by V.NROLOTE_MED");
+    lotesMed.setSql(
+        "select V.NROLOTE_MED, V.QTDE, L.DATAFAB, L.DATAVALIDADE, L.NROLOTE_MED EXITE, "
+        "PR.CPRODANVISA, PR.XMOTIVOISENCAO, PR.VPMC from VENDAS_PRODS_LOTESMED V "
+        "join VENDAS_PRODS VP on V.NROVENDA = VP.NROVENDA and V.NROITEM = VP.NROITEM "
+        "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO "
+        "left join LOTE_MEDICAMENTOS L on V.NROLOTE_MED = L.NROLOTE_MED and VP.CODPRODUTO = L.CODPRODUTO "
+        "where V.NROVENDA = :NROVENDA and V.NROITEM = :NROITEM order by V.NROLOTE_MED");
     platform::db::Query barrasTrib(DataBase, Transaction);
     barrasTrib.setSql("select CODBARRAS from PRODUTOS_UNCONV where CODPRODUTO = :CODPRODUTO and UN = :UN");
     platform::db::Query descricaoCliente(DataBase, Transaction);
-    descricaoCliente.setSql("select DESCRICAO from CLIENTES_DESCRICAOPRODS where CODCLIENTE = :CODCLIENTE "
-                            "and CODPRODUTO = :CODPRODUTO");
+    descricaoCliente.setSql(
+        "select DESCRICAO from CLIENTES_DESCRICAOPRODS where CODCLIENTE = :CODCLIENTE "
+        "and CODPRODUTO = :CODPRODUTO");
     platform::db::Query numerar(DataBase, Transaction);
-    numerar.setSql("update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
+    numerar.setSql(
+        "update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
     // Discounts billed per item (the sale's share and the item's own) replace the sale's percentage.
     bool descontosTotais = false;
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next())
@@ -546,7 +560,9 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         TDetCollectionItem& det = n.Det.New();
         TProd& p = det.Prod;
         p.nItem = ++nItem;
-        numerar.set("NROITEM_DANFE", nItem).set("NROVENDA", it.Inteiro("NROVENDA")).set("NROITEM", it.Inteiro("NROITEM"));
+        numerar.set("NROITEM_DANFE", nItem)
+            .set("NROVENDA", it.Inteiro("NROVENDA"))
+            .set("NROITEM", it.Inteiro("NROITEM"));
         numerar.execute();
         if (nItem == 1) qwNatOpItem = it.Texto("NATOPERPROD");
         if (it.Numero("PERCPIS") > 0) qwIcmsComPis += it.Numero("VALICMSPROD");
@@ -588,8 +604,9 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         if (precoMinimo && it.Numero("PRECO_S_DESC") > 0 && it.Numero("PRECOPROD") < it.Numero("PRECO_S_DESC")) {
             p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECO_S_DESC"));
             qwDescontoMinimo += it.Numero("VALDESCONTO");
-            p.vProd = Currency::fromDouble(quenzo::ArredondarABNT(
-                2, quenzo::ArredondarABNT(4, it.Numero("PRECO_S_DESC")) * quenzo::ArredondarABNT(6, it.Numero("QTDEPROD"))));
+            p.vProd =
+                Currency::fromDouble(quenzo::ArredondarABNT(2, quenzo::ArredondarABNT(4, it.Numero("PRECO_S_DESC")) *
+                                                                   quenzo::ArredondarABNT(6, it.Numero("QTDEPROD"))));
         } else {
             p.vUnCom = quenzo::ArredondarABNT(10, it.Numero("PRECOPROD"));
             p.vProd = it.Valor("TOTALPROD", 2);
@@ -603,7 +620,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             if (p.qTrib.toDouble() > 0) p.vUnTrib = quenzo::ArredondarABNT(10, p.vProd.toDouble() / p.qTrib.toDouble());
         }
         p.IndTot = separar && it.Texto("BASEPRODS") == "F" ? TpcnIndicadorTotal::itNaoSomaTotalNFe
-                                                            : TpcnIndicadorTotal::itSomaTotalNFe;
+                                                           : TpcnIndicadorTotal::itSomaTotalNFe;
         if (descontosTotais) {
             p.vDesc = it.Valor("VALDESCONTO_TOT", 2);
             somaDescontosTotais += p.vDesc;
@@ -631,7 +648,8 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                 barrasTrib.close();
             }
             auto gtin = [](const std::string& c) {
-                return c.size() == 8 || c.size() == 12 || c.size() == 13 || c.size() == 14 ? c : std::string("SEM GTIN");
+                return c.size() == 8 || c.size() == 12 || c.size() == 13 || c.size() == 14 ? c
+                                                                                           : std::string("SEM GTIN");
             };
             p.cEAN = gtin(p.cEAN);
             p.cEANTrib = gtin(p.cEANTrib);
@@ -639,7 +657,8 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         // Fuel.
         if (!it.Texto("CODANP").empty()) {
             TComb& comb = p.comb;
-            comb.cProdANP = static_cast<int32_t>(std::trunc(std::stod("0" + quenzo::SomenteNumeros(it.Texto("CODANP")))));
+            comb.cProdANP =
+                static_cast<int32_t>(std::trunc(std::stod("0" + quenzo::SomenteNumeros(it.Texto("CODANP")))));
             comb.descANP = it.Texto("DESCANP");
             comb.pGLP = it.Valor("PERC_GLP", 4);
             comb.pGNn = it.Valor("PERC_GNN", 4);
@@ -655,12 +674,13 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             const std::string sit = it.Texto("SITTRIB");
             if (sit.size() >= 3 && sit.substr(1, 2) == "61") {
                 QryAux.close();
-                QryAux.setSql("select first 1 E.UF from COMPRAS C join COMPRAS_PRODS P on C.NROCOMPRA = P.NROCOMPRA "
-                              "join NATOPERACAO N on C.CODNATOPER = N.CODNATOPER join TIPOOPERACAO T on N.CODTIPO = T.CODTIPO "
-                              "join FORNECEDORES F on F.CODFORNEC = C.CODFORNEC join CIDADES CD on F.CODCIDADE = CD.CODCIDADE "
-                              "join ESTADOS E on CD.UF = E.UF where P.CODPRODUTO = :CODPRODUTO and "
-                              "coalesce(N.EMITEDUPL, 'F') = 'T' and coalesce(T.TIPODEVOLUCAO, '') not in ('V', 'C') "
-                              "order by C.NROCOMPRA desc");
+                QryAux.setSql(
+                    "select first 1 E.UF from COMPRAS C join COMPRAS_PRODS P on C.NROCOMPRA = P.NROCOMPRA "
+                    "join NATOPERACAO N on C.CODNATOPER = N.CODNATOPER join TIPOOPERACAO T on N.CODTIPO = T.CODTIPO "
+                    "join FORNECEDORES F on F.CODFORNEC = C.CODFORNEC join CIDADES CD on F.CODCIDADE = CD.CODCIDADE "
+                    "join ESTADOS E on CD.UF = E.UF where P.CODPRODUTO = :CODPRODUTO and "
+                    "coalesce(N.EMITEDUPL, 'F') = 'T' and coalesce(T.TIPODEVOLUCAO, '') not in ('V', 'C') "
+                    "order by C.NROCOMPRA desc");
                 QryAux.set("CODPRODUTO", it.Inteiro("CODPRODUTO"));
                 QryAux.open();
                 if (!QryAux.eof()) {
@@ -683,17 +703,19 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                 auto campo = [&](const char* c) {
                     return lotesMed.field(c).isNull() ? std::string() : lotesMed.field(c).asString();
                 };
-                if (campo("EXITE").empty()) throw platform::Exception("[AVISO] " + campo("NROLOTE_MED") + " não encontrado");
+                if (campo("EXITE").empty())
+                    throw platform::Exception("[AVISO] " + campo("NROLOTE_MED") + " não encontrado");
                 const std::string anvisa = campo("CPRODANVISA");
                 if (v400 && anvisa.empty())
                     throw platform::Exception("[AVISO] Informe o registro ANVISA do produto " + it.Texto("CODPRODUTO"));
-                const Currency qtde = Currency::fromDouble(lotesMed.field("QTDE").isNull() ? 0.0 : lotesMed.field("QTDE").asDouble());
+                const Currency qtde =
+                    Currency::fromDouble(lotesMed.field("QTDE").isNull() ? 0.0 : lotesMed.field("QTDE").asDouble());
                 if (!v400 || p.med.Count() == 0) {
                     TmedCollectionItem& m = p.med.New();
                     m.cProdANVISA = anvisa;
                     if (anvisa == "ISENTO") m.xMotivoIsencao = campo("XMOTIVOISENCAO");
-                    m.vPMC = Currency::fromDouble(
-                        quenzo::ArredondarABNT(2, lotesMed.field("VPMC").isNull() ? 0.0 : lotesMed.field("VPMC").asDouble()));
+                    m.vPMC = Currency::fromDouble(quenzo::ArredondarABNT(
+                        2, lotesMed.field("VPMC").isNull() ? 0.0 : lotesMed.field("VPMC").asDouble()));
                     m.nLote = campo("NROLOTE_MED");
                     m.qLote = qtde;
                     m.dFab = data(lotesMed.field("DATAFAB"));
@@ -774,7 +796,8 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
                                           std::to_string(it.Inteiro("NROITEM")));
             icms.CSOSN = StrToCSOSNIcms(ok, cst);
         }
-        if (!ok) throw platform::Exception("Informe a Situação Tributária no item " + std::to_string(it.Inteiro("NROITEM")));
+        if (!ok)
+            throw platform::Exception("Informe a Situação Tributária no item " + std::to_string(it.Inteiro("NROITEM")));
         const char o = c[0];
         Codigo(icms.orig, StrToOrigemMercadoria, std::string(1, o >= '1' && o <= '8' ? o : '0'));
         icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
@@ -911,7 +934,8 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     }
     QryNFeItens.Close();
     if (n.Det.Count() > 0 && !v.Texto("OBS").empty())
-        n.Det[n.Det.Count() - 1].infAdProd = platform::text::trim(n.Det[n.Det.Count() - 1].infAdProd + "\r" + v.Texto("OBS"));
+        n.Det[n.Det.Count() - 1].infAdProd =
+            platform::text::trim(n.Det[n.Det.Count() - 1].infAdProd + "\r" + v.Texto("OBS"));
     if (v.Numero("VALOR_IMPOSTO_APROX") > 0) n.Total.ICMSTot.vTotTrib = v.Valor("VALOR_IMPOSTO_APROX", 2);
     TICMSTot& tot = n.Total.ICMSTot;
     if (descontosTotais) {
@@ -936,10 +960,11 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
     const bool nfce = n.Ide.modelo == 65;
     n.pag.Clear();
     platform::db::Query pag(DataBase, Transaction);
-    pag.setSql("select P.CODPORTADOR, P.DESCRICAO PORTADOR, "
-               "sum(iif(coalesce(CR.VALORORIGINAL, 0) > 0, CR.VALORORIGINAL, CR.VALOR) - coalesce(CR.VALORDESCONTO, 0)) VALTOTAL, "
-               "sum(CR.VALORTROCO) VALORTROCO from CONTASRECEBER CR join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
-               "where CR.NROVENDA = :NROVENDA group by 1, 2 order by 2");
+    pag.setSql(
+        "select P.CODPORTADOR, P.DESCRICAO PORTADOR, "
+        "sum(iif(coalesce(CR.VALORORIGINAL, 0) > 0, CR.VALORORIGINAL, CR.VALOR) - coalesce(CR.VALORDESCONTO, 0)) VALTOTAL, "
+        "sum(CR.VALORTROCO) VALORTROCO from CONTASRECEBER CR join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
+        "where CR.NROVENDA = :NROVENDA group by 1, 2 order by 2");
     pag.set("NROVENDA", v.Inteiro("NROVENDA"));
     pag.open();
     if (pag.eof()) {

@@ -76,7 +76,7 @@ TServicoBanco ServicoDoBanco(std::int32_t pBanco) {
         case 33: return {cobSantander, "V1"};  // the REST service
         case 77: return {cobBancoInter, nullptr};
         case 104: return {cobCaixaEconomica, nullptr};  // the SOAP service bus
-        case 341: return {cobItau, "V2"};  // the cash-management API
+        case 341: return {cobItau, "V2"};               // the cash-management API
         case 748: return {cobSicred, "V2"};
         case 756: return {cobBancoob, nullptr};
         default: return {};
@@ -169,10 +169,11 @@ TEnderecosBancos LerEnderecosBancos(const std::string& pPasta) {
 TInformacoesBanco CarregarConfigBancoAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
                                          std::int32_t pNroBanco) {
     Query q(pBanco, pTransacao);
-    q.setSql("select CLIENT_ID, CLIENT_SECRET, CLIENT_USER, SCOPE, POSICOES, CODMORA, CONVENIO, TIPO_LAYOUT, "
-             "OPERACAO_BANC, TIPO_AMBIENTE, SSL_LIB, SSL_TYPE, CRYPT_LIB, HTTP_LIB, XML_SIGN_LIB, VARIACAO_CARTEIRA, "
-             "ARQUIVO_CRT, ARQUIVO_KEY from BANCOS where NROBANCO = :NROBANCO and MODELO_COMUNICACAO = :MODELO "
-             "order by CODBANCO");
+    q.setSql(
+        "select CLIENT_ID, CLIENT_SECRET, CLIENT_USER, SCOPE, POSICOES, CODMORA, CONVENIO, TIPO_LAYOUT, "
+        "OPERACAO_BANC, TIPO_AMBIENTE, SSL_LIB, SSL_TYPE, CRYPT_LIB, HTTP_LIB, XML_SIGN_LIB, VARIACAO_CARTEIRA, "
+        "ARQUIVO_CRT, ARQUIVO_KEY from BANCOS where NROBANCO = :NROBANCO and MODELO_COMUNICACAO = :MODELO "
+        "order by CODBANCO");
     q.set("NROBANCO", pNroBanco).set("MODELO", 1);
     q.open();
     TInformacoesBanco i;
@@ -190,8 +191,8 @@ TInformacoesBanco CarregarConfigBancoAPI(platform::db::Database& pBanco, platfor
 }
 
 std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const std::string& pNossoNumero,
-                                                 const TInformacoesBanco& pInfo,
-                                                 const TEnderecosBancos& pEnderecos, bool AIndicadorPix) {
+                                                 const TInformacoesBanco& pInfo, const TEnderecosBancos& pEnderecos,
+                                                 bool AIndicadorPix) {
     auto b = std::make_unique<reg::TVuziBoleto>();
     reg::TVuziTitulo& titulo = b->CriarTituloNaLista();
 
@@ -212,9 +213,9 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     reg::TVuziWebService& ws = b->Configuracoes().WebService;
     ws.Ambiente = pInfo.TIPO_AMBIENTE == "H" ? reg::TpcnTipoAmbiente::taHomologacao : reg::TpcnTipoAmbiente::taProducao;
     const std::string& oc = ATitulo.OcorrenciaOriginal;
-    ws.Operacao = oc == "9001"                                     ? reg::TOperacao::tpBaixa
+    ws.Operacao = oc == "9001"                                   ? reg::TOperacao::tpBaixa
                   : oc == "9002" || oc == "9003" || oc == "9004" ? reg::TOperacao::tpAltera
-                                                                   : reg::TOperacao::tpInclui;
+                                                                 : reg::TOperacao::tpInclui;
     if (servico.Versao != nullptr) ws.VersaoDF = servico.Versao;
     ws.Enderecos = pEnderecos.Enderecos;
     ws.ArquivoCAs = pEnderecos.ArquivoCAs;
@@ -255,7 +256,7 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
         default: break;
     }
     c.SetTipoInscricao(quenzo::SomenteNumeros(sc.NumeroCPFCGC).size() == 14 ? reg::TVuziPessoa::pJuridica
-                                                                             : reg::TVuziPessoa::pFisica);
+                                                                            : reg::TVuziPessoa::pFisica);
     c.CedenteWS.ClientID = pInfo.CLIENT_ID;
     c.CedenteWS.ClientSecret = pInfo.CLIENT_SECRET;
     c.CedenteWS.KeyUser = pInfo.CLIENT_USER;
@@ -297,25 +298,25 @@ std::vector<std::string> MontarLogRetorno(reg::TVuziBoleto& ABoleto, const std::
                       r.OriRetorno + q + "HTTP_Result=" + std::to_string(r.HTTPResultCode) + q + "JSON=" + r.JSON);
         int j = 0;
         for (const auto& rej : r.ListaRejeicao())
-            log.push_back("[Rejeicao" + std::to_string(j++) + "]" + q + "Campo=" + rej->Campo + q + "Codigo=" +
-                          rej->Codigo + q + "Versao=" + rej->Versao + q + "Mensagem=" + rej->Mensagem + q +
+            log.push_back("[Rejeicao" + std::to_string(j++) + "]" + q + "Campo=" + rej->Campo + q +
+                          "Codigo=" + rej->Codigo + q + "Versao=" + rej->Versao + q + "Mensagem=" + rej->Mensagem + q +
                           "Ocorrencia=" + rej->Ocorrencia + q + "Valor=" + rej->Valor + q);
         const auto& h = r.Header;
         const auto& d = r.DadosRet;
-        log.push_back("HEADER" + q + "Versao=" + h.Versao + q + "Autenticacao=" + h.Autenticacao + q +
-                      "Usuario_Servico=" + h.Usuario_Servico + q + "Usuario=" + h.Usuario + q + "Operacao=" +
-                      reg::OperacaoToStr(h.Operacao) + q + "Indice=" + std::to_string(h.Indice) + q +
-                      "Sistema_Origem=" + h.Sistema_Origem + q + "Agencia=" + std::to_string(h.Agencia) + q +
-                      "ID_Origem=" + h.Id_Origem + q + "Data_Hora=" + reg::FormatarData(h.Data_Hora, "dd/mm/yyyy hh:nn:ss") +
-                      q + "ID_Processo=" + h.Id_Processo + q + "DADOS" + q + "Excessao=" + d.Excecao + q +
-                      "CONTROLE_NEGOCIAL" + q + "Origem_Retorno=" + d.ControleNegocial.OriRetorno + q + "NSU=" +
-                      d.ControleNegocial.NSU + q + "Cod_Retorno=" + d.ControleNegocial.CodRetorno + q + "Msg_Retorno=" +
-                      d.ControleNegocial.Retorno + q + "COMPROVANTE" + q + "Data=" + Dia(d.Comprovante.Data) + q +
-                      "Hora=" + d.Comprovante.Hora + q + "ID_ABoleto" + q + "Codigo_Barras=" + d.IDBoleto.CodBarras +
-                      q + "Linha_Digitavel=" + d.IDBoleto.LinhaDig + q + "Nosso_Numero=" + d.IDBoleto.NossoNum + q +
-                      "URL=" + d.IDBoleto.URL + q + "CONSULTA_ABoleto" + q + "Numero_Documento=" +
-                      d.TituloRet.NumeroDocumento + q + "Data_Vencimento=" + Dia(d.TituloRet.Vencimento) + q +
-                      "Valor=" + Valor(d.TituloRet.ValorDocumento));
+        log.push_back(
+            "HEADER" + q + "Versao=" + h.Versao + q + "Autenticacao=" + h.Autenticacao + q +
+            "Usuario_Servico=" + h.Usuario_Servico + q + "Usuario=" + h.Usuario + q +
+            "Operacao=" + reg::OperacaoToStr(h.Operacao) + q + "Indice=" + std::to_string(h.Indice) + q +
+            "Sistema_Origem=" + h.Sistema_Origem + q + "Agencia=" + std::to_string(h.Agencia) + q +
+            "ID_Origem=" + h.Id_Origem + q + "Data_Hora=" + reg::FormatarData(h.Data_Hora, "dd/mm/yyyy hh:nn:ss") + q +
+            "ID_Processo=" + h.Id_Processo + q + "DADOS" + q + "Excessao=" + d.Excecao + q + "CONTROLE_NEGOCIAL" + q +
+            "Origem_Retorno=" + d.ControleNegocial.OriRetorno + q + "NSU=" + d.ControleNegocial.NSU + q +
+            "Cod_Retorno=" + d.ControleNegocial.CodRetorno + q + "Msg_Retorno=" + d.ControleNegocial.Retorno + q +
+            "COMPROVANTE" + q + "Data=" + Dia(d.Comprovante.Data) + q + "Hora=" + d.Comprovante.Hora + q +
+            "ID_ABoleto" + q + "Codigo_Barras=" + d.IDBoleto.CodBarras + q + "Linha_Digitavel=" + d.IDBoleto.LinhaDig +
+            q + "Nosso_Numero=" + d.IDBoleto.NossoNum + q + "URL=" + d.IDBoleto.URL + q + "CONSULTA_ABoleto" + q +
+            "Numero_Documento=" + d.TituloRet.NumeroDocumento + q + "Data_Vencimento=" + Dia(d.TituloRet.Vencimento) +
+            q + "Valor=" + Valor(d.TituloRet.ValorDocumento));
         const auto& t = d.TituloRet;
         if (!t.CodBarras.empty()) {
             const auto juntar = [](const reg::TStringList& l) {
@@ -323,15 +324,17 @@ std::vector<std::string> MontarLogRetorno(reg::TVuziBoleto& ABoleto, const std::
                 for (const auto& x : l) s += (s.empty() ? "" : "\r\n") + x;
                 return s;
             };
-            log.push_back("TITULO_RETORNO" + q + "vencimento_titulo=" + Dia(t.Vencimento) + q + "tipo_carteira_titulo=" +
-                          t.Carteira + q + "nosso_numero=" + t.NossoNumero + q + "seu_numero=" + t.SeuNumero + q +
-                          "especie=" + t.EspecieDoc + q + "codigo_barras=" + t.CodBarras + q + "numero_linha_digitavel=" +
-                          t.LinhaDig + q + "local_pagamento=" + juntar(t.Mensagem) + q + "data_processamento=" +
-                          Dia(t.DataProcessamento) + q + "data_emissao=" + Dia(t.DataDocumento) + q + "uso_banco=" +
-                          t.UsoBanco + q + "valor_titulo=" + Valor(t.ValorDocumento) + q + "valor_desconto=" +
-                          Valor(t.ValorDesconto) + q + "valor_outra_deducao=" + Valor(t.ValorDespesaCobranca) + q +
-                          "valor_juro_multa=" + Valor(t.ValorMoraJuros) + q + "valor_outro_acrescimo=" +
-                          Valor(t.ValorOutrosCreditos) + q + "valor_total_cobrado=" + Valor(t.ValorPago) + q +
+            log.push_back("TITULO_RETORNO" + q + "vencimento_titulo=" + Dia(t.Vencimento) + q +
+                          "tipo_carteira_titulo=" + t.Carteira + q + "nosso_numero=" + t.NossoNumero + q +
+                          "seu_numero=" + t.SeuNumero + q + "especie=" + t.EspecieDoc + q +
+                          "codigo_barras=" + t.CodBarras + q + "numero_linha_digitavel=" + t.LinhaDig + q +
+                          "local_pagamento=" + juntar(t.Mensagem) + q +
+                          "data_processamento=" + Dia(t.DataProcessamento) + q +
+                          "data_emissao=" + Dia(t.DataDocumento) + q + "uso_banco=" + t.UsoBanco + q +
+                          "valor_titulo=" + Valor(t.ValorDocumento) + q + "valor_desconto=" + Valor(t.ValorDesconto) +
+                          q + "valor_outra_deducao=" + Valor(t.ValorDespesaCobranca) + q + "valor_juro_multa=" +
+                          Valor(t.ValorMoraJuros) + q + "valor_outro_acrescimo=" + Valor(t.ValorOutrosCreditos) + q +
+                          "valor_total_cobrado=" + Valor(t.ValorPago) + q +
                           "texto_informacao_cliente_beneficiario=" + juntar(t.Informativo));
         }
     }
@@ -348,11 +351,8 @@ bool TVuziBoletoAPI::Enviar(reg::TVuziBoleto& ABoleto) {
                 ok = true;
                 break;
             }
-        } catch (const std::exception& e) {
-            mensagem = e.what();
-        }
-        const std::int32_t http =
-            ABoleto.TotalListaRetornoWeb() > 0 ? ABoleto.GetListaRetornoWeb(0).HTTPResultCode : 0;
+        } catch (const std::exception& e) { mensagem = e.what(); }
+        const std::int32_t http = ABoleto.TotalListaRetornoWeb() > 0 ? ABoleto.GetListaRetornoWeb(0).HTTPResultCode : 0;
         if (http < 500 || http > 599) break;
     }
     if (ok) {
@@ -375,19 +375,22 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
 
     // Registered once: a successful attempt leaves its log row with the file "ONLINE", and a later
     // call takes the stored answer instead of sending again.
-    q.setSql("select count(*) from CONTASRECEBER_REM where NROLANCTO = :NROLANCTO and NROINST = :NROINST "
-             "and ARQUIVO = 'ONLINE'");
+    q.setSql(
+        "select count(*) from CONTASRECEBER_REM where NROLANCTO = :NROLANCTO and NROINST = :NROINST "
+        "and ARQUIVO = 'ONLINE'");
     q.set("NROLANCTO", ANroLancto).set("NROINST", inst);
     q.open();
     const bool registrado = q.fieldAt(0).asInt() > 0;
     q.close();
     if (registrado) {
-        q.setSql("select EMV, URL_BOLETO, TXID, NOSSONUMERO_INTEGRACAO, CODBARRAS_INTEGRACAO, LINHADIG_INTEGRACAO "
-                 "from CONTASRECEBER where NROLANCTO = :NROLANCTO");
+        q.setSql(
+            "select EMV, URL_BOLETO, TXID, NOSSONUMERO_INTEGRACAO, CODBARRAS_INTEGRACAO, LINHADIG_INTEGRACAO "
+            "from CONTASRECEBER where NROLANCTO = :NROLANCTO");
         q.set("NROLANCTO", ANroLancto);
         q.open();
         r.Registrado = true;
-        r.EMV = q.field("EMV").asString(), r.URL = q.field("URL_BOLETO").asString(), r.TXID = q.field("TXID").asString();
+        r.EMV = q.field("EMV").asString(), r.URL = q.field("URL_BOLETO").asString(),
+        r.TXID = q.field("TXID").asString();
         r.NossoNumero = q.field("NOSSONUMERO_INTEGRACAO").asString();
         r.CodBarras = q.field("CODBARRAS_INTEGRACAO").asString();
         r.LinhaDig = q.field("LINHADIG_INTEGRACAO").asString();
@@ -417,7 +420,8 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
             api.Falha = w.MsgRetorno.empty() ? std::string("Resposta do banco sem o nosso número")
                                              : (w.CodRetorno.empty() ? "" : w.CodRetorno + " - ") + w.MsgRetorno;
             api.LogRetorno.insert(api.LogRetorno.begin(), api.Falha);
-        } else if ((!r.CodBarras.empty() && r.CodBarras.size() != 44) || (!r.LinhaDig.empty() && r.LinhaDig.size() != 47)) {
+        } else if ((!r.CodBarras.empty() && r.CodBarras.size() != 44) ||
+                   (!r.LinhaDig.empty() && r.LinhaDig.size() != 47)) {
             ok = false;
             api.Falha = "Resposta do banco com código de barras ou linha digitável inválidos";
             api.LogRetorno.insert(api.LogRetorno.begin(), api.Falha);
@@ -426,9 +430,10 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
     r.Registrado = ok;
     r.Falha = api.Falha;
     if (ok) {
-        q.setSql("update CONTASRECEBER set TXID = :TXID, EMV = :EMV, URL_BOLETO = :URL_BOLETO, "
-                 "NOSSONUMERO_INTEGRACAO = :NOSSO, CODBARRAS_INTEGRACAO = :BARRAS, LINHADIG_INTEGRACAO = :LINHA "
-                 "where NROLANCTO = :NROLANCTO");
+        q.setSql(
+            "update CONTASRECEBER set TXID = :TXID, EMV = :EMV, URL_BOLETO = :URL_BOLETO, "
+            "NOSSONUMERO_INTEGRACAO = :NOSSO, CODBARRAS_INTEGRACAO = :BARRAS, LINHADIG_INTEGRACAO = :LINHA "
+            "where NROLANCTO = :NROLANCTO");
         q.set("TXID", r.TXID).set("EMV", r.EMV).set("URL_BOLETO", r.URL).set("NOSSO", r.NossoNumero);
         q.set("BARRAS", r.CodBarras).set("LINHA", r.LinhaDig).set("NROLANCTO", ANroLancto);
         q.execute();
@@ -436,20 +441,23 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
 
     std::string log;
     for (const auto& l : api.LogRetorno) log += l + "\r\n";
-    q.setSql("select NROREM from CONTASRECEBER_REM where NROLANCTO = :NROLANCTO and NROINST = :NROINST "
-             "and coalesce(ARQUIVO, '') = ''");
+    q.setSql(
+        "select NROREM from CONTASRECEBER_REM where NROLANCTO = :NROLANCTO and NROINST = :NROINST "
+        "and coalesce(ARQUIVO, '') = ''");
     q.set("NROLANCTO", ANroLancto).set("NROINST", inst);
     q.open();
     const std::int32_t aberto = q.eof() ? 0 : q.field("NROREM").asInt();
     q.close();
     if (aberto >= 1) {
-        q.setSql("update CONTASRECEBER_REM set ARQUIVO = :ARQUIVO, LOG_ENVIO = :LOG_ENVIO "
-                 "where NROLANCTO = :NROLANCTO and NROREM = :NROREM");
+        q.setSql(
+            "update CONTASRECEBER_REM set ARQUIVO = :ARQUIVO, LOG_ENVIO = :LOG_ENVIO "
+            "where NROLANCTO = :NROLANCTO and NROREM = :NROREM");
         q.set("NROREM", aberto);
     } else {
-        q.setSql("insert into CONTASRECEBER_REM (NROLANCTO, NROREM, ARQUIVO, NROBANCO, NROINST, LOG_ENVIO) "
-                 "values (:NROLANCTO, (select coalesce(max(NROREM), 0) + 1 from CONTASRECEBER_REM "
-                 "where NROLANCTO = :NROLANCTO), :ARQUIVO, :NROBANCO, :NROINST, :LOG_ENVIO)");
+        q.setSql(
+            "insert into CONTASRECEBER_REM (NROLANCTO, NROREM, ARQUIVO, NROBANCO, NROINST, LOG_ENVIO) "
+            "values (:NROLANCTO, (select coalesce(max(NROREM), 0) + 1 from CONTASRECEBER_REM "
+            "where NROLANCTO = :NROLANCTO), :ARQUIVO, :NROBANCO, :NROINST, :LOG_ENVIO)");
         q.set("NROBANCO", nroBanco).set("NROINST", inst);
     }
     q.set("NROLANCTO", ANroLancto).set("ARQUIVO", ok ? std::string("ONLINE") : std::string());

@@ -51,19 +51,18 @@ std::string UFEmpresa(TConsultasPreparadas& pConsultas, std::int32_t pCodEmpresa
 
 Currency Percentual(const Field& pCampo) {
     const auto& info = pCampo.info();
-    const bool exato = (info.type == platform::db::FieldType::Smallint || info.type == platform::db::FieldType::Integer ||
-                        info.type == platform::db::FieldType::Bigint) &&
-                       info.scale >= -4;
+    const bool exato =
+        (info.type == platform::db::FieldType::Smallint || info.type == platform::db::FieldType::Integer ||
+         info.type == platform::db::FieldType::Bigint) &&
+        info.scale >= -4;
     if (exato || pCampo.isNull()) return pCampo.asCurrency();
     // nearbyint rounds to the nearest, ties to even, in the default rounding mode
     return Currency::fromRaw(static_cast<std::int64_t>(std::nearbyint(pCampo.asDouble() * Currency::kScale)));
 }
 
 void SetProduto(Query& pQuery, std::string_view pNome, std::optional<std::int32_t> pCodProduto) {
-    if (pCodProduto)
-        pQuery.set(pNome, *pCodProduto);
-    else
-        pQuery.setNull(pNome);
+    if (pCodProduto) pQuery.set(pNome, *pCodProduto);
+    else pQuery.setNull(pNome);
 }
 
 }  // namespace regras
@@ -123,7 +122,8 @@ std::string TextoRegraICMS(bool pBeneficio) {
                      : " FROM CF_ICMS R JOIN PRODUTOS P ON P.CODCLASSFISCAL = R.CODCLASSFISCAL"
                        " WHERE P.CODPRODUTO = :CODPRODUTO";
         s += kCondicoesICMS;
-        if (pBeneficio) s += " AND (coalesce(R.SITTRIB, '') = CAST(:SITTRIB AS VARCHAR(255)) OR coalesce(R.SITTRIB, '') = '')";
+        if (pBeneficio)
+            s += " AND (coalesce(R.SITTRIB, '') = CAST(:SITTRIB AS VARCHAR(255)) OR coalesce(R.SITTRIB, '') = '')";
     }
     s += " ORDER BY 1, 2 DESC, 3 DESC, 4 DESC, 5 DESC, 6 DESC, 7 DESC, 8 DESC";
     return s;
@@ -155,8 +155,7 @@ platform::db::ParamValue ValorProduto(std::optional<std::int32_t> pCodProduto) {
 
 TConsultaSQL ConsultaRegraICMS(std::string pTexto, std::string_view pUF, std::string_view pCodProduto,
                                std::string_view pUFEmpresa, std::string_view pContribuinte, std::int32_t pCodRede,
-                               std::int32_t pCodEmpresa, std::string_view pConsum_Final,
-                               std::int32_t pOpc_Tributaria) {
+                               std::int32_t pCodEmpresa, std::string_view pConsum_Final, std::int32_t pOpc_Tributaria) {
     TConsultaSQL c;
     c.Texto = std::move(pTexto);
     c.Parametros = {
@@ -220,8 +219,8 @@ TDadosAux::TPercentualICMS TDadosAux::ICMSProd(std::string_view pCodProd, std::s
                                                std::string_view pUFEmpresa, std::string_view pContribuinte,
                                                std::int32_t pCodRede, std::int32_t pCodEmpresa,
                                                std::string_view pConsum_Final, std::int32_t pOpc_Tributaria) {
-    const TConsultaSQL consulta = SQLICMSProd(pUF, pCodProd, pUFEmpresa, pContribuinte, pCodRede, pCodEmpresa,
-                                              pConsum_Final, pOpc_Tributaria);
+    const TConsultaSQL consulta =
+        SQLICMSProd(pUF, pCodProd, pUFEmpresa, pContribuinte, pCodRede, pCodEmpresa, pConsum_Final, pOpc_Tributaria);
     auto q = Consultas.Obter(consulta.Texto);
     for (const auto& [nome, valor] : consulta.Parametros) q->param(nome).setValue(valor);
     q->open();
@@ -254,10 +253,11 @@ TDadosAux::TPercentualICMS TDadosAux::ICMSCliente(std::int32_t pCodCliente, std:
 
     if (r.PercICMS <= Currency()) {
         if (!pCodNatOper.empty() && pTipo == TTipoCampos::tICMS && !pICMSPartilha) {
-            auto q = Consultas.Obter(ModuloDisponivel("Configurador Fiscal")
-                                         ? "SELECT FIRST 1 ICMS_PERCICMS AS PERCICMS FROM CONFIG_OPERACOES "
-                                           "WHERE MOV_CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) ORDER BY CODCONFIG"
-                                         : "SELECT PERCICMS FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
+            auto q = Consultas.Obter(
+                ModuloDisponivel("Configurador Fiscal")
+                    ? "SELECT FIRST 1 ICMS_PERCICMS AS PERCICMS FROM CONFIG_OPERACOES "
+                      "WHERE MOV_CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) ORDER BY CODCONFIG"
+                    : "SELECT PERCICMS FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
             q->set("CODNATOPER", pCodNatOper).open();
             r.PercICMS = Percentual(q->field("PERCICMS"));
         }
@@ -331,8 +331,7 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
     return r;
 }
 
-std::string TDadosAux::BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCodClassFiscal,
-                                  std::int32_t wCodConfig) {
+std::string TDadosAux::BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCodClassFiscal, std::int32_t wCodConfig) {
     if (!wCEST_Prod.empty()) return std::string(wCEST_Prod);
     {
         auto q = Consultas.Obter("SELECT CEST FROM CLASSFISCAL WHERE CODCLASSFISCAL = :CODCLASSFISCAL");
@@ -484,8 +483,7 @@ TSubstituicao TDadosAux::CalculaSubst(std::int32_t pCodigo, std::int16_t pCodCla
         if (q->field("CALCSUBST").asString() == "T") {
             if (EmpresaSelecionada("PerfilStInterestadualConsumidorFinal"))
                 r.ComSubstituicao = uf != ufEmpresa ? "T" : "F";
-            else
-                r.ComSubstituicao = "F";
+            else r.ComSubstituicao = "F";
             r.Perc = 0;
         }
     }
@@ -496,8 +494,9 @@ TSubstituicao TDadosAux::CalculaSubst(const TSubstConfigOper& pConfigOper, std::
                                       bool pCalcRelatorio) {
     TSubstituicao r;
     if (pOpcaoTributaria == 1 && pConfigOper.ICMS_PERCREDUCAOST > 0) {
-        r.Perc = CalcPercRed(pConfigOper.ICMS_PERCREDUCAOST) *
-                 (pConfigOper.ICMS_PERCSUBSTORIGINAL > 0 ? pConfigOper.ICMS_PERCSUBSTORIGINAL : pConfigOper.ICMS_PERCMVA);
+        r.Perc =
+            CalcPercRed(pConfigOper.ICMS_PERCREDUCAOST) *
+            (pConfigOper.ICMS_PERCSUBSTORIGINAL > 0 ? pConfigOper.ICMS_PERCSUBSTORIGINAL : pConfigOper.ICMS_PERCMVA);
         const bool ajustar = !ModuloDisponivel("Faturamentos - Não ajustar ST em clientes do simples") &&
                              !EmpresaSelecionada("PerfilNaoAjustarMvaSimples");
         if (ajustar && pConfigOper.ICMS_PERCICMS > 0 && pConfigOper.ICMS_PERCICMSST > 0)
@@ -565,8 +564,8 @@ std::string TDadosAux::ListaIncisosST() {
     return s;
 }
 
-TSubstCalculo CalcularValorST(TDadosAux& pDadosAux, double q, double u, double ipi, double r, double icms,
-                              double mva, double icmsst, double a, double rst) {
+TSubstCalculo CalcularValorST(TDadosAux& pDadosAux, double q, double u, double ipi, double r, double icms, double mva,
+                              double icmsst, double a, double rst) {
     if (r > 0 && rst == 0) rst = r;
     const long double valor = static_cast<long double>(q) * u;
     long double baseST = pDadosAux.CalcPercRed(rst) * valor;
@@ -650,8 +649,9 @@ TIPI& TIPI::BuscarIpi(TValoresIPI& OValores) {
     const Currency zero;
     if (!CSTFinal(OValores.CST)) {
         if (OValores.CST.empty() || OValores.Perc <= zero) {
-            abrir("SELECT CSTIPI, PERCIPI, EXTIPI FROM CLASSFISCAL_IPI "
-                  "WHERE CODCLASSFISCAL = :CODCLASSFISCAL AND CODEMPRESA = :CODEMPRESA AND TIPO = CAST(:TIPO AS VARCHAR(255))")
+            abrir(
+                "SELECT CSTIPI, PERCIPI, EXTIPI FROM CLASSFISCAL_IPI "
+                "WHERE CODCLASSFISCAL = :CODCLASSFISCAL AND CODEMPRESA = :CODEMPRESA AND TIPO = CAST(:TIPO AS VARCHAR(255))")
                 .set("CODCLASSFISCAL", FClassFiscal)
                 .set("CODEMPRESA", FCodEmpresa)
                 .set("TIPO", FTipoNota)
@@ -664,8 +664,9 @@ TIPI& TIPI::BuscarIpi(TValoresIPI& OValores) {
             FQuery.close();
         }
         if (!CSTFinal(OValores.CST) && OValores.Perc <= zero) {
-            abrir("SELECT CF.PERCIPI, I.CSTIPI FROM CLASSFISCAL CF LEFT JOIN IPI I ON I.CODIPI = CF.CODIPI "
-                  "WHERE CF.CODCLASSFISCAL = :CODCLASSFISCAL")
+            abrir(
+                "SELECT CF.PERCIPI, I.CSTIPI FROM CLASSFISCAL CF LEFT JOIN IPI I ON I.CODIPI = CF.CODIPI "
+                "WHERE CF.CODCLASSFISCAL = :CODCLASSFISCAL")
                 .set("CODCLASSFISCAL", FClassFiscal)
                 .open();
             if (!FQuery.eof()) {
@@ -691,7 +692,9 @@ TIPI& TIPI::BuscarIpi(TValoresIPI& OValores) {
             OValores.Enq = FQuery.field("ENQ_IPI").asString();
         } else {
             FQuery.close();
-            abrir("SELECT ENQ_IPI FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))").set("CODNATOPER", FNatOper).open();
+            abrir("SELECT ENQ_IPI FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))")
+                .set("CODNATOPER", FNatOper)
+                .open();
             OValores.Enq = FQuery.field("ENQ_IPI").asString();
         }
         FQuery.close();

@@ -28,6 +28,7 @@ using platform::Exception;
 namespace text = platform::text;
 
 // Each entry: a character as UTF-8 and what it becomes.
+// clang-format off
 constexpr std::pair<std::string_view, std::string_view> kAcentos[] = {
     {"á", "a"}, {"à", "a"}, {"ã", "a"}, {"â", "a"}, {"ä", "a"},
     {"Á", "A"}, {"À", "A"}, {"Ã", "A"}, {"Â", "A"}, {"Ä", "A"},
@@ -38,6 +39,7 @@ constexpr std::pair<std::string_view, std::string_view> kAcentos[] = {
     {"ú", "u"}, {"ù", "u"}, {"ü", "u"}, {"Ú", "U"}, {"Ù", "U"}, {"Ü", "U"},
     {"ç", "c"}, {"Ç", "C"}, {"ñ", "n"}, {"Ñ", "N"},
 };
+// clang-format on
 
 constexpr std::string_view kSimbolosAscii = "<>!@#$%&*()_+={}[]?;:,|\"~^`";
 constexpr std::string_view kSimbolos[] = {
@@ -67,8 +69,7 @@ bool latin1Imprimivel(std::string_view valor) {
 }
 
 void exigirImprimivel(std::string_view valor, std::string_view campo) {
-    if (!latin1Imprimivel(valor))
-        throw Exception("Caractere inválido no campo \"" + std::string(campo) + "\" do PIX");
+    if (!latin1Imprimivel(valor)) throw Exception("Caractere inválido no campo \"" + std::string(campo) + "\" do PIX");
 }
 
 // Name and city come from the company's register: what the payload cannot
@@ -130,13 +131,14 @@ std::string LimparTextoPix(std::string_view pTexto, bool pRemoverSimbolos) {
             out += c;
             continue;
         }
-        auto acento = std::find_if(std::begin(kAcentos), std::end(kAcentos),
-                                   [&](const auto& e) { return e.first == c; });
+        auto acento =
+            std::find_if(std::begin(kAcentos), std::end(kAcentos), [&](const auto& e) { return e.first == c; });
         if (acento != std::end(kAcentos)) {
             out += acento->second;
             continue;
         }
-        if (pRemoverSimbolos && std::find(std::begin(kSimbolos), std::end(kSimbolos), c) != std::end(kSimbolos)) continue;
+        if (pRemoverSimbolos && std::find(std::begin(kSimbolos), std::end(kSimbolos), c) != std::end(kSimbolos))
+            continue;
         out += c;
     }
     return out;
@@ -159,7 +161,8 @@ std::uint16_t CRC16Pix(std::string_view pTexto) {
     for (char ch : text::utf8ToLatin1(pTexto)) {
         crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(ch) << 8);
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+            crc =
+                (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
     }
     return crc;
 }
@@ -198,29 +201,26 @@ void GerarQRCode(std::string_view pTexto, TBitmap& pBitmap, int pCodificacao) {
     std::string conteudo(pTexto);
     ZXing::CharacterSet charset = ZXing::CharacterSet::UTF8;
     switch (pCodificacao) {
-    case qrAutomatico:
-        // Latin-1 is the QR code's own byte encoding; anything else goes as UTF-8 with its ECI.
-        if (cabeEmLatin1(conteudo)) charset = ZXing::CharacterSet::Unknown;
-        break;
-    case qrNumerico:
-        // The encoder picks the most compact mode the text allows; a text that does
-        // not fit the asked mode would be a wrong code, not a smaller one.
-        if (!somenteNumeros(conteudo)) throw Exception("Texto do QR Code não é numérico");
-        charset = ZXing::CharacterSet::Unknown;
-        break;
-    case qrAlfanumerico:
-        if (!alfanumericoQR(conteudo)) throw Exception("Texto do QR Code não é alfanumérico");
-        charset = ZXing::CharacterSet::Unknown;
-        break;
-    case qrISO88591:
-        if (!cabeEmLatin1(conteudo)) throw Exception("Texto do QR Code fora do ISO 8859-1");
-        charset = ZXing::CharacterSet::ISO8859_1;
-        break;
-    case qrUTF8SemBOM:
-        break;
-    default:
-        conteudo.insert(0, "\xEF\xBB\xBF");
-        break;
+        case qrAutomatico:
+            // Latin-1 is the QR code's own byte encoding; anything else goes as UTF-8 with its ECI.
+            if (cabeEmLatin1(conteudo)) charset = ZXing::CharacterSet::Unknown;
+            break;
+        case qrNumerico:
+            // The encoder picks the most compact mode the text allows; a text that does
+            // not fit the asked mode would be a wrong code, not a smaller one.
+            if (!somenteNumeros(conteudo)) throw Exception("Texto do QR Code não é numérico");
+            charset = ZXing::CharacterSet::Unknown;
+            break;
+        case qrAlfanumerico:
+            if (!alfanumericoQR(conteudo)) throw Exception("Texto do QR Code não é alfanumérico");
+            charset = ZXing::CharacterSet::Unknown;
+            break;
+        case qrISO88591:
+            if (!cabeEmLatin1(conteudo)) throw Exception("Texto do QR Code fora do ISO 8859-1");
+            charset = ZXing::CharacterSet::ISO8859_1;
+            break;
+        case qrUTF8SemBOM: break;
+        default: conteudo.insert(0, "\xEF\xBB\xBF"); break;
     }
     if (!text::isValidUtf8(conteudo)) throw Exception("Texto do QR Code não é UTF-8 válido");
 
@@ -230,9 +230,7 @@ void GerarQRCode(std::string_view pTexto, TBitmap& pBitmap, int pCodificacao) {
                      .setEncoding(charset)
                      .setMargin(1)
                      .encode(ZXing::TextUtfEncoding::FromUtf8(conteudo), 0, 0);
-    } catch (const std::exception& e) {
-        throw Exception(std::string("Não foi possível gerar o QR Code: ") + e.what());
-    }
+    } catch (const std::exception& e) { throw Exception(std::string("Não foi possível gerar o QR Code: ") + e.what()); }
 
     TBitmap bitmap;
     bitmap.Width = matriz.width();
@@ -248,8 +246,7 @@ void SalvarBitmapPNG(const TBitmap& pBitmap, const std::filesystem::path& pArqui
     if (pBitmap.Width <= 0 || pBitmap.Height <= 0) throw Exception("Imagem vazia");
     std::unique_ptr<cairo_surface_t, SurfaceCairo> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, pBitmap.Width, pBitmap.Height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw Exception("Não foi possível criar a imagem");
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Exception("Não foi possível criar a imagem");
     cairo_surface_flush(surface.get());
     unsigned char* dados = cairo_image_surface_get_data(surface.get());
     int stride = cairo_image_surface_get_stride(surface.get());

@@ -29,7 +29,6 @@ std::string ComBarra(std::string p) {
     return p;
 }
 
-
 }  // namespace
 
 std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
@@ -37,8 +36,9 @@ std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     platform::db::Query pedido(DataBase(), Transaction());
-    pedido.setSql("select P.RENDIMENTO, P.SITUACAO SITPEDIDO, V.SITUACAO, coalesce(V.NROVENDA, 0) NROVENDA "
-                  "from PEDIDOS P left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    pedido.setSql(
+        "select P.RENDIMENTO, P.SITUACAO SITPEDIDO, V.SITUACAO, coalesce(V.NROVENDA, 0) NROVENDA "
+        "from PEDIDOS P left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
     pedido.set("NROPEDIDO", pNroPedido);
     pedido.open();
     const int rendimento = pedido.field("RENDIMENTO").asInt();
@@ -52,7 +52,8 @@ std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string
     if (rendimento == 4) return "I";
     if (situacao == "C") throw platform::Exception("A Nota foi cancelada");
     if (EmitirNFE(pNroPedido) <= 0) return {};
-    pedido.setSql("select V.SITUACAO from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    pedido.setSql(
+        "select V.SITUACAO from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
     pedido.set("NROPEDIDO", pNroPedido);
     pedido.open();
     return pedido.field("SITUACAO").asString();
@@ -61,8 +62,9 @@ std::string TPravik::ProcessarNFE(const std::string& pUsuario, const std::string
 int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
     platform::db::Query venda(DataBase(), Transaction());
     auto lerVenda = [&] {
-        venda.setSql("select V.NROVENDA, V.CODEMPRESA, V.SITUACAO, V.NRODOCUMENTO, V.COD_STATUS_NFE, V.STATUS_NFE "
-                     "from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+        venda.setSql(
+            "select V.NROVENDA, V.CODEMPRESA, V.SITUACAO, V.NRODOCUMENTO, V.COD_STATUS_NFE, V.STATUS_NFE "
+            "from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
         venda.set("NROPEDIDO", pNroPedido);
         venda.open();
     };
@@ -86,8 +88,8 @@ int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
     nfe.SetCodEmpresa(empresa);
     nfe.AbrirTabela("", nroVenda);
     const platform::Timestamp agora = TFusoHorario().Now();
-    nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, ConfigIni().wUrlEMail, agora, false, false,
-                        false, true, false);
+    nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, ConfigIni().wUrlEMail, agora, false, false, false,
+                        true, false);
 
     lerVenda();
     const std::string status = venda.field("COD_STATUS_NFE").asString();
@@ -107,8 +109,9 @@ int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSe
                                      ConfigIni().wLocalRelatorios,
                                      documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     platform::db::Query pedido(DataBase(), Transaction());
-    pedido.setSql("select coalesce(P.NROVENDA, 0) NROVENDA, P.SITUACAO SITPEDIDO, V.SITUACAO from PEDIDOS P "
-                  "left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    pedido.setSql(
+        "select coalesce(P.NROVENDA, 0) NROVENDA, P.SITUACAO SITPEDIDO, V.SITUACAO from PEDIDOS P "
+        "left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
     pedido.set("NROPEDIDO", pNroPedido);
     pedido.open();
     const int venda = pedido.field("NROVENDA").asInt();
@@ -125,11 +128,13 @@ int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSe
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::GerarPDFNFE);
     platform::db::Query venda(DataBase(), Transaction());
-    venda.setSql("select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA, V.TIPODOC from PEDIDOS P "
-                 "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
+    venda.setSql(
+        "select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA, V.TIPODOC from PEDIDOS P "
+        "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
     venda.set("NROPEDIDO", pNroPedido);
     venda.open();
-    if (venda.eof()) throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
+    if (venda.eof())
+        throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
     if (venda.field("SITUACAO").asString() != "I")
         throw platform::Exception("Situação da nota fiscal " + std::to_string(venda.field("NROVENDA").asInt()) +
                                   " deve ser impressa!");
@@ -147,7 +152,8 @@ int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSe
     notas.Clear();
     const fs::path xml = fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml");
     if (fs::exists(xml)) notas.LoadFromFile(xml.string());
-    const std::string pdf = notas.Count() > 0 ? nfe.GerarPDF() : (fs::path(nfe.PastaLotes()) / (chave + "-nfe.pdf")).string();
+    const std::string pdf =
+        notas.Count() > 0 ? nfe.GerarPDF() : (fs::path(nfe.PastaLotes()) / (chave + "-nfe.pdf")).string();
     if (!fs::exists(pdf)) throw platform::Exception("Arquivo " + pdf + " não encontrado");
     return 1;
 }
@@ -157,9 +163,10 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     platform::db::Query venda(DataBase(), Transaction());
-    venda.setSql("select V.NROVENDA, V.CODEMPRESA, V.CHAVEACESSO, V.SITUACAO, V.TIPODOC, "
-                 "coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
-                 "left join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.NROVENDA = :NROVENDA");
+    venda.setSql(
+        "select V.NROVENDA, V.CODEMPRESA, V.CHAVEACESSO, V.SITUACAO, V.TIPODOC, "
+        "coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
+        "left join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.NROVENDA = :NROVENDA");
     venda.set("NROVENDA", pNroVenda);
     venda.open();
     if (venda.eof()) throw platform::Exception("NFE Não encontrada");
@@ -186,7 +193,8 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
     // The DANFE carries the PIX code of the sale's receivable, never one left in the stored XML.
     auto& modelo = notas[0].NFe();
     modelo.InfAdic.payloadPix.clear();
-    venda.setSql("select first 1 HASH_PIX from CONTASRECEBER where NROVENDA = :NROVENDA and coalesce(HASH_PIX, '') <> ''");
+    venda.setSql(
+        "select first 1 HASH_PIX from CONTASRECEBER where NROVENDA = :NROVENDA and coalesce(HASH_PIX, '') <> ''");
     venda.set("NROVENDA", pNroVenda);
     venda.open();
     if (!venda.eof()) modelo.InfAdic.payloadPix = venda.field("HASH_PIX").asString();
@@ -198,8 +206,8 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
 std::string TPravik::GerarPDFDanfe(const std::string& pChave, int32_t pCodEmpresa) {
     const fs::path xml = fs::path(ComBarra(ConfigIni().wLocalNFes_)) / "NFes Autorizadas" / (pChave + "-nfe.xml");
     if (!fs::exists(xml)) return {};
-    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, pCodEmpresa, ConfigIni().wLocalNFes_, "",
-                                     false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
+    documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, pCodEmpresa, ConfigIni().wLocalNFes_,
+                                     "", false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
                                      documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     nfe.NFeInicio(pCodEmpresa, "E");
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
@@ -220,8 +228,9 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
         // The order's key and authorised XML: the document store first, then the invoice folder.
         std::string chave, xml;
         platform::db::Query q(DataBase(), Transaction());
-        q.setSql("select V.CHAVEACESSO from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA "
-                 "where P.NROPEDIDO = :NROPEDIDO and V.CHAVEACESSO is not null");
+        q.setSql(
+            "select V.CHAVEACESSO from PEDIDOS P join VENDAS V on V.NROVENDA = P.NROVENDA "
+            "where P.NROPEDIDO = :NROPEDIDO and V.CHAVEACESSO is not null");
         q.set("NROPEDIDO", pNroPedido);
         q.open();
         if (!q.eof()) chave = q.field("CHAVEACESSO").asString();
@@ -232,9 +241,7 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
                     TDadosDocumentos docs;
                     docs.CriarBanco(DataBase());
                     xml = docs.AbrirXML(chave);
-                } catch (const std::exception&) {
-                    xml.clear();
-                }
+                } catch (const std::exception&) { xml.clear(); }
             }
             const fs::path pasta = ComBarra(ConfigIni().wLocalNFes_);
             for (const fs::path& p : {pasta / "NFes Autorizadas" / (chave + "-nfe.xml"), pasta / (chave + "-nfe.xml"),
@@ -247,8 +254,7 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
         nlohmann::ordered_json boletos = nlohmann::ordered_json::array();
         try {
             boletos = nlohmann::ordered_json::parse(GetBoleto(pNroPedido, true, 0, false))["Boletos"];
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
 
         nlohmann::ordered_json impressao = nlohmann::ordered_json::object();
         if (!xml.empty()) impressao["xml"] = xml;

@@ -31,18 +31,18 @@ class Status;
 // Column types as the server describes them.
 enum class FieldType {
     Unknown,
-    Smallint,   // SMALLINT, NUMERIC/DECIMAL(<=4, s)
-    Integer,    // INTEGER, NUMERIC/DECIMAL(<=9, s)
-    Bigint,     // BIGINT, NUMERIC/DECIMAL(<=18, s)
+    Smallint,  // SMALLINT, NUMERIC/DECIMAL(<=4, s)
+    Integer,   // INTEGER, NUMERIC/DECIMAL(<=9, s)
+    Bigint,    // BIGINT, NUMERIC/DECIMAL(<=18, s)
     Float,
     Double,
-    Char,       // fixed length; trailing blanks are dropped on read
+    Char,  // fixed length; trailing blanks are dropped on read
     Varchar,
     Date,
     Time,
     Timestamp,
-    Blob,       // binary blob (sub_type 0)
-    TextBlob,   // text blob (sub_type 1), converted like CHAR/VARCHAR
+    Blob,      // binary blob (sub_type 0)
+    TextBlob,  // text blob (sub_type 1), converted like CHAR/VARCHAR
     Boolean,
 };
 
@@ -51,8 +51,8 @@ struct FieldInfo {
     std::string column;    // source column, empty for expressions
     std::string relation;  // source table, empty for expressions
     FieldType type = FieldType::Unknown;
-    int scale = 0;         // NUMERIC(15,4) -> -4; 0 for plain integers
-    unsigned length = 0;   // bytes in the row buffer
+    int scale = 0;        // NUMERIC(15,4) -> -4; 0 for plain integers
+    unsigned length = 0;  // bytes in the row buffer
     int subType = 0;
     unsigned charSet = 0;  // Firebird character set id (1 = OCTETS: raw bytes)
     bool nullable = true;
@@ -67,8 +67,8 @@ struct Bytes {
 // A parameter value. Integers travel as 64-bit, Currency as NUMERIC(18,4);
 // the server converts to the column's type (a text into a DATE parameter is
 // parsed by the server, and so on).
-using ParamValue = std::variant<std::monostate, std::int64_t, double, Currency, std::string, Date, Timestamp,
-                                TimeOfDay, Bytes>;
+using ParamValue =
+    std::variant<std::monostate, std::int64_t, double, Currency, std::string, Date, Timestamp, TimeOfDay, Bytes>;
 
 // One named parameter. Every ":NAME" of the SQL text with this name takes the
 // value. A parameter that was never set is NULL. Values stay set across
@@ -119,8 +119,8 @@ public:
     std::int32_t asInt() const;  // numerics are rounded half away from zero
     std::int64_t asInt64() const;
     double asDouble() const;
-    Currency asCurrency() const;  // exact for NUMERIC(x,4) and coarser scales
-    std::string asString() const; // UTF-8; CHAR without trailing blanks; text blobs read whole
+    Currency asCurrency() const;   // exact for NUMERIC(x,4) and coarser scales
+    std::string asString() const;  // UTF-8; CHAR without trailing blanks; text blobs read whole
     Date asDate() const;
     Timestamp asTimestamp() const;
     TimeOfDay asTime() const;
@@ -207,24 +207,60 @@ public:
     Param& paramAt(std::size_t index);
     void clearParams();  // every parameter NULL
 
-    Query& set(std::string_view name, std::int32_t v) { param(name).setInt(v); return *this; }
-    Query& set(std::string_view name, std::int64_t v) { param(name).setInt64(v); return *this; }
-    Query& set(std::string_view name, double v) { param(name).setDouble(v); return *this; }
-    Query& set(std::string_view name, Currency v) { param(name).setCurrency(v); return *this; }
-    Query& set(std::string_view name, std::string_view v) { param(name).setString(v); return *this; }
-    Query& set(std::string_view name, const char* v) { param(name).setString(v); return *this; }
-    Query& set(std::string_view name, const std::string& v) { param(name).setString(v); return *this; }
-    Query& set(std::string_view name, Date v) { param(name).setDate(v); return *this; }
-    Query& set(std::string_view name, Timestamp v) { param(name).setTimestamp(v); return *this; }
-    Query& set(std::string_view name, std::nullopt_t) { param(name).setNull(); return *this; }
-    Query& set(std::string_view name, const Field& v) { param(name).setField(v); return *this; }
+    Query& set(std::string_view name, std::int32_t v) {
+        param(name).setInt(v);
+        return *this;
+    }
+    Query& set(std::string_view name, std::int64_t v) {
+        param(name).setInt64(v);
+        return *this;
+    }
+    Query& set(std::string_view name, double v) {
+        param(name).setDouble(v);
+        return *this;
+    }
+    Query& set(std::string_view name, Currency v) {
+        param(name).setCurrency(v);
+        return *this;
+    }
+    Query& set(std::string_view name, std::string_view v) {
+        param(name).setString(v);
+        return *this;
+    }
+    Query& set(std::string_view name, const char* v) {
+        param(name).setString(v);
+        return *this;
+    }
+    Query& set(std::string_view name, const std::string& v) {
+        param(name).setString(v);
+        return *this;
+    }
+    Query& set(std::string_view name, Date v) {
+        param(name).setDate(v);
+        return *this;
+    }
+    Query& set(std::string_view name, Timestamp v) {
+        param(name).setTimestamp(v);
+        return *this;
+    }
+    Query& set(std::string_view name, std::nullopt_t) {
+        param(name).setNull();
+        return *this;
+    }
+    Query& set(std::string_view name, const Field& v) {
+        param(name).setField(v);
+        return *this;
+    }
     template <typename T>
     Query& set(std::string_view name, const std::optional<T>& v) {
         if (v) return set(name, *v);
         param(name).setNull();
         return *this;
     }
-    Query& setNull(std::string_view name) { param(name).setNull(); return *this; }
+    Query& setNull(std::string_view name) {
+        param(name).setNull();
+        return *this;
+    }
     // Flags are the texts "T"/"F" in this system: say which.
     Query& set(std::string_view name, bool v) = delete;
 

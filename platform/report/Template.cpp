@@ -136,9 +136,9 @@ std::unique_ptr<Item> parseItem(const xmlNode* n) {
         item->Y = a.number("y", 0);
     };
     if (tag == "memo") {
-        Attrs a(n, {"name", "visible", "printIf", "x", "y", "w", "h", "font", "size", "bold", "italic", "align",
-                    "valign", "wrap", "stretch", "padding", "frame", "frameWidth", "color", "fill", "format",
-                    "text", "rotate"});
+        Attrs a(n, {"name",  "visible",    "printIf", "x",     "y",      "w",    "h",       "font",
+                    "size",  "bold",       "italic",  "align", "valign", "wrap", "stretch", "padding",
+                    "frame", "frameWidth", "color",   "fill",  "format", "text", "rotate"});
         common(a);
         item->Kind = ItemKind::Memo;
         item->W = a.number("w", 0);
@@ -196,9 +196,11 @@ std::unique_ptr<Item> parseItem(const xmlNode* n) {
         item->Kind = ItemKind::Barcode;
         item->W = a.number("w", 0);
         item->H = a.number("h", 0);
+        // clang-format off
         item->Barcode = a.choice("kind", BarcodeKind::Code128,
                                  {{"code128", BarcodeKind::Code128}, {"itf", BarcodeKind::Interleaved2of5},
                                   {"qr", BarcodeKind::QRCode}});
+        // clang-format on
         item->Text = a.has("text") ? a.text("text") : content(n);
     } else {
         fail(n, "elemento <" + tag + "> desconhecido");
@@ -220,8 +222,8 @@ std::unique_ptr<Band> parseBand(const xmlNode* n, BandKind kind) {
     band->Kind = kind;
     band->SourceLine = xmlGetLineNo(n);
     bool data = kind == BandKind::MasterData || kind == BandKind::DetailData;
-    Attrs a(n, {"name", "visible", "printIf", "height", "dataset", "keyField", "masterField", "startNewPage",
-                "split", "printEmpty"});
+    Attrs a(n, {"name", "visible", "printIf", "height", "dataset", "keyField", "masterField", "startNewPage", "split",
+                "printEmpty"});
     band->Name = a.text("name");
     band->Visible = a.flag("visible", true);
     band->PrintIf = a.text("printIf");
@@ -288,8 +290,8 @@ std::unique_ptr<Template> ParseTemplate(std::string_view xml) {
     if (xml.size() > 64u * 1024 * 1024) throw Error("Modelo de relatório grande demais");
     // No entity expansion, no DTD, no network.
     std::unique_ptr<xmlDoc, DocFree> doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "template.xml",
-                                                       nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                    XML_PARSE_NOWARNING));
+                                                       nullptr,
+                                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         const xmlError* e = xmlGetLastError();
         std::string msg = e && e->message ? trim(e->message) : "texto ilegível";
@@ -323,8 +325,7 @@ std::unique_ptr<Template> ParseTemplate(std::string_view xml) {
             p->Endless = a.flag("endless", false);
             p->Gutter = a.number("gutter", 0);
             p->GutterIf = a.text("gutterIf");
-            if (p->Width <= p->Left + p->Right || p->Height <= p->Top + p->Bottom)
-                fail(c, "página sem área útil");
+            if (p->Width <= p->Left + p->Right || p->Height <= p->Top + p->Bottom) fail(c, "página sem área útil");
             if (p->Gutter < 0 || p->Gutter >= p->Width - p->Left - p->Right) fail(c, "margem lateral inválida");
             for (const xmlNode* b = c->children; b; b = b->next) {
                 if (!isElement(b)) continue;

@@ -118,8 +118,8 @@ bool temColuna(platform::db::Query& q, std::string_view tabela, std::string_view
 // Adds, row by row, what is missing of the warehouse user, its permissions and the products: a
 // database made by an earlier run gets them once, and rows already there are left as they are.
 struct Completado {
-    int linhas = 0;           // rows added
-    bool codBarras = true;    // false: the database predates the bar-code columns, products went in without
+    int linhas = 0;         // rows added
+    bool codBarras = true;  // false: the database predates the bar-code columns, products went in without
 };
 
 Completado completarArmazem(platform::db::Database& db, const ServiceSettings& configuracao) {
@@ -181,8 +181,9 @@ Completado completarArmazem(platform::db::Database& db, const ServiceSettings& c
             q.setSql("SELECT 1 AS N FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :COD AND UN = :UN");
             q.set("COD", p.codProduto).set("UN", un);
             if (valorN(q) != 0) continue;
-            q.setSql("INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) "
-                     "VALUES (:COD, :UN, :FATOR, :CODBARRAS)");
+            q.setSql(
+                "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) "
+                "VALUES (:COD, :UN, :FATOR, :CODBARRAS)");
             q.set("COD", p.codProduto).set("UN", un).set("FATOR", fator).set("CODBARRAS", barras);
             r.linhas += static_cast<int>(q.execute());
         }
@@ -219,8 +220,7 @@ void atualizarBanco(const fs::path& arquivo, const ServiceSettings& configuracao
         std::cout << "acrescentadas a " << arquivo.string() << " " << vendas
                   << " linhas do dia de vendas (pedidos 1, 2 e 3)\n";
     if (!c.codBarras)
-        std::cout << arquivo.string()
-                  << " é anterior aos códigos de barras: apague-o para criá-lo de novo com eles\n";
+        std::cout << arquivo.string() << " é anterior aos códigos de barras: apague-o para criá-lo de novo com eles\n";
     db.close();
 }
 

@@ -56,9 +56,7 @@ protected:
             modulo.MontarRelatorio(banco.db(), tr, makeDate(2024, 3, 1), makeDate(2024, 3, 31), 1, 0, tipo, false,
                                    false, "");
             FAIL() << "the company has no mail settings";
-        } catch (const platform::Exception& e) {
-            EXPECT_STREQ(e.what(), "Configuração de Host SMTP não informada");
-        }
+        } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "Configuração de Host SMTP não informada"); }
     }
     // RESPOSTA by TIPOPERGUNTA | PERGUNTA | CODVENDEDOR.
     std::map<std::string, std::string> respostas() {
@@ -104,8 +102,8 @@ TEST_F(Checagem, CodesInTheTextsAndTheSyntheticRows) {
     EXPECT_EQ(r.at("2 - Merchan.|10 - Cartaz na entrada|2"), "0");
     std::map<std::string, std::pair<int, double>> sint;
     for (modulo.CDSSINT.First(); !modulo.CDSSINT.Eof(); modulo.CDSSINT.Next())
-        sint[modulo.CDSSINT.FieldByName("NOME").AsString() + "|" + modulo.CDSSINT.FieldByName("PERGUNTA").AsString()] = {
-            modulo.CDSSINT.FieldByName("RESPOSTA").AsInteger(), modulo.CDSSINT.FieldByName("PERCENTUAL").AsFloat()};
+        sint[modulo.CDSSINT.FieldByName("NOME").AsString() + "|" + modulo.CDSSINT.FieldByName("PERGUNTA").AsString()] =
+            {modulo.CDSSINT.FieldByName("RESPOSTA").AsInteger(), modulo.CDSSINT.FieldByName("PERCENTUAL").AsFloat()};
     // answered rows (a blank one does not count here) over the visited customers
     EXPECT_EQ(sint.at("1 - Supervisor Sul|12 - 03 - BISCOITOS"), std::make_pair(1, 100.0));
     EXPECT_EQ(sint.at("1 - Supervisor Sul|12 - 04 - BOLACHAS"), std::make_pair(0, 0.0));
@@ -115,19 +113,16 @@ TEST_F(Checagem, CodesInTheTextsAndTheSyntheticRows) {
 TEST_F(Checagem, WithoutTheDistributionModuleNoSubgroupRowsAndAnEmptyPeriodIsRefused) {
     banco.load("DELETE FROM MODULOS_INSTALACAO;");
     Montar(0);
-    for (const auto& [chave, resposta] : respostas()) EXPECT_EQ(chave.rfind("3 - Distrib.", 0), std::string::npos) << chave;
+    for (const auto& [chave, resposta] : respostas())
+        EXPECT_EQ(chave.rfind("3 - Distrib.", 0), std::string::npos) << chave;
     try {
         modulo.MontarRelatorio(banco.db(), tr, makeDate(2023, 1, 1), makeDate(2023, 1, 31), 1, 0, 0, false, false, "");
         FAIL();
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "Período sem registros");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "Período sem registros"); }
     try {
         modulo.MontarRelatorio(banco.db(), tr, makeDate(2024, 3, 1), makeDate(2024, 3, 31), 0, 0, 0, false, false, "");
         FAIL();
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "Supervisor inválido código: 0");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "Supervisor inválido código: 0"); }
 }
 
 }  // namespace

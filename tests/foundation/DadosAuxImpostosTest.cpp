@@ -117,8 +117,8 @@ TEST_F(ImpostosTest, IcmsRulePrecedenceAndFallBacks) {
          "INSERT INTO PROD_ICMS (CODPRODUTO, PERCICMS) VALUES (2, 12);",
          100, "", tICMS, "1", "000", false, "7", "0"},
         {"the rule's credit rate comes along",
-         "INSERT INTO PROD_ICMS (CODPRODUTO, PERCICMS, PERCICMSCRED) VALUES (1, 12, 3.25);", 100, "", tICMS, "1",
-         "000", false, "12", "3.25"},
+         "INSERT INTO PROD_ICMS (CODPRODUTO, PERCICMS, PERCICMSCRED) VALUES (1, 12, 3.25);", 100, "", tICMS, "1", "000",
+         false, "12", "3.25"},
         {"a rule rate of 0 falls back to the nature's rate",
          "INSERT INTO PROD_ICMS (CODPRODUTO, PERCICMS) VALUES (1, 0);", 100, "5.102", tICMS, "1", "000", false, "7",
          "0"},
@@ -134,15 +134,15 @@ TEST_F(ImpostosTest, IcmsRulePrecedenceAndFallBacks) {
          "INSERT INTO PROD_ICMS (CODPRODUTO, PERCREDUCAO, PERCREDALIQUOTA) VALUES (1, 41.67, 33.33);", 100, "",
          tReducao, "1", "000", false, "41.67", "0"},
         {"reduction without a rule is 0", "", 100, "5.102", tReducao, "1", "000", false, "0", "0"},
-        {"ST rate, FCP and inter/intra-state rates fall back to the state",
-         "", 100, "", TICMS_ST, "1", "000", false, "18.5", "0"},
+        {"ST rate, FCP and inter/intra-state rates fall back to the state", "", 100, "", TICMS_ST, "1", "000", false,
+         "18.5", "0"},
         {"FCP of the state", "", 100, "", TPercFCP, "1", "000", false, "2", "0"},
         {"inter-state rate of the state", "", 100, "", TPercICMS_Inter, "1", "000", false, "12", "0"},
         {"deferral of the rule", "INSERT INTO PROD_ICMS (CODPRODUTO, PERCDIFERIMENTO) VALUES (1, 33.3333);", 100, "",
          TDiferimento, "1", "000", false, "33.3333", "0"},
         {"effective rate and reduction of the rule",
-         "INSERT INTO PROD_ICMS (CODPRODUTO, PERCREDEFET, PERCICMSEFET) VALUES (1, 10, 16.2);", 100, "",
-         TPercICMSEfet, "1", "000", false, "16.2", "0"},
+         "INSERT INTO PROD_ICMS (CODPRODUTO, PERCREDEFET, PERCICMSEFET) VALUES (1, 10, 16.2);", 100, "", TPercICMSEfet,
+         "1", "000", false, "16.2", "0"},
         {"imported goods to another state under the profile pay 4 %",
          "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilIcmsImportadoInterestadual', 10);"
          "INSERT INTO PROD_ICMS (CODPRODUTO, PERCICMS, PERCICMSCRED) VALUES (1, 12, 3);",
@@ -152,8 +152,8 @@ TEST_F(ImpostosTest, IcmsRulePrecedenceAndFallBacks) {
          "INSERT INTO PROD_ICMS (CODPRODUTO, PERCICMS) VALUES (1, 12);",
          100, "", tICMS, "1", "000", false, "12", "0"},
         {"imported goods inside the state take the rule",
-         "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilIcmsImportadoInterestadual', 10);",
-         101, "", tICMS, "1", "200", false, "17", "0"},
+         "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilIcmsImportadoInterestadual', 10);", 101, "",
+         tICMS, "1", "200", false, "17", "0"},
         {"a missing client finds no state: 0", "", 999, "", tICMS, "1", "000", false, "0", "0"},
         {"fiscal configuration: the rule of the product's configuration",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Configurador Fiscal');"
@@ -212,8 +212,10 @@ TEST_F(ImpostosTest, ReductionFactor) {
     };
     const CasoRed casos[] = {{0, 1, 1}, {40, 0.6, 0.4}, {100, 0, 1}, {12.5, 0.875, 0.125}};
     for (const CasoRed& c : casos) {
-        Caso("option off", "", [&](TDadosAux& dados, Transaction&) { EXPECT_DOUBLE_EQ(dados.CalcPercRed(c.perc), c.desligado); });
-        Caso("option on", "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Processos - Aplicar %Redução Sobre a Base');",
+        Caso("option off", "",
+             [&](TDadosAux& dados, Transaction&) { EXPECT_DOUBLE_EQ(dados.CalcPercRed(c.perc), c.desligado); });
+        Caso("option on",
+             "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Processos - Aplicar %Redução Sobre a Base');",
              [&](TDadosAux& dados, Transaction&) { EXPECT_DOUBLE_EQ(dados.CalcPercRed(c.perc), c.ligado); });
     }
 }
@@ -243,8 +245,9 @@ TEST_F(ImpostosTest, FiscalBenefitCode) {
          "INSERT INTO PROD_ICMS (CODPRODUTO, COD_BENEF_FISCAL) VALUES (1, 'SP000000');"
          "INSERT INTO CF_ICMS (CODCLASSFISCAL, SITTRIB, COD_BENEF_FISCAL) VALUES (50, '040', 'SP040404');",
          "040", "5.102", "SP000000", 0},
-        {"classification rule's code", "INSERT INTO CF_ICMS (CODCLASSFISCAL, COD_BENEF_FISCAL) VALUES (50, 'SP777777');",
-         "040", "5.102", "SP777777", 0},
+        {"classification rule's code",
+         "INSERT INTO CF_ICMS (CODCLASSFISCAL, COD_BENEF_FISCAL) VALUES (50, 'SP777777');", "040", "5.102", "SP777777",
+         0},
         {"no rule: an operation type that sends none", "", "040", "5.910", "SEM CBENEF", 0},
         {"blank rule code: the operation type's, reason kept",
          "INSERT INTO PROD_ICMS (CODPRODUTO, COD_BENEF_FISCAL, MOT_DES_ICMS) VALUES (1, '  ', 7);", "040", "5.102",
@@ -373,7 +376,8 @@ struct CasoST {
 
 TEST_F(ImpostosTest, IcmsStRule) {
     // ICMS 12 % and ST 18 % for product 1 sold to São Paulo: the adjusted margin of 28 is 37.37.
-    constexpr const char* kTaxas = "INSERT INTO PROD_ICMS (CODPRODUTO, UF, PERCICMS, PERCICMS_ST) VALUES (1, 'SP', 12, 18);";
+    constexpr const char* kTaxas =
+        "INSERT INTO PROD_ICMS (CODPRODUTO, UF, PERCICMS, PERCICMS_ST) VALUES (1, 'SP', 12, 18);";
     const std::string simples = std::string(kTaxas) +
                                 "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC, PERCREDUCAO_ST) "
                                 "VALUES (50, 'T', 40, 30);";
@@ -416,18 +420,19 @@ TEST_F(ImpostosTest, IcmsStRule) {
         {"Simples client: 28 adjusted with 12 and 18 gives 37.37", simples.c_str(), 102, "1", "5.102", false, "", false,
          "T", 37.37, 30, 0},
         {"tax option 4 is Simples too", simples.c_str(), 104, "1", "5.102", false, "", false, "T", 37.37, 30, 0},
-        {"profile that keeps the margin unadjusted", semAjuste.c_str(), 102, "1", "5.102", false, "", false, "T", 28, 30, 0},
+        {"profile that keeps the margin unadjusted", semAjuste.c_str(), 102, "1", "5.102", false, "", false, "T", 28,
+         30, 0},
         {"original margin before the margin",
          "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Não ajustar ST em clientes do simples');"
          "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC, PERCREDUCAO_ST, PERC_ST_ORIG) "
          "VALUES (50, 'T', 40, 30, 50);",
          102, "1", "5.102", false, "", false, "T", 35, 30, 0},
         {"final consumer whose ST nature calculates ST: no ST",
-         "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'T', 40);", 101, "1", "5.405",
-         false, "", false, "F", 0, 0, 0},
+         "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'T', 40);", 101, "1", "5.405", false,
+         "", false, "F", 0, 0, 0},
         {"final consumer whose ST nature does not calculate: ST stays",
-         "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'T', 40);", 101, "1", "5.406",
-         false, "", false, "T", 40, 0, 0},
+         "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'T', 40);", 101, "1", "5.406", false,
+         "", false, "T", 40, 0, 0},
         {"final consumer under the profile that keeps ST",
          "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilManterStConsumidorFinal', 10);"
          "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'T', 40);",
@@ -448,8 +453,9 @@ TEST_F(ImpostosTest, IcmsStRule) {
          "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'T', 40);"
          "INSERT INTO CF_SUBST (CODCLASSFISCAL, UF, COMSUBSTITUICAO, PERC) VALUES (50, 'SP', 'T', 20);",
          999, "1", "5.102", false, "", false, "T", 40, 0, 0},
-        {"a flag other than T is F", "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'S', 40);",
-         100, "1", "5.102", false, "", false, "F", 40, 0, 0},
+        {"a flag other than T is F",
+         "INSERT INTO CF_SUBST (CODCLASSFISCAL, COMSUBSTITUICAO, PERC) VALUES (50, 'S', 40);", 100, "1", "5.102", false,
+         "", false, "F", 40, 0, 0},
     };
     for (const CasoST& c : casos) {
         Caso(c.nome, c.linhas, [&](TDadosAux& dados, Transaction&) {
@@ -546,13 +552,18 @@ TEST_F(ImpostosTest, IcmsStRuleFromTheFiscalConfiguration) {
         {"no ST rate: no ST, margin kept", "", 3, {0, 0, 40, 12, 0, 0}, false, "F", 40, 0},
         {"for a report the reduction comes along", "", 3, {30, 0, 40, 12, 18, 0}, true, "T", 40, 30},
         {"adjustment off by option",
-         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Não ajustar ST em clientes do simples');", 1,
-         {30, 0, 40, 12, 18, 0}, false, "T", 28, 30},
+         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Não ajustar ST em clientes do simples');",
+         1,
+         {30, 0, 40, 12, 18, 0},
+         false,
+         "T",
+         28,
+         30},
     };
     for (const CasoCfg& c : casos) {
         Caso(c.nome, c.linhas, [&](TDadosAux& dados, Transaction&) {
-            const quenzo::TSubstituicao r = dados.CalculaSubst(DadosEmpresaTeste{}, DadosClienteTeste{c.opcao}, c.regra,
-                                                               "1", false, c.relatorio);
+            const quenzo::TSubstituicao r =
+                dados.CalculaSubst(DadosEmpresaTeste{}, DadosClienteTeste{c.opcao}, c.regra, "1", false, c.relatorio);
             EXPECT_EQ(r.ComSubstituicao, c.com);
             EXPECT_NEAR(r.Perc, c.perc, 1e-9);
             EXPECT_NEAR(r.PercReducao_ST, c.reducaoST, 1e-9);
@@ -566,7 +577,8 @@ TEST_F(ImpostosTest, IcmsStRuleFromTheFiscalConfiguration) {
 TEST_F(ImpostosTest, StValueOfAnItem) {
     constexpr const char* kRegras =
         "INSERT INTO PROD_ICMS (CODPRODUTO, UF, PERCICMS, PERCICMS_ST, PERCREDUCAO) VALUES (1, 'SP', 12, 18, 0);";
-    Caso("ST applies", std::string(kRegras) + "INSERT INTO CF_SUBST (CODPRODUTO, COMSUBSTITUICAO, PERC) VALUES (1, 'T', 40);",
+    Caso("ST applies",
+         std::string(kRegras) + "INSERT INTO CF_SUBST (CODPRODUTO, COMSUBSTITUICAO, PERC) VALUES (1, 'T', 40);",
          [](TDadosAux& dados, Transaction&) {
              // 10 x 10.00: ST base 140, ST value 140 x 18 % - 100 x 12 %
              const quenzo::TSubstCalculo r = dados.CalcularSubstituicao("1", 10, 10, 0, 100, 1);
@@ -584,14 +596,18 @@ TEST_F(ImpostosTest, StValueOfAnItem) {
              EXPECT_NEAR(r.BASEICMSSUBST, 126, 1e-9);
              EXPECT_NEAR(r.VALICMSSUBST, 126 * 0.18 - 90 * 0.12, 1e-9);
          });
-    Caso("no ST: zeros", std::string(kRegras) + "INSERT INTO CF_SUBST (CODPRODUTO, COMSUBSTITUICAO, PERC) VALUES (1, 'F', 40);",
+    Caso("no ST: zeros",
+         std::string(kRegras) + "INSERT INTO CF_SUBST (CODPRODUTO, COMSUBSTITUICAO, PERC) VALUES (1, 'F', 40);",
          [](TDadosAux& dados, Transaction&) {
              const quenzo::TSubstCalculo r = dados.CalcularSubstituicao("1", 10, 10, 0, 100, 1);
              EXPECT_EQ(r.BASEICMSSUBST, 0);
              EXPECT_EQ(r.VALICMSSUBST, 0);
          });
-    Caso("ST without margin: zeros", std::string(kRegras) + "INSERT INTO CF_SUBST (CODPRODUTO, COMSUBSTITUICAO, PERC) VALUES (1, 'T', 0);",
-         [](TDadosAux& dados, Transaction&) { EXPECT_EQ(dados.CalcularSubstituicao("1", 10, 10, 0, 100, 1).BASEICMSSUBST, 0); });
+    Caso("ST without margin: zeros",
+         std::string(kRegras) + "INSERT INTO CF_SUBST (CODPRODUTO, COMSUBSTITUICAO, PERC) VALUES (1, 'T', 0);",
+         [](TDadosAux& dados, Transaction&) {
+             EXPECT_EQ(dados.CalcularSubstituicao("1", 10, 10, 0, 100, 1).BASEICMSSUBST, 0);
+         });
     Caso("missing product: zeros", "", [](TDadosAux& dados, Transaction&) {
         EXPECT_EQ(dados.CalcularSubstituicao("77", 10, 10, 0, 100, 1).VALICMSSUBST, 0);
     });
@@ -611,7 +627,8 @@ TEST_F(ImpostosTest, StValueFormula) {
         {"IPI enters the ST base, the additional amount both", false, 2, 50, 10, 0, 12, 40, 18, 5, 0,
          (100 + 10 + 5) * 1.4, (100 + 10 + 5) * 1.4 * 0.18 - 105 * 0.12},
         {"a negative value is kept", false, 1, 100, 0, 0, 18, 0, 12, 0, 0, 100, -6},
-        {"reduction as the part of the base that stays", true, 1, 100, 0, 10, 12, 0, 18, 0, 0, 10, 10 * 0.18 - 10 * 0.12},
+        {"reduction as the part of the base that stays", true, 1, 100, 0, 10, 12, 0, 18, 0, 0, 10,
+         10 * 0.18 - 10 * 0.12},
     };
     for (const CasoValor& c : casos) {
         Caso(c.nome,
@@ -656,7 +673,7 @@ TEST_F(ImpostosTest, StOnEntries) {
          "INSERT INTO CF_ST_CALC (CODCLASSFISCAL, CODFORNEC, CODNATOPER, CALCULAR_ST_ENTRADA, PERC_ST, PERCICMS_ST, PERCICMS) "
          "VALUES (50, 500, '1.101', 'T', 0, 7, 12);",
          "1.101", 0},
-        {"another supplier's rule", 
+        {"another supplier's rule",
          "INSERT INTO CF_ST_CALC (CODCLASSFISCAL, CODFORNEC, CODNATOPER, CALCULAR_ST_ENTRADA, PERC_ST, PERCICMS_ST, PERCICMS) "
          "VALUES (50, 501, '1.101', 'T', 40, 18, 12);",
          "1.101", 0},
@@ -703,7 +720,8 @@ TEST_F(ImpostosTest, IpiRuleChain) {
         {"a final CST at rate 0 is kept: nothing else is looked up", todas.c_str(), 2, "5.110", "S", false, "54", "0",
          "", ""},
         {"the enquadramento also with a final CST", todas.c_str(), 1, "5.109", "S", true, "53", "3", "999", ""},
-        {"an entry note uses the classification's entry code", todas.c_str(), 2, "5.102", "E", false, "00", "8", "", ""},
+        {"an entry note uses the classification's entry code", todas.c_str(), 2, "5.102", "E", false, "00", "8", "",
+         ""},
         {"the company table fills what is still empty",
          "UPDATE IPI SET CSTIPI = NULL WHERE CODIPI = 1;"
          "INSERT INTO CLASSFISCAL_IPI (CODCLASSFISCAL, CODEMPRESA, TIPO, CSTIPI, PERCIPI, EXTIPI) VALUES (50, 2, 'S', '51', 4, '02');",
@@ -714,8 +732,8 @@ TEST_F(ImpostosTest, IpiRuleChain) {
          "UPDATE PRODUTOS SET PERCIPI = 7.5 WHERE CODPRODUTO = 1;",
          2, "5.102", "S", false, "52", "0", "", ""},
         {"the company table of another note type does not apply",
-         "INSERT INTO CLASSFISCAL_IPI (CODCLASSFISCAL, CODEMPRESA, TIPO, CSTIPI, PERCIPI) VALUES (50, 2, 'E', '99', 4);", 2,
-         "5.102", "S", false, "50", "0", "", ""},
+         "INSERT INTO CLASSFISCAL_IPI (CODCLASSFISCAL, CODEMPRESA, TIPO, CSTIPI, PERCIPI) VALUES (50, 2, 'E', '99', 4);",
+         2, "5.102", "S", false, "50", "0", "", ""},
         {"enquadramento of the classification", "", 2, "5.102", "S", true, "50", "0", "999", ""},
     };
     for (const CasoIPI& c : casos) {

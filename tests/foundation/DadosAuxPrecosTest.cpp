@@ -62,7 +62,8 @@ std::string Modulos(std::initializer_list<const char*> nomes) {
 
 std::string Perfis(std::initializer_list<const char*> nomes) {
     std::string s;
-    for (const char* n : nomes) s += std::string("INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('") + n + "', 10);";
+    for (const char* n : nomes)
+        s += std::string("INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('") + n + "', 10);";
     return s;
 }
 
@@ -93,7 +94,8 @@ constexpr const char* kPercentuais =
     "INSERT INTO LISTAPRECOS (CODLISTA, DESCRICAO, TIPO, PERCENTUAL, SITUACAO) VALUES (6, 'Menos 10', 'D', 10, 'A');";
 
 std::string Desconto(int cod, const char* perc, const char* aplica, const char* extra_colunas = "",
-                     const char* extra_valores = "", const char* inicio = "2024-06-01", const char* fim = "2024-06-30") {
+                     const char* extra_valores = "", const char* inicio = "2024-06-01",
+                     const char* fim = "2024-06-30") {
     return std::string("INSERT INTO TAB_DESCONTOS (CODDESCONTO, PERCDESC, APLICADESCONTO, DTINICIO, DTFIM") +
            extra_colunas + ") VALUES (" + std::to_string(cod) + ", " + perc + ", '" + aplica + "', '" + inicio +
            "', '" + fim + "'" + extra_valores + ");";
@@ -140,9 +142,7 @@ TPrecoProdListaParams Params(const Pedido& p) {
 
 void Conferir(const TPrecoVenda& r, const Esperado& e) {
     auto perto = [](const char* campo, const std::optional<double>& esperado, double obtido) {
-        if (esperado) {
-            EXPECT_NEAR(obtido, *esperado, 1e-9) << campo;
-        }
+        if (esperado) { EXPECT_NEAR(obtido, *esperado, 1e-9) << campo; }
     };
     perto("Preco", e.Preco, r.Preco);
     perto("PrecoMinimo", e.PrecoMinimo, r.PrecoMinimo);
@@ -150,27 +150,13 @@ void Conferir(const TPrecoVenda& r, const Esperado& e) {
     perto("Preco_S_Desc", e.Preco_S_Desc, r.Preco_S_Desc);
     perto("PrecoAutorizado", e.PrecoAutorizado, r.PrecoAutorizado);
     perto("QtdeMinima", e.QtdeMinima, r.QtdeMinima);
-    if (e.CodLista) {
-        EXPECT_EQ(r.CodLista, *e.CodLista) << "CodLista";
-    }
-    if (e.NroPromocao) {
-        EXPECT_EQ(r.NroPromocao, *e.NroPromocao) << "NroPromocao";
-    }
-    if (e.CodDesconto) {
-        EXPECT_EQ(r.CodDesconto, *e.CodDesconto) << "CodDesconto";
-    }
-    if (e.TipoLista) {
-        EXPECT_EQ(r.TipoLista, *e.TipoLista) << "TipoLista";
-    }
-    if (e.Inverter) {
-        EXPECT_EQ(r.Inverter, *e.Inverter) << "Inverter";
-    }
-    if (e.ConverterPMinimo) {
-        EXPECT_EQ(r.ConverterPMinimo, *e.ConverterPMinimo) << "ConverterPMinimo";
-    }
-    if (e.UNSel) {
-        EXPECT_EQ(r.UNSel, *e.UNSel) << "UNSel";
-    }
+    if (e.CodLista) { EXPECT_EQ(r.CodLista, *e.CodLista) << "CodLista"; }
+    if (e.NroPromocao) { EXPECT_EQ(r.NroPromocao, *e.NroPromocao) << "NroPromocao"; }
+    if (e.CodDesconto) { EXPECT_EQ(r.CodDesconto, *e.CodDesconto) << "CodDesconto"; }
+    if (e.TipoLista) { EXPECT_EQ(r.TipoLista, *e.TipoLista) << "TipoLista"; }
+    if (e.Inverter) { EXPECT_EQ(r.Inverter, *e.Inverter) << "Inverter"; }
+    if (e.ConverterPMinimo) { EXPECT_EQ(r.ConverterPMinimo, *e.ConverterPMinimo) << "ConverterPMinimo"; }
+    if (e.UNSel) { EXPECT_EQ(r.UNSel, *e.UNSel) << "UNSel"; }
 }
 
 class PrecosTest : public testsupport::CasosNaTransacao {
@@ -184,9 +170,7 @@ protected:
                 try {
                     dados.PrecoProdLista2(params);
                     ADD_FAILURE() << "no failure";
-                } catch (const platform::Exception& ex) {
-                    EXPECT_EQ(std::string(ex.what()), c.e.erro);
-                }
+                } catch (const platform::Exception& ex) { EXPECT_EQ(std::string(ex.what()), c.e.erro); }
                 return;
             }
             const TPrecoVenda r = dados.PrecoProdLista2(params);
@@ -212,7 +196,9 @@ TEST_F(PrecosTest, PriceSources) {
         "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, PRECO) VALUES (2, 1, 1, 47);"
         "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, PRECO) VALUES (2, 2, 1, 48);"
         "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, PRECO) VALUES (3, 1, 1, 30);";
-    const std::string especial = "INSERT INTO CLI_LISTAPRECOS (CODCLIENTE, CODPRODUTO, CODLISTA, PRECO) VALUES (100, 1, 3, 44);";
+    const std::string especial =
+        "INSERT INTO CLI_LISTAPRECOS (CODCLIENTE, CODPRODUTO, CODLISTA, PRECO) VALUES (100, 1, 3, 44);";
+    // clang-format off
     const Cenario cenarios[] = {
         {"product lists, nothing asked: base price and product bounds, list 1", Modulos({kVariavel}), {},
          {.Preco = 50, .PrecoMinimo = 40, .PrecoMaximo = 70, .Preco_S_Desc = 50, .CodLista = 1, .Inverter = false}},
@@ -301,12 +287,14 @@ TEST_F(PrecosTest, PriceSources) {
          {.Preco = 0, .PrecoMinimo = 0, .CodLista = 1}},
         {"product code that is not a number", "", {.produto = "1x"}, {.erro = "Código de produto inválido: '1x'"}},
     };
+    // clang-format on
     for (const Cenario& c : cenarios) Rodar(c);
 }
 
 TEST_F(PrecosTest, PriceLists) {
     const std::string listas = Modulos({kVariavel}) + kListas + kPrecosListas;
     const std::string percentuais = std::string(kPercentuais);
+    // clang-format off
     const Cenario cenarios[] = {
         {"the client's product list", listas, {.cliente = 100},
          {.Preco = 48, .PrecoMinimo = 50, .PrecoMaximo = 0, .CodLista = 2, .TipoLista = 1, .Inverter = true,
@@ -396,12 +384,14 @@ TEST_F(PrecosTest, PriceLists) {
          "INSERT INTO LISTAPRECOS (CODLISTA, TIPO, PERCENTUAL, SITUACAO) VALUES (7, 'A', 0, 'A');", {.lista = 7},
          {.Preco = 50, .PrecoMinimo = 40, .PrecoMaximo = 70, .CodLista = 7, .Inverter = false}},
     };
+    // clang-format on
     for (const Cenario& c : cenarios) Rodar(c);
 }
 
 TEST_F(PrecosTest, Adjustments) {
     const std::string variavel = Modulos({kVariavel});
     const std::string converter = Modulos({kVariavel, "Pedidos - Converter UN"});
+    // clang-format off
     const Cenario cenarios[] = {
         {"natural person: the group's surcharge", variavel, {.cliente = 104},
          {.Preco = 55, .PrecoMinimo = 44, .PrecoMaximo = 70}},
@@ -479,6 +469,7 @@ TEST_F(PrecosTest, Adjustments) {
          Modulos({kVariavel}) + kListas + kPrecosListas + Perfis({"PerfilPrecoNaoAbaixoMinimo"}), {.cliente = 100},
          {.Preco = 50, .PrecoMinimo = 50, .CodLista = 2}},
     };
+    // clang-format on
     for (const Cenario& c : cenarios) Rodar(c);
 }
 
@@ -490,6 +481,7 @@ TEST_F(PrecosTest, ConvertingAPrice) {
         double esperado;
         const char* erro;
     };
+    // clang-format off
     const CasoConv casos[] = {
         {"1", 50, "CX", 600, nullptr},
         {"1", 50, "UN", 50, nullptr},
@@ -501,6 +493,7 @@ TEST_F(PrecosTest, ConvertingAPrice) {
         {"3", 50, "CX", 0, "[AVISO] Fator UN não localizada para o produto 3"},
         {"1", 50, "FD", 0, "[AVISO] Fator FD não localizada para o produto 1"},
     };
+    // clang-format on
     Caso("conversions", "", [&](TDadosAux& dados, Transaction&) {
         for (const CasoConv& c : casos) {
             SCOPED_TRACE(std::string(c.produto) + " " + c.un);
@@ -508,9 +501,7 @@ TEST_F(PrecosTest, ConvertingAPrice) {
                 try {
                     dados.ConverterPreco(c.produto, c.preco, c.un);
                     ADD_FAILURE() << "no failure";
-                } catch (const platform::Exception& e) {
-                    EXPECT_EQ(std::string(e.what()), c.erro);
-                }
+                } catch (const platform::Exception& e) { EXPECT_EQ(std::string(e.what()), c.erro); }
             } else {
                 EXPECT_DOUBLE_EQ(dados.ConverterPreco(c.produto, c.preco, c.un), c.esperado);
             }
@@ -593,10 +584,10 @@ TEST_F(PrecosTest, DiscountDisplayAndGroupLists) {
          "INSERT INTO LISTAPRECOS (CODLISTA) VALUES (3);"
          "INSERT INTO GRUP_LISTAPRECOS (CODGRUPO, CODLISTA) VALUES (3, 2);",
          [](TDadosAux& dados, Transaction&) {
-             EXPECT_TRUE(dados.NaoExibeDesconto(7, 3, 1));   // the discount row decides
+             EXPECT_TRUE(dados.NaoExibeDesconto(7, 3, 1));  // the discount row decides
              EXPECT_FALSE(dados.NaoExibeDesconto(7, 2, 2));
-             EXPECT_TRUE(dados.NaoExibeDesconto(7, 3, 0));   // then the promotion
-             EXPECT_TRUE(dados.NaoExibeDesconto(0, 2, 0));   // then the list
+             EXPECT_TRUE(dados.NaoExibeDesconto(7, 3, 0));  // then the promotion
+             EXPECT_TRUE(dados.NaoExibeDesconto(0, 2, 0));  // then the list
              EXPECT_FALSE(dados.NaoExibeDesconto(0, 3, 0));
              EXPECT_FALSE(dados.NaoExibeDesconto(0, 0, 0));
              EXPECT_FALSE(dados.NaoExibeDesconto(0, 0, 99));  // missing row
@@ -609,22 +600,23 @@ TEST_F(PrecosTest, DiscountDisplayAndGroupLists) {
 }
 
 TEST_F(PrecosTest, ListValidityFollowsToday) {
-    Caso("validity",
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (1, 'A', '2020-01-01', '2020-12-31');"
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (2, 'A', '2024-01-01', '2024-06-14');"
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (3, 'I', '2024-06-15', '2024-06-15');"
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (4, 'A', '2024-06-16', '2024-12-31');"
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (5, 'I', '2023-01-01', '2023-12-31');"
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (6, 'A', '2024-06-01', '2024-06-30');"
-         "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO) VALUES (7, 'A');",
-         [](TDadosAux& dados, Transaction& tr) {
-             dados.AtualizarVigenciaListaPrecos(tr);
-             Query q(dados.DataBase, tr);
-             q.setSql("SELECT CODLISTA, SITUACAO FROM LISTAPRECOS ORDER BY CODLISTA");
-             std::string situacoes;
-             for (Query& row : q.rows()) situacoes += row.field("SITUACAO").asString();
-             EXPECT_EQ(situacoes, "AIAIIAA");  // list 1 never changes; no period, no change
-         });
+    Caso(
+        "validity",
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (1, 'A', '2020-01-01', '2020-12-31');"
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (2, 'A', '2024-01-01', '2024-06-14');"
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (3, 'I', '2024-06-15', '2024-06-15');"
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (4, 'A', '2024-06-16', '2024-12-31');"
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (5, 'I', '2023-01-01', '2023-12-31');"
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO, DATAINICIAL, DATAFINAL) VALUES (6, 'A', '2024-06-01', '2024-06-30');"
+        "INSERT INTO LISTAPRECOS (CODLISTA, SITUACAO) VALUES (7, 'A');",
+        [](TDadosAux& dados, Transaction& tr) {
+            dados.AtualizarVigenciaListaPrecos(tr);
+            Query q(dados.DataBase, tr);
+            q.setSql("SELECT CODLISTA, SITUACAO FROM LISTAPRECOS ORDER BY CODLISTA");
+            std::string situacoes;
+            for (Query& row : q.rows()) situacoes += row.field("SITUACAO").asString();
+            EXPECT_EQ(situacoes, "AIAIIAA");  // list 1 never changes; no period, no change
+        });
 }
 
 TEST_F(PrecosTest, CompanyGivenAsText) {

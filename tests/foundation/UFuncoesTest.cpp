@@ -20,21 +20,25 @@ struct Documento {
 }  // namespace
 
 TEST(UFuncoes, ValidarCPF) {
+    // clang-format off
     const Documento casos[] = {
         {"529.982.247-25", true}, {"52998224725", true},   {"529.982.247-24", false},
         {"111.111.111-11", true}, {"5299822472", false},   {"529982247250", false},
         {"", false},              {"abc.def.ghi-jk", false}, {"000.000.000-00", true},
         {"390.533.447-05", true}, {"390.533.447-15", false},
     };
+    // clang-format on
     for (const auto& c : casos) EXPECT_EQ(ValidarCPF(c.texto), c.valido) << c.texto;
 }
 
 TEST(UFuncoes, ValidarCNPJ) {
+    // clang-format off
     const Documento casos[] = {
         {"11.222.333/0001-81", true}, {"11222333000181", true},   {"11.222.333/0001-82", false},
         {"11.222.333/0001-71", false}, {"1122233300018", false},  {"112223330001811", false},
         {"", false},                  {"00.000.000/0001-91", true}, {"33.000.167/0001-01", true},
     };
+    // clang-format on
     for (const auto& c : casos) EXPECT_EQ(ValidarCNPJ(c.texto), c.valido) << c.texto;
 }
 
@@ -74,7 +78,7 @@ TEST(UFuncoes, MascaraCPFCNPJ) {
         {"1122233300018199", "J", true, "11.222.333/0001-81"},  // first 14 digits
         {"", "J", true, ""},
         {"", "F", false, ""},
-        {"11222", "J", false, "11.222."},  // separators follow the digits copied
+        {"11222", "J", false, "11.222."},                     // separators follow the digits copied
         {"11222333000181", "j", false, "112.223.330-00181"},  // only "J" is a CNPJ
     };
     for (const auto& c : casos)
@@ -88,6 +92,7 @@ TEST(UFuncoes, Rounding) {
         double abnt;
         double meioAcima;
     };
+    // clang-format off
     const Caso casos[] = {
         {2, 2.665, 2.66, 2.67},   {2, 2.675, 2.68, 2.68},     {2, -2.675, -2.68, -2.68},
         {2, -2.665, -2.66, -2.67}, {2, 2.6651, 2.67, 2.67},   {2, 2.664999, 2.66, 2.66},
@@ -96,6 +101,7 @@ TEST(UFuncoes, Rounding) {
         {3, 12.3456, 12.346, 12.346}, {2, 0.0, 0.0, 0.0},     {2, 99.995, 100.0, 100.0},
         {2, 1234567.125, 1234567.12, 1234567.13}, {2, 19.99, 19.99, 19.99},
     };
+    // clang-format on
     for (const auto& c : casos) {
         EXPECT_DOUBLE_EQ(ArredondarABNT(c.casas, c.valor), c.abnt) << c.valor << " / " << c.casas;
         EXPECT_DOUBLE_EQ(Arredondar(c.casas, c.valor), c.meioAcima) << c.valor << " / " << c.casas;
@@ -115,9 +121,7 @@ TEST(UFuncoes, MessagesFailOrSayYes) {
     try {
         MsgErro("Falha grave");
         FAIL();
-    } catch (const platform::Exception& e) {
-        EXPECT_STREQ(e.what(), "Falha grave");
-    }
+    } catch (const platform::Exception& e) { EXPECT_STREQ(e.what(), "Falha grave"); }
     EXPECT_THROW(MsgAviso("[AVISO] Cliente bloqueado"), platform::Exception);
     EXPECT_TRUE(MsgConfirmacao("Deseja continuar?", "Confirmação"));
 }
@@ -125,7 +129,7 @@ TEST(UFuncoes, MessagesFailOrSayYes) {
 TEST(UFuncoes, PreencherTextoAndZerosEsquerda) {
     EXPECT_EQ(PreencherTexto("abc", 5, true, '0'), "00abc");
     EXPECT_EQ(PreencherTexto("abcdef", 4, false, ' '), "abcd");
-    EXPECT_EQ(PreencherTexto("abcdef", 4, true, ' '), "abcd");  // cut first, from the left side
+    EXPECT_EQ(PreencherTexto("abcdef", 4, true, ' '), "abcd");   // cut first, from the left side
     EXPECT_EQ(PreencherTexto("ação", 6, false, '.'), "ação..");  // characters, not bytes
     EXPECT_EQ(PreencherTexto("ação", 2, false, '.'), "aç");
     EXPECT_EQ(PreencherTexto("abc", 0, true, '0'), "");
@@ -143,6 +147,7 @@ TEST(UFuncoes, Modulo11) {
         bool soDigito;
         const char* esperado;
     };
+    // clang-format off
     const Caso casos[] = {
         {"1234", 9, true, "3"},  // sum 30, remainder 8
         {"1234", 9, false, "12343"},
@@ -157,6 +162,7 @@ TEST(UFuncoes, Modulo11) {
         {"11111", 4, true, "8"},      // weights 2, 3, 4, 2, 3
         {"", 9, true, "0"},
     };
+    // clang-format on
     for (const auto& c : casos)
         EXPECT_EQ(Modulo11(c.numero, c.peso, c.soDigito), c.esperado) << c.numero << " " << c.soDigito;
     EXPECT_THROW(Modulo11("12a4", 9, true), platform::Exception);

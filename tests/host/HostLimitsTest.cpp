@@ -117,8 +117,9 @@ std::string read(const std::filesystem::path& file) {
 // to its share and cuts the laggards at the header time, and another client is served throughout.
 TEST(HostLimits, TwoThousandSlowConnectionsLeaveOtherClientsServed) {
     raiseDescriptorLimit();
-    HostProcess host(ERP_HOST_EXE,
-                     probeHost(R"({"maxConnectionsPerClient":50,"headerTimeoutSeconds":3,"connectionTimeoutSeconds":30})"));
+    HostProcess host(
+        ERP_HOST_EXE,
+        probeHost(R"({"maxConnectionsPerClient":50,"headerTimeoutSeconds":3,"connectionTimeoutSeconds":30})"));
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 2000; ++i) {
         auto c = std::make_unique<RawConnection>("127.0.0.2", host.port());
@@ -149,9 +150,7 @@ TEST(HostLimits, TwoThousandSlowConnectionsLeaveOtherClientsServed) {
             const auto r = client.post(host.url("/probe/soap/IEcho"),
                                        soaptest::envelope("<Echo><pTexto>t" + std::to_string(i) + "</pTexto></Echo>"));
             if (r.status == 200) ++answered;
-        } catch (const std::runtime_error& e) {
-            ADD_FAILURE() << "call " << i << ": " << e.what();
-        }
+        } catch (const std::runtime_error& e) { ADD_FAILURE() << "call " << i << ": " << e.what(); }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     done = true;
@@ -169,9 +168,7 @@ TEST(HostLimits, TrickledHeadersDoNotExtendTheHeaderTime) {
     ASSERT_TRUE(c.send("GET /probe/pid HTTP/1.1\r\n"));
     bool closed = false;
     // Twenty seconds of trickling, well past the header time and under the idle time-out.
-    for (int i = 0; i < 100 && !closed; ++i) {
-        closed = !c.send("X") || c.closedByHost(200);
-    }
+    for (int i = 0; i < 100 && !closed; ++i) { closed = !c.send("X") || c.closedByHost(200); }
     EXPECT_TRUE(closed);
     // Whole requests on a kept connection are untouched by it.
     HttpClient client;
@@ -214,9 +211,10 @@ TEST(HostLimits, TheAccessLogHasOneLinePerCallAndNoSecret) {
     const auto log = dir / "acesso.log";
     HostProcess host(ERP_HOST_EXE, probeHost(R"({"accessLog":")" + log.string() + R"("})"));
     HttpClient client;
-    EXPECT_EQ(client.post(host.url("/loja1/Probe.dll/soap/IEcho"),
-                          soaptest::envelope("<Echo><pTexto>SENHA-SECRETA</pTexto></Echo>"),
-                          {"SOAPAction: \"urn:EchoIntf-IEcho#Echo\"", "Authorization: Basic U0VHUkVETw=="})
+    EXPECT_EQ(client
+                  .post(host.url("/loja1/Probe.dll/soap/IEcho"),
+                        soaptest::envelope("<Echo><pTexto>SENHA-SECRETA</pTexto></Echo>"),
+                        {"SOAPAction: \"urn:EchoIntf-IEcho#Echo\"", "Authorization: Basic U0VHUkVETw=="})
                   .status,
               200);
     EXPECT_EQ(client.get(host.url("/probe/pid?senha=SEGREDO-NA-URL")).status, 200);

@@ -46,7 +46,7 @@ HostProcess* RealClientTest::host_ = nullptr;
 TEST_P(RealClientTest, QuenzoWsdlListsIPravikAndProcessarNotaFaults) {
     const auto [ops, calls] =
         use("/loja1/Quenzo.dll/wsdl/IPravik", {{"ProcessarNota", R"(["vendedor", "senha", 123, "loja1"])"},
-                                                {"CalcularComissaoMultipla", R"(["u", "s", "x", "P", "1,2", -7])"}});
+                                               {"CalcularComissaoMultipla", R"(["u", "s", "x", "P", "1,2", -7])"}});
     EXPECT_EQ(ops, contracts::kIPravik);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "FAULT SOAP-ENV:Server|Método ProcessarNota descontinuado");

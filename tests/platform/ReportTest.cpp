@@ -41,7 +41,8 @@ struct Itens {
     }
 };
 
-std::string page(const std::string& bands, const std::string& attrs = R"(width="100" height="100" left="5" top="5" right="5" bottom="5")") {
+std::string page(const std::string& bands,
+                 const std::string& attrs = R"(width="100" height="100" left="5" top="5" right="5" bottom="5")") {
     return R"(<?xml version="1.0" encoding="UTF-8"?><report name="t"><variable name="Empresa" value="Loja Ação"/>)"
            R"(<variable name="Limite" type="number" value="2.5"/><page name="P1" )" +
            attrs + ">" + bands + "</page></report>";
@@ -111,9 +112,9 @@ TEST(ReportExpressions, Conditions) {
         const char* condition;
         bool expected;
     } cases[] = {
-        {"[Tipo] = 'S'", true},         {"[Tipo] <> 'S'", false},       {"not [Tipo] = 'N'", true},
+        {"[Tipo] = 'S'", true},         {"[Tipo] <> 'S'", false},         {"not [Tipo] = 'N'", true},
         {"[Itens.VALOR] > 1000", true}, {"[Itens.VALOR] <= 1000", false}, {"[Limite] = 2.5", true},
-        {"[Itens.NOME]", true},         {"[Itens.CODIGO] >= '1'", true}, {"0", false},
+        {"[Itens.NOME]", true},         {"[Itens.CODIGO] >= '1'", true},  {"0", false},
     };
     for (const Case& c : cases) EXPECT_EQ(e.Condition(c.condition), c.expected) << c.condition;
     EXPECT_THROW(e.Condition("[Tipo] ~ 'S'"), Error);
@@ -128,12 +129,12 @@ TEST(ReportErrors, UnknownNamesAndBadTemplates) {
         try {
             r.LoadFromText(xml);
             r.PrepareReport();
-        } catch (const Error& e) {
-            return std::string(e.what());
-        }
+        } catch (const Error& e) { return std::string(e.what()); }
         return std::string("no error");
     };
-    auto title = [](const std::string& inner) { return page("<reportTitle height=\"10\">" + inner + "</reportTitle>"); };
+    auto title = [](const std::string& inner) {
+        return page("<reportTitle height=\"10\">" + inner + "</reportTitle>");
+    };
     EXPECT_EQ(message(title(memo(R"([Itens."PRECO"])"))),
               "Campo \"PRECO\" não encontrado no conjunto de dados \"Itens\"");
     EXPECT_EQ(message(title(memo(R"([Vendas."PRECO"])"))), "Conjunto de dados \"Vendas\" não registrado no relatório");
@@ -141,18 +142,21 @@ TEST(ReportErrors, UnknownNamesAndBadTemplates) {
     EXPECT_EQ(message(page(R"(<masterData dataset="Outro" height="5"/>)")),
               "Conjunto de dados \"Outro\" não registrado no relatório");
     EXPECT_EQ(message(title(memo("[Itens.NOME"))), "Expressão sem \"]\" no texto: [Itens.NOME");
-    EXPECT_NE(message(title(R"(<memo x="0" y="0" w="1" h="1" colour="#000000"/>)")).find("atributo \"colour\" desconhecido"),
-              std::string::npos);
+    EXPECT_NE(
+        message(title(R"(<memo x="0" y="0" w="1" h="1" colour="#000000"/>)")).find("atributo \"colour\" desconhecido"),
+        std::string::npos);
     EXPECT_NE(message(title(R"(<ellipse/>)")).find("elemento <ellipse> desconhecido"), std::string::npos);
     EXPECT_NE(message(title(R"(<memo x="1,5" y="0" w="1" h="1"/>)")).find("número inválido"), std::string::npos);
-    EXPECT_NE(message(title(R"(<memo x="0" y="0" w="1" h="1" align="middle"/>)")).find("valor inválido"), std::string::npos);
+    EXPECT_NE(message(title(R"(<memo x="0" y="0" w="1" h="1" align="middle"/>)")).find("valor inválido"),
+              std::string::npos);
     EXPECT_NE(message("<report><page>").find("Modelo de relatório inválido"), std::string::npos);
     EXPECT_NE(message("<relatorio/>").find("<report>"), std::string::npos);
     EXPECT_NE(message(title(R"(<barcode kind="itf" x="0" y="0" w="10" h="5">123</barcode>)")).find("par de dígitos"),
               std::string::npos);
     // an external entity is never read
-    r.LoadFromText(R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]><report><page>)"
-                   R"(<reportTitle height="5"><memo x="0" y="0" w="90" h="5">a&x;b</memo></reportTitle></page></report>)");
+    r.LoadFromText(
+        R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]><report><page>)"
+        R"(<reportTitle height="5"><memo x="0" y="0" w="90" h="5">a&x;b</memo></reportTitle></page></report>)");
     r.PrepareReport();
     EXPECT_EQ(texts(r).at(0).at(0), "ab");
     EXPECT_THROW(Report().PrepareReport(), Error);
@@ -173,23 +177,33 @@ TEST(ReportBands, TitleHeadersDataDetailsChildSummaryAndFooters) {
     r.AddDataSet("Grupos", grupos);
     r.AddDataSet("Itens", itens.ds);
     r.LoadFromText(page(R"(
-      <reportTitle height="5">)" + memo("TITULO") + R"(</reportTitle>
-      <pageHeader height="5">)" + memo("CABECALHO") + R"(</pageHeader>
-      <masterData dataset="Grupos" height="5">)" + memo("[Grupos.NOME]") + R"(
-        <header height="5">)" + memo("GRUPOS") + R"(</header>
-        <footer height="5">)" + memo("FIM GRUPOS") + R"(</footer>
-        <child height="5">)" + memo("filho [Grupos.NOME]") + R"(</child>
-        <detailData dataset="Itens" keyField="GRUPO" masterField="GRUPO" height="5">)" + memo("- [Itens.NOME]") + R"(</detailData>
+      <reportTitle height="5">)" +
+                        memo("TITULO") + R"(</reportTitle>
+      <pageHeader height="5">)" +
+                        memo("CABECALHO") + R"(</pageHeader>
+      <masterData dataset="Grupos" height="5">)" +
+                        memo("[Grupos.NOME]") + R"(
+        <header height="5">)" +
+                        memo("GRUPOS") + R"(</header>
+        <footer height="5">)" +
+                        memo("FIM GRUPOS") + R"(</footer>
+        <child height="5">)" +
+                        memo("filho [Grupos.NOME]") + R"(</child>
+        <detailData dataset="Itens" keyField="GRUPO" masterField="GRUPO" height="5">)" +
+                        memo("- [Itens.NOME]") + R"(</detailData>
       </masterData>
-      <masterData height="5" printIf="[Limite] > 3">)" + memo("ESCONDIDO") + R"(</masterData>
-      <summary height="5">)" + memo("RESUMO") + R"(</summary>
-      <pageFooter height="5">)" + memo("Página [Page#] de [TotalPages#]") + R"(</pageFooter>)"));
+      <masterData height="5" printIf="[Limite] > 3">)" +
+                        memo("ESCONDIDO") + R"(</masterData>
+      <summary height="5">)" +
+                        memo("RESUMO") + R"(</summary>
+      <pageFooter height="5">)" +
+                        memo("Página [Page#] de [TotalPages#]") + R"(</pageFooter>)"));
     ASSERT_TRUE(r.PrepareReport());
     auto t = texts(r);
     ASSERT_EQ(t.size(), 1u);
-    std::vector<std::string> expected = {"TITULO", "CABECALHO", "GRUPOS",  "G1",     "filho G1",       "- Item 1",
-                                         "- Item 2", "G2",       "filho G2", "- Item 3", "- Item 4", "FIM GRUPOS",
-                                         "RESUMO", "Página 1 de 1"};
+    std::vector<std::string> expected = {"TITULO",   "CABECALHO",  "GRUPOS", "G1",           "filho G1",
+                                         "- Item 1", "- Item 2",   "G2",     "filho G2",     "- Item 3",
+                                         "- Item 4", "FIM GRUPOS", "RESUMO", "Página 1 de 1"};
     EXPECT_EQ(t[0], expected);
     // the footer sits at the bottom of the usable area
     auto& last = std::get<TextShape>(r.Prepared().Pages[0].Shapes.back());
@@ -202,11 +216,15 @@ TEST(ReportBands, PageBreaksRepeatHeadersAndNumberPages) {
     r.AddDataSet("Itens", itens.ds);
     // usable height 90: header 10 + table header 5 + footer 5 leaves 70 = 14 rows of 5 on the first page
     r.LoadFromText(page(R"(
-      <pageHeader height="10">)" + memo("CAB") + R"(</pageHeader>
-      <masterData dataset="Itens" height="5">)" + memo("[Itens.CODIGO]") + R"(
-        <header height="5">)" + memo("COLUNAS") + R"(</header>
+      <pageHeader height="10">)" +
+                        memo("CAB") + R"(</pageHeader>
+      <masterData dataset="Itens" height="5">)" +
+                        memo("[Itens.CODIGO]") + R"(
+        <header height="5">)" +
+                        memo("COLUNAS") + R"(</header>
       </masterData>
-      <pageFooter height="5">)" + memo("[Page#]/[TotalPages#]") + R"(</pageFooter>)"));
+      <pageFooter height="5">)" +
+                        memo("[Page#]/[TotalPages#]") + R"(</pageFooter>)"));
     ASSERT_TRUE(r.PrepareReport());
     auto t = texts(r);
     ASSERT_EQ(t.size(), 3u);
@@ -289,7 +307,8 @@ TEST(ReportExport, PdfTextBarcodesAndJpeg) {
         <rect x="0" y="95" w="180" h="10" fill="#DDDDDD"/>
         <line x="0" y="110" x2="180" y2="110" width="0.5"/>
       </reportTitle>
-      <masterData dataset="Itens" height="6">)" + memo("[Itens.NOME] [Itens.VALOR #n,0.00]") + R"(</masterData>)",
+      <masterData dataset="Itens" height="6">)" +
+                            memo("[Itens.NOME] [Itens.VALOR #n,0.00]") + R"(</masterData>)",
                         R"(width="210" height="297" left="10" top="10" right="10" bottom="10")"));
     ASSERT_TRUE(r.PrepareReport());
     testsupport::TempDir dir("report");
@@ -343,7 +362,8 @@ TEST(ReportExport, PicturesFromFieldsFilesAndTheProgram) {
     r.AddDataSet("Parametros", p);
     r.LoadFromText(page(R"(<reportTitle height="80">
         <picture name="A" x="0" y="0" w="20" h="20" field="Parametros.Logo"/>
-        <picture name="B" x="30" y="0" w="20" h="20" file=")" + (dir / "logo.png").string() + R"("/>
+        <picture name="B" x="30" y="0" w="20" h="20" file=")" +
+                        (dir / "logo.png").string() + R"("/>
         <picture name="ImgQrCode1" x="0" y="30" w="40" h="40"/>
         <picture name="Lixo" x="60" y="0" w="20" h="20" field="Parametros.Nome"/>
       </reportTitle>)"));
@@ -364,7 +384,8 @@ TEST(ReportExport, PicturesFromFieldsFilesAndTheProgram) {
     EXPECT_LT(px(40, 10), 50);   // file picture
     EXPECT_GT(px(70, 10), 200);  // undecodable bytes draw nothing
     EXPECT_EQ(readBack(g, ZXing::BarcodeFormat::QRCode), "olá");
-    r.LoadFromText(page(R"(<reportTitle height="10"><picture x="0" y="0" w="5" h="5" file="/nao/existe.png"/></reportTitle>)"));
+    r.LoadFromText(
+        page(R"(<reportTitle height="10"><picture x="0" y="0" w="5" h="5" file="/nao/existe.png"/></reportTitle>)"));
     EXPECT_THROW(r.PrepareReport(), Error);
 }
 
@@ -425,9 +446,10 @@ std::string numbered(int n) {
 TEST(ReportBands, LongMemoSplitsAcrossPagesUnderRepeatedHeaders) {
     // 90 mm of usable height; a memo of 80 lines (about 3.3 mm each at 8 pt) needs three pages
     Report r;
-    r.LoadFromText(page(R"(<pageHeader height="8"><memo x="0" y="0" w="90" h="8">Cabeçalho [Page#]/[TotalPages#]</memo></pageHeader>)"
-                        R"(<summary name="Obs" height="10" split="true"><memo x="0" y="0" w="60" h="10" frame="all" stretch="text">)" +
-                        numbered(80) + R"(</memo><memo x="60" y="0" w="30" h="10" frame="all" stretch="band">Fisco</memo></summary>)"));
+    r.LoadFromText(page(
+        R"(<pageHeader height="8"><memo x="0" y="0" w="90" h="8">Cabeçalho [Page#]/[TotalPages#]</memo></pageHeader>)"
+        R"(<summary name="Obs" height="10" split="true"><memo x="0" y="0" w="60" h="10" frame="all" stretch="text">)" +
+        numbered(80) + R"(</memo><memo x="60" y="0" w="30" h="10" frame="all" stretch="band">Fisco</memo></summary>)"));
     r.PrepareReport();
     auto lines = linesStarting(r, "L");
     ASSERT_EQ(lines.size(), 80u);
@@ -440,9 +462,7 @@ TEST(ReportBands, LongMemoSplitsAcrossPagesUnderRepeatedHeaders) {
     // every piece stays inside the page's usable area and the band is placed on each page
     for (auto& p : r.Prepared().Pages) {
         for (auto& s : p.Shapes)
-            if (auto t = std::get_if<TextShape>(&s)) {
-                EXPECT_LE(t->y + t->h, 90 + 1e-6);
-            }
+            if (auto t = std::get_if<TextShape>(&s)) { EXPECT_LE(t->y + t->h, 90 + 1e-6); }
         ASSERT_FALSE(p.Bands.empty());
         EXPECT_EQ(p.Bands.back().Name, "Obs");
     }
@@ -466,8 +486,9 @@ TEST(ReportBands, TextKeepsInsideItsBoxTurnedShrunkOrRefused) {
     d.Post();
     Report r;
     r.AddDataSet("D", d);
-    r.LoadFromText(page(R"(<masterData dataset="D" height="40"><memo name="Linha" x="0" y="0" w="60" h="6" size="10" wrap="false">[D."T"]</memo>)"
-                        R"(<memo name="Vertical" x="70" y="0" w="8" h="40" size="8" rotate="90">[D."T"]</memo></masterData>)"));
+    r.LoadFromText(page(
+        R"(<masterData dataset="D" height="40"><memo name="Linha" x="0" y="0" w="60" h="6" size="10" wrap="false">[D."T"]</memo>)"
+        R"(<memo name="Vertical" x="70" y="0" w="8" h="40" size="8" rotate="90">[D."T"]</memo></masterData>)"));
     r.PrepareReport();
     const auto& shapes = r.Prepared().Pages.at(0).Shapes;
     const auto& linha = std::get<TextShape>(shapes.at(0));
@@ -505,12 +526,14 @@ TEST(ReportBands, EmptyRowsGutterConditionsAndControlCharacters) {
     vazio.CreateDataSet();
     Report r;
     r.AddDataSet("V", vazio);
-    r.SetVariable("Texto", std::string("A\x01" "B\tC\r\nD\x7F"));
+    r.SetVariable("Texto", std::string("A\x01"
+                                       "B\tC\r\nD\x7F"));
     r.SetVariable("Faixa", true);
-    r.LoadFromText(page(R"(<overlay height="1"><memo x="0" y="0" w="10" h="80" rotate="90" printIf="[Page#] = 1 and [Faixa]">Faixa</memo></overlay>)"
-                        R"(<masterData dataset="V" height="5" printEmpty="true"><memo x="0" y="0" w="90" h="5">Vol [V."N"]</memo></masterData>)"
-                        R"(<masterData height="10"><memo x="0" y="0" w="90" h="10">[Texto]</memo></masterData>)",
-                        R"(width="100" height="100" left="5" top="5" right="5" bottom="5" gutter="10" gutterIf="[Faixa]")"));
+    r.LoadFromText(page(
+        R"(<overlay height="1"><memo x="0" y="0" w="10" h="80" rotate="90" printIf="[Page#] = 1 and [Faixa]">Faixa</memo></overlay>)"
+        R"(<masterData dataset="V" height="5" printEmpty="true"><memo x="0" y="0" w="90" h="5">Vol [V."N"]</memo></masterData>)"
+        R"(<masterData height="10"><memo x="0" y="0" w="90" h="10">[Texto]</memo></masterData>)",
+        R"(width="100" height="100" left="5" top="5" right="5" bottom="5" gutter="10" gutterIf="[Faixa]")"));
     r.PrepareReport();
     auto t = texts(r);
     ASSERT_EQ(t.size(), 1u);
@@ -526,7 +549,8 @@ TEST(ReportBands, EmptyRowsGutterConditionsAndControlCharacters) {
     // bad templates: unknown attribute values, a turned growing memo, a broken expression
     Report bad;
     EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5"><memo rotate="45">x</memo></summary>)")), Error);
-    EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5"><memo rotate="90" stretch="text">x</memo></summary>)")), Error);
+    EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5"><memo rotate="90" stretch="text">x</memo></summary>)")),
+                 Error);
     EXPECT_THROW(bad.LoadFromText(page(R"(<summary height="5" printEmpty="true"/>)")), Error);
     bad.LoadFromText(page(R"(<summary height="5"><memo w="10" h="5">[Texto</memo></summary>)"));
     EXPECT_THROW(bad.PrepareReport(), Error);

@@ -78,10 +78,10 @@ constexpr const char* kCadastros =
 struct Banco {
     const char* nome;
     int lancto;
-    const char* prefixo;     // of its addresses on the stand-in
-    const char* registro;    // path of the registration
-    const char* resposta;    // body of the bank's answer
-    const char* nossoNumero; // as the bank answers it
+    const char* prefixo;      // of its addresses on the stand-in
+    const char* registro;     // path of the registration
+    const char* resposta;     // body of the bank's answer
+    const char* nossoNumero;  // as the bank answers it
     const char* codigo;
     const char* linha;
     const char* emv;
@@ -133,8 +133,9 @@ protected:
         if (IsSkipped()) return;
         ASSERT_EQ(certificados.Erro(), "");
         platform::db::executeScript(*observador, kCadastros);
-        platform::db::executeScript(*observador, "UPDATE BANCOS SET ARQUIVO_CRT = '" + certificados.CertificadoEmpresa() +
-                                                     "', ARQUIVO_KEY = '" + certificados.Caminho("empresa.key") + "';");
+        platform::db::executeScript(*observador, "UPDATE BANCOS SET ARQUIVO_CRT = '" +
+                                                     certificados.CertificadoEmpresa() + "', ARQUIVO_KEY = '" +
+                                                     certificados.Caminho("empresa.key") + "';");
         const std::string base = "https://127.0.0.1:" + std::to_string(banco.Porta());
         std::ofstream(bin / "BoletoWS.ini") << "[Enderecos]\n"
                                             << "BancoBrasil.API.Producao=" << base << "/bb\n"
@@ -154,8 +155,10 @@ protected:
     // Tokens for every bank; the registration by the test's rule, else the bank's acceptance.
     Resposta Responder(const Requisicao& r) {
         if (r.caminho.find("token") != std::string::npos)
-            return {200, R"({"access_token":"tk-)" + r.caminho.substr(1, r.caminho.find('/', 1) - 1) +
-                             R"(","token_type":"Bearer","expires_in":600})", {}};
+            return {200,
+                    R"({"access_token":"tk-)" + r.caminho.substr(1, r.caminho.find('/', 1) - 1) +
+                        R"(","token_type":"Bearer","expires_in":600})",
+                    {}};
         ++registros;
         if (regra) return regra(r);
         for (const auto& b : kBancos)
@@ -212,9 +215,10 @@ TEST_F(PravikBoletosOnline, EachBankRegistersOnceAndTheSlipCarriesItsAnswer) {
         EXPECT_EQ(valor("SELECT CODBARRAS_INTEGRACAO FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.codigo);
         EXPECT_EQ(valor("SELECT BOLETO_CODBARRAS FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.codigo);
         EXPECT_EQ(valor("SELECT EMV FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), b.emv);
-        EXPECT_EQ(valor("SELECT ARQUIVO || '/' || NROBANCO || '/' || NROINST FROM CONTASRECEBER_REM WHERE NROLANCTO = " +
-                        lancto),
-                  "ONLINE/" + std::to_string(b.nroBanco) + "/9000");
+        EXPECT_EQ(
+            valor("SELECT ARQUIVO || '/' || NROBANCO || '/' || NROINST FROM CONTASRECEBER_REM WHERE NROLANCTO = " +
+                  lancto),
+            "ONLINE/" + std::to_string(b.nroBanco) + "/9000");
         EXPECT_NE(valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto).find("HTTP_Result=20"),
                   std::string::npos);
 
@@ -271,8 +275,8 @@ TEST_F(PravikBoletosOnline, AnOrdersItauAndSantanderSlipsAreRegisteredThroughPro
                                 "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR)"
                                 " VALUES (71, 502, 1, 100, 501, 1);"
                                 "UPDATE CONTASRECEBER SET NROVENDA = 501 WHERE NROLANCTO IN (50, 60);");
-    const std::string r = chamar("ProcessaBoleto",
-                                 {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "71"}, {"pURL", url}});
+    const std::string r =
+        chamar("ProcessaBoleto", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "71"}, {"pURL", url}});
     ASSERT_EQ(r.rfind("RETURN ", 0), 0u) << r;
     const auto j = nlohmann::json::parse(r.substr(7));
     ASSERT_EQ(j["Boletos"].size(), 2u) << r;
@@ -296,7 +300,8 @@ TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
          [](const nlohmann::json& j) {
              return j["data"]["dado_boleto"]["dados_individuais_boleto"][0]["numero_nosso_numero"].get<std::string>();
          }},
-        {60, R"({"_errorCode":"400","_message":"Requisicao invalida","_errors":[{"_code":"E1","_message":"Recusado"}]})",
+        {60,
+         R"({"_errorCode":"400","_message":"Requisicao invalida","_errors":[{"_code":"E1","_message":"Recusado"}]})",
          [](const nlohmann::json& j) { return j["bankNumber"].get<std::string>(); }},
     };
     for (const Caso& c : casos) {
@@ -320,9 +325,10 @@ TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
 TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
     EXPECT_EQ(boleto(70), "Erro processo de EnviarBoletoEmail: O banco informado não foi Homologado!");
     platform::db::executeScript(*observador, "UPDATE BANCOS SET CODMORA = 1 WHERE CODBANCO = 5;");
-    EXPECT_EQ(boleto(60),
-              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
-              "juros");
+    EXPECT_EQ(
+        boleto(60),
+        "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
+        "juros");
     EXPECT_EQ(registros, 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
 }
@@ -349,10 +355,12 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
                dentro + "</m:SERVICO_SAIDA></soapenv:Body></soapenv:Envelope>";
     };
     regra = [&saida](const Requisicao&) {
-        return Resposta{200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
+        return Resposta{
+            200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
     };
     const std::string recusa = boleto(80);
-    EXPECT_EQ(recusa, "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: X5 - AUTENTICACAO INVALIDA");
+    EXPECT_EQ(recusa,
+              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: X5 - AUTENTICACAO INVALIDA");
     regra = [&saida](const Requisicao&) { return Resposta{200, saida("<COD_RETORNO>00").substr(0, 150), {}}; };
     const std::string cortada = boleto(80);
     EXPECT_NE(cortada.find("não é um XML bem formado"), std::string::npos) << cortada;
@@ -432,7 +440,8 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
             "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
             " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (81, 8902, 1, 'A', 8, 1, 100, 150.50, '2026-12-01', '2030-12-31');");
     regra = [&saida](const Requisicao&) {
-        return Resposta{200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
+        return Resposta{
+            200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
     };
     EXPECT_NE(boleto(81).find("X5 - AUTENTICACAO INVALIDA"), std::string::npos);
     const std::string dado = numero(registrosRecebidos().back());
@@ -448,8 +457,8 @@ TEST_F(PravikBoletosOnline, ThePdfOfThePrintedInvoiceCarriesTheBanksLine) {
                                 "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR)"
                                 " VALUES (70, 501, 1, 100, 500, 1);"
                                 "UPDATE CONTASRECEBER SET NROVENDA = 500 WHERE NROLANCTO = 20;");
-    const std::string r = chamar("GerarPDFBoleto",
-                                 {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "70"}, {"pURL", url}});
+    const std::string r =
+        chamar("GerarPDFBoleto", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "70"}, {"pURL", url}});
     EXPECT_NE(unico(r).value("ArquivoPDF", ""), "");
     std::vector<fs::path> arquivos;
     for (const auto& e : fs::directory_iterator(raiz / "nfes" / "Boletos")) arquivos.push_back(e.path());
@@ -465,18 +474,21 @@ TEST_F(PravikBoletosOnline, ThePdfOfThePrintedInvoiceCarriesTheBanksLine) {
 
 TEST_F(PravikBoletosOnline, ARefusalIsLoggedAndAnsweredAndTheNextCallRegisters) {
     regra = [](const Requisicao&) {
-        return Resposta{400,
-                        R"({"erros":[{"codigo":"4874915","versao":"1","mensagem":"Nosso numero ja incluido anteriormente",)"
-                        R"("ocorrencia":"ChCOBRANCA01"}]})",
-                        {}};
+        return Resposta{
+            400,
+            R"({"erros":[{"codigo":"4874915","versao":"1","mensagem":"Nosso numero ja incluido anteriormente",)"
+            R"("ocorrencia":"ChCOBRANCA01"}]})",
+            {}};
     };
     const std::string recusa = boleto(10);
-    EXPECT_EQ(recusa, "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: 4874915 - Nosso numero ja "
-                      "incluido anteriormente");
+    EXPECT_EQ(recusa,
+              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: 4874915 - Nosso numero ja "
+              "incluido anteriormente");
     EXPECT_EQ(registros, 1) << "a refusal is not repeated";
     EXPECT_EQ(valor("SELECT COALESCE(ARQUIVO, '') FROM CONTASRECEBER_REM WHERE NROLANCTO = 10"), "");
-    EXPECT_NE(valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = 10").find("Mensagem=Nosso numero ja incluido"),
-              std::string::npos);
+    EXPECT_NE(
+        valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = 10").find("Mensagem=Nosso numero ja incluido"),
+        std::string::npos);
     EXPECT_EQ(valor("SELECT COALESCE(TXID, '-') FROM CONTASRECEBER WHERE NROLANCTO = 10"), "-");
     const std::string numero = valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = 10");
     EXPECT_FALSE(numero.empty());
@@ -504,9 +516,7 @@ TEST_F(PravikBoletosOnline, ServerErrorsAreTriedThreeTimesAndATimeOutLeavesTheRe
     EXPECT_EQ(tempo.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << tempo;
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 11 AND ARQUIVO = 'ONLINE'"), "0");
     EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = 11"), "-");
-    regra = [](const Requisicao&) {
-        return Resposta{201, std::string(kBancos[0].resposta), {}};
-    };
+    regra = [](const Requisicao&) { return Resposta{201, std::string(kBancos[0].resposta), {}}; };
     EXPECT_EQ(unico(boleto(11)).value("CodBarras", ""), kBancos[0].codigo) << "retried on the next call";
 }
 
@@ -521,16 +531,23 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
     };
     const Caso casos[] = {
         {"conta sem credenciais", "UPDATE BANCOS SET CLIENT_ID = NULL WHERE CODBANCO = 1;", nullptr, 10,
-         "Erro processo de EnviarBoletoEmail: Conta do banco 1 sem as credenciais da API de registro de boletos", false},
+         "Erro processo de EnviarBoletoEmail: Conta do banco 1 sem as credenciais da API de registro de boletos",
+         false},
         {"vencimento no passado", "", nullptr, 40,
          "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: vencimento 02/01/2020 anterior à data "
          "de hoje",
          false},
         {"resposta que não é JSON", "",
-         [](const Requisicao&) { return Resposta{201, "<html>Servico em manutencao</html>", {}}; }, 10, nullptr, true},
+         [](const Requisicao&) {
+             return Resposta{201, "<html>Servico em manutencao</html>", {}};
+         },
+         10, nullptr, true},
         {"resposta sem nosso número", "",
-         [](const Requisicao&) { return Resposta{201, R"({"numeroCarteira":17,"linhaDigitavel":"","qrCode":{}})", {}}; },
-         10, "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Resposta do banco sem o nosso número",
+         [](const Requisicao&) {
+             return Resposta{201, R"({"numeroCarteira":17,"linhaDigitavel":"","qrCode":{}})", {}};
+         },
+         10,
+         "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Resposta do banco sem o nosso número",
          true},
         {"conta paga", "", nullptr, 12, "Boletos não localizados", false},
     };
@@ -540,15 +557,15 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
         regra = c.regra;
         const int antes = registros;
         const std::string r = boleto(c.lancto);
-        if (c.falha != nullptr)
-            EXPECT_EQ(r, c.falha);
-        else
-            EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        if (c.falha != nullptr) EXPECT_EQ(r, c.falha);
+        else EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
         EXPECT_EQ(registros - antes, c.enviado ? 1 : 0);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
-        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER WHERE TXID IS NOT NULL OR CODBARRAS_INTEGRACAO IS NOT NULL"),
-                  "0");
-        if (*c.sql) platform::db::executeScript(*observador, "UPDATE BANCOS SET CLIENT_ID = 'bb-id' WHERE CODBANCO = 1;");
+        EXPECT_EQ(
+            valor("SELECT COUNT(*) FROM CONTASRECEBER WHERE TXID IS NOT NULL OR CODBARRAS_INTEGRACAO IS NOT NULL"),
+            "0");
+        if (*c.sql)
+            platform::db::executeScript(*observador, "UPDATE BANCOS SET CLIENT_ID = 'bb-id' WHERE CODBANCO = 1;");
     }
 }
 

@@ -27,14 +27,16 @@ struct Entrada {
 std::string RetConsCad(int cStat, const std::string& xMotivo, const std::string& documento, const std::string& uf,
                        const std::vector<Entrada>& entradas) {
     std::string r = "<retConsCad versao=\"2.00\" xmlns=\"" + kNS + "\"><infCons><verAplic>SP-CAD</verAplic><cStat>" +
-                    std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><UF>" + uf + "</UF>" + documento +
-                    "<dhCons>2024-03-16T10:00:00-03:00</dhCons><cUF>35</cUF>";
+                    std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><UF>" + uf + "</UF>" +
+                    documento + "<dhCons>2024-03-16T10:00:00-03:00</dhCons><cUF>35</cUF>";
     for (const Entrada& e : entradas)
         r += "<infCad><IE>" + e.IE + "</IE>" + documento + "<UF>" + uf + "</UF><cSit>" + std::to_string(e.cSit) +
-             "</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>" + e.xNome + "</xNome><xFant>FANTASIA"
+             "</cSit><indCredNFe>1</indCredNFe><indCredCTe>4</indCredCTe><xNome>" + e.xNome +
+             "</xNome><xFant>FANTASIA"
              "</xFant><xRegApur>NORMAL</xRegApur><CNAE>4639701</CNAE><dIniAtiv>2010-01-04</dIniAtiv><ender><xLgr>"
-             "RUA DAS FLORES</xLgr><nro>10</nro><xCpl>SALA 2</xCpl><xBairro>" + e.xBairro + "</xBairro><cMun>" +
-             std::to_string(e.cMun) + "</cMun><xMun>" + e.xMun + "</xMun><CEP>1001000</CEP></ender></infCad>";
+             "RUA DAS FLORES</xLgr><nro>10</nro><xCpl>SALA 2</xCpl><xBairro>" +
+             e.xBairro + "</xBairro><cMun>" + std::to_string(e.cMun) + "</cMun><xMun>" + e.xMun +
+             "</xMun><CEP>1001000</CEP></ender></infCad>";
     return r + "</infCons></retConsCad>";
 }
 
@@ -66,8 +68,9 @@ protected:
         sefaz.Tratar([this](const nfetest::TSefazTeste::Requisicao& r) { return Responder(r); });
     }
     std::string configuracaoServico() const override {
-        return "SefazAuthoritiesFile=" + certificados.AC() + "\n" + tempoSefaz + "[SefazServers]\nNFe_SP_P=" +
-               sefaz.Servidor() + "\nNFe_RS_P=" + sefaz.Servidor() + "\nNFe_SVRS_P=" + sefaz.Servidor() + "\n";
+        return "SefazAuthoritiesFile=" + certificados.AC() + "\n" + tempoSefaz +
+               "[SefazServers]\nNFe_SP_P=" + sefaz.Servidor() + "\nNFe_RS_P=" + sefaz.Servidor() +
+               "\nNFe_SVRS_P=" + sefaz.Servidor() + "\n";
     }
 
     nfetest::TSefazTeste::Resposta Responder(const nfetest::TSefazTeste::Requisicao& r) {
@@ -82,17 +85,20 @@ protected:
             ret = RetConsCad(111, "Consulta cadastro com uma ocorrencia", "<CNPJ>77889900000166</CNPJ>", "SP",
                              {{"110042490114", 0, "BAIXADA LTDA", "CENTRO", "SAO PAULO", 3550308}});
         else if (pedido.find("<CPF>52998224725</CPF>") != std::string::npos)  // a new neighbourhood, city by name
-            ret = RetConsCad(111, "Consulta cadastro com uma ocorrencia", "<CPF>52998224725</CPF>", "RS",
-                             {{"1234567", 1, "JOAO PRODUTOR", "Loteamento Jardim das Palmeiras Impriais II", "CAMPINAS",
-                               0}});
-        else
-            ret = RetConsCad(259, "Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF", "", "SP", {});
+            ret = RetConsCad(
+                111, "Consulta cadastro com uma ocorrencia", "<CPF>52998224725</CPF>", "RS",
+                {{"1234567", 1, "JOAO PRODUTOR", "Loteamento Jardim das Palmeiras Impriais II", "CAMPINAS", 0}});
+        else ret = RetConsCad(259, "Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF", "", "SP", {});
         return {200, nfetest::TSefazTeste::Envelope(ret, "CadConsultaCadastro4"), {}};
     }
 
     std::string buscar(const std::string& documento, const std::string& uf, bool consulta = false) {
-        return chamar("BuscaSefaz", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pCPFCNPJ", documento}, {"pUF", uf},
-                                     {"pURL", url}, {"pConsulta", consulta ? "true" : "false"}});
+        return chamar("BuscaSefaz", {{"pUsuario", "1"},
+                                     {"pSenha", kSenha},
+                                     {"pCPFCNPJ", documento},
+                                     {"pUF", uf},
+                                     {"pURL", url},
+                                     {"pConsulta", consulta ? "true" : "false"}});
     }
     std::string bairros() {
         platform::db::Transaction tr(*observador);
@@ -101,7 +107,8 @@ protected:
         q.setSql("SELECT CODBAIRRO, DESCRICAO FROM BAIRROS ORDER BY CODBAIRRO");
         q.open();
         std::string r;
-        for (; !q.eof(); q.next()) r += std::to_string(q.field("CODBAIRRO").asInt()) + "=" + q.field("DESCRICAO").asString() + ";";
+        for (; !q.eof(); q.next())
+            r += std::to_string(q.field("CODBAIRRO").asInt()) + "=" + q.field("DESCRICAO").asString() + ";";
         return r;
     }
 
@@ -128,7 +135,8 @@ TEST_F(PravikBuscaSefaz, AtivoInativoEDesconhecido) {
     EXPECT_EQ(reqs[0].caminho, "/ws/cadconsultacadastro/cadconsultacadastro4.asmx");
     EXPECT_NE(reqs[0].certificadoCliente.find("EMPRESA TESTE:11222333000181"), std::string::npos);
     const std::string pedido = nfe::TDFeWebService::SeparaDados(reqs[0].corpo, "nfeDadosMsg");
-    EXPECT_NE(pedido.find("<xServ>CONS-CAD</xServ><UF>SP</UF><CNPJ>45997418000153</CNPJ>"), std::string::npos) << pedido;
+    EXPECT_NE(pedido.find("<xServ>CONS-CAD</xServ><UF>SP</UF><CNPJ>45997418000153</CNPJ>"), std::string::npos)
+        << pedido;
 
     EXPECT_EQ(buscar("77889900000166", "SP"),
               "[AVISO] Cliente 77889900000166 - BAIXADA LTDA não possui cadastrado ativo no sefaz!");
@@ -144,7 +152,7 @@ TEST_F(PravikBuscaSefaz, BairroNovoCidadePeloNomeEInscricaoDoRS) {
     const auto item = nlohmann::json::parse(r.substr(7))["BuscarSefaz"][0];
     EXPECT_EQ(item["IE"], "0001234567");  // ten digits in RS
     EXPECT_EQ(item["CPF"], "52998224725");
-    EXPECT_EQ(item["CodCidade"], "0");   // Campinas is no city of RS here
+    EXPECT_EQ(item["CodCidade"], "0");  // Campinas is no city of RS here
     EXPECT_EQ(item["CodBairro"], "6");
     EXPECT_EQ(item["xBairro"], "Loteamento Jardim das Palmeiras Imp");
     EXPECT_EQ(bairros(), "5=Centro;6=Loteamento Jardim das Palmeiras Imp;");

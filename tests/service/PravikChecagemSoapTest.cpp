@@ -47,11 +47,11 @@ protected:
         if (IsSkipped()) return;
         smtp.requireLogin("relatorios@loja.com.br", "senha-smtp");
         platform::db::executeScript(*observador, kVisitas);
-        platform::db::executeScript(
-            *observador, "UPDATE EMPRESAS SET HOSTS_EMNFE = '127.0.0.1', PORTA_EMNFE = '" + std::to_string(smtp.port()) +
-                             "', USUARIO_EMNFE = 'relatorios@loja.com.br', SENHA_EMNFE = '" +
-                             pravikteste::Criptografar("E", "senha-smtp", pravikteste::kChave) +
-                             "', EMAIL_EMNFE = 'relatorios@loja.com.br' WHERE CODEMPRESA = 1;");
+        platform::db::executeScript(*observador, "UPDATE EMPRESAS SET HOSTS_EMNFE = '127.0.0.1', PORTA_EMNFE = '" +
+                                                     std::to_string(smtp.port()) +
+                                                     "', USUARIO_EMNFE = 'relatorios@loja.com.br', SENHA_EMNFE = '" +
+                                                     pravikteste::Criptografar("E", "senha-smtp", pravikteste::kChave) +
+                                                     "', EMAIL_EMNFE = 'relatorios@loja.com.br' WHERE CODEMPRESA = 1;");
         // the report templates installed beside the host
         fs::create_directories(bin / "Relatórios");
         for (const char* modelo : {"RelDesempenhoChecagemAnal.fr3", "RelDesempenhoChecagemSint.fr3"})
@@ -59,10 +59,12 @@ protected:
     }
     std::string configuracaoServico() const override { return "SmtpStartTls=0\n"; }
     std::string checagem(const std::string& usuario, int d1, int m1, int a1, int d2, int m2, int a2) {
+        // clang-format off
         return chamar("RelChecagem", {{"pUsuario", usuario}, {"pSenha", kSenha}, {"pURL", url},
                                       {"pDiaInicial", std::to_string(d1)}, {"pMesInicial", std::to_string(m1)},
                                       {"pAnoInicial", std::to_string(a1)}, {"pDiaFinal", std::to_string(d2)},
                                       {"pMesFinal", std::to_string(m2)}, {"pAnoFinal", std::to_string(a2)}});
+        // clang-format on
     }
     testsupport::SmtpStandIn smtp;
 };
@@ -75,8 +77,9 @@ TEST_F(PravikChecagem, TheSupervisorGetsThePeriodsReportByMail) {
     testsupport::TempDir anexos("checagem");
     const auto lido = testsupport::lerMime(mails[0].data, anexos.path());
     EXPECT_EQ(lido["subject"], "Relatório de Checagem - De 01/03/2024 até 31/03/2024");
-    EXPECT_EQ(lido["parts"][1]["text"], "Prezado(a) Vendedor Um\r\n\r\nSegue em anexo relatório de checagem referente ao "
-                                        "período de 01/03/2024 até 31/03/2024.");
+    EXPECT_EQ(lido["parts"][1]["text"],
+              "Prezado(a) Vendedor Um\r\n\r\nSegue em anexo relatório de checagem referente ao "
+              "período de 01/03/2024 até 31/03/2024.");
     ASSERT_EQ(lido["parts"].size(), 3u);
     const std::string nome = lido["parts"][2]["filename"];
     EXPECT_TRUE(std::regex_match(nome, std::regex(R"(RelChecagem-1-\d{14}\.pdf)"))) << nome;

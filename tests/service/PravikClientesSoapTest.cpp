@@ -22,14 +22,16 @@ protected:
     void SetUp() override {
         PravikSoap::SetUp();
         if (IsSkipped()) return;
-        platform::db::executeScript(*observador,
+        platform::db::executeScript(
+            *observador,
             "INSERT INTO CONFIG (NROEMPRESA, API_LIMITE_CREDITO_URL, API_LIMITE_CREDITO_KEY, API_LIMITE_CREDITO_USER)"
-            " VALUES (50, 'https://credito.exemplo/api/clientes', '" + Criptografar("E", kChaveApi, kChave) +
-            "', 'integra');"
-            "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, CREDITOCLIENTE, CODINTEGR_TOTVS)"
-            " VALUES (10, 'Maria', '111.444.777-35', 100, 4455);"
-            "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ) VALUES (11, 'Comercial Jose', '12345678000195');"
-            "INSERT INTO CLIENTES_CREDITO (CODCLIENTE, CREDITOCLIENTE) VALUES (10, 50);");
+            " VALUES (50, 'https://credito.exemplo/api/clientes', '" +
+                Criptografar("E", kChaveApi, kChave) +
+                "', 'integra');"
+                "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, CREDITOCLIENTE, CODINTEGR_TOTVS)"
+                " VALUES (10, 'Maria', '111.444.777-35', 100, 4455);"
+                "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ) VALUES (11, 'Comercial Jose', '12345678000195');"
+                "INSERT INTO CLIENTES_CREDITO (CODCLIENTE, CREDITOCLIENTE) VALUES (10, 50);");
     }
     std::string configuracaoServico() const override { return servicoExtra; }
     void servico(std::string linhas) {
@@ -41,7 +43,9 @@ protected:
         return chamar("ValidarCliente", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pCPFCNPJ", numero}, {"pURL", url}});
     }
     std::string atualizar(int codCliente) {
-        const std::string r = chamar("AtualizaLimiteCreditoCli", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pURL", url},
+        const std::string r = chamar("AtualizaLimiteCreditoCli", {{"pUsuario", "1"},
+                                                                  {"pSenha", kSenha},
+                                                                  {"pURL", url},
                                                                   {"pCodCliente", std::to_string(codCliente)},
                                                                   {"pCodEmpresa", "3"}});
         EXPECT_EQ(r.find("segredo"), std::string::npos) << "the key never leaves: " << r;
@@ -52,9 +56,10 @@ protected:
         platform::db::Transaction tr(*observador);
         tr.start();
         platform::db::Query q(*observador, tr);
-        q.setSql("SELECT CAST(C.CREDITOCLIENTE AS VARCHAR(20)) AS LIMITE, CAST(CC.CREDITOCLIENTE AS VARCHAR(20)) AS CREDITO,"
-                 " CAST(CC.DATAHORACRED AS VARCHAR(30)) AS DATAHORACRED FROM CLIENTES C"
-                 " JOIN CLIENTES_CREDITO CC ON CC.CODCLIENTE = C.CODCLIENTE WHERE C.CODCLIENTE = 10");
+        q.setSql(
+            "SELECT CAST(C.CREDITOCLIENTE AS VARCHAR(20)) AS LIMITE, CAST(CC.CREDITOCLIENTE AS VARCHAR(20)) AS CREDITO,"
+            " CAST(CC.DATAHORACRED AS VARCHAR(30)) AS DATAHORACRED FROM CLIENTES C"
+            " JOIN CLIENTES_CREDITO CC ON CC.CODCLIENTE = C.CODCLIENTE WHERE C.CODCLIENTE = 10");
         q.open();
         return q.field("LIMITE").asString() + "/" + q.field("CREDITO").asString() + "/" +
                (q.field("DATAHORACRED").isNull() ? "sem hora" : q.field("DATAHORACRED").asString());
@@ -118,9 +123,10 @@ TEST_F(PravikClientes, RefreshFailuresWriteNothing) {
     const struct {
         const char* nome;
         testsupport::HttpStandIn::Answer resposta;
-        std::string servico;   // service.ini lines
-        std::string falha;     // the fault begins with it
+        std::string servico;  // service.ini lines
+        std::string falha;    // the fault begins with it
     } casos[] = {
+        // clang-format off
         {"relay error", {.status = 500, .body = "erro interno"}, "", "ResponseCode 500"},
         {"not found", {.status = 404, .body = R"({"LIMITECLIENTE":1,"CREDITOCLIENTE":1,"NOME":"M"})"}, "",
          "ResponseCode 404"},
@@ -134,6 +140,7 @@ TEST_F(PravikClientes, RefreshFailuresWriteNothing) {
         {"relay silent", {.body = "{}", .delay = 30s},
          "CreditRelayUrl=" + relayUrl + "\nCreditRelayTimeoutMilliseconds=300\n",
          "Tempo esgotado na comunicação com " + relayUrl + ": "},
+        // clang-format on
     };
     for (const auto& c : casos) {
         relay.answer(c.resposta);
@@ -178,19 +185,23 @@ protected:
     }
     std::future<std::string> atualizarAParte() {
         return std::async(std::launch::async, [this] {
-            return chamarAParte("/loja1/Quenzo.dll/soap/IPravik", "urn:PravikIntf-IPravik#AtualizaLimiteCreditoCli",
-                                "<ns:AtualizaLimiteCreditoCli xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
-                                "<pSenha>" + kSenha + "</pSenha><pURL>" + url + "</pURL><pCodCliente>10</pCodCliente>"
-                                "<pCodEmpresa>3</pCodEmpresa></ns:AtualizaLimiteCreditoCli>");
+            return chamarAParte(
+                "/loja1/Quenzo.dll/soap/IPravik", "urn:PravikIntf-IPravik#AtualizaLimiteCreditoCli",
+                "<ns:AtualizaLimiteCreditoCli xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
+                "<pSenha>" +
+                    kSenha + "</pSenha><pURL>" + url +
+                    "</pURL><pCodCliente>10</pCodCliente>"
+                    "<pCodEmpresa>3</pCodEmpresa></ns:AtualizaLimiteCreditoCli>");
         });
     }
     std::string status() {
-        const std::string config = R"({"type":"UJSONClasses.ConfigVO","id":1,"fields":{"id":0,"urlIntegracao":")" + url +
+        const std::string config = R"({"type":"UJSONClasses.ConfigVO","id":1,"fields":{"id":0,"urlIntegracao":")" +
+                                   url +
                                    R"(","usuario":"","senha":"","impressora":"","datalogin":"","nrolote":0,)"
                                    R"("nrolote_entr":0,"padraoLeitura":"","leituraCampoFoco":""}})";
         return chamarAParte("/loja1/Drapel.dll/soap/IDrapel", "urn:PravikIntf-IDrapel#Status",
-                            "<ns:Status xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" + platform::soap::escapeXml(config) +
-                                "</pJSON></ns:Status>");
+                            "<ns:Status xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" +
+                                platform::soap::escapeXml(config) + "</pJSON></ns:Status>");
     }
 };
 

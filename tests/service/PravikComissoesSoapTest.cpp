@@ -36,14 +36,19 @@ protected:
         platform::db::executeScript(*observador, kCadastros);
     }
     std::string buscar(const std::string& produto, int vendedor, double qtde, double preco) {
+        // clang-format off
         return chamar("BuscarComissaoProduto",
                       {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pURL", url}, {"pCodProduto", produto},
                        {"pCodVendedor", std::to_string(vendedor)}, {"pCodCliente", "100"},
                        {"pQuantidade", std::to_string(qtde)}, {"pPreco", std::to_string(preco)}});
+        // clang-format on
     }
     std::string calcular(const std::string& tipo, const std::string& ids, int vendedor = 5) {
-        return chamar("CalcularComissaoMultipla", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pURL", url},
-                                                   {"pTipoComiss", tipo}, {"pIds", ids},
+        return chamar("CalcularComissaoMultipla", {{"pUsuario", "1"},
+                                                   {"pSenha", kSenha},
+                                                   {"pURL", url},
+                                                   {"pTipoComiss", tipo},
+                                                   {"pIds", ids},
                                                    {"pCodVendedor", std::to_string(vendedor)}});
     }
     // "document/item/person=value ..." of a commission table

@@ -55,7 +55,8 @@ std::string ProtNFe(const std::string& chave, const std::string& digVal, int cSt
 }
 
 std::string Ret(const std::string& elemento, int cStat, const std::string& xMotivo, const std::string& resto) {
-    return "<" + elemento + " versao=\"4.00\" xmlns=\"" + kNS + "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic>" +
+    return "<" + elemento + " versao=\"4.00\" xmlns=\"" + kNS +
+           "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic>" +
            (elemento == "retConsReciNFe" ? "<nRec>351000000000001</nRec>" : "") + "<cStat>" + std::to_string(cStat) +
            "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto>" +
            resto + "</" + elemento + ">";
@@ -65,9 +66,9 @@ std::string Ret(const std::string& elemento, int cStat, const std::string& xMoti
 // takes cancellations; `modo` turns one fault on.
 class Autoridade {
 public:
-    std::string modo;  // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrachave"
-    int statusServico = 107;  // the status service's answer
-    int recusaEvento = 0;  // when set, the event service refuses with this status
+    std::string modo;                // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrachave"
+    int statusServico = 107;         // the status service's answer
+    int recusaEvento = 0;            // when set, the event service refuses with this status
     bool chaveNaDuplicidade = true;  // a duplicate names the key authorised before (539), else 204
     std::mutex m;
     std::map<std::string, std::string> autorizadas;  // key -> digest
@@ -83,13 +84,15 @@ public:
         };
         if (a.find("NFeStatusServico4/") != std::string::npos)
             return env(Ret("retConsStatServ", statusServico,
-                           statusServico == 107 ? "Servico em Operacao" : "Servico Paralisado Momentaneamente", "<tMed>1</tMed>"),
+                           statusServico == 107 ? "Servico em Operacao" : "Servico Paralisado Momentaneamente",
+                           "<tMed>1</tMed>"),
                        "NFeStatusServico4");
         if (a.find("NFeAutorizacao4/") != std::string::npos) {
             ++lotes;
             pendente = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
             digestPendente = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
-            if (modo == "215") return env(Ret("retEnviNFe", 215, "Rejeicao: Falha no schema XML", ""), "NFeAutorizacao4");
+            if (modo == "215")
+                return env(Ret("retEnviNFe", 215, "Rejeicao: Falha no schema XML", ""), "NFeAutorizacao4");
             if (modo == "108")
                 return env(Ret("retEnviNFe", 108, "Servico Paralisado Momentaneamente", ""), "NFeAutorizacao4");
             if (modo == "280")
@@ -98,7 +101,8 @@ public:
             const bool sincrono = r.corpo.find("<indSinc>1</indSinc>") != std::string::npos;
             if (sincrono) {
                 autorizadas[pendente] = digestPendente;
-                return env(Ret("retEnviNFe", 104, "Lote processado", ProtNFe(pendente, digestPendente, 100, "Autorizado o uso da NF-e")),
+                return env(Ret("retEnviNFe", 104, "Lote processado",
+                               ProtNFe(pendente, digestPendente, 100, "Autorizado o uso da NF-e")),
                            "NFeAutorizacao4");
             }
             return env(Ret("retEnviNFe", 103, "Lote recebido com sucesso",
@@ -108,28 +112,35 @@ public:
         if (a.find("NFeRetAutorizacao4/") != std::string::npos) {
             if (modo == "perdida") {  // authorised, but the answer never arrives whole
                 autorizadas[pendente] = digestPendente;
-                return {200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 120), {}};
+                return {
+                    200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 120), {}};
             }
-            if (modo == "cortada") return {200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 200), {}};
+            if (modo == "cortada")
+                return {
+                    200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 200), {}};
             if (modo == "naoxml") return {200, "Servico indisponivel", {}};
             if (modo == "539")
                 return env(Ret("retConsReciNFe", 104, "Lote processado",
-                               ProtNFe(pendente, "", 539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
-                                                             std::string(44, '9') + "]")),
+                               ProtNFe(pendente, "", 539,
+                                       "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
+                                           std::string(44, '9') + "]")),
                            "NFeRetAutorizacao4");
             // The same note (issuer, model, series, number) authorised before under another key.
             for (const auto& [anterior, digest] : autorizadas)
                 if (modo.empty() && anterior != pendente && anterior.substr(6, 28) == pendente.substr(6, 28))
-                    return env(Ret("retConsReciNFe", 104, "Lote processado",
-                                   chaveNaDuplicidade
-                                       ? ProtNFe(pendente, "", 539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de "
-                                                                    "Acesso [chNFe:" + anterior + "][nRec:351000000000001]")
-                                       : ProtNFe(pendente, "", 204, "Rejeicao: Duplicidade de NF-e")),
-                               "NFeRetAutorizacao4");
-            const std::string chave = modo == "outrachave" ? std::string(pendente).replace(30, 1, pendente[30] == '1' ? "2" : "1")
-                                                            : pendente;
+                    return env(
+                        Ret("retConsReciNFe", 104, "Lote processado",
+                            chaveNaDuplicidade ? ProtNFe(pendente, "", 539,
+                                                         "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de "
+                                                         "Acesso [chNFe:" +
+                                                             anterior + "][nRec:351000000000001]")
+                                               : ProtNFe(pendente, "", 204, "Rejeicao: Duplicidade de NF-e")),
+                        "NFeRetAutorizacao4");
+            const std::string chave =
+                modo == "outrachave" ? std::string(pendente).replace(30, 1, pendente[30] == '1' ? "2" : "1") : pendente;
             if (modo.empty()) autorizadas[pendente] = digestPendente;
-            return env(Ret("retConsReciNFe", 104, "Lote processado", ProtNFe(chave, digestPendente, 100, "Autorizado o uso da NF-e")),
+            return env(Ret("retConsReciNFe", 104, "Lote processado",
+                           ProtNFe(chave, digestPendente, 100, "Autorizado o uso da NF-e")),
                        "NFeRetAutorizacao4");
         }
         if (a.find("NFeConsultaProtocolo4/") != std::string::npos) {
@@ -141,7 +152,8 @@ public:
                 std::string prot = ProtNFe(chave, autorizadas[chave], 100, "Autorizado o uso da NF-e");
                 corpo = Ret("retConsSitNFe", 100, "Autorizado o uso da NF-e", "<chNFe>" + chave + "</chNFe>" + prot);
             } else {
-                corpo = Ret("retConsSitNFe", 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ", "<chNFe>" + chave + "</chNFe>");
+                corpo = Ret("retConsSitNFe", 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
+                            "<chNFe>" + chave + "</chNFe>");
             }
             return env(corpo, "NFeConsultaProtocolo4");
         }
@@ -150,19 +162,21 @@ public:
             const bool repetido = canceladas.count(chave) > 0;
             if (!recusaEvento) canceladas[chave] = true;
             const int cStat = recusaEvento ? recusaEvento : repetido ? 573 : 135;
-            return env(std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNS +
-                           "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
-                           "<cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
-                           "<tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" +
-                           std::to_string(cStat) + "</cStat><xMotivo>" +
-                           (recusaEvento ? "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao"
-                            : repetido   ? "Rejeicao: Duplicidade de evento"
-                                         : "Evento registrado e vinculado a NF-e") +
-                           "</xMotivo><chNFe>" + chave + "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
-                           "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
-                           (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") +
-                           "</infEvento></retEvento></retEnvEvento>",
-                       "NFeRecepcaoEvento4");
+            return env(
+                std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNS +
+                    "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
+                    "<cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
+                    "<tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" +
+                    std::to_string(cStat) + "</cStat><xMotivo>" +
+                    (recusaEvento ? "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao"
+                     : repetido   ? "Rejeicao: Duplicidade de evento"
+                                  : "Evento registrado e vinculado a NF-e") +
+                    "</xMotivo><chNFe>" + chave +
+                    "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
+                    "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
+                    (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") +
+                    "</infEvento></retEvento></retEnvEvento>",
+                "NFeRecepcaoEvento4");
         }
         return {404, "?", {}};
     }
@@ -208,8 +222,8 @@ protected:
     }
     std::string configuracaoServico() const override {
         if (!sefaz) return {};
-        std::string r = "SefazAuthoritiesFile=" + certificados_->AC() + "\nSefazTimeoutMilliseconds=" +
-                        std::to_string(tempoSefaz_) + "\n[SefazServers]\n";
+        std::string r = "SefazAuthoritiesFile=" + certificados_->AC() +
+                        "\nSefazTimeoutMilliseconds=" + std::to_string(tempoSefaz_) + "\n[SefazServers]\n";
         if (comServidores_)
             for (const char* s : {"NFe_SP_P", "NFe_AN_P", "NFCe_SP_P", "NFe_SVRS_P", "NFCe_SVRS_P"})
                 r += std::string(s) + "=" + sefaz->Servidor() + "\n";
@@ -224,9 +238,13 @@ protected:
                "UPDATE EMPRESAS SET NOME = 'EMPRESA TESTE LTDA', FANTASIA = 'EMPRESA TESTE', IE = '110042490114', "
                "CODCIDADE = 3550308, ENDERECO = 'RUA DAS FLORES', NUMERO = '100', CODBAIRRO = 1, CEP = '01001-000', "
                "FONE = '(11) 3333-4444', ENQUADRAMENTO = 3, TIPOPRODHOMO = 'P', VERSAONFE = '4.00', "
-               "CERTIFICADO_ARQ = '" + certificados_->PFX() + "', SENHAPIN = '" +
-               Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) + "', EMAIL = 'nfe@empresa.com.br', "
-               "HOSTS_EMNFE = '127.0.0.1', PORTA_EMNFE = '" + std::to_string(smtp.port()) + "', "
+               "CERTIFICADO_ARQ = '" +
+               certificados_->PFX() + "', SENHAPIN = '" +
+               Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
+               "', EMAIL = 'nfe@empresa.com.br', "
+               "HOSTS_EMNFE = '127.0.0.1', PORTA_EMNFE = '" +
+               std::to_string(smtp.port()) +
+               "', "
                "EMAIL_EMNFE = 'nfe@empresa.com.br', SEGSSL_EMNFE = 'F', SEGTSL_EMNFE = 'F', IDCSC = '1', "
                "CSC = 'CSC-DE-TESTE-0001' WHERE CODEMPRESA = 1;"
                "INSERT INTO CLIENTES (CODCLIENTE, NOME, FANTASIA, CNPJ, IE, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, "
@@ -250,10 +268,12 @@ protected:
                "', 'S', 'N', 100, 100, 100, 18, CURRENT_DATE, 9, 1, 'T');"
                "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
                "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES (" +
-               v + ", 1, 1, 'ARROZ BRANCO TIPO 1 5KG', 10, 'PC', 10, 100, '000', 100, 18, 18, '5.102', 1);"
+               v +
+               ", 1, 1, 'ARROZ BRANCO TIPO 1 5KG', 10, 'PC', 10, 100, '000', 100, 18, 18, '5.102', 1);"
                "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, "
                "DATAVENCTO, DATAEMISSAO, SITUACAO) VALUES (" +
-               v + ", " + v + ", 1, 10, 1, 1, 100, CURRENT_DATE + 30, CURRENT_DATE, 'A');"
+               v + ", " + v +
+               ", 1, 10, 1, 1, 100, CURRENT_DATE + 30, CURRENT_DATE, 'A');"
                "INSERT INTO PEDIDOS (NROPEDIDO, CODEMPRESA, NROVENDA, SITUACAO, RENDIMENTO, CODPORTADOR) VALUES (" +
                std::to_string(pedido) + ", 1, " + v + ", 2, 1, 1);";
     }
@@ -307,8 +327,10 @@ std::vector<std::string> CodigosPdf(const fs::path& pdf, ZXing::BarcodeFormat fo
     in.get();
     const std::string pixels = pgm.substr(static_cast<std::size_t>(in.tellg()));
     std::vector<std::string> lidos;
-    if (magica != "P5" || pixels.size() < static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura)) return lidos;
-    ZXing::ImageView view(reinterpret_cast<const std::uint8_t*>(pixels.data()), largura, altura, ZXing::ImageFormat::Lum);
+    if (magica != "P5" || pixels.size() < static_cast<std::size_t>(largura) * static_cast<std::size_t>(altura))
+        return lidos;
+    ZXing::ImageView view(reinterpret_cast<const std::uint8_t*>(pixels.data()), largura, altura,
+                          ZXing::ImageFormat::Lum);
     for (const auto& b : ZXing::ReadBarcodes(view, ZXing::DecodeHints().setFormats(formato).setTryHarder(true)))
         if (b.isValid()) lidos.push_back(b.text());
     return lidos;
@@ -324,10 +346,11 @@ std::string ChaveEmGrupos(const std::string& chave) {
 }  // namespace
 
 TEST_F(NFeSoap, PedidoFaturadoViraNFeAutorizadaGuardadaEVerificavel) {
-    platform::db::executeScript(*observador, "INSERT INTO CLI_EQUIPAMENTOS (CODEQUIPAMENTO, CODCLIENTE, NROVENDA) "
-                                             "VALUES (1, 10, 500);"
-                                             "INSERT INTO CLI_EQUIPAMENTOS (CODEQUIPAMENTO, CODCLIENTE, NROVENDA) "
-                                             "VALUES (2, 10, 600);");
+    platform::db::executeScript(*observador,
+                                "INSERT INTO CLI_EQUIPAMENTOS (CODEQUIPAMENTO, CODCLIENTE, NROVENDA) "
+                                "VALUES (1, 10, 500);"
+                                "INSERT INTO CLI_EQUIPAMENTOS (CODEQUIPAMENTO, CODCLIENTE, NROVENDA) "
+                                "VALUES (2, 10, 600);");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     // The equipment of the sale carries the note's number; another sale's does not.
     EXPECT_EQ(valorObservado("select NRODOCUMENTO from CLI_EQUIPAMENTOS where CODEQUIPAMENTO = 1"), "1001");
@@ -347,8 +370,8 @@ TEST_F(NFeSoap, PedidoFaturadoViraNFeAutorizadaGuardadaEVerificavel) {
     ASSERT_TRUE(fs::exists(arquivo));
     const std::string xml = Ler(arquivo);
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
-    const auto r = testsupport::runCommand({"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem",
-                                            certificados_->AC(), arquivo.string()});
+    const auto r = testsupport::runCommand(
+        {"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", certificados_->AC(), arquivo.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
 
     // The document store holds the same authorised document.
@@ -388,13 +411,15 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     EXPECT_EQ(mime["subject"], "EMPRESA TESTE Arquivo XML referente a NFE 001001 série 001");
     std::vector<std::string> anexos;
     for (const auto& parte : mime["parts"])
-        if (parte["filename"].is_string() && !parte["filename"].get<std::string>().empty()) anexos.push_back(parte["filename"]);
+        if (parte["filename"].is_string() && !parte["filename"].get<std::string>().empty())
+            anexos.push_back(parte["filename"]);
     EXPECT_EQ(anexos, (std::vector<std::string>{chave + "-nfe.xml", chave + "-nfe.pdf"}));
     EXPECT_NE(mime.dump().find("Chave de Identifica"), std::string::npos);
 
     // The prints of the order: the authorised XML and its key.
-    const std::string impressos = chamar("GerarImpressosNotaFiscal", {{"pUsuario", "1"}, {"pSenha", kIMEI},
-                                                                      {"pCodEmpresa", "1"}, {"pNroPedido", "100"}, {"pURL", url}});
+    const std::string impressos =
+        chamar("GerarImpressosNotaFiscal",
+               {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pCodEmpresa", "1"}, {"pNroPedido", "100"}, {"pURL", url}});
     ASSERT_TRUE(impressos.starts_with("RETURN ")) << impressos;
     const auto json = nlohmann::json::parse(impressos.substr(7));
     ASSERT_TRUE(json.contains("impressao")) << impressos;
@@ -440,13 +465,9 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
         autoridade.modo = c.modo;
         const std::string falha = Chamar("ProcessarNFE", std::to_string(pedido));
         EXPECT_FALSE(falha.starts_with("RETURN")) << falha;
-        if (!c.falha.empty()) {
-            EXPECT_NE(falha.find(c.falha), std::string::npos) << falha;
-        }
+        if (!c.falha.empty()) { EXPECT_NE(falha.find(c.falha), std::string::npos) << falha; }
         EXPECT_EQ(Venda(venda, "SITUACAO"), c.situacao);
-        if (!c.status.empty()) {
-            EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), c.status);
-        }
+        if (!c.status.empty()) { EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), c.status); }
         EXPECT_EQ(Venda(venda, "NROPROTOCOLO_NFE"), "");
         EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), std::to_string(numero));
         EXPECT_FALSE(fs::exists(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml")));
@@ -454,7 +475,8 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
         const std::string chaveEnviada = Venda(venda, "CHAVEACESSO");
         const int lotesAntes = Lotes();
         autoridade.modo.clear();
-        if (c.modo == "lento") std::this_thread::sleep_for(std::chrono::seconds(2));  // the stand-in serves one at a time
+        if (c.modo == "lento")
+            std::this_thread::sleep_for(std::chrono::seconds(2));  // the stand-in serves one at a time
         EXPECT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
         EXPECT_EQ(Venda(venda, "SITUACAO"), "I");
         EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
@@ -482,16 +504,18 @@ TEST_F(NFeSoap, EntradasRuinsDeixamAVendaComoEstava) {
         std::string sql, falha;
     } casos[] = {
         {"UPDATE EMPRESAS SET CERTIFICADO_ARQ = NULL", "Certificado digital da empresa não informado"},
-        {"UPDATE EMPRESAS SET CERTIFICADO_ARQ = '/nao/existe.pfx'", "Arquivo do certificado digital não encontrado: /nao/existe.pfx"},
+        {"UPDATE EMPRESAS SET CERTIFICADO_ARQ = '/nao/existe.pfx'",
+         "Arquivo do certificado digital não encontrado: /nao/existe.pfx"},
         {"UPDATE EMPRESAS SET SENHAPIN = '" + Criptografar("E", "errada", kChave) + "'",
          "Erro ao Carregar Certificado: arquivo PFX inválido ou senha incorreta"},
         {"UPDATE VENDAS SET CODEMPRESA = 7 WHERE NROVENDA = 500", "Selecione as notas fiscais a gerar!"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
-        platform::db::executeScript(*observador, "UPDATE EMPRESAS SET CERTIFICADO_ARQ = '" + certificados_->PFX() +
-                                                     "', SENHAPIN = '" + Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
-                                                     "'; UPDATE VENDAS SET CODEMPRESA = 1 WHERE NROVENDA = 500;" + c.sql + ";");
+        platform::db::executeScript(
+            *observador, "UPDATE EMPRESAS SET CERTIFICADO_ARQ = '" + certificados_->PFX() + "', SENHAPIN = '" +
+                             Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
+                             "'; UPDATE VENDAS SET CODEMPRESA = 1 WHERE NROVENDA = 500;" + c.sql + ";");
         EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
         EXPECT_EQ(Venda(500, "SITUACAO"), "N");
         EXPECT_EQ(Venda(500, "CHAVEACESSO"), "");
@@ -539,11 +563,12 @@ TEST_F(NFeSoap, DoisAparelhosAoMesmoTempoEnviamUmaVez) {
     for (int i = 0; i < 2; ++i)
         aparelhos.emplace_back([&, i] {
             testsupport::HttpClient proprio;
-            const std::string corpo = "<ns:ProcessarNFE xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario><pSenha>" +
-                                      kIMEI + "</pSenha><pNroPedido>100</pNroPedido><pURL>" + url + "</pURL></ns:ProcessarNFE>";
-            const auto r = proprio.post(host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
-                                        {"Content-Type: text/xml; charset=utf-8",
-                                         "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNFE\""});
+            const std::string corpo =
+                "<ns:ProcessarNFE xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario><pSenha>" + kIMEI +
+                "</pSenha><pNroPedido>100</pNroPedido><pURL>" + url + "</pURL></ns:ProcessarNFE>";
+            const auto r = proprio.post(
+                host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+                {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#ProcessarNFE\""});
             respostas[static_cast<std::size_t>(i)] = r.body;
         });
     for (auto& a : aparelhos) a.join();
@@ -551,7 +576,8 @@ TEST_F(NFeSoap, DoisAparelhosAoMesmoTempoEnviamUmaVez) {
     EXPECT_EQ(Venda(500, "SITUACAO"), "I");
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
     int autorizadas = 0;
-    for (const auto& r : respostas) autorizadas += r.find("<return") != std::string::npos && r.find(">I<") != std::string::npos;
+    for (const auto& r : respostas)
+        autorizadas += r.find("<return") != std::string::npos && r.find(">I<") != std::string::npos;
     EXPECT_GE(autorizadas, 1) << respostas[0] << respostas[1];
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Lotes(), 1);
@@ -564,8 +590,9 @@ TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
         platform::db::executeScript(*observador, "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO) VALUES (" +
                                                      std::to_string(p) + ", 'P', 'P');");
     demo::CompletarDiaDeVendas(*observador);
-    platform::db::executeScript(*observador, "UPDATE CLIENTES SET ENDERECO = 'RUA DO COMERCIO', NUMERO = '10', "
-                                             "CODBAIRRO = 1, CEP = '01002-000' WHERE CODCLIENTE = 1;");
+    platform::db::executeScript(*observador,
+                                "UPDATE CLIENTES SET ENDERECO = 'RUA DO COMERCIO', NUMERO = '10', "
+                                "CODBAIRRO = 1, CEP = '01002-000' WHERE CODCLIENTE = 1;");
     const std::string faturado = Chamar("ProcessarNotaV2", "1");
     ASSERT_TRUE(faturado.starts_with("RETURN ")) << faturado;
     const int venda = std::stoi(faturado.substr(7));
@@ -579,8 +606,9 @@ TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
     platform::db::Transaction t(*observador);
     t.start();
     platform::db::Query q(*observador, t);
-    q.setSql("select count(*) N, max(V.VALTOTAL) T from VENDAS_PRODS P join VENDAS V on V.NROVENDA = P.NROVENDA "
-             "where P.NROVENDA = :V");
+    q.setSql(
+        "select count(*) N, max(V.VALTOTAL) T from VENDAS_PRODS P join VENDAS V on V.NROVENDA = P.NROVENDA "
+        "where P.NROVENDA = :V");
     q.set("V", venda);
     q.open();
     EXPECT_EQ(itens, static_cast<std::size_t>(q.field("N").asInt()));
@@ -589,13 +617,15 @@ TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
 
 // The send-attempt throttle: past the installation's limit the sale waits the configured time.
 TEST_F(NFeSoap, VendaAlemDasTentativasEsperaOTempoConfigurado) {
-    platform::db::executeScript(*observador, "INSERT INTO CONFIG (NROEMPRESA, NROTENTATIVAS, TEMPOTENTATIVAS) "
-                                             "VALUES (1, 1, '00:10:00');");
+    platform::db::executeScript(*observador,
+                                "INSERT INTO CONFIG (NROEMPRESA, NROTENTATIVAS, TEMPOTENTATIVAS) "
+                                "VALUES (1, 1, '00:10:00');");
     autoridade.modo = "215";
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "Erro ao gerar NFE:\r\r215-Rejeicao: Falha no schema XML");
     const std::string bloqueada = Chamar("ProcessarNFE", "100");
-    EXPECT_TRUE(bloqueada.starts_with("[AVISO] A venda Nº 500 excedeu o Nº de tentativas permitidas (1), poderá emitir "
-                                      "esta venda novamente dia "))
+    EXPECT_TRUE(
+        bloqueada.starts_with("[AVISO] A venda Nº 500 excedeu o Nº de tentativas permitidas (1), poderá emitir "
+                              "esta venda novamente dia "))
         << bloqueada;
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), bloqueada);  // the same end of the block
     EXPECT_EQ(Lotes(), 1);
@@ -618,14 +648,18 @@ TEST_F(NFeSoap, ReferenciasLocaisLeitoresEResponsavelTecnico) {
     const std::string nfe = "35240311222333000181550010000001231000001235";
     const std::string cte = "35240311222333000181570010000000451000000459";
     const std::string refs =
-        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 1, 1, '" + nfe + "');"
-        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 2, 2, '" + cte + "');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 1, 1, '" + nfe +
+        "');"
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 2, 2, '" +
+        cte +
+        "');"
         "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO, DTEMISSAONF) "
         "VALUES (500, 3, 3, 10, 1, 2, 123, '2024-03-05');"
         "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CODCLIENTE, MODELO, NROSERIE, NRODOCUMENTO, DTEMISSAONF) "
         "VALUES (500, 4, 4, 10, 4, 1, 77, '2023-11-20');"
         "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, ECFMODELO, ECFNRO, ECFCOO) VALUES (500, 5, 5, '2D', '001', '000123');"
-        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 6, 0, '" + nfe + "');";
+        "INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, CHAVEDOCELETRONICO) VALUES (500, 6, 0, '" +
+        nfe + "');";
 
     // References that cannot be written: the note is never numbered nor sent.
     const struct {
@@ -649,37 +683,41 @@ TEST_F(NFeSoap, ReferenciasLocaisLeitoresEResponsavelTecnico) {
     }
     // The technical responsible is the installation's to name; without it the note is not made.
     platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;");
-    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "Responsável técnico não configurado (CNPJ, Contato, Email e Fone da "
-                                             "seção [ResponsavelTecnico] de service.ini)");
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"),
+              "Responsável técnico não configurado (CNPJ, Contato, Email e Fone da "
+              "seção [ResponsavelTecnico] de service.ini)");
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
     EXPECT_EQ(Lotes(), 0);
-    respTec_ = "[ResponsavelTecnico]\nCNPJ=45.997.418/0001-53\nContato=Suporte do Sistema\nEmail=suporte@sistema.example\n"
-               "Fone=(11) 4004-0000\n";
+    respTec_ =
+        "[ResponsavelTecnico]\nCNPJ=45.997.418/0001-53\nContato=Suporte do Sistema\nEmail=suporte@sistema.example\n"
+        "Fone=(11) 4004-0000\n";
     escreverServicoIni();
 
     platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;" + refs);
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
-    for (const std::string& trecho : {
-             "<NFref><refNFe>" + nfe + "</refNFe></NFref><NFref><refCTe>" + cte + "</refCTe></NFref>",
-             std::string("<NFref><refNF><cUF>35</cUF><AAMM>2403</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod>"
-                         "<serie>2</serie><nNF>123</nNF></refNF></NFref>"),
-             std::string("<NFref><refNFP><cUF>35</cUF><AAMM>2311</AAMM><CNPJ>11222333000181</CNPJ><IE>110042490114</IE>"
-                         "<mod>04</mod><serie>1</serie><nNF>77</nNF></refNFP></NFref>"),
-             std::string("<NFref><refECF><mod>2D</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref></ide>"),
-             std::string("<retirada><CNPJ>") + kCNPJ +
-                 "</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><xLgr>RUA DO DEPOSITO</xLgr><nro>55</nro><xBairro>BRAS</xBairro>"
-                 "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>03001000</CEP><cPais>1058</cPais>"
-                 "<xPais>BRASIL</xPais><fone>1133334444</fone><email>nfe@empresa.com.br</email><IE>110042490114</IE></retirada>",
-             std::string("<entrega><CNPJ>11222333000181</CNPJ><xNome>CLIENTE DESTINATARIO SA</xNome><xLgr>RUA DA ENTREGA</xLgr>"
-                         "<nro>7</nro><xCpl>GALPAO 2</xCpl><xBairro>MOOCA</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun>"
-                         "<UF>SP</UF><CEP>03102000</CEP>"),
-             std::string("<autXML><CNPJ>98765432000198</CNPJ></autXML><autXML><CPF>12345678909</CPF></autXML>"
-                         "<autXML><CNPJ>11222333000181</CNPJ></autXML><det "),
-             std::string("<infRespTec><CNPJ>45997418000153</CNPJ><xContato>Suporte do Sistema</xContato>"
-                         "<email>suporte@sistema.example</email><fone>1140040000</fone></infRespTec>"),
-         })
+    for (
+        const std::string& trecho : {
+            "<NFref><refNFe>" + nfe + "</refNFe></NFref><NFref><refCTe>" + cte + "</refCTe></NFref>",
+            std::string("<NFref><refNF><cUF>35</cUF><AAMM>2403</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod>"
+                        "<serie>2</serie><nNF>123</nNF></refNF></NFref>"),
+            std::string("<NFref><refNFP><cUF>35</cUF><AAMM>2311</AAMM><CNPJ>11222333000181</CNPJ><IE>110042490114</IE>"
+                        "<mod>04</mod><serie>1</serie><nNF>77</nNF></refNFP></NFref>"),
+            std::string("<NFref><refECF><mod>2D</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref></ide>"),
+            std::string("<retirada><CNPJ>") + kCNPJ +
+                "</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><xLgr>RUA DO DEPOSITO</xLgr><nro>55</nro><xBairro>BRAS</xBairro>"
+                "<cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>03001000</CEP><cPais>1058</cPais>"
+                "<xPais>BRASIL</xPais><fone>1133334444</fone><email>nfe@empresa.com.br</email><IE>110042490114</IE></retirada>",
+            std::string(
+                "<entrega><CNPJ>11222333000181</CNPJ><xNome>CLIENTE DESTINATARIO SA</xNome><xLgr>RUA DA ENTREGA</xLgr>"
+                "<nro>7</nro><xCpl>GALPAO 2</xCpl><xBairro>MOOCA</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun>"
+                "<UF>SP</UF><CEP>03102000</CEP>"),
+            std::string("<autXML><CNPJ>98765432000198</CNPJ></autXML><autXML><CPF>12345678909</CPF></autXML>"
+                        "<autXML><CNPJ>11222333000181</CNPJ></autXML><det "),
+            std::string("<infRespTec><CNPJ>45997418000153</CNPJ><xContato>Suporte do Sistema</xContato>"
+                        "<email>suporte@sistema.example</email><fone>1140040000</fone></infRespTec>"),
+        })
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
 
@@ -711,11 +749,13 @@ TEST_F(NFeSoap, ItemDeCombustivelImportadoComLotes) {
     for (const std::string& trecho : {
              std::string("<DI><nDI>2412345678</nDI><dDI>2024-02-10</dDI><xLocDesemb>PORTO DE SANTOS</xLocDesemb>"
                          "<UFDesemb>SP</UFDesemb><dDesemb>2024-02-12</dDesemb><tpViaTransp>1</tpViaTransp>"
-                         "<vAFRMM>0.00</vAFRMM><tpIntermedio>1</tpIntermedio><CNPJ>") + kCNPJ +
+                         "<vAFRMM>0.00</vAFRMM><tpIntermedio>1</tpIntermedio><CNPJ>") +
+                 kCNPJ +
                  "</CNPJ><cExportador>EXP-77</cExportador><adi><nAdicao>1</nAdicao><nSeqAdic>3</nSeqAdic>"
                  "<cFabricante>FAB-9</cFabricante><vDescDI>1.50</vDescDI></adi></DI>",
-             std::string("<rastro><nLote>L2401</nLote><qLote>6.000</qLote><dFab>2024-01-05</dFab><dVal>2025-01-05</dVal>"
-                         "</rastro><rastro><nLote>L2402</nLote><qLote>4.000</qLote>"),
+             std::string(
+                 "<rastro><nLote>L2401</nLote><qLote>6.000</qLote><dFab>2024-01-05</dFab><dVal>2025-01-05</dVal>"
+                 "</rastro><rastro><nLote>L2402</nLote><qLote>4.000</qLote>"),
              std::string("<comb><cProdANP>320102001</cProdANP><descANP>GASOLINA C COMUM</descANP><qTemp>9.8765</qTemp>"
                          "<UFCons>SP</UFCons><CIDE><qBCProd>10.0000</qBCProd><vAliqProd>0.1000</vAliqProd>"
                          "<vCIDE>1.00</vCIDE></CIDE><origComb><indImport>1</indImport><cUFOrig>33</cUFOrig>"
@@ -793,8 +833,8 @@ TEST_F(NFeSoap, TextosAdicionaisDaNota) {
         "INSERT INTO VENDAS_OBSNFE (NROOBS, NROVENDA, TIPO, CAMPO, TEXTO) VALUES (2, 500, 'F', 'Processo', '123');");
 
     // Over 2000 characters: refused before numbering, nothing sent.
-    platform::db::executeScript(*observador, "UPDATE VENDAS SET OBSADICIONAIS = '" + std::string(1990, 'X') +
-                                                 "' WHERE NROVENDA = 500;");
+    platform::db::executeScript(
+        *observador, "UPDATE VENDAS SET OBSADICIONAIS = '" + std::string(1990, 'X') + "' WHERE NROVENDA = 500;");
     EXPECT_EQ(Chamar("ProcessarNFE", "100"),
               "[AVISO] Observação adicional maior que 2000 caracteres permitidos na nota 500");
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
@@ -813,11 +853,12 @@ TEST_F(NFeSoap, TextosAdicionaisDaNota) {
               "ALIQUOTA DE 2,5% NOS TERMOS DO ART. 23 LC 123;Localizacao: DOCA 3;Desconto Comercial: 2,00;"
               "Desconto Indenizacao: 3,00;(FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as "
               "Desigualdades Sociais (FECP) - 2,00 Base R$ 100,00 Perc.(2%)");
-    EXPECT_EQ(Campo(xml, "<infCpl>([^<]*)</infCpl>"),
-              "CODIGO CLIENTE: 10; REDESPACHO: TRANSP REDESPACHO; OC: OC-991; Comprador: JOAO;Nro Pedido: 100;"
-              "Portador BOLETO BANCARIO;[*ATAK*][*PARC*][*DET NPARC=&quot;001&quot;*]&quot;Valor_abatimento=1,50&quot;"
-              "[*#DET*][*#PARC*][*#ATAK*];Exclusao do ICMS na Base de Calculo do PIS e COFINS. Valor Excluido: R$ 18,00 "
-              "conforme Processo/Mand. Seg Nro 5001234-56 de 01/06/2023");
+    EXPECT_EQ(
+        Campo(xml, "<infCpl>([^<]*)</infCpl>"),
+        "CODIGO CLIENTE: 10; REDESPACHO: TRANSP REDESPACHO; OC: OC-991; Comprador: JOAO;Nro Pedido: 100;"
+        "Portador BOLETO BANCARIO;[*ATAK*][*PARC*][*DET NPARC=&quot;001&quot;*]&quot;Valor_abatimento=1,50&quot;"
+        "[*#DET*][*#PARC*][*#ATAK*];Exclusao do ICMS na Base de Calculo do PIS e COFINS. Valor Excluido: R$ 18,00 "
+        "conforme Processo/Mand. Seg Nro 5001234-56 de 01/06/2023");
     EXPECT_NE(xml.find("<obsCont xCampo=\"Pedido\"><xTexto>P-100</xTexto></obsCont>"
                        "<obsFisco xCampo=\"Processo\"><xTexto>123</xTexto></obsFisco>"),
               std::string::npos)
@@ -846,10 +887,12 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
              "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1, 'PC', 1, '7891000315507');"
              "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1, 'KG', 0.2, '17891000315504');"
              "UPDATE VENDAS_PRODS SET UN_TRIB = 'KG', QTDE_TRIB = 50 WHERE NROVENDA = {V};",
-         {"<cEAN>7891000315507</cEAN>", "<cEANTrib>17891000315504</cEANTrib><uTrib>KG</uTrib><qTrib>50.0000</qTrib>"
-                                        "<vUnTrib>2.0000000000</vUnTrib>"},
+         {"<cEAN>7891000315507</cEAN>",
+          "<cEANTrib>17891000315504</cEANTrib><uTrib>KG</uTrib><qTrib>50.0000</qTrib>"
+          "<vUnTrib>2.0000000000</vUnTrib>"},
          {}},
-        {modulo("Faturamentos - Enviar Ref. Fabricante na NFE") + "UPDATE PRODUTOS SET CODBARRASFAB = '789123' WHERE CODPRODUTO = 1;",
+        {modulo("Faturamentos - Enviar Ref. Fabricante na NFE") +
+             "UPDATE PRODUTOS SET CODBARRASFAB = '789123' WHERE CODPRODUTO = 1;",
          {"<cEAN>SEM GTIN</cEAN>", "<cEANTrib>SEM GTIN</cEANTrib><uTrib>PC</uTrib>"},
          {}},
         {perfil("PerfilPedidoClienteItem") +
@@ -946,17 +989,19 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
         const std::string v = std::to_string(venda);
-        platform::db::executeScript(*observador, Venda(venda, pedido, "E", 1) +
-                                                     std::regex_replace(c.sql, std::regex("\\{V\\}"), v));
+        platform::db::executeScript(*observador,
+                                    Venda(venda, pedido, "E", 1) + std::regex_replace(c.sql, std::regex("\\{V\\}"), v));
         ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
         const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
         EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
         for (const auto& t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << t << "\n" << xml;
         for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
-        platform::db::executeScript(*observador, desfazer + "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;DELETE FROM UNIDADES;"
-                                                            "UPDATE EMPRESAS SET OBRIGARIPI = null, ENV_CBENEF = null;"
-                                                            "UPDATE NATOPERACAO SET CODTIPO = null;"
-                                                            "UPDATE PRODUTOS SET CODBARRASFAB = null;");
+        platform::db::executeScript(*observador,
+                                    desfazer +
+                                        "DELETE FROM PRODUTOS_UNCONV;DELETE FROM PROD_EMERGENCIA;DELETE FROM UNIDADES;"
+                                        "UPDATE EMPRESAS SET OBRIGARIPI = null, ENV_CBENEF = null;"
+                                        "UPDATE NATOPERACAO SET CODTIPO = null;"
+                                        "UPDATE PRODUTOS SET CODBARRASFAB = null;");
         ++venda, ++pedido;
     }
 }
@@ -977,7 +1022,8 @@ TEST_F(NFeSoap, MedicamentoComRegistroPrecoMaximoELotes) {
     const struct {
         std::string sql, falha;
     } ruins[] = {
-        {"UPDATE PRODUTOS SET CPRODANVISA = null WHERE CODPRODUTO = 1", "[AVISO] Informe o registro ANVISA do produto 1"},
+        {"UPDATE PRODUTOS SET CPRODANVISA = null WHERE CODPRODUTO = 1",
+         "[AVISO] Informe o registro ANVISA do produto 1"},
         {"UPDATE PRODUTOS SET CPRODANVISA = '1234567890123' WHERE CODPRODUTO = 1;"
          "INSERT INTO VENDAS_PRODS_LOTESMED (NROVENDA, NROITEM, NROLOTE_MED, QTDE) VALUES (500, 1, 'M9999', 1)",
          "[AVISO] M9999 não encontrado"},
@@ -990,16 +1036,18 @@ TEST_F(NFeSoap, MedicamentoComRegistroPrecoMaximoELotes) {
     }
     EXPECT_EQ(Lotes(), 0);
 
-    platform::db::executeScript(*observador, "DELETE FROM VENDAS_PRODS_LOTESMED WHERE NROLOTE_MED = 'M9999';"
-                                             "UPDATE PRODUTOS SET VPMC = 25.9 WHERE CODPRODUTO = 1;");
+    platform::db::executeScript(*observador,
+                                "DELETE FROM VENDAS_PRODS_LOTESMED WHERE NROLOTE_MED = 'M9999';"
+                                "UPDATE PRODUTOS SET VPMC = 25.9 WHERE CODPRODUTO = 1;");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     for (const std::string& trecho : {
-             std::string("<rastro><nLote>M2401</nLote><qLote>6.000</qLote><dFab>2024-01-10</dFab><dVal>2026-01-10</dVal>"
-                         "</rastro><rastro><nLote>M2402</nLote><qLote>4.000</qLote><dFab>2024-02-10</dFab>"
-                         "<dVal>2026-02-10</dVal></rastro><med><cProdANVISA>1234567890123</cProdANVISA>"
-                         "<vPMC>25.90</vPMC></med></prod>"),
+             std::string(
+                 "<rastro><nLote>M2401</nLote><qLote>6.000</qLote><dFab>2024-01-10</dFab><dVal>2026-01-10</dVal>"
+                 "</rastro><rastro><nLote>M2402</nLote><qLote>4.000</qLote><dFab>2024-02-10</dFab>"
+                 "<dVal>2026-02-10</dVal></rastro><med><cProdANVISA>1234567890123</cProdANVISA>"
+                 "<vPMC>25.90</vPMC></med></prod>"),
          })
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
 }
@@ -1008,8 +1056,9 @@ TEST_F(NFeSoap, MedicamentoComRegistroPrecoMaximoELotes) {
 // contingency authority with its form, moment and reason, once that authority says it works; a
 // paused one stops the issue before the sale is numbered.
 TEST_F(NFeSoap, ContingenciaSVCDoVendedorVaiAAutoridadeDeContingencia) {
-    platform::db::executeScript(*observador, "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'S' WHERE CODVENDEDOR = 1;"
-                                             "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = 100;");
+    platform::db::executeScript(*observador,
+                                "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'S' WHERE CODVENDEDOR = 1;"
+                                "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = 100;");
     autoridade.statusServico = 108;
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "108 - Servico Paralisado Momentaneamente");
     EXPECT_EQ(Venda(500, "SITUACAO"), "N");
@@ -1050,8 +1099,9 @@ TEST_F(NFeSoap, NotaFSDADoAparelhoTransmitidaDepoisComAMesmaChave) {
         *observador,
         "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
         "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilNumeroChaveFSDA', 1);"
-        "UPDATE PEDIDOS SET CHAVEFSDA = '" + chave + "', DATACONTINGENCIA = '" + momento.substr(0, 10) + " " +
-            momento.substr(11) + "' WHERE NROPEDIDO = 100;");
+        "UPDATE PEDIDOS SET CHAVEFSDA = '" +
+            chave + "', DATACONTINGENCIA = '" + momento.substr(0, 10) + " " + momento.substr(11) +
+            "' WHERE NROPEDIDO = 100;");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Venda(500, "CHAVEACESSO"), chave);
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "4321");
@@ -1059,14 +1109,15 @@ TEST_F(NFeSoap, NotaFSDADoAparelhoTransmitidaDepoisComAMesmaChave) {
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     EXPECT_NE(xml.find("<tpEmis>5</tpEmis>"), std::string::npos) << xml;
     EXPECT_EQ(Campo(xml, "<dhCont>([^<]+)</dhCont>").substr(0, 19), momento) << xml;
-    EXPECT_NE(xml.find("<xJust>DANFE SIMPLIFICADO EM CONTINGENCIA IMPRESSO EM DECORRENCIA DE PROBLEMAS TECNICOS</xJust>"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find("<xJust>DANFE SIMPLIFICADO EM CONTINGENCIA IMPRESSO EM DECORRENCIA DE PROBLEMAS TECNICOS</xJust>"),
+        std::string::npos);
     EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1001");
     EXPECT_TRUE(svc->Requisicoes().empty());
 
     // A key that is not one stops the issue before anything is numbered.
-    platform::db::executeScript(*observador, Venda(700, 300, "E", 1) +
-                                                 "UPDATE PEDIDOS SET CHAVEFSDA = '3524031234' WHERE NROPEDIDO = 300;");
+    platform::db::executeScript(
+        *observador, Venda(700, 300, "E", 1) + "UPDATE PEDIDOS SET CHAVEFSDA = '3524031234' WHERE NROPEDIDO = 300;");
     EXPECT_EQ(Chamar("ProcessarNFE", "300"), "[AVISO] Chave de contingência do pedido inválida: 3524031234");
     EXPECT_EQ(Venda(700, "NRODOCUMENTO"), "");
 }
@@ -1083,9 +1134,11 @@ TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
         "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3304557, 'RIO DE JANEIRO', 'RJ');"
         "UPDATE EMPRESAS SET CODCIDADE = 3304557, IE = '78045302', CEP = '20010-000' WHERE CODEMPRESA = 1;"
         "UPDATE CLIENTES SET CODCIDADE = 3304557, IE = NULL, CEP = '20020-000' WHERE CODCLIENTE = 10;"
-        "UPDATE PEDIDOS SET CHAVEFSDA = '" + chave + "', DATACONTINGENCIA = " + literal + " WHERE NROPEDIDO = 200;"
-        "UPDATE VENDAS SET SITUACAO = 'T', CHAVEACESSO = '" + chave + "', DATACONTINGENCIA = " + literal +
-            " WHERE NROVENDA = 600;");
+        "UPDATE PEDIDOS SET CHAVEFSDA = '" +
+            chave + "', DATACONTINGENCIA = " + literal +
+            " WHERE NROPEDIDO = 200;"
+            "UPDATE VENDAS SET SITUACAO = 'T', CHAVEACESSO = '" +
+            chave + "', DATACONTINGENCIA = " + literal + " WHERE NROVENDA = 600;");
     ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
     EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
     EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
@@ -1105,15 +1158,17 @@ TEST_F(NFeSoap, NotaEmitidaEmDPECEnviadaComoFoiAssinada) {
     const std::string assinada = Ler(nfes / "Tmp Lotes" / (chave + "-nfe.xml"));
     ASSERT_FALSE(assinada.empty());
     std::ofstream(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"), std::ios::binary) << assinada;
-    platform::db::executeScript(*observador, "UPDATE VENDAS SET SITUACAO = 'D' WHERE NROVENDA = 500;"
-                                             "UPDATE PEDIDOS SET CHAVEFSDA = NULL WHERE NROPEDIDO = 100;");
+    platform::db::executeScript(*observador,
+                                "UPDATE VENDAS SET SITUACAO = 'D' WHERE NROVENDA = 500;"
+                                "UPDATE PEDIDOS SET CHAVEFSDA = NULL WHERE NROPEDIDO = 100;");
     autoridade.modo.clear();
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Venda(500, "CHAVEACESSO"), chave);
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
     EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1002");
     const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
-    EXPECT_EQ(Campo(xml, "<SignatureValue>([^<]+)</SignatureValue>"), Campo(assinada, "<SignatureValue>([^<]+)</SignatureValue>"));
+    EXPECT_EQ(Campo(xml, "<SignatureValue>([^<]+)</SignatureValue>"),
+              Campo(assinada, "<SignatureValue>([^<]+)</SignatureValue>"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
 }
 
@@ -1163,7 +1218,8 @@ TEST_F(NFeSoap, CancelamentoRecusadoPelosVinculosDaNota) {
          "UPDATE CONFIG SET CODVENDEDOR_INT = 1;"
          "UPDATE VENDAS SET NROMANIFESTO = 90 WHERE NROVENDA = 500",
          "Só é possível cancelar notas do Manifesto corrente!"},
-        {"UPDATE VENDAS SET NROMANIFESTO = 91, TIPONOTA = 'E' WHERE NROVENDA = 500", "Não é possível cancelar um retorno!"},
+        {"UPDATE VENDAS SET NROMANIFESTO = 91, TIPONOTA = 'E' WHERE NROVENDA = 500",
+         "Não é possível cancelar um retorno!"},
         {"UPDATE VENDAS SET NROMANIFESTO = NULL, TIPONOTA = 'S', CODNATOPER = '5.904' WHERE NROVENDA = 500",
          "Não é possível cancelar um manifesto!"},
         // The manifest this note opened, without the profile: its returns, its partial notes, its collections.
@@ -1199,16 +1255,17 @@ TEST_F(NFeSoap, CancelamentoGuardaOsRecebiveisComOPerfil) {
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
 
     autoridade.recusaEvento = 501;
-    EXPECT_EQ(Chamar("CancelarNFE", "100"), "[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: 501\rMotivo: "
-                                            "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao");
+    EXPECT_EQ(Chamar("CancelarNFE", "100"),
+              "[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: 501\rMotivo: "
+              "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao");
     EXPECT_EQ(Venda(500, "SITUACAO"), "I");
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "0");
 
     autoridade.recusaEvento = 0;
     ASSERT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
     EXPECT_EQ(Venda(500, "SITUACAO"), "C");
-    // launch, sale, customer, user, company, number, series, instalment, issue (against the note's) and due date, value,
-    // bearer, salesperson, bank, bank number, customer city; stamped today.
+    // launch, sale, customer, user, company, number, series, instalment, issue (against the note's) and due date,
+    // value, bearer, salesperson, bank, bank number, customer city; stamped today.
     auto copia = [this](int lancto) {
         return valorObservado(
             "select H.NROLANCTO || ' ' || H.NROVENDA || ' ' || H.CODCLIENTE || ' ' || H.CODUSUARIO || ' ' || H.CODEMPRESA || "
@@ -1268,8 +1325,8 @@ TEST_F(NFeSoap, DuplicidadeTrazDeVoltaAChaveAutorizadaAntes) {
         const std::string autorizada = Venda(venda, "CHAVEACESSO");
         ASSERT_EQ(autorizada.size(), 44u);
         // The sale is put back to be issued and goes again: a new key for the same number.
-        platform::db::executeScript(*observador, "UPDATE VENDAS SET SITUACAO = 'N' WHERE NROVENDA = " +
-                                                     std::to_string(venda) + ";");
+        platform::db::executeScript(*observador,
+                                    "UPDATE VENDAS SET SITUACAO = 'N' WHERE NROVENDA = " + std::to_string(venda) + ";");
         autoridade.modo.clear();
         const std::string falha = Chamar("ProcessarNFE", std::to_string(pedido));
         EXPECT_TRUE(falha.starts_with(comChave ? "Erro ao gerar NFE:\r\r539-Rejeicao: Duplicidade"
@@ -1304,9 +1361,10 @@ TEST_F(NFeSoap, SituacoesExigidasDoItemRecusamANota) {
     };
     for (const auto& c : ruins) {
         SCOPED_TRACE(c.falha);
-        platform::db::executeScript(*observador, "UPDATE EMPRESAS SET OBRIGARIPI = null, OBRIGARPISCOFINS = null;"
-                                                 "UPDATE VENDAS_PRODS SET SITTRIB = '000', CSTIPI = null;" +
-                                                     c.sql + ";");
+        platform::db::executeScript(*observador,
+                                    "UPDATE EMPRESAS SET OBRIGARIPI = null, OBRIGARPISCOFINS = null;"
+                                    "UPDATE VENDAS_PRODS SET SITTRIB = '000', CSTIPI = null;" +
+                                        c.sql + ";");
         EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
         EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
         EXPECT_EQ(Venda(500, "SITUACAO"), "N");
@@ -1339,15 +1397,16 @@ TEST_F(NFeSoap, TextosFiscaisDePerfisECalculos) {
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
-    EXPECT_EQ(Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>"),
-              "Valor do ICMS Monofasico: 3,50.ICMS monofasico sobre combustiveis cobrado anteriormente conforme Convenio "
-              "ICMS 199/2022;;PARCELA A DEDUZIR NO CALCULO DO ICMS ST CALCULADO DE ACORDO COM RESOLUCAO CGSN N. 51 R$9,00 "
-              "SUBST. TRIB. ICMS PROPRIO B.C DE R$50,00 E ICMS R$9,00;Valor Dispensado R$12,00, Isencao de ICMS conforme "
-              "disposicao 4676/2001 art. 45 (Convenio 65/88).;Valor liquido: R$ 100,00 Ref. NFP: 77 Serie: 1 * Funrural: "
-              "R$ 1,50 (1,50%);Total Liquido da Nota R$ 98,50 Usr: 0 - ;ISENTO CFE LIVRO I, ARTIGO 9 INCISO XIX DO RICMS.;;"
-              "Cliente Fantasia: 10 - CLIENTE;Trib aprox R$: 0,00 Federal Fonte: IBPT;A PRAZO;Mercadoria transportada da "
-              "cidade de (SAO PAULO SP) ate a cidade de (RIO DE JANEIRO RJ), pelo veiculo de placa (ABC1D23);Total "
-              "Partilha ICMS entre UFs: R$ 6,00 UF Origem: R$ 0,00 UF Destino: R$ 6,00 FCP Destino: R$ 2,00;(FCPST): "
-              "(FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as Desigualdades Sociais (FECP) - 3,00 "
-              "Base R$ 100,00 Perc.(1%) Base R$ 100,00 Perc.(2%)");
+    EXPECT_EQ(
+        Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>"),
+        "Valor do ICMS Monofasico: 3,50.ICMS monofasico sobre combustiveis cobrado anteriormente conforme Convenio "
+        "ICMS 199/2022;;PARCELA A DEDUZIR NO CALCULO DO ICMS ST CALCULADO DE ACORDO COM RESOLUCAO CGSN N. 51 R$9,00 "
+        "SUBST. TRIB. ICMS PROPRIO B.C DE R$50,00 E ICMS R$9,00;Valor Dispensado R$12,00, Isencao de ICMS conforme "
+        "disposicao 4676/2001 art. 45 (Convenio 65/88).;Valor liquido: R$ 100,00 Ref. NFP: 77 Serie: 1 * Funrural: "
+        "R$ 1,50 (1,50%);Total Liquido da Nota R$ 98,50 Usr: 0 - ;ISENTO CFE LIVRO I, ARTIGO 9 INCISO XIX DO RICMS.;;"
+        "Cliente Fantasia: 10 - CLIENTE;Trib aprox R$: 0,00 Federal Fonte: IBPT;A PRAZO;Mercadoria transportada da "
+        "cidade de (SAO PAULO SP) ate a cidade de (RIO DE JANEIRO RJ), pelo veiculo de placa (ABC1D23);Total "
+        "Partilha ICMS entre UFs: R$ 6,00 UF Origem: R$ 0,00 UF Destino: R$ 6,00 FCP Destino: R$ 2,00;(FCPST): "
+        "(FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as Desigualdades Sociais (FECP) - 3,00 "
+        "Base R$ 100,00 Perc.(1%) Base R$ 100,00 Perc.(2%)");
 }

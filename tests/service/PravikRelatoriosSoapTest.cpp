@@ -27,20 +27,26 @@ protected:
     void SetUp() override {
         PravikSoap::SetUp();
         if (IsSkipped()) return;
-        platform::db::executeScript(*observador,
-                                    "INSERT INTO CLIENTES (CODCLIENTE, NOME) VALUES (100, 'Mercearia Boa Vista');"
-                                    "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE) VALUES (70, 501, 1, 100);");
+        platform::db::executeScript(
+            *observador,
+            "INSERT INTO CLIENTES (CODCLIENTE, NOME) VALUES (100, 'Mercearia Boa Vista');"
+            "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE) VALUES (70, 501, 1, 100);");
         platform::db::Transaction tr(*observador);
         tr.start();
         platform::db::Query q(*observador, tr);
-        q.setSql("INSERT INTO RELATORIOS (CODRELATORIO, NOMEARQUIVO, CODEMPRESA, ARQUIVO) VALUES (1, 'ImpPedido', 0, :A)");
+        q.setSql(
+            "INSERT INTO RELATORIOS (CODRELATORIO, NOMEARQUIVO, CODEMPRESA, ARQUIVO) VALUES (1, 'ImpPedido', 0, :A)");
         q.param("A").setBytes(kModelo);
         q.execute();
         tr.commit();
     }
     std::string imprimir(const std::string& id, const std::string& impressao) {
-        return chamar("GerarPDFImpressao", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pCodEmpresa", "3"},
-                                            {"pId", id}, {"pImpressao", impressao}, {"pUrl", url}});
+        return chamar("GerarPDFImpressao", {{"pUsuario", "1"},
+                                            {"pSenha", kSenha},
+                                            {"pCodEmpresa", "3"},
+                                            {"pId", id},
+                                            {"pImpressao", impressao},
+                                            {"pUrl", url}});
     }
 };
 
@@ -59,7 +65,8 @@ TEST_F(PravikRelatorios, GerarPDFImpressaoRefusals) {
     EXPECT_EQ(imprimir("0", "ImpPedido"), "ID Inválido: 0");
     EXPECT_EQ(imprimir("-4", "ImpPedido"), "ID Inválido: -4");
     EXPECT_EQ(imprimir("70", "Outro"), "Relatório não encontrado, arquivo: Outro");
-    for (const char* nome : {"", "../ImpPedido", "a/b", ".."}) EXPECT_EQ(imprimir("70", nome), "Impressão Inválida") << nome;
+    for (const char* nome : {"", "../ImpPedido", "a/b", ".."})
+        EXPECT_EQ(imprimir("70", nome), "Impressão Inválida") << nome;
     EXPECT_FALSE(fs::exists(raiz / "ImpPedido")) << "nothing written outside the invoice folder";
 }
 
@@ -71,6 +78,7 @@ TEST_F(PravikRelatorios, EnvEmailPedido2ReportsMissingMailSettings) {
 }
 
 TEST_F(PravikRelatorios, RelChecagemChecksTheDatesBeforeAnyConnection) {
+    // clang-format off
     // the address names no installation: only a check made before the connection can answer
     EXPECT_EQ(chamar("RelChecagem", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pURL", "http://servidor/naoexiste/"},
                                      {"pDiaInicial", "31"}, {"pMesInicial", "2"}, {"pAnoInicial", "2026"},
@@ -80,6 +88,7 @@ TEST_F(PravikRelatorios, RelChecagemChecksTheDatesBeforeAnyConnection) {
                                      {"pDiaInicial", "1"}, {"pMesInicial", "2"}, {"pAnoInicial", "2026"},
                                      {"pDiaFinal", "1"}, {"pMesFinal", "13"}, {"pAnoFinal", "2026"}}),
               "Argumento inválido para codificar data");
+    // clang-format on
 }
 
 }  // namespace

@@ -41,19 +41,32 @@ TEST_F(PravikSoap, TheCallerIsTheMD5OfARegisteredDevice) {
 }
 
 TEST_F(PravikSoap, EveryOperationChecksItsCaller) {
-    const char* operacoes[] = {"ProcessaBoleto", "CancelarNFE", "EnviarEmailNFE", "ProcessarNotaV2", "ProcessarNFE",
-                               "RelChecagem", "GerarPDFNFE", "GerarPDFBoleto", "GerarJPGBoleto", "GerarPDFImpressao",
-                               "GerarImpressosNotaFiscal", "EnvEmailPedido2", "BuscaSefaz", "ProcessaBoletoConta",
-                               "ValidarCliente", "BuscarComissaoProduto", "CalcularComissaoMultipla",
+    const char* operacoes[] = {"ProcessaBoleto",
+                               "CancelarNFE",
+                               "EnviarEmailNFE",
+                               "ProcessarNotaV2",
+                               "ProcessarNFE",
+                               "RelChecagem",
+                               "GerarPDFNFE",
+                               "GerarPDFBoleto",
+                               "GerarJPGBoleto",
+                               "GerarPDFImpressao",
+                               "GerarImpressosNotaFiscal",
+                               "EnvEmailPedido2",
+                               "BuscaSefaz",
+                               "ProcessaBoletoConta",
+                               "ValidarCliente",
+                               "BuscarComissaoProduto",
+                               "CalcularComissaoMultipla",
                                "AtualizaLimiteCreditoCli"};
     for (const char* op : operacoes) {
-        const std::string nomeUrl = std::string(op) == "GerarPDFImpressao" || std::string(op) == "EnvEmailPedido2"
-                                        ? "pUrl" : "pURL";
+        const std::string nomeUrl =
+            std::string(op) == "GerarPDFImpressao" || std::string(op) == "EnvEmailPedido2" ? "pUrl" : "pURL";
         // the check report refuses an impossible period before anything else
         std::vector<std::pair<std::string, std::string>> datas;
         if (std::string(op) == "RelChecagem")
             datas = {{"pDiaInicial", "1"}, {"pMesInicial", "1"}, {"pAnoInicial", "2026"},
-                     {"pDiaFinal", "31"}, {"pMesFinal", "1"}, {"pAnoFinal", "2026"}};
+                     {"pDiaFinal", "31"},  {"pMesFinal", "1"},   {"pAnoFinal", "2026"}};
         auto com = [&](std::vector<std::pair<std::string, std::string>> args) {
             args.insert(args.end(), datas.begin(), datas.end());
             return args;
@@ -63,8 +76,10 @@ TEST_F(PravikSoap, EveryOperationChecksItsCaller) {
             return std::string(op) == "GerarImpressosNotaFiscal" ? "RETURN {\"msg\":\"" + m + "\"}" : m;
         };
         EXPECT_EQ(chamar(op, com({{"pUsuario", "1"}, {"pSenha", platform::crypto::md5Hex("999")}, {nomeUrl, url}})),
-                  recusa("Usuário sem permissão de acesso")) << op;
-        EXPECT_EQ(chamar(op, com({{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}})), recusa("Usuário Inválido")) << op;
+                  recusa("Usuário sem permissão de acesso"))
+            << op;
+        EXPECT_EQ(chamar(op, com({{"pUsuario", "x"}, {"pSenha", ""}, {nomeUrl, url}})), recusa("Usuário Inválido"))
+            << op;
     }
     EXPECT_EQ(chamar("ProcessarNota", {{"pUsuario", "1"}, {"pSenha", "x"}, {"pURL", "http://h/../../etc/"}}),
               "Método ProcessarNota descontinuado");
@@ -84,9 +99,11 @@ TEST_F(PravikSoap, CompanyChecksGiveTheirMessages) {
         {"--", "CNPJ não informado"},
     };
     for (const auto& c : casos) {
+        // clang-format off
         const std::string r = chamar("BaixarContaReceber", {{"pCNPJEmpresa", c.cnpj}, {"pURL", url},
                                                             {"pChaveAcesso", "35240112345678000195550010000000011000000010"},
                                                             {"pNroDocumento", "1"}, {"pNroSerie", "1"}});
+        // clang-format on
         if (*c.recusa) EXPECT_EQ(r, c.recusa) << c.cnpj;
         else EXPECT_FALSE(mensagemDoQuadro(r)) << c.cnpj << ": " << r;
         EXPECT_EQ(sobras(), (testsupport::LeftOpen{})) << c.cnpj;

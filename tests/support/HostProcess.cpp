@@ -60,8 +60,7 @@ HostProcess::~HostProcess() {
     if (pid_ > 0) {
         try {
             stop();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (stdout_ >= 0) close(stdout_);
 }

@@ -20,10 +20,11 @@ constexpr double kMmPorPonto = 25.4 / 72.0;
 constexpr double kFolga = 0.2;
 
 std::string desfazerEntidades(std::string s) {
-    static const std::pair<const char*, const char*> kEntidades[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+    static const std::pair<const char*, const char*> kEntidades[] = {{"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+                                                                     {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
     for (auto [de, para] : kEntidades)
-        for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + 1)) s.replace(p, std::strlen(de), para);
+        for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + 1))
+            s.replace(p, std::strlen(de), para);
     return s;
 }
 
@@ -87,8 +88,7 @@ std::vector<std::string> ConferirPaginas(const std::vector<PaginaPdf>& paginas,
                 const PalavraPdf &p = pg.palavras[a], &q = pg.palavras[b];
                 double dx = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
                 double dy = std::min(p.y1, q.y1) - std::max(p.y0, q.y0);
-                if (dx > kFolga && dy > kFolga)
-                    falhas.push_back(onde + descrever(p) + " sobre " + descrever(q));
+                if (dx > kFolga && dy > kFolga) falhas.push_back(onde + descrever(p) + " sobre " + descrever(q));
             }
     }
     return falhas;
