@@ -7,6 +7,7 @@
 
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
+#include "foundation/CamposFixos.h"
 #include "foundation/UFuncoes.h"
 
 namespace quenzo {
@@ -206,7 +207,7 @@ bool ValidarInscricaoEstadual(std::string_view pInscricao, std::string_view pUF)
     if (inscricao == "ISENTO") return true;
     std::string digitos = SomenteNumeros(inscricao);
     if (uf == "SP" && inscricao.starts_with('P')) return spProdutorRural(digitos);
-    if (uf == "MT" && !digitos.empty() && digitos.size() < 11) digitos.insert(0, 11 - digitos.size(), '0');
+    if (uf == "MT" && !digitos.empty()) digitos = NMinimo(digitos, 11);
 
     for (const Regra& r : kRegras)
         if (r.uf == uf && r.tamanho == digitos.size() && prefixoAceito(digitos, r.prefixos) && r.confere(digitos))

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/FormatFloat.h"
@@ -44,10 +45,7 @@ bool SubstituirPrimeiro(std::string& s, std::string_view de, std::string_view pa
     return true;
 }
 
-void ZerosAte(std::string& s, int min) {
-    auto n = platform::text::length(s);
-    if (min > 0 && n < static_cast<std::size_t>(min)) s.insert(0, static_cast<std::size_t>(min) - n, '0');
-}
+void ZerosAte(std::string& s, int min) { s = quenzo::NMinimo(s, min); }
 
 // True when some non-empty item of the "|"-separated list begins the tag text.
 bool TagIgnorada(std::string_view tag, std::string_view lista) {
@@ -304,15 +302,14 @@ void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::st
     const std::int16_t ocorrencia = obrigatorio ? 1 : 0;
     if (n >= 1 && n <= 11) {
         if (PreencheZeros && n != 11) {
-            digitos.insert(0, 11 - n, '0');
+            digitos = quenzo::NMinimo(digitos, 11);
             n = 11;
         }
         wCampo(TpcnTipoCampo::tcStr, ID2, "CPF", 0, 11, ocorrencia, digitos);
         if (!CPFValido(digitos)) wAlerta(ID2, "CPF", "CPF", kMsgInvalido);
     } else {
         if (PreencheZeros && n != 14 && (obrigatorio || n > 0)) {
-            if (n < 14) digitos.insert(0, 14 - n, '0');
-            else digitos.resize(14);
+            digitos = quenzo::NDigitado(digitos, 14);
             n = 14;
         }
         wCampo(TpcnTipoCampo::tcStr, ID1, "CNPJ", 0, 14, ocorrencia, digitos);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/ModeloBase.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Integer.h"
@@ -16,12 +17,7 @@ namespace nfe::ini {
 namespace {
 
 using platform::text::trim;
-
-std::string Zeros(int n, int largura) {
-    std::string s = std::to_string(n);
-    if (static_cast<int>(s.size()) < largura) s.insert(0, static_cast<std::size_t>(largura) - s.size(), '0');
-    return s;
-}
+using quenzo::NMinimo;
 
 bool Digitos(std::string_view s) {
     if (s.empty()) return false;
@@ -110,14 +106,16 @@ std::string SemZerosFinais(std::string s) {
 
 }  // namespace
 
-std::string Numerado(int n, int largura) { return Zeros(n, largura); }
+std::string Numerado(int n, int largura) { return NMinimo(n, largura); }
 
-std::string Secao(std::string_view prefixo, int n) { return std::string(prefixo) + Zeros(n, 3); }
+std::string Secao(std::string_view prefixo, int n) { return std::string(prefixo) + NMinimo(n, 3); }
 
-std::string Secao(std::string_view prefixo, int n, int m) { return std::string(prefixo) + Zeros(n, 3) + Zeros(m, 3); }
+std::string Secao(std::string_view prefixo, int n, int m) {
+    return std::string(prefixo) + NMinimo(n, 3) + NMinimo(m, 3);
+}
 
 std::string Secao(std::string_view prefixo, int n, int m, int o) {
-    return std::string(prefixo) + Zeros(n, 3) + Zeros(m, 3) + Zeros(o, 3);
+    return std::string(prefixo) + NMinimo(n, 3) + NMinimo(m, 3) + NMinimo(o, 3);
 }
 
 bool LerDecimal(std::string_view bruto, double& valor) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "foundation/CamposFixos.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
 
@@ -537,8 +538,7 @@ bool ConferirChaveComCampos(const TNFe& NFe) {
     const std::string chave = SomenteDigitos(NFe.infNFe.ID);
     const auto ano = platform::yearOf(platform::dateOf(ide.dEmi));
     const std::string anoTexto = IntToStrZeros(ano, 4);
-    std::string cnpj = SomenteDigitos(NFe.Emit.CNPJCPF).substr(0, 14);
-    cnpj.insert(0, 14 - cnpj.size(), '0');
+    const std::string cnpj = quenzo::NDigitado(SomenteDigitos(NFe.Emit.CNPJCPF), 14);
     // Position 44, the check digit, is not compared.
     const std::string campos = IntToStrZeros(ide.cUF, 2) + anoTexto.substr(2, 2) +
                                IntToStrZeros(platform::monthOf(platform::dateOf(ide.dEmi)), 2) + cnpj +
