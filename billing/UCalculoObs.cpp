@@ -116,28 +116,32 @@ TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodClient
         .open();
     camposInfAdProd = q.fieldAt(0).asInt();
 
-    Pedidos();                                                                    // 2
-    Mensagens(pCodNatOper, pJuntarMensagens);                                     // 3
-    Cliente(pCodCliente);                                                         // 4
-    STRetido();                                                                   // 5
-    DescontoConcedido();                                                          // 6
-    RetencoesServicos();                                                          // 7
-    INSS();                                                                       // 8
-    Devolucoes();                                                                 // 9
-    Cubagem();                                                                    // 10
+    Pedidos();                                 // 2
+    Mensagens(pCodNatOper, pJuntarMensagens);  // 3
+    Cliente(pCodCliente);                      // 4
+    STRetido();                                // 5
+    DescontoConcedido();                       // 6
+    RetencoesServicos();                       // 7
+    INSS();                                    // 8
+    Devolucoes();                              // 9
+    Cubagem();                                 // 10
+
     if (const DataField* f = V.FindField("NRORECARGA"); f && f->AsInteger() > 0)  // 11
         Anexar(o.DadosAdic, "Recarga Referente a Nota Fiscal Nro " + std::to_string(f->AsInteger()));
-    Manifesto();                                                                         // 12
-    Desonerado();                                                                        // 13
-    Unidades();                                                                          // 14
-    Diferido();                                                                          // 15
-    STCnae();                                                                            // 16
-    Referencias();                                                                       // 17
-    DescontosDetalhados();                                                               // 18
-    Series();                                                                            // 19
+
+    Manifesto();            // 12
+    Desonerado();           // 13
+    Unidades();             // 14
+    Diferido();             // 15
+    STCnae();               // 16
+    Referencias();          // 17
+    DescontosDetalhados();  // 18
+    Series();               // 19
+
     if (Int("NROVENDA_ESTORNO") > 0) Anexar(o.DadosAdic, Txt("JUSTIFICATIVA_ESTORNO"));  // 20
-    Troco();                                                                             // 21
-    DiferimentoPR();                                                                     // 22
+
+    Troco();          // 21
+    DiferimentoPR();  // 22
     if (c.Fiscal) {
         PedidosVinculados();  // 23
         MetrosCubicos();      // 24
