@@ -1,15 +1,17 @@
 // Readings of an order conference through erp-host with libdrapel.so, 10 and 50 devices at once
 // over loopback: EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items,
-// beside the Status call (configuration and connection only) of the same run and device count.
-// The host serves 64 calls at once (sized for the devices; with fewer, the rest are refused as
-// busy). The 50 devices' run states its pairs per second over the 10 devices' ("x_10_devices");
-// every run states the host's CPU time per call or pair, which the other work on a shared
-// machine does not change as it does the rates. Each call takes an attachment to the embedded
-// database that the host's keeper holds, or attaches, as in production; the host lets as many
-// calls work on the database at once as the machine has cores. A pair that meets a row another
-// device holds is sent again, as a device does; the pair's latency includes those resends. Every
-// repetition starts from the lot as laid out (host stopped, readings and counts cleared) and ends
-// by checking, host stopped again, that the lot counted each pair exactly once ("miscounted").
+// beside the Status call (configuration and connection only) of the same run and device count. The
+// host serves 64 calls at once (sized for the devices; with fewer, the rest are refused as busy).
+// The 50 devices' run states its pairs per second over the 10 devices' ("x_10_devices"); every run
+// states the host's CPU time per call or pair, which the other work on a shared machine does not
+// change as it does the rates, and the cores the host used ("host_cores"): the kernel shares the
+// cores among sessions, so on a machine others keep busy a run gets its share. Each call takes an
+// attachment to the embedded database that the host's keeper holds, or attaches, as in production;
+// the host lets as many calls work on the database at once as the machine has cores. A pair that
+// meets a row another device holds is sent again, as a device does; the pair's latency includes
+// those resends. Every repetition starts from the lot as laid out (host stopped, readings and
+// counts cleared) and ends by checking, host stopped again, that the lot counted each pair exactly
+// once ("miscounted").
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
@@ -246,6 +248,7 @@ void StatusOf(benchmark::State& state, const std::string& configuration, int cli
     }
     Report(state, perClient, seconds, "calls_per_s");
     state.counters["host_cpu_ms_per_call"] = cpu * 1000 / (clients * kStatusPerClient);
+    state.counters["host_cores"] = cpu / seconds;
 }
 
 void StatusBaseline(benchmark::State& state) { StatusOf(state, config, static_cast<int>(state.range(0))); }
@@ -318,6 +321,7 @@ void ReadingPairs(benchmark::State& state) {
     Report(state, perClient, seconds, "pairs_per_s");
     state.counters["miscounted"] = miscounted;
     state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / (nextId - 1);
+    state.counters["host_cores"] = cpu / seconds;
     const double rate = state.counters["pairs_per_s"];
     if (clients == 10) pairsPerSecondAt10 = rate;
     else if (pairsPerSecondAt10 > 0) state.counters["x_10_devices"] = rate / pairsPerSecondAt10;
