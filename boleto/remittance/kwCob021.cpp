@@ -10,7 +10,6 @@ namespace boleto {
 namespace {
 
 using namespace cnab;
-using platform::text::trim;
 
 constexpr std::string_view kCodigo = "021";
 constexpr std::string_view kNome = "BANESTES";

@@ -423,12 +423,10 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.NumeroArquivo = numero == "000000000" || trim(numero).empty() ? 0 : LerInteiro(trim(numero));
 
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 

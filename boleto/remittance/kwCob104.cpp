@@ -492,7 +492,6 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string& h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente, h);
     LerCampos(titulo, h, ASIGCB ? std::span<const TLeitura>(kHeaderSIGCB) : kCodigoCedenteHeader240);
-
     LerLoteRetorno240(ACobranca, Retorno);
 
     const std::span<const TLeitura> segmentoT = ASIGCB ? std::span<const TLeitura>(kSegmentoTSIGCB) : kSegmentoTSICOB;
@@ -529,12 +528,10 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
 
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] { LerDetalheCaixa400(titulo, l); });
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerDetalheCaixa400(titulo, l);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 
