@@ -480,11 +480,8 @@ TEST_F(Banco091, Cnab240ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(
         Retorno240("091", "06"),
         CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
-            CamposT240(Marcado('N', 11, 'Z'), 47, 11) + CamposDatasU240(3) +
+            CamposT240(Marcado('N', 11, 'Z'), 47, 11) + CamposDatasU240(3) + CamposCodigoCedente240() +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "8", "8"),
-                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
-                           Marcado('C', 15, 'Z')),
                 CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
             },
         [&](const TRegistros& r) -> const TkwTitulo& {
