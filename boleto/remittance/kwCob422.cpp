@@ -380,6 +380,31 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
 
 }  // namespace cnab
 
+namespace {
+
+// Safra's own fields of the return detail, after those of the frame.
+constexpr cnab::TLeitura kDetalhe422[] = {
+    {63, 9, "NossoNumero", cnab::Texto<&TkwTitulo::NossoNumero>},
+    {105, 3, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         t.MotivoRejeicaoComando = v;
+         t.DescricaoMotivoRejeicaoComando = TkwBanco422::VerificaMotivoRejeicaoComando(v);
+     }},
+    {169, 4, "Cedente.ContaBancaria.CodigoAgencia", cnab::TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {173, 1, "Cedente.ContaBancaria.DigitoConta", cnab::TextoConta<&TkwContaBancaria::DigitoConta>},
+    {176, 13, "ValorDespesaCobranca", cnab::Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {215, 13, "ValorIOF", cnab::Valor<&TkwTitulo::ValorIOF>},
+    // The rebate counts only for occurrence 20, and comes off the amount.
+    {228, 13, "ValorAbatimento",
+     [](TkwTitulo& t, std::string_view v) {
+         t.ValorAbatimento = t.OcorrenciaOriginal == "20" ? cnab::LerValor(v) : platform::Currency{};
+         t.ValorDocumento -= t.ValorAbatimento;
+     }},
+    {280, 13, "ValorOutrosCreditos", cnab::ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+};
+
+}  // namespace
+
 std::string TkwBanco422::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     return TextoDoCodigo(pOcorrencia, kOcorrencias);
 }
@@ -418,20 +443,8 @@ bool TkwBanco422::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 
 bool TkwBanco422::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
-                           {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
-                                t.NossoNumero = Copia(l, 63, 9);
-                                t.MotivoRejeicaoComando = Copia(l, 105, 3);
-                                t.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(t.MotivoRejeicaoComando);
-                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
-                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
-                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-                                t.ValorIOF = LerValor(Copia(l, 215, 13));
-                                // The rebate counts only for occurrence 20, and comes off the amount.
-                                t.ValorAbatimento = t.OcorrenciaOriginal == "20" ? LerValor(Copia(l, 228, 13))
-                                                                                 : platform::Currency{};
-                                t.ValorDocumento -= t.ValorAbatimento;
-                                t.ValorOutrosCreditos = LerValor(trim(Copia(l, 280, 13)));
-                            }});
+                           {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal,
+                            [](TkwTitulo& t, const std::string& l) { LerCampos(t, l, kDetalhe422); }});
 }
 
 }  // namespace boleto

@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob422.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,44 @@ TEST_F(Banco422, ReturnReadsTheDetails) {
     EXPECT_EQ(TkwBanco422::VerificaMotivoRejeicaoComando("099"), "099-INCLUSÃO DE TERCEIRA MOEDA INVÁLIDA");
     EXPECT_EQ(TkwBanco422::VerificaMotivoRejeicaoComando("100"), "");
     EXPECT_EQ(TkwBanco422::VerificaOcorrenciaOriginal("  "), "");
+}
+
+// Every field of the return detail from its own position: the frame's, then Safra's own; the
+// rebate of occurrence 20.
+TEST_F(Banco422, ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
+    ConferirCamposLidos(
+        {Header(), Detalhe("06"), L("9")},
+        {
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 9, 'Z'), Marcado('N', 9, 'Z')),
+            CAMPO_LIDO("detalhe", 1, MotivoRejeicaoComando, 105, "099", "099"),
+            CAMPO_LIDO("detalhe", 1, Carteira, 108, "X", "X"),
+            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "17", "17"),
+            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, DataCredito, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
+            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 169, "9876", "9876"),
+            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "5000000000005", V("50000000000.05")),
+        },
+        ler);
+    ConferirCamposLidos({Header(), Detalhe("20"), L("9")},
+                        {CAMPO_LIDO("detalhe de abatimento", 1, ValorAbatimento, 228, "4000000000004",
+                                    V("40000000000.04"))},
+                        ler);
 }
 
 // The kind of each occurrence as the frame's banks describe it: a payment, a write-off, a rebate or
