@@ -1,11 +1,12 @@
 // A return of 100,000 lines (Banco do Brasil CNAB 240, a T and a U per title) read into titles by
 // the driver, beside reading the same file's lines raw (the file read and split at its line
-// breaks), the floor any reader pays. The goal is the read within 3 times the floor.
+// breaks), the floor any reader pays. The goal is the read within 3 times the floor (x_piso).
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/File.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,10 +46,28 @@ std::filesystem::path ArquivoGrande() {
     return caminho;
 }
 
+// Seconds per pass of a repetition's loop, measured around it.
+class TCronometro {
+public:
+    explicit TCronometro(const benchmark::State& pEstado) : qwEstado(pEstado) {}
+    double PorPassada() const {
+        const std::chrono::duration<double> total = std::chrono::steady_clock::now() - qwInicio;
+        return qwEstado.iterations() == 0 ? 0 : total.count() / static_cast<double>(qwEstado.iterations());
+    }
+
+private:
+    const benchmark::State& qwEstado;
+    std::chrono::steady_clock::time_point qwInicio = std::chrono::steady_clock::now();
+};
+
+// The best floor of this run (its repetitions come first), for the read to print its ratio.
+double gMelhorPiso = 0;
+
 // The floor: the file read whole and its lines taken out one by one.
 void LinhasCruas(benchmark::State& state) {
     const std::string nome = ArquivoGrande().string();
     std::size_t linhas = 0;
+    const TCronometro cronometro(state);
     for (auto _ : state) {
         const platform::FileContent arquivo = platform::readRegularFile(nome);
         std::vector<std::string> r;
@@ -64,6 +83,8 @@ void LinhasCruas(benchmark::State& state) {
         benchmark::DoNotOptimize(r.data());
     }
     state.counters["linhas"] = static_cast<double>(linhas);
+    const double piso = cronometro.PorPassada();
+    if (piso > 0 && (gMelhorPiso == 0 || piso < gMelhorPiso)) gMelhorPiso = piso;
 }
 BENCHMARK(LinhasCruas)->Unit(benchmark::kMillisecond);
 
@@ -91,6 +112,7 @@ void RetornoLido(benchmark::State& state) {
     static std::optional<TResposta> primeira;
     TResposta resposta;
     int diferentes = 0;
+    const TCronometro cronometro(state);
     for (auto _ : state) {
         boleto::TkwCobranca c;
         c.NomeArquivo = nome;
@@ -102,6 +124,8 @@ void RetornoLido(benchmark::State& state) {
     }
     state.counters["titulos"] = resposta.titulos;
     state.counters["diferentes"] = diferentes;
+    // This repetition's pass over the best raw line read of the run (the goal is 3 or less).
+    if (gMelhorPiso > 0) state.counters["x_piso"] = cronometro.PorPassada() / gMelhorPiso;
 }
 BENCHMARK(RetornoLido)->Unit(benchmark::kMillisecond);
 
