@@ -360,7 +360,7 @@ constexpr TLeitura kLinhasSegmentoT240[] = {
     {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {106, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {133, 1, "Sacado.TipoInscricao", InscricaoSacado},
-    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trimView(v); }},
+    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trim(v); }},
     {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
 };
 
@@ -580,14 +580,10 @@ bool Zerado(std::string_view campo) {
 
 platform::Currency ValorOuZero(std::string_view campo) { return Zerado(campo) ? platform::Currency{} : LerValor(campo); }
 
-void NaLinha(std::size_t pIndice, const std::function<void()>& pLer) {
-    try {
-        pLer();
-    } catch (const platform::Exception& e) {
-        const std::string_view m = e.what();
-        if (m.starts_with("Linha ")) throw;
-        Falhar("Linha " + std::to_string(pIndice + 1) + (m.starts_with("posições ") ? ", " : ": ") + std::string(m));
-    }
+void FalharNaLinha(std::size_t pIndice, const platform::Exception& pErro) {
+    const std::string_view m = pErro.what();
+    if (m.starts_with("Linha ")) throw;
+    Falhar("Linha " + std::to_string(pIndice + 1) + (m.starts_with("posições ") ? ", " : ": ") + std::string(m));
 }
 
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,

@@ -6,6 +6,7 @@
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
 
 #include <cstdlib>
 
@@ -147,7 +148,15 @@ platform::Currency ValorOuZero(std::string_view campo);
 
 // Runs pLer for line pIndice (0-based) of a return: a failure there names the line (counted from 1)
 // before its message, "Linha 3, posições 82-96 (ValorDocumento): ..." or "Linha 3: ...".
-void NaLinha(std::size_t pIndice, const std::function<void()>& pLer);
+// (A template: a reader runs it for every line, and a std::function of its lambda would cost an
+// allocation each time.)
+[[noreturn]] void FalharNaLinha(std::size_t pIndice, const platform::Exception& pErro);
+template <typename F>
+void NaLinha(std::size_t pIndice, F&& pLer) {
+    try {
+        pLer();
+    } catch (const platform::Exception& e) { FalharNaLinha(pIndice, e); }
+}
 
 // The walk of a CNAB 240 return from line 1 to the third-last line (each step through NaLinha): a lot header (record
 // type 1) goes to pLote; a segment T, with the U that follows it, or a U alone, makes one title, added by pAdicionar;
