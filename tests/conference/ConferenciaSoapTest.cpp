@@ -995,4 +995,28 @@ TEST_F(ConferenciaConcorrente, ALockedRowFailsAtOnceAndLeavesNothingHalfWritten)
     EXPECT_EQ(Lidas(pedido), "7|F");
 }
 
+// The host hands a call an attachment it kept only for the same database and login: a folder whose
+// Config.ini names the same server database with a wrong password is refused by the server even
+// while an attachment with the right one is idle, and the right one goes on being served.
+TEST_F(ConferenciaConcorrente, AKeptAttachmentServesOnlyItsOwnLogin) {
+    ambiente->inst.EscreverConfig(
+        "errada", "local banco dados=" + ambiente->servidor.databaseName(ambiente->inst.banco().path()) +
+                      "\nsenha banco dados=" +
+                      quenzo::Criptografar("E", ambiente->servidor.sysdbaPassword() + "x",
+                                           ambiente->inst.servico.scramblerKey()) +
+                      "\n");
+    testsupport::HttpClient http;
+    const std::string url = ambiente->host->Url("/teste/drapel.dll/soap/IDrapel");
+    const auto status = [&](const char* pasta) {
+        return testsupport::ChamarEnvelope(http, url, "Status",
+                                           {{"pJSON", InstalacaoTeste::ConfigJSON("ANA", "segredo", pasta)}});
+    };
+    const std::string ativo = R"({"cod":"1","msg":"Servidor Ativo"})";
+    const std::string recusado = R"({"cod":"3","msg":"Não foi possível se conectar ao banco de dados firebird"})";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(status("teste"), ativo);
+        EXPECT_EQ(status("errada"), recusado);
+    }
+}
+
 }  // namespace
