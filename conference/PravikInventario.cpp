@@ -219,11 +219,12 @@ std::string TPravik::FinalizarLeituraInventario(const std::string& pJSONConfig, 
             // at the base date (sums of its product, of its lot when it has one), and from those the
             // difference and the finished stock. A row's values depend only on its product and lot,
             // so this writes what one update per row would. A snapshot: a folding committed midway
-            // moves sums between rows, which a read-committed pass could count twice or not at all.
+            // moves sums between rows, which a read-committed pass could count twice or not at all;
+            // and the sums are trusted only as complete as this snapshot sees them.
             platform::db::Transaction escrita(db, platform::db::TransactionOptions::snapshot());
             escrita.start();
             platform::db::Query q(db, escrita);
-            const TEstoqueNaData estoque(inv->codTipoEst, inv->dataBase);
+            const TEstoqueNaData estoque(inv->codTipoEst, inv->dataBase, q);
             q.setSql(
                 "MERGE INTO INVENTARIO_EST_PRODS I USING (SELECT P.RDB$DB_KEY AS CHAVE, "
                 "(SELECT COALESCE(SUM(C.QTDE_CONV), 0) FROM INVENTARIO_EST_LEITURAS C "

@@ -93,9 +93,14 @@ std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, Q
     return lista;
 }
 
-TEstoqueNaData::TEstoqueNaData(int32_t pCodTipoEst, std::optional<platform::Date> pDataBase)
+TEstoqueNaData::TEstoqueNaData(int32_t pCodTipoEst, std::optional<platform::Date> pDataBase, Query& pDataSet)
     : qwCodTipoEst(pCodTipoEst), qwDataBase(pDataBase) {
     if (!pDataBase) return;
+    pDataSet.close();
+    pDataSet.setSql("SELECT COUNT(*) AS N FROM MOVESTOQUE_SALDO_ESTADO WHERE COMPLETO = 'T'");
+    pDataSet.open();
+    qwSomas = pDataSet.field("N").asInt() > 0;
+    pDataSet.close();
     // Periods that end on the base date are whole: they start before the day after it.
     const platform::Date seguinte = *pDataBase + std::chrono::days{1};
     const int ano = platform::yearOf(seguinte);
@@ -105,6 +110,18 @@ TEstoqueNaData::TEstoqueNaData(int32_t pCodTipoEst, std::optional<platform::Date
 
 std::string TEstoqueNaData::Sql(std::string_view pProduto, std::string_view pLote) const {
     if (!qwDataBase) return "0";  // no movement counts
+    if (!qwSomas) {
+        std::string sql =
+            "(SELECT COALESCE(SUM(CASE WHEN M.TIPO = 'E' THEN M.QTDE ELSE -M.QTDE END), 0) FROM MOVESTOQUE M "
+            "WHERE M.CODPRODUTO = ";
+        sql += pProduto;
+        sql +=
+            " AND M.DATA <= :BASE AND COALESCE(M.ORIGEM, '') <> 'C' AND COALESCE(M.CODTIPOEST, 0) = :CODTIPOEST AND (";
+        sql += pLote;
+        sql += " <= 0 OR COALESCE(M.NROLOTE, 0) = ";
+        sql += pLote;
+        return sql + "))";
+    }
     // The years before the base date's year, that year's months before its month, that month's
     // days up to it: short ranges of the sums' key; a range that is empty is left out.
     std::vector<std::string_view> periodos{"SD.NIVEL = 1 AND SD.INICIO < :ANO"};
@@ -128,6 +145,10 @@ std::string TEstoqueNaData::Sql(std::string_view pProduto, std::string_view pLot
 
 void TEstoqueNaData::Parametros(Query& pDataSet) const {
     if (!qwDataBase) return;
+    if (!qwSomas) {
+        pDataSet.set("CODTIPOEST", qwCodTipoEst).set("BASE", *qwDataBase);
+        return;
+    }
     pDataSet.set("CODTIPOEST", qwCodTipoEst).set("ANO", qwAno);
     if (pDataSet.hasParam("MES")) pDataSet.set("MES", qwMes);
     if (pDataSet.hasParam("BASE")) pDataSet.set("BASE", *qwDataBase);
@@ -137,8 +158,7 @@ double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCo
                      std::optional<platform::Date> pDataBase, Query& pDataSet) {
     const auto cod = CodigoProduto(pCodProduto);
     if (!cod || !pDataBase) return 0;
-    pDataSet.close();
-    const TEstoqueNaData estoque(pCodTipoEst, pDataBase);
+    const TEstoqueNaData estoque(pCodTipoEst, pDataBase, pDataSet);
     pDataSet.setSql("SELECT " + estoque.Sql(":CODPRODUTO", ":NROLOTE") + " AS ESTOQUE FROM RDB$DATABASE");
     pDataSet.set("CODPRODUTO", *cod).set("NROLOTE", pNroLote);
     estoque.Parametros(pDataSet);

@@ -38,17 +38,20 @@ std::vector<InventarioProdVO> ListarProdutosInventario(int32_t pNroInventario, p
 
 // Entries minus exits of the product up to the base date in the stock type, movements of origin
 // "C" left out; of that lot only when the lot is greater than 0. No base date: 0.
-// TEstoqueNaData is that stock as an SQL expression over the movements' sums, for the product and
-// lot given as SQL expressions, with the parameters it needs.
+// TEstoqueNaData is that stock as an SQL expression, for the product and lot given as SQL
+// expressions, with the parameters it needs: over the movements' sums when they cover every
+// movement (MOVESTOQUE_SALDO_ESTADO, read through pDataSet, whose transaction the expression must
+// run in), over the movements themselves otherwise.
 class TEstoqueNaData {
 public:
-    TEstoqueNaData(int32_t pCodTipoEst, std::optional<platform::Date> pDataBase);
+    TEstoqueNaData(int32_t pCodTipoEst, std::optional<platform::Date> pDataBase, platform::db::Query& pDataSet);
     std::string Sql(std::string_view pProduto, std::string_view pLote) const;
     void Parametros(platform::db::Query& pDataSet) const;
 
 private:
     int32_t qwCodTipoEst;
     std::optional<platform::Date> qwDataBase;
+    bool qwSomas = false;
     platform::Date qwAno{}, qwMes{};  // first days of the base date's year and month, or of the next ones
 };
 double EstoqueNaData(std::string_view pCodProduto, int32_t pNroLote, int32_t pCodTipoEst,

@@ -229,6 +229,30 @@ TEST_P(ArmazemSoapTest, FinishingTakesTheStockOfTheInventorysTypeAndDate) {
     EXPECT_EQ(Campos(r[2])["FList"][0]["fields"]["qtde_estoque"], 11);
 }
 
+// A database whose movements came before the sums (none kept, the marker off) finishes with the
+// stock summed over the movements; once the sums are rebuilt, with the same stock read from them.
+TEST_P(ArmazemSoapTest, FinishingIsRightBeforeTheSumsAreRebuiltAndAfter) {
+    Executar("UPDATE MOVESTOQUE_SALDO_ESTADO SET COMPLETO = 'F'; DELETE FROM MOVESTOQUE_SALDO;");
+    const auto finalizar = [&] {
+        EXPECT_EQ(drapel({{"FinalizarLeituraInventario", args({ana, "3"})}})[0], R"({"cod":"1","msg":"OK"})");
+        return Linha(*db, "SELECT ESTOQUEATUAL FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 3");
+    };
+    EXPECT_EQ(finalizar(), "11");
+    {
+        platform::db::Transaction tr(*db, platform::db::TransactionOptions::snapshot());
+        tr.start();
+        platform::db::Query q(*db, tr);
+        q.setSql("EXECUTE PROCEDURE MOVESTOQUE_SALDO_RECALCULAR");
+        q.execute();
+        tr.commit();
+    }
+    EXPECT_EQ(finalizar(), "11");
+    // Read from the sums: one changed behind the movements shows.
+    Executar("UPDATE MOVESTOQUE_SALDO SET QTDE = QTDE + 1000 WHERE CODPRODUTO = 60 AND CODTIPOEST = 2 "
+             "AND NIVEL = 2 AND INICIO = '2024-03-01' AND NROLOTE = 0;");
+    EXPECT_EQ(finalizar(), "1011");
+}
+
 TEST_P(ArmazemSoapTest, InboundConferenceFromStartToRestart) {
     auto r = entrada({
         {"IniciarConferencia_Entr", args({ana, ConfEntradaJSON("99999999999999999999999999999999999999999999")})},

@@ -1,6 +1,8 @@
 // Inventory counting, called in process against an embedded database.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "conference/PravikImpl.h"
@@ -35,6 +37,41 @@ protected:
         } catch (const std::exception& e) {
             return std::string("FAULT ") + e.what();
         }
+    }
+
+    // EstoqueNaData against the plain sum over the movements, for each product, lot (0, 1, 2),
+    // stock type (0, 2) and base date.
+    void ConferirEstoque(std::initializer_list<const char*> produtos, std::span<const platform::Date> bases,
+                         std::string_view contexto) {
+        platform::db::Transaction tr(db());
+        tr.start();
+        platform::db::Query ds(db(), tr);
+        for (const char* produto : produtos)
+            for (const int32_t lote : {0, 1, 2})
+                for (const int32_t tipo : {0, 2})
+                    for (const auto base : bases) {
+                        ds.setSql(
+                            "SELECT COALESCE(SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END), 0) AS ESTOQUE "
+                            "FROM MOVESTOQUE WHERE CODPRODUTO = :CODPRODUTO AND DATA <= :BASE "
+                            "AND COALESCE(ORIGEM, '') <> 'C' AND COALESCE(CODTIPOEST, 0) = :TIPO "
+                            "AND (:LOTE <= 0 OR COALESCE(NROLOTE, 0) = :LOTE)");
+                        ds.set("CODPRODUTO", produto).set("BASE", base).set("TIPO", tipo).set("LOTE", lote);
+                        ds.open();
+                        const double esperado = ds.field("ESTOQUE").asCurrency().toDouble();
+                        ds.close();
+                        EXPECT_EQ(EstoqueNaData(produto, lote, tipo, base, ds), esperado)
+                            << contexto << "\nproduct " << produto << " lot " << lote << " type " << tipo << " at "
+                            << platform::formatDateISO(base);
+                    }
+        tr.commit();
+    }
+    // The stock each row of inventories 1 and 3 finishes with (their stock columns emptied first).
+    std::vector<std::string> EstoquesFinalizados() {
+        Executar("UPDATE INVENTARIO_EST_PRODS SET ESTOQUEATUAL = NULL;");
+        for (const char* inventario : {"1", "3"})
+            EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, inventario), R"({"cod":"1","msg":"OK"})");
+        return Linhas(db(), "SELECT NROINVENTARIO, CODPRODUTO, NROLOTE, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS "
+                            "WHERE NROINVENTARIO IN (1, 3) ORDER BY NROINVENTARIO, CODPRODUTO, NROLOTE");
     }
 
     InstalacaoTeste inst;
@@ -116,31 +153,152 @@ TEST_F(InventarioTest, EstoqueNaDataFollowsEveryChangeOfTheMovements) {
     const platform::Date bases[] = {dia(2023, 6, 29),  dia(2023, 12, 31), dia(2024, 1, 1),  dia(2024, 2, 28),
                                     dia(2024, 2, 29),  dia(2024, 3, 1),   dia(2024, 3, 14), dia(2024, 3, 15),
                                     dia(2024, 12, 31), dia(2026, 1, 1)};
-    platform::db::Transaction tr(db());
-    platform::db::Query ds(db(), tr);
     for (const char* passo : passos) {
         Executar(passo);
-        tr.start();
-        for (const char* produto : {"80", "81"})
-            for (const int32_t lote : {0, 1, 2})
-                for (const int32_t tipo : {0, 2})
-                    for (const auto base : bases) {
-                        ds.setSql(
-                            "SELECT COALESCE(SUM(CASE WHEN TIPO = 'E' THEN QTDE ELSE -QTDE END), 0) AS ESTOQUE "
-                            "FROM MOVESTOQUE WHERE CODPRODUTO = :CODPRODUTO AND DATA <= :BASE "
-                            "AND COALESCE(ORIGEM, '') <> 'C' AND COALESCE(CODTIPOEST, 0) = :TIPO "
-                            "AND (:LOTE <= 0 OR COALESCE(NROLOTE, 0) = :LOTE)");
-                        ds.set("CODPRODUTO", produto).set("BASE", base).set("TIPO", tipo).set("LOTE", lote);
-                        ds.open();
-                        const double esperado = ds.field("ESTOQUE").asCurrency().toDouble();
-                        ds.close();
-                        EXPECT_EQ(EstoqueNaData(produto, lote, tipo, base, ds), esperado)
-                            << passo << "\nproduct " << produto << " lot " << lote << " type " << tipo << " at "
-                            << platform::formatDateISO(base);
-                    }
-        tr.commit();
+        ConferirEstoque({"80", "81"}, bases, passo);
     }
     // Folded: one row per product, type, period and lot.
+    EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM MOVESTOQUE_SALDO WHERE PARCELA <> 0"), "0");
+}
+
+// The sums rebuilt from the movements in one snapshot transaction.
+void Recalcular(platform::db::Database& banco) {
+    platform::db::Transaction tr(banco, platform::db::TransactionOptions::snapshot());
+    tr.start();
+    platform::db::Query q(banco, tr);
+    q.setSql("EXECUTE PROCEDURE MOVESTOQUE_SALDO_RECALCULAR");
+    q.execute();
+    tr.commit();
+}
+
+const char* const kSomas =
+    "SELECT CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, PARCELA, QTDE FROM MOVESTOQUE_SALDO "
+    "WHERE QTDE <> 0 ORDER BY CODPRODUTO, CODTIPOEST, NIVEL, INICIO, NROLOTE, PARCELA";
+
+const std::vector<std::string> kEstoquesDoFixture = {
+    "1|10|null|10", "1|20|1|4", "1|20|2|2", "1|30|null|0", "1|31|0|0", "1|40|null|0", "1|50|null|0", "3|60|null|11",
+};
+
+const platform::Date kBasesDoFixture[] = {
+    platform::makeDate(2023, 12, 31), platform::makeDate(2024, 2, 29), platform::makeDate(2024, 3, 9),
+    platform::makeDate(2024, 3, 20),  platform::makeDate(2024, 3, 31), platform::makeDate(2024, 4, 1),
+    platform::makeDate(2024, 12, 31),
+};
+
+// A database whose movements were written before the sums were kept (the table empty or partial,
+// the marker off): the stock is summed over the movements until the sums are rebuilt, then read
+// from them; the rebuilding gives what the trigger and the folding keep, and run again the same.
+TEST_F(InventarioTest, MovementsFromBeforeTheSumsCountUntilTheSumsAreRebuilt) {
+    Executar("EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR;");
+    const auto mantidas = Linhas(db(), kSomas);
+    ASSERT_FALSE(mantidas.empty());
+    Recalcular(db());
+    EXPECT_EQ(Linhas(db(), kSomas), mantidas);
+    Recalcular(db());
+    EXPECT_EQ(Linhas(db(), kSomas), mantidas);
+
+    // As on an installation's database: the sums lack what came before, and hold later changes.
+    Executar(
+        "UPDATE MOVESTOQUE_SALDO_ESTADO SET COMPLETO = 'F';"
+        "DELETE FROM MOVESTOQUE_SALDO;"
+        "UPDATE MOVESTOQUE SET QTDE = 31 WHERE NROMOV = 3;"
+        "UPDATE MOVESTOQUE SET DATA = '2024-03-20' WHERE NROMOV = 7;");
+    ConferirEstoque({"10", "20", "60"}, kBasesDoFixture, "sums not trusted");
+    EXPECT_EQ(EstoquesFinalizados(), kEstoquesDoFixture);
+
+    // Read committed could count a writer committing midway twice: refused, nothing changed.
+    EXPECT_THROW(Executar("EXECUTE PROCEDURE MOVESTOQUE_SALDO_RECALCULAR;"), std::exception);
+    EXPECT_EQ(Linha(db(), "SELECT COMPLETO FROM MOVESTOQUE_SALDO_ESTADO"), "F");
+
+    Recalcular(db());
+    EXPECT_EQ(Linha(db(), "SELECT COMPLETO FROM MOVESTOQUE_SALDO_ESTADO"), "T");
+    EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM MOVESTOQUE_SALDO WHERE PARCELA <> 0"), "0");
+    ConferirEstoque({"10", "20", "60"}, kBasesDoFixture, "rebuilt");
+    EXPECT_EQ(EstoquesFinalizados(), kEstoquesDoFixture);
+    const auto refeitas = Linhas(db(), kSomas);
+    Recalcular(db());
+    EXPECT_EQ(Linhas(db(), kSomas), refeitas);
+
+    // Now the sums are what is read: a sum changed behind the movements shows.
+    Executar("UPDATE MOVESTOQUE_SALDO SET QTDE = QTDE + 1000 WHERE CODPRODUTO = 10 AND NIVEL = 3;");
+    platform::db::Transaction tr(db());
+    tr.start();
+    platform::db::Query ds(db(), tr);
+    EXPECT_EQ(EstoqueNaData("10", 0, 0, platform::makeDate(2024, 3, 20), ds), 2010);  // two days
+}
+
+// Writers beside the rebuilding, committing before and after it, started before it and after,
+// and foldings beside it: every movement is counted once.
+TEST_F(InventarioTest, WritersBesideTheRebuildingLoseNothing) {
+    using platform::db::Database;
+    using platform::db::Query;
+    using platform::db::Transaction;
+    // Sums lacking what came before, holding a later change.
+    Executar(
+        "UPDATE MOVESTOQUE_SALDO_ESTADO SET COMPLETO = 'F'; DELETE FROM MOVESTOQUE_SALDO;"
+        "UPDATE MOVESTOQUE SET QTDE = 5 WHERE NROMOV = 13;");
+    Database outra(inst.banco().params()), terceira(inst.banco().params()), quarta(inst.banco().params());
+    outra.open();
+    terceira.open();
+    quarta.open();
+    int nromov = 400;
+    const auto escrever = [](Transaction& tr, const std::string& sql) {
+        Query q(tr.database(), tr);
+        q.setSql(sql);
+        q.execute();
+    };
+    const auto inserir = [&](Transaction& tr, const char* data, int qtde, int lote) {
+        escrever(tr, "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, CODTIPOEST, NROLOTE) VALUES (" +
+                         std::to_string(++nromov) + ", 60, '" + data + "', 'E', " + std::to_string(qtde) + ", 2, " +
+                         std::to_string(lote) + ")");
+    };
+    const auto dobrar = [&](Transaction& tr) { escrever(tr, "EXECUTE PROCEDURE MOVESTOQUE_SALDO_CONSOLIDAR"); };
+    const auto recalcular = [&](Transaction& tr) { escrever(tr, "EXECUTE PROCEDURE MOVESTOQUE_SALDO_RECALCULAR"); };
+
+    Transaction f(db(), platform::db::TransactionOptions::snapshot()), a(outra), b(terceira), c(quarta);
+    a.start();
+    inserir(a, "2024-03-20", 1, 1);  // before the rebuilding starts, committed after it
+    f.start();
+    b.start();
+    inserir(b, "2023-11-05", 2, 0);  // after it starts, committed before it runs
+    b.commit();
+    escrever(a, "UPDATE MOVESTOQUE SET QTDE = 20 WHERE NROMOV = 6");
+    escrever(a, "DELETE FROM MOVESTOQUE WHERE NROMOV = 7");
+    // A finishing's folding under way: the sums are not trusted yet, so it leaves them be and the
+    // rebuilding meets nothing it holds.
+    c.start();
+    dobrar(c);
+    recalcular(f);
+    c.commit();
+    inserir(a, "2024-03-31", 4, 2);
+    a.commitRetaining();
+    inserir(a, "2024-03-20", 8, 1);  // the same transaction goes on, committed after the rebuilding
+    b.start();
+    inserir(b, "2024-03-21", 16, 1);  // after the rebuilding ran, committed after it
+    f.commit();
+    b.commit();
+    a.commit();
+    ConferirEstoque({"60"}, kBasesDoFixture, "beside the first rebuilding");
+
+    // Rebuilt again, with a folding and writers beside it: the folding undoes its part.
+    f.start();
+    a.start();
+    inserir(a, "2024-03-22", 32, 0);
+    recalcular(f);
+    b.start();
+    escrever(b, "UPDATE MOVESTOQUE SET QTDE = 64 WHERE NROMOV = 12");  // after it ran, committed before it
+    b.commit();
+    c.start();
+    dobrar(c);
+    c.commit();
+    a.commit();
+    f.commit();
+    ConferirEstoque({"60"}, kBasesDoFixture, "beside the second rebuilding");
+
+    // The fixture's 11, the updates of movements 13 (+3), 6 (+10) and 12 (+60), the deleted exit (+3)
+    // and the entries 1 + 2 + 4 + 8 + 16 + 32, all of stock type 2 up to the base date.
+    EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "3"), R"({"cod":"1","msg":"OK"})");
+    EXPECT_EQ(Linha(db(), "SELECT ESTOQUEATUAL FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 3"), "150");
     EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM MOVESTOQUE_SALDO WHERE PARCELA <> 0"), "0");
 }
 
