@@ -36,20 +36,34 @@ std::string Campo(const std::string& texto, const char* regex) {
 
 // The authority: receives the batch, answers the receipt query with the note's protocol.
 TSefazTeste::Resposta Autorizar(const TSefazTeste::Requisicao& r, std::string& chave, std::string& digest) {
-    const std::string cab = std::string("versao=\"4.00\" xmlns=\"") + kNS + "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic>";
+    const std::string cab =
+        std::string("versao=\"4.00\" xmlns=\"") + kNS + "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic>";
     if (r.contentType.find("NFeAutorizacao4/") != std::string::npos) {
         chave = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
         digest = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
-        return {200, TSefazTeste::Envelope("<retEnviNFe " + cab + "<cStat>103</cStat><xMotivo>Lote recebido</xMotivo><cUF>35</cUF>"
-                                           "<dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto><infRec><nRec>351000000000001</nRec>"
-                                           "<tMed>1</tMed></infRec></retEnviNFe>", "NFeAutorizacao4"), {}};
+        return {200,
+                TSefazTeste::Envelope(
+                    "<retEnviNFe " + cab +
+                        "<cStat>103</cStat><xMotivo>Lote recebido</xMotivo><cUF>35</cUF>"
+                        "<dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto><infRec><nRec>351000000000001</nRec>"
+                        "<tMed>1</tMed></infRec></retEnviNFe>",
+                    "NFeAutorizacao4"),
+                {}};
     }
-    return {200, TSefazTeste::Envelope("<retConsReciNFe " + cab + "<nRec>351000000000001</nRec><cStat>104</cStat><xMotivo>Lote "
-                                       "processado</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>"
-                                       "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" + chave +
-                                       "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
-                                       "<digVal>" + digest + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
-                                       "</xMotivo></infProt></protNFe></retConsReciNFe>", "NFeRetAutorizacao4"), {}};
+    return {
+        200,
+        TSefazTeste::Envelope("<retConsReciNFe " + cab +
+                                  "<nRec>351000000000001</nRec><cStat>104</cStat><xMotivo>Lote "
+                                  "processado</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>"
+                                  "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP</verAplic><chNFe>" +
+                                  chave +
+                                  "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto><nProt>135240000000001</nProt>"
+                                  "<digVal>" +
+                                  digest +
+                                  "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e"
+                                  "</xMotivo></infProt></protNFe></retConsReciNFe>",
+                              "NFeRetAutorizacao4"),
+        {}};
 }
 
 struct Instalacao {
@@ -69,40 +83,46 @@ struct Instalacao {
         fs::create_directories(pasta.path() / "Schemas" / "NFe");
         for (const auto& e : fs::directory_iterator(std::string(ERP_SHARED_REF) + "/nfe-schemas/PL_009_V4"))
             fs::copy_file(e.path(), pasta.path() / "Schemas" / "NFe" / e.path().filename());
-        tdb.load("INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
-                 "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
-                 "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO, IE, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP, "
-                 "ENQUADRAMENTO, TIPOPRODHOMO, VERSAONFE, CERTIFICADO_ARQ, SENHAPIN) VALUES (1, 'EMPRESA TESTE LTDA', "
-                 "'12.345.678/0001-95', 'A', '110042490114', 3550308, 'RUA DAS FLORES', '100', 1, '01001-000', 3, 'P', "
-                 "'4.00', '" + certificados.PFX() + "', '" +
-                 quenzo::Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) + "');"
-                 "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (1, 'VENDEDOR');"
-                 "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, IE, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP) "
-                 "VALUES (10, 'CLIENTE DESTINATARIO SA', '11.222.333/0001-81', '110042490114', 'J', 3550308, "
-                 "'AV PAULISTA', '1000', 1, '01310-100');"
-                 "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.102', 'VENDA DE MERCADORIA');"
-                 "INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (1, '10063021');"
-                 "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, UN, CODCLASSFISCAL) VALUES (1, 'ARROZ BRANCO 5KG', 'PC', 1);"
-                 "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'DINHEIRO');"
-                 "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (1, 1);");
+        tdb.load(
+            "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
+            "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
+            "INSERT INTO EMPRESAS (CODEMPRESA, NOME, CNPJ, SITUACAO, IE, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP, "
+            "ENQUADRAMENTO, TIPOPRODHOMO, VERSAONFE, CERTIFICADO_ARQ, SENHAPIN) VALUES (1, 'EMPRESA TESTE LTDA', "
+            "'12.345.678/0001-95', 'A', '110042490114', 3550308, 'RUA DAS FLORES', '100', 1, '01001-000', 3, 'P', "
+            "'4.00', '" +
+            certificados.PFX() + "', '" + quenzo::Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
+            "');"
+            "INSERT INTO VENDEDORES (CODVENDEDOR, NOME) VALUES (1, 'VENDEDOR');"
+            "INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, IE, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, CEP) "
+            "VALUES (10, 'CLIENTE DESTINATARIO SA', '11.222.333/0001-81', '110042490114', 'J', 3550308, "
+            "'AV PAULISTA', '1000', 1, '01310-100');"
+            "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.102', 'VENDA DE MERCADORIA');"
+            "INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (1, '10063021');"
+            "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, UN, CODCLASSFISCAL) VALUES (1, 'ARROZ BRANCO 5KG', 'PC', 1);"
+            "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (1, 'DINHEIRO');"
+            "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (1, 1);");
     }
 
     // A billed sale of `itens` items; its number.
     int NovaVenda(int itens) {
         const int v = proximaVenda++;
         const std::string n = std::to_string(v);
-        std::string sql = "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, CODVENDEDOR, CODNATOPER, NROSERIE, TIPODOC, "
-                          "TIPONOTA, SITUACAO, VALPRODS, VALTOTAL, BASEICMS, VALICMS, DATA, FRETEPORCONTA, CODPORTADOR) VALUES (" +
-                          n + ", 1, 10, 1, '5.102', 1, 'E', 'S', 'N', " + std::to_string(10 * itens) + ", " +
-                          std::to_string(10 * itens) + ", " + std::to_string(10 * itens) + ", " +
-                          std::to_string(1.8 * itens) + ", CURRENT_DATE, 9, 1);";
+        std::string sql =
+            "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, CODVENDEDOR, CODNATOPER, NROSERIE, TIPODOC, "
+            "TIPONOTA, SITUACAO, VALPRODS, VALTOTAL, BASEICMS, VALICMS, DATA, FRETEPORCONTA, CODPORTADOR) VALUES (" +
+            n + ", 1, 10, 1, '5.102', 1, 'E', 'S', 'N', " + std::to_string(10 * itens) + ", " +
+            std::to_string(10 * itens) + ", " + std::to_string(10 * itens) + ", " + std::to_string(1.8 * itens) +
+            ", CURRENT_DATE, 9, 1);";
         for (int i = 1; i <= itens; ++i)
-            sql += "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
-                   "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES (" + n + ", " + std::to_string(i) +
-                   ", 1, 'ARROZ BRANCO 5KG', 1, 'PC', 10, 10, '000', 10, 18, 1.8, '5.102', 1);";
-        sql += "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, DATAVENCTO, "
-               "DATAEMISSAO, SITUACAO) VALUES (" + n + ", " + n + ", 1, 10, 1, 1, " + std::to_string(10 * itens) +
-               ", CURRENT_DATE, CURRENT_DATE, 'A');";
+            sql +=
+                "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
+                "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES (" +
+                n + ", " + std::to_string(i) +
+                ", 1, 'ARROZ BRANCO 5KG', 1, 'PC', 10, 10, '000', 10, 18, 1.8, '5.102', 1);";
+        sql +=
+            "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, DATAVENCTO, "
+            "DATAEMISSAO, SITUACAO) VALUES (" +
+            n + ", " + n + ", 1, 10, 1, 1, " + std::to_string(10 * itens) + ", CURRENT_DATE, CURRENT_DATE, 'A');";
         tdb.load(sql);
         return v;
     }
@@ -116,7 +136,8 @@ struct Instalacao {
         platform::db::Transaction t(tdb.db());
         t.start();
         platform::db::DataSet qry(tdb.db(), t, "QryNFE");
-        documents::TNFEEletronicaAux nfe(tdb.db(), t, &qry, false, 1, pasta.path().string(), "", false, "", "", Ambiente());
+        documents::TNFEEletronicaAux nfe(tdb.db(), t, &qry, false, 1, pasta.path().string(), "", false, "", "",
+                                         Ambiente());
         nfe.SetCodEmpresa(1);
         nfe.AbrirTabela("", venda);
         const platform::Timestamp agora = quenzo::TFusoHorario().Now();

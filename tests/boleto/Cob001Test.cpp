@@ -33,6 +33,7 @@ TEST_F(Banco001, HeadersFieldByField) {
     cobranca.Titulos.Add(TituloBB());
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 6u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("001") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, "0012345670014       "}, {53, 5, "01234"}, {58, 1, "5"},
@@ -42,6 +43,8 @@ TEST_F(Banco001, HeadersFieldByField) {
                     {164, 3, "030"}, {167, 5, "00000"}, {172, 20, Repetir(' ', 20)}, {192, 20, Repetir(' ', 20)},
                     {212, 11, Repetir(' ', 11)}, {223, 3, "   "}, {226, 3, "000"}, {229, 2, "  "}, {231, 10, B10}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("001") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "020"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -50,6 +53,7 @@ TEST_F(Banco001, HeadersFieldByField) {
                     {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 10, B10}, {218, 7, "7654321"}, {225, 16, Repetir(' ', 16)}},
                    "lot header");
+    // clang-format on
 }
 
 TEST_F(Banco001, SegmentsPQRFieldByField) {
@@ -65,6 +69,7 @@ TEST_F(Banco001, SegmentsPQRFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("001", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -77,6 +82,8 @@ TEST_F(Banco001, SegmentsPQRFieldByField) {
                     {222, 2, "10"}, {224, 1, "1"}, {225, 3, "120"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("001", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -84,6 +91,8 @@ TEST_F(Banco001, SegmentsPQRFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
                    "segment Q");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("001", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)}, {42, 1, "0"},
@@ -93,14 +102,15 @@ TEST_F(Banco001, SegmentsPQRFieldByField) {
                     {211, 5, "00000"}, {216, 1, " "}, {217, 12, Repetir('0', 12)}, {229, 1, " "}, {230, 1, " "},
                     {231, 1, "0"}, {232, 9, Repetir(' ', 9)}},
                    "segment R");
-    ConferirCampos(r[5], 240,
-                   CamposTrailerLote("001", "000005") + Campos{{24, 92, Repetir('0', 92)},
-                    {116, 125, Repetir(' ', 125)}},
-                   "lot trailer");
-    ConferirCampos(r[6], 240,
-                   CamposTrailerArquivo("001", "000007") + Campos{{30, 6, Repetir(' ', 6)},
-                    {36, 205, Repetir(' ', 205)}},
-                   "file trailer");
+    // clang-format on
+    ConferirCampos(
+        r[5], 240,
+        CamposTrailerLote("001", "000005") + Campos{{24, 92, Repetir('0', 92)}, {116, 125, Repetir(' ', 125)}},
+        "lot trailer");
+    ConferirCampos(
+        r[6], 240,
+        CamposTrailerArquivo("001", "000007") + Campos{{30, 6, Repetir(' ', 6)}, {36, 205, Repetir(' ', 205)}},
+        "file trailer");
 }
 
 TEST_F(Banco001, SequenceAndCountsWithInterestOnTheSecondTitleOnly) {
@@ -146,10 +156,12 @@ TEST_F(Banco001, FieldRulesOfSegmentP) {
          "100000000000000000000350"},
         {"no interest", [](TkwTitulo& t) { t.TipoJuros = TTipoJuros::tiPercentualJuros; }, 118, 24,
          "000000000000000000000000"},
-        {"percent interest", [](TkwTitulo& t) {
+        {"percent interest",
+         [](TkwTitulo& t) {
              t.TipoJuros = TTipoJuros::tiPercentualJuros;
              t.ValorMoraJuros = V("2");
-         }, 118, 24, "200000000000000000000200"},
+         },
+         118, 24, "200000000000000000000200"},
         {"protest of 99 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 8); }, 221, 3, "199"},
         {"negative listing", [](TkwTitulo& t) { t.DataNegativacao = D(2024, 4, 5); }, 221, 3, "805"},
         {"no protest", [](TkwTitulo&) {}, 221, 7, "3000000"},
@@ -226,7 +238,8 @@ TEST_F(Banco001, RefusalsOfTheWriter) {
     caro.ValorDocumento = V("100000000000000");
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(caro);
-    EXPECT_NE(Falha([&] { banco.GerarRemessa(cobranca, r); }).find("não cabe no campo de 15 dígitos"), std::string::npos);
+    EXPECT_NE(Falha([&] { banco.GerarRemessa(cobranca, r); }).find("não cabe no campo de 15 dígitos"),
+              std::string::npos);
 
     TituloBB operacao;
     operacao.SetOperacao(12);
@@ -277,7 +290,7 @@ TEST_F(Banco001, ReturnOfOneTitleAndTheSegmentYAfterIt) {
 
 TEST_F(Banco001, ReturnLinesOfAnotherKindEndTheTitleAndArePassedOver) {
     // Two lots: the first lot's trailer and the second's header stand between the titles.
-    const TRegistros retorno = {HeaderRetorno(), Linha("00100011T01"), SegT("06", "11111"), SegU(),
+    const TRegistros retorno = {HeaderRetorno(),   Linha("00100011T01"), SegT("06", "11111"), SegU(),
                                 Linha("00100015"), Linha("00100021T01"), SegT("02", "22222"), SegU(),
                                 Linha("00100025"), Linha("00199999")};
     EXPECT_TRUE(banco.LerRetorno(cobranca, retorno));
@@ -287,9 +300,9 @@ TEST_F(Banco001, ReturnLinesOfAnotherKindEndTheTitleAndArePassedOver) {
 }
 
 TEST_F(Banco001, ReturnFieldsClearedPerTitle) {
-    const TRegistros retorno = {HeaderRetorno(), Linha("00100011T01"), SegT("06", "1"),
-                                SegU("000000000000700"), SegT("02", "2"), SegU("000000000000700"),
-                                SegT("85", "3"), SegU("000000000000700"), Linha("00100015"), Linha("00199999")};
+    const TRegistros retorno = {HeaderRetorno(),   Linha("00100011T01"),    SegT("06", "1"), SegU("000000000000700"),
+                                SegT("02", "2"),   SegU("000000000000700"), SegT("85", "3"), SegU("000000000000700"),
+                                Linha("00100015"), Linha("00199999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, retorno));
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& liquidado = cobranca.Titulos[0];
@@ -344,8 +357,10 @@ TEST_F(Banco001, ReturnRefusals) {
         {{Com(h, 8, "1"), lote, fim},
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{h, Linha("00100011R01"), fim}, "Este não é um lote de retorno de cobrança"},
-        {{h, lote, SegT("  ", "1"), SegU(), fim, fim}, "Linha 3, posições 16-17 (OcorrenciaOriginal): '  ' não é um valor inteiro válido"},
-        {{h, lote, Com(SegT("06", "1"), 74, "32032011"), SegU(), fim, fim}, "Linha 3, posições 74-81 (DataVencimento): Argumento inválido para codificar data"},
+        {{h, lote, SegT("  ", "1"), SegU(), fim, fim},
+         "Linha 3, posições 16-17 (OcorrenciaOriginal): '  ' não é um valor inteiro válido"},
+        {{h, lote, Com(SegT("06", "1"), 74, "32032011"), SegU(), fim, fim},
+         "Linha 3, posições 74-81 (DataVencimento): Argumento inválido para codificar data"},
         {{h, lote, Com(SegT("06", "1"), 82, "00000000000X000"), SegU(), fim, fim},
          "Linha 3, posições 82-96 (ValorDocumento): '00000000000X000' não é um valor de ponto flutuante válido"},
     };
@@ -354,7 +369,9 @@ TEST_F(Banco001, ReturnRefusals) {
         EXPECT_EQ(cobranca.Titulos.Count(), 0);
     }
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Linha("0") + "x", lote, fim}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Linha("0") + "x", lote, fim});
+              }),
               "Tamanho de registro inválido: 241");
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laOutro);
 }
@@ -369,8 +386,7 @@ TEST_F(Banco001, WriteThenReadBack) {
 
     // The bank answers with the same lines turned into a return: "2" at position 143, lot "T01",
     // segments T and U in place of P, Q and R.
-    TRegistros linhas = DecodificarArquivoCobranca(
-        platform::readRegularFile(cobranca.NomeArquivo).bytes);
+    TRegistros linhas = DecodificarArquivoCobranca(platform::readRegularFile(cobranca.NomeArquivo).bytes);
     ASSERT_EQ(linhas.size(), 7u);
     std::string header = Com(linhas[0], 143, "2");
     std::string lote = Com(linhas[1], 9, "T");

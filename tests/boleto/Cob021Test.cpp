@@ -33,13 +33,16 @@ TEST_F(Banco021, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 5u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 10, "0000098765"}, {37, 1, "4"},
                     {38, 9, Repetir(' ', 9)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "021"},
                     {80, 8, "BANESTES"}, {88, 7, Repetir(' ', 7)}, {95, 6, "020424"}, {101, 294, Repetir(' ', 294)},
                     {395, 6, "000001"}},
                    "header");
+    // clang-format on
     const std::string digito = boleto::N(cobranca.Titulos[0].DigitoNossoNumero(), 2);
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 10, "0000098765"}, {28, 1, "4"},
                     {29, 9, Repetir(' ', 9)}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 8, "01234567"},
@@ -53,6 +56,7 @@ TEST_F(Banco021, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"},
                     {352, 40, "NAO RECEBER APOS O VENCIMENTO  MULTA DE "}, {392, 3, "000"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 395, 6), "000003");
     EXPECT_EQ(Copia(r[3], 395, 6), "000004");
     ConferirCampos(r[4], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000005"}}, "trailer");
@@ -62,9 +66,7 @@ TEST_F(Banco021, RecordsFieldByField) {
 }
 
 std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
-std::string Header() {
-    return Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "021"), 95, "311269   0042");
-}
+std::string Header() { return Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "021"), 95, "311269   0042"); }
 std::string Detalhe() {
     std::string l = Com(Com(L("101"), 4, "12345678909"), 18, "00000987654");
     l = Com(Com(Com(l, 38, "SEU-9"), 63, "01234567"), 111, "010170");
@@ -108,9 +110,11 @@ TEST_F(Banco021, ReturnReadsTheDetails) {
         {{}, "O retorno está vazio. Não há dados para processar"},
         {{Com(Header(), 3, "REMESSA"), L("9")}, "b.ret não é um arquivo de retorno de cobrança"},
         {{Com(Header(), 77, "275"), L("9")}, "Este não é um retorno de cobrança do banco 021 - BANESTES"},
-        {{Header(), Com(Detalhe(), 153, "00000000010,0"), L("9")}, "Linha 2, posições 153-165 (ValorDocumento): '00000000010,0' não é um valor de ponto flutuante válido"},
+        {{Header(), Com(Detalhe(), 153, "00000000010,0"), L("9")},
+         "Linha 2, posições 153-165 (ValorDocumento): '00000000010,0' não é um valor de ponto flutuante válido"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }
 
 // Every field the reader takes, each at the position the bank's layout gives it.
@@ -123,17 +127,18 @@ TEST_F(Banco021, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe(), L("9")},
-        CamposValores400(1) + std::vector<CampoLido>{
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
-            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
-            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
-            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-        },
+        CamposValores400(1) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
+                CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+                CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
+                CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+                CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+            },
         ler);
 }
 

@@ -49,6 +49,7 @@ TEST_F(Banco041Cnab240, RecordsFieldByField) {
     const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
     const std::string dv8 = CalcularModulo11("123400098765", 9, false);
     const std::string dv12 = CalcularModulo11("1234000000098765", 9, false);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("041") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 19, "1234560000000000000"}, {52, 1, "7"}, {53, 5, "01234"},
@@ -57,6 +58,8 @@ TEST_F(Banco041Cnab240, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "103"}, {167, 5, "00000"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE       "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("041") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "060"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -64,6 +67,8 @@ TEST_F(Banco041Cnab240, RecordsFieldByField) {
                     {60, 12, "000000098765"}, {72, 1, "4"}, {73, 1, dv8}, {74, 30, nome30}, {104, 80, Repetir(' ', 80)},
                     {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("041", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -75,17 +80,21 @@ TEST_F(Banco041Cnab240, RecordsFieldByField) {
                     {181, 15, Repetir('0', 15)}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 7, "1050000"},
                     {228, 2, "09"}, {230, 10, "0000805076"}, {240, 1, "1"}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("041", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
                     {114, 15, "CENTRO         "}, {129, 8, "01310100"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
                    "segment Q");
+    // clang-format on
     EXPECT_EQ(Copia(r[4], 9, 6), "00003P");
     EXPECT_EQ(Copia(r[4], 118, 1), "3");
     EXPECT_EQ(Copia(r[4], 142, 1), "0");
     EXPECT_EQ(Copia(r[4], 221, 7), "0001030");
     EXPECT_EQ(Copia(r[5], 9, 6), "00004Q");
+    // clang-format off
     ConferirCampos(r[6], 240,
                    CamposSegmento("041", "00005", "R", "01") + Campos{{18, 1, "0"}, {19, 23, Repetir('0', 23)},
                     {42, 1, "0"}, {43, 23, Repetir('0', 23)},
@@ -93,10 +102,11 @@ TEST_F(Banco041Cnab240, RecordsFieldByField) {
                     {200, 16, Repetir('0', 16)}, {216, 1, " "}, {217, 12, Repetir('0', 12)}, {229, 2, "  "},
                     {231, 1, "0"}, {232, 9, Repetir(' ', 9)}},
                    "segment R");
-    ConferirCampos(r[7], 240,
-                   CamposTrailerLote("041", "000007") + Campos{{24, 92, Repetir('0', 92)},
-                    {116, 125, Repetir(' ', 125)}},
-                   "lot trailer");
+    // clang-format on
+    ConferirCampos(
+        r[7], 240,
+        CamposTrailerLote("041", "000007") + Campos{{24, 92, Repetir('0', 92)}, {116, 125, Repetir(' ', 125)}},
+        "lot trailer");
     ConferirCampos(r[8], 240,
                    CamposTrailerArquivo("041", "000009") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
                    "file trailer");
@@ -122,9 +132,7 @@ TEST_F(Banco041Cnab240, RulesAndRefusals) {
 }
 
 std::string L(std::string inicio) { return Linha(std::move(inicio), 240); }
-std::string Lote(const std::string& codigo) {
-    return Com(Com(L("04100011T01"), 34, codigo), 184, "0000005702042024");
-}
+std::string Lote(const std::string& codigo) { return Com(Com(L("04100011T01"), 34, codigo), 184, "0000005702042024"); }
 std::string T(const std::string& ocorrencia) {
     std::string l = Com(Com(L("0410001300001T " + ocorrencia), 38, "12300000000000000000"), 59, "NF12");
     l = Com(Com(l, 74, "10032024000000000123456"), 106, "SEU-9");
@@ -212,9 +220,11 @@ TEST_F(Banco041Cnab240, ReturnRefusals) {
         {outro, "Este não é um retorno de cobrança do banco 041 - BANRISUL"},
         {naoRetorno, "b.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {header, "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
-        {valor, "Linha 3, posições 82-96 (ValorDocumento): '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
+        {valor, "Linha 3, posições 82-96 (ValorDocumento): '" + Repetir(' ', 15) +
+                    "' não é um valor de ponto flutuante válido"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }
 
 // Every field the reader takes, each at the position the bank's layout gives it.
@@ -227,7 +237,8 @@ TEST_F(Banco041Cnab240, ReturnFieldPositions) {
     ConferirCamposLidos(
         // A company payer, for the person of the shared rows to differ.
         Retorno240({Lote("LOTE"), Com(T("06"), 133, "2"), U()}),
-        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+            CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
                 CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),

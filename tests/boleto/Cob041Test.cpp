@@ -33,12 +33,15 @@ TEST_F(Banco041, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 9, "01REMESSA"}, {10, 17, Repetir(' ', 17)}, {27, 13, "0001234567890"}, {40, 7, Repetir(' ', 7)},
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 11, "041BANRISUL"}, {88, 7, Repetir(' ', 7)},
                     {95, 6, "020424"}, {101, 9, Repetir(' ', 9)}, {110, 4, "    "}, {114, 1, " "}, {115, 1, " "},
                     {116, 1, " "}, {117, 10, Repetir(' ', 10)}, {127, 268, Repetir(' ', 268)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 16, Repetir(' ', 16)}, {18, 13, "0001234567890"}, {31, 7, Repetir(' ', 7)},
                     {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 10, "1234567   "}, {73, 32, Repetir(' ', 32)},
@@ -53,8 +56,12 @@ TEST_F(Banco041, RecordsFieldByField) {
                     {356, 1, " "}, {357, 13, Repetir(' ', 13)}, {370, 2, "10"}, {372, 23, Repetir(' ', 23)},
                     {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400,
-                   {{1, 1, "9"}, {2, 26, Repetir(' ', 26)}, {28, 13, "0000000123456"}, {41, 354, Repetir(' ', 354)},
+                   {{1, 1, "9"},
+                    {2, 26, Repetir(' ', 26)},
+                    {28, 13, "0000000123456"},
+                    {41, 354, Repetir(' ', 354)},
                     {395, 6, "000003"}},
                    "trailer");
 }
@@ -117,9 +124,11 @@ TEST_F(Banco041, RefusalsOfTheWriter) {
 
 std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 400); }
 std::string Header(const std::string& data = "020424") {
-    return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "041BANRISUL"), 95, data).replace(385, 9, "000000012");
+    return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "041BANRISUL"), 95, data)
+        .replace(385, 9, "000000012");
 }
-std::string Detalhe(const std::string& ocorrencia, const std::string& juros, const std::string& outras = "             ") {
+std::string Detalhe(const std::string& ocorrencia, const std::string& juros,
+                    const std::string& outras = "             ") {
     std::string l = Com(Com(Linha("102"), 38, "DOC-7"), 108, "1" + ocorrencia + "020424" + "SEU-1     ");
     l = Com(Com(Com(l, 63, "0000001234"), 127, "00000000000000009999"), 147, "310395" + std::string("0000000123456"));
     l = Com(l, 254, "0000000123000");
@@ -169,7 +178,8 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
          "Este não é um retorno de cobrança do banco 041 - BANRISUL"},
         {{Header().substr(1), Linha("9"), Linha("9")}, "Tamanho de registro inválido: 399"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }
 
 // Every field the reader takes, each at the position the bank's layout gives it.
@@ -182,23 +192,24 @@ TEST_F(Banco041, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe("06", "0000000000100"), Linha("9")},
-        CamposValores400(1) + std::vector<CampoLido>{
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
-            CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
-            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-            CAMPO_LIDO(d, 1, Carteira, 108, "X", "X"),
-            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
-            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO(d, 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
-            CAMPO_LIDO(d, 1, DataVencimento, 147, "311295", D(2095, 12, 31)),
-            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO(d, 1, ValorPago, 254, "9000000000009", V("90000000000.09")),
-            CAMPO_LIDO(d, 1, DataCredito, 296, "301295", D(2095, 12, 30)),
-            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 383, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
-        },
+        CamposValores400(1) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+                CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
+                CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+                CAMPO_LIDO(d, 1, Carteira, 108, "X", "X"),
+                CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+                CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO(d, 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
+                CAMPO_LIDO(d, 1, DataVencimento, 147, "311295", D(2095, 12, 31)),
+                CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+                CAMPO_LIDO(d, 1, ValorPago, 254, "9000000000009", V("90000000000.09")),
+                CAMPO_LIDO(d, 1, DataCredito, 296, "301295", D(2095, 12, 30)),
+                CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 383, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
+            },
         ler);
 }
 
@@ -207,7 +218,8 @@ TEST(Banco041Externo, RefusesTheTestFileWithoutAReturnHeader) {
     TkwCobranca c;
     c.NomeArquivo = Retorno("cnab400", "banrisul").string();
     c.LayoutArquivo = TLayoutArquivo::laOutro;
-    EXPECT_EQ(Falha([&] { c.LerRetorno(); }), c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+    EXPECT_EQ(Falha([&] { c.LerRetorno(); }),
+              c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
     EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB400);
 }
 

@@ -42,6 +42,7 @@ TEST_F(Banco085, RecordsFieldByField) {
     cobranca.TipoMovimento = TTipoMovimento::tmRemessaTeste;
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("085") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, "CONV-9" + Repetir(' ', 14)}, {53, 5, "01234"}, {58, 1, "5"},
@@ -51,6 +52,8 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE" + Repetir(' ', 7)},
                     {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("085") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "045"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -58,6 +61,8 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {72, 1, "4"}, {73, 1, " "}, {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("085", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -70,6 +75,8 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {222, 2, "10"}, {224, 1, "1"}, {225, 3, "030"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("085", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -77,18 +84,21 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 28, Repetir(' ', 28)}},
                    "segment Q");
+    // clang-format on
     ConferirCampos(r[4], 240,
-                   CamposSegmento("085", "00003", "R", "01") + Campos{{18, 48, Repetir('0', 48)}, {66, 1, "2"},
-                    {67, 8, "31032024"},
-                    {75, 15, "000000000000200"}, {90, 151, Repetir(' ', 151)}},
+                   CamposSegmento("085", "00003", "R", "01") + Campos{{18, 48, Repetir('0', 48)},
+                                                                      {66, 1, "2"},
+                                                                      {67, 8, "31032024"},
+                                                                      {75, 15, "000000000000200"},
+                                                                      {90, 151, Repetir(' ', 151)}},
                    "segment R");
     ConferirCampos(r[5], 240,
                    CamposTrailerLote("085", "000005") + Campos{{24, 23, Repetir('0', 23)},
-                    {47, 23, Repetir(' ', 23)}, {70, 23, Repetir('0', 23)},
-                    {93, 148, Repetir(' ', 148)}},
+                                                               {47, 23, Repetir(' ', 23)},
+                                                               {70, 23, Repetir('0', 23)},
+                                                               {93, 148, Repetir(' ', 148)}},
                    "lot trailer");
-    ConferirCampos(r[6], 240,
-                   CamposTrailerArquivo("085", "000007") + Campos{{30, 211, Repetir(' ', 211)}},
+    ConferirCampos(r[6], 240, CamposTrailerArquivo("085", "000007") + Campos{{30, 211, Repetir(' ', 211)}},
                    "file trailer");
 }
 
@@ -103,17 +113,18 @@ TEST_F(Banco085, FieldRules) {
         {"no protest", [](TkwTitulo&) {}, 221, 7, "3002   "},
         {"write-off on the due date", [](TkwTitulo& t) { t.DataBaixa = t.DataVencimento; }, 224, 4, "2   "},
         {"no interest", [](TkwTitulo& t) { t.TipoJuros = TTipoJuros::tiPercentualJuros; }, 118, 1, "4"},
-        {"interest with date", [](TkwTitulo& t) {
+        {"interest with date",
+         [](TkwTitulo& t) {
              t.ValorMoraJuros = V("1");
              t.DataMoraJuros = D(2024, 4, 1);
-         }, 118, 9, "101042024"},
+         },
+         118, 9, "101042024"},
         {"discount without date", [](TkwTitulo& t) { t.ValorDesconto = V("1"); }, 142, 9, "100000000"},
         {"bank does not reissue", [](TkwTitulo& t) { t.EmissaoBoleto = TEmissaoBoleto::ebBancoNaoReemite; }, 61, 2,
          "52"},
         {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, -18, 1,
          "0"},
-        {"payer of another kind", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiOutro; }, -18, 1,
-         "9"},
+        {"payer of another kind", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiOutro; }, -18, 1, "9"},
     };
     for (const Caso& c : casos) {
         TituloAilos t;
@@ -222,7 +233,8 @@ TEST_F(Banco085, ReturnFieldPositions) {
     const std::string segT = "segmento T";
     ConferirCamposLidos(
         {HeaderRetorno(), Lote("000000000099999"), SegT("06"), SegU(), Linha("08500015"), Linha("08599999")},
-        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+            CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
                 CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
@@ -251,7 +263,8 @@ TEST_F(Banco085, ReturnRefusals) {
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
         {{HeaderRetorno(), Com(lote, 9, "T02"), SegT("06"), fim}, "Este não é um lote de retorno de cobrança"},
         {{HeaderRetorno(), lote, Com(SegT("06"), 82, Repetir(' ', 15)), SegU(), fim, fim},
-         "Linha 3, posições 82-96 (ValorDocumento): '" + Repetir(' ', 15) + "' não é um valor de ponto flutuante válido"},
+         "Linha 3, posições 82-96 (ValorDocumento): '" + Repetir(' ', 15) +
+             "' não é um valor de ponto flutuante válido"},
     };
     for (const auto& [linhas, mensagem] : casos) {
         EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);

@@ -46,6 +46,7 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar(TLayoutArquivo::laCNAB240);
     ASSERT_EQ(r.size(), 6u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("104") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 4, "1234"}, {37, 11, "00000123456"}, {48, 1, "7"},
@@ -55,6 +56,8 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {158, 6, "000057"}, {164, 3, "030"}, {167, 5, "00000"}, {172, 20, Repetir(' ', 20)},
                     {192, 20, "REMESSA-PRODUCAO    "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("104") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "020"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 4, "1234"},
@@ -63,6 +66,8 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {104, 40, Repetir(' ', 40)}, {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("104", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -75,6 +80,8 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {222, 2, "10"}, {224, 1, "2"}, {225, 3, "000"}, {228, 2, "09"}, {230, 10, Repetir(' ', 10)},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("104", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -82,15 +89,18 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "   "},
                     {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
                    "segment Q");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposTrailerLote("104", "000004") + Campos{{24, 6, "000000"}, {30, 17, Repetir('0', 17)},
                     {47, 23, Repetir(' ', 23)}, {70, 6, "000000"},
                     {76, 17, Repetir('0', 17)}, {93, 31, Repetir(' ', 31)}, {124, 117, Repetir(' ', 117)}},
                    "lot trailer");
-    ConferirCampos(r[5], 240,
-                   CamposTrailerArquivo("104", "000006") + Campos{{30, 6, Repetir(' ', 6)},
-                    {36, 205, Repetir(' ', 205)}},
-                   "file trailer");
+    // clang-format on
+    ConferirCampos(
+        r[5], 240,
+        CamposTrailerArquivo("104", "000006") + Campos{{30, 6, Repetir(' ', 6)}, {36, 205, Repetir(' ', 205)}},
+        "file trailer");
 }
 
 TEST_F(Banco104, SicobRulesAndCounts) {
@@ -113,7 +123,9 @@ TEST_F(Banco104, SicobRulesAndCounts) {
     EXPECT_EQ(Copia(r[0], 72, 1), "9");
     EXPECT_EQ(Copia(r[1], 73, 1), "9");
     EXPECT_EQ(Copia(r[2], 37, 1), "2");
-    EXPECT_EQ(Copia(r[2], 118, 48), "200000000000000000000050" "120032024000000000000300");
+    EXPECT_EQ(Copia(r[2], 118, 48),
+              "200000000000000000000050"
+              "120032024000000000000300");
     EXPECT_EQ(Copia(r[2], 221, 7), "3001030");
     EXPECT_EQ(Copia(r[4], 9, 5), "00003");
     EXPECT_EQ(Copia(r[6], 18, 6), "000006");
@@ -158,6 +170,7 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar(TLayoutArquivo::laOutro);
     ASSERT_EQ(r.size(), 7u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("104") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, Repetir('0', 20)}, {53, 5, "01234"}, {58, 1, "5"},
@@ -166,6 +179,8 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "101"}, {167, 5, "00000"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-PRODUCAO    "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("104") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "060"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -174,6 +189,8 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("104", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 17, "12345600000000000"}, {41, 2, "24"},
@@ -184,7 +201,9 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 3, "300"}, {224, 4, "2000"}, {228, 2, "09"},
                     {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
+    // clang-format on
     EXPECT_EQ(Copia(r[3], 14, 1), "Q");
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("104", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)}, {42, 1, "0"},
@@ -192,12 +211,15 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {75, 15, "000000000000200"}, {90, 10, Repetir(' ', 10)}, {100, 40, Repetir(' ', 40)},
                     {140, 40, Repetir(' ', 40)}, {180, 50, Repetir(' ', 50)}, {230, 11, Repetir(' ', 11)}},
                    "segment R");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[5], 240,
                    CamposTrailerLote("104", "000005") + Campos{{24, 6, "000000"}, {30, 17, Repetir('0', 17)},
                     {47, 6, "000000"}, {53, 17, Repetir('0', 17)},
                     {70, 6, "000000"}, {76, 17, Repetir('0', 17)}, {93, 31, Repetir(' ', 31)},
                     {124, 117, Repetir(' ', 117)}},
                    "lot trailer");
+    // clang-format on
     EXPECT_EQ(Copia(r[6], 24, 6), "000007");
 }
 
@@ -229,11 +251,14 @@ TEST_F(Banco104, Cnab400RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar(TLayoutArquivo::laCNAB400);
     ASSERT_EQ(r.size(), 3u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 4, "1234"}, {31, 11, "00000098765"},
                     {42, 1, "4"}, {43, 4, "    "}, {47, 30, kNome30}, {77, 3, "104"}, {80, 15, "C ECON FEDERAL "},
                     {95, 6, "020424"}, {101, 289, Repetir(' ', 289)}, {390, 5, "00057"}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 11, "00000098765"},
                     {33, 1, "4"}, {34, 2, "  "}, {36, 2, "00"}, {38, 25, "SN-77" + Repetir(' ', 20)},
@@ -249,6 +274,7 @@ TEST_F(Banco104, Cnab400RecordsFieldByField) {
                     {358, 10, Repetir('0', 10)}, {368, 22, Repetir(' ', 22)}, {390, 2, "00"}, {392, 2, "00"},
                     {394, 1, "1"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000003"}}, "trailer");
 }
 
@@ -268,7 +294,8 @@ TEST_F(Banco104, Cnab400SequenceAndForeignTitle) {
     cobranca.Titulos.Add(TituloCaixa());
     cobranca.Titulos.Add(TituloDe("341"));
     r.clear();
-    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 104 - Caixa Econ. Federal");
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Titulo não pertence ao banco 104 - Caixa Econ. Federal");
     EXPECT_EQ(r.size(), 3u);
 }
 
@@ -290,7 +317,9 @@ TEST_F(Banco104, RefusalsOfTheWriters) {
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Não há títulos para gerar remessa");
 }
 
-std::string Linha(std::string inicio, std::size_t largura = 240) { return boletoteste::Linha(std::move(inicio), largura); }
+std::string Linha(std::string inicio, std::size_t largura = 240) {
+    return boletoteste::Linha(std::move(inicio), largura);
+}
 
 // A SICOB return: header with the beneficiary, lot header, T/U pairs, trailers.
 TRegistros RetornoSicob(const std::vector<std::string>& detalhes) {
@@ -315,9 +344,9 @@ std::string SegU(const std::string& pago) {
 
 TEST_F(Banco104, SicobReturn) {
     cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-    const TRegistros r = RetornoSicob({SegT("06", "00001234567"), SegU("000000000123456"), Linha("1040001300003W 06"),
-                                       Linha("1040001300004X 06"), SegT("99", "00000000002", "00000000"),
-                                       SegU("000000000000000")});
+    const TRegistros r =
+        RetornoSicob({SegT("06", "00001234567"), SegU("000000000123456"), Linha("1040001300003W 06"),
+                      Linha("1040001300004X 06"), SegT("99", "00000000002", "00000000"), SegU("000000000000000")});
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
@@ -346,7 +375,9 @@ TEST_F(Banco104, SicobReturn) {
     EXPECT_EQ(cobranca.Titulos[1].ValorPago, Currency{});
 
     cobranca.NomeArquivo = "c.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {r[0], r[1], r[2]}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {r[0], r[1], r[2]});
+              }),
               "O retorno está vazio. Não há dados para processar");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, RetornoSicob({SegT("0x", "1")})); }),
               "Linha 3, posições 16-17 (OcorrenciaOriginal): '0x' não é um valor inteiro válido");
@@ -412,13 +443,17 @@ TEST_F(Banco104, Cnab400Return) {
     EXPECT_EQ(cobranca.NumeroArquivo, 0);
 
     cobranca.NomeArquivo = "c.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header400(), Linha("9", 400)}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Header400(), Linha("9", 400)});
+              }),
               "O retorno está vazio. Não há dados para processar");
     EXPECT_EQ(Falha([&] {
                   banco.LerRetorno(cobranca, {Com(Header400(), 10, "00"), Linha("9", 400), Linha("9", 400)});
               }),
               "c.ret não é um arquivo de retorno de cobrança com layout CNAB400");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header400(), Detalhe400("99", "0A1"), Linha("9", 400)}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Header400(), Detalhe400("99", "0A1"), Linha("9", 400)});
+              }),
               "Linha 2, posições 80-82 (MotivoRejeicaoComando): '0A1' não é um valor inteiro válido");
 }
 
@@ -442,13 +477,14 @@ TEST_F(Banco104, ReturnFieldPositions) {
         };
     {
         SCOPED_TRACE("SICOB");
-        ConferirCamposLidos(retorno240,
-                            CamposHeader240() + CamposCodigoCedente240() + comuns240 +
-                                std::vector<CampoLido>{
-                                    CAMPO_LIDO(segT, 2, NossoNumero, 47, Marcado('N', 11, 'Z'), Marcado('N', 11, 'Z')),
-                                    CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
-                                },
-                            ler(TLayoutArquivo::laCNAB240));
+        ConferirCamposLidos(
+            retorno240,
+            CamposHeader240() + CamposCodigoCedente240() + comuns240 +
+                std::vector<CampoLido>{
+                    CAMPO_LIDO(segT, 2, NossoNumero, 47, Marcado('N', 11, 'Z'), Marcado('N', 11, 'Z')),
+                    CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
+                },
+            ler(TLayoutArquivo::laCNAB240));
     }
     {
         SCOPED_TRACE("SIGCB");
@@ -472,22 +508,23 @@ TEST_F(Banco104, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header400(), Detalhe400("99", "045"), Linha("9", 400)},
-        CamposValores400(1) + std::vector<CampoLido>{
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
-            CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
-            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 80, "451", "451 - Outros motivos"),
-            CAMPO_LIDO(d, 1, Carteira, 107, "AZ", "AZ"),
-            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "03", "03"),
-            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO(d, 1, DataCredito, 294, "301224", D(2024, 12, 30)),
-        },
+        CamposValores400(1) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
+                CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
+                CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+                CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 80, "451", "451 - Outros motivos"),
+                CAMPO_LIDO(d, 1, Carteira, 107, "AZ", "AZ"),
+                CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "03", "03"),
+                CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+                CAMPO_LIDO(d, 1, DataCredito, 294, "301224", D(2024, 12, 30)),
+            },
         ler(TLayoutArquivo::laCNAB400));
 }
 

@@ -37,12 +37,15 @@ TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 20, "00000000000000123456"},
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "237"}, {80, 15, "BRADESCO       "},
                     {95, 6, "020424"}, {101, 8, Repetir(' ', 8)}, {109, 2, "MX"}, {111, 7, "0000057"},
                     {118, 277, Repetir(' ', 277)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 19, Repetir('0', 19)}, {21, 1, "0"}, {22, 3, "009"}, {25, 5, "01234"},
                     {30, 7, "0098765"}, {37, 1, "4"}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 3, "000"},
@@ -56,6 +59,7 @@ TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
                     {275, 40, "RUA DAS ACACIAS SAO PAULO-SP" + Repetir(' ', 12)}, {315, 12, Repetir(' ', 12)},
                     {327, 8, "01310100"}, {335, 60, Repetir(' ', 60)}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000003"}}, "trailer");
     // The hyphen is gone from the driver's title as well.
     EXPECT_EQ(cobranca.Titulos[0].NossoNumero, "0000000123P");
@@ -73,11 +77,13 @@ TEST_F(Banco237, MessageRecordOfATitleWithoutNossoNumero) {
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(Copia(r[1], 93, 1), "1");
     EXPECT_EQ(Copia(r[1], 71, 12), Repetir('0', 12));
+    // clang-format off
     ConferirCampos(r[2], 400,
                    {{1, 1, "2"}, {2, 320, "PROTESTAR APOS 5 DIAS" + Repetir(' ', 299)}, {322, 45, Repetir(' ', 45)},
                     {367, 3, "009"}, {370, 5, "01234"}, {375, 7, "0098765"}, {382, 1, "4"},
                     {383, 12, Repetir('0', 12)}, {395, 6, "000003"}},
                    "message");
+    // clang-format on
     EXPECT_EQ(Copia(r[3], 1, 1), "1");
     EXPECT_EQ(Copia(r[3], 93, 1), "2");
     for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(Copia(r[i], 395, 6), "00000" + std::to_string(i + 1));
@@ -120,20 +126,24 @@ TEST_F(Banco237, FieldRulesOfTheDetail) {
     const Caso casos[] = {
         {"no fine", [](TkwTitulo&) {}, 66, 5, "00000"},
         {"fine of 2 percent", [](TkwTitulo& t) { t.PercMultaAtraso = V("2"); }, 66, 5, "20200"},
-        {"negative listing", [](TkwTitulo& t) {
+        {"negative listing",
+         [](TkwTitulo& t) {
              t.TipoProtesto = TTipoProtesto::tpNegativar;
              t.DataNegativacao = D(2024, 4, 5);
-         }, 157, 4, "0705"},
+         },
+         157, 4, "0705"},
         {"negative listing needs its kind", [](TkwTitulo& t) { t.DataNegativacao = D(2024, 4, 5); }, 157, 4, "0000"},
         {"zero due date", [](TkwTitulo& t) { t.DataVencimento = kDataVazia; }, 121, 6, "301299"},
         {"zero discount date", [](TkwTitulo&) {}, 174, 6, "000000"},
-        {"guarantor", [](TkwTitulo& t) {
+        {"guarantor",
+         [](TkwTitulo& t) {
              t.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
              t.SacadorAvalista.NumeroCPFCGC = "11222333000181";
              t.SacadorAvalista.Nome = "Fiador";
-         }, 335, 23, "011222333000181  FIADOR"},
-        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 219,
-         2, "00"},
+         },
+         335, 23, "011222333000181  FIADOR"},
+        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 219, 2,
+         "00"},
         {"company payer", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiPessoaJuridica; }, 219, 2,
          "02"},
         {"nosso numero without hyphen", [](TkwTitulo& t) { t.NossoNumero = "12345678901"; }, 71, 12, "012345678901"},
@@ -184,8 +194,12 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& vencimento
 }
 
 TEST_F(Banco237, ReturnCodesDatesAndLines) {
-    const TRegistros retorno = {HeaderRetorno(), Detalhe("22"), Detalhe("99", "000000", "010170"),
-                                Linha("2 mensagem"), Detalhe("24", "      ", "311269"), Linha("9")};
+    const TRegistros retorno = {HeaderRetorno(),
+                                Detalhe("22"),
+                                Detalhe("99", "000000", "010170"),
+                                Linha("2 mensagem"),
+                                Detalhe("24", "      ", "311269"),
+                                Linha("9")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, retorno));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
@@ -228,7 +242,8 @@ TEST_F(Banco237, ReturnRefusals) {
         {{Com(HeaderRetorno(), 77, "341"), fim}, "Este não é um retorno de cobrança do banco 237 - BRADESCO"},
         {{HeaderRetorno(), Com(Detalhe("02"), 111, "000000"), fim},
          "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
-        {{HeaderRetorno(), Detalhe("0X"), fim}, "Linha 2, posições 109-110 (OcorrenciaOriginal): '0X' não é um valor inteiro válido"},
+        {{HeaderRetorno(), Detalhe("0X"), fim},
+         "Linha 2, posições 109-110 (OcorrenciaOriginal): '0X' não é um valor inteiro válido"},
     };
     for (const Caso& c : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, c.linhas); }), c.mensagem);
     // A file number that is no number reads as 0.
@@ -241,35 +256,34 @@ TEST_F(Banco237, ReturnFieldPositions) {
     using enum TTipoInscricao;
     const char* h = "header";
     const char* d = "detalhe";
-    ConferirCamposLidos(
-        {HeaderRetorno(), Detalhe("02"), Linha("9")},
-        std::vector<CampoLido>{
-            CAMPO_LIDO(h, 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
-            CAMPO_LIDO(d, 1, Carteira, 22, "109", "109"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 25, "14201", "14201"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 30, "1691072", "1691072"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 37, "7", "7"),
-            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
-            CAMPO_LIDO(d, 1, NossoNumero, 71, "123456789012", "123456789012"),
-            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
-            CAMPO_LIDO(d, 1, TipoOcorrencia, 109, "17", TTipoOcorrencia::toRetornoLiquidadoSemRegistro),
-            CAMPO_LIDO(d, 1, DescricaoOcorrenciaOriginal, 109, "17",
-                       "17-Liquidação após baixa ou Título não registrado"),
-            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
-            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-            CAMPO_LIDO(d, 1, DataVencimento, 147, "280224", D(2024, 2, 28)),
-            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
-            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 319, "A7", "A7"),
-        } + CamposValores400(1),
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos({HeaderRetorno(), Detalhe("02"), Linha("9")},
+                        std::vector<CampoLido>{
+                            CAMPO_LIDO(h, 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
+                            CAMPO_LIDO(d, 1, Carteira, 22, "109", "109"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 25, "14201", "14201"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 30, "1691072", "1691072"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 37, "7", "7"),
+                            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                            CAMPO_LIDO(d, 1, NossoNumero, 71, "123456789012", "123456789012"),
+                            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+                            CAMPO_LIDO(d, 1, TipoOcorrencia, 109, "17", TTipoOcorrencia::toRetornoLiquidadoSemRegistro),
+                            CAMPO_LIDO(d, 1, DescricaoOcorrenciaOriginal, 109, "17",
+                                       "17-Liquidação após baixa ou Título não registrado"),
+                            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
+                            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+                            CAMPO_LIDO(d, 1, DataVencimento, 147, "280224", D(2024, 2, 28)),
+                            CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
+                            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+                            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
+                            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
+                            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 319, "A7", "A7"),
+                        } + CamposValores400(1),
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 TEST_F(Banco237, WriteThenReadBack) {
@@ -319,6 +333,7 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
     const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("237") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, "00000000000000123456"}, {53, 5, "01234"}, {58, 1, "5"},
@@ -327,6 +342,8 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "084"}, {167, 5, "06250"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE       "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("237") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "042"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -335,6 +352,8 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("237", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -347,6 +366,8 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {222, 2, "05"}, {224, 1, "2"}, {225, 3, "000"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("237", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -354,6 +375,8 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "   "},
                     {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
                    "segment Q");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("237", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)}, {42, 1, "0"},
@@ -363,9 +386,10 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {211, 5, "00000"}, {216, 1, " "}, {217, 12, Repetir('0', 12)}, {229, 1, " "}, {230, 1, " "},
                     {231, 1, "3"}, {232, 9, Repetir(' ', 9)}},
                    "segment R");
+    // clang-format on
     ConferirCampos(r[5], 240,
-                   CamposTrailerLote("237", "000005") + Campos{{24, 92, Repetir('0', 92)}, {116, 8, Repetir(' ', 8)},
-                    {124, 117, Repetir(' ', 117)}},
+                   CamposTrailerLote("237", "000005") +
+                       Campos{{24, 92, Repetir('0', 92)}, {116, 8, Repetir(' ', 8)}, {124, 117, Repetir(' ', 117)}},
                    "lot trailer");
     ConferirCampos(r[6], 240,
                    CamposTrailerArquivo("237", "000007") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
@@ -422,14 +446,14 @@ std::string T240(const std::string& ocorrencia, const std::string& operacao = "1
     return l;
 }
 std::string U240() {
-    std::string l = Com(L240("2370001300002U 06"), 18, "000000000000150" + Repetir('0', 45) + "000000000123456" +
-                                                           Repetir('0', 15));
+    std::string l =
+        Com(L240("2370001300002U 06"), 18, "000000000000150" + Repetir('0', 45) + "000000000123456" + Repetir('0', 15));
     return Com(Com(l, 108, "000000000000025000000000000010"), 138, "0204202403042024");
 }
 
 TEST_F(Banco237Cnab240, Return) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, Retorno240({T240("06"), U240(), T240("09"), U240(), T240("24", "4"), U240(),
-                                                         L240("2370001300007Y 01")})));
+                                                       L240("2370001300007Y 01")})));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
@@ -479,17 +503,20 @@ TEST_F(Banco237Cnab240, ReturnFieldPositions) {
     const char* st = "segmento T";
     ConferirCamposLidos(
         Retorno240({T240("06"), U240()}),
-        CamposHeader240() + std::vector<CampoLido>{
-            CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'), Marcado('C', 20, 'Z')),
-            CAMPO_LIDO(st, 2, DescricaoOcorrenciaOriginal, 16, "09", "09-Baixado Automaticamente via Arquivo"),
-            CAMPO_LIDO(st, 2, Carteira, 38, "109", "109"),
-            CAMPO_LIDO(st, 2, NossoNumero, 46, "987654321012", "987654321012"),
-            CAMPO_LIDO(st, 2, Operacao(), 58, "4", 4),
-            CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
-            CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
-            CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 134, "123456789012345", "123456789012345"),
-            CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 214, "A2", "A2"),
-        } + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3),
+        CamposHeader240() +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'),
+                           Marcado('C', 20, 'Z')),
+                CAMPO_LIDO(st, 2, DescricaoOcorrenciaOriginal, 16, "09", "09-Baixado Automaticamente via Arquivo"),
+                CAMPO_LIDO(st, 2, Carteira, 38, "109", "109"),
+                CAMPO_LIDO(st, 2, NossoNumero, 46, "987654321012", "987654321012"),
+                CAMPO_LIDO(st, 2, Operacao(), 58, "4", 4),
+                CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+                CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
+                CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 134, "123456789012345", "123456789012345"),
+                CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 214, "A2", "A2"),
+            } +
+            CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3),
         [&](const TRegistros& r) -> const TkwTitulo& {
             banco.LerRetorno(cobranca, r);
             return cobranca.Titulos[0];

@@ -41,12 +41,15 @@ TEST_F(Banco275, RecordsFieldByField) {
     cobranca.Titulos.Add(outro);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 1, "0"}, {2, 25, "1REMESSA01COBRANCA       "}, {27, 1, "0"}, {28, 4, "1234"}, {32, 1, "0"},
                     {33, 7, "0098765"}, {40, 7, Repetir(' ', 7)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "},
                     {77, 3, "275"}, {80, 15, "BANCO REAL S.A."}, {95, 6, "020424"}, {101, 8, "01600BPI"},
                     {109, 286, Repetir(' ', 286)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 1, "0"}, {19, 4, "1234"},
                     {23, 1, "0"}, {24, 7, "0098765"}, {31, 7, Repetir(' ', 7)}, {38, 25, "SN-77" + Repetir(' ', 20)},
@@ -61,15 +64,16 @@ TEST_F(Banco275, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
                     {392, 1, "0"}, {393, 2, "07"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 2, 16), "0198765432100000");
     EXPECT_EQ(Copia(r[2], 109, 2), "17");
     EXPECT_EQ(Copia(r[2], 148, 2), "99");
     EXPECT_EQ(Copia(r[2], 157, 2), "00");
     EXPECT_EQ(Copia(r[2], 174, 6), "200324");
-    ConferirCampos(r[3], 400,
-                   {{1, 1, "9"}, {2, 6, "000002"}, {8, 13, "0000000001250"}, {21, 374, Repetir(' ', 374)},
-                    {395, 6, "000004"}},
-                   "trailer");
+    ConferirCampos(
+        r[3], 400,
+        {{1, 1, "9"}, {2, 6, "000002"}, {8, 13, "0000000001250"}, {21, 374, Repetir(' ', 374)}, {395, 6, "000004"}},
+        "trailer");
 }
 
 TEST_F(Banco275, ProtestDaysAndRefusals) {
@@ -132,12 +136,18 @@ TEST_F(Banco275, ReturnReadsTheDetails) {
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
 
     cobranca.NomeArquivo = "r.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {std::string(240, ' '), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {std::string(240, ' '), L("9")});
+              }),
               "Tamanho de registro diferente de 400 bytes. Tamanho = 240 bytes");
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laOutro);
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 3, "REMESSA"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 3, "REMESSA"), L("9")});
+              }),
               "r.ret não é um arquivo de retorno de cobrança");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "021"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 77, "021"), L("9")});
+              }),
               "Este não é um retorno de cobrança do banco 275 - Banco Real S.A.");
 }
 
@@ -145,30 +155,29 @@ TEST_F(Banco275, ReturnReadsTheDetails) {
 TEST_F(Banco275, ReturnFieldPositions) {
     using enum TTipoInscricao;
     const char* d = "detalhe";
-    ConferirCamposLidos(
-        {Header(), Detalhe(), L("9")},
-        {
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 19, "9876", "9876"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
-            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "7654321", "7654321"),
-            CAMPO_LIDO(d, 1, NossoNumero, 45, "123456789012345", "123456789012345"),
-            CAMPO_LIDO(d, 1, Carteira, 108, "9", "9"),
-            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
-            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
-            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "8000000000008", V("80000000000.08")),
-            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "9000000000009", V("90000000000.09")),
-            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
-        },
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos({Header(), Detalhe(), L("9")},
+                        {
+                            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 19, "9876", "9876"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
+                            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "7654321", "7654321"),
+                            CAMPO_LIDO(d, 1, NossoNumero, 45, "123456789012345", "123456789012345"),
+                            CAMPO_LIDO(d, 1, Carteira, 108, "9", "9"),
+                            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
+                            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+                            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+                            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+                            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "8000000000008", V("80000000000.08")),
+                            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "9000000000009", V("90000000000.09")),
+                            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
+                        },
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 }  // namespace

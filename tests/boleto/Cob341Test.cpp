@@ -51,12 +51,15 @@ TEST_F(Banco341, CollectionRecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 1, "0"}, {2, 1, "1"}, {3, 7, "REMESSA"}, {10, 2, "01"}, {12, 15, "COBRANCA       "},
                     {27, 4, "1234"}, {31, 2, "00"}, {33, 5, "98765"}, {38, 1, "4"}, {39, 8, Repetir(' ', 8)},
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "341"}, {80, 15, "BANCO ITAU SA  "},
                     {95, 6, "020424"}, {101, 294, Repetir(' ', 294)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 2, "00"},
                     {24, 5, "98765"}, {29, 1, "4"}, {30, 4, "    "}, {34, 4, "0000"},
@@ -72,10 +75,13 @@ TEST_F(Banco341, CollectionRecordsFieldByField) {
                     {352, 40, "NAO RECEBERAPOS VENCTO" + Repetir(' ', 18)}, {392, 2, "05"}, {394, 1, " "},
                     {395, 6, "000002"}},
                    "detail");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 400,
                    {{1, 1, "2"}, {2, 1, "2"}, {3, 8, "31032024"}, {11, 13, "0000000000200"},
                     {24, 371, Repetir(' ', 371)}, {395, 6, "000003"}},
                    "fine");
+    // clang-format on
     ConferirCampos(r[3], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000004"}}, "trailer");
     EXPECT_EQ(cobranca.Titulos[0].NossoNumero, "12345678");
 }
@@ -115,21 +121,27 @@ TEST_F(Banco341, InstructionRule) {
     };
     const Caso casos[] = {
         {"nothing to say", [](TkwTitulo&) {}, "1000"},
-        {"message without nosso numero", [](TkwTitulo& t) {
+        {"message without nosso numero",
+         [](TkwTitulo& t) {
              t.Instrucoes = {"ATENCAO"};
              t.NossoNumero.clear();
              t.TipoProtesto = TTipoProtesto::tpProtestar;
-         }, "9409"},
-        {"message with nosso numero", [](TkwTitulo& t) {
+         },
+         "9409"},
+        {"message with nosso numero",
+         [](TkwTitulo& t) {
              t.Instrucoes = {"ATENCAO"};
              t.TipoProtesto = TTipoProtesto::tpProtestar;
-         }, "0900"},
+         },
+         "0900"},
         {"negative listing", [](TkwTitulo& t) { t.TipoProtesto = TTipoProtesto::tpNegativar; }, "6600"},
-        {"own instructions", [](TkwTitulo& t) {
+        {"own instructions",
+         [](TkwTitulo& t) {
              t.Instrucao1 = 6;
              t.Instrucao2 = 2;
              t.TipoProtesto = TTipoProtesto::tpProtestar;
-         }, "0602"},
+         },
+         "0602"},
     };
     for (const Caso& c : casos) {
         TituloItau t;
@@ -199,10 +211,10 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& juros = "0
 }
 
 TEST_F(Banco341, ReturnDetailsStartFresh) {
-    const TRegistros retorno = {
-        HeaderRetorno(), Com(Com(Detalhe("06", "0000000000150"), 296, "010170"), 228, "0000000000200"),
-        Com(Com(Detalhe("02", "0000000000999"), 228, "ABCDEFGHIJKLM"), 378, "03081900"),
-        Com(Detalhe("48"), 280, "0000000000777"), Linha("9")};
+    const TRegistros retorno = {HeaderRetorno(),
+                                Com(Com(Detalhe("06", "0000000000150"), 296, "010170"), 228, "0000000000200"),
+                                Com(Com(Detalhe("02", "0000000000999"), 228, "ABCDEFGHIJKLM"), 378, "03081900"),
+                                Com(Detalhe("48"), 280, "0000000000777"), Linha("9")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, retorno));
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& segundo = cobranca.Titulos[1];
@@ -237,7 +249,8 @@ TEST_F(Banco341, ReturnFramesAndRefusals) {
         {{}, "O retorno está vazio. Não há dados para processar"},
         {{Linha("0").substr(1), Linha("9")}, "Tamanho de registro inválido: 399"},
         {{Com(HeaderRetorno(), 1, "02REMESSA"), Linha("9")}, "i.ret não é um arquivo de retorno de cobrança"},
-        {{Com(HeaderRetorno(), 77, "237"), Linha("9")}, "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A."},
+        {{Com(HeaderRetorno(), 77, "237"), Linha("9")},
+         "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A."},
         {{HeaderRetorno(), Com(Detalhe("06"), 296, "3X0224"), Linha("9")},
          "Linha 2, posições 296-301 (DataCredito): '3X' não é um valor inteiro válido"},
     };
@@ -249,45 +262,46 @@ TEST_F(Banco341, ReturnFramesAndRefusals) {
 TEST_F(Banco341, ReturnFieldPositions) {
     using enum TTipoInscricao;
     const char* d = "detalhe";
-    ConferirCamposLidos(
-        {HeaderRetorno(), Detalhe("06"), Linha("9")},
-        std::vector<CampoLido>{
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "1420", "1420"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "65373", "65373"),
-            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "65373", "65373"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 29, "7", "7"),
-            CAMPO_LIDO(d, 1, Cedente.DigitoCodigoCedente, 29, "7", "7"),
-            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
-            CAMPO_LIDO(d, 1, NossoNumero, 63, "12345678", "12345678"),
-            CAMPO_LIDO(d, 1, Carteira, 83, "109", "109"),
-            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
-            CAMPO_LIDO(d, 1, TipoOcorrencia, 109, "09", TTipoOcorrencia::toRetornoBaixado),
-            CAMPO_LIDO(d, 1, DescricaoOcorrenciaOriginal, 109, "09", "09-BAIXA SIMPLES"),
-            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
-            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-            CAMPO_LIDO(d, 1, EspecieDocumento, 174, "13", TEspecieDocumento::edNotaDebito),
-            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
-            CAMPO_LIDO(d, 1, Sacado.Nome, 325, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
-            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 378, "12345678", "12345678"),
-        } + CamposValores400(1),
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos({HeaderRetorno(), Detalhe("06"), Linha("9")},
+                        std::vector<CampoLido>{
+                            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "1420", "1420"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "65373", "65373"),
+                            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "65373", "65373"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 29, "7", "7"),
+                            CAMPO_LIDO(d, 1, Cedente.DigitoCodigoCedente, 29, "7", "7"),
+                            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                            CAMPO_LIDO(d, 1, NossoNumero, 63, "12345678", "12345678"),
+                            CAMPO_LIDO(d, 1, Carteira, 83, "109", "109"),
+                            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+                            CAMPO_LIDO(d, 1, TipoOcorrencia, 109, "09", TTipoOcorrencia::toRetornoBaixado),
+                            CAMPO_LIDO(d, 1, DescricaoOcorrenciaOriginal, 109, "09", "09-BAIXA SIMPLES"),
+                            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
+                            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+                            CAMPO_LIDO(d, 1, EspecieDocumento, 174, "13", TEspecieDocumento::edNotaDebito),
+                            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
+                            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
+                            CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
+                            CAMPO_LIDO(d, 1, Sacado.Nome, 325, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 378, "12345678", "12345678"),
+                        } + CamposValores400(1),
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 TEST(Banco341Rotinas, DescriptionTables) {
     EXPECT_EQ(TkwBanco341::VerificaOcorrenciaOriginal("54"), "54-TARIFA MENSAL  DE LIQUIDAÇÕES NA CARTEIRA");
-    for (const char* semTexto : {"  ", "00", "07", "49", "58"}) EXPECT_EQ(TkwBanco341::VerificaOcorrenciaOriginal(semTexto), "");
+    for (const char* semTexto : {"  ", "00", "07", "49", "58"})
+        EXPECT_EQ(TkwBanco341::VerificaOcorrenciaOriginal(semTexto), "");
     EXPECT_EQ(TkwBanco341::VerificaMotivoRejeicaoComando("        "), "");
     EXPECT_EQ(TkwBanco341::VerificaMotivoRejeicaoComando("11      "), "CEP\t- CEP NÃO NUMÉRICO");
     EXPECT_EQ(TkwBanco341::VerificaMotivoRejeicaoComando("1100  01"), "CEP\t- CEP NÃO NUMÉRICO");
-    EXPECT_EQ(Falha([] { TkwBanco341::VerificaMotivoRejeicaoComando("A1      "); }), "'A1' não é um valor inteiro válido");
+    EXPECT_EQ(Falha([] { TkwBanco341::VerificaMotivoRejeicaoComando("A1      "); }),
+              "'A1' não é um valor inteiro válido");
 }
 
 TEST_F(Banco341, WriteThenReadBack) {

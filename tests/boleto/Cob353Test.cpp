@@ -36,6 +36,7 @@ TEST_F(Banco353, RecordsFieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
     const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("033") + Campos{{9, 8, Repetir(' ', 8)}, {17, 1, "2"},
                     {18, 15, "012345678000195"}, {33, 15, "123400000005678"}, {48, 25, Repetir(' ', 25)},
@@ -43,6 +44,8 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {143, 1, "1"}, {144, 8, "02042024"}, {152, 6, Repetir(' ', 6)}, {158, 6, "000057"},
                     {164, 3, "040"}, {167, 74, Repetir(' ', 74)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("033") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "030"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -50,6 +53,8 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 41, Repetir(' ', 41)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("033", "00001", "P", "01") + Campos{{18, 4, "1234"}, {22, 1, "5"},
                     {23, 9, "000098765"}, {32, 1, "4"},
@@ -62,6 +67,8 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {221, 1, "2"}, {222, 2, "05"}, {224, 1, "2"}, {225, 1, "0"}, {226, 2, "00"}, {228, 2, "00"},
                     {230, 11, Repetir(' ', 11)}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("033", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -69,17 +76,17 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 3, "000"}, {216, 3, "000"}, {219, 3, "000"}, {222, 19, Repetir(' ', 19)}},
                    "segment Q");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("033", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)},
                     {42, 24, Repetir(' ', 24)}, {66, 1, "2"}, {67, 8, "31032024"}, {75, 15, "000000000000200"},
                     {90, 151, Repetir(' ', 151)}},
                    "segment R");
-    ConferirCampos(r[5], 240,
-                   CamposTrailerLote("033", "000005") + Campos{{24, 217, Repetir(' ', 217)}},
-                   "lot trailer");
-    ConferirCampos(r[6], 240,
-                   CamposTrailerArquivo("033", "000007") + Campos{{30, 211, Repetir(' ', 211)}},
+    // clang-format on
+    ConferirCampos(r[5], 240, CamposTrailerLote("033", "000005") + Campos{{24, 217, Repetir(' ', 217)}}, "lot trailer");
+    ConferirCampos(r[6], 240, CamposTrailerArquivo("033", "000007") + Campos{{30, 211, Repetir(' ', 211)}},
                    "file trailer");
 }
 
@@ -91,9 +98,8 @@ TEST_F(Banco353, SegmentsAndNumbersFollowTheOccurrence) {
     }
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 11u);
-    const std::pair<const char*, const char*> segmentos[] = {{"P", "00001"}, {"Q", "00002"}, {"R", "00003"},
-                                                             {"P", "00004"}, {"P", "00007"}, {"Q", "00008"},
-                                                             {"R", "00009"}};
+    const std::pair<const char*, const char*> segmentos[] = {
+        {"P", "00001"}, {"Q", "00002"}, {"R", "00003"}, {"P", "00004"}, {"P", "00007"}, {"Q", "00008"}, {"R", "00009"}};
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(Copia(r[i + 2], 14, 1), segmentos[i].first);
         EXPECT_EQ(Copia(r[i + 2], 9, 5), segmentos[i].second);
@@ -112,23 +118,26 @@ TEST_F(Banco353, FieldRulesOfSegmentP) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {"interest per day", [](TkwTitulo& t) { t.ValorMoraJuros = V("2"); }, 118, 24,
-         "100000000000000000000200"},
+        {"interest per day", [](TkwTitulo& t) { t.ValorMoraJuros = V("2"); }, 118, 24, "100000000000000000000200"},
         {"no interest", [](TkwTitulo& t) { t.TipoJuros = TTipoJuros::tiPercentualJuros; }, 118, 24,
          "300000000000000000000000"},
         {"protest in calendar days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 4, 5); }, 221, 3, "105"},
-        {"write-off of occurrence 02", [](TkwTitulo& t) {
+        {"write-off of occurrence 02",
+         [](TkwTitulo& t) {
              t.OcorrenciaOriginal = "02";
              t.DataBaixa = D(2024, 4, 10);
-         }, 224, 4, "1010"},
+         },
+         224, 4, "1010"},
         {"write-off of occurrence 02 without date", [](TkwTitulo& t) { t.OcorrenciaOriginal = "2"; }, 224, 4, "1000"},
         {"no write-off", [](TkwTitulo&) {}, 224, 4, "2000"},
         {"cheque", [](TkwTitulo& t) { t.EspecieDocumento = TEspecieDocumento::edCheque; }, 107, 2, "97"},
         {"invoice", [](TkwTitulo& t) { t.EspecieDocumento = TEspecieDocumento::edFatura; }, 107, 2, "02"},
-        {"discount", [](TkwTitulo& t) {
+        {"discount",
+         [](TkwTitulo& t) {
              t.ValorDesconto = V("1.5");
              t.DataDesconto = D(2024, 3, 25);
-         }, 142, 24, "125032024000000000000150"},
+         },
+         142, 24, "125032024000000000000150"},
     };
     for (const Caso& c : casos) {
         TituloSantander t;
@@ -173,8 +182,15 @@ std::string SegU() {
 
 TEST_F(Banco353, ReturnWalk) {
     const std::string lote = Com(Com(Linha("03300011T01"), 34, "000000009999999"), 184, "0000007704062014");
-    const TRegistros r = {HeaderRetorno(), lote, SegT("06"), SegU(), Linha("0330001300003W 06"),
-                          Linha("0330001300004Z 06"), SegT("26"), Linha("03300015"), Linha("03399999")};
+    const TRegistros r = {HeaderRetorno(),
+                          lote,
+                          SegT("06"),
+                          SegU(),
+                          Linha("0330001300003W 06"),
+                          Linha("0330001300004Z 06"),
+                          SegT("26"),
+                          Linha("03300015"),
+                          Linha("03399999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
@@ -199,9 +215,11 @@ TEST_F(Banco353, ReturnWalk) {
          "Este não é um retorno de cobrança do banco 033 - Banco Santander"},
         {{Com(HeaderRetorno(), 143, "1"), lote, SegT("06"), Linha("03399999")},
          "s.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
-        {{HeaderRetorno(), Com(lote, 9, "T02"), SegT("06"), Linha("03399999")}, "Este não é um lote de retorno de cobrança"},
+        {{HeaderRetorno(), Com(lote, 9, "T02"), SegT("06"), Linha("03399999")},
+         "Este não é um lote de retorno de cobrança"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }
 
 // Every field of the return at the bank's position: the file header's beneficiary, the lot
@@ -234,7 +252,8 @@ TEST_F(Banco353, ReturnFieldPositions) {
             CAMPO_LIDO(st, 2, Sacado.Nome, 144, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
             CAMPO_LIDO(st, 2, ValorDespesaCobranca, 194, "200000000000002", V("2000000000000.02")),
             CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 209, "A2", "A2"),
-        } + CamposSegmentoU240(3) + CamposDatasU240(3),
+        } + CamposSegmentoU240(3) +
+            CamposDatasU240(3),
         [&](const TRegistros& r) -> const TkwTitulo& {
             banco.LerRetorno(cobranca, r);
             return cobranca.Titulos[0];

@@ -41,6 +41,7 @@ TEST_F(Banco356, RecordsFieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 6u);
     const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("356") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, "12340098765" + Repetir(' ', 9)}, {53, 5, "01234"},
@@ -50,6 +51,8 @@ TEST_F(Banco356, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "040"}, {167, 5, "00000"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE       "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("356") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -57,6 +60,8 @@ TEST_F(Banco356, RecordsFieldByField) {
                     {72, 2, "  "}, {74, 30, nome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("356", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, " "},
                     {24, 12, "000000098765"}, {36, 2, "  "},
@@ -69,18 +74,20 @@ TEST_F(Banco356, RecordsFieldByField) {
                     {222, 2, "05"}, {224, 1, "0"}, {225, 3, "   "}, {228, 2, "09"}, {230, 10, "0000778899"},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("356", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
                     {114, 15, "CENTRO         "}, {129, 8, "01310100"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
                    "segment Q");
-    ConferirCampos(r[4], 240,
-                   CamposTrailerLote("356", "000004") + Campos{{24, 92, Repetir('0', 92)},
-                    {116, 125, Repetir(' ', 125)}},
-                   "lot trailer");
-    ConferirCampos(r[5], 240,
-                   CamposTrailerArquivo("356", "000006") + Campos{{30, 211, Repetir(' ', 211)}},
+    // clang-format on
+    ConferirCampos(
+        r[4], 240,
+        CamposTrailerLote("356", "000004") + Campos{{24, 92, Repetir('0', 92)}, {116, 125, Repetir(' ', 125)}},
+        "lot trailer");
+    ConferirCampos(r[5], 240, CamposTrailerArquivo("356", "000006") + Campos{{30, 211, Repetir(' ', 211)}},
                    "file trailer");
 }
 
@@ -92,7 +99,8 @@ TEST_F(Banco356, CountsRulesAndRefusals) {
     for (int i = 0; i < 3; ++i) cobranca.Titulos.Add(t);
     TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 10u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 9, 6), boleto::N(i + 1, 5) + "PQ"[i % 2]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Copia(r[static_cast<std::size_t>(i) + 2], 9, 6), boleto::N(i + 1, 5) + "PQ"[i % 2]);
     EXPECT_EQ(Copia(r[0], 192, 20), Repetir(' ', 20));
     EXPECT_EQ(Copia(r[2], 107, 2), "99");
     EXPECT_EQ(Copia(r[2], 118, 24), "4" + Repetir('0', 23));
@@ -104,7 +112,8 @@ TEST_F(Banco356, CountsRulesAndRefusals) {
     longe.DataProtesto = D(2024, 7, 8);
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(longe);
-    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "O valor 120 de dias de protesto não cabe no arquivo remessa");
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "O valor 120 de dias de protesto não cabe no arquivo remessa");
     TituloReal240 reemite;
     reemite.EmissaoBoleto = TEmissaoBoleto::ebBancoReemite;
     cobranca.Titulos.Clear();
@@ -149,8 +158,8 @@ TRegistros Retorno240(std::vector<std::string> corpo) {
 }
 
 TEST_F(Banco356, ReturnReadsTheGroups) {
-    ASSERT_TRUE(banco.LerRetorno(cobranca, Retorno240({T(), U("000000000000150"), T(), L("3560001300005Y 01"),
-                                                       U(Repetir('0', 15))})));
+    ASSERT_TRUE(banco.LerRetorno(
+        cobranca, Retorno240({T(), U("000000000000150"), T(), L("3560001300005Y 01"), U(Repetir('0', 15))})));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
@@ -189,31 +198,33 @@ TEST_F(Banco356, ReturnFieldPositions) {
     using enum TTipoInscricao;
     const char* st = "segmento T";
     const char* su = "segmento U";
-    ConferirCamposLidos(
-        Retorno240({T(), U("000000000000150")}),
-        CamposHeader240() + std::vector<CampoLido>{
-            CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'), Marcado('C', 20, 'Z')),
-            CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
-            CAMPO_LIDO(st, 2, NossoNumero, 51, "9876543", "9876543"),
-            CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
-            CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
-            CAMPO_LIDO(st, 2, ValorDocumento, 82, "100000000000001", V("1000000000000.01")),
-            CAMPO_LIDO(st, 2, SeuNumero, 106, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
-            CAMPO_LIDO(st, 2, Sacado.TipoInscricao, 133, "2", tiPessoaJuridica),
-            CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 135, "98765432000198", "98765432000198"),
-            CAMPO_LIDO(st, 2, Sacado.Nome, 149, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
-            CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 214, "B2", "B2"),
-            CAMPO_LIDO(su, 3, ValorMoraJuros, 18, "300000000000003", V("3000000000000.03")),
-            CAMPO_LIDO(su, 3, ValorDesconto, 33, "400000000000004", V("4000000000000.04")),
-            CAMPO_LIDO(su, 3, ValorAbatimento, 48, "500000000000005", V("5000000000000.05")),
-            CAMPO_LIDO(su, 3, ValorPago, 78, "700000000000007", V("7000000000000.07")),
-            CAMPO_LIDO(su, 3, ValorOutrasDespesas, 108, "800000000000008", V("8000000000000.08")),
-            CAMPO_LIDO(su, 3, ValorOutrosCreditos, 123, "900000000000009", V("9000000000000.09")),
-        } + CamposDatasU240(3),
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos(Retorno240({T(), U("000000000000150")}),
+                        CamposHeader240() +
+                            std::vector<CampoLido>{
+                                CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'),
+                                           Marcado('C', 20, 'Z')),
+                                CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
+                                CAMPO_LIDO(st, 2, NossoNumero, 51, "9876543", "9876543"),
+                                CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
+                                CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
+                                CAMPO_LIDO(st, 2, ValorDocumento, 82, "100000000000001", V("1000000000000.01")),
+                                CAMPO_LIDO(st, 2, SeuNumero, 106, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                                CAMPO_LIDO(st, 2, Sacado.TipoInscricao, 133, "2", tiPessoaJuridica),
+                                CAMPO_LIDO(st, 2, Sacado.NumeroCPFCGC, 135, "98765432000198", "98765432000198"),
+                                CAMPO_LIDO(st, 2, Sacado.Nome, 149, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+                                CAMPO_LIDO(st, 2, MotivoRejeicaoComando, 214, "B2", "B2"),
+                                CAMPO_LIDO(su, 3, ValorMoraJuros, 18, "300000000000003", V("3000000000000.03")),
+                                CAMPO_LIDO(su, 3, ValorDesconto, 33, "400000000000004", V("4000000000000.04")),
+                                CAMPO_LIDO(su, 3, ValorAbatimento, 48, "500000000000005", V("5000000000000.05")),
+                                CAMPO_LIDO(su, 3, ValorPago, 78, "700000000000007", V("7000000000000.07")),
+                                CAMPO_LIDO(su, 3, ValorOutrasDespesas, 108, "800000000000008", V("8000000000000.08")),
+                                CAMPO_LIDO(su, 3, ValorOutrosCreditos, 123, "900000000000009", V("9000000000000.09")),
+                            } +
+                            CamposDatasU240(3),
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 TEST_F(Banco356, ReturnRefusals) {
@@ -234,7 +245,8 @@ TEST_F(Banco356, ReturnRefusals) {
         {outro, "Este não é um retorno de cobrança do banco 356 - BANCO REAL"},
         {lote, "Este não é um lote de retorno de cobrança"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
 }
 
