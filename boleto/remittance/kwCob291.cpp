@@ -178,6 +178,16 @@ constexpr TCodigoTexto kRejeicoes[] = {
     {88, "88-Sufixo do Cep inválido - Registro aceito"},
 };
 
+// The bank's own fields of the return detail, after those of the frame; IOF, rebate and other
+// credits are read as most banks of the layout read them. The reasons are five codes of two.
+constexpr TLeitura kDetalhe291[] = {
+    {139, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {169, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {173, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {202, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {299, 10, "MotivoRejeicaoComando", Motivo<&TkwBanco291::VeriRejeicao>},
+};
+
 }  // namespace
 
 std::string TkwBanco291::VeriOcorrencia(std::string_view sOcorrencia) { return TextoDoCodigo(sOcorrencia, kOcorrencias); }
@@ -211,13 +221,8 @@ bool TkwBanco291::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
                            {kCodigo, kNome, 389, 6, &VeriOcorrencia, [](TkwTitulo& t, const std::string& l) {
-                                t.NossoNumero = Copia(l, 139, 8);
-                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
-                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
-                                t.ValorDespesaCobranca = LerValor(Copia(l, 202, 13));
+                                LerCampos(t, l, kDetalhe291);
                                 LerIOFAbatimentoCreditos400(t, l);
-                                t.MotivoRejeicaoComando = Copia(l, 299, 10);
-                                t.DescricaoMotivoRejeicaoComando = VeriRejeicao(t.MotivoRejeicaoComando);
                             }});
 }
 

@@ -103,6 +103,16 @@ constexpr TCodigoTexto kRejeicoes[] = {
     {16, "16-Título vencido"},
 };
 
+// The bank's own fields of the return detail, after those of the frame; IOF, rebate and other
+// credits are read as most banks of the layout read them.
+constexpr TLeitura kDetalhe320[] = {
+    {63, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {135, 2, "MotivoRejeicaoComando", Motivo<&TkwBanco320::VeriRejeicao>},
+    {169, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {173, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+};
+
 }  // namespace
 
 std::string TkwBanco320::VeriOcorrencia(std::string_view sOcorrencia) { return TextoDoCodigo(sOcorrencia, kOcorrencias); }
@@ -128,12 +138,7 @@ bool TkwBanco320::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 bool TkwBanco320::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
                            {kCodigo, kNome, 109, 7, &VeriOcorrencia, [](TkwTitulo& t, const std::string& l) {
-                                t.NossoNumero = Copia(l, 63, 8);
-                                t.MotivoRejeicaoComando = Copia(l, 135, 2);
-                                t.DescricaoMotivoRejeicaoComando = VeriRejeicao(t.MotivoRejeicaoComando);
-                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
-                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
-                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
+                                LerCampos(t, l, kDetalhe320);
                                 LerIOFAbatimentoCreditos400(t, l);
                             }});
 }

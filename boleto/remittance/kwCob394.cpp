@@ -126,6 +126,21 @@ constexpr TCodigoTexto kOcorrencias[] = {
     {99, "59-Outros"},
 };
 
+// The bank's own fields of the return detail, after those of the frame; IOF, rebate and other
+// credits are read as most banks of the layout read them.
+constexpr TLeitura kDetalhe394[] = {
+    {63, 14, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {169, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {173, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    // The bank sends its reasons as text.
+    {302, 50, "MotivoRejeicaoComando",
+     [](TkwTitulo& t, std::string_view v) {
+         t.MotivoRejeicaoComando = v;
+         t.DescricaoMotivoRejeicaoComando = t.MotivoRejeicaoComando;
+     }},
+};
+
 }  // namespace
 
 std::string TkwBanco394::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
@@ -154,14 +169,8 @@ bool TkwBanco394::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
                            {kCodigo, kNome, 109, 6, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
-                                t.NossoNumero = Copia(l, 63, 14);
-                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 4);
-                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 173, 1);
+                                LerCampos(t, l, kDetalhe394);
                                 LerIOFAbatimentoCreditos400(t, l);
-                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-                                // The bank sends its reasons as text.
-                                t.MotivoRejeicaoComando = Copia(l, 302, 50);
-                                t.DescricaoMotivoRejeicaoComando = t.MotivoRejeicaoComando;
                             }});
 }
 

@@ -172,6 +172,19 @@ constexpr TCodigoTexto kRejeicoes[] = {
     {18, "18-Vencimento fora do prazo de operação"},
 };
 
+// The bank's own fields of the return detail, after those of the frame. Nothing comes off the
+// amount here, and the payer's name is taken as it stands.
+constexpr TLeitura kDetalhe409[] = {
+    {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {22, 6, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {28, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
+    {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+    {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {347, 30, "Sacado.Nome", TextoSacado<&TkwPessoa::Nome>},
+    {380, 2, "MotivoRejeicaoComando", Motivo<&TkwBanco409::VerificaMotivoRejeicaoComando>},
+};
+
 }  // namespace
 
 std::string TkwBanco409::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
@@ -202,17 +215,8 @@ bool TkwBanco409::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 
 bool TkwBanco409::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
-                           {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
-                                t.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 18, 4);
-                                t.Cedente.ContaBancaria.NumeroConta = Copia(l, 22, 6);
-                                t.Cedente.ContaBancaria.DigitoConta = Copia(l, 28, 1);
-                                t.NossoNumero = Copia(l, 63, 10);
-                                t.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-                                t.ValorAbatimento = LerValor(Copia(l, 228, 13));
-                                t.Sacado.Nome = Copia(l, 347, 30);
-                                t.MotivoRejeicaoComando = Copia(l, 380, 2);
-                                t.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(t.MotivoRejeicaoComando);
-                            }});
+                           {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal,
+                            [](TkwTitulo& t, const std::string& l) { LerCampos(t, l, kDetalhe409); }});
 }
 
 }  // namespace boleto

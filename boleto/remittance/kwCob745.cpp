@@ -4,7 +4,6 @@
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
-#include "platform/core/Text.h"
 
 namespace boleto {
 
@@ -12,7 +11,6 @@ namespace {
 
 using namespace cnab;
 using enum TTipoOcorrencia;
-using platform::text::trim;
 
 constexpr std::string_view kCodigo = "745";
 constexpr std::string_view kNome = "CITIBANK";
@@ -162,6 +160,36 @@ std::string TkwBanco745::VerificaMotivoRejeicaoComando(std::string_view pMotivo)
     return r;
 }
 
+namespace {
+
+// The return detail in the layout's order; the bank's occurrences are those of the Safra frame.
+constexpr TLeitura kDetalhe745[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
+    {117, 10, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
+    // One date for both the occurrence and the credit.
+    {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { LerDataOcorrenciaECredito(t, v); }},
+    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
+    {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
+    {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {65, 12, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {169, 5, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
+    {109, 2, "OcorrenciaOriginal",
+     [](TkwTitulo& t, std::string_view v) {
+         t.OcorrenciaOriginal = v;
+         t.DescricaoOcorrenciaOriginal = TkwBanco745::VerificaOcorrenciaOriginal(v);
+         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v));
+     }},
+    {302, 20, "MotivoRejeicaoComando", Motivo<&TkwBanco745::VerificaMotivoRejeicaoComando>},
+    {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
+};
+
+}  // namespace
+
 bool TkwBanco745::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     if (ACobranca.LayoutArquivo != TLayoutArquivo::laCNAB400)
         Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
@@ -206,35 +234,13 @@ bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    titulo.Cedente.Nome = trim(Copia(h, 47, 30));
-    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 77, 3));
+    LerCampos(titulo, h, kCedenteHeader400);
     ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        titulo.Cedente.TipoInscricao = LerTipoInscricao(Copia(l, 2, 2));
-        titulo.Cedente.NumeroCPFCGC = Copia(l, 4, 14);
-        titulo.SeuNumero = Copia(l, 38, 25);
-        titulo.NumeroDocumento = Copia(l, 117, 10);
-        titulo.DataOcorrencia = LerDataDDMMAA(Copia(l, 111, 6));
-        titulo.ValorDocumento = LerValor(Copia(l, 153, 13));
-        titulo.ValorIOF = LerValor(Copia(l, 215, 13));
-        titulo.ValorAbatimento = LerValor(Copia(l, 228, 13));
-        titulo.ValorDesconto = LerValor(Copia(l, 241, 13));
-        titulo.ValorMoraJuros = LerValor(Copia(l, 267, 13));
-        titulo.NossoNumero = Copia(l, 65, 12);
-        titulo.Cedente.ContaBancaria.CodigoAgencia = Copia(l, 169, 5);
-        titulo.OcorrenciaOriginal = Copia(l, 109, 2);
-        titulo.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(titulo.OcorrenciaOriginal);
-        titulo.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(titulo.OcorrenciaOriginal));
-        titulo.MotivoRejeicaoComando = Copia(l, 302, 20);
-        titulo.DescricaoMotivoRejeicaoComando = VerificaMotivoRejeicaoComando(titulo.MotivoRejeicaoComando);
-        titulo.Carteira = Copia(l, 108, 1);
-        titulo.ValorDespesaCobranca = LerValor(Copia(l, 176, 13));
-        titulo.DataCredito = titulo.DataOcorrencia;
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerCampos(titulo, l, kDetalhe745);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 

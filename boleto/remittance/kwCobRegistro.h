@@ -138,6 +138,12 @@ template <auto M>
 void ValorZerado(TkwTitulo& t, std::string_view v) {
     t.*M = ValorOuZero(v);
 }
+// A rejection reason as read, with its text from the bank's table.
+template <std::string (*Descricao)(std::string_view)>
+void Motivo(TkwTitulo& t, std::string_view v) {
+    t.MotivoRejeicaoComando = v;
+    t.DescricaoMotivoRejeicaoComando = Descricao(v);
+}
 // The payer's kind of inscription (LerTipoInscricao) and a text of the payer.
 inline void InscricaoSacado(TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }
 template <auto M>

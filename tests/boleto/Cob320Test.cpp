@@ -4,6 +4,7 @@
 #include "boleto/remittance/kwCob320.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,26 @@ TEST_F(Banco320, ReturnReadsTheDetails) {
               "Este não é um retorno de cobrança do banco 320 - BICBANCO");
 }
 
+// The bank's own fields of the return detail and the amounts it reads as most banks of the layout,
+// each from its own position (the frame's are proven with Safra's).
+TEST_F(Banco320, ReturnFieldsAtTheirPositions) {
+    const std::string d = "detalhe";
+    ConferirCamposLidos(
+        {Header("320", 109, "0000012"), Detalhe("06"), L("9")},
+        std::vector<CampoLido>{
+            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 135, "16", "16"),
+            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 135, "16", "16-Título vencido"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+        } + CamposValores400(1),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
+}
+
 class Banco291 : public BancoTeste<TkwBanco291, TLayoutArquivo::laCNAB400> {
 protected:
     Banco291() { cobranca.NumeroArquivo = 12; }
@@ -166,6 +187,29 @@ TEST_F(Banco291, ReturnReadsTheDetails) {
     EXPECT_EQ(Falha([&] { TkwBanco291::VeriRejeicao("0X"); }), "'0X' não é um valor inteiro válido");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header("320", 389, "000012"), L("9")}); }),
               "Este não é um retorno de cobrança do banco 291 - BCN");
+}
+
+// The bank's own fields of the return detail, each from its own position, where they stand apart
+// from bank 320's; of the reasons, the last known code gives the text.
+TEST_F(Banco291, ReturnFieldsAtTheirPositions) {
+    const std::string d = "detalhe";
+    ConferirCamposLidos(
+        {Header("291", 389, "000012"), Com(Com(Detalhe("06"), 202, "0000000000175"), 299, "0209      "), L("9")},
+        {
+            CAMPO_LIDO(d, 1, NossoNumero, 139, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 202, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 299, "1600000008", "1600000008"),
+            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 299, "1600000008", "08-Valor do título inválido"),
+        },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace

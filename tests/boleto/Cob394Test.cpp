@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob394.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,26 @@ TEST_F(Banco394, ReturnReadsTheDetails) {
     EXPECT_EQ(TkwBanco394::VerificaOcorrenciaOriginal("46"), "46-Baixa por ter sido protestado");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")}); }),
               "Este não é um retorno de cobrança do banco 394 - BMC");
+}
+
+// The bank's own fields of the return detail and the amounts it reads as most banks of the layout,
+// each from its own position (the frame's are proven with Safra's); the reason is its own text.
+TEST_F(Banco394, ReturnFieldsAtTheirPositions) {
+    const std::string d = "detalhe";
+    ConferirCamposLidos(
+        {Header(), Detalhe("06", "MOTIVO"), L("9")},
+        std::vector<CampoLido>{
+            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 14, 'Z'), Marcado('N', 14, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 302, Marcado('M', 50, 'Z'), Marcado('M', 50, 'Z')),
+            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 302, Marcado('M', 50, 'Z'), Marcado('M', 50, 'Z')),
+        } + CamposValores400(1),
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "boleto/remittance/kwCob409.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,31 @@ TEST_F(Banco409, ReturnReadsTheDetails) {
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")}); }),
               "Este não é um retorno de cobrança do banco 409 - UNIBANCO");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header(), Detalhe("06", "1X"), L("9")}); }),
-              "Linha 2: '1X' não é um valor inteiro válido");
+              "Linha 2, posições 380-381 (MotivoRejeicaoComando): '1X' não é um valor inteiro válido");
+}
+
+// The bank's own fields of the return detail, each from its own position (the frame's are proven
+// with Safra's).
+TEST_F(Banco409, ReturnFieldsAtTheirPositions) {
+    const std::string d = "detalhe";
+    ConferirCamposLidos({Header(), Detalhe("06", "10"), L("9")},
+                        {
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 6, 'Z'),
+                                       Marcado('C', 6, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 28, "X", "X"),
+                            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+                            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+                            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO(d, 1, Sacado.Nome, 347, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 380, "16", "16"),
+                            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 380, "16",
+                                       "16-Data de vencimento inválida"),
+                        },
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 }  // namespace

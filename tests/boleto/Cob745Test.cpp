@@ -3,6 +3,7 @@
 #include "boleto/remittance/kwCob745.h"
 
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/LeituraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -155,10 +156,43 @@ TEST_F(Banco745, ReturnRead) {
          "Processamento de arquivo retorno não está disponível para o banco 745 - CITIBANK"},
         {{Com(Header(), 3, "REMESSA"), Linha("9")}, "c.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
         {{Com(Header(), 77, "341"), Linha("9")}, "Este não é um retorno de cobrança do banco 745 - CITIBANK"},
-        {{Header(), Com(Detalhe("06", ""), 111, "320670"), Linha("9")}, "Argumento inválido para codificar data"},
+        {{Header(), Com(Detalhe("06", ""), 111, "320670"), Linha("9")}, "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
+}
+
+// Every field of the return, each from its own position.
+TEST_F(Banco745, ReturnFieldsAtTheirPositions) {
+    using enum TTipoInscricao;
+    const std::string d = "detalhe";
+    const std::string motivo = "16" + Repetir('0', 16) + "24";
+    ConferirCamposLidos(
+        {Header(), Detalhe("06", "2224"), Linha("9")},
+        {
+            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+            CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+            CAMPO_LIDO(d, 1, NossoNumero, 65, Marcado('N', 12, 'Z'), Marcado('N', 12, 'Z')),
+            CAMPO_LIDO(d, 1, Carteira, 108, "X", "X"),
+            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
+            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO(d, 1, DataCredito, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
+            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, Marcado('A', 5, 'Z'), Marcado('A', 5, 'Z')),
+            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 302, motivo, motivo),
+        },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 TEST_F(Banco745, RefusedRemittanceWritesNoFile) {
