@@ -283,6 +283,35 @@ void ValorSeHouver(TkwTitulo& t, std::string_view v) {
 
 bool Tarifa(const TkwTitulo& t) { return t.OcorrenciaOriginal == "28"; }
 
+// The kind of each CNAB 400 occurrence as its text describes it; a blank code or one the bank
+// gives no text for is none of the kinds.
+TTipoOcorrencia TipoOcorrencia400(std::string_view codigo) {
+    using enum TTipoOcorrencia;
+    if (codigo.empty()) return toRetornoOutrasOcorrencias;
+    switch (LerInteiro(codigo)) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3:
+        case 24: return toRetornoRegistroRecusado;
+        case 6: return toRetornoLiquidado;
+        case 9:
+        case 10: return toRetornoBaixado;
+        case 12: return toRetornoAbatimentoConcedido;
+        case 13: return toRetornoAbatimentoCancelado;
+        case 14: return toRetornoVencimentoAlterado;
+        case 15: return toRetornoLiquidadoEmCartorio;
+        case 19: return toRetornoRecebimentoInstrucaoProtestar;
+        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+        case 23: return toRetornoEncaminhadoACartorio;
+        case 27:
+        case 30:
+        case 32: return toRetornoComandoRecusado;
+        case 28: return toRetornoDebitoTarifas;
+        case 33: return toRetornoRecebimentoInstrucaoAlterarDados;
+        case 34: return toRetornoRetiradoDeCartorio;
+        default: return toRetornoOutrasOcorrencias;
+    }
+}
+
 // The CNAB 400 return detail up to the document's amount, in the layout's order.
 constexpr TLeitura kDetalhe400[] = {
     {20, 5, "CodCliente",
@@ -294,6 +323,7 @@ constexpr TLeitura kDetalhe400[] = {
      [](TkwTitulo& t, std::string_view v) {
          t.OcorrenciaOriginal = trim(v);
          t.DescricaoOcorrenciaOriginal = TkwBanco748::VerificaOcorrenciaOriginal(t.OcorrenciaOriginal);
+         t.TipoOcorrencia = TipoOcorrencia400(t.OcorrenciaOriginal);
      }},
     // The year is always of this century.
     {111, 6, "DataOcorrencia",

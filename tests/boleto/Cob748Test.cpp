@@ -1,6 +1,7 @@
 // Sicredi CNAB 400: records written field by field, message and guarantor records, the return
 // read back.
 #include "boleto/remittance/kwCob748.h"
+#include "platform/core/Text.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"
@@ -150,7 +151,7 @@ TEST_F(Banco748, ReturnReadsAndKeeps) {
     EXPECT_EQ(t.NossoNumero, "241000015");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "Liquidação Normal");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.SeuNumero, "SEU-9");
     EXPECT_EQ(t.NumeroDocumento, "SEU-9");
@@ -216,6 +217,51 @@ TEST_F(Banco748, ReturnFieldsAtTheirPositions) {
                         {CAMPO_LIDO("detalhe de tarifa", 1, ValorDespesaCobranca, 153, "1000000000001",
                                     V("10000000000.01"))},
                         ler);
+}
+
+// The kind of each CNAB 400 occurrence as the bank's text describes it, the kind other banks give
+// the same text; the code and the text stay as the bank gave them. A code without a text, or a
+// blank one, is none of the kinds, never a registration command.
+TEST_F(Banco748, OccurrenceKindsAsTheBankDescribesThem) {
+    using enum TTipoOcorrencia;
+    const struct {
+        const char* codigo;
+        TTipoOcorrencia tipo;
+        const char* texto;
+    } casos[] = {
+        {"02", toRetornoRegistroConfirmado, "Entrada Confirmada"},
+        {"03", toRetornoRegistroRecusado, "Entrada Rejeitada"},
+        {"06", toRetornoLiquidado, "Liquidação Normal"},
+        {"09", toRetornoBaixado, "Baixado Automaticamente via arquivo"},
+        {"10", toRetornoBaixado, "Baixa conforme instruções da cooperativa de crédito"},
+        {"12", toRetornoAbatimentoConcedido, "Abatimento Concedido"},
+        {"13", toRetornoAbatimentoCancelado, "Abatimento Cancelado"},
+        {"14", toRetornoVencimentoAlterado, "Vencimento Alterado"},
+        {"15", toRetornoLiquidadoEmCartorio, "Liquidação em Cartório"},
+        {"19", toRetornoRecebimentoInstrucaoProtestar, "Confirmação de recebimento de instruções para protesto"},
+        {"20", toRetornoRecebimentoInstrucaoSustarProtesto,
+         "Confirmação de recebimento de instrução de sustação de protesto"},
+        {"23", toRetornoEncaminhadoACartorio, "Entrada de Título em Cartório"},
+        {"24", toRetornoRegistroRecusado, "Entrada Rejeitada por CEP irregular"},
+        {"27", toRetornoComandoRecusado, "Baixa Rejeitada"},
+        {"28", toRetornoDebitoTarifas, "Tarifa"},
+        {"30", toRetornoComandoRecusado, "Alteração Rejeitada"},
+        {"32", toRetornoComandoRecusado, "Instrução Rejeitada"},
+        {"33", toRetornoRecebimentoInstrucaoAlterarDados, "Confirmação de pedido de alteração de dados"},
+        {"34", toRetornoRetiradoDeCartorio, "Retirado de cartório e manutenção em carteira"},
+        {"01", toRetornoOutrasOcorrencias, ""},
+        {"11", toRetornoOutrasOcorrencias, ""},
+        {"  ", toRetornoOutrasOcorrencias, ""},
+    };
+    for (const auto& c : casos) {
+        // After a liquidation, so that no line keeps the kind of the one before it.
+        ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe("06"), Detalhe(c.codigo), Linha("9")}));
+        ASSERT_EQ(cobranca.Titulos.Count(), 2);
+        const TkwTitulo& t = cobranca.Titulos[1];
+        EXPECT_EQ(t.TipoOcorrencia, c.tipo) << c.codigo;
+        EXPECT_EQ(t.OcorrenciaOriginal, platform::text::trim(c.codigo)) << c.codigo;
+        EXPECT_EQ(t.DescricaoOcorrenciaOriginal, c.texto) << c.codigo;
+    }
 }
 
 // The outside test file of the bank carries no collection return header: the reader refuses it.
