@@ -16,19 +16,26 @@ void RegistrarIDrapel(platform::soap::Registry& registry) {
     i.add<&TPravik::ReiniciarConferencia>("ReiniciarConferencia", {"pJSONConfig", "pJSONPedido"});
     i.add<&TPravik::LocalizarNroConferencia>("LocalizarNroConferencia", {"pJSONConfig", "pJSONPedido"});
     i.add<&TPravik::EfetuarLeitura>("EfetuarLeitura", {"pJSONConfig", "pJSONConferencia_Leitura"});
-    i.add<&TPravik::EfetuarLeituraProdutosInventario>("EfetuarLeituraProdutosInventario", {"pJSONConfig", "pNroInventario", "pProdutos"});
+    i.add<&TPravik::EfetuarLeituraProdutosInventario>("EfetuarLeituraProdutosInventario",
+                                                      {"pJSONConfig", "pNroInventario", "pProdutos"});
     i.add<&TPravik::ProcessarConferencia>("ProcessarConferencia", {"pJSONConfig", "pJSONPedido"});
     i.add<&TPravik::VerificarSituacaoConf>("VerificarSituacaoConf", {"pJSONConfig", "pJSONPedido"});
     i.add<&TPravik::LocalizarProdutos>("LocalizarProdutos", {"pJSONConfig", "pLocalizar"});
     i.add<&TPravik::LocalizarCodProduto>("LocalizarCodProduto", {"pJSONConfig", "pCodProduto"});
-    i.add<&TPravik::EfetuarLeituraProdutoInventarioPorCodigo>("EfetuarLeituraProdutoInventarioPorCodigo", {"pJSONConfig", "pNroInventario", "pCodProduto", "pQtde", "pNroLote"});
-    i.add<&TPravik::EfetuarLeituraProdutoInventarioPorCodBarras>("EfetuarLeituraProdutoInventarioPorCodBarras", {"pJSONConfig", "pNroInventario", "pCodBarras", "pQtde", "pNroLote"});
-    i.add<&TPravik::EfetuarResetLeituraProdutoInventario>("EfetuarResetLeituraProdutoInventario", {"pJSONConfig", "pNroInventario", "pCodProduto", "pNroLote"});
+    i.add<&TPravik::EfetuarLeituraProdutoInventarioPorCodigo>(
+        "EfetuarLeituraProdutoInventarioPorCodigo",
+        {"pJSONConfig", "pNroInventario", "pCodProduto", "pQtde", "pNroLote"});
+    i.add<&TPravik::EfetuarLeituraProdutoInventarioPorCodBarras>(
+        "EfetuarLeituraProdutoInventarioPorCodBarras",
+        {"pJSONConfig", "pNroInventario", "pCodBarras", "pQtde", "pNroLote"});
+    i.add<&TPravik::EfetuarResetLeituraProdutoInventario>("EfetuarResetLeituraProdutoInventario",
+                                                          {"pJSONConfig", "pNroInventario", "pCodProduto", "pNroLote"});
     i.add<&TPravik::FinalizarLeituraInventario>("FinalizarLeituraInventario", {"pJSONConfig", "pNroInventario"});
     i.add<&TPravik::LocalizarInventarioAberto>("LocalizarInventarioAberto", {"pJSONConfig", "pNroInventario"});
     i.add<&TPravik::LocalizarVolumes>("LocalizarVolumes", {"pJSONConfig", "pJSONPedido", "pTotVolumes"});
     i.add<&TPravik::ProcessarLeitura>("ProcessarLeitura", {"pJSONConfig", "pJSONConferencia_Leitura"});
-    i.add<&TPravik::LocalizarPed_Prods>("LocalizarPed_Prods", {"pJSONConfig", "pJSONPedido", "pExibirStatus", "pResultadoConf", "pOrdem"});
+    i.add<&TPravik::LocalizarPed_Prods>("LocalizarPed_Prods",
+                                        {"pJSONConfig", "pJSONPedido", "pExibirStatus", "pResultadoConf", "pOrdem"});
     i.add<&TPravik::BuscarConfiguracoesInventario>("BuscarConfiguracoesInventario", {"pJSONConfig"});
 }
 

@@ -164,9 +164,11 @@ double statusMicros = 0;
 // One SOAP call; the answer text (a fault's body for anything but 200).
 std::string Chamar(testsupport::HttpClient& client, const std::string& interface, const std::string& op,
                    const std::vector<std::pair<std::string, std::string>>& params) {
-    const std::string ns = interface == "IDrapel" ? "urn:PravikIntf-IDrapel" : "urn:ZeltoConfEntradaIntf-IZeltoConfEntrada";
+    const std::string ns =
+        interface == "IDrapel" ? "urn:PravikIntf-IDrapel" : "urn:ZeltoConfEntradaIntf-IZeltoConfEntrada";
     std::string corpo = "<ns:" + op + " xmlns:ns=\"" + ns + "\">";
-    for (const auto& [nome, valor] : params) corpo += "<" + nome + ">" + platform::soap::escapeXml(valor) + "</" + nome + ">";
+    for (const auto& [nome, valor] : params)
+        corpo += "<" + nome + ">" + platform::soap::escapeXml(valor) + "</" + nome + ">";
     corpo += "</ns:" + op + ">";
     const std::string envelope =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope "
@@ -179,9 +181,7 @@ std::string Chamar(testsupport::HttpClient& client, const std::string& interface
     return call.elements.empty() || !call.elements[0].second ? "" : *call.elements[0].second;
 }
 
-double Micros(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::micro>(d).count();
-}
+double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void Relatar(benchmark::State& state, double total, const char* nome) {
     const double media = total / static_cast<double>(state.iterations());
@@ -265,7 +265,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const auto t0 = std::chrono::steady_clock::now();
     servico = std::make_unique<Servico>();
-    std::fprintf(stderr, "fixture: %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    std::fprintf(stderr, "fixture: %.1f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     benchmark::RunSpecifiedBenchmarks();
     servico.reset();
     benchmark::Shutdown();

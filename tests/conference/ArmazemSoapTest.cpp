@@ -54,10 +54,9 @@ public:
         const std::string pasta = "loja" + std::to_string(++instalacoes);
         const fs::path arquivo = inst.raiz.path() / (pasta + ".fdb");
         fs::copy_file(modelo, arquivo);
-        inst.EscreverConfig(pasta, "local banco dados=" + servidor->databaseName(arquivo) + "\nsenha banco dados=" +
-                                       quenzo::Criptografar("E", servidor->sysdbaPassword(),
-                                                            inst.servico.scramblerKey()) +
-                                       "\n");
+        inst.EscreverConfig(
+            pasta, "local banco dados=" + servidor->databaseName(arquivo) + "\nsenha banco dados=" +
+                       quenzo::Criptografar("E", servidor->sysdbaPassword(), inst.servico.scramblerKey()) + "\n");
         return pasta;
     }
     std::unique_ptr<platform::db::Database> Abrir(const std::string& pasta) {
@@ -93,7 +92,6 @@ std::string resposta(const std::string& call) {
     if (call.rfind("RESULT ", 0) != 0) return call;
     const auto valor = json::parse(call.substr(7));
     return valor.is_null() ? std::string() : valor.get<std::string>();  // zeep gives None for ""
-
 }
 
 using Chamadas = std::vector<std::pair<std::string, std::string>>;
@@ -164,8 +162,9 @@ TEST_P(ArmazemSoapTest, InventoryCountFromReadingToFinishing) {
     EXPECT_EQ(r[8], Cod(37));
     EXPECT_EQ(r[9], "");
     // Counted 8 against 10 in stock at the base date; the inventory stays open.
-    EXPECT_EQ(Linha(*db, "SELECT QTDE_INV, DIFERENCA, ESTOQUEATUAL, ESTOQUEFINALIZADO FROM INVENTARIO_EST_PRODS "
-                         "WHERE NROINVENTARIO = 1 AND CODPRODUTO = 10"),
+    EXPECT_EQ(Linha(*db,
+                    "SELECT QTDE_INV, DIFERENCA, ESTOQUEATUAL, ESTOQUEFINALIZADO FROM INVENTARIO_EST_PRODS "
+                    "WHERE NROINVENTARIO = 1 AND CODPRODUTO = 10"),
               "8|-2|10|10");
     EXPECT_EQ(Linha(*db, "SELECT SITUACAO FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"), "A");
     EXPECT_EQ(Linha(*db, "SELECT COUNT(*) FROM INVENTARIO_EST_LEITURAS"), "2");
@@ -184,8 +183,10 @@ TEST_P(ArmazemSoapTest, InventoryCountFromReadingToFinishing) {
     EXPECT_EQ(caixa2["qtde_conv"], 24);
     EXPECT_EQ(caixa2["un_lida"], "CX");
     EXPECT_EQ(Campos(r[4])["lote"], "L002");
-    EXPECT_EQ(Linha(*db, "SELECT SUM(QTDE_LIDA), SUM(QTDE_CONV), COUNT(*) FROM INVENTARIO_EST_LEITURAS WHERE CODPRODUTO = 10"),
-              "2|24|2");
+    EXPECT_EQ(
+        Linha(*db,
+              "SELECT SUM(QTDE_LIDA), SUM(QTDE_CONV), COUNT(*) FROM INVENTARIO_EST_LEITURAS WHERE CODPRODUTO = 10"),
+        "2|24|2");
 
     Executar("UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T';");
     r = drapel({
@@ -209,8 +210,9 @@ TEST_P(ArmazemSoapTest, InventoryCountFromReadingToFinishing) {
     EXPECT_EQ(lista["fields"]["FList"][0]["fields"]["codproduto"], "60");
     EXPECT_EQ(Linha(*db, "SELECT SITUACAO, DATAFINALIZACAO = CURRENT_DATE FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"),
               "F|True");
-    EXPECT_EQ(Linhas(*db, "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS "
-                          "WHERE NROINVENTARIO = 1 AND CODPRODUTO IN (10, 20) ORDER BY CODPRODUTO, NROLOTE"),
+    EXPECT_EQ(Linhas(*db,
+                     "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS "
+                     "WHERE NROINVENTARIO = 1 AND CODPRODUTO IN (10, 20) ORDER BY CODPRODUTO, NROLOTE"),
               (std::vector<std::string>{"10|null|24|14", "20|1|0|-4", "20|2|0|-2"}));
     EXPECT_EQ(Linha(*db, "SELECT COUNT(*) FROM INVENTARIO_EST_LEITURAS"), "2");  // nothing after the close
 }
@@ -248,8 +250,9 @@ TEST_P(ArmazemSoapTest, FinishingIsRightBeforeTheSumsAreRebuiltAndAfter) {
     }
     EXPECT_EQ(finalizar(), "11");
     // Read from the sums: one changed behind the movements shows.
-    Executar("UPDATE MOVESTOQUE_SALDO SET QTDE = QTDE + 1000 WHERE CODPRODUTO = 60 AND CODTIPOEST = 2 "
-             "AND NIVEL = 2 AND INICIO = '2024-03-01' AND NROLOTE = 0;");
+    Executar(
+        "UPDATE MOVESTOQUE_SALDO SET QTDE = QTDE + 1000 WHERE CODPRODUTO = 60 AND CODTIPOEST = 2 "
+        "AND NIVEL = 2 AND INICIO = '2024-03-01' AND NROLOTE = 0;");
     EXPECT_EQ(finalizar(), "1011");
 }
 
@@ -292,9 +295,11 @@ TEST_P(ArmazemSoapTest, InboundConferenceFromStartToRestart) {
     EXPECT_EQ(r[5], R"({"cod":"1","msg":"Conferência processada com sucesso"})");
     EXPECT_EQ(r[6], R"({"cod":"1","msg":"C"})");
     EXPECT_EQ(r[7], Cod(63));
-    EXPECT_EQ(Linha(*db, "SELECT QTDE, STATUS, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA WHERE IDLEITURA = 1"), "24|1|24");
-    EXPECT_EQ(Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
-              (std::vector<std::string>{"T|24", "T|10"}));
+    EXPECT_EQ(Linha(*db, "SELECT QTDE, STATUS, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA WHERE IDLEITURA = 1"),
+              "24|1|24");
+    EXPECT_EQ(
+        Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
+        (std::vector<std::string>{"T|24", "T|10"}));
 
     chamadas = par(3, "", "70", 1);  // not on the invoice
     chamadas.push_back({"ProcessarConferencia_Entr", args({ana, obj})});
@@ -339,8 +344,9 @@ TEST_P(ArmazemSoapTest, InboundConferenceFromStartToRestart) {
     EXPECT_EQ(linhas(r[0]), (std::vector<std::string>{"10|24|0|T|", "20|10|0|F|"}));
     EXPECT_EQ(r[2], R"({"cod":"1","msg":"P"})");
     EXPECT_EQ(r[3], Cod(60));  // the old lot
-    EXPECT_EQ(Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
-              (std::vector<std::string>{"F|0", "F|0"}));
+    EXPECT_EQ(
+        Linhas(*db, "SELECT CONFERIDO, QTDELIDA FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM"),
+        (std::vector<std::string>{"F|0", "F|0"}));
 }
 
 // The list's summary shows each reading in the unit it was read in, whatever unit the item is kept in.
@@ -525,8 +531,9 @@ TEST_P(ArmazemSoapTest, AWarehouseDay) {
     EXPECT_EQ(Campos(r[4])["qtde_conv"], 2);
     EXPECT_EQ(r[5], R"({"cod":"1","msg":"OK"})");
     EXPECT_EQ(r[6], Cod(65));
-    EXPECT_EQ(Linhas(*db, "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS "
-                          "WHERE NROINVENTARIO = 1 AND CODPRODUTO IN (10, 20) ORDER BY CODPRODUTO, NROLOTE"),
+    EXPECT_EQ(Linhas(*db,
+                     "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS "
+                     "WHERE NROINVENTARIO = 1 AND CODPRODUTO IN (10, 20) ORDER BY CODPRODUTO, NROLOTE"),
               (std::vector<std::string>{"10|null|14|4", "20|1|4|0", "20|2|2|0"}));
 
     // A supplier's truck: confer its invoice.
@@ -541,7 +548,8 @@ TEST_P(ArmazemSoapTest, AWarehouseDay) {
     const std::pair<const char*, const char*> recebidos[] = {{"17891000100100", ""}, {"", "20"}};
     const double qtdesEntr[] = {2, 10};
     for (int i = 0; i < 2; ++i) {
-        const std::string l = LeituraEntrJSON(1, loteEntr, i + 1, recebidos[i].first, recebidos[i].second, qtdesEntr[i]);
+        const std::string l =
+            LeituraEntrJSON(1, loteEntr, i + 1, recebidos[i].first, recebidos[i].second, qtdesEntr[i]);
         chamadas.push_back({"EfetuarLeitura_Entr", args({ana, l})});
         chamadas.push_back({"ProcessarLeitura_Entr", args({ana, l})});
     }
@@ -577,7 +585,8 @@ std::string Envelope(const std::string& ns, const std::string& op, const std::ve
 // The answer text, or "FAULT <text>".
 std::string Chamar(testsupport::HttpClient& client, const std::string& pasta, const std::string& interface,
                    const std::string& op, const std::vector<Parametro>& ps) {
-    const std::string ns = interface == "IDrapel" ? "urn:PravikIntf-IDrapel" : "urn:ZeltoConfEntradaIntf-IZeltoConfEntrada";
+    const std::string ns =
+        interface == "IDrapel" ? "urn:PravikIntf-IDrapel" : "urn:ZeltoConfEntradaIntf-IZeltoConfEntrada";
     const auto r = client.post(servico->host->url("/" + pasta + "/drapel.dll/soap/" + interface), Envelope(ns, op, ps),
                                {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + ns + "#" + op + "\""});
     if (r.status != 200) {
@@ -612,6 +621,7 @@ TEST_F(ArmazemConcorrencia, TenDevicesCountingAtOnceLoseNoReading) {
             for (int i = 0; i < kLeituras; ++i) {
                 // Half of them by the box's bar code, half by code, all on one row.
                 const bool caixa = (d + i) % 2 == 0;
+                // clang-format off
                 const std::string r =
                     caixa ? Chamar(client, pasta, "IDrapel", "EfetuarLeituraProdutoInventarioPorCodBarras",
                                    {{"pJSONConfig", ana}, {"pNroInventario", "1"}, {"pCodBarras", "17891000100100"},
@@ -619,6 +629,7 @@ TEST_F(ArmazemConcorrencia, TenDevicesCountingAtOnceLoseNoReading) {
                           : Chamar(client, pasta, "IDrapel", "EfetuarLeituraProdutoInventarioPorCodigo",
                                    {{"pJSONConfig", ana}, {"pNroInventario", "1"}, {"pCodProduto", "10"},
                                     {"pQtde", "1"}, {"pNroLote", "0"}});
+                // clang-format on
                 if (r.find("\"UJSONClasses.InventarioProdVO\"") == std::string::npos) ++erradas;
             }
         });
@@ -627,12 +638,10 @@ TEST_F(ArmazemConcorrencia, TenDevicesCountingAtOnceLoseNoReading) {
     // 40 boxes of 12 and 40 units.
     EXPECT_EQ(Linha(*db, "SELECT COUNT(*), SUM(QTDE_CONV) FROM INVENTARIO_EST_LEITURAS"), "80|520");
     testsupport::HttpClient client;
-    const auto lista = json::parse(Chamar(client, pasta, "IDrapel", "LocalizarInventarioAberto",
-                                          {{"pJSONConfig", ana}, {"pNroInventario", "1"}}));
+    const auto lista = json::parse(
+        Chamar(client, pasta, "IDrapel", "LocalizarInventarioAberto", {{"pJSONConfig", ana}, {"pNroInventario", "1"}}));
     for (const auto& i : lista["fields"]["FList"])
-        if (i["fields"]["codproduto"] == "10") {
-            EXPECT_EQ(i["fields"]["qtde_conv"], 520);
-        }
+        if (i["fields"]["codproduto"] == "10") { EXPECT_EQ(i["fields"]["qtde_conv"], 520); }
 }
 
 TEST_F(ArmazemConcorrencia, InboundReadingsFromManyDevicesAndALockedReading) {
@@ -664,8 +673,9 @@ TEST_F(ArmazemConcorrencia, InboundReadingsFromManyDevicesAndALockedReading) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(erradas.load(), 0);
-    EXPECT_EQ(Linhas(*db, "SELECT CODPRODUTO_RESULTADO, COUNT(*), SUM(QTDE) FROM CONFER_ENTR_LEITURA "
-                          "WHERE STATUS = 1 GROUP BY 1 ORDER BY 1"),
+    EXPECT_EQ(Linhas(*db,
+                     "SELECT CODPRODUTO_RESULTADO, COUNT(*), SUM(QTDE) FROM CONFER_ENTR_LEITURA "
+                     "WHERE STATUS = 1 GROUP BY 1 ORDER BY 1"),
               (std::vector<std::string>{"10|25|25", "20|25|25"}));
 
     // A reading held by another transaction: the call fails at once and writes nothing; sent again
@@ -678,8 +688,8 @@ TEST_F(ArmazemConcorrencia, InboundReadingsFromManyDevicesAndALockedReading) {
     q.open();
     ASSERT_FALSE(q.eof());
     for (const char* op : {"EfetuarLeitura_Entr", "ProcessarLeitura_Entr"}) {
-        const std::string falha = Chamar(client, pasta, "IZeltoConfEntrada", op,
-                                         {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}});
+        const std::string falha =
+            Chamar(client, pasta, "IZeltoConfEntrada", op, {{"pJSONConfig", ana}, {"pJSONConfer_Entr_Leitura", r}});
         EXPECT_EQ(falha.rfind("FAULT lock conflict on no wait transaction", 0), 0u) << falha;
     }
     outra.rollback();

@@ -34,8 +34,8 @@ protected:
     // Starts the conference as ANA and gives its lot.
     int32_t Iniciar(const char* chave = kChave1, const std::string& config = "") {
         EXPECT_EQ(conf.IniciarConferencia_Entr(config.empty() ? ana : config, ConfEntradaJSON(chave)), kSucesso);
-        return std::stoi(Linha(db(), std::string("SELECT NROLOTECONF FROM CONFERENCIA_ENTRADA WHERE CHAVEACESSO = '") +
-                                         chave + "'"));
+        return std::stoi(Linha(
+            db(), std::string("SELECT NROLOTECONF FROM CONFERENCIA_ENTRADA WHERE CHAVEACESSO = '") + chave + "'"));
     }
     // Stores and processes one reading; the processing's answer.
     std::string Ler(int32_t nroconf, int32_t lote, int32_t id, const char* codbarras, const char* codproduto,
@@ -45,15 +45,14 @@ protected:
         return conf.ProcessarLeitura_Entr(ana, r);
     }
     std::vector<std::string> Leituras() {
-        return Linhas(db(), "SELECT NROLOTE, IDLEITURA, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, STATUS, "
-                            "RESULTADOCONF, CODPRODUTO_RESULTADO, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA ORDER BY NRO");
+        return Linhas(db(),
+                      "SELECT NROLOTE, IDLEITURA, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, STATUS, "
+                      "RESULTADOCONF, CODPRODUTO_RESULTADO, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA ORDER BY NRO");
     }
     static std::string Falha(const std::function<std::string()>& f) {
         try {
             return "answer " + f();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        } catch (const std::exception& e) { return e.what(); }
     }
 
     InstalacaoTeste inst;
@@ -64,11 +63,13 @@ protected:
 };
 
 TEST_F(ConfEntradaTest, StartingGivesANewLotToTheUser) {
-    EXPECT_EQ(conf.IniciarConferencia_Entr(ana, ConfEntradaJSON("00000000000000000000000000000000000000000000")), Cod(58));
+    EXPECT_EQ(conf.IniciarConferencia_Entr(ana, ConfEntradaJSON("00000000000000000000000000000000000000000000")),
+              Cod(58));
     EXPECT_EQ(conf.IniciarConferencia_Entr(ana, ConfEntradaJSON("")), Cod(58));
     EXPECT_EQ(conf.IniciarConferencia_Entr(ana, ConfEntradaJSON(kChave2)), Cod(62));
     EXPECT_EQ(conf.IniciarConferencia_Entr(dora, ConfEntradaJSON(kChave1)), Cod(55));
-    EXPECT_EQ(conf.IniciarConferencia_Entr(InstalacaoTeste::ConfigJSON("BETO", "beto"), ConfEntradaJSON(kChave1)), Cod(10));
+    EXPECT_EQ(conf.IniciarConferencia_Entr(InstalacaoTeste::ConfigJSON("BETO", "beto"), ConfEntradaJSON(kChave1)),
+              Cod(10));
     EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM CONFERENCIA_ENTRADA WHERE NROLOTECONF > 0"), "1");  // only conference 2
 
     const int32_t lote = Iniciar();
@@ -77,11 +78,11 @@ TEST_F(ConfEntradaTest, StartingGivesANewLotToTheUser) {
     // The device's own lot must be the current one; a new start by another user takes it over.
     EXPECT_EQ(conf.IniciarConferencia_Entr(ana, ConfEntradaJSON(kChave1, 0, lote + 50)), Cod(60));
     EXPECT_EQ(conf.IniciarConferencia_Entr(eva, ConfEntradaJSON(kChave1, 0, lote)), kSucesso);
-    EXPECT_EQ(Linha(db(), "SELECT NROLOTECONF - " + std::to_string(lote) + ", CODUSUARIO FROM CONFERENCIA_ENTRADA WHERE NROCONF = 1"),
+    EXPECT_EQ(Linha(db(), "SELECT NROLOTECONF - " + std::to_string(lote) +
+                              ", CODUSUARIO FROM CONFERENCIA_ENTRADA WHERE NROCONF = 1"),
               "1|5");
     EXPECT_EQ(conf.VerificarSituacaoConf_Entr(ana, ConfEntradaJSON(kChave1, 1, lote + 1)), Cod(63));
-    EXPECT_EQ(conf.VerificarSituacaoConf_Entr(eva, ConfEntradaJSON(kChave1, 1, lote + 1)),
-              R"({"cod":"1","msg":"N"})");
+    EXPECT_EQ(conf.VerificarSituacaoConf_Entr(eva, ConfEntradaJSON(kChave1, 1, lote + 1)), R"({"cod":"1","msg":"N"})");
 }
 
 TEST_F(ConfEntradaTest, LocalizarFillsTheConferenceOrFaults) {
@@ -105,8 +106,9 @@ TEST_F(ConfEntradaTest, LocalizarFillsTheConferenceOrFaults) {
                                       .dump());
     EXPECT_EQ(Falha([&] { return conf.LocalizarConferencia_Entr(eva, ConfEntradaJSON(kChave1)); }),
               "63-Usuário da conferência de entrada difere do usuário logado");
-    EXPECT_EQ(Falha([&] { return conf.LocalizarConferencia_Entr(ana, MarshalJSON(PedidosVO{})); }).rfind("Objeto JSON", 0),
-              0u);
+    EXPECT_EQ(
+        Falha([&] { return conf.LocalizarConferencia_Entr(ana, MarshalJSON(PedidosVO{})); }).rfind("Objeto JSON", 0),
+        0u);
 }
 
 TEST_F(ConfEntradaTest, ReadingsAreCheckedBeforeTheyAreStored) {
@@ -158,7 +160,7 @@ TEST_F(ConfEntradaTest, ABoxIntoAUnitItemStoresTheUnitsAndAResendIsRecognised) {
     EXPECT_EQ(ler(1, lote, 1, "17891000100100", "", 3), Cod(22));
     EXPECT_EQ(ler(1, lote, 1, "7891000100103", "", 24), Cod(22));  // same units, another bar code
     EXPECT_EQ(ler(1, lote, 2, "", "010", 5), kGravada);
-    EXPECT_EQ(ler(1, lote, 2, "", "10", 5), kJaGravada);            // the same product
+    EXPECT_EQ(ler(1, lote, 2, "", "10", 5), kJaGravada);             // the same product
     EXPECT_EQ(ler(1, lote, 3, "0000", "", 1), kGravada);             // no product: stored, fails in processing
     EXPECT_EQ(ler(3, lote3, 1, "17891000100100", "", 2), kGravada);  // a box into a box item
     EXPECT_EQ(ler(3, lote3, 2, "7891000100103", "", 6), kGravada);   // units into a box item
@@ -200,10 +202,11 @@ TEST_F(ConfEntradaTest, ProcessingStoresTheOutcomeOnTheReading) {
     for (const auto& c : casos) {
         ++id;
         EXPECT_EQ(Ler(1, lote, id, c.codbarras, c.codproduto, c.qtde), c.resposta) << id;
-        EXPECT_EQ(Linha(db(), "SELECT STATUS, RESULTADOCONF, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA WHERE IDLEITURA = " +
-                                  std::to_string(id)),
-                  nlohmann::json::parse(c.resposta)["cod"].get<std::string>() + "|" +
-                      nlohmann::json::parse(c.resposta)["msg"].get<std::string>() + "|" + c.resultado)
+        EXPECT_EQ(
+            Linha(db(), "SELECT STATUS, RESULTADOCONF, QTDE_RESULTADO FROM CONFER_ENTR_LEITURA WHERE IDLEITURA = " +
+                            std::to_string(id)),
+            nlohmann::json::parse(c.resposta)["cod"].get<std::string>() + "|" +
+                nlohmann::json::parse(c.resposta)["msg"].get<std::string>() + "|" + c.resultado)
             << id;
         // A resend answers what was stored.
         EXPECT_EQ(conf.ProcessarLeitura_Entr(ana, LeituraEntrJSON(1, lote, id, c.codbarras, c.codproduto, c.qtde)),
@@ -212,10 +215,14 @@ TEST_F(ConfEntradaTest, ProcessingStoresTheOutcomeOnTheReading) {
     // Processing touches no item.
     EXPECT_EQ(Linha(db(), "SELECT COUNT(*) FROM CONFERENCIA_ENTRADA_PRODS WHERE QTDELIDA IS NOT NULL"), "0");
     // Two rows of one reading number (two first sends at once).
-    Executar("INSERT INTO CONFER_ENTR_LEITURA (NRO, NROCONF, NROLOTE, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, STATUS) "
-             "VALUES (1000, 1, " + std::to_string(lote) + ", 10, 1, 1, 50, 0);"
-             "INSERT INTO CONFER_ENTR_LEITURA (NRO, NROCONF, NROLOTE, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, STATUS) "
-             "VALUES (1001, 1, " + std::to_string(lote) + ", 10, 1, 1, 50, 0);");
+    Executar(
+        "INSERT INTO CONFER_ENTR_LEITURA (NRO, NROCONF, NROLOTE, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, STATUS) "
+        "VALUES (1000, 1, " +
+        std::to_string(lote) +
+        ", 10, 1, 1, 50, 0);"
+        "INSERT INTO CONFER_ENTR_LEITURA (NRO, NROCONF, NROLOTE, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, STATUS) "
+        "VALUES (1001, 1, " +
+        std::to_string(lote) + ", 10, 1, 1, 50, 0);");
     EXPECT_EQ(conf.ProcessarLeitura_Entr(ana, LeituraEntrJSON(1, lote, 50, "", "10", 1)), Cod(57));
     EXPECT_EQ(conf.ProcessarLeitura_Entr(eva, LeituraEntrJSON(1, lote, 2, "", "10", 3)), Cod(63));
 }
@@ -225,7 +232,9 @@ TEST_F(ConfEntradaTest, ProcessingTheConferenceComparesReadAndInvoiced) {
     const std::string obj = ConfEntradaJSON(kChave1, 1, lote);
     const std::string processada = R"({"cod":"1","msg":"Conferência processada com sucesso"})";
     const auto itens = [&] {
-        return Linhas(db(), "SELECT CODPRODUTO, QTDELIDA, CONFERIDO FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM");
+        return Linhas(
+            db(),
+            "SELECT CODPRODUTO, QTDELIDA, CONFERIDO FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1 ORDER BY NROITEM");
     };
     const auto situacao = [&] { return conf.VerificarSituacaoConf_Entr(ana, obj); };
     EXPECT_EQ(situacao(), R"({"cod":"1","msg":"N"})");
@@ -275,7 +284,8 @@ std::vector<Linha_> LinhasDaLista(const std::string& lista) {
     for (const auto& item : j["fields"]["FList"]) {
         EXPECT_EQ(item["type"], "UJSONClasses.Confer_Entr_ProdsVO");
         const auto& f = item["fields"];
-        r.push_back({f["codproduto"], f["descricao"], f["qtde"].dump(), f["qtdelida"].dump(), f["conferido"], f["obs"]});
+        r.push_back(
+            {f["codproduto"], f["descricao"], f["qtde"].dump(), f["qtdelida"].dump(), f["conferido"], f["obs"]});
     }
     return r;
 }
@@ -356,7 +366,10 @@ TEST_F(ConfEntradaTest, AnotherValueObjectFaultsInEveryOperationAndChangesNothin
         [&] { return conf.ProcessarConferencia_Entr(ana, pedido); },
         [&] { return conf.VerificarSituacaoConf_Entr(ana, leitura); },
         [&] { return conf.EfetuarLeitura_Entr(obj, leitura); },  // the configuration slot
-        [&] { return conf.EfetuarLeitura_Entr(ana, R"({"type":"UJSONClasses.Confer_Entr_LeituraVO","id":1,"fields":{"qtde":"2"}})"); },
+        [&] {
+            return conf.EfetuarLeitura_Entr(
+                ana, R"({"type":"UJSONClasses.Confer_Entr_LeituraVO","id":1,"fields":{"qtde":"2"}})");
+        },
     };
     for (std::size_t i = 0; i < std::size(chamadas); ++i)
         EXPECT_EQ(Falha(chamadas[i]).rfind("answer", 0), std::string::npos) << i;

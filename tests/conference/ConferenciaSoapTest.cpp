@@ -86,10 +86,9 @@ public:
             q.execute();
             tr.commit();
         }
-        inst.EscreverConfig("teste", "local banco dados=" + servidor.databaseName(inst.banco().path()) +
-                                         "\nsenha banco dados=" +
-                                         quenzo::Criptografar("E", servidor.sysdbaPassword(), inst.servico.scramblerKey()) +
-                                         "\n");
+        inst.EscreverConfig(
+            "teste", "local banco dados=" + servidor.databaseName(inst.banco().path()) + "\nsenha banco dados=" +
+                         quenzo::Criptografar("E", servidor.sysdbaPassword(), inst.servico.scramblerKey()) + "\n");
         host = std::make_unique<testsupport::HostDrapel>(inst);
         // A second host over the same installation, as behind a load balancer.
         testsupport::HostProcess::Options options;
@@ -358,8 +357,10 @@ TEST_P(ConferenciaSoapTest, ValidarPedidoGivesEachRuleItsCode) {
         {"romaneio conferred", "VerificarConferencia", Ana(), Pedido(listaFinalizada.romaneio, 2), Resp(51)},
         {"romaneio pending cut", "VerificarConferencia", Ana(), Pedido(listaCorte.romaneio, 2), Resp(53)},
         {"romaneio started", "VerificarConferencia", Ana(), Pedido(listaIniciada.romaneio, 2), Resp(13)},
-        {"romaneio other lot", "LocalizarNroConferencia", Ana(), Pedido(listaIniciada.romaneio, 2, listaIniciada.lote + 1), Resp(18)},
-        {"romaneio partly in the lot", "LocalizarNroConferencia", Ana(), Pedido(listaIniciada.romaneio, 2, listaIniciada.lote), Resp(18)},
+        {"romaneio other lot", "LocalizarNroConferencia", Ana(),
+         Pedido(listaIniciada.romaneio, 2, listaIniciada.lote + 1), Resp(18)},
+        {"romaneio partly in the lot", "LocalizarNroConferencia", Ana(),
+         Pedido(listaIniciada.romaneio, 2, listaIniciada.lote), Resp(18)},
         {"free romaneio", "VerificarConferencia", Ana(), Pedido(listaLivre.romaneio, 2), naoIniciada},
         {"state of a lot with no order", "VerificarSituacaoConf", Ana(), Pedido(listaLivre.romaneio, 2), Resp(1, "F")},
         {"load lot 0", "VerificarConferencia", Ana(), Pedido(0, 3), Resp(47)},
@@ -367,7 +368,8 @@ TEST_P(ConferenciaSoapTest, ValidarPedidoGivesEachRuleItsCode) {
         {"load lot conferred", "VerificarConferencia", Ana(), Pedido(listaFinalizada.carga, 3), Resp(50)},
         {"load lot pending cut", "VerificarConferencia", Ana(), Pedido(listaCorte.carga, 3), Resp(53)},
         {"load lot started", "IniciarConferencia", Ana(), Pedido(listaIniciada.carga, 3), Resp(13)},
-        {"load lot partly in the lot", "VerificarSituacaoConf", Ana(), Pedido(listaIniciada.carga, 3, listaIniciada.lote), Resp(18)},
+        {"load lot partly in the lot", "VerificarSituacaoConf", Ana(),
+         Pedido(listaIniciada.carga, 3, listaIniciada.lote), Resp(18)},
         {"free load lot", "VerificarConferencia", Ana(), Pedido(listaLivre.carga, 3), naoIniciada},
         {"tipo 4", "VerificarConferencia", Ana(), Pedido(livre, 4), Resp(12)},
         {"tipo 0", "IniciarConferencia", Ana(), Pedido(livre, 0), Resp(12)},
@@ -393,7 +395,8 @@ TEST_P(ConferenciaSoapTest, StartFindRestartAndStartClean) {
     const int lote = iniciar(pedido, 1);
     ASSERT_GT(lote, 0);
     EXPECT_EQ(Linhas("SELECT SITUACAO, CODUSUARIO, CONFERINDO, NROCORTE, DATA IS NOT NULL, HORA IS NOT NULL "
-                     "FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)),
+                     "FROM CONFERENCIAS WHERE NROLOTE = " +
+                     N(lote)),
               "A|1|T|null|True|True");
     EXPECT_EQ(Linhas("SELECT NROLOTECONF, SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), N(lote) + "|N");
 
@@ -476,7 +479,8 @@ TEST_P(ConferenciaSoapTest, ReadingsFillTheOrdersInTurnAndANegativeReadingResets
     EXPECT_EQ(Lidas(a), "0|F");
     EXPECT_EQ(Lidas(b), "0|F");
     EXPECT_EQ(Linhas("SELECT IDLEITURA, STATUS, CODPRODUTO, CODPRODUTO_RESULTADO, QTDE_RESULTADO "
-                     "FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) + " ORDER BY IDLEITURA"),
+                     "FROM CONFERENCIASLEITURA WHERE NROLOTE = " +
+                     N(lote) + " ORDER BY IDLEITURA"),
               "1|1|1002|1002|12;2|1|null|1002|3;3|1|1002|1002|-1");
     EXPECT_EQ(r[2], R"({"type":"Classes.TList","id":1,"fields":{"FList":[{"type":"UJSONClasses.Ped_ProdsVO","id":2,)"
                     R"("fields":{"codproduto":"1002","descricao":"ARRUELA","qtde":15,"conferido":"F","qtdelida":0,)"
@@ -556,7 +560,8 @@ TEST_P(ConferenciaSoapTest, EfetuarLeituraStoresOnceAndRefusesWhatTheLotLacks) {
     EXPECT_EQ(r[6], Resp(28));
     EXPECT_EQ(r[7], Resp(17));
     EXPECT_EQ(Linhas("SELECT IDLEITURA, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, STATUS, RESULTADOCONF, "
-                     "CODPRODUTO_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)),
+                     "CODPRODUTO_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " +
+                     N(lote)),
               "1||1001|3|1|0||1001");
 }
 
@@ -566,7 +571,8 @@ TEST_P(ConferenciaSoapTest, AReadingReopensAConferredOrderEvenWhenRefused) {
     Chamadas c;
     Ler(c, {lote, pedido, 1, 1, "1001", "", 2});
     c.push_back({"ProcessarConferencia", Argumentos({Ana(), Pedido(pedido, 1, lote)})});
-    c.push_back({"EfetuarLeitura", Argumentos({Config("EDU", "edu"), Leitura{lote, pedido, 1, 2, "1001", "", 1}.json()})});
+    c.push_back(
+        {"EfetuarLeitura", Argumentos({Config("EDU", "edu"), Leitura{lote, pedido, 1, 2, "1001", "", 1}.json()})});
     const auto r = chamar(c);
     EXPECT_EQ(r[2], Resp(1, "Conferência processada com sucesso"));
     EXPECT_EQ(r[3], Resp(16));
@@ -648,7 +654,8 @@ TEST_P(ConferenciaSoapTest, FailedProcessingKeepsTheCountedQuantities) {
     for (const auto& caso : casos) {
         Ler(c, {lote, pedido, 1, ++id, caso.produto, "", 3});
         Ler(c, {lote, pedido, 1, ++id, "", caso.codBarras, 1});
-        c.push_back({"ProcessarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, id, "", caso.codBarras, 1}.json()})});
+        c.push_back(
+            {"ProcessarLeitura", Argumentos({Ana(), Leitura{lote, pedido, 1, id, "", caso.codBarras, 1}.json()})});
     }
     const auto r = chamar(c);
     for (std::size_t i = 0; i < std::size(casos); ++i) {
@@ -659,7 +666,8 @@ TEST_P(ConferenciaSoapTest, FailedProcessingKeepsTheCountedQuantities) {
     }
     EXPECT_EQ(Lidas(pedido), "3|F;3|F;3|F;3|F");
     EXPECT_EQ(Linhas("SELECT STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, QTDE_RESULTADO FROM CONFERENCIASLEITURA "
-                     "WHERE NROLOTE = " + N(lote) + " AND CODBARRAS <> '' ORDER BY IDLEITURA"),
+                     "WHERE NROLOTE = " +
+                     N(lote) + " AND CODBARRAS <> '' ORDER BY IDLEITURA"),
               "25|" + drapel::MensagemDoCodigo(25) + "|1001|0;26|" + drapel::MensagemDoCodigo(26) + "|1003|0;27|" +
                   drapel::MensagemDoCodigo(27) + "|1004|0;41|" + drapel::MensagemDoCodigo(41) + "|1005|0");
 
@@ -706,7 +714,8 @@ TEST_P(ConferenciaSoapTest, BadReadingsGetTheirCodeAndChangeNoRow) {
     const int loteAberto = NovoLote(1, {aberto});
     for (int nro : {-2 * loteAberto, -2 * loteAberto - 1})
         Sql("INSERT INTO CONFERENCIASLEITURA (NROLEITURA, NROLOTE, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, STATUS) "
-            "VALUES (" + N(nro) + ", " + N(loteAberto) + ", 1001, 1, 1, 7, 0);");
+            "VALUES (" +
+            N(nro) + ", " + N(loteAberto) + ", 1001, 1, 1, 7, 0);");
     const auto instantaneo = [&] {
         return Linhas("SELECT NROPEDIDO, NROLOTECONF, SITCONFERENCIA FROM PEDIDOS ORDER BY NROPEDIDO") + "/" +
                Linhas("SELECT NROLOTE, SITUACAO FROM CONFERENCIAS ORDER BY NROLOTE") + "/" +
@@ -744,8 +753,7 @@ TEST_P(ConferenciaSoapTest, BadReadingsGetTheirCodeAndChangeNoRow) {
     for (std::size_t i = 0; i < std::size(casos); ++i) {
         if (casos[i].esperado == "FAULT")
             EXPECT_EQ(r[i].rfind("FAULT SOAP-ENV:Server|", 0), 0u) << casos[i].nome << ": " << r[i];
-        else
-            EXPECT_EQ(r[i], casos[i].esperado) << casos[i].nome;
+        else EXPECT_EQ(r[i], casos[i].esperado) << casos[i].nome;
     }
     EXPECT_EQ(instantaneo(), antes);
 }
@@ -757,7 +765,8 @@ TEST_P(ConferenciaSoapTest, LocalizarPed_ProdsOrdersTheLines) {
     Ler(c, {lote, pedido, 1, 1, "1002", "", 2});
     Ler(c, {lote, pedido, 1, 2, "1004", "", 1.5});
     const auto lista = [&](bool exibirStatus, bool resultadoConf, const char* ordem) {
-        c.push_back({"LocalizarPed_Prods", Argumentos({Ana(), Pedido(pedido, 1, lote), exibirStatus, resultadoConf, ordem})});
+        c.push_back(
+            {"LocalizarPed_Prods", Argumentos({Ana(), Pedido(pedido, 1, lote), exibirStatus, resultadoConf, ordem})});
     };
     lista(true, true, "C");
     lista(true, false, "D");
@@ -811,6 +820,7 @@ TEST_P(ConferenciaSoapTest, LocalizarVolumesGivesOneLabelPerVolume) {
         const auto& v = lista["fields"]["FList"][i];
         EXPECT_EQ(v["type"], "UJSONClasses.VolumesVO");
         EXPECT_EQ(v["id"], i + 2);
+        // clang-format off
         nlohmann::ordered_json esperado = {
             {"nroempresa", 42}, {"codempresa", 1}, {"empresa", "Distribuidora Exemplo"}, {"nropedido", pedido},
             {"data", "05/03/2024"}, {"codcliente", 1}, {"cliente", "Mercado \"Bom Preço\""},
@@ -818,6 +828,7 @@ TEST_P(ConferenciaSoapTest, LocalizarVolumesGivesOneLabelPerVolume) {
             {"cidade", "São Paulo"}, {"uf", "SP"}, {"fone1", "(11) 3333-4444"}, {"codVendedor", 7},
             {"vendedor", "Vendedor Sete"}, {"conferente", "Ana Souza"}, {"numerovol", i + 1}, {"totvolumes", 3},
             {"obs1", obs1}, {"obs2", obs2}};
+        // clang-format on
         EXPECT_EQ(v["fields"], esperado) << v.dump();
     }
     const auto semConferencia = nlohmann::json::parse(r2[1])["fields"]["FList"][0]["fields"];
@@ -861,7 +872,8 @@ protected:
     std::string chamar(testsupport::HttpClient& http, const std::string& operacao, const std::string& json,
                        bool segundo = false) {
         const std::string caminho = "/teste/drapel.dll/soap/IDrapel";
-        return testsupport::ChamarEnvelope(http, segundo ? ambiente->segundo->url(caminho) : ambiente->host->Url(caminho),
+        return testsupport::ChamarEnvelope(http,
+                                           segundo ? ambiente->segundo->url(caminho) : ambiente->host->Url(caminho),
                                            operacao, {{"pJSONConfig", Ana()}, {"pJSONConferencia_Leitura", json}});
     }
 };
@@ -876,8 +888,7 @@ bool ConflitoDeTrava(const std::string& resposta) {
 TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
     const int carga = ++proximoNumero;
     std::vector<int> pedidos;
-    for (int i = 0; i < 5; ++i)
-        pedidos.push_back(NovoPedido({{1001, 40}, {1002, 30}, {1004, 20}}, {.carga = carga}));
+    for (int i = 0; i < 5; ++i) pedidos.push_back(NovoPedido({{1001, 40}, {1002, 30}, {1004, 20}}, {.carga = carga}));
     const int lote = NovoLote(1, pedidos);
 
     constexpr int kDispositivos = 10;
@@ -888,8 +899,8 @@ TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
         int produtoResultado;
         int unidades;  // per unit read
     };
-    const Tipo tipos[] = {{"1001", "", 1001, 1}, {"", kCxParafuso, 1001, 12}, {"1002", "", 1002, 1},
-                          {"", "7891000000408", 1004, 1}};
+    const Tipo tipos[] = {
+        {"1001", "", 1001, 1}, {"", kCxParafuso, 1001, 12}, {"1002", "", 1002, 1}, {"", "7891000000408", 1004, 1}};
     std::map<int, double> esperado;
     std::vector<std::vector<Leitura>> leituras(kDispositivos);
     for (int d = 0; d < kDispositivos; ++d)
@@ -932,7 +943,8 @@ TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
     RecordProperty("lock_conflicts", conflitos.load());
 
     EXPECT_EQ(Linhas("SELECT COUNT(*), COUNT(DISTINCT IDLEITURA), MIN(STATUS), MAX(STATUS) FROM CONFERENCIASLEITURA "
-                     "WHERE NROLOTE = " + N(lote)),
+                     "WHERE NROLOTE = " +
+                     N(lote)),
               N(kDispositivos * kLeituras) + "|" + N(kDispositivos * kLeituras) + "|1|1");
     for (const auto& [produto, total] : esperado) {
         const std::string lista = "(" + [&] {
@@ -987,8 +999,8 @@ TEST_F(ConferenciaConcorrente, ALockedRowFailsAtOnceAndLeavesNothingHalfWritten)
         q.execute();
         EXPECT_TRUE(ConflitoDeTrava(chamar(http, "ProcessarLeitura", segunda.json())));
         // The reading stays unprocessed: its status is written with the items or not at all.
-        EXPECT_EQ(Linhas("SELECT IDLEITURA, STATUS, QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) +
-                         " ORDER BY IDLEITURA"),
+        EXPECT_EQ(Linhas("SELECT IDLEITURA, STATUS, QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " +
+                         N(lote) + " ORDER BY IDLEITURA"),
                   "1|1|4;2|0|null");
     }
     EXPECT_EQ(chamar(http, "ProcessarLeitura", segunda.json()), kSucesso);

@@ -121,12 +121,14 @@ TEST_P(DrapelSoapTest, LoginAndStatusAnswerCodedJson) {
     EXPECT_EQ(r[2], R"({"cod":"5","msg":"Usuário e senha não localizados"})");
     EXPECT_EQ(r[3], R"({"cod":"10","msg":"Usuário não possui permissão de acesso a conferências"})");
     EXPECT_EQ(r[4], R"({"cod":"4","msg":"Usuário não encontrado"})");
-    EXPECT_EQ(r[5], R"({"cod":"2","msg":"Local do banco de dados no arquivo config.ini não configurado corretamente"})");
+    EXPECT_EQ(r[5],
+              R"({"cod":"2","msg":"Local do banco de dados no arquivo config.ini não configurado corretamente"})");
     EXPECT_EQ(r[6], R"({"cod":"3","msg":"Não foi possível se conectar ao banco de dados firebird"})");
     EXPECT_EQ(r[7], R"({"cod":"11","msg":"Padrão JSON inválido"})");
     EXPECT_EQ(r[8].rfind("FAULT SOAP-ENV:Server|", 0), 0u) << r[8];
     EXPECT_EQ(r[9], R"({"cod":"1","msg":"Servidor Ativo"})");
-    EXPECT_EQ(r[10], R"({"cod":"2","msg":"Local do banco de dados no arquivo config.ini não configurado corretamente"})");
+    EXPECT_EQ(r[10],
+              R"({"cod":"2","msg":"Local do banco de dados no arquivo config.ini não configurado corretamente"})");
     EXPECT_EQ(r[11], R"({"cod":"3","msg":"Não foi possível se conectar ao banco de dados firebird"})");
 }
 
@@ -186,9 +188,9 @@ TEST_P(DrapelSoapTest, LocalizarCodProdutoAnswersNotFoundForTextsThatAreNoCode) 
     const std::string localizado = R"({"cod":"1","msg":"Produto localizado"})";
     const std::string inexistente = R"({"cod":"37","msg":"O código do produto não existe"})";
     const std::vector<std::pair<std::string, std::string>> casos = {
-        {"3", localizado},         {"3 ", localizado},    {"12A", inexistente}, {"abc", inexistente},
-        {"3x", inexistente},       {"1'", inexistente},   {"", inexistente},    {"99999999999", inexistente},
-        {"-3", inexistente},
+        {"3", localizado},    {"3 ", localizado},           {"12A", inexistente},
+        {"abc", inexistente}, {"3x", inexistente},          {"1'", inexistente},
+        {"", inexistente},    {"99999999999", inexistente}, {"-3", inexistente},
     };
     std::vector<std::pair<std::string, std::string>> chamadas;
     for (const auto& [cod, _] : casos) chamadas.push_back({"LocalizarCodProduto", Argumentos({ana, cod})});

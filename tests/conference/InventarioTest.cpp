@@ -25,18 +25,17 @@ protected:
     platform::db::Database& db() { return inst.banco().db(); }
     void Executar(std::string_view sql) { inst.banco().load(sql); }
     std::vector<std::string> LinhasLidas(int inventario = 1) {
-        return Linhas(db(), "SELECT CODPRODUTO, NROLOTE, CODBARRAS_LIDO, QTDE_LIDA, UN_LIDA, QTDE_CONV "
-                            "FROM INVENTARIO_EST_LEITURAS WHERE NROINVENTARIO = " +
-                                std::to_string(inventario) + " ORDER BY CODPRODUTO, NROLOTE, QTDE_LIDA");
+        return Linhas(db(),
+                      "SELECT CODPRODUTO, NROLOTE, CODBARRAS_LIDO, QTDE_LIDA, UN_LIDA, QTDE_CONV "
+                      "FROM INVENTARIO_EST_LEITURAS WHERE NROINVENTARIO = " +
+                          std::to_string(inventario) + " ORDER BY CODPRODUTO, NROLOTE, QTDE_LIDA");
     }
     // A call that may fault: its answer, or "FAULT <message>".
     template <class F>
     static std::string Tentar(F&& f) {
         try {
             return f();
-        } catch (const std::exception& e) {
-            return std::string("FAULT ") + e.what();
-        }
+        } catch (const std::exception& e) { return std::string("FAULT ") + e.what(); }
     }
 
     // EstoqueNaData against the plain sum over the movements, for each product, lot (0, 1, 2),
@@ -70,8 +69,9 @@ protected:
         Executar("UPDATE INVENTARIO_EST_PRODS SET ESTOQUEATUAL = NULL;");
         for (const char* inventario : {"1", "3"})
             EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, inventario), R"({"cod":"1","msg":"OK"})");
-        return Linhas(db(), "SELECT NROINVENTARIO, CODPRODUTO, NROLOTE, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS "
-                            "WHERE NROINVENTARIO IN (1, 3) ORDER BY NROINVENTARIO, CODPRODUTO, NROLOTE");
+        return Linhas(db(),
+                      "SELECT NROINVENTARIO, CODPRODUTO, NROLOTE, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS "
+                      "WHERE NROINVENTARIO IN (1, 3) ORDER BY NROINVENTARIO, CODPRODUTO, NROLOTE");
     }
 
     InstalacaoTeste inst;
@@ -96,6 +96,7 @@ TEST_F(InventarioTest, EstoqueNaDataSumsEntriesMinusExitsUpToTheBaseDate) {
         std::optional<platform::Date> base;
         double estoque;
     } casos[] = {
+        // clang-format off
         {"60", 0, 2, dia(3, 31), 11},   // the base date itself counts; "C" and later movements do not
         {"60", 0, 2, dia(3, 9), 15},    // before the exit of the 10th and the one of the 31st
         {"60", 0, 2, dia(2, 1), 0},     // no movement yet
@@ -109,6 +110,7 @@ TEST_F(InventarioTest, EstoqueNaDataSumsEntriesMinusExitsUpToTheBaseDate) {
         {"10", 0, 0, dia(4, 1), 40},
         {"99", 0, 0, dia(3, 31), 0},
         {"X", 0, 0, dia(3, 31), 0},
+        // clang-format on
     };
     for (const auto& c : casos)
         EXPECT_EQ(EstoqueNaData(c.produto, c.lote, c.tipoEst, c.base, ds), c.estoque)
@@ -407,8 +409,8 @@ TEST_F(InventarioTest, ReadingByCodeChoosesTheRowOfTheLot) {
         {"20", "", R"({"cod":"66","msg":"Leitura de produto de Inventário sem lote informado"})"},
         {"20", "1", "1"},
         {"20", "2", "2"},
-        {"20", "7", "2"},   // no row of that lot: the last row
-        {"10", "5", "0"},   // one row: booked on it whatever the lot says
+        {"20", "7", "2"},  // no row of that lot: the last row
+        {"10", "5", "0"},  // one row: booked on it whatever the lot says
         {"10", "0", "0"},
         {"9999", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
         {"ABC", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
@@ -459,15 +461,15 @@ TEST_F(InventarioTest, ReadingByBarCode) {
         const char* lote;
         const char* resposta;  // the answer of a refusal, or "product|lot|unit|conv"
     } casos[] = {
-        {"17891000100100", "2", "0", "10|0|CX|24"},   // a box of 12
-        {"7891000100103", "3", "0", "10|0|UN|3"},     // the manufacturer's bar code, default unit
+        {"17891000100100", "2", "0", "10|0|CX|24"},  // a box of 12
+        {"7891000100103", "3", "0", "10|0|UN|3"},    // the manufacturer's bar code, default unit
         {"7892000000001", "1", "2", "20|2|UN|1"},
         {"7892000000001", "1", "0", R"({"cod":"66","msg":"20|Leitura de produto de Inventário sem lote informado"})"},
-        {"789_000", "1", "0", "31|0|UN|1"},           // "_" is no wildcard: not MILHO
+        {"789_000", "1", "0", "31|0|UN|1"},  // "_" is no wildcard: not MILHO
         {"789%", "1", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
         {"7893___", "1", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
-        {"xyz9", "1", "0", "40|0|UN|1"},              // compared upper-cased
-        {"7895000", "4", "0", "50|0|UN|0"},           // default unit without a factor row counts 0
+        {"xyz9", "1", "0", "40|0|UN|1"},     // compared upper-cased
+        {"7895000", "4", "0", "50|0|UN|0"},  // default unit without a factor row counts 0
         {"0000", "1", "0", R"({"cod":"37","msg":"O código do produto não existe"})"},
     };
     for (const auto& c : casos) {
@@ -492,8 +494,7 @@ TEST_F(InventarioTest, BoxReadTwiceCountsTwentyFour) {
     const auto f = Campos(pravik.EfetuarLeituraProdutoInventarioPorCodBarras(ana, "1", "17891000100100", "1", ""));
     EXPECT_EQ(f["qtde_lida"], 1);
     EXPECT_EQ(f["qtde_conv"], 24);
-    EXPECT_EQ(LinhasLidas(), (std::vector<std::string>{"10|0|17891000100100|1|CX|12",
-                                                       "10|0|17891000100100|1|CX|12"}));
+    EXPECT_EQ(LinhasLidas(), (std::vector<std::string>{"10|0|17891000100100|1|CX|12", "10|0|17891000100100|1|CX|12"}));
     EXPECT_EQ(Linha(db(), "SELECT SUM(QTDE_LIDA), SUM(QTDE_CONV) FROM INVENTARIO_EST_LEITURAS"), "2|24");
 }
 
@@ -615,8 +616,9 @@ TEST_F(InventarioTest, FinishingWritesCountStockAndDifference) {
     pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "20", "4", "1");
     const std::string ok = R"({"cod":"1","msg":"OK"})";
     EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "1"), ok);
-    EXPECT_EQ(Linhas(db(), "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA, ESTOQUEATUAL, ESTOQUEFINALIZADO "
-                           "FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1 ORDER BY CODPRODUTO, NROLOTE"),
+    EXPECT_EQ(Linhas(db(),
+                     "SELECT CODPRODUTO, NROLOTE, QTDE_INV, DIFERENCA, ESTOQUEATUAL, ESTOQUEFINALIZADO "
+                     "FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1 ORDER BY CODPRODUTO, NROLOTE"),
               (std::vector<std::string>{
                   "10|null|8|-2|10|10",
                   "20|1|4|0|4|4",
@@ -631,10 +633,12 @@ TEST_F(InventarioTest, FinishingWritesCountStockAndDifference) {
     pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "2", "0");
     Executar("UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T';");
     EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "1"), ok);
-    EXPECT_EQ(Linha(db(), "SELECT QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1 AND CODPRODUTO = 10"),
-              "10|0");
-    EXPECT_EQ(Linha(db(), "SELECT SITUACAO, DATAFINALIZACAO = CURRENT_DATE FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"),
-              "F|True");
+    EXPECT_EQ(
+        Linha(db(), "SELECT QTDE_INV, DIFERENCA FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1 AND CODPRODUTO = 10"),
+        "10|0");
+    EXPECT_EQ(
+        Linha(db(), "SELECT SITUACAO, DATAFINALIZACAO = CURRENT_DATE FROM INVENTARIO_EST WHERE NROINVENTARIO = 1"),
+        "F|True");
     EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "1"), R"({"cod":"67","msg":"Inventário já foi finalizado"})");
     EXPECT_EQ(pravik.LocalizarInventarioAberto(ana, "1"), R"({"cod":"65","msg":"O Inventário está fechado"})");
     EXPECT_EQ(pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "1", "10", "1", "0"),
@@ -648,8 +652,9 @@ TEST_F(InventarioTest, FinishingKeepsEachRowToItsOwnLot) {
     pravik.EfetuarLeituraProdutoInventarioPorCodigo(ana, "3", "60", "9", "5");  // no row of lot 5: the last row
     Executar("UPDATE INVENTARIO_EST_LEITURAS SET NROLOTE = 0 WHERE QTDE_LIDA = 9;");
     EXPECT_EQ(pravik.FinalizarLeituraInventario(ana, "3"), R"({"cod":"1","msg":"OK"})");
-    EXPECT_EQ(Linhas(db(), "SELECT NROLOTE, QTDE_INV, DIFERENCA, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS "
-                           "WHERE NROINVENTARIO = 3 ORDER BY NROLOTE NULLS FIRST"),
+    EXPECT_EQ(Linhas(db(),
+                     "SELECT NROLOTE, QTDE_INV, DIFERENCA, ESTOQUEATUAL FROM INVENTARIO_EST_PRODS "
+                     "WHERE NROINVENTARIO = 3 ORDER BY NROLOTE NULLS FIRST"),
               (std::vector<std::string>{"null|9|-2|11", "1|3|-1|4"}));
 }
 
