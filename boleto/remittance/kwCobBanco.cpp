@@ -2,6 +2,7 @@
 
 #include "boleto/remittance/kwCobBancos.h"
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -181,23 +182,43 @@ bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
     return true;
 }
 
-void LerCedenteHeader240(TkwCedente& cedente, const std::string& h) {
-    cedente.ContaBancaria.Banco.SetCodigo(Copia(h, 1, 3));
-    cedente.TipoInscricao = LerTipoInscricao(Copia(h, 18, 1));
-    cedente.NumeroCPFCGC = Copia(h, 19, 14);
-    cedente.ContaBancaria.CodigoAgencia = Copia(h, 53, 5);
-    cedente.ContaBancaria.DigitoAgencia = Copia(h, 58, 1);
-    cedente.ContaBancaria.NumeroConta = Copia(h, 59, 12);
-    cedente.ContaBancaria.DigitoConta = Copia(h, 71, 1);
-    cedente.Nome = platform::text::trim(Copia(h, 73, 30));
-}
+namespace {
+using platform::text::trimView;
+
+// The beneficiary of a CNAB 240 file header.
+constexpr TLeituraDe<TkwCedente> kCedenteArquivo240[] = {
+    {1, 3, "Cedente.ContaBancaria.Banco",
+     [](TkwCedente& c, std::string_view v) { c.ContaBancaria.Banco.SetCodigo(v); }},
+    {18, 1, "Cedente.TipoInscricao", [](TkwCedente& c, std::string_view v) { c.TipoInscricao = LerTipoInscricao(v); }},
+    {19, 14, "Cedente.NumeroCPFCGC", Texto<&TkwCedente::NumeroCPFCGC>},
+    {53, 5, "Cedente.ContaBancaria.CodigoAgencia", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::CodigoAgencia>},
+    {58, 1, "Cedente.ContaBancaria.DigitoAgencia", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::DigitoAgencia>},
+    {59, 12, "Cedente.ContaBancaria.NumeroConta", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::NumeroConta>},
+    {71, 1, "Cedente.ContaBancaria.DigitoConta", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::DigitoConta>},
+    {73, 30, "Cedente.Nome", Aparado<&TkwCedente::Nome>},
+};
+
+// The file number and date of a CNAB 240 collection lot header; zeros give 0.
+constexpr TLeituraDe<TkwCobranca> kArquivoLote240[] = {
+    {184, 8, "NumeroArquivo",
+     [](TkwCobranca& c, std::string_view v) { c.NumeroArquivo = v == "00000000" ? 0 : LerInteiro(trimView(v)); }},
+    {192, 8, "DataArquivo",
+     [](TkwCobranca& c, std::string_view v) { c.DataArquivo = platform::Timestamp{LerDataOuVazia8(v)}; }},
+};
+
+// The beneficiary of a CNAB 400 return header, which Aplicar gives every title.
+constexpr TLeituraDe<TCabecalho400> kCabecalho400[] = {
+    {47, 30, "Cedente.Nome", Aparado<&TCabecalho400::Nome>},
+    {77, 3, "Cedente.ContaBancaria.Banco", Texto<&TCabecalho400::Banco>},
+};
+}  // namespace
+
+void LerCedenteHeader240(TkwCedente& cedente, const std::string& h) { LerCampos(cedente, h, kCedenteArquivo240); }
 
 void LerLoteRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
     const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
     if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
-    const std::string numero = Copia(lote, 184, 8);
-    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(platform::text::trim(numero));
-    ACobranca.DataArquivo = platform::Timestamp{LerDataOuVazia8(Copia(lote, 192, 8))};
+    LerCampos(ACobranca, lote, kArquivoLote240);
 }
 
 void TCabecalho400::Aplicar(TkwTitulo& titulo) const {
@@ -207,9 +228,17 @@ void TCabecalho400::Aplicar(TkwTitulo& titulo) const {
 
 TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, std::size_t pPosicao,
                                   std::size_t pTamanho) {
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(platform::text::trim(Copia(h, pPosicao, pTamanho)));
-    return {platform::text::trim(Copia(h, 47, 30)), Copia(h, 77, 3)};
+    // The file number's place is each layout's own.
+    const TLeituraDe<TkwCobranca> arquivo[] = {
+        {95, 6, "DataArquivo",
+         [](TkwCobranca& c, std::string_view v) { c.DataArquivo = platform::Timestamp{LerDataDDMMAA(v)}; }},
+        {static_cast<int>(pPosicao), static_cast<int>(pTamanho), "NumeroArquivo",
+         [](TkwCobranca& c, std::string_view v) { c.NumeroArquivo = LerInteiro(trimView(v)); }},
+    };
+    LerCampos(ACobranca, h, arquivo);
+    TCabecalho400 cabecalho;
+    LerCampos(cabecalho, h, kCabecalho400);
+    return cabecalho;
 }
 
 void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe) {

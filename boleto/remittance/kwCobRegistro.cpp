@@ -78,20 +78,15 @@ std::string Bloco(std::string_view pNome, int pPrimeira, int pUltima, std::initi
     return r;
 }
 
-void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela) {
-    // A line of plain ASCII (nearly all) is cut by bytes, without walking characters per field.
-    const bool ascii = platform::text::isAscii(linha);
-    for (const TLeitura& c : pTabela) {
-        const auto posicao = static_cast<std::size_t>(c.Posicao);
-        const auto tamanho = static_cast<std::size_t>(c.Tamanho);
-        try {
-            c.Ler(titulo, !ascii                       ? Trecho(linha, posicao, tamanho)
-                          : posicao - 1 < linha.size() ? linha.substr(posicao - 1, tamanho)
-                                                       : std::string_view());
-        } catch (const platform::Exception& e) {
-            Falhar("posições " + Posicoes(c.Posicao, c.Tamanho) + " (" + std::string(c.Campo) + "): " + e.what());
-        }
-    }
+std::string_view CampoDaLinha(std::string_view linha, bool pAscii, int pPosicao, int pTamanho) {
+    const auto posicao = static_cast<std::size_t>(pPosicao);
+    const auto tamanho = static_cast<std::size_t>(pTamanho);
+    if (!pAscii) return Trecho(linha, posicao, tamanho);
+    return posicao - 1 < linha.size() ? linha.substr(posicao - 1, tamanho) : std::string_view();
+}
+
+void FalharLeitura(int pPosicao, int pTamanho, std::string_view pCampo, const platform::Exception& e) {
+    Falhar("posições " + Posicoes(pPosicao, pTamanho) + " (" + std::string(pCampo) + "): " + e.what());
 }
 
 std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros) {

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace boleto::cnab {
 
@@ -64,30 +65,49 @@ std::string InicioSegmento240(std::string_view pBanco, int pSequencia, char pSeg
 std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros);
 
 // One row of a reader table: the field at (position, length) into its target through its
-// conversion (Ler); Campo names the target in a failure.
-struct TLeitura {
+// conversion (Ler); Campo names the target in a failure. Detail rows fill a title; header rows
+// fill the beneficiary or the driver's file fields.
+template <typename T>
+struct TLeituraDe {
     int Posicao;
     int Tamanho;
     std::string_view Campo;
-    void (*Ler)(TkwTitulo& titulo, std::string_view campo);
+    void (*Ler)(T& alvo, std::string_view campo);
 };
+using TLeitura = TLeituraDe<TkwTitulo>;
+
+// The field at pPosicao (from 1) of pTamanho characters of the line; pAscii says the line is plain
+// ASCII, so it is cut by bytes.
+std::string_view CampoDaLinha(std::string_view linha, bool pAscii, int pPosicao, int pTamanho);
+// Fails with "posições <p>-<q> (<campo>): " and the conversion's message.
+[[noreturn]] void FalharLeitura(int pPosicao, int pTamanho, std::string_view pCampo, const platform::Exception& e);
+
 // The rows of the table read from the line, in order; a field that does not convert fails with
 // "posições <p>-<q> (<campo>): " and the conversion's message (the walkers of kwCobCampos.h put
 // the line before it).
-void LerCampos(TkwTitulo& titulo, std::string_view linha, std::span<const TLeitura> pTabela);
+template <typename T>
+void LerCampos(T& alvo, std::string_view linha, std::type_identity_t<std::span<const TLeituraDe<T>>> pTabela) {
+    // A line of plain ASCII (nearly all) is cut by bytes, without walking characters per field.
+    const bool ascii = platform::text::isAscii(linha);
+    for (const TLeituraDe<T>& c : pTabela) {
+        try {
+            c.Ler(alvo, CampoDaLinha(linha, ascii, c.Posicao, c.Tamanho));
+        } catch (const platform::Exception& e) { FalharLeitura(c.Posicao, c.Tamanho, c.Campo, e); }
+    }
+}
 
-// The usual conversions of a reader table into a member of the title, or into the member at the
+// The usual conversions of a reader table into a member of its target, or into the member at the
 // end of a path of members (&TkwTitulo::Cedente, &TkwPessoa::Nome).
-template <auto... Caminho>
-auto& Membro(TkwTitulo& t) {
+template <auto... Caminho, typename T>
+auto& Membro(T& t) {
     return (t.*....*Caminho);
 }
-template <auto... Caminho>
-void Texto(TkwTitulo& t, std::string_view v) {
+template <auto... Caminho, typename T>
+void Texto(T& t, std::string_view v) {
     Membro<Caminho...>(t) = std::string(v);
 }
-template <auto... Caminho>
-void Aparado(TkwTitulo& t, std::string_view v) {
+template <auto... Caminho, typename T>
+void Aparado(T& t, std::string_view v) {
     Membro<Caminho...>(t) = platform::text::trimView(v);
 }
 template <auto... Caminho>

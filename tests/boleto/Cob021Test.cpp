@@ -127,8 +127,9 @@ TEST_F(Banco021, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe(), L("9")},
-        CamposValores400(1) +
+        CamposValores400(1) + CamposArquivoHeader400(cobranca, 101, 7) +
             std::vector<CampoLido>{
+                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
                 CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
                 CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),

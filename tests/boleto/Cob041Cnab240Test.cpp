@@ -237,8 +237,8 @@ TEST_F(Banco041Cnab240, ReturnFieldPositions) {
     ConferirCamposLidos(
         // A company payer, for the person of the shared rows to differ.
         Retorno240({Lote("LOTE"), Com(T("06"), 133, "2"), U()}),
-        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
-            CamposDatasU240(3) +
+        CamposHeader240() + CamposCodigoCedente240() + CamposArquivoLote240(cobranca) + CamposSegmentoT240(2) +
+            CamposSegmentoU240(3) + CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
                 CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),

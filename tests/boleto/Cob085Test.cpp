@@ -233,8 +233,8 @@ TEST_F(Banco085, ReturnFieldPositions) {
     const std::string segT = "segmento T";
     ConferirCamposLidos(
         {HeaderRetorno(), Lote("000000000099999"), SegT("06"), SegU(), Linha("08500015"), Linha("08599999")},
-        CamposHeader240() + CamposCodigoCedente240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
-            CamposDatasU240(3) +
+        CamposHeader240() + CamposCodigoCedente240() + CamposArquivoLote240(cobranca) + CamposSegmentoT240(2) +
+            CamposSegmentoU240(3) + CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
                 CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),

@@ -286,7 +286,8 @@ TEST_F(Banco341, ReturnFieldPositions) {
                             CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
                             CAMPO_LIDO(d, 1, Sacado.Nome, 325, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
                             CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 378, "12345678", "12345678"),
-                        } + CamposValores400(1),
+                        } + CamposValores400(1) +
+                            CamposArquivoHeader400(cobranca, 109, 5),
                         [&](const TRegistros& r) -> const TkwTitulo& {
                             banco.LerRetorno(cobranca, r);
                             return cobranca.Titulos[0];

@@ -101,7 +101,7 @@ TEST_F(Banco389, ReturnReadsTheDetails) {
     EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 390, "     "), L("9")}); }),
-              "'' não é um valor inteiro válido");
+              "posições 390-394 (NumeroArquivo): '' não é um valor inteiro válido");
 }
 
 // Every field of the return detail from its own position.
@@ -109,7 +109,7 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe(), L("9")},
-        {
+        CamposArquivoHeader400(cobranca, 390, 5) + std::vector<CampoLido>{
             CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
             CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
             CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),

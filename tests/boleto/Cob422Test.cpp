@@ -267,7 +267,7 @@ TEST_F(Banco422, ReturnLengthsAndRefusals) {
         {{std::string(399, ' ')}, "Tamanho de registro inválido: 399"},
         {{Com(Header(), 3, "REMESSA"), L("9")}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
         {{Com(Header(), 77, "409"), L("9")}, "Este não é um retorno de cobrança do banco 422 - Banco Safra"},
-        {{Com(Header(), 392, "   "), L("9")}, "'' não é um valor inteiro válido"},
+        {{Com(Header(), 392, "   "), L("9")}, "posições 392-394 (NumeroArquivo): '' não é um valor inteiro válido"},
         {{Header(), Com(Detalhe("06"), 111, "000000"), L("9")}, "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
     };
     for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);

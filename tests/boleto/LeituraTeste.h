@@ -124,6 +124,38 @@ inline std::vector<CampoLido> CamposCodigoCedente240() {
         CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
     };
 }
+// The driver's file number and date, which the reader sets on pCobranca (not on a title): of a
+// CNAB 240 return from its collection lot header (line 1, 184-199), of a CNAB 400 return from its
+// header (line 0: the date at 95-100, the number at the layout's own pPosicao of pTamanho).
+inline CampoLido CampoNumeroArquivo(const boleto::TkwCobranca& pCobranca, const std::string& pRegistro,
+                                    std::size_t pLinha, int pPosicao, int pTamanho) {
+    const std::string numero = '1' + Repetir('0', pTamanho - 2) + '9';
+    return {pRegistro, pLinha, "NumeroArquivo", pPosicao, numero, numero, [&pCobranca](const boleto::TkwTitulo&) {
+                return Lido(pCobranca.NumeroArquivo);
+            }};
+}
+inline CampoLido CampoDataArquivo(const boleto::TkwCobranca& pCobranca, const std::string& pRegistro,
+                                  std::size_t pLinha, int pPosicao, const std::string& pTexto) {
+    return {pRegistro,
+            pLinha,
+            "DataArquivo",
+            pPosicao,
+            pTexto,
+            Lido(D(2024, 12, 31)),
+            [&pCobranca](const boleto::TkwTitulo&) { return Lido(platform::dateOf(pCobranca.DataArquivo)); }};
+}
+inline std::vector<CampoLido> CamposArquivoLote240(const boleto::TkwCobranca& pCobranca) {
+    return {
+        CampoNumeroArquivo(pCobranca, "header de lote", 1, 184, 8),
+        CampoDataArquivo(pCobranca, "header de lote", 1, 192, "31122024"),
+    };
+}
+inline std::vector<CampoLido> CamposArquivoHeader400(const boleto::TkwCobranca& pCobranca, int pPosicao, int pTamanho) {
+    return {
+        CampoDataArquivo(pCobranca, "header", 0, 95, "311224"),
+        CampoNumeroArquivo(pCobranca, "header", 0, pPosicao, pTamanho),
+    };
+}
 // The amounts that CNAB 400 returns of the usual layout read alike from a detail at line pLinha:
 // document, fee, rebate, discount, interest and other credits.
 inline std::vector<CampoLido> CamposValores400(std::size_t pLinha) {
