@@ -18,51 +18,52 @@ constexpr std::size_t kLargura = 400;
 
 // Agency, its digit, account and its digit from pPrimeira.
 std::string Conta(const TkwContaBancaria& conta, int p) {
-    return Bloco("conta", p, p + 9, {
-        {p, 2, N, conta.CodigoAgencia},
-        {p + 2, 1, N, conta.DigitoAgencia},
-        {p + 3, 6, N, conta.NumeroConta},
-        {p + 9, 1, A, conta.DigitoConta},
-    });
+    return Bloco("conta", p, p + 9,
+                 {
+                     {p, 2, N, conta.CodigoAgencia},
+                     {p + 2, 1, N, conta.DigitoAgencia},
+                     {p + 3, 6, N, conta.NumeroConta},
+                     {p + 9, 1, A, conta.DigitoConta},
+                 });
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 10, A, ""},
-        {37, 10, L, Conta(t.Cedente.ContaBancaria, 37)},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
-        {80, 15, A, "BCN"},
-        {95, 6, L, ddmmyy(t.DataProcessamento)},
-        {101, 5, A, "01600"},
-        {106, 3, A, "BPI"},
-        {109, 280, A, ""},
-        {389, 6, N, c.NumeroArquivo},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 10, A, ""},
+                                     {37, 10, L, Conta(t.Cedente.ContaBancaria, 37)},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {80, 15, A, "BCN"},
+                                     {95, 6, L, ddmmyy(t.DataProcessamento)},
+                                     {101, 5, A, "01600"},
+                                     {106, 3, A, "BPI"},
+                                     {109, 280, A, ""},
+                                     {389, 6, N, c.NumeroArquivo},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 10, A, ""},
-        {28, 10, L, Conta(t.Cedente.ContaBancaria, 28)},
-        {38, 25, A, t.SeuNumero},
-        {63, 12, A, ""},
-        {75, 8, A, t.NossoNumero},
-        {83, 25, A, ""},
-        {108, 1, A, t.Carteira},
-        {109, 2, L, MovimentoSafra(t.TipoOcorrencia)},
-        {111, 10, A, t.NumeroDocumento},
-        {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
-        {352, 40, A, ""},
-        {392, 3, A, ""},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 10, A, ""},
+                                      {28, 10, L, Conta(t.Cedente.ContaBancaria, 28)},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 12, A, ""},
+                                      {75, 8, A, t.NossoNumero},
+                                      {83, 25, A, ""},
+                                      {108, 1, A, t.Carteira},
+                                      {109, 2, L, MovimentoSafra(t.TipoOcorrencia)},
+                                      {111, 10, A, t.NumeroDocumento},
+                                      {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
+                                      {352, 40, A, ""},
+                                      {392, 3, A, ""},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {
@@ -190,7 +191,9 @@ constexpr TLeitura kDetalhe291[] = {
 
 }  // namespace
 
-std::string TkwBanco291::VeriOcorrencia(std::string_view sOcorrencia) { return TextoDoCodigo(sOcorrencia, kOcorrencias); }
+std::string TkwBanco291::VeriOcorrencia(std::string_view sOcorrencia) {
+    return TextoDoCodigo(sOcorrencia, kOcorrencias);
+}
 
 std::string TkwBanco291::VeriRejeicao(std::string_view sRejeicao) {
     std::string texto;
@@ -212,10 +215,9 @@ bool TkwBanco291::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco291::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    return GerarRemessa400(
-        ACobranca, Remessa,
-        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
-         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(ACobranca, p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
 bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

@@ -36,41 +36,41 @@ std::string Especie(TEspecieDocumento e) {
 // No file number here, and the date is the first title's processing date.
 std::string Header(const TkwTitulo& t) {
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 10, R, t.Cedente.CodigoCedente},
-        {37, 10, A, ""},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
-        {80, 15, A, "BIC BANCO"},
-        {95, 6, L, ddmmyy(t.DataProcessamento)},
-        {101, 5, A, "01600"},
-        {106, 3, A, "BPI"},
-        {109, 7, N, 0},
-        {116, 279, A, ""},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 10, R, t.Cedente.CodigoCedente},
+                                     {37, 10, A, ""},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {80, 15, A, "BIC BANCO"},
+                                     {95, 6, L, ddmmyy(t.DataProcessamento)},
+                                     {101, 5, A, "01600"},
+                                     {106, 3, A, "BPI"},
+                                     {109, 7, N, 0},
+                                     {116, 279, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 10, R, t.Cedente.CodigoCedente},
-        {28, 10, A, ""},
-        {38, 25, A, t.SeuNumero},
-        {63, 8, Z, t.NossoNumero},
-        {71, 37, A, ""},
-        {108, 1, A, t.Carteira},
-        {109, 2, L, Movimento(t.TipoOcorrencia)},
-        {111, 10, A, t.NumeroDocumento},
-        {121, 231, L, DetalheTituloSacado(t, Especie(t.EspecieDocumento))},
-        {352, 40, A, ""},
-        {392, 2, L, "00"},
-        {394, 1, L, "9"},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 10, R, t.Cedente.CodigoCedente},
+                                      {28, 10, A, ""},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 8, Z, t.NossoNumero},
+                                      {71, 37, A, ""},
+                                      {108, 1, A, t.Carteira},
+                                      {109, 2, L, Movimento(t.TipoOcorrencia)},
+                                      {111, 10, A, t.NumeroDocumento},
+                                      {121, 231, L, DetalheTituloSacado(t, Especie(t.EspecieDocumento))},
+                                      {352, 40, A, ""},
+                                      {392, 2, L, "00"},
+                                      {394, 1, L, "9"},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 constexpr TCodigoTexto kOcorrencias[] = {
@@ -115,7 +115,9 @@ constexpr TLeitura kDetalhe320[] = {
 
 }  // namespace
 
-std::string TkwBanco320::VeriOcorrencia(std::string_view sOcorrencia) { return TextoDoCodigo(sOcorrencia, kOcorrencias); }
+std::string TkwBanco320::VeriOcorrencia(std::string_view sOcorrencia) {
+    return TextoDoCodigo(sOcorrencia, kOcorrencias);
+}
 
 std::string TkwBanco320::VeriRejeicao(std::string_view sRejeicao) { return TextoDoCodigo(sRejeicao, kRejeicoes); }
 
@@ -129,10 +131,9 @@ bool TkwBanco320::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 }
 
 bool TkwBanco320::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
-    return GerarRemessa400(
-        ACobranca, Remessa,
-        {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(p); },
-         [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
+    return GerarRemessa400(ACobranca, Remessa,
+                           {kCodigo, kNome, [&](const TkwTitulo& p) { return Header(p); },
+                            [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
 bool TkwBanco320::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {

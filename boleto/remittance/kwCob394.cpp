@@ -28,40 +28,40 @@ std::string Comando(TTipoOcorrencia o) {
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     return Registro400("header", {
-        {1, 11, L, "01REMESSA01"},
-        {12, 15, A, "COBRANCA"},
-        {27, 20, A, t.Cedente.CodigoCedente},
-        {47, 30, A, t.Cedente.Nome},
-        {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
-        {80, 15, A, "BMC"},
-        {95, 6, L, ddmmyy(t.DataProcessamento)},
-        {101, 5, A, "01600"},
-        {106, 3, A, "BPI"},
-        {109, 6, N, c.NumeroArquivo},
-        {115, 280, A, ""},
-        {395, 6, L, "000001"},
-    });
+                                     {1, 11, L, "01REMESSA01"},
+                                     {12, 15, A, "COBRANCA"},
+                                     {27, 20, A, t.Cedente.CodigoCedente},
+                                     {47, 30, A, t.Cedente.Nome},
+                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {80, 15, A, "BMC"},
+                                     {95, 6, L, ddmmyy(t.DataProcessamento)},
+                                     {101, 5, A, "01600"},
+                                     {106, 3, A, "BPI"},
+                                     {109, 6, N, c.NumeroArquivo},
+                                     {115, 280, A, ""},
+                                     {395, 6, L, "000001"},
+                                 });
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return Registro400("detalhe", {
-        {1, 1, L, "1"},
-        {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-        {4, 14, N, t.Cedente.NumeroCPFCGC},
-        {18, 20, A, t.Cedente.CodigoCedente},
-        {38, 25, A, t.SeuNumero},
-        {63, 14, Z, t.NossoNumero},
-        {77, 31, A, ""},
-        {108, 1, A, t.Carteira},
-        {109, 2, L, Comando(t.TipoOcorrencia)},
-        {111, 10, A, t.NumeroDocumento},
-        {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
-        {352, 40, A, ""},
-        {392, 1, L, " "},
-        {393, 1, L, " "},
-        {394, 1, L, "9"},
-        {395, 6, N, seq},
-    });
+                                      {1, 1, L, "1"},
+                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
+                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {18, 20, A, t.Cedente.CodigoCedente},
+                                      {38, 25, A, t.SeuNumero},
+                                      {63, 14, Z, t.NossoNumero},
+                                      {77, 31, A, ""},
+                                      {108, 1, A, t.Carteira},
+                                      {109, 2, L, Comando(t.TipoOcorrencia)},
+                                      {111, 10, A, t.NumeroDocumento},
+                                      {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
+                                      {352, 40, A, ""},
+                                      {392, 1, L, " "},
+                                      {393, 1, L, " "},
+                                      {394, 1, L, "9"},
+                                      {395, 6, N, seq},
+                                  });
 }
 
 // The bank numbers its texts in a sequence of their own past code 46.
@@ -167,11 +167,12 @@ bool TkwBanco394::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
 }
 
 bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    return LerRetornoSafra(ACobranca, Retorno,
-                           {kCodigo, kNome, 109, 6, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
-                                LerCampos(t, l, kDetalhe394);
-                                LerIOFAbatimentoCreditos400(t, l);
-                            }});
+    return LerRetornoSafra(
+        ACobranca, Retorno,
+        {kCodigo, kNome, 109, 6, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
+             LerCampos(t, l, kDetalhe394);
+             LerIOFAbatimentoCreditos400(t, l);
+         }});
 }
 
 }  // namespace boleto

@@ -140,7 +140,8 @@ int Digitos(std::string_view campo) {
 
 platform::Date LerDataDDMMAA(std::string_view texto) {
     if (texto.size() == 6)
-        if (const int dia = Digitos(texto.substr(0, 2)), mes = Digitos(texto.substr(2, 2)), ano = Digitos(texto.substr(4));
+        if (const int dia = Digitos(texto.substr(0, 2)), mes = Digitos(texto.substr(2, 2)),
+            ano = Digitos(texto.substr(4));
             dia >= 0 && mes >= 0 && ano >= 0)
             return CodificarData(ano + (ano > 69 ? 1900 : 2000), mes, dia);
     const int dia = LerInteiro(Copia(texto, 1, 2));
@@ -152,10 +153,12 @@ platform::Date LerDataDDMMAA(std::string_view texto) {
 
 platform::Date LerDataDDMMAAAA(std::string_view texto) {
     if (texto.size() == 8)
-        if (const int dia = Digitos(texto.substr(0, 2)), mes = Digitos(texto.substr(2, 2)), ano = Digitos(texto.substr(4));
+        if (const int dia = Digitos(texto.substr(0, 2)), mes = Digitos(texto.substr(2, 2)),
+            ano = Digitos(texto.substr(4));
             dia >= 0 && mes >= 0 && ano >= 0)
             return CodificarData(ano, mes, dia);
-    return CodificarData(LerInteiro(Copia(texto, 5, 4)), LerInteiro(Copia(texto, 3, 2)), LerInteiro(Copia(texto, 1, 2)));
+    return CodificarData(LerInteiro(Copia(texto, 5, 4)), LerInteiro(Copia(texto, 3, 2)),
+                         LerInteiro(Copia(texto, 1, 2)));
 }
 
 std::string Copia(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
@@ -178,7 +181,9 @@ std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t
     return linha.substr(inicio, tamanho);
 }
 
-std::size_t Tamanho(std::string_view linha) { return platform::text::isAscii(linha) ? linha.size() : platform::text::length(linha); }
+std::size_t Tamanho(std::string_view linha) {
+    return platform::text::isAscii(linha) ? linha.size() : platform::text::length(linha);
+}
 
 std::string Mensagem(std::string_view formato, std::initializer_list<std::string_view> valores) {
     std::string r;
@@ -329,7 +334,8 @@ constexpr TLeitura kSegmentoTFebraban[] = {
     {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
     {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {106, 25, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
-    {133, 1, "Sacado.TipoInscricao", [](TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }},
+    {133, 1, "Sacado.TipoInscricao",
+     [](TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }},
     {134, 15, "Sacado.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Sacado.NumeroCPFCGC = v; }},
     {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trim(v); }},
     {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
@@ -578,7 +584,9 @@ bool Zerado(std::string_view campo) {
     return N(campo, static_cast<int>(Tamanho(campo))).find_first_not_of('0') == std::string::npos;
 }
 
-platform::Currency ValorOuZero(std::string_view campo) { return Zerado(campo) ? platform::Currency{} : LerValor(campo); }
+platform::Currency ValorOuZero(std::string_view campo) {
+    return Zerado(campo) ? platform::Currency{} : LerValor(campo);
+}
 
 void FalharNaLinha(std::size_t pIndice, const platform::Exception& pErro) {
     const std::string_view m = pErro.what();
@@ -588,7 +596,8 @@ void FalharNaLinha(std::size_t pIndice, const platform::Exception& pErro) {
 
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
                       const std::function<void(const std::string&)>& pSegmentoT,
-                      const std::function<void(const std::string&)>& pSegmentoU, const std::function<void()>& pAdicionar) {
+                      const std::function<void(const std::string&)>& pSegmentoU,
+                      const std::function<void()>& pAdicionar) {
     const std::size_t fim = pRetorno.size() >= 2 ? pRetorno.size() - 2 : 0;
     std::size_t i = 1;
     while (i < fim) {
@@ -649,63 +658,66 @@ std::string EmissaoFebraban240(TEmissaoBoleto e) {
 
 std::string TrailerLote240(std::string_view banco, std::size_t registros) {
     return Registro240("trailer de lote", {
-        {1, 3, L, banco},
-        {4, 4, L, "0001"},
-        {8, 1, L, "5"},
-        {9, 9, A, ""},
-        {18, 6, N, static_cast<std::int64_t>(registros)},
-        {24, 6, N, 0},
-        {30, 17, N, 0},
-        {47, 6, N, 0},
-        {53, 17, N, 0},
-        {70, 6, N, 0},
-        {76, 17, N, 0},
-        {93, 6, N, 0},
-        {99, 17, N, 0},
-        {116, 8, A, ""},
-        {124, 117, A, ""},
-    });
+                                              {1, 3, L, banco},
+                                              {4, 4, L, "0001"},
+                                              {8, 1, L, "5"},
+                                              {9, 9, A, ""},
+                                              {18, 6, N, static_cast<std::int64_t>(registros)},
+                                              {24, 6, N, 0},
+                                              {30, 17, N, 0},
+                                              {47, 6, N, 0},
+                                              {53, 17, N, 0},
+                                              {70, 6, N, 0},
+                                              {76, 17, N, 0},
+                                              {93, 6, N, 0},
+                                              {99, 17, N, 0},
+                                              {116, 8, A, ""},
+                                              {124, 117, A, ""},
+                                          });
 }
 
 void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco) {
     AdicionarRegistro(remessa, TrailerLote240(banco, remessa.size()), 240);
     AdicionarRegistro(remessa,
-                      Registro240("trailer de arquivo", {
-                          {1, 3, L, banco},
-                          {4, 4, L, "9999"},
-                          {8, 1, L, "9"},
-                          {9, 9, A, ""},
-                          {18, 6, L, "000001"},
-                          {24, 6, N, static_cast<std::int64_t>(remessa.size() + 1)},
-                          {30, 6, N, 0},
-                          {36, 205, A, ""},
-                      }),
+                      Registro240("trailer de arquivo",
+                                  {
+                                      {1, 3, L, banco},
+                                      {4, 4, L, "9999"},
+                                      {8, 1, L, "9"},
+                                      {9, 9, A, ""},
+                                      {18, 6, L, "000001"},
+                                      {24, 6, N, static_cast<std::int64_t>(remessa.size() + 1)},
+                                      {30, 6, N, 0},
+                                      {36, 205, A, ""},
+                                  }),
                       240);
 }
 
 std::string PagadorSegmentoQ(const TkwPessoa& s) {
-    return Bloco("segmento Q (pagador)", 18, 153, {
-        {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
-        {19, 15, N, s.NumeroCPFCGC},
-        {34, 40, A, s.Nome},
-        {74, 40, A, s.Endereco.Rua},
-        {114, 15, A, s.Endereco.Bairro},
-        {129, 8, Z, s.Endereco.CEP.str()},
-        {137, 15, A, s.Endereco.Cidade},
-        {152, 2, R, s.Endereco.Estado.str()},
-    });
+    return Bloco("segmento Q (pagador)", 18, 153,
+                 {
+                     {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
+                     {19, 15, N, s.NumeroCPFCGC},
+                     {34, 40, A, s.Nome},
+                     {74, 40, A, s.Endereco.Rua},
+                     {114, 15, A, s.Endereco.Bairro},
+                     {129, 8, Z, s.Endereco.CEP.str()},
+                     {137, 15, A, s.Endereco.Cidade},
+                     {152, 2, R, s.Endereco.Estado.str()},
+                 });
 }
 
 std::string SacadoSegmentoQ(const TkwPessoa& s) {
-    return Bloco("segmento Q (pagador)", 18, 240, {
-        {18, 136, L, PagadorSegmentoQ(s)},
-        {154, 1, L, "0"},
-        {155, 15, N, 0},
-        {170, 40, A, ""},
-        {210, 3, A, ""},
-        {213, 20, A, ""},
-        {233, 8, A, ""},
-    });
+    return Bloco("segmento Q (pagador)", 18, 240,
+                 {
+                     {18, 136, L, PagadorSegmentoQ(s)},
+                     {154, 1, L, "0"},
+                     {155, 15, N, 0},
+                     {170, 40, A, ""},
+                     {210, 3, A, ""},
+                     {213, 20, A, ""},
+                     {233, 8, A, ""},
+                 });
 }
 
 platform::Currency ValorSalvoZeros(std::string_view campo) {

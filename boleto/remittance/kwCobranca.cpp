@@ -29,7 +29,7 @@ constexpr std::string_view kBancoIndisponivel =
 
 // The bank's file class for a code, failing as the driver does for a bank without one.
 const TkwBancoCobranca& ClasseArquivos(std::string_view codigo, std::string_view codigoMensagem,
-                                      std::string_view semOperacao) {
+                                       std::string_view semOperacao) {
     const TkwRegraBanco* regra = ObterClasseBanco(codigo);
     if (regra == nullptr) cnab::Falhar(Mensagem(kBancoIndisponivel, {codigoMensagem}));
     const TkwBancoCobranca* arquivos = ObterArquivosBanco(regra->NomeClasse());
@@ -82,8 +82,8 @@ void GravarArquivo(const std::string& nome, const std::string& bytes) {
     }
 }
 
-
 // Descriptions of the title's event in the report; nullptr takes the common text.
+// clang-format off
 constexpr std::array<const char*, 79> kDescricoesOcorrencia = {
     "Registrar o título no banco", "Baixar o título no banco", "Debitar em conta", "Conceder abatimento",
     "Cancelar abatimento", "Conceder desconto", "Cancelar desconto", "Alterar vencimento", "Protestar o título",
@@ -107,6 +107,7 @@ constexpr std::array<const char*, 79> kDescricoesOcorrencia = {
     "Despesas com protesto", "Despesas com sustação de protesto", nullptr, nullptr, nullptr,
     "Protesto ou sustação estornado", "Débito de tarifas", nullptr, "Outra ocorrência de retorno", nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// clang-format on
 
 std::string DescricaoOcorrencia(TTipoOcorrencia tipo) {
     const char* texto = kDescricoesOcorrencia[static_cast<std::size_t>(tipo)];
@@ -127,10 +128,8 @@ std::string Identidade(const TkwPessoa& p, bool& tem) {
             return " Nome / CPF      : " + p.Nome + " / " + AplicarMascara("!###\\.###\\.###\\-##;0; ", numero);
         case TTipoInscricao::tiPessoaJuridica:
             return " Nome / CNPJ     : " + p.Nome + " / " + AplicarMascara("!##\\.###\\.###\\/####\\-##;0; ", numero);
-        case TTipoInscricao::tiOutro:
-            return " Nome / CNPJ: " + p.Nome + " / " + p.NumeroCPFCGC;
-        case TTipoInscricao::tiNenhum:
-            break;
+        case TTipoInscricao::tiOutro: return " Nome / CNPJ: " + p.Nome + " / " + p.NumeroCPFCGC;
+        case TTipoInscricao::tiNenhum: break;
     }
     tem = false;
     return {};
@@ -142,8 +141,8 @@ void LinhasPessoa(std::vector<std::string>& r, const TkwPessoa& p) {
     if (tem) r.push_back(std::move(identidade));
     const TkwEndereco& e = p.Endereco;
     if (!trim(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.str() + e.CEP.str()).empty())
-        r.push_back(" Endereço        : " + cnab::RuaNumeroComplemento(e) + " - " + e.Bairro + " - " +
-                    e.Cidade + " - " + e.Estado.str() + " - " + AplicarMascara("#####\\-###;0; ", ExtrairDigitos(e.CEP.str())));
+        r.push_back(" Endereço        : " + cnab::RuaNumeroComplemento(e) + " - " + e.Bairro + " - " + e.Cidade +
+                    " - " + e.Estado.str() + " - " + AplicarMascara("#####\\-###;0; ", ExtrairDigitos(e.CEP.str())));
     const TkwContaBancaria& c = p.ContaBancaria;
     if (!trim(c.Banco.Codigo()).empty())
         r.push_back(" Banco/Ag./Conta : " + c.Banco.Codigo() + "-" + c.Banco.Digito() + " - " + c.Banco.Nome() + " / " +
@@ -224,9 +223,7 @@ bool TkwCobranca::LerRetorno() {
     banco = &ClasseArquivos(codigo, codigo, semOperacao);
     try {
         banco->LerRetorno(*this, linhas);
-    } catch (const EOperacaoBancoAusente&) {
-        cnab::Falhar(Mensagem(semOperacao, {codigo}));
-    }
+    } catch (const EOperacaoBancoAusente&) { cnab::Falhar(Mensagem(semOperacao, {codigo})); }
     return true;
 }
 
@@ -285,11 +282,13 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
         r.emplace_back();
         r.push_back("Tipo ocorrência  : " + DescricaoOcorrencia(t.TipoOcorrencia));
         if (!trim(t.OcorrenciaOriginal).empty())
-            r.push_back("Ocorrênc original: " +
-                        (trim(t.DescricaoOcorrenciaOriginal).empty() ? t.OcorrenciaOriginal : t.DescricaoOcorrenciaOriginal));
+            r.push_back("Ocorrênc original: " + (trim(t.DescricaoOcorrenciaOriginal).empty()
+                                                     ? t.OcorrenciaOriginal
+                                                     : t.DescricaoOcorrenciaOriginal));
         if (!trim(t.MotivoRejeicaoComando).empty()) r.push_back("Motivo rejeição  : " + t.MotivoRejeicaoComando);
         if (!trim(t.SeuNumero).empty()) r.push_back("Seu número       : " + t.SeuNumero);
-        if (!trim(t.NossoNumero).empty()) r.push_back("Nosso número     : " + t.NossoNumero + "-" + t.DigitoNossoNumero());
+        if (!trim(t.NossoNumero).empty())
+            r.push_back("Nosso número     : " + t.NossoNumero + "-" + t.DigitoNossoNumero());
         if (!trim(t.Carteira).empty()) r.push_back("Carteira         : " + t.Carteira);
         if (!trim(t.NumeroDocumento).empty()) r.push_back("Número documento : " + t.NumeroDocumento);
         if (DataDefinida(t.DataDocumento)) r.push_back("Data documento   : " + Data(t.DataDocumento));
@@ -327,7 +326,8 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
         r.emplace_back("CEDENTE");
         LinhasPessoa(r, t.Cedente);
         if (!trim(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente).empty())
-            r.push_back(" Código cedente  : " + trim(t.Cedente.CodigoCedente) + "-" + trim(t.Cedente.DigitoCodigoCedente));
+            r.push_back(" Código cedente  : " + trim(t.Cedente.CodigoCedente) + "-" +
+                        trim(t.Cedente.DigitoCodigoCedente));
         r.emplace_back("SACADO");
         LinhasPessoa(r, t.Sacado);
         std::string instrucoes;
@@ -361,7 +361,8 @@ TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
         const std::size_t lf = t.find('\n', inicio);
         const std::size_t limite = lf == std::string_view::npos ? t.size() : lf;
         const void* cr = std::memchr(t.data() + inicio, '\r', limite - inicio);
-        const std::size_t fim = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - t.data()) : limite;
+        const std::size_t fim =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - t.data()) : limite;
         if (fim == t.size()) {
             linhas.emplace_back(t.substr(inicio));
             break;

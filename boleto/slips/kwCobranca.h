@@ -29,6 +29,7 @@ enum class TTipoLayout : std::uint8_t { tlSICOB, tlSIGCB };
 enum class TTipoProtesto : std::uint8_t { tpNaoProtestar, tpProtestar, tpNegativar };
 enum class TLayoutArquivo : std::uint8_t { laCNAB240, laCNAB400, laOutro, laSIGCB };
 
+// clang-format off
 enum class TEspecieDocumento : std::uint8_t {
     edAluguel, edApoliceSeguro, edCheque, edContrato, edContribuicaoConfederativa, edCosseguros,
     edDividaAtivaEstado, edDividaAtivaMunicipio, edDividaAtivaUniao, edDuplicataMercantil,
@@ -38,8 +39,10 @@ enum class TEspecieDocumento : std::uint8_t {
     edNotaSeguro, edOutros, edParcelaConsorcio, edRecibo, edTriplicataMercantil, edTriplicataServico,
     edWarrant
 };
+// clang-format on
 
 // 14 remittance instructions, then 65 return events.
+// clang-format off
 enum class TTipoOcorrencia : std::uint8_t {
     toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta, toRemessaConcederAbatimento,
     toRemessaCancelarAbatimento, toRemessaConcederDesconto, toRemessaCancelarDesconto,
@@ -72,6 +75,7 @@ enum class TTipoOcorrencia : std::uint8_t {
     toRetornoSustadoJudicial, toRetornoAcertoDadosRateioCredito, toRetornoCancelamentoDadosRateio,
     toRetornoConfirmRecebPedNegat, toRetornoConfirmExclNegat
 };
+// clang-format on
 
 // Text of fixed capacity: a longer value keeps its first N characters.
 template <std::size_t N>
@@ -168,7 +172,7 @@ public:
     TkwTitulo(TkwTitulo&&) = default;
 
     TTipoOcorrencia TipoOcorrencia = TTipoOcorrencia::toRemessaRegistrar;
-    std::string OcorrenciaOriginal;             // the bank's own occurrence code (return files)
+    std::string OcorrenciaOriginal;  // the bank's own occurrence code (return files)
     std::string DescricaoOcorrenciaOriginal;
     std::string MotivoRejeicaoComando;
     std::string DescricaoMotivoRejeicaoComando;
@@ -286,8 +290,8 @@ public:
     std::string ImagemBoleto();
     std::string ImagemFichaCompensacao();
     // Slips are mailed by the boleto service from their PDF: this sends nothing.
-    void EnviarPorEMail(const std::string& Host, const std::string& LoginUsuario, int Porta,
-                        const std::string& Assunto, const std::vector<std::string>& Mensagem);
+    void EnviarPorEMail(const std::string& Host, const std::string& LoginUsuario, int Porta, const std::string& Assunto,
+                        const std::vector<std::string>& Mensagem);
 
     // Copies another slip; NossoNumero_Calc, the sender block, NomeCondominio, ImprimeFrenteVerso,
     // Recibo, PastaRaizDoSistema, Bloco, Unidade, LayoutArquivo, TxId and PixQRCode stay.

@@ -43,6 +43,7 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
     cobranca.Titulos.Add(TituloUnicred());
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("136") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, "5"},
@@ -52,6 +53,8 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
                     {175, 17, Repetir(' ', 17)},
                     {192, 20, "REMESSA-TESTE" + Repetir(' ', 7)}, {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("136") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "044"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -59,6 +62,8 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
                     {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 2, "00"}, {210, 31, Repetir(' ', 31)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("136", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -70,21 +75,26 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
                     {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
                     {222, 2, "05"}, {224, 4, "    "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("136", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
                     {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
                     {154, 1, "1"}, {155, 15, "000012345678909"}, {170, 71, Repetir(' ', 71)}},
                    "segment Q");
+    // clang-format on
     ConferirCampos(r[4], 240,
-                   CamposSegmento("136", "00003", "R", "01") + Campos{{18, 48, Repetir(' ', 48)}, {66, 1, "2"},
-                    {67, 8, Repetir(' ', 8)},
-                    {75, 15, "000000000000200"}, {90, 151, Repetir(' ', 151)}},
+                   CamposSegmento("136", "00003", "R", "01") + Campos{{18, 48, Repetir(' ', 48)},
+                                                                      {66, 1, "2"},
+                                                                      {67, 8, Repetir(' ', 8)},
+                                                                      {75, 15, "000000000000200"},
+                                                                      {90, 151, Repetir(' ', 151)}},
                    "segment R");
-    ConferirCampos(r[5], 240,
-                   CamposTrailerLote("136", "000005") + Campos{{24, 100, Repetir('0', 100)},
-                    {124, 117, Repetir(' ', 117)}},
-                   "lot trailer");
+    ConferirCampos(
+        r[5], 240,
+        CamposTrailerLote("136", "000005") + Campos{{24, 100, Repetir('0', 100)}, {124, 117, Repetir(' ', 117)}},
+        "lot trailer");
     ConferirCampos(r[6], 240,
                    CamposTrailerArquivo("136", "000007") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
                    "file trailer");
@@ -98,15 +108,14 @@ TEST_F(Banco136, FirstCnab240Rules) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 2, 118, 24,
-         "4        000000000000000"},
+        {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 2, 118, 24, "4        000000000000000"},
         {"discount without date", [](TkwTitulo& t) { t.DataDesconto = kDataVazia; }, 2, 142, 9, "100000000"},
         {"protest not in calendar days", [](TkwTitulo& t) { t.ProtestarEm = "c"; }, 2, 221, 3, "205"},
         {"protest on the due date", [](TkwTitulo& t) { t.DataProtesto = t.DataVencimento; }, 2, 221, 3, "300"},
         {"protest term of 99 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 8); }, 2, 221, 3, "199"},
         {"CEP of five digits", [](TkwTitulo& t) { t.Sacado.Endereco.CEP = "01310"; }, 3, 129, 8, "01310000"},
-        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3,
-         154, 1, "0"},
+        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3, 154,
+         1, "0"},
         {"payer of another kind", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiOutro; }, 3, 18, 1,
          "9"},
     };
@@ -161,6 +170,7 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 8u);
     for (const std::string& registro : r) EXPECT_EQ(Copia(registro, 1, 3), "091");
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("091") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, "5"},
@@ -170,6 +180,8 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
                     {172, 3, "182"}, {175, 17, Repetir(' ', 17)}, {192, 20, Repetir(' ', 20)},
                     {212, 29, Repetir(' ', 29)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("091") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "044"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -177,6 +189,8 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
                     {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 8, "0       "}, {208, 2, "00"}, {210, 31, Repetir(' ', 31)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("091", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -189,19 +203,21 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
                     {222, 2, "05"}, {224, 1, "0"}, {225, 3, "   "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("091", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
                     {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
                     {154, 1, "1"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
                    "segment Q");
+    // clang-format on
     EXPECT_EQ(Copia(r[5], 9, 6), "00004Q");
-    ConferirCampos(r[6], 240,
-                   CamposTrailerLote("091", "000006") + Campos{{24, 100, Repetir('0', 100)},
-                    {124, 117, Repetir(' ', 117)}},
-                   "lot trailer");
-    ConferirCampos(r[7], 240,
-                   CamposTrailerArquivo("091", "000008") + Campos{{30, 211, Repetir(' ', 211)}},
+    ConferirCampos(
+        r[6], 240,
+        CamposTrailerLote("091", "000006") + Campos{{24, 100, Repetir('0', 100)}, {124, 117, Repetir(' ', 117)}},
+        "lot trailer");
+    ConferirCampos(r[7], 240, CamposTrailerArquivo("091", "000008") + Campos{{30, 211, Repetir(' ', 211)}},
                    "file trailer");
     TituloUnicred alheio("136");
     alheio.NossoNumero = "5";
@@ -219,6 +235,7 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 6u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("136") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, Repetir('0', 20)}, {53, 5, "01234"}, {58, 1, "5"},
@@ -228,6 +245,8 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-PRODUCAO    "}, {212, 4, "V215"},
                     {216, 25, Repetir(' ', 25)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("136") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "030"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 6, "123456"},
@@ -235,6 +254,8 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
                     {73, 1, "0"}, {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("136", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 6, "123456"}, {30, 11, Repetir('0', 11)},
@@ -247,16 +268,19 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
                     {222, 2, "05"}, {224, 1, "1"}, {225, 3, "030"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("136", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
                     {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "}, {152, 2, "SP"},
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
                    "segment Q");
-    ConferirCampos(r[4], 240,
-                   CamposTrailerLote("136", "000004") + Campos{{24, 69, Repetir('0', 69)},
-                    {93, 148, Repetir(' ', 148)}},
-                   "lot trailer");
+    // clang-format on
+    ConferirCampos(
+        r[4], 240,
+        CamposTrailerLote("136", "000004") + Campos{{24, 69, Repetir('0', 69)}, {93, 148, Repetir(' ', 148)}},
+        "lot trailer");
     ConferirCampos(r[5], 240,
                    CamposTrailerArquivo("136", "000006") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
                    "file trailer");
@@ -287,13 +311,16 @@ TEST_F(Banco136, Cnab400FieldByField) {
     cobranca.Titulos.Add(segundo);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 4, "1234"}, {31, 11, "00000098765"},
                     {42, 1, "4"}, {43, 4, "    "}, {47, 30, kNome30}, {77, 3, "136"}, {80, 15, "C ECON FEDERAL "},
                     {95, 6, "020424"}, {101, 289, Repetir(' ', 289)}, {390, 5, "00057"}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
     const std::string digito = t.DigitoNossoNumero();
     ASSERT_EQ(digito.size(), 1u);
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 11, "00000098765"},
                     {33, 1, "4"}, {34, 2, "  "}, {36, 2, "00"}, {38, 25, "SN-77" + Repetir(' ', 20)},
@@ -306,6 +333,7 @@ TEST_F(Banco136, Cnab400FieldByField) {
                     {327, 8, "01310100"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 16, Repetir('0', 16)},
                     {368, 22, Repetir(' ', 22)}, {390, 2, "00"}, {392, 2, "00"}, {394, 1, "1"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 2, 2), "00");
     EXPECT_EQ(Copia(r[2], 395, 6), "000003");
     ConferirCampos(r[3], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000004"}}, "trailer");
@@ -314,7 +342,9 @@ TEST_F(Banco136, Cnab400FieldByField) {
 std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
 std::string HeaderRetorno(const std::string& banco) {
     std::string h = Linha(banco + "00000         212345678000195");
-    h = Com(Com(h, 33, "0000000000999997"), 53, "012345000000098765" "47");
+    h = Com(Com(h, 33, "0000000000999997"), 53,
+            "012345000000098765"
+            "47");
     return Com(Com(h, 73, "EMPRESA"), 143, "2");
 }
 std::string Lote(const std::string& banco) {
@@ -326,11 +356,14 @@ std::string SegT(const std::string& banco, const std::string& ocorrencia, const 
     l = Com(Com(l, 133, "2 11111111111111EMPRESA PAGADORA"), 199, V15("324"));
     return Com(l, 214, motivo);
 }
-std::string SegU(const std::string& banco, const std::string& datas) { return SegmentoU240(banco + "0001300002", datas); }
+std::string SegU(const std::string& banco, const std::string& datas) {
+    return SegmentoU240(banco + "0001300002", datas);
+}
 
 TEST_F(Banco136, FirstCnab240ReturnRead) {
-    const TRegistros r = {HeaderRetorno("136"), Lote("136"), SegT("136", "06", "00"), SegU("136", "3206201405062014"),
-                          SegT("136", "03", "08"), Linha("13600015"), Linha("13699999")};
+    const TRegistros r = {
+        HeaderRetorno("136"),    Lote("136"),       SegT("136", "06", "00"), SegU("136", "3206201405062014"),
+        SegT("136", "03", "08"), Linha("13600015"), Linha("13699999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
@@ -372,8 +405,10 @@ TEST_F(Banco136, FirstCnab240ReturnRead) {
 
 TEST_F(Banco136, SecondCnab240ReturnRead) {
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
-    const TRegistros r = {HeaderRetorno("136"), Lote("136"), SegT("136", "03", "08"), SegU("136", "0406201400000000"),
-                          SegT("136", "26", "04"), SegT("136", "06", "04"), Linha("13600015"), Linha("13699999")};
+    const TRegistros r = {HeaderRetorno("136"),    Lote("136"),
+                          SegT("136", "03", "08"), SegU("136", "0406201400000000"),
+                          SegT("136", "26", "04"), SegT("136", "06", "04"),
+                          Linha("13600015"),       Linha("13699999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
@@ -392,15 +427,17 @@ TEST_F(Banco136, SecondCnab240ReturnRead) {
     EXPECT_EQ(cobranca.Titulos[2].MotivoRejeicaoComando, "04");
     // Here a segment U date that is no date fails.
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
-    const TRegistros ruim = {HeaderRetorno("136"), Lote("136"), SegT("136", "06", "00"),
-                             SegU("136", "3206201400000000"), Linha("13600015"), Linha("13699999")};
+    const TRegistros ruim = {HeaderRetorno("136"),    Lote("136"),
+                             SegT("136", "06", "00"), SegU("136", "3206201400000000"),
+                             Linha("13600015"),       Linha("13699999")};
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }),
               "Linha 4, posições 138-145 (DataOcorrencia): Argumento inválido para codificar data");
 }
 
 TEST_F(Banco091, FirstCnab240ReturnRead) {
-    const TRegistros r = {HeaderRetorno("091"), Com(Lote("091"), 34, "000000000000000"), SegT("091", "06", "00"),
-                          SegU("091", "0406201405062014"), Linha("09100015"), Linha("09199999")};
+    const TRegistros r = {HeaderRetorno("091"),    Com(Lote("091"), 34, "000000000000000"),
+                          SegT("091", "06", "00"), SegU("091", "0406201405062014"),
+                          Linha("09100015"),       Linha("09199999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
@@ -412,10 +449,13 @@ TEST_F(Banco091, FirstCnab240ReturnRead) {
     EXPECT_EQ(t.ValorOutrasDespesas, V("5"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
     cobranca.NomeArquivo = "u.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {HeaderRetorno("136"), Lote("136"), Linha(""), Linha("")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {HeaderRetorno("136"), Lote("136"), Linha(""), Linha("")});
+              }),
               "Este não é um retorno de cobrança do banco 091 - Unicred");
-    const TRegistros ruim = {HeaderRetorno("091"), Lote("091"), SegT("091", "06", "00"),
-                             SegU("091", "0406201432062014"), Linha("09100015"), Linha("09199999")};
+    const TRegistros ruim = {HeaderRetorno("091"),    Lote("091"),
+                             SegT("091", "06", "00"), SegU("091", "0406201432062014"),
+                             Linha("09100015"),       Linha("09199999")};
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, ruim); }),
               "Linha 4, posições 146-153 (DataCredito): Argumento inválido para codificar data");
 }
@@ -433,8 +473,9 @@ std::vector<CampoLido> CamposT240(const std::string& nosso, int posNosso, int ta
     };
 }
 TRegistros Retorno240(const std::string& banco, const std::string& ocorrencia) {
-    return {HeaderRetorno(banco), Lote(banco), SegT(banco, ocorrencia, "00"), SegU(banco, "0406201405062014"),
-            Linha(banco + "00015"), Linha(banco + "99999")};
+    return {HeaderRetorno(banco),          Lote(banco),
+            SegT(banco, ocorrencia, "00"), SegU(banco, "0406201405062014"),
+            Linha(banco + "00015"),        Linha(banco + "99999")};
 }
 
 TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
@@ -445,17 +486,16 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
     const std::vector<CampoLido> u = CamposSegmentoU240(3);
     {
         SCOPED_TRACE("primeiro layout");
-        ConferirCamposLidos(
-            Retorno240("136", "06"),
-            CamposSegmentoT240(2) + std::vector<CampoLido>(u.begin(), u.begin() + 5) +
-                CamposT240(Marcado('N', 11, 'Z'), 47, 12) + CamposDatasU240(3) +
-                std::vector<CampoLido>{
-                    CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 72, "9", "9"),
-                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
-                               Marcado('C', 15, 'Z')),
-                    CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
-                },
-            ler);
+        ConferirCamposLidos(Retorno240("136", "06"),
+                            CamposSegmentoT240(2) + std::vector<CampoLido>(u.begin(), u.begin() + 5) +
+                                CamposT240(Marcado('N', 11, 'Z'), 47, 12) + CamposDatasU240(3) +
+                                std::vector<CampoLido>{
+                                    CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 72, "9", "9"),
+                                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                                               Marcado('C', 15, 'Z')),
+                                    CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+                                },
+                            ler);
     }
     SCOPED_TRACE("segundo layout");
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
@@ -463,31 +503,29 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
         cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
         return ler(r);
     };
-    ConferirCamposLidos(
-        Retorno240("136", "06"),
-        CamposSegmentoT240(2) + u + CamposT240(Marcado('N', 15, 'Z'), 42, 11) + CamposDatasU240(3) +
-            std::vector<CampoLido>{
-                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "C----Z", "C----Z"),
-                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
-            },
-        lerOutro);
-    ConferirCamposLidos(
-        Retorno240("136", "03"),
-        {CAMPO_LIDO("segmento T recusado", 2, MotivoRejeicaoComando, 214, "18", "18 - Outros motivos")}, lerOutro);
+    ConferirCamposLidos(Retorno240("136", "06"),
+                        CamposSegmentoT240(2) + u + CamposT240(Marcado('N', 15, 'Z'), 42, 11) + CamposDatasU240(3) +
+                            std::vector<CampoLido>{
+                                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "C----Z", "C----Z"),
+                                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+                            },
+                        lerOutro);
+    ConferirCamposLidos(Retorno240("136", "03"),
+                        {CAMPO_LIDO("segmento T recusado", 2, MotivoRejeicaoComando, 214, "18", "18 - Outros motivos")},
+                        lerOutro);
 }
 
 TEST_F(Banco091, Cnab240ReturnFieldsAtTheirPositions) {
-    ConferirCamposLidos(
-        Retorno240("091", "06"),
-        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
-            CamposT240(Marcado('N', 11, 'Z'), 47, 11) + CamposDatasU240(3) + CamposCodigoCedente240() +
-            std::vector<CampoLido>{
-                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
-            },
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos(Retorno240("091", "06"),
+                        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+                            CamposT240(Marcado('N', 11, 'Z'), 47, 11) + CamposDatasU240(3) + CamposCodigoCedente240() +
+                            std::vector<CampoLido>{
+                                CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+                            },
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 TEST_F(Banco136, ReturnRefusals) {
@@ -527,8 +565,12 @@ std::string Detalhe400(const std::string& ocorrencia, const std::string& motivo)
 TEST_F(Banco136, Cnab400ReturnRead) {
     std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "136");
     h = Com(Com(h, 95, "040669"), 390, "00077");
-    const TRegistros r = {h, Detalhe400("99", "045"), Detalhe400("06", "000"), Detalhe400("99", "003"),
-                          Com(Detalhe400("27", "000"), 111, "      "), boletoteste::Linha("9", 400)};
+    const TRegistros r = {h,
+                          Detalhe400("99", "045"),
+                          Detalhe400("06", "000"),
+                          Detalhe400("99", "003"),
+                          Com(Detalhe400("27", "000"), 111, "      "),
+                          boletoteste::Linha("9", 400)};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
@@ -567,18 +609,26 @@ TEST_F(Banco136, Cnab400ReturnRead) {
     cobranca.NomeArquivo = "u.ret";
     std::string cedilha = h;
     cedilha.replace(18, 1, "Ç");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {cedilha, h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {cedilha, h, h});
+              }),
               "u.ret não é um arquivo de retorno de cobrança com layout CNAB400");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "091"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 77, "091"), h, h});
+              }),
               "Este não é um retorno de cobrança do banco 136 - Unicred");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, h}); }), "O retorno está vazio. Não há dados para processar");
     std::string semData = Com(h, 95, "000000");
     ASSERT_TRUE(banco.LerRetorno(cobranca, {semData, Detalhe400("06", "000"), h}));
     EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
     // A field that does not convert names its line, positions and target.
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, Detalhe400("06", "000"), Detalhe400("0X", "000"), h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {h, Detalhe400("06", "000"), Detalhe400("0X", "000"), h});
+              }),
               "Linha 3, posições 109-110 (OcorrenciaOriginal): '0X' não é um valor inteiro válido");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, Com(Detalhe400("06", "000"), 153, "12,5"), h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {h, Com(Detalhe400("06", "000"), 153, "12,5"), h});
+              }),
               "Linha 2, posições 153-165 (ValorDocumento): '12,5000001000' não é um valor de ponto flutuante válido");
 }
 
@@ -593,34 +643,33 @@ TEST_F(Banco136, Cnab400ReturnFieldsAtTheirPositions) {
         banco.LerRetorno(cobranca, r);
         return cobranca.Titulos[0];
     };
-    ConferirCamposLidos(
-        {h, Detalhe400("06", "000"), f},
-        {
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'),
-                       Marcado('C', 11, 'Z')),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
-            CAMPO_LIDO("detalhe", 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
-            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-            CAMPO_LIDO("detalhe", 1, Carteira, 107, "C9", "C9"),
-            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "21", "21"),
-            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
-            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
-            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO("detalhe", 1, DataCredito, 294, "311224", D(2024, 12, 31)),
-        },
-        ler);
-    ConferirCamposLidos(
-        {h, Detalhe400("99", "003"), f},
-        {CAMPO_LIDO("detalhe recusado", 1, MotivoRejeicaoComando, 80, "018", "018 - Outros motivos")}, ler);
+    ConferirCamposLidos({h, Detalhe400("06", "000"), f},
+                        {
+                            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
+                            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'),
+                                       Marcado('C', 11, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
+                            CAMPO_LIDO("detalhe", 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, Carteira, 107, "C9", "C9"),
+                            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "21", "21"),
+                            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+                            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+                            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+                            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
+                            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
+                            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
+                            CAMPO_LIDO("detalhe", 1, DataCredito, 294, "311224", D(2024, 12, 31)),
+                        },
+                        ler);
+    ConferirCamposLidos({h, Detalhe400("99", "003"), f},
+                        {CAMPO_LIDO("detalhe recusado", 1, MotivoRejeicaoComando, 80, "018", "018 - Outros motivos")},
+                        ler);
 }
 
 TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
@@ -631,7 +680,9 @@ TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), "091");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "136"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 77, "136"), h, h});
+              }),
               "Este não é um retorno de cobrança do banco 091 - Unicred");
 }
 

@@ -39,12 +39,15 @@ TEST_F(Banco320, RecordsFieldByField) {
     cobranca.Titulos.Add(cheque);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 10, "      4321"}, {37, 10, Repetir(' ', 10)},
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "320"}, {80, 15, "BIC BANCO      "},
                     {95, 6, "010424"}, {101, 5, "01600"}, {106, 3, "BPI"}, {109, 7, "0000000"},
                     {116, 279, Repetir(' ', 279)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 10, "      4321"},
                     {28, 10, Repetir(' ', 10)}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 8, "12300000"},
@@ -57,6 +60,7 @@ TEST_F(Banco320, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
                     {392, 2, "00"}, {394, 1, "9"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 109, 2), "11");
     EXPECT_EQ(Copia(r[2], 148, 2), "00");
     ConferirCampos(r[3], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000004"}}, "trailer");
@@ -107,7 +111,9 @@ TEST_F(Banco320, ReturnReadsTheDetails) {
     EXPECT_EQ(TkwBanco320::VeriRejeicao("  "), "");
     ASSERT_TRUE(banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')}));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header("291", 109, "   0057"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Header("291", 109, "   0057"), L("9")});
+              }),
               "Este não é um retorno de cobrança do banco 320 - BICBANCO");
 }
 
@@ -115,20 +121,19 @@ TEST_F(Banco320, ReturnReadsTheDetails) {
 // each from its own position (the frame's are proven with Safra's).
 TEST_F(Banco320, ReturnFieldsAtTheirPositions) {
     const std::string d = "detalhe";
-    ConferirCamposLidos(
-        {Header("320", 109, "0000012"), Detalhe("06"), L("9")},
-        std::vector<CampoLido>{
-            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
-            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 135, "16", "16"),
-            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 135, "16", "16-Título vencido"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
-            CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
-        } + CamposValores400(1),
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos({Header("320", 109, "0000012"), Detalhe("06"), L("9")},
+                        std::vector<CampoLido>{
+                            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
+                            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 135, "16", "16"),
+                            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 135, "16", "16-Título vencido"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
+                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+                            CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+                        } + CamposValores400(1),
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 class Banco291 : public BancoTeste<TkwBanco291, TLayoutArquivo::laCNAB400> {
@@ -143,12 +148,15 @@ TEST_F(Banco291, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 10, Repetir(' ', 10)}, {37, 2, "34"},
                     {39, 1, "5"}, {40, 6, "987654"}, {46, 1, "4"}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "},
                     {77, 3, "291"}, {80, 15, "BCN" + Repetir(' ', 12)}, {95, 6, "010424"}, {101, 5, "01600"},
                     {106, 3, "BPI"}, {109, 280, Repetir(' ', 280)}, {389, 6, "000012"}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 10, Repetir(' ', 10)}, {28, 2, "34"},
                     {30, 1, "5"}, {31, 6, "987654"}, {37, 1, "4"}, {38, 25, "SN-77" + Repetir(' ', 20)},
@@ -161,6 +169,7 @@ TEST_F(Banco291, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 43, Repetir(' ', 43)},
                     {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000003"}}, "trailer");
 }
 
@@ -185,7 +194,9 @@ TEST_F(Banco291, ReturnReadsTheDetails) {
     // A code the table lacks leaves the text of the codes before it.
     EXPECT_EQ(TkwBanco291::VeriRejeicao("0811      "), "08-Valor do título inválido");
     EXPECT_EQ(Falha([&] { TkwBanco291::VeriRejeicao("0X"); }), "'0X' não é um valor inteiro válido");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header("320", 389, "000012"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Header("320", 389, "000012"), L("9")});
+              }),
               "Este não é um retorno de cobrança do banco 291 - BCN");
 }
 

@@ -42,12 +42,15 @@ TEST_F(Banco394, RecordsFieldByField) {
     cobranca.Titulos.Add(outro);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 20, "123456" + Repetir(' ', 14)},
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "394"}, {80, 15, "BMC" + Repetir(' ', 12)},
                     {95, 6, "010424"}, {101, 5, "01600"}, {106, 3, "BPI"}, {109, 6, "000012"},
                     {115, 280, Repetir(' ', 280)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 20, "123456" + Repetir(' ', 14)},
                     {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 14, "12345000000000"}, {77, 31, Repetir(' ', 31)},
@@ -60,12 +63,15 @@ TEST_F(Banco394, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
                     {392, 1, " "}, {393, 1, " "}, {394, 1, "9"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 109, 2), "10");
     EXPECT_EQ(Copia(r[2], 395, 6), "000003");
+    // clang-format off
     ConferirCampos(r[3], 400,
                    {{1, 2, "91"}, {3, 8, "00000002"}, {11, 13, "0000000001550"}, {24, 368, Repetir(' ', 368)},
                     {392, 3, "012"}, {395, 6, "000004"}},
                    "trailer");
+    // clang-format on
 }
 
 TEST_F(Banco394, CodesWithoutATableEntryAndRefusals) {
@@ -93,8 +99,7 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& motivo) {
 
 TEST_F(Banco394, ReturnReadsTheDetails) {
     const std::string motivo = "NOSSO NUMERO INVALIDO";
-    ASSERT_TRUE(
-        banco.LerRetorno(cobranca, {Header(), Detalhe("49", motivo), Detalhe("47", Repetir(' ', 50)), L("9")}));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe("49", motivo), Detalhe("47", Repetir(' ', 50)), L("9")}));
     EXPECT_EQ(cobranca.NumeroArquivo, 42);
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
@@ -115,7 +120,9 @@ TEST_F(Banco394, ReturnReadsTheDetails) {
     EXPECT_EQ(sem.MotivoRejeicaoComando, Repetir(' ', 50));
     EXPECT_EQ(TkwBanco394::VerificaOcorrenciaOriginal("99"), "59-Outros");
     EXPECT_EQ(TkwBanco394::VerificaOcorrenciaOriginal("46"), "46-Baixa por ter sido protestado");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")});
+              }),
               "Este não é um retorno de cobrança do banco 394 - BMC");
 }
 

@@ -41,6 +41,7 @@ TEST_F(Banco399, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 6u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("399") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 3, "COB"}, {36, 4, "CNAB"}, {40, 13, "0012345987654"},
@@ -49,6 +50,8 @@ TEST_F(Banco399, RecordsFieldByField) {
                     {158, 6, "000057"}, {164, 3, "010"}, {167, 5, "00000"}, {172, 1, "S"}, {173, 11, Repetir(' ', 11)},
                     {184, 1, "S"}, {185, 56, Repetir(' ', 56)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("399") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "010"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 3, "COB"},
@@ -56,6 +59,8 @@ TEST_F(Banco399, RecordsFieldByField) {
                     {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 11, Repetir(' ', 11)}, {219, 22, Repetir(' ', 22)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("399", "00001", "P", "01") + Campos{{18, 18, kBloco}, {36, 2, "00"},
                     {38, 11, "00001234567"}, {49, 9, Repetir(' ', 9)},
@@ -67,16 +72,20 @@ TEST_F(Banco399, RecordsFieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "1"},
                     {225, 3, "030"}, {228, 2, "09"}, {230, 10, "4455000000"}, {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("399", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 38, "RUA DAS ACACIAS" + Repetir(' ', 23)},
                     {112, 2, "  "}, {114, 15, "CENTRO         "}, {129, 8, "01310-10"}, {137, 15, "SAO PAULO      "},
                     {152, 2, "SP"}, {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 71, Repetir(' ', 71)}},
                    "segment Q");
+    // clang-format on
     ConferirCampos(r[4], 240,
-                   CamposTrailerLote("399", "000004") + Campos{{24, 92, Repetir('0', 92)}, {116, 8, Repetir(' ', 8)},
-                    {124, 102, Repetir(' ', 102)},
-                    {226, 15, Repetir(' ', 15)}},
+                   CamposTrailerLote("399", "000004") + Campos{{24, 92, Repetir('0', 92)},
+                                                               {116, 8, Repetir(' ', 8)},
+                                                               {124, 102, Repetir(' ', 102)},
+                                                               {226, 15, Repetir(' ', 15)}},
                    "lot trailer");
     ConferirCampos(r[5], 240,
                    CamposTrailerArquivo("399", "000006") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
@@ -118,22 +127,24 @@ TEST_F(Banco399, FieldRulesOfTheSegments) {
         {"protest before the due date", [](TkwTitulo& t) { t.DataProtesto = D(2024, 3, 20); }, 2, 221, 3, "300"},
         {"no interest", [](TkwTitulo& t) { t.TipoJuros = TTipoJuros::tiPercentualJuros; }, 2, 118, 24,
          "300000000000000000000000"},
-        {"interest as percentage without date", [](TkwTitulo& t) {
+        {"interest as percentage without date",
+         [](TkwTitulo& t) {
              t.TipoJuros = TTipoJuros::tiPercentualJuros;
              t.ValorMoraJuros = V("2");
-         }, 2, 118, 24, "200000000000000000000200"},
+         },
+         2, 118, 24, "200000000000000000000200"},
         {"no nosso numero", [](TkwTitulo& t) { t.NossoNumero.clear(); }, 2, 60, 1, "2"},
         {"bank reissues", [](TkwTitulo& t) { t.EmissaoBoleto = TEmissaoBoleto::ebBancoReemite; }, 2, 61, 2, "41"},
         {"bank does not reissue", [](TkwTitulo& t) { t.EmissaoBoleto = TEmissaoBoleto::ebBancoNaoReemite; }, 2, 61, 2,
          "52"},
-        {"species of another kind", [](TkwTitulo& t) { t.EspecieDocumento = TEspecieDocumento::edWarrant; }, 2, 107,
-         2, "99"},
+        {"species of another kind", [](TkwTitulo& t) { t.EspecieDocumento = TEspecieDocumento::edWarrant; }, 2, 107, 2,
+         "99"},
         {"payer company", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiPessoaJuridica; }, 3, 18, 1,
          "2"},
         {"payer of another kind", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiOutro; }, 3, 18, 1,
          "9"},
-        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3, 18,
-         1, "0"},
+        {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3, 18, 1,
+         "0"},
     };
     for (const Caso& c : casos) {
         TituloHsbc t;
@@ -196,10 +207,12 @@ std::string SegT(const std::string& ocorrencia, const std::string& motivo) {
 std::string SegU() { return SegmentoU240("3990001300002"); }
 
 TEST_F(Banco399, ReturnRead) {
-    const TRegistros r = {HeaderRetorno(), Lote("000000000099999"), SegT("06", "00"), SegU(),
-                          Lote("000000000088888"), SegT("03", "08"), Linha("3990001300005W 06"), SegT("26", "18"),
-                          SegT("03", "AB"), Linha("39900015"), Linha("39999999")};
-    ASSERT_EQ(Falha([&] { banco.LerRetorno(cobranca, r); }), "Linha 9, posições 214-215 (MotivoRejeicaoComando): 'AB' não é um valor inteiro válido");
+    const TRegistros r = {
+        HeaderRetorno(),         Lote("000000000099999"), SegT("06", "00"),           SegU(),
+        Lote("000000000088888"), SegT("03", "08"),        Linha("3990001300005W 06"), SegT("26", "18"),
+        SegT("03", "AB"),        Linha("39900015"),       Linha("39999999")};
+    ASSERT_EQ(Falha([&] { banco.LerRetorno(cobranca, r); }),
+              "Linha 9, posições 214-215 (MotivoRejeicaoComando): 'AB' não é um valor inteiro válido");
     // The titles before the faulty line stay.
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
@@ -322,9 +335,9 @@ TEST_F(Banco399, ReturnFieldsAtTheirPositions) {
                 CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 135, "91234567890129", "91234567890129"),
             },
         ler);
-    ConferirCamposLidos(
-        {HeaderRetorno(), lote, SegT("03", "00"), SegU(), f, f},
-        {CAMPO_LIDO("segmento T recusado", 2, MotivoRejeicaoComando, 214, "18", "18 - Outros motivos")}, ler);
+    ConferirCamposLidos({HeaderRetorno(), lote, SegT("03", "00"), SegU(), f, f},
+                        {CAMPO_LIDO("segmento T recusado", 2, MotivoRejeicaoComando, 214, "18", "18 - Outros motivos")},
+                        ler);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST_F(Banco409, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 8, "COBRANCA"}, {20, 7, Repetir(' ', 7)}, {27, 3, "123"}, {30, 1, "5"},
                     {31, 6, "001234"}, {37, 1, "4"}, {38, 9, Repetir('0', 9)},
@@ -42,6 +43,8 @@ TEST_F(Banco409, RecordsFieldByField) {
                     {88, 7, Repetir(' ', 7)}, {95, 6, "010424"}, {101, 5, "01600"}, {106, 3, "BPI"},
                     {109, 286, Repetir('0', 286)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 3, "123"}, {21, 1, "5"},
                     {22, 6, "123400"}, {28, 1, "4"}, {29, 9, Repetir('0', 9)}, {38, 25, "SN-77" + Repetir(' ', 20)},
@@ -56,6 +59,7 @@ TEST_F(Banco409, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 30, Repetir(' ', 30)},
                     {382, 10, Repetir('0', 10)}, {392, 2, "00"}, {394, 1, "0"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 390, Repetir('0', 390)}, {392, 3, "057"}, {395, 6, "000003"}},
                    "trailer");
 }
@@ -129,9 +133,13 @@ TEST_F(Banco409, ReturnReadsTheDetails) {
     EXPECT_EQ(recusado.DescricaoOcorrenciaOriginal, "99-PAGAMENTO EM CARTÓRIO");
     EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando, "");
     EXPECT_EQ(TkwBanco409::VerificaMotivoRejeicaoComando("00"), "");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 77, "422"), L("9")});
+              }),
               "Este não é um retorno de cobrança do banco 409 - UNIBANCO");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Header(), Detalhe("06", "1X"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Header(), Detalhe("06", "1X"), L("9")});
+              }),
               "Linha 2, posições 380-381 (MotivoRejeicaoComando): '1X' não é um valor inteiro válido");
 }
 
@@ -139,24 +147,23 @@ TEST_F(Banco409, ReturnReadsTheDetails) {
 // with Safra's).
 TEST_F(Banco409, ReturnFieldsAtTheirPositions) {
     const std::string d = "detalhe";
-    ConferirCamposLidos({Header(), Detalhe("06", "10"), L("9")},
-                        {
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 6, 'Z'),
-                                       Marcado('C', 6, 'Z')),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 28, "X", "X"),
-                            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-                            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
-                            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
-                            CAMPO_LIDO(d, 1, Sacado.Nome, 347, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
-                            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 380, "16", "16"),
-                            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 380, "16",
-                                       "16-Data de vencimento inválida"),
-                        },
-                        [&](const TRegistros& r) -> const TkwTitulo& {
-                            banco.LerRetorno(cobranca, r);
-                            return cobranca.Titulos[0];
-                        });
+    ConferirCamposLidos(
+        {Header(), Detalhe("06", "10"), L("9")},
+        {
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 6, 'Z'), Marcado('C', 6, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 28, "X", "X"),
+            CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
+            CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+            CAMPO_LIDO(d, 1, Sacado.Nome, 347, Marcado('P', 30, 'Z'), Marcado('P', 30, 'Z')),
+            CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 380, "16", "16"),
+            CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 380, "16", "16-Data de vencimento inválida"),
+        },
+        [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace

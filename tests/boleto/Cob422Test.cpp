@@ -44,6 +44,7 @@ TEST_F(Banco422, RecordsFieldByField) {
     cobranca.Titulos.Add(multa);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 8, "COBRANCA"}, {20, 7, Repetir(' ', 7)}, {27, 5, "12345"},
                     {32, 9, "000987654"}, {41, 6, Repetir(' ', 6)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "},
@@ -64,15 +65,18 @@ TEST_F(Banco422, RecordsFieldByField) {
                     {325, 2, "  "}, {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"},
                     {352, 37, Repetir(' ', 37)}, {389, 3, "422"}, {392, 3, "057"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     // The fine from the day after the due date replaces the rebate.
     EXPECT_EQ(Copia(r[2], 109, 2), "09");
     EXPECT_EQ(Copia(r[2], 157, 4), "0016");
     EXPECT_EQ(Copia(r[2], 206, 13), "1103240200000");
     EXPECT_EQ(Copia(r[2], 395, 6), "000003");
+    // clang-format off
     ConferirCampos(r[3], 400,
                    {{1, 1, "9"}, {2, 367, Repetir(' ', 367)}, {369, 8, "00000002"}, {377, 15, "000000000124006"},
                     {392, 3, "057"}, {395, 6, "000004"}},
                    "trailer");
+    // clang-format on
 }
 
 TEST_F(Banco422, CodesWithoutATableEntryAndRefusals) {
@@ -133,8 +137,9 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& motivo = "
 }
 
 TEST_F(Banco422, ReturnReadsTheDetails) {
-    const TRegistros r = {Header(), Detalhe("20"), Com(Detalhe("06", "000"), 111, "010170"),
-                          Com(Detalhe("02", "   "), 1, "2"), Detalhe("99"), L("9")};
+    const TRegistros r = {
+        Header(),      Detalhe("20"), Com(Detalhe("06", "000"), 111, "010170"), Com(Detalhe("02", "   "), 1, "2"),
+        Detalhe("99"), L("9")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
@@ -216,10 +221,9 @@ TEST_F(Banco422, ReturnFieldsAtTheirPositions) {
             CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "5000000000005", V("50000000000.05")),
         },
         ler);
-    ConferirCamposLidos({Header(), Detalhe("20"), L("9")},
-                        {CAMPO_LIDO("detalhe de abatimento", 1, ValorAbatimento, 228, "4000000000004",
-                                    V("40000000000.04"))},
-                        ler);
+    ConferirCamposLidos(
+        {Header(), Detalhe("20"), L("9")},
+        {CAMPO_LIDO("detalhe de abatimento", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04"))}, ler);
 }
 
 // The kind of each occurrence as the frame's banks describe it: a payment, a write-off, a rebate or
@@ -268,9 +272,11 @@ TEST_F(Banco422, ReturnLengthsAndRefusals) {
         {{Com(Header(), 3, "REMESSA"), L("9")}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
         {{Com(Header(), 77, "409"), L("9")}, "Este não é um retorno de cobrança do banco 422 - Banco Safra"},
         {{Com(Header(), 392, "   "), L("9")}, "posições 392-394 (NumeroArquivo): '' não é um valor inteiro válido"},
-        {{Header(), Com(Detalhe("06"), 111, "000000"), L("9")}, "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
+        {{Header(), Com(Detalhe("06"), 111, "000000"), L("9")},
+         "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
 }
 

@@ -34,12 +34,15 @@ TEST_F(Banco479, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 3, "001"}, {30, 8, "00123456"},
                     {38, 9, Repetir(' ', 9)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "479"},
                     {80, 15, "BANKBOSTON     "}, {95, 6, "020424"}, {101, 8, "01600BPI"}, {109, 91, Repetir(' ', 91)},
                     {200, 8, Repetir('0', 8)}, {208, 187, Repetir(' ', 187)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 20, Repetir(' ', 20)},
                     {38, 25, "SEU-NUMERO12" + Repetir(' ', 13)}, {63, 9, "000123456"}, {72, 9, "000000150"},
@@ -53,13 +56,15 @@ TEST_F(Banco479, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
                     {392, 1, " "}, {393, 2, "07"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000003"}}, "trailer");
 }
 
 TEST_F(Banco479, CodesAndRefusals) {
-    const std::pair<TTipoOcorrencia, std::string> comandos[] = {{TTipoOcorrencia::toRemessaCancelarInstrucaoProtesto, "18"},
-                                                                {TTipoOcorrencia::toRemessaAlterarVencimento, "74"},
-                                                                {TTipoOcorrencia::toRemessaCancelarDesconto, "72"}};
+    const std::pair<TTipoOcorrencia, std::string> comandos[] = {
+        {TTipoOcorrencia::toRemessaCancelarInstrucaoProtesto, "18"},
+        {TTipoOcorrencia::toRemessaAlterarVencimento, "74"},
+        {TTipoOcorrencia::toRemessaCancelarDesconto, "72"}};
     for (const auto& [ocorrencia, codigo] : comandos) {
         TituloBoston t;
         t.TipoOcorrencia = ocorrencia;
@@ -123,9 +128,13 @@ TEST_F(Banco479, ReturnReadsTheDetails) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), L("9")}));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
     cobranca.NomeArquivo = "b.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 1, "01"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 1, "01"), L("9")});
+              }),
               "b.ret não é um arquivo de retorno de cobrança");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 77, "389"), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 77, "389"), L("9")});
+              }),
               "Este não é um retorno de cobrança do banco 479 - Bank Boston");
 }
 
@@ -133,28 +142,27 @@ TEST_F(Banco479, ReturnReadsTheDetails) {
 TEST_F(Banco479, ReturnFieldsAtTheirPositions) {
     using enum TTipoInscricao;
     using enum TTipoOcorrencia;
-    ConferirCamposLidos(
-        {Header(), Detalhe("14"), L("9")},
-        {
-            CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 30, "98765431", "98765431"),
-            CAMPO_LIDO("header", 0, Cedente.Nome, 38, Marcado('N', 39, 'Z'), Marcado('N', 39, 'Z')),
-            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-            CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
-            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "987654321", "987654321"),
-            CAMPO_LIDO("detalhe", 1, TipoOcorrencia, 109, "29", toRetornoLiquidadoParcialmente),
-            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO("detalhe", 1, ValorDesconto, 228, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
-            CAMPO_LIDO("detalhe", 1, DataCredito, 286, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO("detalhe", 1, Sacado.Nome, 292, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
-        },
-        [&](const TRegistros& r) -> const TkwTitulo& {
-            banco.LerRetorno(cobranca, r);
-            return cobranca.Titulos[0];
-        });
+    ConferirCamposLidos({Header(), Detalhe("14"), L("9")},
+                        {
+                            CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 30, "98765431", "98765431"),
+                            CAMPO_LIDO("header", 0, Cedente.Nome, 38, Marcado('N', 39, 'Z'), Marcado('N', 39, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "987654321", "987654321"),
+                            CAMPO_LIDO("detalhe", 1, TipoOcorrencia, 109, "29", toRetornoLiquidadoParcialmente),
+                            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+                            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+                            CAMPO_LIDO("detalhe", 1, ValorDesconto, 228, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
+                            CAMPO_LIDO("detalhe", 1, DataCredito, 286, "311224", D(2024, 12, 31)),
+                            CAMPO_LIDO("detalhe", 1, Sacado.Nome, 292, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
+                        },
+                        [&](const TRegistros& r) -> const TkwTitulo& {
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos[0];
+                        });
 }
 
 }  // namespace

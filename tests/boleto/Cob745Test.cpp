@@ -38,12 +38,15 @@ TEST_F(Banco745, RecordsFieldByField) {
     cobranca.Titulos.Add(segundo);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 8, "COBRANCA"}, {20, 7, Repetir(' ', 7)},
                     {27, 20, "123456" + Repetir(' ', 14)}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "745"},
                     {80, 15, "CITIBANK       "}, {95, 6, "300324"}, {101, 5, "01600"}, {106, 3, "BPI"},
                     {109, 286, Repetir(' ', 286)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 20, "123456" + Repetir(' ', 14)},
                     {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 2, "00"}, {65, 12, "123450000000"},
@@ -57,6 +60,7 @@ TEST_F(Banco745, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
                     {392, 2, "00"}, {394, 1, "9"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 109, 2), "09");
     EXPECT_EQ(Copia(r[2], 148, 2), "00");
     EXPECT_EQ(Copia(r[2], 174, 6), "000000");
@@ -156,9 +160,11 @@ TEST_F(Banco745, ReturnRead) {
          "Processamento de arquivo retorno não está disponível para o banco 745 - CITIBANK"},
         {{Com(Header(), 3, "REMESSA"), Linha("9")}, "c.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
         {{Com(Header(), 77, "341"), Linha("9")}, "Este não é um retorno de cobrança do banco 745 - CITIBANK"},
-        {{Header(), Com(Detalhe("06", ""), 111, "320670"), Linha("9")}, "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
+        {{Header(), Com(Detalhe("06", ""), 111, "320670"), Linha("9")},
+         "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
 }
 

@@ -36,12 +36,15 @@ TEST_F(Banco748, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 5, "123  "}, {32, 14, "12345678000195"},
                     {46, 31, Repetir(' ', 31)}, {77, 3, "748"}, {80, 15, "SICREDI        "}, {95, 8, "20240402"},
                     {103, 8, Repetir(' ', 8)}, {111, 7, "0000057"}, {118, 273, Repetir(' ', 273)}, {391, 4, "2.00"},
                     {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 1, "A"}, {3, 1, "A"}, {4, 1, "A"}, {5, 12, Repetir(' ', 12)}, {17, 1, "A"},
                     {18, 1, "A"}, {19, 1, "A"}, {20, 28, Repetir(' ', 28)}, {48, 9, "241000015"},
@@ -57,12 +60,15 @@ TEST_F(Banco748, RecordsFieldByField) {
                     {315, 5, "00000"}, {320, 6, "000000"}, {326, 1, " "}, {327, 8, "01310100"}, {335, 5, "00042"},
                     {340, 14, Repetir(' ', 14)}, {354, 41, Repetir(' ', 41)}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 400,
                    {{1, 1, "2"}, {2, 11, Repetir(' ', 11)}, {13, 9, "241000015"},
                     {22, 80, "PROTESTAR APOS 5 DIAS" + Repetir(' ', 59)}, {102, 80, Repetir(' ', 80)},
                     {182, 80, Repetir(' ', 80)}, {262, 80, Repetir(' ', 80)}, {342, 10, "NF1234/1  "},
                     {352, 43, Repetir(' ', 43)}, {395, 6, "000003"}},
                    "message");
+    // clang-format on
     ConferirCampos(r[3], 400, {{1, 5, "91748"}, {6, 5, "12300"}, {11, 384, Repetir(' ', 384)}, {395, 6, "000004"}},
                    "trailer");
     EXPECT_EQ(cobranca.Titulos[0].Instrucoes, std::vector<std::string>{"PROTESTAR APOS 5 DIAS "});
@@ -93,12 +99,14 @@ TEST_F(Banco748, GuarantorRecordAndRules) {
     EXPECT_EQ(Copia(r[1], 174, 19), Repetir('0', 19));
     EXPECT_EQ(Copia(r[1], 193, 4), "0615");
     EXPECT_EQ(Copia(r[1], 340, 55), "11.222.333/000AVALISTA LTDA" + Repetir(' ', 28));
+    // clang-format off
     ConferirCampos(r[2], 400,
                    {{1, 1, "6"}, {2, 15, "123450000000000"}, {17, 10, "NF1234/1  "}, {27, 5, "00042"},
                     {32, 14, "11.222.333/000"}, {46, 41, "AVALISTA LTDA" + Repetir(' ', 28)},
                     {87, 45, "RUA B" + Repetir(' ', 40)}, {132, 20, "PORTO ALEGRE        "}, {152, 8, "90010-00"},
                     {160, 2, "RS"}, {162, 233, Repetir(' ', 233)}, {395, 6, "000003"}},
                    "guarantor");
+    // clang-format on
     EXPECT_EQ(Copia(r[3], 395, 6), "000004");
 }
 
@@ -124,8 +132,8 @@ TEST_F(Banco748, DeclinesAndRefuses) {
 
 std::string Linha(std::string inicio) { return boletoteste::Linha(std::move(inicio), 400); }
 std::string Header() {
-    return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 27, "12345" + std::string("12345678000195")), 77, "748SICREDI"), 95,
-               "20240402        0000057");
+    return Com(Com(Com(Linha("02RETORNO01COBRANCA"), 27, "12345" + std::string("12345678000195")), 77, "748SICREDI"),
+               95, "20240402        0000057");
 }
 std::string Detalhe(const std::string& ocorrencia, const std::string& despesa = "0000000000150") {
     std::string l = Com(Com(Linha("1"), 20, "00042"), 48, "241000015      ");
@@ -136,8 +144,12 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& despesa = 
 
 TEST_F(Banco748, ReturnReadsAndKeeps) {
     std::string tarifa = Com(Detalhe("28"), 14, "C");
-    const TRegistros r = {Header(), Detalhe("06"), Com(Detalhe("02", Repetir(' ', 13)), 319, "01"), tarifa,
-                          Com(Com(Detalhe("09"), 151, "  "), 329, "  "), Linha("9")};
+    const TRegistros r = {Header(),
+                          Detalhe("06"),
+                          Com(Detalhe("02", Repetir(' ', 13)), 319, "01"),
+                          tarifa,
+                          Com(Com(Detalhe("09"), 151, "  "), 329, "  "),
+                          Linha("9")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
@@ -179,7 +191,8 @@ TEST_F(Banco748, ReturnReadsAndKeeps) {
         {{Header(), Com(Detalhe("06"), 111, "000000"), Linha("9")},
          "Linha 2, posições 111-116 (DataOcorrencia): Argumento inválido para codificar data"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
 }
 
 // Every field of the CNAB 400 return from its own position; a fee detail takes the fee from the
@@ -213,10 +226,9 @@ TEST_F(Banco748, ReturnFieldsAtTheirPositions) {
             CAMPO_LIDO("detalhe", 1, DataCredito, 329, "20241231", D(2024, 12, 31)),
         },
         ler);
-    ConferirCamposLidos({Header(), Com(Detalhe("28"), 14, "C"), Linha("9")},
-                        {CAMPO_LIDO("detalhe de tarifa", 1, ValorDespesaCobranca, 153, "1000000000001",
-                                    V("10000000000.01"))},
-                        ler);
+    ConferirCamposLidos(
+        {Header(), Com(Detalhe("28"), 14, "C"), Linha("9")},
+        {CAMPO_LIDO("detalhe de tarifa", 1, ValorDespesaCobranca, 153, "1000000000001", V("10000000000.01"))}, ler);
 }
 
 // The kind of each CNAB 400 occurrence as the bank's text describes it, the kind other banks give
@@ -269,7 +281,8 @@ TEST(Banco748Externo, RefusesTheTestFileWithoutAReturnHeader) {
     TkwCobranca c;
     c.NomeArquivo = Retorno("cnab400", "sicredi").string();
     c.LayoutArquivo = TLayoutArquivo::laOutro;
-    EXPECT_EQ(Falha([&] { c.LerRetorno(); }), c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+    EXPECT_EQ(Falha([&] { c.LerRetorno(); }),
+              c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
 }
 
 // ---- CNAB 240
@@ -306,6 +319,7 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 10u);
     const std::string nome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("748") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, " "},
@@ -314,6 +328,8 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "081"}, {167, 5, "01600"},
                     {172, 69, Repetir(' ', 69)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("748") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -321,6 +337,8 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {74, 30, nome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("748", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, " "},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -332,6 +350,8 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "1"},
                     {225, 3, "060"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("748", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
@@ -340,6 +360,8 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 28, Repetir(' ', 28)}},
                    "segment Q");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("748", "00003", "R", "01") + Campos{{18, 48, Repetir('0', 48)}, {66, 1, "2"},
                     {67, 8, "00000000"},
@@ -347,17 +369,18 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {211, 5, "00321"}, {216, 1, "9"}, {217, 12, "000000005555"}, {229, 1, "1"}, {230, 1, " "},
                     {231, 1, "0"}, {232, 9, Repetir(' ', 9)}},
                    "segment R");
-    ConferirCampos(r[5], 240,
-                   CamposSegmento("748", "00004", "S", "01") + Campos{{18, 1, "3"},
-                    {19, 200, "PROTESTAR  APOS 5 DIAS" + Repetir(' ', 178)},
-                    {219, 22, Repetir(' ', 22)}},
-                   "segment S");
+    // clang-format on
+    ConferirCampos(
+        r[5], 240,
+        CamposSegmento("748", "00004", "S", "01") +
+            Campos{{18, 1, "3"}, {19, 200, "PROTESTAR  APOS 5 DIAS" + Repetir(' ', 178)}, {219, 22, Repetir(' ', 22)}},
+        "segment S");
     EXPECT_EQ(Copia(r[6], 9, 6), "00005P");
     EXPECT_EQ(Copia(r[7], 9, 6), "00006Q");
-    ConferirCampos(r[8], 240,
-                   CamposTrailerLote("748", "000008") + Campos{{24, 92, Repetir('0', 92)},
-                    {116, 125, Repetir(' ', 125)}},
-                   "lot trailer");
+    ConferirCampos(
+        r[8], 240,
+        CamposTrailerLote("748", "000008") + Campos{{24, 92, Repetir('0', 92)}, {116, 125, Repetir(' ', 125)}},
+        "lot trailer");
     ConferirCampos(r[9], 240,
                    CamposTrailerArquivo("748", "000010") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
                    "file trailer");
@@ -371,10 +394,12 @@ TEST_F(Banco748Cnab240, FieldRules) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {"negativation without protest", [](TkwTitulo& t) {
+        {"negativation without protest",
+         [](TkwTitulo& t) {
              t.DataProtesto = kDataVazia;
              t.DataNegativacao = D(2024, 4, 10);
-         }, 221, 3, "810"},
+         },
+         221, 3, "810"},
         {"neither", [](TkwTitulo& t) { t.DataProtesto = kDataVazia; }, 221, 3, "300"},
         {"warrant", [](TkwTitulo& t) { t.EspecieDocumento = TEspecieDocumento::edWarrant; }, 107, 2, "99"},
         {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 118, 24, "000000000000000000000000"},
@@ -414,12 +439,12 @@ TEST_F(Banco748Cnab240, FieldRules) {
 
 std::string L240(std::string inicio) { return boletoteste::Linha(std::move(inicio), 240); }
 std::string Header240() {
-    std::string h = Com(L240("74800000         212345678000195"), 53, "012345000000098765" "4");
+    std::string h = Com(L240("74800000         212345678000195"), 53,
+                        "012345000000098765"
+                        "4");
     return Com(Com(h, 73, "EMPRESA"), 143, "2");
 }
-std::string Lote240() {
-    return Com(Com(L240("74800011R01  040"), 34, "000000000099999"), 184, "0000007704062014");
-}
+std::string Lote240() { return Com(Com(L240("74800011R01  040"), 34, "000000000099999"), 184, "0000007704062014"); }
 std::string SegT240(const std::string& ocorrencia) {
     std::string l = Com(Com(L240("7480001300001T " + ocorrencia), 38, "NN-1040"), 59, "DOC-1");
     l = Com(Com(l, 74, "04062014" + V15("1000")), 106, "SEU-9");
@@ -429,8 +454,11 @@ std::string SegT240(const std::string& ocorrencia) {
 std::string SegU240(const std::string& datas) { return SegmentoU240("7480001300002", datas); }
 
 TEST_F(Banco748Cnab240, ReturnRead) {
-    const TRegistros r = {Header240(), Lote240(), SegT240("06"), SegU240("0406201405062014"), SegT240("17"),
-                          SegU240("        00000000"), SegT240("99"), L240("74800015"), L240("74899999")};
+    const TRegistros r = {Header240(),     Lote240(),
+                          SegT240("06"),   SegU240("0406201405062014"),
+                          SegT240("17"),   SegU240("        00000000"),
+                          SegT240("99"),   L240("74800015"),
+                          L240("74899999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
@@ -475,7 +503,8 @@ TEST_F(Banco748Cnab240, ReturnRead) {
     cobranca.NomeArquivo = "s.ret";
     const std::string f = L240("74899999");
     const std::pair<TRegistros, std::string> casos[] = {
-        {{Com(Header240(), 143, "1"), Lote240(), f}, "s.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
+        {{Com(Header240(), 143, "1"), Lote240(), f},
+         "s.ret não é um arquivo de retorno de cobrança com layout CNAB240"},
         {{Com(Header240(), 1, "756"), Lote240(), f}, "Este não é um retorno de cobrança do banco 748 - SICREDI"},
         {{Com(Header240(), 8, "1"), Lote240(), f},
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
@@ -483,7 +512,8 @@ TEST_F(Banco748Cnab240, ReturnRead) {
         {{Header240(), Lote240(), Com(SegT240("06"), 74, "32062014"), f, f},
          "Linha 3, posições 74-81 (DataVencimento): Argumento inválido para codificar data"},
     };
-    for (const auto& [linhas, mensagem] : casos) EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
+    for (const auto& [linhas, mensagem] : casos)
+        EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header240(), Com(Lote240(), 184, Repetir('0', 8) + Repetir(' ', 8)), f}));
     EXPECT_EQ(cobranca.NumeroArquivo, 0);
     EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
@@ -493,20 +523,21 @@ TEST_F(Banco748Cnab240, ReturnRead) {
 // bank's own.
 TEST_F(Banco748Cnab240, ReturnFieldsAtTheirPositions) {
     const std::vector<CampoLido> campos =
-        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) + std::vector<CampoLido>{
-        CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
-        CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
-        CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
-        CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
-        CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 134, "912345678901239", "912345678901239"),
-        CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
-    };
-    ConferirCamposLidos({Header240(), Lote240(), SegT240("06"), SegU240("0406201405062014"), L240("74800015"),
-                         L240("74899999")},
-                        campos, [&](const TRegistros& r) -> const TkwTitulo& {
-                            banco.LerRetorno(cobranca, r);
-                            return cobranca.Titulos[0];
-                        });
+        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        std::vector<CampoLido>{
+            CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+            CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
+            CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
+            CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),
+            CAMPO_LIDO("segmento T", 2, Sacado.NumeroCPFCGC, 134, "912345678901239", "912345678901239"),
+            CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
+        };
+    ConferirCamposLidos(
+        {Header240(), Lote240(), SegT240("06"), SegU240("0406201405062014"), L240("74800015"), L240("74899999")},
+        campos, [&](const TRegistros& r) -> const TkwTitulo& {
+            banco.LerRetorno(cobranca, r);
+            return cobranca.Titulos[0];
+        });
 }
 
 }  // namespace

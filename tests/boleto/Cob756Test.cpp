@@ -43,6 +43,7 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
     cobranca.Titulos.Add(TituloSicoob());
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    CamposHeaderArquivo("756") + Campos{{9, 9, Repetir(' ', 9)}, {18, 1, "2"},
                     {19, 14, "12345678000195"}, {33, 20, Repetir(' ', 20)}, {53, 5, "01234"}, {58, 1, "5"},
@@ -51,6 +52,8 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000001"}, {164, 3, "081"}, {167, 5, "00000"},
                     {172, 69, Repetir(' ', 69)}},
                    "file header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("756") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -58,6 +61,8 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("756", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -70,6 +75,8 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "0"},
                     {225, 3, "   "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("756", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
@@ -77,6 +84,8 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 28, Repetir(' ', 28)}},
                    "segment Q");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("756", "00003", "R", "01") + Campos{{18, 48, Repetir('0', 48)}, {66, 1, "2"},
                     {67, 8, "01042024"},
@@ -84,10 +93,11 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {216, 1, " "}, {217, 12, Repetir('0', 12)}, {229, 2, "  "}, {231, 1, "0"},
                     {232, 9, Repetir(' ', 9)}},
                    "segment R");
-    ConferirCampos(r[5], 240,
-                   CamposTrailerLote("756", "000005") + Campos{{24, 92, Repetir('0', 92)},
-                    {116, 125, Repetir(' ', 125)}},
-                   "lot trailer");
+    // clang-format on
+    ConferirCampos(
+        r[5], 240,
+        CamposTrailerLote("756", "000005") + Campos{{24, 92, Repetir('0', 92)}, {116, 125, Repetir(' ', 125)}},
+        "lot trailer");
     ConferirCampos(r[6], 240,
                    CamposTrailerArquivo("756", "000007") + Campos{{30, 6, "000000"}, {36, 205, Repetir(' ', 205)}},
                    "file trailer");
@@ -103,13 +113,14 @@ TEST_F(Banco756, OwnCnab240Rules) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {"negativation", [](TkwTitulo& t) {
+        {"negativation",
+         [](TkwTitulo& t) {
              t.TipoProtesto = TTipoProtesto::tpNegativar;
              t.DataNegativacao = D(2024, 4, 10);
-         }, 221, 3, "810"},
+         },
+         221, 3, "810"},
         {"protest without date", [](TkwTitulo& t) { t.DataProtesto = kDataVazia; }, 221, 3, "300"},
-        {"species without protest", [](TkwTitulo& t) { t.TipoProtesto = TTipoProtesto::tpNaoProtestar; }, 107, 2,
-         "02"},
+        {"species without protest", [](TkwTitulo& t) { t.TipoProtesto = TTipoProtesto::tpNaoProtestar; }, 107, 2, "02"},
         {"protest before the due date keeps its sign", [](TkwTitulo& t) { t.DataProtesto = D(2024, 3, 26); }, 221, 3,
          "1-5"},
         {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 118, 24, "000000000000000000000000"},
@@ -148,12 +159,15 @@ TEST_F(Banco756, BancoDoBrasilCnab240FieldByField) {
     cobranca.Titulos.Add(segundo);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 6u);
+    // clang-format off
     ConferirCampos(r[0], 240,
                    {{1, 3, "756"}, {4, 4, "0000"}, {8, 1, "1"}, {9, 1, "R"}, {10, 7, "0000000"}, {17, 2, "  "},
                     {19, 4, "1234"}, {23, 7, "0123456"}, {30, 11, "00000987654"}, {41, 30, Repetir(' ', 30)},
                     {71, 30, kNome30}, {101, 80, Repetir(' ', 80)}, {181, 8, "00000000"}, {189, 8, "02042024"},
                     {197, 11, Repetir('0', 11)}, {208, 33, Repetir(' ', 33)}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 240,
                    {{1, 7, "0000000"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "}, {16, 2, "01"},
                     {18, 23, Repetir(' ', 23)}, {41, 17, "00000000001234567"}, {58, 1, "9"}, {59, 2, "02"},
@@ -164,6 +178,8 @@ TEST_F(Banco756, BancoDoBrasilCnab240FieldByField) {
                     {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
                     {222, 2, "05"}, {224, 4, "0000"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, "0"}},
                    "segment P");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[4], 240,
                    {{1, 7, "0000000"}, {8, 1, "3"}, {9, 5, "00004"}, {14, 1, "Q"}, {15, 1, " "}, {16, 2, "01"},
                     {18, 2, "01"}, {20, 14, "00012345678909"}, {34, 40, kSacado40}, {74, 40, kRua40},
@@ -171,11 +187,14 @@ TEST_F(Banco756, BancoDoBrasilCnab240FieldByField) {
                     {154, 2, "02"}, {156, 14, "11222333000181"}, {170, 40, "AVALISTA LTDA" + Repetir(' ', 27)},
                     {210, 31, Repetir(' ', 31)}},
                    "segment Q");
+    // clang-format on
     EXPECT_EQ(Copia(r[2], 154, 16), "00" + Repetir('0', 14));
+    // clang-format off
     ConferirCampos(r[5], 240,
                    {{1, 7, "0000000"}, {8, 1, "5"}, {9, 9, Repetir(' ', 9)}, {18, 6, "000006"},
                     {24, 17, "00000000000133457"}, {41, 6, "000000"}, {47, 194, Repetir(' ', 194)}},
                    "trailer");
+    // clang-format on
     EXPECT_EQ(cobranca.Titulos[0].EspecieDocumento, TEspecieDocumento::edDuplicataMercantil);
 }
 
@@ -196,12 +215,15 @@ TEST_F(Banco756, OwnCnab400FieldByField) {
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(Copia(r[0], 1, 19), "01REMESSA01COBRANÇA");
+    // clang-format off
     ConferirCampos(SemCedilha(r[0]), 400,
                    {{1, 19, "01REMESSA01COBRANCA"}, {20, 7, Repetir(' ', 7)}, {27, 4, "1234"}, {31, 1, "5"},
                     {32, 8, "00123456"}, {40, 1, "7"}, {41, 6, Repetir(' ', 6)}, {47, 30, kNome30},
                     {77, 18, "756BANCOOBCED     "}, {95, 6, "020424"}, {101, 7, "0000057"},
                     {108, 287, Repetir(' ', 287)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 1, "5"},
                     {23, 8, "00098765"}, {31, 1, "4"}, {32, 6, "000000"}, {38, 25, Repetir(' ', 25)},
@@ -216,6 +238,7 @@ TEST_F(Banco756, OwnCnab400FieldByField) {
                     {327, 8, "01310100"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 40, Repetir(' ', 40)},
                     {392, 2, "05"}, {394, 1, " "}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     ConferirCampos(r[2], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000003"}}, "trailer");
 }
 
@@ -262,12 +285,15 @@ TEST_F(Banco756, BradescoCnab400FieldByField) {
     cobranca.Titulos.Add(semNosso);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 5u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 20, "00000000123450123456"},
                     {47, 30, "AVALISTA LTDA" + Repetir(' ', 17)}, {77, 3, "756"}, {80, 15, "SICOOB         "},
                     {95, 6, "020424"}, {101, 8, Repetir(' ', 8)}, {109, 2, "SX"}, {111, 7, "0000057"},
                     {118, 277, Repetir(' ', 277)}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 19, Repetir('0', 19)}, {21, 17, "00000123450123456"},
                     {38, 25, "123-4" + Repetir(' ', 20)}, {63, 3, "000"}, {66, 5, "20200"}, {71, 12, "000012345-67"},
@@ -281,13 +307,16 @@ TEST_F(Banco756, BradescoCnab400FieldByField) {
                     {327, 8, "01310100"}, {335, 1, " "}, {336, 14, "11222333000181"}, {350, 2, "02"},
                     {352, 43, "AVALISTA LTDA" + Repetir(' ', 30)}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     // Only the first hyphen goes, also in the driver's title.
     EXPECT_EQ(cobranca.Titulos[0].NossoNumero, "12345-67");
     EXPECT_EQ(Copia(r[2], 93, 1), "1");
+    // clang-format off
     ConferirCampos(r[3], 400,
                    {{1, 1, "2"}, {2, 320, "PAGAR ATE O VENCIMENTO " + Repetir(' ', 297)}, {322, 45, Repetir(' ', 45)},
                     {367, 3, "017"}, {370, 25, Repetir(' ', 25)}, {395, 6, "000004"}},
                    "message");
+    // clang-format on
     ConferirCampos(r[4], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000005"}}, "trailer");
 }
 
@@ -308,7 +337,7 @@ TEST_F(Banco756, Dispatch) {
     cobranca.Titulos.Add(TituloSicoob());
     TRegistros r;
     const std::pair<int, TLayoutArquivo> recusados[] = {
-        {0, TLayoutArquivo::laOutro}, {0, TLayoutArquivo::laSIGCB}, {1, TLayoutArquivo::laCNAB400},
+        {0, TLayoutArquivo::laOutro},     {0, TLayoutArquivo::laSIGCB}, {1, TLayoutArquivo::laCNAB400},
         {237, TLayoutArquivo::laCNAB240}, {1, TLayoutArquivo::laOutro}, {237, TLayoutArquivo::laOutro}};
     const TRegistros retorno240 = {Linha("756", 240), Linha("", 240), Linha("", 240)};
     for (const auto& [nro, layout] : recusados) {
@@ -326,7 +355,8 @@ TEST_F(Banco756, Dispatch) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {1, TLayoutArquivo::laCNAB240, &retorno400, "O retorno não é um arquivo válido para o SICOOB - Banco do Brasil!"},
+        {1, TLayoutArquivo::laCNAB240, &retorno400,
+         "O retorno não é um arquivo válido para o SICOOB - Banco do Brasil!"},
         {237, TLayoutArquivo::laCNAB400, &retorno240, "O retorno não é um arquivo válido para o SICOOB - Bradesco!"},
         {237, TLayoutArquivo::laCNAB400, &retorno400, "O retorno não é um arquivo válido para o SICOOB - Bradesco!"},
         {0, TLayoutArquivo::laCNAB240, &retorno400, "O retorno não é um arquivo válido para o SICOOB - 240!"},
@@ -341,7 +371,6 @@ TEST_F(Banco756, Dispatch) {
     cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {}); }), "O retorno está vazio. Não há dados para processar");
 }
-
 
 // A segment T of the own layout (or shifted by one position for the Banco do Brasil one).
 std::string SegT(const std::string& inicio, const std::string& ocorrencia, const std::string& nosso, bool bb) {
@@ -362,9 +391,14 @@ std::string SegU(const std::string& inicio, bool bb) {
 TEST_F(Banco756, OwnCnab240ReturnRead) {
     std::string h = Com(Com(Linha("75600000", 240), 53, "0123450000000987654"), 73, "EMPRESA");
     h = Com(Com(h, 143, "2"), 144, "04062014      000077");
-    const TRegistros r = {h, Linha("75600011T01", 240), SegT("7560001300001", "06", "0000001040", false),
-                          SegU("7560001300002", false), SegT("7560001300003", "02", "00000ABC12", false),
-                          Linha("7560001300004W", 240), Linha("75600015", 240), Linha("75699999", 240),
+    const TRegistros r = {h,
+                          Linha("75600011T01", 240),
+                          SegT("7560001300001", "06", "0000001040", false),
+                          SegU("7560001300002", false),
+                          SegT("7560001300003", "02", "00000ABC12", false),
+                          Linha("7560001300004W", 240),
+                          Linha("75600015", 240),
+                          Linha("75699999", 240),
                           Linha("", 240)};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
@@ -410,11 +444,17 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
     EXPECT_EQ(segundo.ValorPago, Currency{});
 
     cobranca.NomeArquivo = "s.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Com(h, 1, "341"), 143, "1"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Com(h, 1, "341"), 143, "1"), h, h});
+              }),
               "s.ret não é um arquivo de retorno de cobrança");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 1, "341"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 1, "341"), h, h});
+              }),
               "Este não é um retorno de cobrança do banco 756 - SICOOB");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 144, "00000000"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 144, "00000000"), h, h});
+              }),
               "Argumento inválido para codificar data");
 }
 
@@ -522,7 +562,9 @@ TEST_F(Banco756, BancoDoBrasilCnab240ReturnRead) {
     // Not a liquidation: no credit date.
     EXPECT_EQ(t.DataCredito, kDataVazia);
     cobranca.NomeArquivo = "b.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 9, "1"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 9, "1"), h, h});
+              }),
               "b.ret não é um arquivo de retorno de cobrança");
 }
 
@@ -579,9 +621,13 @@ TEST_F(Banco756, OwnCnab400ReturnRead) {
     EXPECT_EQ(cobranca.Titulos[1].DataCredito, kDataVazia);
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
     cobranca.NomeArquivo = "c.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 3, "X"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 3, "X"), h, h});
+              }),
               "c.ret não é um arquivo de retorno de cobrança");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 77, "237"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 77, "237"), h, h});
+              }),
               "Este não é um retorno de cobrança do banco 756 - SICOOB");
 }
 
@@ -617,30 +663,30 @@ TEST_F(Banco756, Cnab400ReturnFieldsAtTheirPositions) {
         CAMPO_LIDO("detalhe", 1, MotivoRejeicaoComando, 319, "B7", "B7"),
     };
     std::string h = Com(Com(Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "756BANCOOB        0406140000077");
-    ConferirCamposLidos({h, Detalhe400("06", "050699"), Linha("9", 400)},
-                        comuns + std::vector<CampoLido>{
-                                     CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "100000000001", "100000000001"),
-                                     CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 7, 'Z'),
-                                                Marcado('D', 7, 'Z')),
-                                     CAMPO_LIDO("detalhe", 1, DataCredito, 176, "311224", D(2024, 12, 31)),
-                                     CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 182, "1000001", V("10000.01")),
-                                 },
-                        ler);
+    ConferirCamposLidos(
+        {h, Detalhe400("06", "050699"), Linha("9", 400)},
+        comuns +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "100000000001", "100000000001"),
+                CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 7, 'Z'), Marcado('D', 7, 'Z')),
+                CAMPO_LIDO("detalhe", 1, DataCredito, 176, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 182, "1000001", V("10000.01")),
+            },
+        ler);
 
     cobranca.NroBancoCob = 237;
     std::string b = Com(Com(Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "237BANCOOB        311299");
     b = Com(b, 109, "00077");
-    ConferirCamposLidos({b, Detalhe400("06", "050699", true), Linha("9", 400)},
-                        comuns + std::vector<CampoLido>{
-                                     CAMPO_LIDO("detalhe", 1, NossoNumero, 71, Marcado('N', 12, 'Z'),
-                                                Marcado('N', 12, 'Z')),
-                                     CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'),
-                                                Marcado('D', 10, 'Z')),
-                                     CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002",
-                                                V("20000000000.02")),
-                                     CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
-                                 },
-                        ler);
+    ConferirCamposLidos(
+        {b, Detalhe400("06", "050699", true), Linha("9", 400)},
+        comuns +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("detalhe", 1, NossoNumero, 71, Marcado('N', 12, 'Z'), Marcado('N', 12, 'Z')),
+                CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
+                CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+                CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
+            },
+        ler);
 }
 
 TEST_F(Banco756, BradescoCnab400ReturnRead) {
@@ -665,11 +711,16 @@ TEST_F(Banco756, BradescoCnab400ReturnRead) {
     ASSERT_TRUE(banco.LerRetorno(outro, r));
     EXPECT_EQ(outro.Titulos.Count(), 1);
     cobranca.NomeArquivo = "d.ret";
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(h, 80, "BANCOBB"), h, h}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(h, 80, "BANCOBB"), h, h});
+              }),
               "O retorno não é um arquivo válido para o SICOOB - Bradesco!");
     std::string cedilha = h;
     cedilha.replace(17, 1, "Ç");
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {cedilha, h, h}); }), "d.ret não é um arquivo de retorno de cobrança");
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {cedilha, h, h});
+              }),
+              "d.ret não é um arquivo de retorno de cobrança");
 }
 
 TEST_F(Banco756, WriteThenReadBackThroughTheDriver) {
