@@ -43,8 +43,6 @@ TEST_F(Banco001, HeadersFieldByField) {
                     {164, 3, "030"}, {167, 5, "00000"}, {172, 20, Repetir(' ', 20)}, {192, 20, Repetir(' ', 20)},
                     {212, 11, Repetir(' ', 11)}, {223, 3, "   "}, {226, 3, "000"}, {229, 2, "  "}, {231, 10, B10}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("001") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "020"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -82,8 +80,6 @@ TEST_F(Banco001, SegmentsPQRFieldByField) {
                     {222, 2, "10"}, {224, 1, "1"}, {225, 3, "120"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("001", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -91,8 +87,6 @@ TEST_F(Banco001, SegmentsPQRFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
                    "segment Q");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("001", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)}, {42, 1, "0"},

@@ -40,8 +40,6 @@ TEST_F(Banco041, RecordsFieldByField) {
                     {95, 6, "020424"}, {101, 9, Repetir(' ', 9)}, {110, 4, "    "}, {114, 1, " "}, {115, 1, " "},
                     {116, 1, " "}, {117, 10, Repetir(' ', 10)}, {127, 268, Repetir(' ', 268)}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 16, Repetir(' ', 16)}, {18, 13, "0001234567890"}, {31, 7, Repetir(' ', 7)},
                     {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 10, "1234567   "}, {73, 32, Repetir(' ', 32)},

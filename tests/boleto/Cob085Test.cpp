@@ -52,8 +52,6 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE" + Repetir(' ', 7)},
                     {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("085") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "045"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -61,8 +59,6 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {72, 1, "4"}, {73, 1, " "}, {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("085", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -75,8 +71,6 @@ TEST_F(Banco085, RecordsFieldByField) {
                     {222, 2, "10"}, {224, 1, "1"}, {225, 3, "030"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("085", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},

@@ -56,8 +56,6 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {158, 6, "000057"}, {164, 3, "030"}, {167, 5, "00000"}, {172, 20, Repetir(' ', 20)},
                     {192, 20, "REMESSA-PRODUCAO    "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("104") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "020"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 4, "1234"},
@@ -66,8 +64,6 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {104, 40, Repetir(' ', 40)}, {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("104", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -80,8 +76,6 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {222, 2, "10"}, {224, 1, "2"}, {225, 3, "000"}, {228, 2, "09"}, {230, 10, Repetir(' ', 10)},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("104", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -89,8 +83,6 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "   "},
                     {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
                    "segment Q");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposTrailerLote("104", "000004") + Campos{{24, 6, "000000"}, {30, 17, Repetir('0', 17)},
                     {47, 23, Repetir(' ', 23)}, {70, 6, "000000"},
@@ -179,8 +171,6 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "101"}, {167, 5, "00000"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-PRODUCAO    "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("104") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "060"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -189,8 +179,6 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("104", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 17, "12345600000000000"}, {41, 2, "24"},
@@ -211,8 +199,6 @@ TEST_F(Banco104, SigcbRecordsFieldByField) {
                     {75, 15, "000000000000200"}, {90, 10, Repetir(' ', 10)}, {100, 40, Repetir(' ', 40)},
                     {140, 40, Repetir(' ', 40)}, {180, 50, Repetir(' ', 50)}, {230, 11, Repetir(' ', 11)}},
                    "segment R");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[5], 240,
                    CamposTrailerLote("104", "000005") + Campos{{24, 6, "000000"}, {30, 17, Repetir('0', 17)},
                     {47, 6, "000000"}, {53, 17, Repetir('0', 17)},
@@ -257,8 +243,6 @@ TEST_F(Banco104, Cnab400RecordsFieldByField) {
                     {42, 1, "4"}, {43, 4, "    "}, {47, 30, kNome30}, {77, 3, "104"}, {80, 15, "C ECON FEDERAL "},
                     {95, 6, "020424"}, {101, 289, Repetir(' ', 289)}, {390, 5, "00057"}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 11, "00000098765"},
                     {33, 1, "4"}, {34, 2, "  "}, {36, 2, "00"}, {38, 25, "SN-77" + Repetir(' ', 20)},

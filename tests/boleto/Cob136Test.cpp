@@ -53,8 +53,6 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
                     {175, 17, Repetir(' ', 17)},
                     {192, 20, "REMESSA-TESTE" + Repetir(' ', 7)}, {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("136") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "044"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -62,8 +60,6 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
                     {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 2, "00"}, {210, 31, Repetir(' ', 31)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("136", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -75,8 +71,6 @@ TEST_F(Banco136, FirstCnab240FieldByField) {
                     {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
                     {222, 2, "05"}, {224, 4, "    "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("136", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
@@ -180,8 +174,6 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
                     {172, 3, "182"}, {175, 17, Repetir(' ', 17)}, {192, 20, Repetir(' ', 20)},
                     {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("091") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "044"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -189,8 +181,6 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
                     {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 8, "0       "}, {208, 2, "00"}, {210, 31, Repetir(' ', 31)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("091", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -203,8 +193,6 @@ TEST_F(Banco091, FirstCnab240FieldByField) {
                     {222, 2, "05"}, {224, 1, "0"}, {225, 3, "   "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("091", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
@@ -245,8 +233,6 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-PRODUCAO    "}, {212, 4, "V215"},
                     {216, 25, Repetir(' ', 25)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("136") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "030"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 6, "123456"},
@@ -254,8 +240,6 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
                     {73, 1, "0"}, {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("136", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 6, "123456"}, {30, 11, Repetir('0', 11)},
@@ -268,8 +252,6 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
                     {222, 2, "05"}, {224, 1, "1"}, {225, 3, "030"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("136", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},

@@ -44,8 +44,6 @@ TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
                     {95, 6, "020424"}, {101, 8, Repetir(' ', 8)}, {109, 2, "MX"}, {111, 7, "0000057"},
                     {118, 277, Repetir(' ', 277)}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 19, Repetir('0', 19)}, {21, 1, "0"}, {22, 3, "009"}, {25, 5, "01234"},
                     {30, 7, "0098765"}, {37, 1, "4"}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 3, "000"},
@@ -342,8 +340,6 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "084"}, {167, 5, "06250"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE       "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("237") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "042"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -352,8 +348,6 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {144, 40, Repetir(' ', 40)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("237", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -366,8 +360,6 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {222, 2, "05"}, {224, 1, "2"}, {225, 3, "000"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("237", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -375,8 +367,6 @@ TEST_F(Banco237Cnab240, RecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "   "},
                     {213, 20, Repetir(' ', 20)}, {233, 8, Repetir(' ', 8)}},
                    "segment Q");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("237", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)}, {42, 1, "0"},

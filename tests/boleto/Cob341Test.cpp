@@ -58,8 +58,6 @@ TEST_F(Banco341, CollectionRecordsFieldByField) {
                     {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "341"}, {80, 15, "BANCO ITAU SA  "},
                     {95, 6, "020424"}, {101, 294, Repetir(' ', 294)}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 2, "00"},
                     {24, 5, "98765"}, {29, 1, "4"}, {30, 4, "    "}, {34, 4, "0000"},
@@ -75,8 +73,6 @@ TEST_F(Banco341, CollectionRecordsFieldByField) {
                     {352, 40, "NAO RECEBERAPOS VENCTO" + Repetir(' ', 18)}, {392, 2, "05"}, {394, 1, " "},
                     {395, 6, "000002"}},
                    "detail");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 400,
                    {{1, 1, "2"}, {2, 1, "2"}, {3, 8, "31032024"}, {11, 13, "0000000000200"},
                     {24, 371, Repetir(' ', 371)}, {395, 6, "000003"}},

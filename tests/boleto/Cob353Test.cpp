@@ -44,8 +44,6 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {143, 1, "1"}, {144, 8, "02042024"}, {152, 6, Repetir(' ', 6)}, {158, 6, "000057"},
                     {164, 3, "040"}, {167, 74, Repetir(' ', 74)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("033") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "030"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -53,8 +51,6 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 41, Repetir(' ', 41)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("033", "00001", "P", "01") + Campos{{18, 4, "1234"}, {22, 1, "5"},
                     {23, 9, "000098765"}, {32, 1, "4"},
@@ -67,8 +63,6 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {221, 1, "2"}, {222, 2, "05"}, {224, 1, "2"}, {225, 1, "0"}, {226, 2, "00"}, {228, 2, "00"},
                     {230, 11, Repetir(' ', 11)}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("033", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},
@@ -76,8 +70,6 @@ TEST_F(Banco353, RecordsFieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 3, "000"}, {216, 3, "000"}, {219, 3, "000"}, {222, 19, Repetir(' ', 19)}},
                    "segment Q");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("033", "00003", "R", "01") + Campos{{18, 1, "0"}, {19, 8, "00000000"},
                     {27, 15, Repetir('0', 15)},

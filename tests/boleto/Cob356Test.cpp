@@ -51,8 +51,6 @@ TEST_F(Banco356, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "040"}, {167, 5, "00000"},
                     {172, 20, Repetir(' ', 20)}, {192, 20, "REMESSA-TESTE       "}, {212, 29, Repetir(' ', 29)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("356") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"},
@@ -60,8 +58,6 @@ TEST_F(Banco356, RecordsFieldByField) {
                     {72, 2, "  "}, {74, 30, nome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"},
                     {192, 8, "02042024"}, {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("356", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, " "},
                     {24, 12, "000000098765"}, {36, 2, "  "},
@@ -74,8 +70,6 @@ TEST_F(Banco356, RecordsFieldByField) {
                     {222, 2, "05"}, {224, 1, "0"}, {225, 3, "   "}, {228, 2, "09"}, {230, 10, "0000778899"},
                     {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("356", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 40, "RUA DAS ACACIAS" + Repetir(' ', 25)},

@@ -50,8 +50,6 @@ TEST_F(Banco399, RecordsFieldByField) {
                     {158, 6, "000057"}, {164, 3, "010"}, {167, 5, "00000"}, {172, 1, "S"}, {173, 11, Repetir(' ', 11)},
                     {184, 1, "S"}, {185, 56, Repetir(' ', 56)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("399") + Campos{{10, 2, "01"}, {12, 2, "00"},
                     {14, 3, "010"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 3, "COB"},
@@ -59,8 +57,6 @@ TEST_F(Banco399, RecordsFieldByField) {
                     {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"}, {200, 8, "00000000"},
                     {208, 11, Repetir(' ', 11)}, {219, 22, Repetir(' ', 22)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("399", "00001", "P", "01") + Campos{{18, 18, kBloco}, {36, 2, "00"},
                     {38, 11, "00001234567"}, {49, 9, Repetir(' ', 9)},
@@ -72,8 +68,6 @@ TEST_F(Banco399, RecordsFieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "1"},
                     {225, 3, "030"}, {228, 2, "09"}, {230, 10, "4455000000"}, {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("399", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)}, {74, 38, "RUA DAS ACACIAS" + Repetir(' ', 23)},

@@ -41,8 +41,6 @@ TEST_F(Banco479, RecordsFieldByField) {
                     {80, 15, "BANKBOSTON     "}, {95, 6, "020424"}, {101, 8, "01600BPI"}, {109, 91, Repetir(' ', 91)},
                     {200, 8, Repetir('0', 8)}, {208, 187, Repetir(' ', 187)}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 20, Repetir(' ', 20)},
                     {38, 25, "SEU-NUMERO12" + Repetir(' ', 13)}, {63, 9, "000123456"}, {72, 9, "000000150"},

@@ -43,8 +43,6 @@ TEST_F(Banco748, RecordsFieldByField) {
                     {103, 8, Repetir(' ', 8)}, {111, 7, "0000057"}, {118, 273, Repetir(' ', 273)}, {391, 4, "2.00"},
                     {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 1, "A"}, {3, 1, "A"}, {4, 1, "A"}, {5, 12, Repetir(' ', 12)}, {17, 1, "A"},
                     {18, 1, "A"}, {19, 1, "A"}, {20, 28, Repetir(' ', 28)}, {48, 9, "241000015"},
@@ -60,8 +58,6 @@ TEST_F(Banco748, RecordsFieldByField) {
                     {315, 5, "00000"}, {320, 6, "000000"}, {326, 1, " "}, {327, 8, "01310100"}, {335, 5, "00042"},
                     {340, 14, Repetir(' ', 14)}, {354, 41, Repetir(' ', 41)}, {395, 6, "000002"}},
                    "detail");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 400,
                    {{1, 1, "2"}, {2, 11, Repetir(' ', 11)}, {13, 9, "241000015"},
                     {22, 80, "PROTESTAR APOS 5 DIAS" + Repetir(' ', 59)}, {102, 80, Repetir(' ', 80)},
@@ -328,8 +324,6 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000057"}, {164, 3, "081"}, {167, 5, "01600"},
                     {172, 69, Repetir(' ', 69)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("748") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -337,8 +331,6 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {74, 30, nome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("748", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, " "},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -350,8 +342,6 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "1"},
                     {225, 3, "060"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("748", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
@@ -360,8 +350,6 @@ TEST_F(Banco748Cnab240, RecordsFieldByField) {
                     {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 28, Repetir(' ', 28)}},
                    "segment Q");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("748", "00003", "R", "01") + Campos{{18, 48, Repetir('0', 48)}, {66, 1, "2"},
                     {67, 8, "00000000"},

@@ -52,8 +52,6 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {144, 8, "02042024"}, {152, 6, "134530"}, {158, 6, "000001"}, {164, 3, "081"}, {167, 5, "00000"},
                     {172, 69, Repetir(' ', 69)}},
                    "file header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    CamposHeaderLote("756") + Campos{{10, 2, "01"}, {12, 2, "  "},
                     {14, 3, "040"}, {17, 1, " "}, {18, 1, "2"}, {19, 15, "012345678000195"}, {34, 20, Repetir(' ', 20)},
@@ -61,8 +59,6 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {74, 30, kNome30}, {104, 80, Repetir(' ', 80)}, {184, 8, "00000057"}, {192, 8, "02042024"},
                     {200, 8, "00000000"}, {208, 33, Repetir(' ', 33)}},
                    "lot header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[2], 240,
                    CamposSegmento("756", "00001", "P", "01") + Campos{{18, 5, "01234"}, {23, 1, "5"},
                     {24, 12, "000000098765"}, {36, 1, "4"},
@@ -75,8 +71,6 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"}, {222, 2, "05"}, {224, 1, "0"},
                     {225, 3, "   "}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, " "}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[3], 240,
                    CamposSegmento("756", "00002", "Q", "01") + Campos{{18, 1, "1"}, {19, 15, "000012345678909"},
                     {34, 40, kSacado40}, {74, 40, kRua40},
@@ -84,8 +78,6 @@ TEST_F(Banco756, OwnCnab240FieldByField) {
                     {154, 1, "0"}, {155, 15, Repetir('0', 15)}, {170, 40, Repetir(' ', 40)}, {210, 3, "000"},
                     {213, 28, Repetir(' ', 28)}},
                    "segment Q");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    CamposSegmento("756", "00003", "R", "01") + Campos{{18, 48, Repetir('0', 48)}, {66, 1, "2"},
                     {67, 8, "01042024"},
@@ -166,8 +158,6 @@ TEST_F(Banco756, BancoDoBrasilCnab240FieldByField) {
                     {71, 30, kNome30}, {101, 80, Repetir(' ', 80)}, {181, 8, "00000000"}, {189, 8, "02042024"},
                     {197, 11, Repetir('0', 11)}, {208, 33, Repetir(' ', 33)}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 240,
                    {{1, 7, "0000000"}, {8, 1, "3"}, {9, 5, "00001"}, {14, 1, "P"}, {15, 1, " "}, {16, 2, "01"},
                     {18, 23, Repetir(' ', 23)}, {41, 17, "00000000001234567"}, {58, 1, "9"}, {59, 2, "02"},
@@ -178,8 +168,6 @@ TEST_F(Banco756, BancoDoBrasilCnab240FieldByField) {
                     {181, 15, "000000000000300"}, {196, 25, "SN-77" + Repetir(' ', 20)}, {221, 1, "1"},
                     {222, 2, "05"}, {224, 4, "0000"}, {228, 2, "09"}, {230, 10, Repetir('0', 10)}, {240, 1, "0"}},
                    "segment P");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[4], 240,
                    {{1, 7, "0000000"}, {8, 1, "3"}, {9, 5, "00004"}, {14, 1, "Q"}, {15, 1, " "}, {16, 2, "01"},
                     {18, 2, "01"}, {20, 14, "00012345678909"}, {34, 40, kSacado40}, {74, 40, kRua40},
@@ -222,8 +210,6 @@ TEST_F(Banco756, OwnCnab400FieldByField) {
                     {77, 18, "756BANCOOBCED     "}, {95, 6, "020424"}, {101, 7, "0000057"},
                     {108, 287, Repetir(' ', 287)}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 1, "5"},
                     {23, 8, "00098765"}, {31, 1, "4"}, {32, 6, "000000"}, {38, 25, Repetir(' ', 25)},
@@ -292,8 +278,6 @@ TEST_F(Banco756, BradescoCnab400FieldByField) {
                     {95, 6, "020424"}, {101, 8, Repetir(' ', 8)}, {109, 2, "SX"}, {111, 7, "0000057"},
                     {118, 277, Repetir(' ', 277)}, {395, 6, "000001"}},
                    "header");
-    // clang-format on
-    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 19, Repetir('0', 19)}, {21, 17, "00000123450123456"},
                     {38, 25, "123-4" + Repetir(' ', 20)}, {63, 3, "000"}, {66, 5, "20200"}, {71, 12, "000012345-67"},
