@@ -39,14 +39,17 @@ TEST_F(Banco389, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 5u);
+    // clang-format off
     ConferirCampos(r[0], 400,
                    {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 4, "1234"}, {31, 15, "012345678000195"},
                     {46, 1, " "}, {47, 30, "DISTRIBUIDORA RIBEIRAO LTDA   "}, {77, 3, "389"},
                     {80, 15, "BANCANTIL      "}, {95, 6, "020424"}, {101, 281, Repetir(' ', 281)}, {382, 5, "01600"},
                     {387, 3, "   "}, {390, 5, "42   "}, {395, 6, "000001"}},
                    "header");
+    // clang-format on
     const std::string digito = cobranca.Titulos[0].DigitoNossoNumero();
     ASSERT_EQ(digito.size(), 1u);
+    // clang-format off
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 7, "2345678"},
                     {29, 9, "001234567"}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 4, "5678"},
@@ -59,6 +62,7 @@ TEST_F(Banco389, RecordsFieldByField) {
                     {327, 8, "01310-10"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 42, Repetir(' ', 42)},
                     {394, 1, "1"}, {395, 6, "000002"}},
                    "detail");
+    // clang-format on
     EXPECT_EQ(Copia(r[3], 395, 6), "000004");
     ConferirCampos(r[4], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000005"}}, "trailer");
     TRegistros nada;
@@ -100,7 +104,9 @@ TEST_F(Banco389, ReturnReadsTheDetails) {
     EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
-    EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {Com(Header(), 390, "     "), L("9")}); }),
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Com(Header(), 390, "     "), L("9")});
+              }),
               "posições 390-394 (NumeroArquivo): '' não é um valor inteiro válido");
 }
 
@@ -109,25 +115,26 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe(), L("9")},
-        CamposArquivoHeader400(cobranca, 390, 5) + std::vector<CampoLido>{
-            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
-            CAMPO_LIDO("detalhe", 1, Cedente.CodigoCedente, 29, "123456789", "123456789"),
-            CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
-            CAMPO_LIDO("detalhe", 1, NossoNumero, 67, "9876543210", "9876543210"),
-            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
-            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
-            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
-            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
-            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
-            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
-            CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('N', 30, 'Z'), Marcado('N', 30, 'Z')),
-        },
+        CamposArquivoHeader400(cobranca, 390, 5) +
+            std::vector<CampoLido>{
+                CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
+                CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
+                CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
+                CAMPO_LIDO("detalhe", 1, Cedente.CodigoCedente, 29, "123456789", "123456789"),
+                CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
+                CAMPO_LIDO("detalhe", 1, NossoNumero, 67, "9876543210", "9876543210"),
+                CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+                CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
+                CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
+                CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
+                CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
+                CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
+                CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
+                CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('N', 30, 'Z'), Marcado('N', 30, 'Z')),
+            },
         [&](const TRegistros& r) -> const TkwTitulo& {
             banco.LerRetorno(cobranca, r);
             return cobranca.Titulos[0];
