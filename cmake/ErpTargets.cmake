@@ -5,8 +5,9 @@ set(ERP_SANITIZE "" CACHE STRING "Comma-separated -fsanitize= list for every tar
 if(ERP_SANITIZE)
   add_compile_options(-fsanitize=${ERP_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   # The instrumentation makes GCC's optimiser see uninitialised reads in library headers
-  # (std::regex, std::function) that are not there; the plain build keeps this warning.
-  add_compile_options(-Wno-maybe-uninitialized)
+  # (std::regex, std::function) that are not there, and overlapping copies in a short string's
+  # assignment (std::string = "?") that cannot happen; the plain build keeps both warnings.
+  add_compile_options(-Wno-maybe-uninitialized -Wno-restrict)
   add_link_options(-fsanitize=${ERP_SANITIZE})
   # Every program loads the Firebird engine plugin at start: loaded later with dlopen, its
   # thread-local blocks are dynamic, and the leak check's walk of them at exit crashes ("Tracer
