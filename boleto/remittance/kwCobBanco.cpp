@@ -183,7 +183,6 @@ bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa
 }
 
 namespace {
-using platform::text::trimView;
 
 // The beneficiary of a CNAB 240 file header.
 constexpr TLeituraDe<TkwCedente> kCedenteArquivo240[] = {
@@ -200,10 +199,8 @@ constexpr TLeituraDe<TkwCedente> kCedenteArquivo240[] = {
 
 // The file number and date of a CNAB 240 collection lot header; zeros give 0.
 constexpr TLeituraDe<TkwCobranca> kArquivoLote240[] = {
-    {184, 8, "NumeroArquivo",
-     [](TkwCobranca& c, std::string_view v) { c.NumeroArquivo = v == "00000000" ? 0 : LerInteiro(trimView(v)); }},
-    {192, 8, "DataArquivo",
-     [](TkwCobranca& c, std::string_view v) { c.DataArquivo = platform::Timestamp{LerDataOuVazia8(v)}; }},
+    {184, 8, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+    {192, 8, "DataArquivo", Data8<&TkwCobranca::DataArquivo>},
 };
 
 // The beneficiary of a CNAB 400 return header, which Aplicar gives every title.
@@ -230,10 +227,8 @@ TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, 
                                   std::size_t pTamanho) {
     // The file number's place is each layout's own.
     const TLeituraDe<TkwCobranca> arquivo[] = {
-        {95, 6, "DataArquivo",
-         [](TkwCobranca& c, std::string_view v) { c.DataArquivo = platform::Timestamp{LerDataDDMMAA(v)}; }},
-        {static_cast<int>(pPosicao), static_cast<int>(pTamanho), "NumeroArquivo",
-         [](TkwCobranca& c, std::string_view v) { c.NumeroArquivo = LerInteiro(trimView(v)); }},
+        kDataArquivo400,
+        {static_cast<int>(pPosicao), static_cast<int>(pTamanho), "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
     };
     LerCampos(ACobranca, h, arquivo);
     TCabecalho400 cabecalho;

@@ -7,6 +7,7 @@
 // Readers likewise: a detail read through a table of (position, length, target, conversion), a
 // value that does not convert failing with its line and field.
 #include "boleto/remittance/kwCobCampos.h"
+#include "boleto/remittance/kwCobranca.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Text.h"
 
@@ -133,25 +134,54 @@ inline void BancoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.ContaBanc
 inline void NomeCedente(TkwTitulo& t, std::string_view v) { t.Cedente.Nome = platform::text::trimView(v); }
 // The beneficiary's kind of inscription (LerTipoInscricao).
 inline void InscricaoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }
+// Dates, into a date or a moment (the driver's file date) of any target.
 // ddmmyyyy, day 0 for "00000000".
-template <auto... Caminho>
-void Data8(TkwTitulo& t, std::string_view v) {
+template <auto... Caminho, typename T>
+void Data8(T& t, std::string_view v) {
     Membro<Caminho...>(t) = LerDataOuVazia8(v);
 }
 // ddmmyyyy, day 0 for a field of zeros or blanks.
-template <auto M>
-void Data8OuBrancos(TkwTitulo& t, std::string_view v) {
-    t.*M = Zerado(v) ? kDataVazia : LerDataOuVazia8(v);
+template <auto... Caminho, typename T>
+void Data8OuBrancos(T& t, std::string_view v) {
+    Membro<Caminho...>(t) = Zerado(v) ? kDataVazia : LerDataOuVazia8(v);
+}
+// ddmmyyyy; zeros fail as an impossible date.
+template <auto... Caminho, typename T>
+void Data8Exata(T& t, std::string_view v) {
+    Membro<Caminho...>(t) = LerDataDDMMAAAA(v);
 }
 // ddmmyy with the century rule; zeros fail as an impossible date.
-template <auto M>
-void Data6(TkwTitulo& t, std::string_view v) {
-    t.*M = LerDataDDMMAA(v);
+template <auto... Caminho, typename T>
+void Data6(T& t, std::string_view v) {
+    Membro<Caminho...>(t) = LerDataDDMMAA(v);
 }
 // ddmmyy, day 0 for a field of zeros or blanks.
-template <auto M>
-void Data6OuVazia(TkwTitulo& t, std::string_view v) {
-    t.*M = LerDataDDMMAAOuVazia(v);
+template <auto... Caminho, typename T>
+void Data6OuVazia(T& t, std::string_view v) {
+    Membro<Caminho...>(t) = LerDataDDMMAAOuVazia(v);
+}
+// ddmmyy, day 0 for "000000" alone (blanks fail).
+template <auto... Caminho, typename T>
+void Data6OuZeros(T& t, std::string_view v) {
+    Membro<Caminho...>(t) = v == "000000" ? kDataVazia : LerDataDDMMAA(v);
+}
+// Integers (LerInteiro) of the trimmed field: a blank field fails, zeros are 0.
+template <auto... Caminho, typename T>
+void Inteiro(T& t, std::string_view v) {
+    Membro<Caminho...>(t) = LerInteiro(platform::text::trimView(v));
+}
+// 0 for a blank field.
+template <auto... Caminho, typename T>
+void InteiroOuBrancos(T& t, std::string_view v) {
+    const std::string_view aparado = platform::text::trimView(v);
+    Membro<Caminho...>(t) = aparado.empty() ? 0 : LerInteiro(aparado);
+}
+// 0 for anything that is no number.
+template <auto... Caminho, typename T>
+void InteiroOuZero(T& t, std::string_view v) {
+    try {
+        Membro<Caminho...>(t) = LerInteiro(platform::text::trimView(v));
+    } catch (const platform::Exception&) { Membro<Caminho...>(t) = 0; }
 }
 // An amount that is 0 for a field of zeros or blanks.
 template <auto M>
@@ -203,6 +233,21 @@ inline constexpr TLeitura kCodigoCedenteLote240[] = {
 inline constexpr TLeitura kCedenteHeader400[] = {
     {47, 30, "Cedente.Nome", NomeCedente},
     {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
+};
+
+// The driver's file date and number as a return's header gives them. Of a CNAB 240 file header
+// as most banks fill it: the date at 144-151, the number at 158-163.
+inline constexpr TLeituraDe<TkwCobranca> kArquivoHeader240[] = {
+    {144, 8, "DataArquivo", Data8Exata<&TkwCobranca::DataArquivo>},
+    {158, 6, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+};
+// The date of a CNAB 400 header (95-100); the number's place is each layout's own.
+inline constexpr TLeituraDe<TkwCobranca> kDataArquivo400 = {95, 6, "DataArquivo", Data6<&TkwCobranca::DataArquivo>};
+// Of the CNAB 400 header of Caixa's layout, which Unicred's follows: a date of zeros or blanks is
+// none, the number at 390-394.
+inline constexpr TLeituraDe<TkwCobranca> kArquivoCaixa400[] = {
+    {95, 6, "DataArquivo", Data6OuVazia<&TkwCobranca::DataArquivo>},
+    {390, 5, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
 };
 
 }  // namespace boleto::cnab

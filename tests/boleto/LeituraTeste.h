@@ -150,6 +150,13 @@ inline std::vector<CampoLido> CamposArquivoLote240(const boleto::TkwCobranca& pC
         CampoDataArquivo(pCobranca, "header de lote", 1, 192, "31122024"),
     };
 }
+// Of a CNAB 240 file header as most banks fill it (line 0: the date at 144-151, the number at 158-163).
+inline std::vector<CampoLido> CamposArquivoHeader240(const boleto::TkwCobranca& pCobranca) {
+    return {
+        CampoDataArquivo(pCobranca, "header de arquivo", 0, 144, "31122024"),
+        CampoNumeroArquivo(pCobranca, "header de arquivo", 0, 158, 6),
+    };
+}
 inline std::vector<CampoLido> CamposArquivoHeader400(const boleto::TkwCobranca& pCobranca, int pPosicao, int pTamanho) {
     return {
         CampoDataArquivo(pCobranca, "header", 0, 95, "311224"),
