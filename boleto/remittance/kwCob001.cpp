@@ -390,8 +390,7 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     LerCedenteHeader240(titulo.Cedente, h);
     LerCampos(titulo, h, kHeader);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
+    LerCampos(ACobranca, h, kArquivoHeader240);
 
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
 

@@ -320,7 +320,8 @@ TEST_F(Banco001, ReturnFieldPositions) {
     const std::string segT = "segmento T";
     ConferirCamposLidos(
         {HeaderRetorno(), Linha("00100011T01"), SegT("06", "11111"), SegU(), Linha("00100015"), Linha("00199999")},
-        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        CamposHeader240() + CamposArquivoHeader240(cobranca) + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+            CamposDatasU240(3) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 16, 'Z'),
                            Marcado('C', 16, 'Z')),
