@@ -408,6 +408,12 @@ constexpr TLeitura kDetalhe400[] = {
     {383, 10, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
 };
 
+// The driver's file date and number of the header: zeros are no date, zeros or blanks number 0.
+constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
+    {95, 6, "DataArquivo", Data6OuZeros<&TkwCobranca::DataArquivo>},
+    {386, 9, "NumeroArquivo", InteiroOuBrancos<&TkwCobranca::NumeroArquivo>},
+};
+
 }  // namespace
 
 bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
@@ -417,10 +423,7 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
-    const std::string data = Copia(h, 95, 6);
-    ACobranca.DataArquivo = platform::Timestamp{data == "000000" ? kDataVazia : LerDataDDMMAA(data)};
-    const std::string numero = Copia(h, 386, 9);
-    ACobranca.NumeroArquivo = numero == "000000000" || trim(numero).empty() ? 0 : LerInteiro(trim(numero));
+    LerCampos(ACobranca, h, kArquivo400);
 
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {

@@ -190,7 +190,7 @@ TEST_F(Banco041, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header(), Detalhe("06", "0000000000100"), Linha("9")},
-        CamposValores400(1) +
+        CamposValores400(1) + CamposArquivoHeader400(cobranca, 386, 9) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
