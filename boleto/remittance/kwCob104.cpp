@@ -523,9 +523,7 @@ bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAOuVazia(Copia(h, 95, 6))};
-    const std::string numero = Copia(h, 390, 5);
-    ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
+    LerCampos(ACobranca, h, kArquivoCaixa400);
 
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {

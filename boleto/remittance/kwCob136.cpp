@@ -728,9 +728,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     ChecarRetorno400(ACobranca, Retorno, 3, b.registro, kNome);
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kHeader400);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAOuVazia(Copia(h, 95, 6))};
-    const std::string numero = Copia(h, 390, 5);
-    ACobranca.NumeroArquivo = numero == "00000" ? 0 : LerInteiro(trim(numero));
+    LerCampos(ACobranca, h, kArquivoCaixa400);
     trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];

@@ -492,7 +492,7 @@ TEST_F(Banco104, ReturnFieldPositions) {
     using enum TTipoInscricao;
     ConferirCamposLidos(
         {Header400(), Detalhe400("99", "045"), Linha("9", 400)},
-        CamposValores400(1) +
+        CamposValores400(1) + CamposArquivoHeader400(cobranca, 390, 5) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),

@@ -652,6 +652,7 @@ TEST_F(Banco136, Cnab400ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos({h, Detalhe400("99", "003"), f},
                         {CAMPO_LIDO("detalhe recusado", 1, MotivoRejeicaoComando, 80, "018", "018 - Outros motivos")},
                         ler);
+    ConferirCamposLidos({h, Detalhe400("06", "000"), f}, CamposArquivoHeader400(cobranca, 390, 5), ler);
 }
 
 TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
