@@ -203,6 +203,11 @@ constexpr TLeitura kHeader400[] = {
     {47, 30, "Cedente.Nome", NomeCedente},
     {77, 3, "Cedente.ContaBancaria.Banco.Codigo", BancoCedente},
 };
+// The driver's file date and number; a number that is no number is 0.
+constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
+    kDataArquivo400,
+    {109, 5, "NumeroArquivo", InteiroOuZero<&TkwCobranca::NumeroArquivo>},
+};
 
 constexpr TLeitura kDetalhe400[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
@@ -515,10 +520,7 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 77, 3) != v.Codigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {v.Codigo, v.Nome}));
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader400); });
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    try {
-        ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 109, 5)));
-    } catch (const platform::Exception&) { ACobranca.NumeroArquivo = 0; }
+    LerCampos(ACobranca, h, kArquivo400);
     trabalho.FixarCabecalho();
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
         const std::string& l = Retorno[i];
@@ -551,8 +553,7 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string& h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente, h);
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader240); });
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
+    LerCampos(ACobranca, h, kArquivoHeader240);
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
 
     trabalho.FixarCabecalho();

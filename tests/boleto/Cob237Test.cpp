@@ -277,7 +277,8 @@ TEST_F(Banco237, ReturnFieldPositions) {
                             CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
                             CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
                             CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 319, "A7", "A7"),
-                        } + CamposValores400(1),
+                        } + CamposValores400(1) +
+                            CamposArquivoHeader400(cobranca, 109, 5),
                         [&](const TRegistros& r) -> const TkwTitulo& {
                             banco.LerRetorno(cobranca, r);
                             return cobranca.Titulos[0];
@@ -493,7 +494,7 @@ TEST_F(Banco237Cnab240, ReturnFieldPositions) {
     const char* st = "segmento T";
     ConferirCamposLidos(
         Retorno240({T240("06"), U240()}),
-        CamposHeader240() +
+        CamposHeader240() + CamposArquivoHeader240(cobranca) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'),
                            Marcado('C', 20, 'Z')),
