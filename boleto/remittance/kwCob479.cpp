@@ -158,6 +158,11 @@ constexpr TLeitura kHeader[] = {
     {38, 39, "Cedente.Nome", NomeCedente},
     {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
 };
+// The driver's file date and number.
+constexpr TLeituraDe<TkwCobranca> kArquivo[] = {
+    kDataArquivo400,
+    {391, 4, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+};
 
 // The return detail; the occurrence code itself is not kept.
 constexpr TLeitura kDetalhe[] = {
@@ -194,8 +199,7 @@ bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kHeader);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 391, 4)));
+    LerCampos(ACobranca, h, kArquivo);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         LerCampos(titulo, l, kDetalhe);

@@ -235,7 +235,7 @@ bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
+    LerCampos(ACobranca, h, std::span(&kDataArquivo400, 1));
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         LerCampos(titulo, l, kDetalhe745);

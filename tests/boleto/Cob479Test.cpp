@@ -140,6 +140,10 @@ TEST_F(Banco479, ReturnReadsTheDetails) {
 TEST_F(Banco479, ReturnFieldsAtTheirPositions) {
     using enum TTipoInscricao;
     using enum TTipoOcorrencia;
+    const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
+        banco.LerRetorno(cobranca, r);
+        return cobranca.Titulos[0];
+    };
     ConferirCamposLidos({Header(), Detalhe("14"), L("9")},
                         {
                             CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 30, "98765431", "98765431"),
@@ -157,10 +161,8 @@ TEST_F(Banco479, ReturnFieldsAtTheirPositions) {
                             CAMPO_LIDO("detalhe", 1, DataCredito, 286, "311224", D(2024, 12, 31)),
                             CAMPO_LIDO("detalhe", 1, Sacado.Nome, 292, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
                         },
-                        [&](const TRegistros& r) -> const TkwTitulo& {
-                            banco.LerRetorno(cobranca, r);
-                            return cobranca.Titulos[0];
-                        });
+                        ler);
+    ConferirCamposLidos({Header(), Detalhe("14"), L("9")}, CamposArquivoHeader400(cobranca, 391, 4), ler);
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST_F(Banco745, ReturnFieldsAtTheirPositions) {
     const std::string motivo = "16" + Repetir('0', 16) + "24";
     ConferirCamposLidos(
         {Header(), Detalhe("06", "2224"), Linha("9")},
-        {
+        std::vector<CampoLido>{
+            CampoDataArquivo(cobranca, "header", 0, 95, "311224"),
             CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
             CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
             CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
