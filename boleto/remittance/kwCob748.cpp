@@ -260,9 +260,6 @@ std::string SegmentoS(const TkwTitulo& t, const std::string& texto, int seq) {
                                      });
 }
 
-// ddmmyyyy, day 0 for zeros or blanks.
-platform::Date Data240(std::string_view campo) { return Zerado(campo) ? kDataVazia : LerDataDDMMAAAA(campo); }
-
 // ---- Readers
 
 // The CNAB 400 return header's beneficiary, which every title of the file takes (always a company).
@@ -273,6 +270,16 @@ constexpr TLeitura kHeader400[] = {
          t.Cedente.NumeroCPFCGC = v;
          t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
      }},
+};
+// The driver's file date (yyyymmdd) and number.
+constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
+    {95, 8, "DataArquivo", [](TkwCobranca& c, std::string_view v) { c.DataArquivo = DataAAAAMMDD(v); }},
+    {111, 7, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+};
+// Of the CNAB 240 lot header: a date of zeros or blanks is none.
+constexpr TLeituraDe<TkwCobranca> kArquivoLote240[] = {
+    {184, 8, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+    {192, 8, "DataArquivo", Data8OuBrancos<&TkwCobranca::DataArquivo>},
 };
 
 // A value of a field that is read only when not blank.
@@ -548,8 +555,7 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kHeader400);
-    ACobranca.DataArquivo = platform::Timestamp{DataAAAAMMDD(Copia(h, 95, 8))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 111, 7)));
+    LerCampos(ACobranca, h, kArquivo400);
 
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
@@ -649,9 +655,7 @@ bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
     if (Copia(lote, 14, 3) != "040") Falhar(std::string(mensagens::kLoteInvalido));
-    const std::string numero = Copia(lote, 184, 8);
-    ACobranca.NumeroArquivo = numero == "00000000" ? 0 : LerInteiro(trim(numero));
-    ACobranca.DataArquivo = platform::Timestamp{Data240(Copia(lote, 192, 8))};
+    LerCampos(ACobranca, lote, kArquivoLote240);
 
     const auto lerT = [&](const std::string& l) {
         LerCampos(titulo, l, kSegmentoT240);

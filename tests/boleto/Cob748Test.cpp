@@ -200,7 +200,9 @@ TEST_F(Banco748, ReturnFieldsAtTheirPositions) {
     };
     ConferirCamposLidos(
         {Header(), Detalhe("06"), Linha("9")},
-        {
+        std::vector<CampoLido>{
+            CampoDataArquivo(cobranca, "header", 0, 95, "20241231"),
+            CampoNumeroArquivo(cobranca, "header", 0, 111, 7),
             CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 27, "54321", "54321"),
             CAMPO_LIDO("header", 0, Cedente.NumeroCPFCGC, 32, "98765432000198", "98765432000198"),
             CAMPO_LIDO("detalhe", 1, CodCliente, 20, "98765", 98765),
@@ -511,7 +513,8 @@ TEST_F(Banco748Cnab240, ReturnRead) {
 // bank's own.
 TEST_F(Banco748Cnab240, ReturnFieldsAtTheirPositions) {
     const std::vector<CampoLido> campos =
-        CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
+        CamposHeader240() + CamposArquivoLote240(cobranca) + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
+        CamposDatasU240(3) +
         std::vector<CampoLido>{
             CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
             CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
