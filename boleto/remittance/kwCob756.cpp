@@ -717,6 +717,12 @@ constexpr TLeitura kHeaderBancoBrasil[] = {
     {71, 30, "Cedente.Nome", NomeCedente},
 };
 
+// The driver's file date and number of the header carried by Banco do Brasil.
+constexpr TLeituraDe<TkwCobranca> kArquivoBancoBrasil240[] = {
+    {189, 8, "DataArquivo", Data8Exata<&TkwCobranca::DataArquivo>},
+    {181, 8, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+};
+
 // The tables of one of the CNAB 240 returns.
 struct TLeitura240 {
     std::span<const TLeitura> segmentoT;
@@ -829,9 +835,18 @@ void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& tr
     }
 }
 
-// The beneficiary's name of both CNAB 400 return headers (the bank code is read above it).
+// The beneficiary's name of both CNAB 400 return headers (the bank code is read above it), and
+// the driver's file date and number of each.
 constexpr TLeitura kHeader400[] = {
     {47, 30, "Cedente.Nome", NomeCedente},
+};
+constexpr TLeituraDe<TkwCobranca> kArquivoProprio400[] = {
+    kDataArquivo400,
+    {101, 7, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
+};
+constexpr TLeituraDe<TkwCobranca> kArquivoBradesco400[] = {
+    kDataArquivo400,
+    {109, 5, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
 };
 
 void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool bradesco, TkwTitulo& titulo) {
@@ -844,8 +859,7 @@ void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool brades
     if (banco != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
     LerCampos(titulo, h, kHeader400);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAA(Copia(h, 95, 6))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(bradesco ? Copia(h, 109, 5) : Copia(h, 101, 7)));
+    LerCampos(ACobranca, h, bradesco ? std::span(kArquivoBradesco400) : std::span(kArquivoProprio400));
 }
 
 bool EhBradesco(const std::string& linha) { return Tamanho(linha) == 400 && Copia(linha, 80, 7) == "BANCOOB"; }
@@ -997,8 +1011,7 @@ bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     LerCampos(titulo, h, kHeaderProprio);
     titulo.Cedente.CodigoCedente.clear();
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 144, 8))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 158, 6)));
+    LerCampos(ACobranca, h, kArquivoHeader240);
     LerDetalhes240(Retorno, 0, Retorno.size() >= 3 ? Retorno.size() - 3 : 0, kProprio, trabalho);
     return true;
 }
@@ -1011,8 +1024,7 @@ bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRe
     const std::string& h = Retorno[0];
     if (Copia(h, 1, 9) != "75600001T") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     LerCampos(titulo, h, kHeaderBancoBrasil);
-    ACobranca.DataArquivo = platform::Timestamp{LerDataDDMMAAAA(Copia(h, 189, 8))};
-    ACobranca.NumeroArquivo = LerInteiro(trim(Copia(h, 181, 8)));
+    LerCampos(ACobranca, h, kArquivoBancoBrasil240);
     LerDetalhes240(Retorno, 1, Retorno.size() >= 2 ? Retorno.size() - 2 : 0, kBancoBrasil, trabalho);
     return true;
 }

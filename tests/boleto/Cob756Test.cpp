@@ -439,7 +439,7 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
     EXPECT_EQ(Falha([&] {
                   banco.LerRetorno(cobranca, {Com(h, 144, "00000000"), h, h});
               }),
-              "Argumento inválido para codificar data");
+              "posições 144-151 (DataArquivo): Argumento inválido para codificar data");
 }
 
 // Every field of both CNAB 240 returns from its own position: the own layout (with the rows most
@@ -470,7 +470,7 @@ TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(
         {h, Linha("75600011T01", 240), Com(SegT("7560001300001", "06", "0000001040", false), 58, "1"),
          SegU("7560001300002", false), fim, fim, fim},
-        CamposSegmentoT240(2) + CamposSegmentoU756(3, 78) +
+        CamposArquivoHeader240(cobranca) + CamposSegmentoT240(2) + CamposSegmentoU756(3, 78) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("header", 0, Cedente.ContaBancaria.CodigoAgencia, 53, "98761", "98761"),
                 CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoAgencia, 58, "X", "X"),
@@ -495,6 +495,8 @@ TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
          Linha("00000005", 240), Linha("", 240)},
         CamposSegmentoU756(2, 63) +
             std::vector<CampoLido>{
+                CampoNumeroArquivo(cobranca, "header", 0, 181, 8),
+                CampoDataArquivo(cobranca, "header", 0, 189, "31122024"),
                 CAMPO_LIDO("header", 0, Cedente.ContaBancaria.CodigoAgencia, 19, "987", "987"),
                 CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoAgencia, 22, "X", "X"),
                 CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 23, Marcado('C', 7, 'Z'), Marcado('C', 7, 'Z')),
@@ -649,7 +651,7 @@ TEST_F(Banco756, Cnab400ReturnFieldsAtTheirPositions) {
     std::string h = Com(Com(Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "756BANCOOB        0406140000077");
     ConferirCamposLidos(
         {h, Detalhe400("06", "050699"), Linha("9", 400)},
-        comuns +
+        comuns + CamposArquivoHeader400(cobranca, 101, 7) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "100000000001", "100000000001"),
                 CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 7, 'Z'), Marcado('D', 7, 'Z')),
@@ -663,7 +665,7 @@ TEST_F(Banco756, Cnab400ReturnFieldsAtTheirPositions) {
     b = Com(b, 109, "00077");
     ConferirCamposLidos(
         {b, Detalhe400("06", "050699", true), Linha("9", 400)},
-        comuns +
+        comuns + CamposArquivoHeader400(cobranca, 109, 5) +
             std::vector<CampoLido>{
                 CAMPO_LIDO("detalhe", 1, NossoNumero, 71, Marcado('N', 12, 'Z'), Marcado('N', 12, 'Z')),
                 CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),

@@ -217,7 +217,7 @@ TEST_F(Driver, ReturnRefusals) {
          " não é um arquivo de retorno de cobrança com layout CNAB400", TLayoutArquivo::laCNAB400},
         // Sicoob's reader of the collection carried by Bradesco gets it and stops at the blank date.
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 7, "BANCOOB"),
-         "'  ' não é um valor inteiro válido", TLayoutArquivo::laOutro},
+         "posições 95-100 (DataArquivo): '  ' não é um valor inteiro válido", TLayoutArquivo::laOutro},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 6, "ATHENA"),
          "Processamento de arquivos remessa / retorno para o banco 999 não está disponível", TLayoutArquivo::laCNAB400},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "998"),
