@@ -157,7 +157,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         conta.Banco.CodigoRemessa.clear();
     }
 
-    if (pDSBoleto.FindField("CHAVEACESSO")) t->ChaveAcesso = Txt(pDSBoleto, "CHAVEACESSO");
+    if (pDSBoleto.FindField("CHAVEACESSO")) t->ChaveAcesso() = Txt(pDSBoleto, "CHAVEACESSO");
     if (pDSBoleto.FindField("CODAG_FINAN")) t->CodAgFinan = Int(pDSBoleto, "CODAG_FINAN");
     t->DataDocumento = pDSBoleto.FieldByName("DATAEMISSAO").AsDate();
     const Date vencto = pDSBoleto.FieldByName("DATAVENCTO").AsDate();
@@ -185,7 +185,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
             t->Instrucoes.push_back("Portador: " + Txt(pDSBoleto, "PORTADOR"));
     }
     if (!Txt(pDSBoleto, "OBS").empty()) t->Instrucoes.push_back(Txt(pDSBoleto, "OBS"));
-    t->LocalPagamento = pLocalPagto;
+    t->LocalPagamento() = pLocalPagto;
 
     // Instalment: the last two characters of the document number.
     if (pDados.EmpresaSelecionada("PerfilParcelaFixaSicoob") && nroBanco == 756 && Txt(pDSBanco, "CARTEIRA") == "1") {
@@ -309,10 +309,10 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         t->Instrucao2 = instr2;
     }
     t->TipoLayout = Txt(pDSBanco, "TIPO_LAYOUT") == "SIGCB" ? TTipoLayout::tlSIGCB : TTipoLayout::tlSICOB;
-    t->Impressora = pImpressoraBoleto;
+    t->Impressora() = pImpressoraBoleto;
 
     // Guarantor
-    auto& sav = t->SacadorAvalista;
+    auto& sav = t->SacadorAvalista();
     sav.TipoInscricao = TTipoInscricao::tiNenhum;
     if (Txt(pDSBanco, "EXIBEBENPAG") == "T" && pBoleto) {
         sav.Nome = ced.Nome;
@@ -384,9 +384,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     t->ProtestarEm = pProtestarEm;
     t->EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
     t->ExibirCedenteInstr = false;
-    t->NossoNumero_Integracao = Txt(pDSBoleto, "NOSSONUMERO_INTEGRACAO");
-    t->LinhaDig_Integracao = Txt(pDSBoleto, "LINHADIG_INTEGRACAO");
-    t->CodBarras_Integracao = Txt(pDSBoleto, "CODBARRAS_INTEGRACAO");
+    t->NossoNumero_Integracao() = Txt(pDSBoleto, "NOSSONUMERO_INTEGRACAO");
+    t->LinhaDig_Integracao() = Txt(pDSBoleto, "LINHADIG_INTEGRACAO");
+    t->CodBarras_Integracao() = Txt(pDSBoleto, "CODBARRAS_INTEGRACAO");
     t->LayoutArquivo = posicoes == 240 ? TLayoutArquivo::laCNAB240 : TLayoutArquivo::laCNAB400;
     return t;
 }
@@ -645,12 +645,12 @@ void TBoletoAux::RegistrarOnline(TkwTitulo& pTitulo, std::int32_t pNroBanco, std
     // never be sent again, a refused one stays retriable.
     ConcluirTransacao(true);
     if (!r.Registrado) throw platform::Exception("Boleto não registrado pelo banco: " + r.Falha);
-    pTitulo.TxId = r.TXID;
-    pTitulo.PixQRCode = r.EMV;
+    pTitulo.TxId() = r.TXID;
+    pTitulo.PixQRCode() = r.EMV;
     if (!r.CodBarras.empty() && !r.LinhaDig.empty()) {
-        pTitulo.NossoNumero_Integracao = r.NossoNumero;
-        pTitulo.CodBarras_Integracao = r.CodBarras;
-        pTitulo.LinhaDig_Integracao = LinhaImpressa(r.LinhaDig);
+        pTitulo.NossoNumero_Integracao() = r.NossoNumero;
+        pTitulo.CodBarras_Integracao() = r.CodBarras;
+        pTitulo.LinhaDig_Integracao() = LinhaImpressa(r.LinhaDig);
         Query q(DataBase, Transacao);
         q.setSql(
             "UPDATE CONTASRECEBER SET BOLETO_CODBARRAS = :BARRAS, BOLETO_LINHADIG = :LINHA WHERE NROLANCTO = :NRO");
@@ -808,12 +808,12 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             if (!logo.empty()) {
                 const platform::FileContent f = platform::readRegularFile(logo);
                 if (f.status == platform::FileContent::Status::Read)
-                    titulo->ImagemLogo.assign(f.bytes.begin(), f.bytes.end());
+                    titulo->ImagemLogo().assign(f.bytes.begin(), f.bytes.end());
             }
             titulo->NossoNumero = nosso;
             titulo->CalculaNossoNumero = novo;
-            titulo->Bloco.clear();
-            titulo->Unidade.clear();
+            titulo->Bloco().clear();
+            titulo->Unidade().clear();
             titulo->Preparar();
             if (novo) {
                 const boleto::TkwCobCodBar barras = titulo->CodigoBarra();
@@ -836,7 +836,7 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 RegistrarOnline(*titulo, nroBanco, nroLancto, base);
             }
             if (pGerarPDF || pGerarJPG) {
-                titulo->PastaRaizDoSistema =
+                titulo->PastaRaizDoSistema() =
                     pLocalNFEs.empty() || pLocalNFEs.back() == '/' ? pLocalNFEs : pLocalNFEs + "/";
                 const std::string arquivo = pGerarJPG ? titulo->ArquivoJPG("") : titulo->ArquivoPDF("");
                 nlohmann::json saida;

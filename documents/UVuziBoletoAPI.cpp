@@ -107,7 +107,7 @@ void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::stri
     t.EspecieMod = "R$";
     t.TipoDesconto = s.ValorDesconto > platform::Currency() ? reg::TVuziTipoDesconto::tdValorFixoAteDataInformada
                                                             : reg::TVuziTipoDesconto::tdNaoConcederDesconto;
-    for (const auto* lista : {&s.DetalheBoleto, &s.DetalheBoleto_2, &s.DetalheBoleto_3, &s.DetalheBoleto_4})
+    for (const auto* lista : {&s.DetalheBoleto(), &s.DetalheBoleto_2(), &s.DetalheBoleto_3(), &s.DetalheBoleto_4()})
         t.Detalhamento.insert(t.Detalhamento.end(), lista->begin(), lista->end());
     t.Aceite = s.AceiteDocumento == boleto::TAceiteDocumento::adSim ? reg::TVuziAceiteTitulo::atSim
                                                                     : reg::TVuziAceiteTitulo::atNao;
@@ -116,7 +116,7 @@ void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::stri
     t.SetNossoNumero(pNossoNumero);
     t.SetValorDocumento(s.ValorDocumento);
     t.ValorAbatimento = s.ValorAbatimento;
-    t.LocalPagamento = s.LocalPagamento;
+    t.LocalPagamento = s.LocalPagamento();
     t.ValorMoraJuros = s.ValorMoraJuros;
     t.ValorDesconto = s.ValorDesconto;
     t.DataMoraJuros = Instante(s.DataMoraJuros);
@@ -199,7 +199,7 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     const std::int32_t banco = std::stoi(ATitulo.Cedente.ContaBancaria.Banco.Codigo());
     const TServicoBanco servico = ServicoDoBanco(banco);
     b->Banco().SetTipoCobranca(servico.Tipo);
-    b->Banco().SetLocalPagamento(ATitulo.LocalPagamento);
+    b->Banco().SetLocalPagamento(ATitulo.LocalPagamento());
 
     b->Configuracoes().Arquivos.PathGravarRegistro.clear();
     b->PrefixArqRemessa.clear();

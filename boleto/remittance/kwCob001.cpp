@@ -200,7 +200,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
 
 std::string SegmentoQ(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
-    const TkwPessoa& a = t.SacadorAvalista;
+    const TkwPessoa& a = t.SacadorAvalista();
     const std::string avalista = Inscricao240(a.TipoInscricao);
     const bool semAvalista = avalista == "0";
     return Registro240("segmento Q", {

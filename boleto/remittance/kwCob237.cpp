@@ -131,11 +131,11 @@ std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
                        {275, 40, A, s.Endereco.Rua + " " + s.Endereco.Cidade + "-" + s.Endereco.Estado.str()},
                        {315, 12, A, ""},
                        {327, 8, A, s.Endereco.CEP.str()},
-                       {335, 60, L, Avalista(t.SacadorAvalista)},
+                       {335, 60, L, Avalista(t.SacadorAvalista())},
                        {395, 6, N, seq},
                    });
     // A financial agent's detail carries the access key after position 400.
-    if (Agente(t)) r += N(t.ChaveAcesso, 44);
+    if (Agente(t)) r += N(t.ChaveAcesso(), 44);
     return r;
 }
 
@@ -368,7 +368,7 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
 
 std::string SegmentoQ(const TVariante& v, const TkwTitulo& t, int registro) {
     const TkwPessoa& s = t.Sacado;
-    const TkwPessoa& a = t.SacadorAvalista;
+    const TkwPessoa& a = t.SacadorAvalista();
     const bool avalista = a.TipoInscricao != TTipoInscricao::tiNenhum;
     return Registro240("segmento Q", {
                                          {1, 3, L, v.Codigo},

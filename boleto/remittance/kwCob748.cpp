@@ -38,7 +38,7 @@ std::string Instrucao(std::int64_t dias, std::string_view campo) {
 std::string Detalhe(const TkwTitulo& t, platform::Date gravacao, std::int64_t seq) {
     const bool cliente = t.EmissaoBoleto == TEmissaoBoleto::ebClienteEmite;
     const bool descontoDupl = Positivo(t.PercDescontoDupl);
-    const bool avalista = !t.SacadorAvalista.Nome.empty();
+    const bool avalista = !t.SacadorAvalista().Nome.empty();
     const TkwPessoa& s = t.Sacado;
     // A payer without inscription is written "0" (not informed).
     const std::string inscricao = Inscricao240(s.TipoInscricao);
@@ -92,8 +92,8 @@ std::string Detalhe(const TkwTitulo& t, platform::Date gravacao, std::int64_t se
             {326, 1, L, " "},
             {327, 8, A, ExtrairDigitos(s.Endereco.CEP.str())},
             {335, 5, L, Ajustado(t.CodCliente, 5, "código do cliente")},
-            {340, 14, A, avalista ? t.SacadorAvalista.NumeroCPFCGC : ""},
-            {354, 41, A, avalista ? t.SacadorAvalista.Nome : ""},
+            {340, 14, A, avalista ? t.SacadorAvalista().NumeroCPFCGC : ""},
+            {354, 41, A, avalista ? t.SacadorAvalista().Nome : ""},
             {395, 6, N, seq},
         });
 }
@@ -114,7 +114,7 @@ std::string Mensagem748(const TkwTitulo& t, const std::string& texto, std::int64
 }
 
 std::string Avalista(const TkwTitulo& t, std::int64_t seq) {
-    const TkwPessoa& a = t.SacadorAvalista;
+    const TkwPessoa& a = t.SacadorAvalista();
     return Registro400("sacador avalista", {
                                                {1, 1, L, "6"},
                                                {2, 15, Z, t.NossoNumero},
@@ -532,7 +532,7 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         t.Instrucoes.clear();
         if (!texto.empty()) t.Instrucoes.push_back(texto);
         if (!trim(texto).empty()) AdicionarRegistro(Remessa, Mensagem748(t, texto, ++seq), kLargura);
-        if (!t.SacadorAvalista.Nome.empty()) AdicionarRegistro(Remessa, Avalista(t, ++seq), kLargura);
+        if (!t.SacadorAvalista().Nome.empty()) AdicionarRegistro(Remessa, Avalista(t, ++seq), kLargura);
     }
     AdicionarRegistro(Remessa,
                       Registro400("trailer",

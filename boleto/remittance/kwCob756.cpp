@@ -303,7 +303,7 @@ std::string SegmentoPBB(const TkwTitulo& t, int seq) {
 
 std::string SegmentoQBB(const TkwTitulo& t, int seq) {
     const TkwPessoa& s = t.Sacado;
-    const TkwPessoa& a = t.SacadorAvalista;
+    const TkwPessoa& a = t.SacadorAvalista();
     return Registro240("segmento Q",
                        {
                            {1, 17, L, InicioSegmentoBB(seq, 'Q', t.OcorrenciaOriginal)},
@@ -506,7 +506,7 @@ std::string HeaderBradesco(const TkwCobranca& c, const TkwTitulo& primeiro) {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
                                      {27, 20, L, empresa},
-                                     {47, 30, A, primeiro.SacadorAvalista.Nome},
+                                     {47, 30, A, primeiro.SacadorAvalista().Nome},
                                      {77, 3, N, ced.ContaBancaria.Banco.Codigo()},
                                      {80, 15, A, ced.ContaBancaria.Banco.Nome()},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
@@ -564,9 +564,9 @@ std::string DetalheBradesco(const TkwTitulo& t, std::int64_t seq) {
                            {315, 12, A, ""},
                            {327, 8, Z, s.Endereco.CEP.str()},
                            {335, 1, L, " "},
-                           {336, 14, N, t.SacadorAvalista.NumeroCPFCGC},
+                           {336, 14, N, t.SacadorAvalista().NumeroCPFCGC},
                            {350, 2, L, Inscricao2(t.Cedente.TipoInscricao)},
-                           {352, 43, A, t.SacadorAvalista.Nome},
+                           {352, 43, A, t.SacadorAvalista().Nome},
                            {395, 6, N, seq},
                        });
 }

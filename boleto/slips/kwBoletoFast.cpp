@@ -92,9 +92,9 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     if (temLogo) r.SetVariable("imagem", logo.string());
     r.SetVariable("TituloRelatorio", "Cobrança - " + nomeBanco + " - Sacado: " + t.Sacado.Nome);
     r.SetVariable("NomeBanco", nomeBanco);
-    r.SetVariable("EMV_QRCODE", t.PixQRCode);
+    r.SetVariable("EMV_QRCODE", t.PixQRCode());
     r.SetVariable("CodigoBanco", codigoBanco);
-    r.SetVariable("LocalPagamento", upper(t.LocalPagamento));
+    r.SetVariable("LocalPagamento", upper(t.LocalPagamento()));
     r.SetVariable("DataVencimento", Data(t.DataVencimento));
     r.SetVariable("NomeCedente", nomeCedente);
     r.SetVariable("EnderecoCedente", EnderecoCompleto(t.Cedente.Endereco));
@@ -137,7 +137,7 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     r.SetVariable("ValorDocumento", platform::formatFloat("#,##0.00", t.ValorDocumento.toDouble()));
     r.SetVariable("ValorOutrosAcrescimos", t.ValorOutrosAcrescimos);
     r.SetVariable("ValorCobrado", t.ValorDocumento - t.ValorAbatimento + t.ValorOutrosAcrescimos);
-    const TkwPessoa& avalista = t.SacadorAvalista;
+    const TkwPessoa& avalista = t.SacadorAvalista();
     r.SetVariable("PagadorAvalistaNome", upper(avalista.Nome));
     r.SetVariable("PagadorAvalistaCPFCGC", upper(FormatarCPFCNPJ(avalista.NumeroCPFCGC, "J", true)));
     const TkwEndereco& ea = avalista.Endereco;
@@ -217,11 +217,11 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     }
     // The PIX QR code of a registered slip, where the layout puts it; the instructions beside it give
     // it room.
-    const bool pix = !t.PixQRCode.empty();
+    const bool pix = !t.PixQRCode().empty();
     if (auto* qr = dynamic_cast<Item*>(r.FindObject("ImgEmvQrcode"))) {
         qr->Visible = pix;
         qr->Matrix = pix ? std::make_shared<const platform::report::ModuleMatrix>(
-                               platform::report::EncodeBarcode(platform::report::BarcodeKind::QRCode, t.PixQRCode, 1))
+                               platform::report::EncodeBarcode(platform::report::BarcodeKind::QRCode, t.PixQRCode(), 1))
                          : nullptr;
     }
     Mostrar("LegendaPix3", pix);
@@ -285,8 +285,8 @@ std::string PastaExecutavel() {
 }
 
 std::string PastaRaiz(const TkwTitulo& t) {
-    if (t.PastaRaizDoSistema.empty()) return PastaExecutavel();
-    std::string raiz = Barras(t.PastaRaizDoSistema);
+    if (t.PastaRaizDoSistema().empty()) return PastaExecutavel();
+    std::string raiz = Barras(t.PastaRaizDoSistema());
     if (raiz.back() != '/') raiz += '/';
     return raiz;
 }

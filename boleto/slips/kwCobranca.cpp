@@ -51,9 +51,9 @@ std::string TkwTitulo::DigitoNossoNumero() const {
 
 TkwCobCodBar TkwTitulo::CodigoBarra() const {
     TkwCobCodBar codigoBarra;
-    if (!LinhaDig_Integracao.empty() && !CodBarras_Integracao.empty()) {
-        codigoBarra.Codigo = CodBarras_Integracao;
-        codigoBarra.LinhaDig_Integracao = LinhaDig_Integracao;
+    if (!LinhaDig_Integracao().empty() && !CodBarras_Integracao().empty()) {
+        codigoBarra.Codigo = CodBarras_Integracao();
+        codigoBarra.LinhaDig_Integracao = LinhaDig_Integracao();
         return codigoBarra;
     }
     const TkwBanco& banco = Cedente.ContaBancaria.Banco;
@@ -141,6 +141,24 @@ void Copiar(TkwCedente& d, const TkwCedente& o) {
     Copiar(d.DigitoCodigoCedente, o.DigitoCodigoCedente);
 }
 
+// The members that Assign copies, up to Impressora; the rest (the sender block on) stay.
+static_assert(sizeof(TkwTituloComplemento) ==
+              21 * sizeof(std::string) + sizeof(TkwPessoa) + 5 * sizeof(std::vector<std::string>));
+void Copiar(TkwTituloComplemento& d, const TkwTituloComplemento& o) {
+    Copiar(d.LocalPagamento, o.LocalPagamento);
+    Copiar(d.SacadorAvalista, o.SacadorAvalista);
+    Copiar(d.DetalheBoleto, o.DetalheBoleto);
+    Copiar(d.DetalheBoleto_2, o.DetalheBoleto_2);
+    Copiar(d.DetalheBoleto_3, o.DetalheBoleto_3);
+    Copiar(d.DetalheBoleto_4, o.DetalheBoleto_4);
+    Copiar(d.ImagemLogo, o.ImagemLogo);
+    Copiar(d.ChaveAcesso, o.ChaveAcesso);
+    Copiar(d.NossoNumero_Integracao, o.NossoNumero_Integracao);
+    Copiar(d.LinhaDig_Integracao, o.LinhaDig_Integracao);
+    Copiar(d.CodBarras_Integracao, o.CodBarras_Integracao);
+    Copiar(d.Impressora, o.Impressora);
+}
+
 }  // namespace
 
 void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
@@ -152,7 +170,6 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     Copiar(DescricaoMotivoRejeicaoComando, ATitulo.DescricaoMotivoRejeicaoComando);
     Copiar(Cedente, ATitulo.Cedente);
     Copiar(Sacado, ATitulo.Sacado);
-    Copiar(LocalPagamento, ATitulo.LocalPagamento);
     Copiar(SeuNumero, ATitulo.SeuNumero);
     Copiar(NossoNumero, ATitulo.NossoNumero);
     Copiar(NumeroDocumento, ATitulo.NumeroDocumento);
@@ -195,25 +212,26 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     Instrucao1 = ATitulo.Instrucao1;
     Instrucao2 = ATitulo.Instrucao2;
     TipoLayout = ATitulo.TipoLayout;
-    Copiar(Impressora, ATitulo.Impressora);
-    Copiar(SacadorAvalista, ATitulo.SacadorAvalista);
     BoletoFastReport = ATitulo.BoletoFastReport;
-    Copiar(DetalheBoleto, ATitulo.DetalheBoleto);
-    Copiar(DetalheBoleto_2, ATitulo.DetalheBoleto_2);
-    Copiar(DetalheBoleto_3, ATitulo.DetalheBoleto_3);
-    Copiar(DetalheBoleto_4, ATitulo.DetalheBoleto_4);
-    Copiar(ImagemLogo, ATitulo.ImagemLogo);
     Copiar(ProtestarEm, ATitulo.ProtestarEm);
-    Copiar(ChaveAcesso, ATitulo.ChaveAcesso);
     CodAgFinan = ATitulo.CodAgFinan;
-    Copiar(NossoNumero_Integracao, ATitulo.NossoNumero_Integracao);
-    Copiar(LinhaDig_Integracao, ATitulo.LinhaDig_Integracao);
-    Copiar(CodBarras_Integracao, ATitulo.CodBarras_Integracao);
     TipoProtesto = ATitulo.TipoProtesto;
     DataNegativacao = ATitulo.DataNegativacao;
     PercDescontoDupl = ATitulo.PercDescontoDupl;
     ValorDescontoDupl = ATitulo.ValorDescontoDupl;
     Unicred = ATitulo.Unicred;
+    // Neither has a complement: both hold its default values already.
+    if (ATitulo.qwComplemento != nullptr || qwComplemento != nullptr) Copiar(Complemento(), ATitulo.ComplementoLido());
+}
+
+TkwTituloComplemento& TkwTitulo::Complemento() {
+    if (qwComplemento == nullptr) qwComplemento = std::make_unique<TkwTituloComplemento>();
+    return *qwComplemento;
+}
+
+const TkwTituloComplemento& TkwTitulo::ComplementoLido() const {
+    static const TkwTituloComplemento kPadrao;
+    return qwComplemento != nullptr ? *qwComplemento : kPadrao;
 }
 
 namespace {

@@ -158,6 +158,41 @@ struct TkwCedente : TkwPessoa {
     void Assign(const TkwCedente& ACedente) { *this = ACedente; }
 };
 
+// The values of a slip that no return file carries (printing, sender, registration, PIX). A title
+// holds them apart and makes them on the first write, so the tens of thousands of titles of a
+// return neither build nor free them.
+struct TkwTituloComplemento {
+    std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+    TkwPessoa SacadorAvalista;
+    std::vector<std::string> DetalheBoleto;
+    std::vector<std::string> DetalheBoleto_2;
+    std::vector<std::string> DetalheBoleto_3;
+    std::vector<std::string> DetalheBoleto_4;
+    std::vector<std::uint8_t> ImagemLogo;  // the beneficiary's logo, as the bytes of its image file
+    std::string ChaveAcesso;
+    // As returned by a bank registration.
+    std::string NossoNumero_Integracao;
+    std::string LinhaDig_Integracao;
+    std::string CodBarras_Integracao;
+    std::string Impressora;
+    // Not copied by TkwTitulo::Assign, from here on.
+    std::string NomeRemetente;
+    std::string EnderecoRemetente;
+    std::string NumeroRemetente;
+    std::string BairroRemetente;
+    std::string CidadeRemetente;
+    std::string CEPRemetente;
+    std::string UFRemetente;
+    std::string EmailRemetente;
+    std::string FoneRemetente;
+    std::string NomeCondominio;
+    std::string PastaRaizDoSistema;  // ends with a path separator
+    std::string Bloco;
+    std::string Unidade;
+    std::string TxId;       // PIX transaction id
+    std::string PixQRCode;  // PIX copy-and-paste text
+};
+
 // One boleto slip: what is printed on it or written into a remittance file. Its derived values
 // (nosso-número digit, bar code) come from the rule of the beneficiary's bank.
 class TkwTitulo {
@@ -176,10 +211,8 @@ public:
     std::string DescricaoOcorrenciaOriginal;
     std::string MotivoRejeicaoComando;
     std::string DescricaoMotivoRejeicaoComando;
-    std::string LocalPagamento = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
     TkwCedente Cedente;
     TkwPessoa Sacado;
-    TkwPessoa SacadorAvalista;
     std::string SeuNumero;
     std::int32_t ParcelaNossonumero = 0;
     std::string NossoNumero;  // normally without its check digit
@@ -216,45 +249,19 @@ public:
     std::string Convenio;
     std::string Compl_Conv;
     std::string Convenio_Lider;
-    std::vector<std::string> DetalheBoleto;
-    std::vector<std::string> DetalheBoleto_2;
-    std::vector<std::string> DetalheBoleto_3;
-    std::vector<std::string> DetalheBoleto_4;
-    std::vector<std::uint8_t> ImagemLogo;  // the beneficiary's logo, as the bytes of its image file
-    std::string NomeRemetente;
-    std::string ChaveAcesso;
     std::int32_t CodAgFinan = 0;
-    std::string EnderecoRemetente;
-    std::string NumeroRemetente;
-    std::string BairroRemetente;
-    std::string CidadeRemetente;
-    std::string CEPRemetente;
-    std::string UFRemetente;
-    std::string EmailRemetente;
-    std::string FoneRemetente;
-    std::string NomeCondominio;
     bool ImprimeFrenteVerso = false;
     bool Recibo = false;
     std::int32_t Instrucao1 = 0;
     std::int32_t Instrucao2 = 0;
     TTipoLayout TipoLayout = TTipoLayout::tlSICOB;
-    std::string Impressora;
-    std::string PastaRaizDoSistema;  // ends with a path separator
-    std::string Bloco;
-    std::string Unidade;
     std::string UsoBanco;
-    // As returned by a bank registration.
-    std::string NossoNumero_Integracao;
-    std::string LinhaDig_Integracao;
-    std::string CodBarras_Integracao;
     TTipoProtesto TipoProtesto = TTipoProtesto::tpNaoProtestar;
     platform::Date DataNegativacao = kDataVazia;
     platform::Currency ValorDescontoDupl;
     platform::Currency PercDescontoDupl;
     bool Unicred = false;
     TLayoutArquivo LayoutArquivo = TLayoutArquivo::laCNAB240;
-    std::string TxId;       // PIX transaction id
-    std::string PixQRCode;  // PIX copy-and-paste text
 
     // Nosso número as the bank rules prepared it for output.
     std::string NossoNumero_Calc;
@@ -263,6 +270,65 @@ public:
     bool BoletoFastReport = false;
     // "U": protest days are working days; "N": negative listing instead; else calendar days.
     std::string ProtestarEm;
+
+    // The values of TkwTituloComplemento: a write makes the title's own complement; a read of a title
+    // without one gives the default values, and allocates nothing.
+    std::string& LocalPagamento() { return Complemento().LocalPagamento; }
+    const std::string& LocalPagamento() const { return ComplementoLido().LocalPagamento; }
+    TkwPessoa& SacadorAvalista() { return Complemento().SacadorAvalista; }
+    const TkwPessoa& SacadorAvalista() const { return ComplementoLido().SacadorAvalista; }
+    std::vector<std::string>& DetalheBoleto() { return Complemento().DetalheBoleto; }
+    const std::vector<std::string>& DetalheBoleto() const { return ComplementoLido().DetalheBoleto; }
+    std::vector<std::string>& DetalheBoleto_2() { return Complemento().DetalheBoleto_2; }
+    const std::vector<std::string>& DetalheBoleto_2() const { return ComplementoLido().DetalheBoleto_2; }
+    std::vector<std::string>& DetalheBoleto_3() { return Complemento().DetalheBoleto_3; }
+    const std::vector<std::string>& DetalheBoleto_3() const { return ComplementoLido().DetalheBoleto_3; }
+    std::vector<std::string>& DetalheBoleto_4() { return Complemento().DetalheBoleto_4; }
+    const std::vector<std::string>& DetalheBoleto_4() const { return ComplementoLido().DetalheBoleto_4; }
+    std::vector<std::uint8_t>& ImagemLogo() { return Complemento().ImagemLogo; }
+    const std::vector<std::uint8_t>& ImagemLogo() const { return ComplementoLido().ImagemLogo; }
+    std::string& ChaveAcesso() { return Complemento().ChaveAcesso; }
+    const std::string& ChaveAcesso() const { return ComplementoLido().ChaveAcesso; }
+    std::string& NossoNumero_Integracao() { return Complemento().NossoNumero_Integracao; }
+    const std::string& NossoNumero_Integracao() const { return ComplementoLido().NossoNumero_Integracao; }
+    std::string& LinhaDig_Integracao() { return Complemento().LinhaDig_Integracao; }
+    const std::string& LinhaDig_Integracao() const { return ComplementoLido().LinhaDig_Integracao; }
+    std::string& CodBarras_Integracao() { return Complemento().CodBarras_Integracao; }
+    const std::string& CodBarras_Integracao() const { return ComplementoLido().CodBarras_Integracao; }
+    std::string& Impressora() { return Complemento().Impressora; }
+    const std::string& Impressora() const { return ComplementoLido().Impressora; }
+    std::string& NomeRemetente() { return Complemento().NomeRemetente; }
+    const std::string& NomeRemetente() const { return ComplementoLido().NomeRemetente; }
+    std::string& EnderecoRemetente() { return Complemento().EnderecoRemetente; }
+    const std::string& EnderecoRemetente() const { return ComplementoLido().EnderecoRemetente; }
+    std::string& NumeroRemetente() { return Complemento().NumeroRemetente; }
+    const std::string& NumeroRemetente() const { return ComplementoLido().NumeroRemetente; }
+    std::string& BairroRemetente() { return Complemento().BairroRemetente; }
+    const std::string& BairroRemetente() const { return ComplementoLido().BairroRemetente; }
+    std::string& CidadeRemetente() { return Complemento().CidadeRemetente; }
+    const std::string& CidadeRemetente() const { return ComplementoLido().CidadeRemetente; }
+    std::string& CEPRemetente() { return Complemento().CEPRemetente; }
+    const std::string& CEPRemetente() const { return ComplementoLido().CEPRemetente; }
+    std::string& UFRemetente() { return Complemento().UFRemetente; }
+    const std::string& UFRemetente() const { return ComplementoLido().UFRemetente; }
+    std::string& EmailRemetente() { return Complemento().EmailRemetente; }
+    const std::string& EmailRemetente() const { return ComplementoLido().EmailRemetente; }
+    std::string& FoneRemetente() { return Complemento().FoneRemetente; }
+    const std::string& FoneRemetente() const { return ComplementoLido().FoneRemetente; }
+    std::string& NomeCondominio() { return Complemento().NomeCondominio; }
+    const std::string& NomeCondominio() const { return ComplementoLido().NomeCondominio; }
+    std::string& PastaRaizDoSistema() { return Complemento().PastaRaizDoSistema; }
+    const std::string& PastaRaizDoSistema() const { return ComplementoLido().PastaRaizDoSistema; }
+    std::string& Bloco() { return Complemento().Bloco; }
+    const std::string& Bloco() const { return ComplementoLido().Bloco; }
+    std::string& Unidade() { return Complemento().Unidade; }
+    const std::string& Unidade() const { return ComplementoLido().Unidade; }
+    std::string& TxId() { return Complemento().TxId; }
+    const std::string& TxId() const { return ComplementoLido().TxId; }
+    std::string& PixQRCode() { return Complemento().PixQRCode; }
+    const std::string& PixQRCode() const { return ComplementoLido().PixQRCode; }
+    // True once a write made the title's complement.
+    bool TemComplemento() const { return qwComplemento != nullptr; }
 
     // Operation code; 0 is stored as 1.
     std::uint8_t Operacao() const { return qwOperacao; }
@@ -298,7 +364,11 @@ public:
     void Assign(const TkwTitulo& ATitulo);
 
 private:
+    TkwTituloComplemento& Complemento();
+    const TkwTituloComplemento& ComplementoLido() const;
+
     std::uint8_t qwOperacao = 0;
+    std::unique_ptr<TkwTituloComplemento> qwComplemento;
 };
 
 // Owning list of slips. The slips it makes itself (Add, AddMovido) live in blocks of its own,

@@ -129,7 +129,7 @@ TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo) {
             // The default texts stay.
         }
     }
-    if (!ATitulo.NossoNumero_Integracao.empty()) textos.NossoNumero = ATitulo.NossoNumero_Integracao;
+    if (!ATitulo.NossoNumero_Integracao().empty()) textos.NossoNumero = ATitulo.NossoNumero_Integracao();
     ATitulo.NossoNumero_Calc = NossoNumeroCalculado(ATitulo, textos.CodigoBanco, textos.NossoNumero);
     textos.Instrucoes = LinhasInstrucao(ATitulo, textos.CodigoBanco);
     return textos;
@@ -172,7 +172,7 @@ std::string TkwTitulo::Webservice() {
         nlohmann::ordered_json j;
         j["NomeEmpresa"] = Cedente.Nome;
         j["CNPJEmpresa"] = Cedente.NumeroCPFCGC;
-        j["LocalPagamento"] = LocalPagamento;
+        j["LocalPagamento"] = LocalPagamento();
         j["AgenciaCodCedente"] = textos.AgenciaCodigoCedente;
         j["NossoNumero"] = textos.NossoNumero;
         j["DataDoc"] = Data(DataDocumento);
@@ -206,11 +206,11 @@ std::string TkwTitulo::Webservice() {
             j["VALORCOBRADO"] = Valor(ValorDocumento + ValorOutrosAcrescimos - ValorAbatimento);
         if (ValorAbatimento > zero) j["VALORABATIMENTO"] = Valor(ValorAbatimento);
         j["VALOR"] = Valor(ValorDocumento);
-        j["SacadorAvalista"] = SacadorAvalista.Nome;
-        j["SacadorAvalistaCNPJ"] = SacadorAvalista.NumeroCPFCGC;
+        j["SacadorAvalista"] = SacadorAvalista().Nome;
+        j["SacadorAvalistaCNPJ"] = SacadorAvalista().NumeroCPFCGC;
         j["Aceite"] = AceiteDocumento == TAceiteDocumento::adSim ? "S" : "N";
-        j["txid"] = TxId;
-        j["CopiaECola"] = PixQRCode;
+        j["txid"] = TxId();
+        j["CopiaECola"] = PixQRCode();
         return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     });
 }

@@ -57,7 +57,7 @@ protected:
     TkwTitulo t;
     void SetUp() override {
         boletoteste::SlipBancoDoBrasil(t);
-        t.PastaRaizDoSistema = pasta.path().string() + "/";
+        t.PastaRaizDoSistema() = pasta.path().string() + "/";
     }
     // The slip as the A4 layout prints it, with its prepared pages for the box check.
     struct Impresso {
@@ -107,7 +107,7 @@ TEST_F(BoletoPaginas, EveryBanksDigitableLineLiesInsideItsBox) {
 }
 
 TEST_F(BoletoPaginas, RegisteredSlipDrawsItsPixQrCodeBesideTheInstructions) {
-    t.PixQRCode = kPix;
+    t.PixQRCode() = kPix;
     t.Instrucoes = {"Após o vencimento cobrar multa de 2%", "Não receber após 30 dias"};
     Impresso i = imprimir("pix");
     EXPECT_EQ(i.falhas, std::vector<std::string>{});
@@ -118,7 +118,7 @@ TEST_F(BoletoPaginas, RegisteredSlipDrawsItsPixQrCodeBesideTheInstructions) {
     for (const auto& w : i.paginas[0].palavras) legenda = legenda || w.texto == "PIX";
     EXPECT_TRUE(legenda);
     // without PIX text no QR code and no caption
-    t.PixQRCode.clear();
+    t.PixQRCode().clear();
     i = imprimir("sempix");
     EXPECT_EQ(lerPagina(testsupport::PaginaEmCinza(i.pdf, 1, 300), ZXing::BarcodeFormat::QRCode), "");
     for (const auto& w : i.paginas[0].palavras) EXPECT_NE(w.texto, "PIX");
@@ -170,7 +170,7 @@ TEST_F(BoletoPaginas, BradescosOwnBeneficiaryBoxesGrowAndThePageStillHoldsTheSli
 }
 
 TEST_F(BoletoPaginas, RollLayoutOfTheJpgReadsBack) {
-    t.PixQRCode = kPix;
+    t.PixQRCode() = kPix;
     Tboleto_fast modulo;
     modulo.CarregarLayout(fs::path(ERP_SOURCE_DIR) / "boleto/slips/templates/Boleto71mm.fr3");
     modulo.Adicionar(t, PrepararTextosBoleto(t));

@@ -44,7 +44,7 @@ protected:
     TkwTitulo t;
     void SetUp() override {
         SlipBancoDoBrasil(t);
-        t.PastaRaizDoSistema = pasta.path().string() + "/";
+        t.PastaRaizDoSistema() = pasta.path().string() + "/";
     }
 };
 
@@ -116,7 +116,7 @@ TEST_F(BoletoPdf, BarCodeReadsBackAsTheSlipsCode) {
 
 TEST_F(BoletoPdf, JpgUsesTheInstallationTemplate) {
     EXPECT_EQ(Falha([&] { (void)t.ArquivoJPG(""); }),
-              "Erro processo de EnviarBoletoEmail: Arquivo " + t.PastaRaizDoSistema + "Relatórios/Boleto71mm.fr3");
+              "Erro processo de EnviarBoletoEmail: Arquivo " + t.PastaRaizDoSistema() + "Relatórios/Boleto71mm.fr3");
     fs::create_directories(pasta.path() / "Relatórios");
     std::ofstream(pasta.path() / "Relatórios" / "Boleto71mm.fr3") << LayoutBoletoFast();
     const std::string nome = t.ArquivoJPG("");

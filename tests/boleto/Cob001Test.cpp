@@ -180,9 +180,9 @@ TEST_F(Banco001, InscriptionsWithoutKindKeepTheRecordWidth) {
     t.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;
     cobranca.Titulos.Add(TituloBB());
     t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum;
-    t.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-    t.SacadorAvalista.NumeroCPFCGC = "11222333000181";
-    t.SacadorAvalista.Nome = "Avalista";
+    t.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    t.SacadorAvalista().NumeroCPFCGC = "11222333000181";
+    t.SacadorAvalista().Nome = "Avalista";
     cobranca.Titulos.Add(t);
     TkwCobranca outra;
     outra.LayoutArquivo = TLayoutArquivo::laCNAB240;

@@ -59,7 +59,7 @@ TEST_F(Banco133, Cnab400HeaderDetailAndTrailer) {
 TEST_F(Banco133, Cnab400AgentHeaderAndRefusals) {
     TituloCresol agente;
     agente.CodAgFinan = 2;
-    agente.ChaveAcesso = "1";
+    agente.ChaveAcesso() = "1";
     cobranca.Titulos.Add(agente);
     const TRegistros r = Gerar();
     EXPECT_EQ(Copia(r[0], 80, 15), "CRESOL         ");

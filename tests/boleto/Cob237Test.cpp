@@ -90,7 +90,7 @@ TEST_F(Banco237, MessageRecordOfATitleWithoutNossoNumero) {
 TEST_F(Banco237, AgentTitles) {
     TituloBradesco t;
     t.CodAgFinan = 2;
-    t.ChaveAcesso = "35240412345678000195550010000012341000012345";
+    t.ChaveAcesso() = "35240412345678000195550010000012341000012345";
     t.NossoNumero.clear();
     t.Instrucoes = {"NAO RECEBER"};
     cobranca.Titulos.Add(t);
@@ -101,9 +101,9 @@ TEST_F(Banco237, AgentTitles) {
     EXPECT_EQ(Copia(r[0], 111, 7), "0000000");
     EXPECT_EQ(boleto::cnab::Tamanho(r[1]), 444u);
     EXPECT_EQ(Copia(r[1], 140, 3), "237");
-    EXPECT_EQ(Copia(r[1], 401, 44), t.ChaveAcesso);
+    EXPECT_EQ(Copia(r[1], 401, 44), t.ChaveAcesso());
     cobranca.Titulos[0].CodAgFinan = 1;
-    cobranca.Titulos[0].ChaveAcesso = "123";
+    cobranca.Titulos[0].ChaveAcesso() = "123";
     r = Gerar();
     EXPECT_EQ(Copia(r[0], 80, 15), "ATHENABANCO    ");
     EXPECT_EQ(Copia(r[1], 401, 44), Repetir('0', 41) + "123");
@@ -135,9 +135,9 @@ TEST_F(Banco237, FieldRulesOfTheDetail) {
         {"zero discount date", [](TkwTitulo&) {}, 174, 6, "000000"},
         {"guarantor",
          [](TkwTitulo& t) {
-             t.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-             t.SacadorAvalista.NumeroCPFCGC = "11222333000181";
-             t.SacadorAvalista.Nome = "Fiador";
+             t.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+             t.SacadorAvalista().NumeroCPFCGC = "11222333000181";
+             t.SacadorAvalista().Nome = "Fiador";
          },
          335, 23, "011222333000181  FIADOR"},
         {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 219, 2,
@@ -395,9 +395,9 @@ TEST_F(Banco237Cnab240, RulesAndCounts) {
     semJuros.PercMultaAtraso = V("2");
     semJuros.Unicred = true;
     semJuros.OcorrenciaOriginal = "2";
-    semJuros.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaFisica;
-    semJuros.SacadorAvalista.NumeroCPFCGC = "12345678909";
-    semJuros.SacadorAvalista.Nome = "Fiador";
+    semJuros.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaFisica;
+    semJuros.SacadorAvalista().NumeroCPFCGC = "12345678909";
+    semJuros.SacadorAvalista().Nome = "Fiador";
     cobranca.Titulos.Add(semJuros);
     const TRegistros r = Gerar();
     // The fine without interest keeps its segment R.

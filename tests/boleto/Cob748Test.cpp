@@ -73,13 +73,13 @@ TEST_F(Banco748, RecordsFieldByField) {
 TEST_F(Banco748, GuarantorRecordAndRules) {
     TituloSicredi t;
     t.NossoNumero = "12345";
-    t.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-    t.SacadorAvalista.NumeroCPFCGC = "11.222.333/0001-81";
-    t.SacadorAvalista.Nome = "Avalista Ltda";
-    t.SacadorAvalista.Endereco.Rua = "Rua B";
-    t.SacadorAvalista.Endereco.Cidade = "Porto Alegre";
-    t.SacadorAvalista.Endereco.CEP = "90010-000";
-    t.SacadorAvalista.Endereco.Estado = "RS";
+    t.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    t.SacadorAvalista().NumeroCPFCGC = "11.222.333/0001-81";
+    t.SacadorAvalista().Nome = "Avalista Ltda";
+    t.SacadorAvalista().Endereco.Rua = "Rua B";
+    t.SacadorAvalista().Endereco.Cidade = "Porto Alegre";
+    t.SacadorAvalista().Endereco.CEP = "90010-000";
+    t.SacadorAvalista().Endereco.Estado = "RS";
     t.EmissaoBoleto = TEmissaoBoleto::ebBancoEmite;
     t.TipoJuros = TTipoJuros::tiPercentualJuros;
     t.TipoProtesto = TTipoProtesto::tpNegativar;

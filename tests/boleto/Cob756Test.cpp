@@ -145,9 +145,9 @@ TEST_F(Banco756, BancoDoBrasilCnab240FieldByField) {
     cobranca.Titulos.Add(TituloSicoob());
     TituloSicoob segundo;
     segundo.ValorDocumento = V("100.01");
-    segundo.SacadorAvalista.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-    segundo.SacadorAvalista.NumeroCPFCGC = "11.222.333/0001-81";
-    segundo.SacadorAvalista.Nome = "Avalista Ltda";
+    segundo.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    segundo.SacadorAvalista().NumeroCPFCGC = "11.222.333/0001-81";
+    segundo.SacadorAvalista().Nome = "Avalista Ltda";
     cobranca.Titulos.Add(segundo);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 6u);
@@ -259,8 +259,8 @@ TEST_F(Banco756, BradescoCnab400FieldByField) {
     TituloSicoob t;
     t.NumeroDocumento = "123-4";
     t.NossoNumero = "123-45-67";
-    t.SacadorAvalista.NumeroCPFCGC = "11222333000181";
-    t.SacadorAvalista.Nome = "Avalista Ltda";
+    t.SacadorAvalista().NumeroCPFCGC = "11222333000181";
+    t.SacadorAvalista().Nome = "Avalista Ltda";
     t.Sacado.NumeroCPFCGC = "12345678909";
     t.Sacado.Endereco.CEP = "01310100";
     t.Instrucoes = {"NAO RECEBER"};

@@ -44,7 +44,7 @@ inline void PreencherTitulo(boleto::TkwTitulo& t, const std::string& banco) {
     t.Sacado.Endereco.Cidade = "São Paulo";
     t.Sacado.Endereco.Estado = "SP";
     t.Sacado.Endereco.CEP = "01310-100";
-    t.SacadorAvalista.TipoInscricao = boleto::TTipoInscricao::tiNenhum;
+    t.SacadorAvalista().TipoInscricao = boleto::TTipoInscricao::tiNenhum;
     t.NossoNumero = "1234567";
     t.SeuNumero = "SN-77";
     t.NumeroDocumento = "NF1234/1";

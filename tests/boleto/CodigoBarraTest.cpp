@@ -235,9 +235,9 @@ TEST(CodigoBarra, AmountRoundsToWholeCents) {
 TEST(CodigoBarra, RegistrationValuesAreUsedOnlyWhenBothAreGiven) {
     TkwTitulo t;
     SlipBancoDoBrasil(t);
-    t.CodBarras_Integracao = "codigo do banco";
+    t.CodBarras_Integracao() = "codigo do banco";
     EXPECT_EQ(t.CodigoBarra().Codigo, kPublicados[0].codigo);
-    t.LinhaDig_Integracao = "linha do banco";
+    t.LinhaDig_Integracao() = "linha do banco";
     const TkwCobCodBar c = t.CodigoBarra();
     EXPECT_EQ(c.Codigo, "codigo do banco");
     EXPECT_EQ(c.LinhaDigitavel(), "linha do banco");

@@ -51,7 +51,7 @@ TEST(PrepararTextosBoleto, DisplayTextsAndTheNossoNumeroOfTheRules) {
              t.NossoNumero = "99222698";
          },
          "14000000099222698-3", "000000099222698"},
-        {"integração", [](TkwTitulo& t) { t.NossoNumero_Integracao = "00031415926-5"; }, "00031415926-5",
+        {"integração", [](TkwTitulo& t) { t.NossoNumero_Integracao() = "00031415926-5"; }, "00031415926-5",
          "000314159265"},
     };
     for (const auto& c : casos) {
@@ -217,10 +217,10 @@ TEST(Webservice, MembersInOrder) {
     SlipBancoDoBrasil(t);
     t.Instrucoes = {"Linha um\r\nLinha dois", "", "Linha três\n"};
     t.AceiteDocumento = TAceiteDocumento::adSim;
-    t.SacadorAvalista.Nome = "Avalista";
-    t.SacadorAvalista.NumeroCPFCGC = "1";
-    t.TxId = "TX1";
-    t.PixQRCode = "000201";
+    t.SacadorAvalista().Nome = "Avalista";
+    t.SacadorAvalista().NumeroCPFCGC = "1";
+    t.TxId() = "TX1";
+    t.PixQRCode() = "000201";
     EXPECT_EQ(t.Webservice(),
               R"({"NomeEmpresa":"Distribuidora Exemplo Ltda","CNPJEmpresa":"12.345.678/0001-95",)"
               R"("LocalPagamento":"PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO",)"
@@ -297,9 +297,9 @@ TEST(Webservice, PayerAddressLine) {
 
 TEST(Webservice, RegistrationValuesAndCooperativeBankCodes) {
     auto j = Json([](TkwTitulo& t) {
-        t.NossoNumero_Integracao = "NN-BANCO";
-        t.LinhaDig_Integracao = "LINHA-BANCO";
-        t.CodBarras_Integracao = "CODIGO-BANCO";
+        t.NossoNumero_Integracao() = "NN-BANCO";
+        t.LinhaDig_Integracao() = "LINHA-BANCO";
+        t.CodBarras_Integracao() = "CODIGO-BANCO";
     });
     EXPECT_EQ(j["NossoNumero"], "NN-BANCO");
     EXPECT_EQ(j["LinhaDigitavel"], "LINHA-BANCO");

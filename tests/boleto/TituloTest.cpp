@@ -15,7 +15,7 @@ using boletoteste::Falha;
 
 TEST(TkwTitulo, DefaultsAtCreation) {
     TkwTitulo t;
-    EXPECT_EQ(t.LocalPagamento, "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+    EXPECT_EQ(t.LocalPagamento(), "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
     EXPECT_EQ(t.EspecieDocumento, TEspecieDocumento::edRecibo);
     EXPECT_EQ(t.AceiteDocumento, TAceiteDocumento::adNao);
@@ -105,33 +105,36 @@ void Preencher(TkwTitulo& t, const std::string& marca) {
     t.Cedente.ContaBancaria.Banco.CodigoRemessa = "756";
     t.Cedente.Endereco.CEP = "01310100";
     t.Sacado.Nome = marca + "sacado";
-    t.SacadorAvalista.Nome = marca + "avalista";
+    t.SacadorAvalista().Nome = marca + "avalista";
     t.NossoNumero = marca + "nn";
     t.DataVencimento = platform::makeDate(2025, 3, 10);
     t.DataNegativacao = platform::makeDate(2025, 4, 10);
     t.ValorDocumento = platform::Currency::parse("123.45");
     t.Instrucoes = {marca + "linha 1", marca + "linha 2"};
-    t.DetalheBoleto_4 = {marca + "detalhe"};
-    t.ImagemLogo = {1, 2, 3};
+    t.DetalheBoleto_4() = {marca + "detalhe"};
+    t.ImagemLogo() = {1, 2, 3};
     t.CalculaNossoNumero = true;
     t.SetOperacao(5);
     t.BoletoFastReport = true;
     t.ProtestarEm = "U";
-    t.LinhaDig_Integracao = marca + "linha";
+    t.LinhaDig_Integracao() = marca + "linha";
+    t.LocalPagamento() = marca + "local";
+    t.Impressora() = marca + "impressora";
+    t.ChaveAcesso() = marca + "chave";
     t.Unicred = true;
     // Not copied by Assign.
     t.NossoNumero_Calc = marca + "calc";
-    t.NomeRemetente = marca + "remetente";
-    t.FoneRemetente = marca + "fone";
-    t.NomeCondominio = marca + "condominio";
+    t.NomeRemetente() = marca + "remetente";
+    t.FoneRemetente() = marca + "fone";
+    t.NomeCondominio() = marca + "condominio";
     t.ImprimeFrenteVerso = true;
     t.Recibo = true;
-    t.PastaRaizDoSistema = marca + "/raiz/";
-    t.Bloco = marca + "bloco";
-    t.Unidade = marca + "unidade";
+    t.PastaRaizDoSistema() = marca + "/raiz/";
+    t.Bloco() = marca + "bloco";
+    t.Unidade() = marca + "unidade";
     t.LayoutArquivo = TLayoutArquivo::laCNAB400;
-    t.TxId = marca + "txid";
-    t.PixQRCode = marca + "pix";
+    t.TxId() = marca + "txid";
+    t.PixQRCode() = marca + "pix";
 }
 
 TEST(TkwTitulo, AssignCopiesTheSlipButNotTheOutputAndSenderValues) {
@@ -150,27 +153,58 @@ TEST(TkwTitulo, AssignCopiesTheSlipButNotTheOutputAndSenderValues) {
     EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.CodigoRemessa, "756");
     EXPECT_EQ(destino.Cedente.Endereco.CEP.str(), "01310100");
     EXPECT_EQ(destino.Sacado.Nome, "a-sacado");
-    EXPECT_EQ(destino.SacadorAvalista.Nome, "a-avalista");
+    EXPECT_EQ(destino.SacadorAvalista().Nome, "a-avalista");
     EXPECT_EQ(destino.NossoNumero, "a-nn");
     EXPECT_EQ(destino.DataNegativacao, platform::makeDate(2025, 4, 10));
     EXPECT_EQ(destino.ValorDocumento, platform::Currency::parse("123.45"));
     EXPECT_EQ(destino.Instrucoes, (std::vector<std::string>{"a-linha 1", "a-linha 2"}));
-    EXPECT_EQ(destino.DetalheBoleto_4, std::vector<std::string>{"a-detalhe"});
+    EXPECT_EQ(destino.DetalheBoleto_4(), std::vector<std::string>{"a-detalhe"});
     EXPECT_EQ(destino.Operacao(), 5);
     EXPECT_EQ(destino.ProtestarEm, "U");
-    EXPECT_EQ(destino.LinhaDig_Integracao, "a-linha");
+    EXPECT_EQ(destino.LinhaDig_Integracao(), "a-linha");
     EXPECT_TRUE(destino.Unicred);
 
     EXPECT_EQ(destino.NossoNumero_Calc, "b-calc");
-    EXPECT_EQ(destino.NomeRemetente, "b-remetente");
-    EXPECT_EQ(destino.FoneRemetente, "b-fone");
-    EXPECT_EQ(destino.NomeCondominio, "b-condominio");
-    EXPECT_EQ(destino.PastaRaizDoSistema, "b-/raiz/");
-    EXPECT_EQ(destino.Bloco, "b-bloco");
-    EXPECT_EQ(destino.Unidade, "b-unidade");
+    EXPECT_EQ(destino.NomeRemetente(), "b-remetente");
+    EXPECT_EQ(destino.FoneRemetente(), "b-fone");
+    EXPECT_EQ(destino.NomeCondominio(), "b-condominio");
+    EXPECT_EQ(destino.PastaRaizDoSistema(), "b-/raiz/");
+    EXPECT_EQ(destino.Bloco(), "b-bloco");
+    EXPECT_EQ(destino.Unidade(), "b-unidade");
     EXPECT_EQ(destino.LayoutArquivo, TLayoutArquivo::laOutro);
-    EXPECT_EQ(destino.TxId, "b-txid");
-    EXPECT_EQ(destino.PixQRCode, "b-pix");
+    EXPECT_EQ(destino.TxId(), "b-txid");
+    EXPECT_EQ(destino.PixQRCode(), "b-pix");
+}
+
+// The values a slip keeps apart (printing, sender, registration) go through Assign as if they were
+// held in line, whichever of the two slips ever set them; two slips that never did stay without.
+TEST(TkwTitulo, AssignOfTheValuesKeptApartWhicheverSlipSetThem) {
+    const std::string padrao = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+    for (const bool comOrigem : {false, true}) {
+        for (const bool comDestino : {false, true}) {
+            SCOPED_TRACE(std::string(comOrigem ? "origem preenchida" : "origem vazia") + ", " +
+                         (comDestino ? "destino preenchido" : "destino vazio"));
+            TkwTitulo origem;
+            if (comOrigem) Preencher(origem, "a-");
+            TkwTitulo destino;
+            if (comDestino) Preencher(destino, "b-");
+            destino.Assign(origem);
+            const TkwTitulo& d = destino;
+
+            EXPECT_EQ(d.LocalPagamento(), comOrigem ? "a-local" : padrao);
+            EXPECT_EQ(d.SacadorAvalista().Nome, comOrigem ? "a-avalista" : "");
+            EXPECT_EQ(d.DetalheBoleto_4(),
+                      comOrigem ? std::vector<std::string>{"a-detalhe"} : std::vector<std::string>{});
+            EXPECT_EQ(d.ImagemLogo().size(), comOrigem ? 3U : 0U);
+            EXPECT_EQ(d.LinhaDig_Integracao(), comOrigem ? "a-linha" : "");
+            EXPECT_EQ(d.Impressora(), comOrigem ? "a-impressora" : "");
+            EXPECT_EQ(d.ChaveAcesso(), comOrigem ? "a-chave" : "");
+            EXPECT_EQ(d.NomeRemetente(), comDestino ? "b-remetente" : "");
+            EXPECT_EQ(d.Unidade(), comDestino ? "b-unidade" : "");
+            EXPECT_EQ(d.PixQRCode(), comDestino ? "b-pix" : "");
+            EXPECT_EQ(d.TemComplemento(), comOrigem || comDestino);
+        }
+    }
 }
 
 TEST(TkwTituloList, AddKeepsACopyInsertTheObjectItself) {
