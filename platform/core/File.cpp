@@ -1,5 +1,6 @@
 #include "platform/core/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,20 +37,27 @@ FileContent readRegularFile(const std::filesystem::path& file) {
         return result;
     }
     result.mode = info.st_mode & 07777;
-    char buffer[65536];
+    // Straight into a buffer of the file's size and one byte more, where the read that finds the end
+    // lands (grown until the end for a file that grew, or that tells no size), instead of copying the
+    // file again each time a string of it outgrows its room.
+    std::string& bytes = result.bytes;
+    std::size_t lidos = 0;
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
-        const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
+        if (lidos == bytes.size()) bytes.resize(bytes.size() + std::max<std::size_t>(65536, bytes.size() / 2));
+        const ssize_t n = ::read(d.fd, bytes.data() + lidos, bytes.size() - lidos);
         if (n > 0) {
-            result.bytes.append(buffer, static_cast<std::size_t>(n));
+            lidos += static_cast<std::size_t>(n);
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
             result.error = errno;
             result.status = FileContent::Status::Failed;
-            result.bytes.clear();
+            bytes.clear();
             return result;
         }
     }
+    bytes.resize(lidos);
     result.status = FileContent::Status::Read;
     return result;
 }
