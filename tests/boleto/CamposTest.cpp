@@ -1,7 +1,9 @@
 // Field conventions of the bank files: widths, encodings of dates and amounts, the readers'
 // conversions and their messages.
+#include "boleto/remittance/kwCobBanco.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"
+#include "boleto/remittance/kwCobranca.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 
@@ -143,6 +145,51 @@ TEST(RegistroTabela, BuildsTheRecordFromItsRowsAndRefusesWhatDoesNotFit) {
          "Registro detalhe, campo 1-4: Valor 123.4500 não cabe no campo de 4 dígitos do arquivo remessa"},
     };
     for (const auto& [f, mensagem] : casos) EXPECT_EQ(Falha(f), mensagem);
+}
+
+// The bank code at 77-79 of a CNAB 400 return header, where the frame reads it. A bank refuses
+// another bank's code there, so the checks are shown to take the bank's own code at 77 and to refuse
+// it one position off either way; the rows that give every title its bank read whatever stands at
+// 77-79 and nothing of the marks around it.
+TEST(CabecalhoRetorno400, BankCodeAt77To79) {
+    TkwCobranca cobranca;
+    cobranca.NomeArquivo = "r.ret";
+    const std::string base = Com(Com(Linha("02RETORNO01COBRANCA", 400), 95, "311224"), 390, "00001");
+    const std::string fim = Linha("9", 400);
+    const std::string outro = "Este não é um retorno de cobrança do banco 990 - TESTE";
+    const std::pair<std::string, std::function<void(const TRegistros&)>> checagens[] = {
+        {"ChecarRetorno400", [&](const TRegistros& r) { ChecarRetorno400(cobranca, r, 3, "990", "TESTE"); }},
+        {"ChecarRetornoCobranca", [&](const TRegistros& r) { ChecarRetornoCobranca(cobranca, r, "990", "TESTE"); }},
+    };
+    for (const auto& [nome, checar] : checagens) {
+        SCOPED_TRACE(nome + ", campo Cedente.ContaBancaria.Banco, posição 77");
+        EXPECT_EQ(Falha([&] { checar({Com(Com(Com(base, 76, "A"), 77, "990"), 80, "B"), fim, fim}); }), "sem falha");
+        for (const int posicao : {76, 78}) {
+            SCOPED_TRACE("código na posição " + std::to_string(posicao));
+            EXPECT_EQ(Falha([&] { checar({Com(base, posicao, "990"), fim, fim}); }), outro);
+        }
+    }
+
+    const std::string marcado = Com(Com(Com(base, 76, "A"), 77, "123"), 80, "B");
+    const std::pair<std::string, std::function<TkwTitulo(const std::string&)>> linhas[] = {
+        {"kCedenteHeader400",
+         [](const std::string& h) {
+             TkwTitulo t;
+             LerCampos(t, h, kCedenteHeader400);
+             return t;
+         }},
+        {"LerHeaderRetorno400",
+         [&](const std::string& h) {
+             TkwTitulo t;
+             LerHeaderRetorno400(cobranca, h, 390, 5).Aplicar(t);
+             return t;
+         }},
+    };
+    for (const auto& [nome, ler] : linhas) {
+        SCOPED_TRACE(nome + ", campo Cedente.ContaBancaria.Banco, posição 77");
+        EXPECT_NE(ler(base).Cedente.ContaBancaria.Banco.Codigo(), "123");
+        EXPECT_EQ(ler(marcado).Cedente.ContaBancaria.Banco.Codigo(), "123");
+    }
 }
 
 }  // namespace
