@@ -350,17 +350,27 @@ constexpr TLeitura kDetalhe400[] = {
      }},
 };
 
-// The amounts of a detail: the document's and the fee (when not blank).
-constexpr TLeitura kValores400[] = {
-    {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
-    {176, 13, "ValorDespesaCobranca", ValorSeHouver<&TkwTitulo::ValorDespesaCobranca>},
+// The amounts of a detail: the document's and the fee (when not blank). A fee detail ("28" with
+// "C" at position 14) carries the fee in the document's amount, and no document amount.
+struct TValores400 {
+    TkwTitulo& titulo;
+    bool tarifa = false;
 };
-// Of a fee detail ("28" with "C" at position 14): the document's amount is the fee, and no document amount.
-constexpr TLeitura kValoresTarifa400[] = {
+constexpr TLeituraDe<TValores400> kValores400[] = {
+    {14, 1, "TipoDetalhe", [](TValores400& d, std::string_view v) { d.tarifa = Tarifa(d.titulo) && v == "C"; }},
+    {153, 13, "ValorDocumento",
+     [](TValores400& d, std::string_view v) {
+         if (!d.tarifa) d.titulo.ValorDocumento = LerValor(v);
+     }},
     {153, 13, "ValorDespesaCobranca",
-     [](TkwTitulo& t, std::string_view v) {
-         t.ValorDocumento = {};
-         ValorSeHouver<&TkwTitulo::ValorDespesaCobranca>(t, v);
+     [](TValores400& d, std::string_view v) {
+         if (!d.tarifa) return;
+         d.titulo.ValorDocumento = {};
+         ValorSeHouver<&TkwTitulo::ValorDespesaCobranca>(d.titulo, v);
+     }},
+    {176, 13, "ValorDespesaCobranca",
+     [](TValores400& d, std::string_view v) {
+         if (!d.tarifa) ValorSeHouver<&TkwTitulo::ValorDespesaCobranca>(d.titulo, v);
      }},
 };
 
@@ -560,10 +570,8 @@ bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
         LerCampos(titulo, l, kDetalhe400);
-        // Position 14 tells a fee detail apart.
-        using TTabela = std::span<const TLeitura>;
-        LerCampos(titulo, l,
-                  Tarifa(titulo) && Copia(l, 14, 1) == "C" ? TTabela(kValoresTarifa400) : TTabela(kValores400));
+        TValores400 valores{titulo};
+        LerCampos(valores, l, kValores400);
         LerCampos(titulo, l, kFimDetalhe400);
         trabalho.Adicionar();
     });

@@ -227,6 +227,34 @@ TEST_F(Banco748, ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(
         {Header(), Com(Detalhe("28"), 14, "C"), Linha("9")},
         {CAMPO_LIDO("detalhe de tarifa", 1, ValorDespesaCobranca, 153, "1000000000001", V("10000000000.01"))}, ler);
+    // The mark of a fee detail: with it the document's amount is none.
+    ConferirCamposLidos({Header(), Detalhe("28"), Linha("9")},
+                        {{"detalhe de tarifa", 1, "TipoDetalhe", 14, "C", Lido(Currency{}),
+                          [](const TkwTitulo& t) { return Lido(t.ValorDocumento); }}},
+                        ler);
+}
+
+// A fee detail takes both the fee's occurrence and the mark at position 14; either alone is a
+// detail like any other.
+TEST_F(Banco748, FeeDetailNeedsTheOccurrenceAndTheMark) {
+    const struct {
+        const char* ocorrencia;
+        const char* marca;
+        const char* documento;
+        const char* despesa;
+    } casos[] = {
+        {"28", "C", "0", "1234.56"},
+        {"28", " ", "1234.56", "1.50"},
+        {"28", "c", "1234.56", "1.50"},
+        {"06", "C", "1234.56", "1.50"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.ocorrencia) + " com '" + c.marca + "'");
+        ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Com(Detalhe(c.ocorrencia), 14, c.marca), Linha("9")}));
+        ASSERT_EQ(cobranca.Titulos.Count(), 1);
+        EXPECT_EQ(cobranca.Titulos[0].ValorDocumento, V(c.documento));
+        EXPECT_EQ(cobranca.Titulos[0].ValorDespesaCobranca, V(c.despesa));
+    }
 }
 
 // The kind of each CNAB 400 occurrence as the bank's text describes it, the kind other banks give
