@@ -442,6 +442,58 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
               "posições 144-151 (DataArquivo): Argumento inválido para codificar data");
 }
 
+// The walk of both CNAB 240 returns takes a segment T, and the U after it, only of record type 3;
+// the own layout's walk starts at line 0 and leaves out the last three lines.
+TEST_F(Banco756, Cnab240WalkTakesSegmentsOfRecordType3Only) {
+    std::string h = Com(Com(Linha("75600000", 240), 53, "0123450000000987654"), 73, "EMPRESA");
+    h = Com(Com(h, 143, "2"), 144, "04062014      000077");
+    const std::string lote = Linha("75600011T01", 240);
+    const std::string t = SegT("7560001300001", "06", "0000001040", false);
+    const std::string u = SegU("7560001300002", false);
+    const std::string fimLote = Linha("75600015", 240);
+    const std::string fim = Linha("75699999", 240);
+    const std::string branco = Linha("", 240);
+    std::string bb = Com(Com(Linha("75600001T", 240), 19, "1234012345600000987654"), 71, "EMPRESA");
+    bb = Com(bb, 181, "0000007704062014");
+    const std::string tBB = SegT("0000000300001", "06", "0000001040", true);
+    const struct {
+        const char* caso;
+        int nroBancoCob;
+        TRegistros linhas;
+        std::vector<std::pair<std::string, Currency>> titulos;  // nosso número and amount paid
+    } casos[] = {
+        {"T e U", 0, {h, lote, t, u, fimLote, fim, branco}, {{"1040", V("11")}}},
+        {"U de outro tipo", 0, {h, lote, t, SegU("7560001400002", false), fimLote, fim, branco}, {{"1040", {}}}},
+        {"T de outro tipo",
+         0,
+         {h, lote, SegT("7560001400001", "06", "0000001040", false), u, fimLote, fim, branco},
+         {{"", V("11")}}},
+        {"T na antepenúltima linha",
+         0,
+         {h, lote, t, u, SegT("7560001300003", "02", "0000002080", false), fimLote, fim},
+         {{"1040", V("11")}}},
+        {"T na linha 0",
+         0,
+         {Com(Com(t, 144, "04062014"), 158, "000077"), u, fimLote, fim, branco},
+         {{"1040", V("11")}}},
+        {"Banco do Brasil, T e U", 1, {bb, tBB, SegU("0000000300002", true), fimLote, branco}, {{"1040", V("11")}}},
+        {"Banco do Brasil, U de outro tipo",
+         1,
+         {bb, tBB, SegU("0000000400002", true), fimLote, branco},
+         {{"1040", {}}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        cobranca.NroBancoCob = c.nroBancoCob;
+        ASSERT_TRUE(banco.LerRetorno(cobranca, c.linhas));
+        ASSERT_EQ(cobranca.Titulos.Count(), static_cast<int>(c.titulos.size()));
+        for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
+            EXPECT_EQ(cobranca.Titulos[i].NossoNumero, c.titulos[i].first);
+            EXPECT_EQ(cobranca.Titulos[i].ValorPago, c.titulos[i].second);
+        }
+    }
+}
+
 // Every field of both CNAB 240 returns from its own position: the own layout (with the rows most
 // banks share) and the one carried by Banco do Brasil, one position further on from the operation.
 // The operation is not 4, so interest stays interest; a liquidation has its credit date.
