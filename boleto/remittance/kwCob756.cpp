@@ -731,39 +731,25 @@ struct TLeitura240 {
 constexpr TLeitura240 kProprio{kSegmentoTProprio, kPagoProprio};
 constexpr TLeitura240 kBancoBrasil{kSegmentoTBancoBrasil, kPagoBancoBrasil};
 
-// The walk of both CNAB 240 returns: from pInicio while below pFim, T with the U after it, a U
-// alone; every line of another record type or segment passed over.
-void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pFim, const TLeitura240& p,
+// The details of both CNAB 240 returns through the frame's walk, which takes segments of record
+// type 3 only (lot headers are passed over): the own layout's from line 0 while below the line count
+// minus 3, the one carried by Banco do Brasil from line 1 while below the count minus 2.
+void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pLinhasFinais, const TLeitura240& p,
                     TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
-    const auto lerT = [&](const std::string& l) {
-        LerCampos(titulo, l, p.segmentoT);
-        titulo.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-        titulo.Cedente.NumeroCPFCGC.clear();
-    };
-    const auto lerU = [&](const std::string& l) {
-        LerCampos(titulo, l, kSegmentoU);
-        LerCampos(titulo, l, p.pago);
-    };
-    std::size_t i = pInicio;
-    while (i < pFim) {
-        const std::string& l = Retorno[i];
-        const std::string letra = Copia(l, 14, 1);
-        if (Copia(l, 8, 1) != "3" || (letra != "T" && letra != "U")) {
-            ++i;
-            continue;
-        }
-        if (letra == "T") {
-            NaLinha(i, [&] { lerT(l); });
-            ++i;
-        }
-        if (i < Retorno.size() && Copia(Retorno[i], 8, 1) == "3" && Copia(Retorno[i], 14, 1) == "U") {
-            NaLinha(i, [&] { lerU(Retorno[i]); });
-            ++i;
-        }
-        trabalho.Adicionar();
-    }
+    PercorrerLote240(
+        Retorno, [](const std::string&) {},
+        [&](const std::string& l) {
+            LerCampos(titulo, l, p.segmentoT);
+            titulo.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+            titulo.Cedente.NumeroCPFCGC.clear();
+        },
+        [&](const std::string& l) {
+            LerCampos(titulo, l, kSegmentoU);
+            LerCampos(titulo, l, p.pago);
+        },
+        [&] { trabalho.Adicionar(); }, {.Inicio = pInicio, .LinhasFinais = pLinhasFinais, .SoTipo3 = true});
 }
 
 // What both CNAB 400 returns read alike from a detail.
@@ -1012,7 +998,7 @@ bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     LerCampos(titulo, h, kHeaderProprio);
     titulo.Cedente.CodigoCedente.clear();
     LerCampos(ACobranca, h, kArquivoHeader240);
-    LerDetalhes240(Retorno, 0, Retorno.size() >= 3 ? Retorno.size() - 3 : 0, kProprio, trabalho);
+    LerDetalhes240(Retorno, 0, 3, kProprio, trabalho);
     return true;
 }
 
@@ -1025,7 +1011,7 @@ bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRe
     if (Copia(h, 1, 9) != "75600001T") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     LerCampos(titulo, h, kHeaderBancoBrasil);
     LerCampos(ACobranca, h, kArquivoBancoBrasil240);
-    LerDetalhes240(Retorno, 1, Retorno.size() >= 2 ? Retorno.size() - 2 : 0, kBancoBrasil, trabalho);
+    LerDetalhes240(Retorno, 1, 2, kBancoBrasil, trabalho);
     return true;
 }
 

@@ -597,26 +597,28 @@ void FalharNaLinha(std::size_t pIndice, const platform::Exception& pErro) {
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
                       const std::function<void(const std::string&)>& pSegmentoT,
                       const std::function<void(const std::string&)>& pSegmentoU,
-                      const std::function<void()>& pAdicionar) {
-    const std::size_t fim = pRetorno.size() >= 2 ? pRetorno.size() - 2 : 0;
-    std::size_t i = 1;
+                      const std::function<void()>& pAdicionar, const TPercurso240& pPercurso) {
+    const std::size_t fim = pRetorno.size() >= pPercurso.LinhasFinais ? pRetorno.size() - pPercurso.LinhasFinais : 0;
+    const auto segmento = [&](std::string_view linha, std::string_view letra) {
+        return Trecho(linha, 14, 1) == letra && (!pPercurso.SoTipo3 || Trecho(linha, 8, 1) == "3");
+    };
+    std::size_t i = pPercurso.Inicio;
     while (i < fim) {
         const std::string& l = pRetorno[i];
         const std::string_view tipo = Trecho(l, 8, 1);
-        const std::string_view letra = Trecho(l, 14, 1);
         if (tipo == "5" || tipo == "9" || tipo == "0") {
             ++i;
         } else if (tipo == "1") {
             NaLinha(i, [&] { pLote(l); });
             ++i;
-        } else if (letra == "T") {
+        } else if (segmento(l, "T")) {
             NaLinha(i, [&] { pSegmentoT(l); });
-            if (++i < pRetorno.size() && Trecho(pRetorno[i], 14, 1) == "U") {
+            if (++i < pRetorno.size() && segmento(pRetorno[i], "U")) {
                 NaLinha(i, [&] { pSegmentoU(pRetorno[i]); });
                 ++i;
             }
             pAdicionar();
-        } else if (letra == "U") {
+        } else if (segmento(l, "U")) {
             NaLinha(i, [&] { pSegmentoU(l); });
             ++i;
             pAdicionar();

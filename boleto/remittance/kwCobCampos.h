@@ -158,13 +158,21 @@ void NaLinha(std::size_t pIndice, F&& pLer) {
     } catch (const platform::Exception& e) { FalharNaLinha(pIndice, e); }
 }
 
-// The walk of a CNAB 240 return from line 1 to the third-last line (each step through NaLinha): a lot header (record
-// type 1) goes to pLote; a segment T, with the U that follows it, or a U alone, makes one title, added by pAdicionar;
-// file and lot trailers, headers, other segments (W, Y) and lines of no known kind are passed over.
+// Where the walk of a CNAB 240 return runs and what it takes for a segment: by default from line 1 while below the
+// line count minus 2, a T or U of any record type but the headers' and trailers'. Sicoob's own layout starts at line 0
+// and leaves out one line more, and takes a T or U (the U after a T too) of record type 3 only.
+struct TPercurso240 {
+    std::size_t Inicio = 1;
+    std::size_t LinhasFinais = 2;
+    bool SoTipo3 = false;
+};
+// The walk of a CNAB 240 return (each step through NaLinha): a lot header (record type 1) goes to pLote; a segment T,
+// with the U that follows it, or a U alone, makes one title, added by pAdicionar; file and lot trailers, headers,
+// other segments (W, Y) and lines of no known kind are passed over.
 void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
                       const std::function<void(const std::string&)>& pSegmentoT,
                       const std::function<void(const std::string&)>& pSegmentoU,
-                      const std::function<void()>& pAdicionar);
+                      const std::function<void()>& pAdicionar, const TPercurso240& pPercurso = {});
 
 }  // namespace boleto::cnab
 
