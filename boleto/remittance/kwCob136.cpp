@@ -730,12 +730,10 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     LerCampos(titulo, h, kHeader400);
     LerCampos(ACobranca, h, kArquivoCaixa400);
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] { LerDetalheCaixa400(titulo, l); });
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerDetalheCaixa400(titulo, l);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 

@@ -522,12 +522,10 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader400); });
     LerCampos(ACobranca, h, kArquivo400);
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 

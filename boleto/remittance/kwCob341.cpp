@@ -486,12 +486,10 @@ bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     titulo.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
 
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] { LerCampos(titulo, l, kDetalhe400); });
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
-    }
+    });
     return true;
 }
 

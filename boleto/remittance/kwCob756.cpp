@@ -809,16 +809,11 @@ constexpr TLeitura kBradesco400[] = {
 void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
-    for (std::size_t i = 1; i + 1 < Retorno.size(); ++i) {
-        const std::string& l = Retorno[i];
-        if (Copia(l, 1, 1) != "1") continue;
-        NaLinha(i, [&] {
-            LerCampos(titulo, l, kDetalhe400);
-            if (bradesco) LerCampos(titulo, l, kBradesco400);
-            else LerCampos(titulo, l, kProprio400);
-        });
+    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+        LerCampos(titulo, l, kDetalhe400);
+        LerCampos(titulo, l, bradesco ? std::span<const TLeitura>(kBradesco400) : kProprio400);
         trabalho.Adicionar();
-    }
+    });
 }
 
 // The beneficiary's name of both CNAB 400 return headers (the bank code is read above it), and
@@ -845,7 +840,8 @@ void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool brades
     if (banco != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
     LerCampos(titulo, h, kHeader400);
-    LerCampos(ACobranca, h, bradesco ? std::span(kArquivoBradesco400) : std::span(kArquivoProprio400));
+    LerCampos(ACobranca, h,
+              bradesco ? std::span<const TLeituraDe<TkwCobranca>>(kArquivoBradesco400) : kArquivoProprio400);
 }
 
 bool EhBradesco(const std::string& linha) { return Tamanho(linha) == 400 && Copia(linha, 80, 7) == "BANCOOB"; }
