@@ -597,12 +597,6 @@ constexpr TLeitura kSegmentoU[] = {
     {146, 8, "DataCredito", Data8<&TkwTitulo::DataCredito>},
 };
 
-// The CNAB 400 return header's beneficiary, which every title of the file takes.
-constexpr TLeitura kHeader400[] = {
-    {47, 30, "Cedente.Nome", NomeCedente},
-    {77, 3, "Cedente.ContaBancaria.Banco", BancoCedente},
-};
-
 }  // namespace
 
 std::string TkwBancoUnicredArquivos::VerificaMotivoRejeicao400(std::string_view pMotivo) {
@@ -727,7 +721,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TR
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, b.registro, kNome);
     const std::string& h = Retorno[0];
-    LerCampos(titulo, h, kHeader400);
+    LerCampos(titulo, h, kCedenteHeader400);
     LerCampos(ACobranca, h, kArquivoCaixa400);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {

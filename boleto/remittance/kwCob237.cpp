@@ -198,12 +198,7 @@ void Ocorrencia400(TkwTitulo& t, std::string_view v) {
     t.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(v));
 }
 
-// The header's fields that every title of a CNAB 400 return gets.
-constexpr TLeitura kHeader400[] = {
-    {47, 30, "Cedente.Nome", NomeCedente},
-    {77, 3, "Cedente.ContaBancaria.Banco.Codigo", BancoCedente},
-};
-// The driver's file date and number; a number that is no number is 0.
+// The CNAB 400 header's file date and number for the driver; a number that is no number is 0.
 constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
     kDataArquivo400,
     {109, 5, "NumeroArquivo", InteiroOuZero<&TkwCobranca::NumeroArquivo>},
@@ -519,7 +514,7 @@ bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     const std::string& h = Retorno[0];
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 77, 3) != v.Codigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {v.Codigo, v.Nome}));
-    NaLinha(0, [&] { LerCampos(titulo, h, kHeader400); });
+    NaLinha(0, [&] { LerCampos(titulo, h, kCedenteHeader400); });
     LerCampos(ACobranca, h, kArquivo400);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
