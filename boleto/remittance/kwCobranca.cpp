@@ -24,6 +24,9 @@ using cnab::Copia;
 using cnab::Mensagem;
 using platform::text::trim;
 
+TRegistros Decodificar(std::string_view bytes, bool& ascii);
+int Ajustar240(TRegistros& linhas, bool pAscii);
+
 constexpr std::string_view kBancoIndisponivel =
     "Processamento de arquivos remessa / retorno para o banco %s não está disponível";
 
@@ -179,8 +182,9 @@ bool TkwCobranca::LerRetorno() {
         errno = arquivo.error;
         FalhaArquivo("abrir", NomeArquivo);
     }
-    TRegistros linhas = DecodificarArquivoCobranca(arquivo.bytes);
-    LinhasAjustadas = AjustarLinhas240(linhas);
+    bool ascii = false;
+    TRegistros linhas = Decodificar(arquivo.bytes, ascii);
+    LinhasAjustadas = Ajustar240(linhas, ascii);
     if (linhas.size() < 3) return false;
 
     const std::string& primeira = linhas[0];
@@ -227,16 +231,22 @@ bool TkwCobranca::LerRetorno() {
     return true;
 }
 
-int AjustarLinhas240(TRegistros& linhas) {
+int AjustarLinhas240(TRegistros& linhas) { return Ajustar240(linhas, false); }
+
+namespace {
+
+// pAscii: the lines are known to be plain ASCII, so each one's length is its count of bytes.
+int Ajustar240(TRegistros& linhas, bool pAscii) {
     constexpr std::size_t k240 = 240;
-    const auto conteudo = [](std::string_view l) {
+    const auto tamanho = [pAscii](std::string_view l) { return pAscii ? l.size() : cnab::Tamanho(l); };
+    const auto conteudo = [&tamanho](std::string_view l) {
         const std::size_t fim = l.find_last_not_of(" \t");
-        return fim == std::string_view::npos ? 0 : cnab::Tamanho(l.substr(0, fim + 1));
+        return fim == std::string_view::npos ? 0 : tamanho(l.substr(0, fim + 1));
     };
-    if (linhas.empty() || cnab::Tamanho(linhas[0]) == 400 || conteudo(linhas[0]) == 0) return 0;
+    if (linhas.empty() || tamanho(linhas[0]) == 400 || conteudo(linhas[0]) == 0) return 0;
     std::vector<std::size_t> tamanhos(linhas.size());
     for (std::size_t i = 0; i < linhas.size(); ++i)
-        if ((tamanhos[i] = cnab::Tamanho(linhas[i])) > k240 && conteudo(linhas[i]) > k240) return 0;
+        if ((tamanhos[i] = tamanho(linhas[i])) > k240 && conteudo(linhas[i]) > k240) return 0;
     int ajustadas = 0;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         std::string& l = linhas[i];
@@ -248,6 +258,8 @@ int AjustarLinhas240(TRegistros& linhas) {
     }
     return ajustadas;
 }
+
+}  // namespace
 
 std::vector<std::string> TkwCobranca::GerarRelatorio() const {
     std::vector<std::string> r;
@@ -343,8 +355,16 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
 }
 
 TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
-    std::string texto;
     bool ascii = false;
+    return Decodificar(bytes, ascii);
+}
+
+namespace {
+
+// ascii: set when the file is plain ASCII (and so is every line).
+TRegistros Decodificar(std::string_view bytes, bool& ascii) {
+    std::string texto;
+    ascii = false;
     if (bytes.starts_with("\xEF\xBB\xBF")) texto = std::string(bytes.substr(3));
     else if (bytes.starts_with("\xFF\xFE")) texto = platform::text::utf16ToUtf8(bytes.substr(2), false);
     else if (bytes.starts_with("\xFE\xFF")) texto = platform::text::utf16ToUtf8(bytes.substr(2), true);
@@ -372,6 +392,8 @@ TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
     }
     return linhas;
 }
+
+}  // namespace
 
 std::string CodificarArquivoCobranca(const TRegistros& registros) {
     std::string r;

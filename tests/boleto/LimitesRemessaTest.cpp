@@ -94,40 +94,50 @@ TEST(LimitesRemessa, CommandsARegistrationDetailCannotCarryAreRefused) {
 
 // Banco do Brasil's own return file with the trailing blanks of every line taken off, as some
 // transfers leave it: read as the bank wrote it, and the result says how many lines were brought
-// to 240 characters.
+// to 240 characters. A line ending in a Windows-1252 letter (two bytes once decoded) is 240
+// characters long, and whole.
 TEST(LimitesRemessa, ReturnLinesWithoutTheirTrailingBlanks) {
     const auto original = platform::readRegularFile(Retorno("cnab240", "banco_brasil"));
     ASSERT_EQ(original.status, platform::FileContent::Status::Read);
-    std::string aparado;
-    int curtas = 0;
-    for (const std::string& linha : DecodificarArquivoCobranca(original.bytes)) {
-        const std::string l = platform::text::trimRight(linha);
-        if (l.size() != 240) ++curtas;
-        aparado += l + "\r\n";
-    }
-    ASSERT_GT(curtas, 0);
-    testsupport::TempDir pasta;
-    const std::string nome = (pasta.path() / "bb.ret").string();
-    std::ofstream(nome, std::ios::binary) << aparado;
+    for (const bool acento : {false, true}) {
+        SCOPED_TRACE(acento ? "com acento" : "ASCII");
+        std::string aparado;
+        int curtas = 0;
+        const TRegistros linhas = DecodificarArquivoCobranca(original.bytes);
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            std::string l = platform::text::trimRight(linhas[i]);
+            // The last position of the first segment T (left blank by the bank).
+            if (acento && i == 2) {
+                l.resize(240, ' ');
+                l.back() = '\xC7';
+            }
+            if (l.size() != 240) ++curtas;
+            aparado += l + "\r\n";
+        }
+        ASSERT_GT(curtas, 0);
+        testsupport::TempDir pasta;
+        const std::string nome = (pasta.path() / "bb.ret").string();
+        std::ofstream(nome, std::ios::binary) << aparado;
 
-    TkwCobranca inteiro;
-    inteiro.NomeArquivo = Retorno("cnab240", "banco_brasil").string();
-    inteiro.LayoutArquivo = TLayoutArquivo::laCNAB240;
-    ASSERT_TRUE(inteiro.LerRetorno());
-    TkwCobranca c;
-    c.NomeArquivo = nome;
-    c.LayoutArquivo = TLayoutArquivo::laCNAB240;
-    ASSERT_TRUE(c.LerRetorno());
-    EXPECT_EQ(c.LinhasAjustadas, curtas);
-    ASSERT_EQ(c.Titulos.Count(), inteiro.Titulos.Count());
-    for (int i = 0; i < c.Titulos.Count(); ++i) {
-        EXPECT_EQ(c.Titulos[i].NossoNumero, inteiro.Titulos[i].NossoNumero);
-        EXPECT_EQ(c.Titulos[i].ValorPago, inteiro.Titulos[i].ValorPago);
-        EXPECT_EQ(c.Titulos[i].DataCredito, inteiro.Titulos[i].DataCredito);
+        TkwCobranca inteiro;
+        inteiro.NomeArquivo = Retorno("cnab240", "banco_brasil").string();
+        inteiro.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        ASSERT_TRUE(inteiro.LerRetorno());
+        TkwCobranca c;
+        c.NomeArquivo = nome;
+        c.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        ASSERT_TRUE(c.LerRetorno());
+        EXPECT_EQ(c.LinhasAjustadas, curtas);
+        ASSERT_EQ(c.Titulos.Count(), inteiro.Titulos.Count());
+        for (int i = 0; i < c.Titulos.Count(); ++i) {
+            EXPECT_EQ(c.Titulos[i].NossoNumero, inteiro.Titulos[i].NossoNumero);
+            EXPECT_EQ(c.Titulos[i].ValorPago, inteiro.Titulos[i].ValorPago);
+            EXPECT_EQ(c.Titulos[i].DataCredito, inteiro.Titulos[i].DataCredito);
+        }
+        bool dito = false;
+        for (const std::string& linha : c.Relatorio()) dito = dito || linha.starts_with("Linhas ajustadas : ");
+        EXPECT_TRUE(dito);
     }
-    bool dito = false;
-    for (const std::string& linha : c.Relatorio()) dito = dito || linha.starts_with("Linhas ajustadas : ");
-    EXPECT_TRUE(dito);
 }
 
 }  // namespace
