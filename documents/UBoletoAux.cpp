@@ -106,12 +106,12 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_BENEFICIARIO"), Int(pDSBanco, "CODBAIRRO_BENEFICIARIO"));
         ced.ContaBancaria.NomeCliente = ced.Nome = Txt(pDSBanco, "NOME_BENEFICIARIO");
         ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_BENEFICIARIO"));
-        ced.Endereco.Estado = Txt(pDSBanco, "UF_BENEFICIARIO");
-        ced.Endereco.CEP = Txt(pDSBanco, "CEP_BENEFICIARIO");
-        ced.Endereco.Cidade = Txt(cidade, "CIDADE");
-        ced.Endereco.Bairro = Txt(bairro, "DESCRICAO");
-        ced.Endereco.Rua = Txt(pDSBanco, "RUA_BENEFICIARIO");
-        ced.Endereco.Numero = Txt(pDSBanco, "NUMERO_BENEFICIARIO");
+        ced.Endereco().Estado = Txt(pDSBanco, "UF_BENEFICIARIO");
+        ced.Endereco().CEP = Txt(pDSBanco, "CEP_BENEFICIARIO");
+        ced.Endereco().Cidade = Txt(cidade, "CIDADE");
+        ced.Endereco().Bairro = Txt(bairro, "DESCRICAO");
+        ced.Endereco().Rua = Txt(pDSBanco, "RUA_BENEFICIARIO");
+        ced.Endereco().Numero = Txt(pDSBanco, "NUMERO_BENEFICIARIO");
     } else {
         const bool temEmpresa = !pRecibo && !empresa.IsEmpty();
         abrirCidadeBairro(temEmpresa ? Int(empresa, "CODCIDADE") : 0, temEmpresa ? Int(empresa, "CODBAIRRO") : 0);
@@ -119,14 +119,14 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         ced.ContaBancaria.NomeCliente = ced.Nome = Txt(origem, "NOME");
         ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(origem, "CNPJ"));
         if (temEmpresa) {
-            ced.Endereco.Rua = Txt(empresa, "ENDERECO");
-            ced.Endereco.Numero = std::to_string(Int(empresa, "NUMERO"));
-            ced.Endereco.CEP = Txt(empresa, "CEP");
-            ced.Endereco.EMail = Txt(empresa, "EMAIL");
+            ced.Endereco().Rua = Txt(empresa, "ENDERECO");
+            ced.Endereco().Numero = std::to_string(Int(empresa, "NUMERO"));
+            ced.Endereco().CEP = Txt(empresa, "CEP");
+            ced.Endereco().EMail = Txt(empresa, "EMAIL");
         }
-        ced.Endereco.Bairro = Txt(bairro, "DESCRICAO");
-        ced.Endereco.Cidade = Txt(cidade, "CIDADE");
-        ced.Endereco.Estado = Txt(cidade, "UF");
+        ced.Endereco().Bairro = Txt(bairro, "DESCRICAO");
+        ced.Endereco().Cidade = Txt(cidade, "CIDADE");
+        ced.Endereco().Estado = Txt(cidade, "UF");
     }
     ced.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
     t->Carteira = Txt(pDSBanco, "CARTEIRA");
@@ -205,14 +205,14 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     sac.ContaBancaria.Banco.SetCodigo(Formatar(Int(pDSBanco, "CODBANCO"), 3));
     t->NossoNumero = pNossoNumero;
     sac.ContaBancaria.NomeCliente = Txt(pDSBoleto, "CLIENTE");
-    sac.Endereco.Bairro = Txt(pDSBoleto, "BAIRRO");
-    sac.Endereco.CEP = quenzo::SomenteNumeros(Txt(pDSBoleto, "CEP"));
-    sac.Endereco.Cidade = Txt(pDSBoleto, "CIDADE");
-    sac.Endereco.Estado = Txt(pDSBoleto, "UF");
+    sac.Endereco().Bairro = Txt(pDSBoleto, "BAIRRO");
+    sac.Endereco().CEP = quenzo::SomenteNumeros(Txt(pDSBoleto, "CEP"));
+    sac.Endereco().Cidade = Txt(pDSBoleto, "CIDADE");
+    sac.Endereco().Estado = Txt(pDSBoleto, "UF");
     std::string rua = Txt(pDSBoleto, "ENDERECO");
     if (!Txt(pDSBoleto, "NUMERO").empty()) rua += ", " + Txt(pDSBoleto, "NUMERO");
     if (!Txt(pDSBoleto, "CAIXAPOSTAL").empty()) rua += " - CX: " + Txt(pDSBoleto, "CAIXAPOSTAL");
-    sac.Endereco.Rua = rua;
+    sac.Endereco().Rua = rua;
     sac.Nome = pDados.EmpresaSelecionada("PerfilSacadoSemCodigo")
                    ? Txt(pDSBoleto, "CLIENTE")
                    : std::to_string(Int(pDSBoleto, "CODCLIENTE")) + " - " + Txt(pDSBoleto, "CLIENTE");
@@ -326,20 +326,20 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         sav.Nome.clear();
         sav.NumeroCPFCGC.clear();
     }
-    sav.Endereco.Rua.clear();
-    sav.Endereco.Cidade.clear();
-    sav.Endereco.CEP = "";
-    sav.Endereco.Estado = "";
+    sav.Endereco().Rua.clear();
+    sav.Endereco().Cidade.clear();
+    sav.Endereco().CEP = "";
+    sav.Endereco().Estado = "";
     if (complementares) {
         abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_SACADOR"), Int(pDSBanco, "CODBAIRRO_SACADOR"));
         sav.Nome = Txt(pDSBanco, "NOME_SACADOR");
         sav.NumeroCPFCGC = Txt(pDSBanco, "CNPJ_SACADOR");
-        sav.Endereco.Estado = Txt(pDSBanco, "UF_SACADOR");
-        sav.Endereco.CEP = Txt(pDSBanco, "CEP_SACADOR");
-        sav.Endereco.Cidade = Txt(cidade, "CIDADE");
-        sav.Endereco.Bairro = Txt(bairro, "DESCRICAO");
-        sav.Endereco.Rua = Txt(pDSBanco, "RUA_SACADOR");
-        sav.Endereco.Numero = Txt(pDSBanco, "NUMERO_SACADOR");
+        sav.Endereco().Estado = Txt(pDSBanco, "UF_SACADOR");
+        sav.Endereco().CEP = Txt(pDSBanco, "CEP_SACADOR");
+        sav.Endereco().Cidade = Txt(cidade, "CIDADE");
+        sav.Endereco().Bairro = Txt(bairro, "DESCRICAO");
+        sav.Endereco().Rua = Txt(pDSBanco, "RUA_SACADOR");
+        sav.Endereco().Numero = Txt(pDSBanco, "NUMERO_SACADOR");
         sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
     }
     if (!Txt(pDSBanco, "CEDENTE").empty() && Txt(pDSBanco, "DADOS_COMPLEMENTARES") != "T") {

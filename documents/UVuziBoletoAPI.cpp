@@ -128,12 +128,12 @@ void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::stri
     t.SeuNumero = s.SeuNumero;
     t.Sacado.NomeSacado = s.Sacado.Nome;
     t.Sacado.CNPJCPF = s.Sacado.NumeroCPFCGC;
-    t.Sacado.Logradouro = s.Sacado.Endereco.Rua;
-    t.Sacado.Numero = s.Sacado.Endereco.Numero;
-    t.Sacado.Bairro = s.Sacado.Endereco.Bairro;
-    t.Sacado.Cidade = s.Sacado.Endereco.Cidade;
-    t.Sacado.UF = std::string(s.Sacado.Endereco.Estado);
-    t.Sacado.CEP = std::string(s.Sacado.Endereco.CEP);
+    t.Sacado.Logradouro = s.Sacado.Endereco().Rua;
+    t.Sacado.Numero = s.Sacado.Endereco().Numero;
+    t.Sacado.Bairro = s.Sacado.Endereco().Bairro;
+    t.Sacado.Cidade = s.Sacado.Endereco().Cidade;
+    t.Sacado.UF = std::string(s.Sacado.Endereco().Estado);
+    t.Sacado.CEP = std::string(s.Sacado.Endereco().CEP);
 }
 
 // The bank's first words about a failed send: a rejection, the reply's message, the transport's.
@@ -239,13 +239,13 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     c.CodigoCedente = sc.CodigoCedente;
     if (!sc.NumeroCPFCGC.empty()) c.SetCNPJCPF(sc.NumeroCPFCGC);
     c.Nome = sc.Nome;
-    c.Logradouro = sc.Endereco.Rua;
-    c.NumeroRes = sc.Endereco.Numero;
-    c.Complemento = sc.Endereco.Complemento;
-    c.Bairro = sc.Endereco.Bairro;
-    c.Cidade = sc.Endereco.Cidade;
-    c.UF = std::string(sc.Endereco.Estado);
-    c.CEP = std::string(sc.Endereco.CEP);
+    c.Logradouro = sc.Endereco().Rua;
+    c.NumeroRes = sc.Endereco().Numero;
+    c.Complemento = sc.Endereco().Complemento;
+    c.Bairro = sc.Endereco().Bairro;
+    c.Cidade = sc.Endereco().Cidade;
+    c.UF = std::string(sc.Endereco().Estado);
+    c.CEP = std::string(sc.Endereco().CEP);
     c.Operacao = std::string(1, static_cast<char>(ATitulo.Operacao()));
     switch (pInfo.OPERACAO_BANC) {
         case 1: c.CaracTitulo = reg::TVuziCaracTitulo::tcSimples; break;

@@ -307,7 +307,7 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
     SoRegistro(t);
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    const TkwEndereco& e = s.Endereco;
+    const TkwEndereco& e = s.Endereco();
     std::string instrucoes;
     for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
     return Registro400("detalhe", {

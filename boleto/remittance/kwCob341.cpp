@@ -152,7 +152,7 @@ std::string Emprestimo352(const TkwTitulo& t) {
 std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
     const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    const TkwEndereco& e = s.Endereco;
+    const TkwEndereco& e = s.Endereco();
     const std::string texto = TextoInstrucoes(t);
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},

@@ -72,7 +72,7 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 // characters and the sequence number at 395-400.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     const TkwPessoa& s = t.Sacado;
-    const TkwEndereco& e = s.Endereco;
+    const TkwEndereco& e = s.Endereco();
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
                                       {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},

@@ -701,11 +701,11 @@ std::string PagadorSegmentoQ(const TkwPessoa& s) {
                      {18, 1, L, InscricaoSacado240(s.TipoInscricao)},
                      {19, 15, N, s.NumeroCPFCGC},
                      {34, 40, A, s.Nome},
-                     {74, 40, A, s.Endereco.Rua},
-                     {114, 15, A, s.Endereco.Bairro},
-                     {129, 8, Z, s.Endereco.CEP.str()},
-                     {137, 15, A, s.Endereco.Cidade},
-                     {152, 2, R, s.Endereco.Estado.str()},
+                     {74, 40, A, s.Endereco().Rua},
+                     {114, 15, A, s.Endereco().Bairro},
+                     {129, 8, Z, s.Endereco().CEP.str()},
+                     {137, 15, A, s.Endereco().Cidade},
+                     {152, 2, R, s.Endereco().Estado.str()},
                  });
 }
 

@@ -142,7 +142,7 @@ void LinhasPessoa(std::vector<std::string>& r, const TkwPessoa& p) {
     bool tem = false;
     std::string identidade = Identidade(p, tem);
     if (tem) r.push_back(std::move(identidade));
-    const TkwEndereco& e = p.Endereco;
+    const TkwEndereco& e = p.Endereco();
     if (!trim(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.str() + e.CEP.str()).empty())
         r.push_back(" Endereço        : " + cnab::RuaNumeroComplemento(e) + " - " + e.Bairro + " - " + e.Cidade +
                     " - " + e.Estado.str() + " - " + AplicarMascara("#####\\-###;0; ", ExtrairDigitos(e.CEP.str())));

@@ -97,7 +97,7 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     r.SetVariable("LocalPagamento", upper(t.LocalPagamento()));
     r.SetVariable("DataVencimento", Data(t.DataVencimento));
     r.SetVariable("NomeCedente", nomeCedente);
-    r.SetVariable("EnderecoCedente", EnderecoCompleto(t.Cedente.Endereco));
+    r.SetVariable("EnderecoCedente", EnderecoCompleto(t.Cedente.Endereco()));
     r.SetVariable("CNPJCedente", upper(FormatarCPFCNPJ(t.Cedente.NumeroCPFCGC, "J", true)));
     r.SetVariable("AgenciaCodigoCedente", textos.AgenciaCodigoCedente);
     r.SetVariable("DataDocumento", Data(t.DataDocumento));
@@ -125,7 +125,7 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
         case TTipoInscricao::tiOutro: r.SetVariable("SacadoCPFCGC", t.Sacado.NumeroCPFCGC); break;
         case TTipoInscricao::tiNenhum: break;
     }
-    const TkwEndereco& e = t.Sacado.Endereco;
+    const TkwEndereco& e = t.Sacado.Endereco();
     r.SetVariable("SacadoRuaNumeroComplemento", upper(e.Rua + ", " + e.Numero + "   " + e.Complemento));
     r.SetVariable("SacadoCEPBairroCidadeEstado",
                   upper(AplicarMascara("00000-000;0; ", ExtrairDigitos(e.CEP.str())) + "    " + e.Bairro + "    " +
@@ -140,7 +140,7 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     const TkwPessoa& avalista = t.SacadorAvalista();
     r.SetVariable("PagadorAvalistaNome", upper(avalista.Nome));
     r.SetVariable("PagadorAvalistaCPFCGC", upper(FormatarCPFCNPJ(avalista.NumeroCPFCGC, "J", true)));
-    const TkwEndereco& ea = avalista.Endereco;
+    const TkwEndereco& ea = avalista.Endereco();
     const bool temEnderecoAvalista = !ea.Rua.empty() || !ea.Numero.empty() || !ea.Bairro.empty() ||
                                      !ea.Cidade.empty() || !ea.CEP.str().empty() || !ea.Estado.str().empty();
     // Without a guarantor the address goes too.

@@ -36,6 +36,35 @@ void TkwBanco::SetCodigo(std::string_view pCodigo) {
     qwCodigo = std::move(codigo);
 }
 
+TkwPessoa::TkwPessoa(const TkwPessoa& APessoa)
+    : TipoInscricao(APessoa.TipoInscricao),
+      NumeroCPFCGC(APessoa.NumeroCPFCGC),
+      Nome(APessoa.Nome),
+      ContaBancaria(APessoa.ContaBancaria),
+      qwEndereco(APessoa.qwEndereco != nullptr ? std::make_unique<TkwEndereco>(*APessoa.qwEndereco) : nullptr) {}
+
+TkwPessoa& TkwPessoa::operator=(const TkwPessoa& APessoa) {
+    if (this != &APessoa) {
+        TipoInscricao = APessoa.TipoInscricao;
+        NumeroCPFCGC = APessoa.NumeroCPFCGC;
+        Nome = APessoa.Nome;
+        ContaBancaria = APessoa.ContaBancaria;
+        if (APessoa.qwEndereco == nullptr) qwEndereco.reset();
+        else Endereco() = *APessoa.qwEndereco;
+    }
+    return *this;
+}
+
+TkwEndereco& TkwPessoa::Endereco() {
+    if (qwEndereco == nullptr) qwEndereco = std::make_unique<TkwEndereco>();
+    return *qwEndereco;
+}
+
+const TkwEndereco& TkwPessoa::Endereco() const {
+    static const TkwEndereco kVazio;
+    return qwEndereco != nullptr ? *qwEndereco : kVazio;
+}
+
 std::string TkwBanco::Digito() const { return qwCodigo.empty() ? std::string() : CalcularModulo11(qwCodigo, 9, false); }
 
 std::string TkwBanco::Nome() const {
@@ -124,13 +153,14 @@ void Copiar(TkwContaBancaria& d, const TkwContaBancaria& o) {
     Copiar(d.NomeCliente, o.NomeCliente);
 }
 
-static_assert(sizeof(TkwPessoa) ==
-              alignof(std::string) + 2 * sizeof(std::string) + sizeof(TkwEndereco) + sizeof(TkwContaBancaria));
+static_assert(sizeof(TkwPessoa) == alignof(std::string) + 2 * sizeof(std::string) +
+                                       sizeof(std::unique_ptr<TkwEndereco>) + sizeof(TkwContaBancaria));
 void Copiar(TkwPessoa& d, const TkwPessoa& o) {
     d.TipoInscricao = o.TipoInscricao;
     Copiar(d.NumeroCPFCGC, o.NumeroCPFCGC);
     Copiar(d.Nome, o.Nome);
-    Copiar(d.Endereco, o.Endereco);
+    // Neither has an address: both are empty already.
+    if (o.TemEndereco() || d.TemEndereco()) Copiar(d.Endereco(), o.Endereco());
     Copiar(d.ContaBancaria, o.ContaBancaria);
 }
 

@@ -144,10 +144,25 @@ struct TkwPessoa {
     TTipoInscricao TipoInscricao = TTipoInscricao::tiPessoaFisica;
     std::string NumeroCPFCGC;  // CPF or CNPJ as stored, punctuated or not
     std::string Nome;
-    TkwEndereco Endereco;
     TkwContaBancaria ContaBancaria;
 
+    TkwPessoa() = default;
+    TkwPessoa(const TkwPessoa& APessoa);
+    TkwPessoa& operator=(const TkwPessoa& APessoa);
+    TkwPessoa(TkwPessoa&&) noexcept = default;
+    TkwPessoa& operator=(TkwPessoa&&) noexcept = default;
+    ~TkwPessoa() = default;
+
+    // The address is made on the first write: the parties of a return carry none, and a read of a
+    // party without one gives an empty address without making one.
+    TkwEndereco& Endereco();
+    const TkwEndereco& Endereco() const;
+    bool TemEndereco() const { return qwEndereco != nullptr; }
+
     void Assign(const TkwPessoa& APessoa) { *this = APessoa; }
+
+private:
+    std::unique_ptr<TkwEndereco> qwEndereco;
 };
 
 // Beneficiary: the person plus its code at the bank.

@@ -23,7 +23,7 @@ std::string Copy(const std::string& s, std::size_t i, std::size_t n) {
 }
 
 void LinhasCedente(const TkwTitulo& t, std::vector<std::string>& linhas) {
-    const TkwEndereco& e = t.Cedente.Endereco;
+    const TkwEndereco& e = t.Cedente.Endereco();
     linhas.push_back(std::string(t.BoletoFastReport ? "Beneficiário: " : "Cedente: ") + t.Cedente.Nome + "   " +
                      "CNPJ: " + FormatarCPFCNPJ(t.Cedente.NumeroCPFCGC, "J", true));
     if (const std::string endereco = EnderecoEmUmaLinha(e); !endereco.empty()) linhas.push_back(endereco);
@@ -179,7 +179,7 @@ std::string TkwTitulo::Webservice() {
         j["NroDoc"] = NumeroDocumento;
         j["NomeCliente"] = Sacado.Nome;
         j["CNPJ"] = Sacado.NumeroCPFCGC;
-        j["Endereco"] = LinhaEndereco(Sacado.Endereco);
+        j["Endereco"] = LinhaEndereco(Sacado.Endereco());
         int n = 0;
         for (const std::string& linha : textos.Instrucoes) {
             std::size_t inicio = 0;

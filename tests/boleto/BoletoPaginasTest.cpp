@@ -125,23 +125,23 @@ TEST_F(BoletoPaginas, RegisteredSlipDrawsItsPixQrCodeBesideTheInstructions) {
 }
 
 TEST_F(BoletoPaginas, EmptyBeneficiaryAddressPrintsNothingAndAPartialOneOnlyItsParts) {
-    t.Cedente.Endereco = {};
+    t.Cedente.Endereco() = {};
     const TkwTextosBoleto textos = PrepararTextosBoleto(t);
     Tboleto_fast modulo;
     modulo.Adicionar(t, textos);
     const auto* v = modulo.frxReport1.Variable("EnderecoCedente");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(std::get<std::string>(*v), "");
-    t.Cedente.Endereco.Cidade = "Vitória";
-    t.Cedente.Endereco.Estado = "ES";
-    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco), "Vitória - ES");
-    t.Cedente.Endereco.Rua = "Rua A";
-    t.Cedente.Endereco.Numero = "10";
-    t.Cedente.Endereco.Bairro = "Centro";
-    t.Cedente.Endereco.CEP = "29010-120";
-    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco), "Rua A, 10 - Bairro Centro - Vitória - 29010-120 - ES");
+    t.Cedente.Endereco().Cidade = "Vitória";
+    t.Cedente.Endereco().Estado = "ES";
+    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco()), "Vitória - ES");
+    t.Cedente.Endereco().Rua = "Rua A";
+    t.Cedente.Endereco().Numero = "10";
+    t.Cedente.Endereco().Bairro = "Centro";
+    t.Cedente.Endereco().CEP = "29010-120";
+    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco()), "Rua A, 10 - Bairro Centro - Vitória - 29010-120 - ES");
     t.ExibirCedenteInstr = true;
-    t.Cedente.Endereco = {};
+    t.Cedente.Endereco() = {};
     for (const std::string& l : PrepararTextosBoleto(t).Instrucoes)
         EXPECT_EQ(l.find(", - Bairro"), std::string::npos) << l;
 }

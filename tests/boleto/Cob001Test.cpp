@@ -19,7 +19,7 @@ struct TituloBB : TituloDe {
     TituloBB() : TituloDe("001") {
         Cedente.NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
         Convenio = "1234567";
         Compl_Conv = "0014";
         Convenio_Lider = "7654321";

@@ -20,7 +20,7 @@ struct TituloBanrisul240 : TituloDe {
     TituloBanrisul240() : TituloDe("041") {
         Cedente.NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
         NossoNumero = "123";
         SetOperacao(1);
     }

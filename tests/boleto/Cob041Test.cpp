@@ -15,7 +15,7 @@ using boleto::cnab::Copia;
 struct TituloBanrisul : TituloDe {
     TituloBanrisul() : TituloDe("041") {
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
         Cedente.CodigoCedente = "1234567890";
     }
 };

@@ -19,7 +19,7 @@ struct TituloCaixa : TituloDe {
     TituloCaixa() : TituloDe("104") {
         Cedente.NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
         NumeroDocumento = "12";
     }
 };

@@ -107,7 +107,7 @@ TEST_F(Banco136, FirstCnab240Rules) {
         {"protest not in calendar days", [](TkwTitulo& t) { t.ProtestarEm = "c"; }, 2, 221, 3, "205"},
         {"protest on the due date", [](TkwTitulo& t) { t.DataProtesto = t.DataVencimento; }, 2, 221, 3, "300"},
         {"protest term of 99 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 8); }, 2, 221, 3, "199"},
-        {"CEP of five digits", [](TkwTitulo& t) { t.Sacado.Endereco.CEP = "01310"; }, 3, 129, 8, "01310000"},
+        {"CEP of five digits", [](TkwTitulo& t) { t.Sacado.Endereco().CEP = "01310"; }, 3, 129, 8, "01310000"},
         {"payer without inscription", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum; }, 3, 154,
          1, "0"},
         {"payer of another kind", [](TkwTitulo& t) { t.Sacado.TipoInscricao = TTipoInscricao::tiOutro; }, 3, 18, 1,
@@ -286,7 +286,7 @@ TEST_F(Banco136, Cnab400FieldByField) {
     cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     TituloUnicred t;
     t.Instrucoes = {"NAO RECEBER", "APOS O VENCIMENTO", "SEM JUROS"};
-    t.Sacado.Endereco.CEP = "01310100";
+    t.Sacado.Endereco().CEP = "01310100";
     cobranca.Titulos.Add(t);
     TituloUnicred segundo;
     segundo.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;

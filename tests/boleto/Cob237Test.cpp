@@ -17,7 +17,7 @@ struct TituloBradesco : TituloDe {
     TituloBradesco() : TituloDe("237") {
         Carteira = "09";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
     }
 };
 

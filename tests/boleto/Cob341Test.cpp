@@ -19,7 +19,7 @@ struct TituloItau : TituloDe {
         NossoNumero = "1234567890";
         Cedente.NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
     }
 };
 

@@ -18,7 +18,7 @@ struct TituloSantander : TituloDe {
         Cedente.NumeroCPFCGC = "12345678000195";
         Cedente.CodigoCedente = "5678";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
     }
 };
 

@@ -18,7 +18,7 @@ struct TituloReal240 : TituloDe {
     TituloReal240() : TituloDe("356") {
         Cedente.NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "01310100";
+        Sacado.Endereco().CEP = "01310100";
         Carteira = "20";
         Convenio = "778899";
         DataVencimento = D(2024, 3, 10);

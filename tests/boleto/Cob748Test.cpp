@@ -76,10 +76,10 @@ TEST_F(Banco748, GuarantorRecordAndRules) {
     t.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
     t.SacadorAvalista().NumeroCPFCGC = "11.222.333/0001-81";
     t.SacadorAvalista().Nome = "Avalista Ltda";
-    t.SacadorAvalista().Endereco.Rua = "Rua B";
-    t.SacadorAvalista().Endereco.Cidade = "Porto Alegre";
-    t.SacadorAvalista().Endereco.CEP = "90010-000";
-    t.SacadorAvalista().Endereco.Estado = "RS";
+    t.SacadorAvalista().Endereco().Rua = "Rua B";
+    t.SacadorAvalista().Endereco().Cidade = "Porto Alegre";
+    t.SacadorAvalista().Endereco().CEP = "90010-000";
+    t.SacadorAvalista().Endereco().Estado = "RS";
     t.EmissaoBoleto = TEmissaoBoleto::ebBancoEmite;
     t.TipoJuros = TTipoJuros::tiPercentualJuros;
     t.TipoProtesto = TTipoProtesto::tpNegativar;
@@ -319,7 +319,7 @@ struct TituloSicredi240 : TituloDe {
     TituloSicredi240() : TituloDe("748") {
         Cedente.NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Sacado.Endereco.CEP = "12345678";
+        Sacado.Endereco().CEP = "12345678";
         Sacado.ContaBancaria.Banco.SetCodigo("001");
         Sacado.ContaBancaria.CodigoAgencia = "321";
         Sacado.ContaBancaria.DigitoAgencia = "9";
@@ -434,7 +434,7 @@ TEST_F(Banco748Cnab240, FieldRules) {
     TituloSicredi240 t;
     t.ValorMoraJuros = V("0");
     t.Instrucoes.clear();
-    t.Sacado.Endereco.CEP = "12345-678";
+    t.Sacado.Endereco().CEP = "12345-678";
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(t);
     TRegistros r = Gerar();

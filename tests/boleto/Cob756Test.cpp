@@ -198,7 +198,7 @@ TEST_F(Banco756, OwnCnab400FieldByField) {
     TituloSicoob t;
     t.NumeroDocumento = "123-4";
     t.Sacado.NumeroCPFCGC = "12345678909";
-    t.Sacado.Endereco.CEP = "01310100";
+    t.Sacado.Endereco().CEP = "01310100";
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
@@ -262,7 +262,7 @@ TEST_F(Banco756, BradescoCnab400FieldByField) {
     t.SacadorAvalista().NumeroCPFCGC = "11222333000181";
     t.SacadorAvalista().Nome = "Avalista Ltda";
     t.Sacado.NumeroCPFCGC = "12345678909";
-    t.Sacado.Endereco.CEP = "01310100";
+    t.Sacado.Endereco().CEP = "01310100";
     t.Instrucoes = {"NAO RECEBER"};
     cobranca.Titulos.Add(t);
     TituloSicoob semNosso;

@@ -325,8 +325,8 @@ TEST_F(Relatorio, LinesOfATitle) {
     t.ValorOutrosCreditos = V("0.17");
     t.ValorOutrasDespesas = V("0.5");
     t.Instrucoes = {"NAO RECEBER APOS 30 DIAS", "PROTESTAR"};
-    t.Cedente.Endereco.Rua = "Av. Brasil";
-    t.Cedente.Endereco.CEP = "01310100";
+    t.Cedente.Endereco().Rua = "Av. Brasil";
+    t.Cedente.Endereco().CEP = "01310100";
     c.Titulos.Add(t);
     const auto r = c.Relatorio();
     const std::vector<std::string> titulo(r.begin() + 9, r.end());

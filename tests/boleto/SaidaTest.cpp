@@ -182,12 +182,12 @@ TEST(PrepararTextosBoleto, BeneficiaryLinesComeFirstAndFreeLinesLast) {
         t.ExibirCedenteInstr = true;
         t.BoletoFastReport = true;
         t.Cedente.NumeroCPFCGC = "12345678000195";
-        t.Cedente.Endereco.Rua = "Av. Brasil";
-        t.Cedente.Endereco.Numero = "100";
-        t.Cedente.Endereco.Bairro = "Centro";
-        t.Cedente.Endereco.Cidade = "Serra";
-        t.Cedente.Endereco.CEP = "29160-000";
-        t.Cedente.Endereco.Estado = "ES";
+        t.Cedente.Endereco().Rua = "Av. Brasil";
+        t.Cedente.Endereco().Numero = "100";
+        t.Cedente.Endereco().Bairro = "Centro";
+        t.Cedente.Endereco().Cidade = "Serra";
+        t.Cedente.Endereco().CEP = "29160-000";
+        t.Cedente.Endereco().Estado = "ES";
         t.ValorMoraJuros = Currency::parse("0.41");
         t.Instrucoes = {"Não receber após 30 dias"};
     });
@@ -283,14 +283,14 @@ TEST(Webservice, AmountsWithRebateAndAdditions) {
 
 TEST(Webservice, PayerAddressLine) {
     auto j = Json([](TkwTitulo& t) {
-        t.Sacado.Endereco.Numero = "000";
-        t.Sacado.Endereco.Bairro = "";
+        t.Sacado.Endereco().Numero = "000";
+        t.Sacado.Endereco().Bairro = "";
     });
     EXPECT_EQ(j["Endereco"], "Rua das Flores - Vitória-ES - CEP 29010-120");
     j = Json([](TkwTitulo& t) {
-        t.Sacado.Endereco = TkwEndereco();
-        t.Sacado.Endereco.Rua = "Estrada Velha";
-        t.Sacado.Endereco.Numero = "0";
+        t.Sacado.Endereco() = TkwEndereco();
+        t.Sacado.Endereco().Rua = "Estrada Velha";
+        t.Sacado.Endereco().Numero = "0";
     });
     EXPECT_EQ(j["Endereco"], "Estrada Velha");
 }

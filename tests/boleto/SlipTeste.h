@@ -22,12 +22,12 @@ inline void SlipBancoDoBrasil(boleto::TkwTitulo& t) {
     t.EspecieDocumento = boleto::TEspecieDocumento::edDuplicataMercantil;
     t.Sacado.Nome = "Mercado Bom Preço";
     t.Sacado.NumeroCPFCGC = "123.456.789-09";
-    t.Sacado.Endereco.Rua = "Rua das Flores";
-    t.Sacado.Endereco.Numero = "45";
-    t.Sacado.Endereco.Bairro = "Centro";
-    t.Sacado.Endereco.Cidade = "Vitória";
-    t.Sacado.Endereco.Estado = "ES";
-    t.Sacado.Endereco.CEP = "29010-120";
+    t.Sacado.Endereco().Rua = "Rua das Flores";
+    t.Sacado.Endereco().Numero = "45";
+    t.Sacado.Endereco().Bairro = "Centro";
+    t.Sacado.Endereco().Cidade = "Vitória";
+    t.Sacado.Endereco().Estado = "ES";
+    t.Sacado.Endereco().CEP = "29010-120";
 }
 
 }  // namespace boletoteste

@@ -103,8 +103,9 @@ void Preencher(TkwTitulo& t, const std::string& marca) {
     t.Cedente.CodigoCedente = marca + "cod";
     t.Cedente.ContaBancaria.Banco.SetCodigo("237");
     t.Cedente.ContaBancaria.Banco.CodigoRemessa = "756";
-    t.Cedente.Endereco.CEP = "01310100";
+    t.Cedente.Endereco().CEP = "01310100";
     t.Sacado.Nome = marca + "sacado";
+    t.Sacado.Endereco().Rua = marca + "rua";
     t.SacadorAvalista().Nome = marca + "avalista";
     t.NossoNumero = marca + "nn";
     t.DataVencimento = platform::makeDate(2025, 3, 10);
@@ -151,7 +152,7 @@ TEST(TkwTitulo, AssignCopiesTheSlipButNotTheOutputAndSenderValues) {
     EXPECT_EQ(destino.Cedente.CodigoCedente, "a-cod");
     EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.Codigo(), "237");
     EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.CodigoRemessa, "756");
-    EXPECT_EQ(destino.Cedente.Endereco.CEP.str(), "01310100");
+    EXPECT_EQ(destino.Cedente.Endereco().CEP.str(), "01310100");
     EXPECT_EQ(destino.Sacado.Nome, "a-sacado");
     EXPECT_EQ(destino.SacadorAvalista().Nome, "a-avalista");
     EXPECT_EQ(destino.NossoNumero, "a-nn");
@@ -203,8 +204,38 @@ TEST(TkwTitulo, AssignOfTheValuesKeptApartWhicheverSlipSetThem) {
             EXPECT_EQ(d.Unidade(), comDestino ? "b-unidade" : "");
             EXPECT_EQ(d.PixQRCode(), comDestino ? "b-pix" : "");
             EXPECT_EQ(d.TemComplemento(), comOrigem || comDestino);
+            EXPECT_EQ(d.Sacado.Endereco().Rua, comOrigem ? "a-rua" : "");
+            EXPECT_EQ(d.Sacado.TemEndereco(), comOrigem || comDestino);
+            EXPECT_EQ(d.Cedente.TemEndereco(), comOrigem || comDestino);
         }
     }
+}
+
+// A party's address is its own: copies take it along apart from the original, and a copy of a party
+// without one leaves none behind.
+TEST(TkwPessoa, TheAddressGoesWithEveryCopyOfTheParty) {
+    TkwCedente semEndereco;
+    const TkwCedente& lido = semEndereco;
+    EXPECT_EQ(lido.Endereco().Rua, "");
+    EXPECT_FALSE(semEndereco.TemEndereco());
+
+    TkwCedente a;
+    a.Nome = "A";
+    a.Endereco().Rua = "Rua das Flores, 100";
+    a.Endereco().CEP = "01310100";
+    TkwCedente b(a);
+    b.Endereco().Rua = "Rua B";
+    EXPECT_EQ(a.Endereco().Rua, "Rua das Flores, 100");
+    EXPECT_EQ(b.Endereco().CEP.str(), "01310100");
+
+    TkwCedente c;
+    c.Assign(a);
+    EXPECT_EQ(c.Endereco().Rua, "Rua das Flores, 100");
+    c.Assign(semEndereco);
+    EXPECT_FALSE(c.TemEndereco());
+    EXPECT_EQ(c.Nome, "");
+    b = std::move(a);
+    EXPECT_EQ(b.Endereco().Rua, "Rua das Flores, 100");
 }
 
 TEST(TkwTituloList, AddKeepsACopyInsertTheObjectItself) {
