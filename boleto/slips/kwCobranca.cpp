@@ -266,8 +266,10 @@ const TkwTituloComplemento& TkwTitulo::ComplementoLido() const {
 
 namespace {
 
-// Slips per block: a block stays below the size the allocator maps apart, so it is reused.
-constexpr std::size_t kVagasPorBloco = 16;
+// Slips per block: as many as fit in 112 KB. A block stays below the 128 KB from which the allocator
+// maps it apart (fresh zeroed pages on every list), so it is reused; and each block is a large
+// request that makes the allocator sort out its freed small pieces first, so fewer blocks cost less.
+constexpr std::size_t kVagasPorBloco = std::max<std::size_t>(1, 112 * 1024 / sizeof(TkwTitulo));
 
 }  // namespace
 
