@@ -337,7 +337,7 @@ constexpr TLeitura kSegmentoTFebraban[] = {
     {133, 1, "Sacado.TipoInscricao",
      [](TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }},
     {134, 15, "Sacado.NumeroCPFCGC", [](TkwTitulo& t, std::string_view v) { t.Sacado.NumeroCPFCGC = v; }},
-    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trim(v); }},
+    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trimView(v); }},
     {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
 };
 
@@ -366,7 +366,7 @@ constexpr TLeitura kLinhasSegmentoT240[] = {
     {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {106, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {133, 1, "Sacado.TipoInscricao", InscricaoSacado},
-    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trim(v); }},
+    {149, 40, "Sacado.Nome", [](TkwTitulo& t, std::string_view v) { t.Sacado.Nome = platform::text::trimView(v); }},
     {199, 15, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
 };
 

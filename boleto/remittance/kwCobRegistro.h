@@ -105,7 +105,7 @@ auto& Membro(T& t) {
 }
 template <auto... Caminho, typename T>
 void Texto(T& t, std::string_view v) {
-    Membro<Caminho...>(t) = std::string(v);
+    Membro<Caminho...>(t) = v;
 }
 template <auto... Caminho, typename T>
 void Aparado(T& t, std::string_view v) {
@@ -123,11 +123,11 @@ void ValorAparado(TkwTitulo& t, std::string_view v) {
 // A text into a member of the beneficiary, or of its account.
 template <auto M>
 void TextoCedente(TkwTitulo& t, std::string_view v) {
-    t.Cedente.*M = std::string(v);
+    t.Cedente.*M = v;
 }
 template <auto M>
 void TextoConta(TkwTitulo& t, std::string_view v) {
-    t.Cedente.ContaBancaria.*M = std::string(v);
+    t.Cedente.ContaBancaria.*M = v;
 }
 // The beneficiary's bank code (through its writer) and trimmed name.
 inline void BancoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v); }
@@ -198,7 +198,7 @@ void Motivo(TkwTitulo& t, std::string_view v) {
 inline void InscricaoSacado(TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }
 template <auto M>
 void TextoSacado(TkwTitulo& t, std::string_view v) {
-    t.Sacado.*M = std::string(v);
+    t.Sacado.*M = v;
 }
 
 // The interest of a CNAB 240 segment U, or other expenses for operation 4 (both start at 0); other
