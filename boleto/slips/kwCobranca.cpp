@@ -36,35 +36,6 @@ void TkwBanco::SetCodigo(std::string_view pCodigo) {
     qwCodigo = std::move(codigo);
 }
 
-TkwPessoa::TkwPessoa(const TkwPessoa& APessoa)
-    : TipoInscricao(APessoa.TipoInscricao),
-      NumeroCPFCGC(APessoa.NumeroCPFCGC),
-      Nome(APessoa.Nome),
-      ContaBancaria(APessoa.ContaBancaria),
-      qwEndereco(APessoa.qwEndereco != nullptr ? std::make_unique<TkwEndereco>(*APessoa.qwEndereco) : nullptr) {}
-
-TkwPessoa& TkwPessoa::operator=(const TkwPessoa& APessoa) {
-    if (this != &APessoa) {
-        TipoInscricao = APessoa.TipoInscricao;
-        NumeroCPFCGC = APessoa.NumeroCPFCGC;
-        Nome = APessoa.Nome;
-        ContaBancaria = APessoa.ContaBancaria;
-        if (APessoa.qwEndereco == nullptr) qwEndereco.reset();
-        else Endereco() = *APessoa.qwEndereco;
-    }
-    return *this;
-}
-
-TkwEndereco& TkwPessoa::Endereco() {
-    if (qwEndereco == nullptr) qwEndereco = std::make_unique<TkwEndereco>();
-    return *qwEndereco;
-}
-
-const TkwEndereco& TkwPessoa::Endereco() const {
-    static const TkwEndereco kVazio;
-    return qwEndereco != nullptr ? *qwEndereco : kVazio;
-}
-
 std::string TkwBanco::Digito() const { return qwCodigo.empty() ? std::string() : CalcularModulo11(qwCodigo, 9, false); }
 
 std::string TkwBanco::Nome() const {
@@ -154,7 +125,7 @@ void Copiar(TkwContaBancaria& d, const TkwContaBancaria& o) {
 }
 
 static_assert(sizeof(TkwPessoa) == alignof(std::string) + 2 * sizeof(std::string) +
-                                       sizeof(std::unique_ptr<TkwEndereco>) + sizeof(TkwContaBancaria));
+                                       sizeof(TParteSobDemanda<TkwEndereco>) + sizeof(TkwContaBancaria));
 void Copiar(TkwPessoa& d, const TkwPessoa& o) {
     d.TipoInscricao = o.TipoInscricao;
     Copiar(d.NumeroCPFCGC, o.NumeroCPFCGC);
@@ -251,17 +222,7 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     ValorDescontoDupl = ATitulo.ValorDescontoDupl;
     Unicred = ATitulo.Unicred;
     // Neither has a complement: both hold its default values already.
-    if (ATitulo.qwComplemento != nullptr || qwComplemento != nullptr) Copiar(Complemento(), ATitulo.ComplementoLido());
-}
-
-TkwTituloComplemento& TkwTitulo::Complemento() {
-    if (qwComplemento == nullptr) qwComplemento = std::make_unique<TkwTituloComplemento>();
-    return *qwComplemento;
-}
-
-const TkwTituloComplemento& TkwTitulo::ComplementoLido() const {
-    static const TkwTituloComplemento kPadrao;
-    return qwComplemento != nullptr ? *qwComplemento : kPadrao;
+    if (ATitulo.TemComplemento() || TemComplemento()) Copiar(Complemento(), ATitulo.ComplementoLido());
 }
 
 namespace {

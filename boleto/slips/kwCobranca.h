@@ -139,6 +139,37 @@ struct TkwContaBancaria {
     void Assign(const TkwContaBancaria& AContaBancaria) { *this = AContaBancaria; }
 };
 
+// A part of a slip made on its first write (Escrita); a read of an absent part (Leitura) gives T's
+// default values from one shared object, making nothing. Copies copy the part, or its absence.
+template <typename T>
+class TParteSobDemanda {
+public:
+    TParteSobDemanda() = default;
+    TParteSobDemanda(const TParteSobDemanda& AOutra)
+        : qwParte(AOutra.qwParte != nullptr ? std::make_unique<T>(*AOutra.qwParte) : nullptr) {}
+    TParteSobDemanda& operator=(const TParteSobDemanda& AOutra) {
+        if (AOutra.qwParte == nullptr) qwParte.reset();
+        else if (this != &AOutra) Escrita() = *AOutra.qwParte;
+        return *this;
+    }
+    TParteSobDemanda(TParteSobDemanda&&) noexcept = default;
+    TParteSobDemanda& operator=(TParteSobDemanda&&) noexcept = default;
+    ~TParteSobDemanda() = default;
+
+    T& Escrita() {
+        if (qwParte == nullptr) qwParte = std::make_unique<T>();
+        return *qwParte;
+    }
+    const T& Leitura() const {
+        static const T kPadrao;
+        return qwParte != nullptr ? *qwParte : kPadrao;
+    }
+    bool Existe() const { return qwParte != nullptr; }
+
+private:
+    std::unique_ptr<T> qwParte;
+};
+
 // Person or company.
 struct TkwPessoa {
     TTipoInscricao TipoInscricao = TTipoInscricao::tiPessoaFisica;
@@ -146,23 +177,16 @@ struct TkwPessoa {
     std::string Nome;
     TkwContaBancaria ContaBancaria;
 
-    TkwPessoa() = default;
-    TkwPessoa(const TkwPessoa& APessoa);
-    TkwPessoa& operator=(const TkwPessoa& APessoa);
-    TkwPessoa(TkwPessoa&&) noexcept = default;
-    TkwPessoa& operator=(TkwPessoa&&) noexcept = default;
-    ~TkwPessoa() = default;
-
     // The address is made on the first write: the parties of a return carry none, and a read of a
     // party without one gives an empty address without making one.
-    TkwEndereco& Endereco();
-    const TkwEndereco& Endereco() const;
-    bool TemEndereco() const { return qwEndereco != nullptr; }
+    TkwEndereco& Endereco() { return qwEndereco.Escrita(); }
+    const TkwEndereco& Endereco() const { return qwEndereco.Leitura(); }
+    bool TemEndereco() const { return qwEndereco.Existe(); }
 
     void Assign(const TkwPessoa& APessoa) { *this = APessoa; }
 
 private:
-    std::unique_ptr<TkwEndereco> qwEndereco;
+    TParteSobDemanda<TkwEndereco> qwEndereco;
 };
 
 // Beneficiary: the person plus its code at the bank.
@@ -343,7 +367,7 @@ public:
     std::string& PixQRCode() { return Complemento().PixQRCode; }
     const std::string& PixQRCode() const { return ComplementoLido().PixQRCode; }
     // True once a write made the title's complement.
-    bool TemComplemento() const { return qwComplemento != nullptr; }
+    bool TemComplemento() const { return qwComplemento.Existe(); }
 
     // Operation code; 0 is stored as 1.
     std::uint8_t Operacao() const { return qwOperacao; }
@@ -379,11 +403,11 @@ public:
     void Assign(const TkwTitulo& ATitulo);
 
 private:
-    TkwTituloComplemento& Complemento();
-    const TkwTituloComplemento& ComplementoLido() const;
+    TkwTituloComplemento& Complemento() { return qwComplemento.Escrita(); }
+    const TkwTituloComplemento& ComplementoLido() const { return qwComplemento.Leitura(); }
 
     std::uint8_t qwOperacao = 0;
-    std::unique_ptr<TkwTituloComplemento> qwComplemento;
+    TParteSobDemanda<TkwTituloComplemento> qwComplemento;
 };
 
 // Owning list of slips. The slips it makes itself (Add, AddMovido) live in blocks of its own,
