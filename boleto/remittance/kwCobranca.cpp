@@ -175,15 +175,19 @@ bool TkwCobranca::GerarRemessa() {
 
 bool TkwCobranca::LerRetorno() {
     Titulos.Clear();
-    const platform::FileContent arquivo = platform::readRegularFile(NomeArquivo);
-    if (NomeArquivo.empty() || arquivo.status == platform::FileContent::Status::Missing)
-        cnab::Falhar(Mensagem("O arquivo %s não foi localizado", {NomeArquivo}));
-    if (arquivo.status != platform::FileContent::Status::Read) {
-        errno = arquivo.error;
-        FalhaArquivo("abrir", NomeArquivo);
-    }
     bool ascii = false;
-    TRegistros linhas = Decodificar(arquivo.bytes, ascii);
+    TRegistros linhas;
+    {
+        // The file's bytes go once its lines are out, before the titles are made.
+        const platform::FileContent arquivo = platform::readRegularFile(NomeArquivo);
+        if (NomeArquivo.empty() || arquivo.status == platform::FileContent::Status::Missing)
+            cnab::Falhar(Mensagem("O arquivo %s não foi localizado", {NomeArquivo}));
+        if (arquivo.status != platform::FileContent::Status::Read) {
+            errno = arquivo.error;
+            FalhaArquivo("abrir", NomeArquivo);
+        }
+        linhas = Decodificar(arquivo.bytes, ascii);
+    }
     LinhasAjustadas = Ajustar240(linhas, ascii);
     if (linhas.size() < 3) return false;
 
