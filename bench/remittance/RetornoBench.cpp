@@ -5,6 +5,7 @@
 #include "platform/core/File.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -39,8 +40,12 @@ std::filesystem::path ArquivoGrande() {
             texto += t + "\r\n" + u + "\r\n";
         }
         texto += l[l.size() - 2] + "\r\n" + l[l.size() - 1] + "\r\n";
+        // Written aside and renamed over: a run beside this one never reads a file half written.
         const auto p = std::filesystem::temp_directory_path() / "bench_retorno_bb240.ret";
-        std::ofstream(p, std::ios::binary) << texto;
+        auto aparte = p;
+        aparte += "." + std::to_string(::getpid());
+        std::ofstream(aparte, std::ios::binary) << texto;
+        std::filesystem::rename(aparte, p);
         return p;
     }();
     return caminho;
