@@ -31,8 +31,8 @@ using platform::db::Query;
 
 namespace {
 
-std::string Txt(DataSet& ds, const char* campo) { return ds.FieldByName(campo).AsString(); }
-std::int32_t Int(DataSet& ds, const char* campo) { return ds.FieldByName(campo).AsInteger(); }
+std::string Txt(DataSet& ds, std::string_view campo) { return ds.FieldByName(campo).AsString(); }
+std::int32_t Int(DataSet& ds, std::string_view campo) { return ds.FieldByName(campo).AsInteger(); }
 Currency Cur(DataSet& ds, const char* campo) { return ds.FieldByName(campo).AsCurrency(); }
 
 bool Contem(std::string_view texto, std::string_view parte) { return texto.find(parte) != std::string_view::npos; }
@@ -96,6 +96,16 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         Abrir(cidade, "SELECT * FROM CIDADES WHERE CODCIDADE = :COD", "COD", codCidade);
         Abrir(bairro, "SELECT * FROM BAIRROS WHERE CODBAIRRO = :COD", "COD", codBairro);
     };
+    // The complementary data give a party's address in columns named after it ("UF_SACADOR", ...).
+    auto enderecoComplementar = [&](TkwEndereco& e, const std::string& pParte) {
+        abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_" + pParte), Int(pDSBanco, "CODBAIRRO_" + pParte));
+        e.Estado = Txt(pDSBanco, "UF_" + pParte);
+        e.CEP = Txt(pDSBanco, "CEP_" + pParte);
+        e.Cidade = Txt(cidade, "CIDADE");
+        e.Bairro = Txt(bairro, "DESCRICAO");
+        e.Rua = Txt(pDSBanco, "RUA_" + pParte);
+        e.Numero = Txt(pDSBanco, "NUMERO_" + pParte);
+    };
     const std::int32_t nroBanco = Int(pDSBanco, "NROBANCO");
     t->Unicred = Contem(platform::text::upper(Txt(pDSBanco, "NOME_BENEFICIARIO")), "UNICRED") && nroBanco == 237;
     const bool complementares = Txt(pDSBanco, "DADOS_COMPLEMENTARES") == "T" && pBoleto;
@@ -103,15 +113,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     // Beneficiary
     auto& ced = t->Cedente;
     if (complementares) {
-        abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_BENEFICIARIO"), Int(pDSBanco, "CODBAIRRO_BENEFICIARIO"));
         ced.ContaBancaria.NomeCliente = ced.Nome = Txt(pDSBanco, "NOME_BENEFICIARIO");
         ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_BENEFICIARIO"));
-        ced.Endereco().Estado = Txt(pDSBanco, "UF_BENEFICIARIO");
-        ced.Endereco().CEP = Txt(pDSBanco, "CEP_BENEFICIARIO");
-        ced.Endereco().Cidade = Txt(cidade, "CIDADE");
-        ced.Endereco().Bairro = Txt(bairro, "DESCRICAO");
-        ced.Endereco().Rua = Txt(pDSBanco, "RUA_BENEFICIARIO");
-        ced.Endereco().Numero = Txt(pDSBanco, "NUMERO_BENEFICIARIO");
+        enderecoComplementar(ced.Endereco(), "BENEFICIARIO");
     } else {
         const bool temEmpresa = !pRecibo && !empresa.IsEmpty();
         abrirCidadeBairro(temEmpresa ? Int(empresa, "CODCIDADE") : 0, temEmpresa ? Int(empresa, "CODBAIRRO") : 0);
@@ -331,15 +335,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     sav.Endereco().CEP = "";
     sav.Endereco().Estado = "";
     if (complementares) {
-        abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_SACADOR"), Int(pDSBanco, "CODBAIRRO_SACADOR"));
         sav.Nome = Txt(pDSBanco, "NOME_SACADOR");
         sav.NumeroCPFCGC = Txt(pDSBanco, "CNPJ_SACADOR");
-        sav.Endereco().Estado = Txt(pDSBanco, "UF_SACADOR");
-        sav.Endereco().CEP = Txt(pDSBanco, "CEP_SACADOR");
-        sav.Endereco().Cidade = Txt(cidade, "CIDADE");
-        sav.Endereco().Bairro = Txt(bairro, "DESCRICAO");
-        sav.Endereco().Rua = Txt(pDSBanco, "RUA_SACADOR");
-        sav.Endereco().Numero = Txt(pDSBanco, "NUMERO_SACADOR");
+        enderecoComplementar(sav.Endereco(), "SACADOR");
         sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
     }
     if (!Txt(pDSBanco, "CEDENTE").empty() && Txt(pDSBanco, "DADOS_COMPLEMENTARES") != "T") {

@@ -122,6 +122,53 @@ TEST_F(BoletoAux, ACarrierThatIsNoBoletoGivesNothingAndAnEmptySearchFails) {
     }
 }
 
+// The account's complementary data name the beneficiary and the guarantor with addresses of their
+// own, each from its own columns; a fill that is not a boleto leaves them to the company.
+TEST_F(BoletoAux, ComplementaryDataGiveBeneficiaryAndGuarantorTheirOwnAddresses) {
+    tdb.load(R"(
+        INSERT INTO CIDADES (CODCIDADE, NOME, CIDADE, UF) VALUES (8, 'Joinville', 'Joinville', 'SC');
+        INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (4, 'Glória');
+        UPDATE BANCOS SET DADOS_COMPLEMENTARES = 'T', NOME_BENEFICIARIO = 'Benef Ltda',
+            CNPJ_BENEFICIARIO = '11.444.777/0001-61', UF_BENEFICIARIO = 'SC', CEP_BENEFICIARIO = '89200-000',
+            RUA_BENEFICIARIO = 'Rua do Benef', NUMERO_BENEFICIARIO = '45', CODCIDADE_BENEFICIARIO = 8,
+            CODBAIRRO_BENEFICIARIO = 4, NOME_SACADOR = 'Avalista SA', CNPJ_SACADOR = '22.333.444/0001-05',
+            UF_SACADOR = 'PR', CEP_SACADOR = '80000-100', RUA_SACADOR = 'Rua do Aval', NUMERO_SACADOR = '7',
+            CODCIDADE_SACADOR = 7, CODBAIRRO_SACADOR = 3
+        WHERE CODBANCO = 1;)");
+    for (const bool boleto : {true, false}) {
+        SCOPED_TRACE(boleto ? "boleto" : "not a boleto");
+        platform::db::Transaction tr(tdb.db());
+        tr.start();
+        DataSet contas(tdb.db(), tr), banco(tdb.db(), tr);
+        documents::TBoletoAux(tdb.db(), "").Pesquisar(contas, " and CR.NROLANCTO = 10");
+        banco.SetSql("SELECT * FROM BANCOS WHERE CODBANCO = 1");
+        banco.Open();
+        quenzo::TDadosAux dados(tdb.db(), tr);
+        const auto t = documents::PreencherBoleto(dados, contas, banco, "06809350", "", "05009401448", "1234", "", true,
+                                                  false, 0, false, "", "", boleto, "");
+        const auto& ced = t->Cedente;
+        const auto& sav = t->SacadorAvalista();
+        if (boleto) {
+            EXPECT_EQ(ced.Nome, "Benef Ltda");
+            EXPECT_EQ(ced.ContaBancaria.NomeCliente, "Benef Ltda");
+            EXPECT_EQ(ced.NumeroCPFCGC, "11444777000161");
+            EXPECT_EQ(ced.Endereco().Rua + "|" + ced.Endereco().Numero + "|" + ced.Endereco().Bairro + "|" +
+                          ced.Endereco().Cidade + "|" + ced.Endereco().Estado.str() + "|" + ced.Endereco().CEP.str(),
+                      "Rua do Benef|45|Glória|Joinville|SC|89200-000");
+            EXPECT_EQ(sav.Nome, "Avalista SA");
+            EXPECT_EQ(sav.NumeroCPFCGC, "22.333.444/0001-05") << "as stored";
+            EXPECT_EQ(sav.TipoInscricao, boleto::TTipoInscricao::tiPessoaJuridica);
+            EXPECT_EQ(sav.Endereco().Rua + "|" + sav.Endereco().Numero + "|" + sav.Endereco().Bairro + "|" +
+                          sav.Endereco().Cidade + "|" + sav.Endereco().Estado.str() + "|" + sav.Endereco().CEP.str(),
+                      "Rua do Aval|7|Centro|Curitiba|PR|80000-100");
+        } else {
+            EXPECT_EQ(ced.Nome, "Distribuidora Matriz");
+            EXPECT_EQ(ced.Endereco().Rua, "Rua A");
+            EXPECT_EQ(sav.Endereco().Rua, "");
+        }
+    }
+}
+
 // Receivable 10 rendered on `hoje` with the overdue recalculation asked.
 std::string Recalcular(testsupport::TestDatabase& banco, platform::Date hoje, platform::Date novoVencto,
                        bool despesas) {
