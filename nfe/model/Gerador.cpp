@@ -246,20 +246,31 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
     gtCampo(nome, vazio ? std::string() : conteudo);
     if (!atributo.empty()) atributo = " " + EscaparAtributos(atributo);
 
-    std::string elemento;
+    if (!(ocorrencias == 1 || !vazio)) return;
+    // Written straight into the document: no element text of its own to copy.
+    std::string& xml = ArquivoFormatoXML;
+    if (Opcoes.IdentarXML) xml += Identacao();
+    xml += '<';
+    xml += nome;
+    xml += atributo;
     if (ocorrencias == 1 && vazio) {
-        elemento = Opcoes.TagVaziaNoFormatoResumido ? "<" + nome + atributo + "/>"
-                                                    : "<" + nome + atributo + "></" + nome + ">";
-    } else if (ocorrencias == 1 || !vazio) {
-        std::string texto = ParseTextoXML ? TratarTextoCampo(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos,
-                                                             Opcoes.QuebraLinha, true)
-                                          : EscaparConteudoBruto(conteudo);
-        elemento = "<" + nome + atributo + ">" + texto + "</" + nome + ">";
+        if (Opcoes.TagVaziaNoFormatoResumido) {
+            xml += "/>";
+        } else {
+            xml += "></";
+            xml += nome;
+            xml += '>';
+        }
     } else {
-        return;
+        xml += '>';
+        xml += ParseTextoXML
+                   ? TratarTextoCampo(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, Opcoes.QuebraLinha, true)
+                   : EscaparConteudoBruto(conteudo);
+        xml += "</";
+        xml += nome;
+        xml += '>';
     }
-    if (Opcoes.IdentarXML) ArquivoFormatoXML += Identacao() + elemento + std::string(kQuebra);
-    else ArquivoFormatoXML += elemento;
+    if (Opcoes.IdentarXML) xml += kQuebra;
 }
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
@@ -289,9 +300,12 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
 
     if (Identar && fecha) --FNivelIdentacao;
     if (TagIgnorada(texto, FIgnorarTagIdentacao)) --FNivelIdentacao;
-    std::string elemento = "<" + EscaparAtributos(texto) + ">";
-    if (Opcoes.IdentarXML) ArquivoFormatoXML += Identacao() + elemento + std::string(kQuebra);
-    else ArquivoFormatoXML += elemento;
+    std::string& xml = ArquivoFormatoXML;
+    if (Opcoes.IdentarXML) xml += Identacao();
+    xml += '<';
+    xml += EscaparAtributos(texto);
+    xml += '>';
+    if (Opcoes.IdentarXML) xml += kQuebra;
     if (Identar && !fecha) ++FNivelIdentacao;
 }
 
