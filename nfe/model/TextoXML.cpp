@@ -182,6 +182,7 @@ void SubstituirTodos(std::string& s, std::string_view de, std::string_view para)
         out.append(s, i, p - i);
         out += para;
     }
+    if (i == 0) return;  // nothing found: the text stays as it is
     out.append(s, i, std::string::npos);
     s = std::move(out);
 }
@@ -209,6 +210,8 @@ std::string RemoverAcentosLatinos(std::string_view texto) {
 }
 
 std::string EscaparXML(std::string_view texto) {
+    // Most field texts have nothing to escape.
+    if (texto.find_first_of("&<>\"'") == std::string_view::npos) return std::string(texto);
     std::string out;
     out.reserve(texto.size() + 8);
     for (char c : texto) {
