@@ -72,6 +72,14 @@ std::string LimparCaracteres(std::string_view texto, bool retirarAcentos) {
     std::string out;
     out.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size();) {
+        // Printable ASCII stays as it is in both forms: taken a run at a time.
+        std::size_t fim = i;
+        while (fim < texto.size() && texto[fim] >= 0x20 && texto[fim] < 0x7F) ++fim;
+        if (fim > i) {
+            out.append(texto.substr(i, fim - i));
+            i = fim;
+            continue;
+        }
         char32_t cp = ProximoCodigo(texto, i);
         if (cp == kInvalido) {
             out += '?';
