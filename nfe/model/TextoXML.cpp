@@ -1,5 +1,6 @@
 #include "nfe/model/TextoXML.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -219,7 +220,8 @@ std::string RemoverAcentosLatinos(std::string_view texto) {
 
 std::string EscaparXML(std::string_view texto) {
     // Most field texts have nothing to escape.
-    if (texto.find_first_of("&<>\"'") == std::string_view::npos) return std::string(texto);
+    const auto especial = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; };
+    if (std::none_of(texto.begin(), texto.end(), especial)) return std::string(texto);
     std::string out;
     out.reserve(texto.size() + 8);
     for (char c : texto) {
