@@ -196,6 +196,12 @@ void SubstituirTodos(std::string& s, std::string_view de, std::string_view para)
     s = std::move(out);
 }
 
+// Most field texts have nothing to escape.
+bool PedeEscape(std::string_view texto) {
+    return std::any_of(texto.begin(), texto.end(),
+                       [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; });
+}
+
 }  // namespace
 
 std::string MaiusculasASCII(std::string_view texto) {
@@ -219,9 +225,7 @@ std::string RemoverAcentosLatinos(std::string_view texto) {
 }
 
 std::string EscaparXML(std::string_view texto) {
-    // Most field texts have nothing to escape.
-    const auto especial = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; };
-    if (std::none_of(texto.begin(), texto.end(), especial)) return std::string(texto);
+    if (!PedeEscape(texto)) return std::string(texto);
     std::string out;
     out.reserve(texto.size() + 8);
     for (char c : texto) {
@@ -239,8 +243,9 @@ std::string EscaparXML(std::string_view texto) {
 
 std::string TratarTextoCampo(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                              std::string_view quebraLinha, bool substituirQuebras) {
-    std::string s = EscaparXML(LimparCaracteres(texto, retirarAcentos));
-    if (retirarEspacos) {
+    std::string s = LimparCaracteres(texto, retirarAcentos);
+    if (PedeEscape(s)) s = EscaparXML(s);
+    if (retirarEspacos && s.find("  ") != std::string::npos) {
         std::string out;
         out.reserve(s.size());
         for (char c : s)
