@@ -5,6 +5,7 @@
 
 #include "platform/core/Text.h"
 #include "platform/db/detail/FbApi.h"
+#include "platform/db/detail/StatementCache.h"
 #include "platform/db/Query.h"
 
 namespace platform::db {
@@ -56,7 +57,13 @@ private:
 
 // ---------------------------------------------------------------- Database
 
+Database::Database() : statements_(std::make_unique<detail::StatementCache>()) {}
+
+Database::Database(ConnectionParams params)
+    : params_(std::move(params)), statements_(std::make_unique<detail::StatementCache>()) {}
+
 Database::~Database() {
+    freeStatements();
     if (!attachment_) return;
     Status st;
     attachment_->detach(&st);
@@ -114,9 +121,14 @@ void Database::attach(const CreateOptions* create) {
     }
 }
 
+void Database::freeStatements() noexcept { statements_->clear(); }
+
+std::size_t Database::keptStatements() const { return statements_->size(); }
+
 void Database::adopt(Database& other) {
     if (connected()) throw Error("Conexão já está aberta");
     if (other.inTransaction()) throw Error("Conexão com transação ativa não pode passar a outra");
+    other.freeStatements();
     params_ = other.params_;
     setCharsetMode();
     attachment_ = std::exchange(other.attachment_, nullptr);
@@ -124,6 +136,7 @@ void Database::adopt(Database& other) {
 
 void Database::close() {
     if (!attachment_) return;
+    freeStatements();
     Status st;
     attachment_->detach(&st);
     st.check();  // still attached: the caller may end its transactions and retry
@@ -131,6 +144,7 @@ void Database::close() {
 }
 
 void Database::drop() {
+    freeStatements();
     Status st;
     checkedHandle()->dropDatabase(&st);
     st.check();
@@ -149,6 +163,7 @@ Firebird::IAttachment* Database::checkedHandle() const {
 }
 
 void Database::executeImmediate(const std::string& sql) {
+    freeStatements();
     Transaction tr(*this);
     tr.start();
     const std::string wire = detail::toWire(sql, latin1_);

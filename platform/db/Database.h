@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace platform::db {
 
 class InstallationKeeper;
 class Query;
+namespace detail {
+class StatementCache;
+}
 
 // How to reach a database. `database` is what the Firebird client takes: a
 // file path (embedded engine, no server), "host:path" or "host/port:path".
@@ -38,8 +42,8 @@ struct CreateOptions {
 //   db.open();
 class Database {
 public:
-    Database() = default;
-    explicit Database(ConnectionParams params) : params_(std::move(params)) {}
+    Database();
+    explicit Database(ConnectionParams params);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -62,7 +66,11 @@ public:
     void ping();
 
     // Runs one statement without parameters in a transaction of its own and commits it (DDL, set-up).
+    // Frees the statements kept for reuse first, as they would hold the metadata it may change.
     void executeImmediate(const std::string& sql);
+    // Statements compiled on this attachment and kept for the next Query of the same text; they
+    // are freed when the attachment is closed or passed on.
+    std::size_t keptStatements() const;
 
     // True when text crosses this boundary as ISO8859_1 (converted from/to UTF-8).
     bool latin1() const { return latin1_; }
@@ -73,14 +81,19 @@ public:
 private:
     friend class InstallationKeeper;
     friend class Transaction;
+    friend class Query;
     std::vector<unsigned char> buildDpb(const CreateOptions* create) const;
     void attach(const CreateOptions* create);
     void setCharsetMode();
-    // Takes over the attachment of `other` (same params, no transaction), which is left detached.
+    // Takes over the attachment of `other` (same params, no transaction), which is left detached;
+    // the statements `other` kept are freed first.
     void adopt(Database& other);
+    detail::StatementCache& statements() { return *statements_; }
+    void freeStatements() noexcept;
 
     ConnectionParams params_;
     Firebird::IAttachment* attachment_ = nullptr;
+    std::unique_ptr<detail::StatementCache> statements_;
     bool latin1_ = true;
     int activeTransactions_ = 0;
 };

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/core/Text.h"
 #include "platform/db/detail/Convert.h"
 #include "platform/db/detail/FbApi.h"
+#include "platform/db/detail/StatementCache.h"
 #include "platform/db/SqlText.h"
 
 namespace platform::db {
@@ -108,20 +110,67 @@ Query::~Query() {
     unprepare();
 }
 
-void Query::unprepare() {
-    releaseRef(in_);
-    releaseRef(describedIn_);
-    releaseRef(out_);
-    if (statement_) {
-        Status st;
-        statement_->free(&st);
-        if (st.failed()) statement_->release();
-        statement_ = nullptr;
-    }
+std::string Query::cacheKey() const { return (paramCheck_ ? ":" : "?") + sql_; }
+
+detail::Prepared Query::takePrepared() {
+    detail::Prepared p;
+    p.statement = std::exchange(statement_, nullptr);
+    p.describedIn = std::exchange(describedIn_, nullptr);
+    p.in = std::exchange(in_, nullptr);
+    p.out = std::exchange(out_, nullptr);
+    p.inSignature = std::move(inSignature_);
+    p.inBuffer = std::move(inBuffer_);
+    p.outBuffer = std::move(outBuffer_);
+    p.fields = std::move(fields_);
+    p.fieldIndex = std::move(fieldIndex_);
+    p.hasCursor = std::exchange(hasCursor_, false);
+    p.inCount = paramCheck_ ? static_cast<unsigned>(positions_.size()) : static_cast<unsigned>(params_.size());
     inSignature_.clear();
+    inBuffer_.clear();
+    outBuffer_.clear();
     fields_.clear();
     fieldIndex_.clear();
-    hasCursor_ = false;
+    return p;
+}
+
+void Query::adopt(detail::Prepared p) {
+    statement_ = std::exchange(p.statement, nullptr);
+    describedIn_ = std::exchange(p.describedIn, nullptr);
+    in_ = std::exchange(p.in, nullptr);
+    out_ = std::exchange(p.out, nullptr);
+    inSignature_ = std::move(p.inSignature);
+    inBuffer_ = std::move(p.inBuffer);
+    outBuffer_ = std::move(p.outBuffer);
+    fields_ = std::move(p.fields);
+    fieldIndex_ = std::move(p.fieldIndex);
+    hasCursor_ = p.hasCursor;
+    if (!paramCheck_) {
+        params_.clear();
+        positions_.clear();
+        for (unsigned i = 0; i < p.inCount; ++i) {
+            params_.emplace_back(std::to_string(i + 1));
+            positions_.push_back(i);
+        }
+    }
+}
+
+// The statement goes back to the attachment for the next Query of the same text; its cursor is
+// closed first, so whoever takes it finds it as freshly compiled.
+void Query::unprepare() {
+    close();
+    if (!statement_) return;
+    detail::Prepared p = takePrepared();
+    if (!database_.connected()) return;  // freed with p
+    try {
+        database_.statements().put(cacheKey(), std::move(p));
+    } catch (...) {
+        // Keeping is an optimisation: p is freed instead.
+    }
+}
+
+void Query::discard() noexcept {
+    close();
+    takePrepared();
 }
 
 void Query::setSql(std::string_view sql) {
@@ -150,6 +199,7 @@ void Query::setSql(std::string_view sql) {
 
 void Query::setParamCheck(bool on) {
     if (on == paramCheck_) return;
+    unprepare();
     paramCheck_ = on;
     const std::string text = std::move(sql_);
     sql_.clear();
@@ -159,6 +209,12 @@ void Query::setParamCheck(bool on) {
 void Query::prepare() {
     if (statement_) return;
     if (sql_.empty()) throw Error("Comando SQL vazio");
+    database_.checkedHandle();
+    transaction_.checkedHandle();
+    if (detail::Prepared kept = database_.statements().take(cacheKey()); kept.statement) {
+        adopt(std::move(kept));
+        return;
+    }
     std::string wire = detail::toWire(sql_, database_.latin1());
     if (paramCheck_) wire = toPositional(wire).sql;
 
@@ -216,7 +272,7 @@ void Query::prepare() {
             fields_.push_back(std::move(f));
         }
     } catch (...) {
-        unprepare();
+        discard();
         throw;
     }
 }

@@ -26,7 +26,8 @@ class Query;
 class Field;
 namespace detail {
 class Status;
-}
+struct Prepared;
+}  // namespace detail
 
 // Column types as the server describes them.
 enum class FieldType {
@@ -293,8 +294,11 @@ public:
 private:
     friend class Field;
     friend class Transaction;
-    struct Released;
     void unprepare();
+    void discard() noexcept;
+    std::string cacheKey() const;
+    detail::Prepared takePrepared();
+    void adopt(detail::Prepared p);
     void fetch();
     void bindInput();
     void writeParam(std::size_t position, const ParamValue& value, const std::string& wire);
