@@ -240,11 +240,7 @@ constexpr TLeitura kLote[] = {
 // The bank's segment T puts its fields four or five positions before the FEBRABAN ones: its
 // occurrence reasons are five codes at 209-218, the first of them the command's.
 constexpr TLeitura kSegmentoT[] = {
-    {16, 2, "OcorrenciaOriginal",
-     [](TkwTitulo& t, std::string_view v) {
-         t.OcorrenciaOriginal = v;
-         t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
-     }},
+    {16, 2, "OcorrenciaOriginal", OcorrenciaFebraban240},
     {41, 13, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
     {55, 15, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
     {70, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},

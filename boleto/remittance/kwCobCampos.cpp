@@ -323,11 +323,7 @@ std::string EspecieFebraban240(TEspecieDocumento e) {
 namespace {
 
 constexpr TLeitura kSegmentoTFebraban[] = {
-    {16, 2, "OcorrenciaOriginal",
-     [](TkwTitulo& t, std::string_view v) {
-         t.OcorrenciaOriginal = v;
-         t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
-     }},
+    {16, 2, "OcorrenciaOriginal", OcorrenciaFebraban240},
     {58, 1, "Operacao",
      [](TkwTitulo& t, std::string_view v) { t.SetOperacao(static_cast<std::uint8_t>(v.empty() ? 0 : LerInteiro(v))); }},
     {59, 15, "NumeroDocumento", Aparado<&TkwTitulo::NumeroDocumento>},
@@ -358,11 +354,7 @@ constexpr TLeitura kSegmentoUFebraban[] = {
 };
 
 constexpr TLeitura kLinhasSegmentoT240[] = {
-    {16, 2, "OcorrenciaOriginal",
-     [](TkwTitulo& t, std::string_view v) {
-         t.OcorrenciaOriginal = v;
-         t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
-     }},
+    {16, 2, "OcorrenciaOriginal", OcorrenciaFebraban240},
     {82, 15, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {106, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {133, 1, "Sacado.TipoInscricao", InscricaoSacado},

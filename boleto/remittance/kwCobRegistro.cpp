@@ -106,4 +106,10 @@ std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros) {
         });
 }
 
+TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> tabela) {
+    for (const TCodigoOcorrencia& c : tabela)
+        if (c.Codigo == codigo) return c.Tipo;
+    return TTipoOcorrencia::toRetornoOutrasOcorrencias;
+}
+
 }  // namespace boleto::cnab

@@ -194,6 +194,24 @@ void Motivo(TkwTitulo& t, std::string_view v) {
     t.MotivoRejeicaoComando = v;
     t.DescricaoMotivoRejeicaoComando = Descricao(v);
 }
+// A bank's occurrence table as data: each code of its return with its kind. A code the table does
+// not list is "other occurrences", never a remittance kind.
+struct TCodigoOcorrencia {
+    int Codigo;
+    TTipoOcorrencia Tipo;
+};
+TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> tabela);
+// The occurrence code as read, with its kind from the bank's table (a code that is no number fails).
+template <const auto& Tabela>
+void Ocorrencia(TkwTitulo& t, std::string_view v) {
+    t.OcorrenciaOriginal = v;
+    t.TipoOcorrencia = TipoDoCodigo(LerInteiro(v), Tabela);
+}
+// The occurrence code of a CNAB 240 segment T, with its FEBRABAN kind.
+inline void OcorrenciaFebraban240(TkwTitulo& t, std::string_view v) {
+    t.OcorrenciaOriginal = v;
+    t.TipoOcorrencia = TipoOcorrenciaFebraban240(LerInteiro(v));
+}
 // The payer's kind of inscription (LerTipoInscricao) and a text of the payer.
 inline void InscricaoSacado(TkwTitulo& t, std::string_view v) { t.Sacado.TipoInscricao = LerTipoInscricao(v); }
 template <auto M>

@@ -176,6 +176,29 @@ inline std::vector<CampoLido> CamposValores400(std::size_t pLinha) {
         CAMPO_LIDO(d, pLinha, ValorOutrosCreditos, 280, "8000000000008", V("80000000000.08")),
     };
 }
+// The kinds of a return's occurrence codes as the bank's layout gives them: pLer reads a file of one
+// detail per code, in order, and each title must keep its code and have its kind. A code the
+// layout does not list is "other occurrences".
+struct OcorrenciaLida {
+    std::string codigo;
+    boleto::TTipoOcorrencia tipo;
+};
+inline void ConferirOcorrencias(
+    const std::vector<OcorrenciaLida>& pCasos,
+    const std::function<const boleto::TkwTituloList&(const std::vector<std::string>& codigos)>& pLer) {
+    std::vector<std::string> codigos;
+    for (const OcorrenciaLida& c : pCasos) codigos.push_back(c.codigo);
+    try {
+        const boleto::TkwTituloList& titulos = pLer(codigos);
+        ASSERT_EQ(titulos.Count(), static_cast<int>(pCasos.size()));
+        for (std::size_t i = 0; i < pCasos.size(); ++i) {
+            SCOPED_TRACE("ocorrência " + pCasos[i].codigo);
+            EXPECT_EQ(titulos[static_cast<int>(i)].OcorrenciaOriginal, pCasos[i].codigo);
+            EXPECT_EQ(Lido(titulos[static_cast<int>(i)].TipoOcorrencia), Lido(pCasos[i].tipo));
+        }
+    } catch (const platform::Exception& e) { ADD_FAILURE() << e.what(); }
+}
+
 // The occurrence and credit dates of a segment U at line pLinha.
 inline std::vector<CampoLido> CamposDatasU240(std::size_t pLinha) {
     return {
