@@ -138,7 +138,8 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                   });
 }
 
-// The return detail: the account's number is also the beneficiary's code. The IOF, rebate and
+// The return detail: the account's number is also the beneficiary's code; the nosso número where
+// the remittance puts it. The IOF, rebate and
 // other credits (215-240, 280-292) are read between these two tables as the other banks read them.
 constexpr TLeitura kDetalhe[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
@@ -146,7 +147,7 @@ constexpr TLeitura kDetalhe[] = {
     {19, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
     {24, 7, "Cedente.ContaBancaria.NumeroConta",
      [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = t.Cedente.CodigoCedente = v; }},
-    {45, 15, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {65, 7, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},

@@ -1,5 +1,5 @@
 // Banco Real CNAB 400: records field by field, the movement and species codes, the protest days,
-// the return read back without occurrence codes.
+// the return read back, a written title keeping its nosso número.
 #include "boleto/remittance/kwCob275.h"
 
 #include "tests/boleto/CobrancaTeste.h"
@@ -106,7 +106,7 @@ std::string Header() {
 }
 std::string Detalhe() {
     std::string l = Com(Com(L("102"), 4, "12345678000195"), 19, "1234 0098765");
-    l = Com(Com(Com(l, 45, "000001234567890"), 108, "0  020424"), 153, "0000000001000");
+    l = Com(Com(Com(l, 65, "1234567"), 108, "0  020424"), 153, "0000000001000");
     l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
     return Com(Com(Com(l, 267, "0000000000025"), 280, "         0005"), 296, "030424");
 }
@@ -120,7 +120,7 @@ TEST_F(Banco275, ReturnReadsTheDetails) {
     EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
     EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0098765");
     EXPECT_EQ(t.Cedente.CodigoCedente, "0098765");
-    EXPECT_EQ(t.NossoNumero, "000001234567890");
+    EXPECT_EQ(t.NossoNumero, "1234567");
     EXPECT_EQ(t.Carteira, "0");
     EXPECT_EQ(t.SeuNumero, "");
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
@@ -161,7 +161,7 @@ TEST_F(Banco275, ReturnFieldPositions) {
                             CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 19, "9876", "9876"),
                             CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
                             CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "7654321", "7654321"),
-                            CAMPO_LIDO(d, 1, NossoNumero, 45, "123456789012345", "123456789012345"),
+                            CAMPO_LIDO(d, 1, NossoNumero, 65, "7654321", "7654321"),
                             CAMPO_LIDO(d, 1, Carteira, 108, "9", "9"),
                             CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
                             CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
@@ -176,6 +176,26 @@ TEST_F(Banco275, ReturnFieldPositions) {
                             banco.LerRetorno(cobranca, r);
                             return cobranca.Titulos[0];
                         });
+}
+
+// A title written and its detail returned by the bank as written (the occurrence, its date and
+// the amount at the return's own positions): the title read keeps its agency, account, nosso
+// número, amount and dates.
+TEST_F(Banco275, WrittenTitleReadsBack) {
+    TituloReal t;
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    std::string detalhe = Com(Com(r[1], 109, "06" + Copia(r[1], 121, 6)), 153, Copia(r[1], 127, 13));
+    detalhe = Com(Com(Com(detalhe, 215, Repetir('0', 39)), 267, Repetir('0', 26)), 296, Copia(r[1], 121, 6));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), detalhe, L("9")}));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& lido = cobranca.Titulos[0];
+    EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia);
+    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "00" + t.Cedente.ContaBancaria.NumeroConta);
+    EXPECT_EQ(lido.NossoNumero, t.NossoNumero);
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);
+    EXPECT_EQ(lido.DataCredito, t.DataVencimento);
 }
 
 }  // namespace
