@@ -81,9 +81,9 @@ std::string SegmentoQ(const TkwTitulo& t, int registro) {
 constexpr TLeitura kHeader[] = {
     {33, 20, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
 };
-// The return gives no occurrence kind: the code is kept as read.
+// The occurrence code with its FEBRABAN kind, as every CNAB 240 return of the FEBRABAN layout gives it.
 constexpr TLeitura kSegmentoT[] = {
-    {16, 2, "OcorrenciaOriginal", Texto<&TkwTitulo::OcorrenciaOriginal>},
+    {16, 2, "OcorrenciaOriginal", OcorrenciaFebraban240},
     {51, 7, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
     {59, 15, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
     {74, 8, "DataVencimento", Data8<&TkwTitulo::DataVencimento>},
@@ -94,12 +94,13 @@ constexpr TLeitura kSegmentoT[] = {
     {149, 40, "Sacado.Nome", Aparado<&TkwTitulo::Sacado, &TkwPessoa::Nome>},
     {214, 2, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
 };
-// The segment U. The amount paid (78-92, where the FEBRABAN layout the bank follows puts it) is
-// read too; a field of blanks there is none.
+// The segment U. The IOF and the amount paid (63-77 and 78-92, where the FEBRABAN layout the bank
+// follows puts them) are read too; a field of blanks there is none.
 constexpr TLeitura kSegmentoU[] = {
     {18, 15, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
     {33, 15, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
     {48, 15, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {63, 15, "ValorIOF", ValorZerado<&TkwTitulo::ValorIOF>},
     {78, 15, "ValorPago", ValorZerado<&TkwTitulo::ValorPago>},
     {108, 15, "ValorOutrasDespesas", ValorAparado<&TkwTitulo::ValorOutrasDespesas>},
     {123, 15, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},

@@ -164,7 +164,7 @@ TEST_F(Banco356, ReturnReadsTheGroups) {
     EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "");
     EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "1234567");
     EXPECT_EQ(t.DataVencimento, D(2024, 3, 10));
     EXPECT_EQ(t.ValorDocumento, V("1234.56"));
@@ -174,6 +174,7 @@ TEST_F(Banco356, ReturnReadsTheGroups) {
     EXPECT_EQ(t.ValorMoraJuros, V("1.50"));
     EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(t.ValorAbatimento, Currency{});
+    EXPECT_EQ(t.ValorIOF, Currency{});
     EXPECT_EQ(t.ValorOutrasDespesas, V("0.25"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
@@ -198,6 +199,7 @@ TEST_F(Banco356, ReturnFieldPositions) {
                                 CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'),
                                            Marcado('C', 20, 'Z')),
                                 CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
+                                CAMPO_LIDO(st, 2, TipoOcorrencia, 16, "09", TTipoOcorrencia::toRetornoBaixado),
                                 CAMPO_LIDO(st, 2, NossoNumero, 51, "9876543", "9876543"),
                                 CAMPO_LIDO(st, 2, NumeroDocumento, 59, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
                                 CAMPO_LIDO(st, 2, DataVencimento, 74, "28022024", D(2024, 2, 28)),
@@ -210,6 +212,7 @@ TEST_F(Banco356, ReturnFieldPositions) {
                                 CAMPO_LIDO(su, 3, ValorMoraJuros, 18, "300000000000003", V("3000000000000.03")),
                                 CAMPO_LIDO(su, 3, ValorDesconto, 33, "400000000000004", V("4000000000000.04")),
                                 CAMPO_LIDO(su, 3, ValorAbatimento, 48, "500000000000005", V("5000000000000.05")),
+                                CAMPO_LIDO(su, 3, ValorIOF, 63, "600000000000006", V("6000000000000.06")),
                                 CAMPO_LIDO(su, 3, ValorPago, 78, "700000000000007", V("7000000000000.07")),
                                 CAMPO_LIDO(su, 3, ValorOutrasDespesas, 108, "800000000000008", V("8000000000000.08")),
                                 CAMPO_LIDO(su, 3, ValorOutrosCreditos, 123, "900000000000009", V("9000000000000.09")),
@@ -242,6 +245,26 @@ TEST_F(Banco356, ReturnRefusals) {
     for (const auto& [linhas, mensagem] : casos)
         EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, linhas); }), mensagem);
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+}
+
+// The movement codes of segment T take the FEBRABAN kinds, as every CNAB 240 return of that layout.
+TEST_F(Banco356, ReturnKindsOfTheMovementCodes) {
+    using enum TTipoOcorrencia;
+    ConferirOcorrencias({{"02", toRetornoRegistroConfirmado},
+                         {"03", toRetornoRegistroRecusado},
+                         {"06", toRetornoLiquidado},
+                         {"09", toRetornoBaixado},
+                         {"28", toRetornoDebitoTarifas},
+                         {"88", toRetornoOutrasOcorrencias}},
+                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+                            std::vector<std::string> corpo;
+                            for (const std::string& c : codigos) {
+                                corpo.push_back(Com(T(), 16, c));
+                                corpo.push_back(U("000000000000150"));
+                            }
+                            banco.LerRetorno(cobranca, Retorno240(corpo));
+                            return cobranca.Titulos;
+                        });
 }
 
 }  // namespace
