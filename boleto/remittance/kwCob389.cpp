@@ -86,21 +86,36 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                   });
 }
 
-// The return detail. The account and the beneficiary code share two positions of the bank's layout.
+// The occurrence codes of the bank's return.
+constexpr TCodigoOcorrencia kOcorrencias[] = {
+    {2, TTipoOcorrencia::toRetornoRegistroConfirmado},
+    {3, TTipoOcorrencia::toRetornoRegistroRecusado},
+    {6, TTipoOcorrencia::toRetornoLiquidado},
+    {9, TTipoOcorrencia::toRetornoBaixado},
+    {10, TTipoOcorrencia::toRetornoBaixado},
+    {12, TTipoOcorrencia::toRetornoAbatimentoConcedido},
+    {13, TTipoOcorrencia::toRetornoAbatimentoCancelado},
+    {14, TTipoOcorrencia::toRetornoVencimentoAlterado},
+};
+
+// The return detail: the account at 22-28, where the remittance puts it, the occurrence with its
+// kind and the amount paid.
 constexpr TLeitura kDetalhe[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
-    {24, 7, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {22, 7, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
     {29, 9, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {67, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
     {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
     {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
     {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago", Valor<&TkwTitulo::ValorPago>},
     {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
     {280, 13, "ValorOutrosCreditos", ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
     {296, 6, "DataCredito", Data6<&TkwTitulo::DataCredito>},

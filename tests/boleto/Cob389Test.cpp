@@ -1,5 +1,5 @@
 // Banco Mercantil CNAB 400: records field by field (every title a registration, whatever the
-// layout and the title's occurrence), the return read back without occurrences.
+// layout and the title's occurrence), the return read back with the bank's occurrences.
 #include "boleto/remittance/kwCob389.h"
 
 #include "tests/boleto/CobrancaTeste.h"
@@ -75,11 +75,11 @@ std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
 std::string Header() {
     return Com(Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "389"), 95, "020424"), 390, "42   ");
 }
-std::string Detalhe() {
-    std::string l = Com(Com(L("102"), 4, "12345678000195"), 18, "12340023456789012");
-    l = Com(Com(Com(l, 38, "SEU-9"), 67, "0001234567"), 111, "020424");
+std::string Detalhe(const std::string& ocorrencia = "06") {
+    std::string l = Com(Com(L("102"), 4, "12345678000195"), 18, "12347654321001234567");
+    l = Com(Com(Com(l, 38, "SEU-9"), 67, "0001234567"), 109, ocorrencia + "020424");
     l = Com(Com(l, 153, "0000000001000"), 176, "0000000000150");
-    l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
+    l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010" + "0000000001025");
     return Com(Com(Com(l, 267, "0000000000025"), 280, "         0005"), 296, "030424");
 }
 
@@ -90,11 +90,12 @@ TEST_F(Banco389, ReturnReadsTheDetails) {
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
     EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "2345678");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "789012   ");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "7654321");
+    EXPECT_EQ(t.Cedente.CodigoCedente, "001234567");
     EXPECT_EQ(t.NossoNumero, "0001234567");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
-    EXPECT_EQ(t.OcorrenciaOriginal, "");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(t.OcorrenciaOriginal, "06");
+    EXPECT_EQ(t.ValorPago, V("10.25"));
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
     EXPECT_EQ(t.ValorDocumento, V("10"));
@@ -120,16 +121,18 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
                 CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
                 CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
                 CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
-                CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
+                CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 22, "1765432", "1765432"),
                 CAMPO_LIDO("detalhe", 1, Cedente.CodigoCedente, 29, "123456789", "123456789"),
                 CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                 CAMPO_LIDO("detalhe", 1, NossoNumero, 67, "9876543210", "9876543210"),
+                CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "12", "12"),
                 CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
                 CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
                 CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
                 CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
                 CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
                 CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
+                CAMPO_LIDO("detalhe", 1, ValorPago, 254, "8000000000008", V("80000000000.08")),
                 CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
                 CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
                 CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
@@ -139,6 +142,49 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
             banco.LerRetorno(cobranca, r);
             return cobranca.Titulos[0];
         });
+}
+
+// One detail per code of the bank's occurrence table.
+TEST_F(Banco389, ReturnKindsOfTheOccurrenceCodes) {
+    using enum TTipoOcorrencia;
+    ConferirOcorrencias({{"02", toRetornoRegistroConfirmado},
+                         {"03", toRetornoRegistroRecusado},
+                         {"06", toRetornoLiquidado},
+                         {"09", toRetornoBaixado},
+                         {"10", toRetornoBaixado},
+                         {"12", toRetornoAbatimentoConcedido},
+                         {"13", toRetornoAbatimentoCancelado},
+                         {"14", toRetornoVencimentoAlterado},
+                         {"77", toRetornoOutrasOcorrencias}},
+                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+                            TRegistros r = {Header()};
+                            for (const std::string& c : codigos) r.push_back(Detalhe(c));
+                            r.push_back(L("9"));
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos;
+                        });
+}
+
+// A title written and its detail returned as written (the occurrence, its date, the amount and the
+// credit date at the return's own positions): the title read keeps its agency, account, nosso
+// número, amount and dates.
+TEST_F(Banco389, WrittenTitleReadsBack) {
+    TituloMercantil t;
+    t.Cedente.ContaBancaria.NumeroConta = "7654321";
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    std::string detalhe = Com(Com(r[1], 109, "06" + Copia(r[1], 121, 6)), 153, Copia(r[1], 127, 13));
+    detalhe = Com(Com(Com(detalhe, 176, Repetir('0', 13)), 215, Repetir('0', 65)), 280, Repetir('0', 13));
+    detalhe = Com(detalhe, 296, Copia(r[1], 121, 6));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), detalhe, L("9")}));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& lido = cobranca.Titulos[0];
+    EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia);
+    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "7654321");
+    EXPECT_EQ(lido.NossoNumero, "000" + t.NossoNumero);
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);
+    EXPECT_EQ(lido.DataCredito, t.DataVencimento);
 }
 
 }  // namespace
