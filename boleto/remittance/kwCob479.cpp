@@ -116,41 +116,39 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                   });
 }
 
-TTipoOcorrencia TipoOcorrencia(int codigo) {
-    switch (codigo) {
-        case 2: return toRetornoRegistroConfirmado;
-        case 3: return toRetornoRegistroRecusado;
-        case 6: return toRetornoLiquidado;
-        case 9:
-        case 90: return toRetornoBaixado;
-        case 10:
-        case 14:
-        case 16:
-        case 18:
-        case 20:
-        case 21:
-        case 23:
-        case 26:
-        case 28:
-        case 30:
-        case 32: return toRetornoComandoRecusado;
-        case 11: return toRetornoTituloEmSer;
-        case 13: return toRetornoVencimentoAlterado;
-        case 15: return toRetornoProtestado;
-        case 17: return toRetornoAbatimentoConcedido;
-        case 19: return toRetornoProtestoSustado;
-        case 22: return toRetornoAbatimentoCancelado;
-        case 24: return toRetornoLiquidadoEmCartorio;
-        case 25: return toRetornoDadosAlterados;
-        case 29: return toRetornoLiquidadoParcialmente;
-        case 31: return toRetornoJurosDispensados;
-        case 33: return toRetornoEncaminhadoACartorio;
-        case 36: return toRetornoDespesasProtesto;
-        case 91: return toRetornoBaixaSolicitada;
-        case 92: return toRetornoBaixaPorProtesto;
-        default: return toRetornoOutrasOcorrencias;
-    }
-}
+// The bank's occurrence table.
+constexpr TCodigoOcorrencia kOcorrencias[] = {
+    {2, toRetornoRegistroConfirmado},
+    {3, toRetornoRegistroRecusado},
+    {6, toRetornoLiquidado},
+    {9, toRetornoBaixado},
+    {90, toRetornoBaixado},
+    {10, toRetornoComandoRecusado},
+    {14, toRetornoComandoRecusado},
+    {16, toRetornoComandoRecusado},
+    {18, toRetornoComandoRecusado},
+    {20, toRetornoComandoRecusado},
+    {21, toRetornoComandoRecusado},
+    {23, toRetornoComandoRecusado},
+    {26, toRetornoComandoRecusado},
+    {28, toRetornoComandoRecusado},
+    {30, toRetornoComandoRecusado},
+    {32, toRetornoComandoRecusado},
+    {11, toRetornoTituloEmSer},
+    {13, toRetornoVencimentoAlterado},
+    {15, toRetornoProtestado},
+    {17, toRetornoAbatimentoConcedido},
+    {19, toRetornoProtestoSustado},
+    {22, toRetornoAbatimentoCancelado},
+    {24, toRetornoLiquidadoEmCartorio},
+    {25, toRetornoDadosAlterados},
+    {29, toRetornoLiquidadoParcialmente},
+    {31, toRetornoJurosDispensados},
+    {33, toRetornoEncaminhadoACartorio},
+    {36, toRetornoDespesasProtesto},
+    {91, toRetornoBaixaSolicitada},
+    {92, toRetornoBaixaPorProtesto},
+};
 
 // The return header's beneficiary, which every title of the file takes.
 constexpr TLeitura kHeader[] = {
@@ -164,18 +162,19 @@ constexpr TLeituraDe<TkwCobranca> kArquivo[] = {
     {391, 4, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
 };
 
-// The return detail; the occurrence code itself is not kept.
+// The return detail: the rebate at 228-240 and the discount at 241-253, as every CNAB 400 return
+// layout puts them.
 constexpr TLeitura kDetalhe[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {63, 9, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
-    {109, 2, "TipoOcorrencia",
-     [](TkwTitulo& t, std::string_view v) { t.TipoOcorrencia = TipoOcorrencia(LerInteiro(v)); }},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {215, 13, "ValorIOF", Valor<&TkwTitulo::ValorIOF>},
-    {228, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {228, 13, "ValorAbatimento", Valor<&TkwTitulo::ValorAbatimento>},
+    {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
     {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
     {286, 6, "DataCredito", Data6<&TkwTitulo::DataCredito>},
     {292, 40, "Sacado.Nome", TextoSacado<&TkwPessoa::Nome>},

@@ -96,7 +96,7 @@ std::string Header() {
 std::string Detalhe(const std::string& ocorrencia) {
     std::string l = Com(Com(L("102"), 4, "12345678000195"), 38, "SEU-9");
     l = Com(Com(Com(l, 63, "000123456"), 109, ocorrencia + "020424"), 153, "0000000001000");
-    l = Com(Com(l, 215, "0000000000002" + std::string("0000000000150")), 267, "0000000000025");
+    l = Com(Com(l, 215, "0000000000002" + std::string("0000000000150") + "0000000000010"), 267, "0000000000025");
     return Com(Com(l, 286, "030424"), 292, "JOSE");
 }
 
@@ -111,14 +111,15 @@ TEST_F(Banco479, ReturnReadsTheDetails) {
     EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
     EXPECT_EQ(t.NossoNumero, "000123456");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
-    EXPECT_EQ(t.OcorrenciaOriginal, "");
+    EXPECT_EQ(t.OcorrenciaOriginal, "14");
     EXPECT_EQ(t.NumeroDocumento, "");
     EXPECT_EQ(t.Carteira, "");
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
     EXPECT_EQ(t.ValorDocumento, V("10"));
     EXPECT_EQ(t.ValorIOF, V("0.02"));
-    EXPECT_EQ(t.ValorDesconto, V("1.50"));
+    EXPECT_EQ(t.ValorAbatimento, V("1.50"));
+    EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
     EXPECT_EQ(t.Sacado.Nome, "JOSE" + Repetir(' ', 36));
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoBaixado);
@@ -153,16 +154,39 @@ TEST_F(Banco479, ReturnFieldsAtTheirPositions) {
                             CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                             CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "987654321", "987654321"),
                             CAMPO_LIDO("detalhe", 1, TipoOcorrencia, 109, "29", toRetornoLiquidadoParcialmente),
+                            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "29", "29"),
                             CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
                             CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
                             CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
-                            CAMPO_LIDO("detalhe", 1, ValorDesconto, 228, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "4000000000004", V("40000000000.04")),
                             CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
                             CAMPO_LIDO("detalhe", 1, DataCredito, 286, "311224", D(2024, 12, 31)),
                             CAMPO_LIDO("detalhe", 1, Sacado.Nome, 292, Marcado('P', 40, 'Z'), Marcado('P', 40, 'Z')),
                         },
                         ler);
     ConferirCamposLidos({Header(), Detalhe("14"), L("9")}, CamposArquivoHeader400(cobranca, 391, 4), ler);
+}
+
+// One detail per code of the bank's occurrence table.
+TEST_F(Banco479, ReturnKindsOfTheOccurrenceCodes) {
+    using enum TTipoOcorrencia;
+    ConferirOcorrencias({{"02", toRetornoRegistroConfirmado},
+                         {"03", toRetornoRegistroRecusado},
+                         {"06", toRetornoLiquidado},
+                         {"09", toRetornoBaixado},
+                         {"17", toRetornoAbatimentoConcedido},
+                         {"22", toRetornoAbatimentoCancelado},
+                         {"24", toRetornoLiquidadoEmCartorio},
+                         {"29", toRetornoLiquidadoParcialmente},
+                         {"77", toRetornoOutrasOcorrencias}},
+                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+                            TRegistros r = {Header()};
+                            for (const std::string& c : codigos) r.push_back(Detalhe(c));
+                            r.push_back(L("9"));
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos;
+                        });
 }
 
 }  // namespace
