@@ -374,6 +374,24 @@ void DataDoSeculo(TkwTitulo& t, std::string_view v) {
     t.*Membro = Data2000(v);
 }
 
+// The occurrence codes of the bank's CNAB 400 return.
+constexpr TCodigoOcorrencia kOcorrencias400[] = {
+    {2, TTipoOcorrencia::toRetornoRegistroConfirmado},
+    {3, TTipoOcorrencia::toRetornoRegistroRecusado},
+    {6, TTipoOcorrencia::toRetornoLiquidado},
+    {9, TTipoOcorrencia::toRetornoBaixado},
+    {10, TTipoOcorrencia::toRetornoBaixado},
+    {12, TTipoOcorrencia::toRetornoAbatimentoConcedido},
+    {13, TTipoOcorrencia::toRetornoAbatimentoCancelado},
+    {14, TTipoOcorrencia::toRetornoVencimentoAlterado},
+    {15, TTipoOcorrencia::toRetornoLiquidadoEmCartorio},
+    {19, TTipoOcorrencia::toRetornoRecebimentoInstrucaoProtestar},
+    {20, TTipoOcorrencia::toRetornoRecebimentoInstrucaoSustarProtesto},
+    {21, TTipoOcorrencia::toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},
+    {22, TTipoOcorrencia::toRetornoProtestoSustado},
+    {23, TTipoOcorrencia::toRetornoEncaminhadoACartorio},
+};
+
 // The CNAB 400 detail in the reader's order: the occurrence before the interest, which for code
 // "32" is other expenses; those of 189-201 are added after. The bank returns the nosso número
 // where the remittance carried it, and the amount paid at 254-266; no IOF.
@@ -383,7 +401,7 @@ constexpr TLeitura kDetalhe400[] = {
     {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
     {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
-    {109, 2, "OcorrenciaOriginal", Texto<&TkwTitulo::OcorrenciaOriginal>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400>},
     {111, 6, "DataOcorrencia", Data6OuVazia<&TkwTitulo::DataOcorrencia>},
     {117, 10, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
@@ -420,7 +438,8 @@ bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
-    ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
+    // The bank's header gives "02RETORNO" alone at 1-9; what follows is not "01COBRANCA" in its files.
+    ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome, "02RETORNO");
     const std::string& h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
     LerCampos(ACobranca, h, kArquivo400);

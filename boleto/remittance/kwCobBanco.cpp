@@ -96,11 +96,10 @@ void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
 }
 
 void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
-                      std::string_view pCodigo, std::string_view pNome) {
+                      std::string_view pCodigo, std::string_view pNome, std::string_view pMarca) {
     const std::string& h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 400, TLayoutArquivo::laCNAB400,
                                          mensagens::kTamanhoDiferente400);
-    if (Copia(h, 1, 19) != "02RETORNO01COBRANCA")
-        Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
+    if (Trecho(h, 1, pMarca.size()) != pMarca) Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
 

@@ -55,8 +55,10 @@ void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::si
 platform::Date DataGravacao(const TkwCobranca& ACobranca);
 // The moment a remittance is written: the driver's file date and time, or now where it is not set.
 platform::Timestamp MomentoGravacao(const TkwCobranca& ACobranca);
+// A CNAB 400 header starts with pMarca, "02RETORNO01COBRANCA" in most layouts.
 void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
-                      std::string_view pCodigo, std::string_view pNome);
+                      std::string_view pCodigo, std::string_view pNome,
+                      std::string_view pMarca = "02RETORNO01COBRANCA");
 // The checks of the readers that look at no record length: a line at least, a collection return
 // (NomeArquivo + " não é um arquivo de retorno de cobrança") of the bank pCodigo.
 void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,

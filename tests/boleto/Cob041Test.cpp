@@ -146,6 +146,7 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
     EXPECT_EQ(t.NumeroDocumento, "DOC-7" + Repetir(' ', 20));
     EXPECT_EQ(t.Carteira, "1");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.SeuNumero, "SEU-1     ");
     // The nosso número at 63-72, the amount paid at 254-266.
     EXPECT_EQ(t.NossoNumero, "0000001234");
@@ -170,7 +171,7 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
     cobranca.NomeArquivo = "b.ret";
     const std::pair<TRegistros, std::string> casos[] = {
         {{Header(), Linha("9")}, "O retorno está vazio. Não há dados para processar"},
-        {{Com(Header(), 12, "99"), Linha("9"), Linha("9")},
+        {{Com(Header(), 3, "REMESSA"), Linha("9"), Linha("9")},
          "b.ret não é um arquivo de retorno de cobrança com layout CNAB400"},
         {{Com(Header(), 77, "237"), Linha("9"), Linha("9")},
          "Este não é um retorno de cobrança do banco 041 - BANRISUL"},
@@ -211,14 +212,57 @@ TEST_F(Banco041, ReturnFieldPositions) {
         ler);
 }
 
-// The outside test file of the bank carries no collection return header: the reader refuses it.
-TEST(Banco041Externo, RefusesTheTestFileWithoutAReturnHeader) {
+// One detail per code of the bank's occurrence table.
+TEST_F(Banco041, ReturnKindsOfTheOccurrenceCodes) {
+    using enum TTipoOcorrencia;
+    ConferirOcorrencias({{"02", toRetornoRegistroConfirmado},
+                         {"03", toRetornoRegistroRecusado},
+                         {"06", toRetornoLiquidado},
+                         {"09", toRetornoBaixado},
+                         {"10", toRetornoBaixado},
+                         {"12", toRetornoAbatimentoConcedido},
+                         {"13", toRetornoAbatimentoCancelado},
+                         {"14", toRetornoVencimentoAlterado},
+                         {"15", toRetornoLiquidadoEmCartorio},
+                         {"19", toRetornoRecebimentoInstrucaoProtestar},
+                         {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+                         {"21", toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},
+                         {"22", toRetornoProtestoSustado},
+                         {"23", toRetornoEncaminhadoACartorio},
+                         {"32", toRetornoOutrasOcorrencias},
+                         {"77", toRetornoOutrasOcorrencias}},
+                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+                            TRegistros r = {Header()};
+                            for (const std::string& c : codigos) r.push_back(Detalhe(c, "0000000000100"));
+                            r.push_back(Linha("9"));
+                            banco.LerRetorno(cobranca, r);
+                            return cobranca.Titulos;
+                        });
+}
+
+// The bank's own file, whose header holds zeros after "02RETORNO": its confirmed registration reads
+// with its kind, dates and amounts.
+TEST(Banco041Externo, ReadsTheBanksFile) {
     TkwCobranca c;
     c.NomeArquivo = Retorno("cnab400", "banrisul").string();
     c.LayoutArquivo = TLayoutArquivo::laOutro;
-    EXPECT_EQ(Falha([&] { c.LerRetorno(); }),
-              c.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+    ASSERT_TRUE(c.LerRetorno());
     EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    EXPECT_EQ(c.DataArquivo, platform::makeTimestamp(2016, 11, 24));
+    EXPECT_EQ(c.NumeroArquivo, 0);
+    ASSERT_EQ(c.Titulos.Count(), 1);
+    const TkwTitulo& t = c.Titulos[0];
+    EXPECT_EQ(t.Cedente.Nome, "ACME");
+    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "041");
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "0011");
+    EXPECT_EQ(t.OcorrenciaOriginal, "02");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
+    EXPECT_EQ(t.NossoNumero, "         1");
+    EXPECT_EQ(t.DataOcorrencia, D(2016, 11, 24));
+    EXPECT_EQ(t.DataVencimento, D(2016, 11, 24));
+    EXPECT_EQ(t.ValorDocumento, V("100"));
+    EXPECT_EQ(t.ValorPago, V("100"));
+    EXPECT_EQ(t.DataCredito, kDataVazia);
 }
 
 }  // namespace
