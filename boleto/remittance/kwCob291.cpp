@@ -57,7 +57,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {75, 8, A, t.NossoNumero},
                                       {83, 25, A, ""},
                                       {108, 1, A, t.Carteira},
-                                      {109, 2, L, MovimentoSafra(t.TipoOcorrencia)},
+                                      {109, 2, L, MovimentoSafra(t)},
                                       {111, 10, A, t.NumeroDocumento},
                                       {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
                                       {352, 40, A, ""},

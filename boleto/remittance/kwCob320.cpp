@@ -17,9 +17,8 @@ constexpr std::string_view kCodigo = "320";
 constexpr std::string_view kNome = "BICBANCO";
 constexpr std::size_t kLargura = 400;
 
-std::string Movimento(TTipoOcorrencia o) {
-    return o == TTipoOcorrencia::toRemessaDispensarJuros ? "11" : MovimentoSafra(o);
-}
+// Beside the frame's commands, "11" waives the interest.
+constexpr TComandoCodigo kComandos[] = {{TTipoOcorrencia::toRemessaDispensarJuros, "11"}};
 
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
@@ -63,7 +62,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {63, 8, Z, t.NossoNumero},
                                       {71, 37, A, ""},
                                       {108, 1, A, t.Carteira},
-                                      {109, 2, L, Movimento(t.TipoOcorrencia)},
+                                      {109, 2, L, CodigoDoComando(t, kComandos, kComandosSafra)},
                                       {111, 10, A, t.NumeroDocumento},
                                       {121, 231, L, DetalheTituloSacado(t, Especie(t.EspecieDocumento))},
                                       {352, 40, A, ""},

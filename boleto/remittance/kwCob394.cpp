@@ -17,14 +17,12 @@ constexpr std::string_view kCodigo = "394";
 constexpr std::string_view kNome = "BMC";
 constexpr std::size_t kLargura = 400;
 
-std::string Comando(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaCancelarInstrucaoProtesto: return "10";
-        case toRemessaConcederDesconto: return "18";
-        case toRemessaCancelarDesconto: return "19";
-        default: return MovimentoSafra(o);
-    }
-}
+// The bank's commands beside the frame's.
+constexpr TComandoCodigo kComandos[] = {
+    {toRemessaCancelarInstrucaoProtesto, "10"},
+    {toRemessaConcederDesconto, "18"},
+    {toRemessaCancelarDesconto, "19"},
+};
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     return Registro400("header", {
@@ -53,7 +51,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {63, 14, Z, t.NossoNumero},
                                       {77, 31, A, ""},
                                       {108, 1, A, t.Carteira},
-                                      {109, 2, L, Comando(t.TipoOcorrencia)},
+                                      {109, 2, L, CodigoDoComando(t, kComandos, kComandosSafra)},
                                       {111, 10, A, t.NumeroDocumento},
                                       {121, 231, L, DetalheTituloSacado(t, EspecieSafra(t.EspecieDocumento))},
                                       {352, 40, A, ""},

@@ -17,16 +17,10 @@ constexpr std::string_view kCodigo = "409";
 constexpr std::string_view kNome = "UNIBANCO";
 constexpr std::size_t kLargura = 400;
 
-std::string Comando(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaAlterarVencimento: return "06";
-        case toRemessaProtestar: return "09";
-        default: return "00";
-    }
-}
+constexpr TComandoCodigo kComandos[] = {
+    {toRemessaRegistrar, "01"},         {toRemessaBaixar, "02"},    {toRemessaConcederAbatimento, "04"},
+    {toRemessaAlterarVencimento, "06"}, {toRemessaProtestar, "09"},
+};
 
 std::string Especie(TEspecieDocumento e) {
     switch (e) {
@@ -87,7 +81,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {74, 30, R, Instrucoes(t)},
                                       {104, 4, L, "R$14"},
                                       {108, 1, A, t.Carteira},
-                                      {109, 2, L, Comando(t.TipoOcorrencia)},
+                                      {109, 2, L, CodigoDoComando(t, kComandos)},
                                       {111, 10, A, t.NumeroDocumento},
                                       {121, 6, L, ddmmyy(t.DataVencimento)},
                                       {127, 13, Centavos, t.ValorDocumento},

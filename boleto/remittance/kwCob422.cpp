@@ -17,14 +17,13 @@ constexpr std::string_view kCodigo = "422";
 constexpr std::string_view kNome = "Banco Safra";
 constexpr std::size_t kLargura = 400;
 
-std::string Comando(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaProtestar: return "09";
-        default: return "00";
-    }
-}
+// Safra's commands: "02" is its write-off request ("pedido de baixa").
+constexpr TComandoCodigo kComandos[] = {
+    {toRemessaRegistrar, "01"},
+    {toRemessaBaixar, "02"},
+    {toRemessaConcederAbatimento, "04"},
+    {toRemessaProtestar, "09"},
+};
 
 // The fine: from the day after the due date, the percentage with two implied decimals.
 std::string MultaOuAbatimento(const TkwTitulo& t) {
@@ -73,7 +72,7 @@ std::string Detalhe(const TkwCobranca& c, const TkwTitulo& t, std::int64_t seq) 
                                       {105, 1, L, " "},
                                       {106, 2, L, "00"},
                                       {108, 1, A, t.Carteira},
-                                      {109, 2, L, Comando(t.TipoOcorrencia)},
+                                      {109, 2, L, CodigoDoComando(t, kComandos)},
                                       {111, 10, A, t.NumeroDocumento},
                                       {121, 6, L, ddmmyy(t.DataVencimento)},
                                       {127, 13, Centavos, t.ValorDocumento},
@@ -240,45 +239,68 @@ constexpr std::string_view kRejeicoes[] = {
 
 namespace cnab {
 
-TTipoOcorrencia TipoOcorrenciaSafra(int codigo) {
-    switch (codigo) {
-        // Every bank of the frame writes "02" for a registration confirmed (with its fee, never a
-        // payment) and "03" for one refused: read as a write-off and a rebate they would close or
-        // change a title just registered.
-        case 1:
-        case 2: return toRetornoRegistroConfirmado;
-        case 3: return toRetornoRegistroRecusado;
-        case 23:
-        case 24: return toRetornoBaixado;
-        // Every bank of the frame writes "06" for a normal liquidation, "07" and "08" for payments on
-        // account and of the balance, "09" and "10" for write-offs, "11" for a title outstanding,
-        // "12" to "14" for a rebate granted or cancelled and a new due date. "04" and "05" are
-        // transfers between portfolios, which no kind here stands for; "15" is a payment at the
-        // notary for most of them and a protest confirmed for another, so it is read as neither.
-        case 6: return toRetornoLiquidado;
-        case 7: return toRetornoLiquidadoPorConta;
-        case 8: return toRetornoLiquidadoSaldoRestante;
-        case 9:
-        case 10: return toRetornoBaixado;
-        case 11: return toRetornoTituloEmSer;
-        case 12: return toRetornoAbatimentoConcedido;
-        case 13: return toRetornoAbatimentoCancelado;
-        case 14: return toRetornoVencimentoAlterado;
-        case 30: return toRetornoDadosAlterados;
-        case 20: return toRetornoTituloEmSer;
-        case 21:
-        case 22: return toRetornoLiquidado;
-        case 25: return toRetornoProtestado;
-        case 26: return toRetornoEncaminhadoACartorio;
-        case 27: return toRetornoProtestoSustado;
-        case 28:
-        case 29: return toRetornoProtestoOuSustacaoEstornado;
-        case 31:
-        case 32: return toRetornoDebitoTarifas;
-        case 33: return toRetornoBaixaOuLiquidacaoEstornada;
-        case 99: return toRetornoRegistroRecusado;
-        default: return toRetornoOutrasOcorrencias;
-    }
+namespace {
+
+// Safra's occurrence table. "04" and "05" (transfers between portfolios) and "21" (transfer of
+// beneficiary) stand for none of the kinds.
+constexpr TCodigoOcorrencia kOcorrenciasSafra[] = {
+    {2, toRetornoRegistroConfirmado},
+    {3, toRetornoRegistroRecusado},
+    {6, toRetornoLiquidado},
+    {7, toRetornoLiquidadoParcialmente},
+    {9, toRetornoBaixado},
+    {10, toRetornoBaixado},
+    {11, toRetornoTituloEmSer},
+    {12, toRetornoAbatimentoConcedido},
+    {13, toRetornoAbatimentoCancelado},
+    {14, toRetornoVencimentoAlterado},
+    {15, toRetornoLiquidadoEmCartorio},
+    {16, toRetornoBaixadoFrancoPagamento},
+    {19, toRetornoRecebimentoInstrucaoProtestar},
+    {20, toRetornoRecebimentoInstrucaoSustarProtesto},
+    {23, toRetornoEncaminhadoACartorio},
+    {40, toRetornoBaixaPorProtesto},
+    {41, toRetornoLiquidado},
+    {42, toRetornoRetiradoDeCartorio},
+    {43, toRetornoDespesasProtesto},
+    {51, toRetornoDadosAlterados},
+};
+
+// What the other banks of the frame give beside Safra's codes: "01" and "02" for a registration
+// confirmed (with its fee, never a payment), "08" a payment of the balance, protests, fees and
+// reversals in the twenties and thirties, "99" a refusal.
+constexpr TCodigoOcorrencia kOcorrenciasQuadro[] = {
+    {1, toRetornoRegistroConfirmado},
+    {8, toRetornoLiquidadoSaldoRestante},
+    {22, toRetornoLiquidado},
+    {24, toRetornoBaixado},
+    {25, toRetornoProtestado},
+    {26, toRetornoEncaminhadoACartorio},
+    {27, toRetornoProtestoSustado},
+    {28, toRetornoProtestoOuSustacaoEstornado},
+    {29, toRetornoProtestoOuSustacaoEstornado},
+    {30, toRetornoDadosAlterados},
+    {31, toRetornoDebitoTarifas},
+    {32, toRetornoDebitoTarifas},
+    {33, toRetornoBaixaOuLiquidacaoEstornada},
+    {99, toRetornoRegistroRecusado},
+};
+
+constexpr TComandoCodigo kComandosQuadro[] = {
+    {toRemessaRegistrar, "01"},          {toRemessaBaixar, "02"},
+    {toRemessaConcederAbatimento, "04"}, {toRemessaCancelarAbatimento, "05"},
+    {toRemessaAlterarVencimento, "06"},  {toRemessaProtestar, "09"},
+};
+
+}  // namespace
+
+const std::span<const TCodigoOcorrencia> kOcorrenciasQuadroSafra{kOcorrenciasQuadro};
+const std::span<const TComandoCodigo> kComandosSafra{kComandosQuadro};
+
+TTipoOcorrencia TipoOcorrenciaSafra(int codigo, std::span<const TCodigoOcorrencia> pDemais) {
+    for (const TCodigoOcorrencia& c : kOcorrenciasSafra)
+        if (c.Codigo == codigo) return c.Tipo;
+    return TipoDoCodigo(codigo, pDemais);
 }
 
 // Beneficiary and payer alike; a party without inscription is "00" for every title, never the
@@ -293,17 +315,7 @@ std::string EspecieSafra(TEspecieDocumento e) {
     }
 }
 
-std::string MovimentoSafra(TTipoOcorrencia o) {
-    switch (o) {
-        case toRemessaRegistrar: return "01";
-        case toRemessaBaixar: return "02";
-        case toRemessaConcederAbatimento: return "04";
-        case toRemessaCancelarAbatimento: return "05";
-        case toRemessaAlterarVencimento: return "06";
-        case toRemessaProtestar: return "09";
-        default: return "00";
-    }
-}
+std::string MovimentoSafra(const TkwTitulo& t) { return CodigoDoComando(t, kComandosSafra); }
 
 std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
     const TkwPessoa& s = t.Sacado;
@@ -342,7 +354,7 @@ constexpr TLeitura kDetalheSafra[] = {
     {109, 2, "OcorrenciaOriginal",
      [](TkwTitulo& t, std::string_view v) {
          t.OcorrenciaOriginal = v;
-         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v));
+         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v), kOcorrenciasQuadro);
      }},
     // One date for both the occurrence and the credit.
     {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { LerDataOcorrenciaECredito(t, v); }},
@@ -355,12 +367,7 @@ constexpr TLeitura kDetalheSafra[] = {
 bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& b) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::size_t tamanho = Tamanho(Retorno[0]);
-    if (tamanho == 240) {
-        ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
-        return true;
-    }
-    if (tamanho != 400) {
+    if (const std::size_t tamanho = Tamanho(Retorno[0]); tamanho != 400) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
         Falhar(Mensagem(mensagens::kTamanhoInvalido, {std::to_string(tamanho)}));
     }
@@ -383,8 +390,10 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
 
 namespace {
 
-// Safra's own fields of the return detail, after those of the frame.
+// Safra's own fields of the return detail, after those of the frame: the kind by Safra's table
+// alone, the amount paid and the bank's credit date.
 constexpr cnab::TLeitura kDetalhe422[] = {
+    {109, 2, "OcorrenciaOriginal", cnab::Ocorrencia<cnab::kOcorrenciasSafra>},
     {63, 9, "NossoNumero", cnab::Texto<&TkwTitulo::NossoNumero>},
     {105, 3, "MotivoRejeicaoComando",
      [](TkwTitulo& t, std::string_view v) {
@@ -395,13 +404,15 @@ constexpr cnab::TLeitura kDetalhe422[] = {
     {173, 1, "Cedente.ContaBancaria.DigitoConta", cnab::TextoConta<&TkwContaBancaria::DigitoConta>},
     {176, 13, "ValorDespesaCobranca", cnab::Valor<&TkwTitulo::ValorDespesaCobranca>},
     {215, 13, "ValorIOF", cnab::Valor<&TkwTitulo::ValorIOF>},
-    // The rebate counts only for occurrence 20, and comes off the amount.
+    // The rebate counts only for occurrence 12 (rebate granted), and comes off the amount.
     {228, 13, "ValorAbatimento",
      [](TkwTitulo& t, std::string_view v) {
-         t.ValorAbatimento = t.OcorrenciaOriginal == "20" ? cnab::LerValor(v) : platform::Currency{};
+         t.ValorAbatimento = t.OcorrenciaOriginal == "12" ? cnab::LerValor(v) : platform::Currency{};
          t.ValorDocumento -= t.ValorAbatimento;
      }},
+    {254, 13, "ValorPago", cnab::ValorZerado<&TkwTitulo::ValorPago>},
     {280, 13, "ValorOutrosCreditos", cnab::ValorAparado<&TkwTitulo::ValorOutrosCreditos>},
+    {296, 6, "DataCredito", cnab::Data6OuVazia<&TkwTitulo::DataCredito>},
 };
 
 }  // namespace

@@ -181,7 +181,7 @@ constexpr TLeitura kDetalhe745[] = {
      [](TkwTitulo& t, std::string_view v) {
          t.OcorrenciaOriginal = v;
          t.DescricaoOcorrenciaOriginal = TkwBanco745::VerificaOcorrenciaOriginal(v);
-         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v));
+         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v), kOcorrenciasQuadroSafra);
      }},
     {302, 20, "MotivoRejeicaoComando", Motivo<&TkwBanco745::VerificaMotivoRejeicaoComando>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},

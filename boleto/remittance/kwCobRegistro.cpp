@@ -1,5 +1,6 @@
 #include "boleto/remittance/kwCobRegistro.h"
 
+#include "boleto/remittance/kwCobBanco.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
@@ -104,6 +105,14 @@ std::string JurosDescontos240(const TkwTitulo& t, std::string_view pSemJuros) {
             {166, 15, Centavos, t.ValorIOF},
             {181, 15, Centavos, t.ValorAbatimento},
         });
+}
+
+std::string CodigoDoComando(const TkwTitulo& titulo, std::span<const TComandoCodigo> pTabela,
+                            std::span<const TComandoCodigo> pDemais) {
+    for (const std::span<const TComandoCodigo> tabela : {pTabela, pDemais})
+        for (const TComandoCodigo& c : tabela)
+            if (c.Tipo == titulo.TipoOcorrencia) return std::string(c.Codigo);
+    Falhar(Mensagem(mensagens::kOcorrenciaInvalida, {titulo.NossoNumero, titulo.SeuNumero}));
 }
 
 TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> tabela) {

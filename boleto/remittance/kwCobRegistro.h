@@ -207,6 +207,16 @@ void Ocorrencia(TkwTitulo& t, std::string_view v) {
     t.OcorrenciaOriginal = v;
     t.TipoOcorrencia = TipoDoCodigo(LerInteiro(v), Tabela);
 }
+// A bank's command codes as data: each remittance kind its layout expresses, with its code. The
+// code of a title's command is looked for in pTabela, then in pDemais (the codes of a frame the bank
+// shares); a command neither lists fails the remittance, naming the title, rather than going out
+// as another command.
+struct TComandoCodigo {
+    TTipoOcorrencia Tipo;
+    std::string_view Codigo;
+};
+std::string CodigoDoComando(const TkwTitulo& titulo, std::span<const TComandoCodigo> pTabela,
+                            std::span<const TComandoCodigo> pDemais = {});
 // The occurrence code of a CNAB 240 segment T, with its FEBRABAN kind.
 inline void OcorrenciaFebraban240(TkwTitulo& t, std::string_view v) {
     t.OcorrenciaOriginal = v;

@@ -30,7 +30,7 @@ TEST_F(Banco033, RecordsFieldByField) {
     t.ValorAbatimento = V("2");
     cobranca.Titulos.Add(t);
     TituloBanespa outro;
-    outro.TipoOcorrencia = TTipoOcorrencia::toRemessaDispensarJuros;
+    outro.TipoOcorrencia = TTipoOcorrencia::toRemessaBaixar;
     outro.EspecieDocumento = TEspecieDocumento::edOutros;
     cobranca.Titulos.Add(outro);
     const TRegistros r = Gerar();
@@ -88,13 +88,20 @@ TEST_F(Banco033, RecordsFieldByField) {
                     {352, 43, Repetir(' ', 43)},
                     {395, 6, "000002"}},
                    "detail");
-    EXPECT_EQ(Copia(r[2], 109, 2), "00");
+    EXPECT_EQ(Copia(r[2], 109, 2), "02");
     EXPECT_EQ(Copia(r[2], 148, 2), "07");
     ConferirCampos(r[3], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000004"}}, "trailer");
 }
 
 TEST_F(Banco033, RefusalsAndTheDriversChoice) {
     TRegistros r;
+    // A command the layout has no code for fails rather than go out as "00".
+    TituloBanespa juros;
+    juros.TipoOcorrencia = TTipoOcorrencia::toRemessaDispensarJuros;
+    cobranca.Titulos.Add(juros);
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Ocorrência inválida em remessa - Nosso número: " + juros.NossoNumero + " / Seu número: SN-77");
+    cobranca.Titulos.Clear();
     cobranca.Titulos.Add(TituloBanespa());
     cobranca.Titulos.Add(TituloDe("353"));
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Titulo não pertence ao banco 033 - BANESPA");

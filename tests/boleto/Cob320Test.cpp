@@ -104,11 +104,15 @@ TEST_F(Banco320, ReturnReadsTheDetails) {
     EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
-    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    // "21", a transfer of beneficiary in the frame's table, is no liquidation.
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
     EXPECT_EQ(cobranca.Titulos[1].DescricaoOcorrenciaOriginal, "");
     EXPECT_EQ(TkwBanco320::VeriRejeicao("  "), "");
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')}));
-    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')});
+              }),
+              "Tamanho de registro inválido: 240");
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laOutro);
     EXPECT_EQ(Falha([&] {
                   banco.LerRetorno(cobranca, {Header("291", 109, "   0057"), L("9")});
               }),

@@ -76,8 +76,12 @@ TEST_F(Banco394, CodesWithoutATableEntryAndRefusals) {
     TituloBmc debitar;
     debitar.TipoOcorrencia = TTipoOcorrencia::toRemessaDebitarEmConta;
     cobranca.Titulos.Add(debitar);
-    EXPECT_EQ(Copia(Gerar()[1], 109, 2), "00");
     TRegistros nada;
+    // A command the layout has no code for fails, naming the title, rather than go out as "00".
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
+              "Ocorrência inválida em remessa - Nosso número: 12345 / Seu número: SN-77");
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(TituloBmc());
     cobranca.Titulos.Add(TituloDe("237"));
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }), "Titulo não pertence ao banco 394 - BMC");
 }

@@ -80,6 +80,14 @@ TEST_F(Banco409, CodesAndCounts) {
     EXPECT_EQ(Copia(r[1], 74, 30), Repetir(' ', 30));
     EXPECT_EQ(Copia(r[4], 395, 6), "000005");
     TRegistros nada;
+    // A command the layout has no code for fails, naming the title, rather than go out as "00".
+    TituloUnibanco juros;
+    juros.TipoOcorrencia = TTipoOcorrencia::toRemessaDispensarJuros;
+    cobranca.Titulos.Add(juros);
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }),
+              "Ocorrência inválida em remessa - Nosso número: " + juros.NossoNumero + " / Seu número: SN-77");
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(cheque);
     cobranca.Titulos.Add(TituloDe("422"));
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }), "Titulo não pertence ao banco 409 - UNIBANCO");
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;

@@ -95,9 +95,10 @@ TEST_F(Banco422, CodesWithoutATableEntryAndRefusals) {
     cobranca.Titulos.Add(baixar);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 5u);
-    // A member without a code is written "00", never as the code of the title before it.
+    // The write-off request goes out as Safra's "02"; a species or inscription without a code as
+    // "00", never as the code of the title before it.
     for (std::size_t i : {1u, 3u}) {
-        EXPECT_EQ(Copia(r[i], 109, 2), "00");
+        EXPECT_EQ(Copia(r[i], 109, 2), "02");
         EXPECT_EQ(Copia(r[i], 148, 2), "00");
         EXPECT_EQ(Copia(r[i], 219, 2), "00");
     }
@@ -124,6 +125,17 @@ TEST_F(Banco422, CodesWithoutATableEntryAndRefusals) {
               "arquivo remessa: -1.0000");
 }
 
+// A command the layout cannot express fails the remittance, naming the title.
+TEST_F(Banco422, InexpressibleCommandFails) {
+    TituloSafra alterar;
+    alterar.TipoOcorrencia = TTipoOcorrencia::toRemessaAlterarNomeEnderecoSacado;
+    cobranca.Titulos.Add(TituloSafra());
+    cobranca.Titulos.Add(alterar);
+    TRegistros r;
+    EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }),
+              "Ocorrência inválida em remessa - Nosso número: 1234567 / Seu número: SN-77");
+}
+
 std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
 std::string Header() {
     return Com(Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "422"), 95, "020424"), 392, "057");
@@ -133,12 +145,13 @@ std::string Detalhe(const std::string& ocorrencia, const std::string& motivo = "
     l = Com(Com(l, 63, "123456789"), 105, motivo + "1" + ocorrencia + "020469NF-1");
     l = Com(Com(l, 153, "0000000001000"), 169, "12347");
     l = Com(Com(l, 176, "0000000000150"), 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
+    l = Com(Com(l, 254, "0000000000975"), 296, "030424");
     return Com(Com(l, 267, "0000000000025"), 280, "         0005");
 }
 
 TEST_F(Banco422, ReturnReadsTheDetails) {
     const TRegistros r = {
-        Header(),      Detalhe("20"), Com(Detalhe("06", "000"), 111, "010170"), Com(Detalhe("02", "   "), 1, "2"),
+        Header(),      Detalhe("12"), Com(Detalhe("06", "000"), 111, "010170"), Com(Detalhe("02", "   "), 1, "2"),
         Detalhe("99"), L("9")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
@@ -157,13 +170,14 @@ TEST_F(Banco422, ReturnReadsTheDetails) {
     EXPECT_EQ(t.Carteira, "1");
     EXPECT_EQ(t.MotivoRejeicaoComando, "016");
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "016-CEP NÃO CONSTA NA TABELA SAFRA");
-    EXPECT_EQ(t.OcorrenciaOriginal, "20");
-    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "20-CONFIRMAÇÃO DE SUSTAR PROTESTO");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoTituloEmSer);
+    EXPECT_EQ(t.OcorrenciaOriginal, "12");
+    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "12-ABATIMENTO CONCEDIDO");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoAbatimentoConcedido);
     EXPECT_EQ(t.DataOcorrencia, D(2069, 4, 2));
-    EXPECT_EQ(t.DataCredito, D(2069, 4, 2));
+    EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
+    EXPECT_EQ(t.ValorPago, V("9.75"));
     EXPECT_EQ(t.NumeroDocumento, "NF-1      ");
-    // Occurrence 20: the rebate is read and comes off the amount.
+    // Occurrence 12 (rebate granted): the rebate is read and comes off the amount.
     EXPECT_EQ(t.ValorAbatimento, V("3"));
     EXPECT_EQ(t.ValorDocumento, V("7"));
     EXPECT_EQ(t.ValorDespesaCobranca, V("1.50"));
@@ -179,7 +193,8 @@ TEST_F(Banco422, ReturnReadsTheDetails) {
     EXPECT_EQ(liquidado.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO NORMAL");
     EXPECT_EQ(liquidado.DescricaoMotivoRejeicaoComando, "");
     EXPECT_EQ(liquidado.DataOcorrencia, D(1970, 1, 1));
-    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    // A code Safra's table does not list is other occurrences.
+    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
     EXPECT_EQ(cobranca.Titulos[2].DescricaoOcorrenciaOriginal, "");
 
     EXPECT_EQ(TkwBanco422::VerificaMotivoRejeicaoComando("050"),
@@ -209,7 +224,7 @@ TEST_F(Banco422, ReturnFieldsAtTheirPositions) {
             CAMPO_LIDO("detalhe", 1, Carteira, 108, "X", "X"),
             CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "17", "17"),
             CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-            CAMPO_LIDO("detalhe", 1, DataCredito, 111, "311224", D(2024, 12, 31)),
+            CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
             CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
             CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
             CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 169, "9876", "9876"),
@@ -217,19 +232,20 @@ TEST_F(Banco422, ReturnFieldsAtTheirPositions) {
             CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
             CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+            CAMPO_LIDO("detalhe", 1, ValorPago, 254, "8000000000008", V("80000000000.08")),
             CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "7000000000007", V("70000000000.07")),
             CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "5000000000005", V("50000000000.05")),
         },
         ler);
     ConferirCamposLidos(
-        {Header(), Detalhe("20"), L("9")},
+        {Header(), Detalhe("12"), L("9")},
         {CAMPO_LIDO("detalhe de abatimento", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04"))}, ler);
 }
 
-// The kind of each occurrence as the frame's banks describe it: a payment, a write-off, a rebate or
-// a new due date is never read as a data change or as nothing. A transfer of portfolio stands for
-// none of the kinds, nor does "15", a payment at the notary for most banks of the frame and a
-// protest confirmed for another. Read through a detail, with Safra's own text beside it.
+// The kind of each occurrence of Safra's table, read through a detail with Safra's own text beside
+// it: a payment, a write-off, a rebate or a new due date is never read as a data change or as
+// nothing. A transfer of portfolio or of beneficiary stands for none of the kinds; a code the table
+// does not list is other occurrences.
 TEST_F(Banco422, OccurrenceKindsAsTheBanksDescribeThem) {
     using enum TTipoOcorrencia;
     const struct {
@@ -239,15 +255,29 @@ TEST_F(Banco422, OccurrenceKindsAsTheBanksDescribeThem) {
     } casos[] = {
         {"04", toRetornoOutrasOcorrencias, "04-TRANSFERÊNCIA DE CARTEIRA (ENTRADA)"},
         {"05", toRetornoOutrasOcorrencias, "05-TRANSFERÊNCIA DE CARTEIRA (BAIXA)"},
-        {"07", toRetornoLiquidadoPorConta, "07-LIQUIDAÇÃO PARCIAL"},
-        {"08", toRetornoLiquidadoSaldoRestante, ""},
+        {"02", toRetornoRegistroConfirmado, "02-ENTRADA CONFIRMADA"},
+        {"03", toRetornoRegistroRecusado, "03-ENTRADA REJEITADA"},
+        {"06", toRetornoLiquidado, "06-LIQUIDAÇÃO NORMAL"},
+        {"07", toRetornoLiquidadoParcialmente, "07-LIQUIDAÇÃO PARCIAL"},
+        {"08", toRetornoOutrasOcorrencias, ""},
         {"09", toRetornoBaixado, "09-BAIXADO AUTOMATICAMENTE"},
         {"10", toRetornoBaixado, "10-BAIXADO CONFORME INSTRUÇÕES"},
         {"11", toRetornoTituloEmSer, "11-TÍTULOS EM SER (PARA ARQUIVO MENSAL)"},
         {"12", toRetornoAbatimentoConcedido, "12-ABATIMENTO CONCEDIDO"},
         {"13", toRetornoAbatimentoCancelado, "13-ABATIMENTO CANCELADO"},
         {"14", toRetornoVencimentoAlterado, "14-VENCIMENTO ALTERADO"},
-        {"15", toRetornoOutrasOcorrencias, "15-LIQUIDAÇÃO EM CARTÓRIO"},
+        {"15", toRetornoLiquidadoEmCartorio, "15-LIQUIDAÇÃO EM CARTÓRIO"},
+        {"16", toRetornoBaixadoFrancoPagamento, "16-BAIXADO POR ENTREGA FRANCO DE PAGAMENTO"},
+        {"19", toRetornoRecebimentoInstrucaoProtestar, "19-CONFIRMAÇÃO DE INSTRUÇÃO DE PROTESTO"},
+        {"20", toRetornoRecebimentoInstrucaoSustarProtesto, "20-CONFIRMAÇÃO DE SUSTAR PROTESTO"},
+        {"21", toRetornoOutrasOcorrencias, "21-TRANSFERÊNCIA DE CEDENTE"},
+        {"23", toRetornoEncaminhadoACartorio, "23-TÍTULO ENVIADO A CARTÓRIO"},
+        {"40", toRetornoBaixaPorProtesto, "40-BAIXA DE TÍTULO PROTESTADO"},
+        {"41", toRetornoLiquidado, "41-LIQUIDAÇÃO DE TÍTULO BAIXADO"},
+        {"42", toRetornoRetiradoDeCartorio, "42-TÍTULO RETIRADO DO CARTÓRIO"},
+        {"43", toRetornoDespesasProtesto, "43-DESPESA DE CARTÓRIO"},
+        {"51", toRetornoDadosAlterados, "51-VALOR DO TÍTULO ALTERADO"},
+        {"99", toRetornoOutrasOcorrencias, ""},
     };
     for (const auto& c : casos) {
         ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(c.codigo), L("9")}));
@@ -258,9 +288,12 @@ TEST_F(Banco422, OccurrenceKindsAsTheBanksDescribeThem) {
 }
 
 TEST_F(Banco422, ReturnLengthsAndRefusals) {
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')}));
-    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
-    EXPECT_EQ(cobranca.Titulos.Count(), 0);
+    // Nothing of a CNAB 240 file would be read: it fails rather than answer with no title.
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {std::string(240, ' '), std::string(240, ' ')});
+              }),
+              "Tamanho de registro inválido: 240");
+    EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laOutro);
     // A detail as the last line is not read.
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe("06")}));
     EXPECT_EQ(cobranca.Titulos.Count(), 0);
@@ -282,7 +315,7 @@ TEST_F(Banco422, ReturnLengthsAndRefusals) {
 
 // A return of the frame's layout as a bank sent it (another bank of the same layout, its header
 // given Safra's code and a file number): "02" comes with the registration fee and no payment,
-// "06" with the amount paid.
+// "06" with the amount paid; "01", which Safra's table does not list, is other occurrences.
 TEST(Banco422Referencia, EntryAndLiquidationOfABanksFile) {
     const platform::FileContent arquivo = platform::readRegularFile(Retorno("cnab400", "fibra"));
     TRegistros linhas = DecodificarArquivoCobranca(arquivo.bytes);
@@ -301,7 +334,7 @@ TEST(Banco422Referencia, EntryAndLiquidationOfABanksFile) {
     };
     const Caso casos[] = {
         {0, "06", TTipoOcorrencia::toRetornoLiquidado, "11482     ", "0"},
-        {5, "01", TTipoOcorrencia::toRetornoRegistroConfirmado, "12489-1   ", "0"},
+        {5, "01", TTipoOcorrencia::toRetornoOutrasOcorrencias, "12489-1   ", "0"},
         {6, "02", TTipoOcorrencia::toRetornoRegistroConfirmado, "12489-1   ", "4.50"},
         {10, "02", TTipoOcorrencia::toRetornoRegistroConfirmado, "12489-3   ", "4.50"},
     };
