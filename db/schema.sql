@@ -3505,6 +3505,46 @@ ALTER TABLE PRODUTOS
     ADD XMOTIVOISENCAO   VARCHAR(255),
     ADD VPMC             NUMERIC(15,2);
 
+-- The note's assembly options: the marketplace the sale went through (by the nature's setting, else
+-- the customer's: 0 without, 1 with an intermediary), the export's place of embarkation and of exit,
+-- the payment's institution, the card transactions of the sale, and the brands items are ordered by.
+CREATE TABLE INTERMEDIADORES (
+    CODINTERMEDIADOR INTEGER NOT NULL,
+    CNPJ             VARCHAR(18),
+    DESCRICAO        VARCHAR(60),            -- the seller's identification at the intermediary
+    CONSTRAINT PK_INTERMEDIADORES PRIMARY KEY (CODINTERMEDIADOR)
+);
+ALTER TABLE NATOPERACAO
+    ADD OPER_INTERMEDIADOR SMALLINT;
+ALTER TABLE CLIENTES
+    ADD OPER_INTERMEDIADOR SMALLINT;
+ALTER TABLE VENDAS
+    ADD CODINTERMEDIADOR INTEGER,
+    ADD LOCALEMBARQUE    VARCHAR(60),
+    ADD UFEMBARQUE       CHAR(2),
+    ADD LOCALEXPORT      VARCHAR(60),        -- place of exit from the country, when not the embarkation
+    ADD UFSAIDA          CHAR(2),
+    ADD CNPJ_PAGAMENTO   VARCHAR(18);        -- the payment institution; empty: the bearer's
+ALTER TABLE PORTADORES
+    ADD CNPJ_PAGTO       VARCHAR(18);
+-- A card transaction of the sale through the payment terminal (SITUACAO 2: approved).
+CREATE TABLE TEF (
+    NROTEF           INTEGER NOT NULL,
+    NROVENDA         INTEGER NOT NULL,
+    CODPORTADOR      INTEGER,
+    SITUACAO         SMALLINT,
+    TPINTEGRA        SMALLINT,               -- 1 integrated with the terminal, else not
+    CNPJ             VARCHAR(18),            -- the card acquirer
+    TBAND            VARCHAR(30),            -- the brand's name ("VISA", "MASTERCARD", ...)
+    CAUT             VARCHAR(20),            -- the authorisation code
+    CONSTRAINT PK_TEF PRIMARY KEY (NROTEF)
+);
+CREATE TABLE MARCAS (
+    CODMARCA         INTEGER NOT NULL,
+    DESCRICAO        VARCHAR(60),
+    CONSTRAINT PK_MARCAS PRIMARY KEY (CODMARCA)
+);
+
 -- ===================================================================
 -- Visits and surveys of sellers and supervisors (the check-performance report)
 -- ===================================================================

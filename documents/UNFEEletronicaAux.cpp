@@ -85,6 +85,11 @@ constexpr const char* kSqlVenda =
     // re-dispatch carrier, the items' credit and poverty-fund figures
     "V.NROMANIFESTO, CO.OBRIGARIPI, CO.ENV_CBENEF, iif(V.FIN_NFE = 2, 'T', 'F') COMPLEMENTO, V.VICMSMONORET, V.QBCMONORET, CL.FONE2, CO.EXIB_MENS_CREDSN, TRR.NOME REDESPACHO, "
     "(select T.ENV_VALIPIDEVOL from TIPOOPERACAO T where T.CODTIPO = N.CODTIPO) ENV_VALIPIDEVOL, "
+    // the assembly options: intermediary, export places, payment institution, instalment settings
+    "N.OPER_INTERMEDIADOR OPER_INTERMEDIADOR_NAT, CL.OPER_INTERMEDIADOR OPER_INTERMEDIADOR_CLI, "
+    "INTER.CNPJ CNPJ_INTERMEDIADOR, INTER.DESCRICAO DESC_INTERMEDIADOR, V.LOCALEMBARQUE, V.UFEMBARQUE, "
+    "V.LOCALEXPORT, V.UFSAIDA, V.CNPJ_PAGAMENTO, V.BASEPARC, V.RENDIMENTO, V.NRORECARGA, "
+    "(select T.TIPODEVOLUCAO from TIPOOPERACAO T where T.CODTIPO = N.CODTIPO) TIPODEVOLUCAO, "
     "(select first 1 P.NROLOTECARGA from PEDIDOS P where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) NROLOTECARGA, "
     "(select first 1 R.NROROMANEIO from PEDIDOS P join ROMANEIO_PED_DST R on R.NROPEDIDO = P.NROPEDIDO "
     "where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) NROROMANEIO, "
@@ -109,6 +114,7 @@ constexpr const char* kSqlVenda =
     "left join TRANSPORTADORAS TR on TR.CODTRANSP = V.CODTRANSP "
     "left join VENDEDORES VEN on VEN.CODVENDEDOR = V.CODVENDEDOR left join CIDADES CIVEN on CIVEN.CODCIDADE = VEN.CODCIDADE "
     "left join TRANSPORTADORAS TRR on TRR.CODTRANSP = V.CODTRANSP_REDESP "
+    "left join INTERMEDIADORES INTER on INTER.CODINTERMEDIADOR = V.CODINTERMEDIADOR "
     "left join PORTADORES PR on PR.CODPORTADOR = V.CODPORTADOR left join CPAGTO CP on CP.CODCPAGTO = V.CODCPAGTO "
     "where V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
     "and V.NROVENDA = :NROVENDA and V.CODEMPRESA = :CODEMPRESA ";
@@ -137,14 +143,14 @@ constexpr const char* kSqlItens =
     "VP.BASEICMS_UFDEST, VP.BASEFCPUFDEST, VP.PERCFCP_UFDEST, VP.PERCICMS_UFDEST, VP.PERCICMS_INTER, "
     "VP.PERCICMS_INTERPART, VP.VALFCP_UFDEST, VP.VALICMS_UFDEST, VP.VALICMS_UFREMET, VP.VALDESCONTO_TOT, "
     "VP.QTDEBASEPIS, VP.VALPERCPIS, VP.QTDEBASECOFINS, VP.VALPERCCOFINS, VP.CSTIPI, VP.ENQ_IPI, VP.COD_BENEF_FISCAL, "
-    "VP.VALIPI_DEVOL, VP.PERCIPI_DEVOL, "
+    "VP.VALIPI_DEVOL, VP.PERCIPI_DEVOL, VP.EXTIPI, "
     "coalesce((select first 1 PV.NROITEM from PED_PRODS_VENDS PV where PV.NROVENDA = VP.NROVENDA "
     "and PV.NROITEM_VEN = VP.NROITEM order by PV.NROPEDIDO), VP.NROITEM) NITEMPED "
     "from VENDAS_PRODS VP left join NATOPERACAO N2 on N2.CODNATOPER = VP.CODNATOPER "
     "left join PRODUTOS_UNCONV PU on PU.CODPRODUTO = VP.CODPRODUTO and PU.UN = VP.UN "
     "left join UNIDADES UI on UI.UN = VP.UN left join UNIDADES UT on UT.UN = VP.UN_TRIB "
     "left join CLASSFISCAL CF on CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
-    "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO where VP.NROVENDA = :NROVENDA order by 1";
+    "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO ";
 
 }  // namespace
 
@@ -182,7 +188,7 @@ TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform
     if (qwLocalRelsAlt.empty()) qwLocalRelsAlt = qwPasta + "Relatórios Alt/";
     if (qwLocalRels.empty()) qwLocalRels = qwPasta + "Relatórios/";
     VUZiNFe1->SetDANFE(VUZiNFeDANFEFR1.get());
-    QryNFeItens.SetSql(kSqlItens);
+    QryNFeItens.SetSql(std::string(kSqlItens) + "where VP.NROVENDA = :NROVENDA order by 1");
     QryCRec.SetSql(
         "select CR.NROVENDA, CR.NROPARC, CR.DATAVENCTO, CR.VALOR, CR.DATAEMISSAO, CR.VALDESCONTOABAT, "
         "CR.VALORORIGINAL, CR.NROLANCTO, CR.VALDESPESA_BANCO from CONTASRECEBER CR "
@@ -194,6 +200,27 @@ TNFEEletronicaAux::~TNFEEletronicaAux() {
         if (Transaction.active()) Transaction.rollbackRetaining();
     } catch (...) {}
     VUZiNFe1->SetDANFE(nullptr);
+}
+
+// The items in the order the installation prints them: combos together, hazardous goods by UN
+// number, then by the profile's key; the item number breaks the ties.
+void TNFEEletronicaAux::OrdenarItens() {
+    std::string sql = kSqlItens, ordem;
+    const bool porMarca = qwDadosAux->EmpresaSelecionada("PerfilOrdemMarcaDescricao");
+    const bool emergencia = qwDadosAux->ModuloDisponivel("Produtos - Emergência");
+    if (porMarca) sql += "left join MARCAS M on M.CODMARCA = PR.CODMARCA ";
+    if (emergencia) sql += "left join PROD_EMERGENCIA PE on VP.CODPRODUTO = PE.CODPRODUTO ";
+    if (qwDadosAux->ModuloDisponivel("Venda Combo") && qwDadosAux->EmpresaSelecionada("PerfilOrdemCombo"))
+        ordem += "VP.NROCOMBO nulls last, ";
+    if (emergencia) ordem += "PE.NROONU nulls last, ";
+    if (qwDadosAux->EmpresaSelecionada("PerfilOrdemCodigoNumerico")) ordem += "cast(VP.CODPRODUTO as integer), 1";
+    else if (qwDadosAux->EmpresaSelecionada("PerfilOrdemMarcaGrupo"))
+        ordem += "PR.CODMARCA, PR.CODGRUPO, PR.CODPRODUTO, 1";
+    else if (porMarca) ordem += "M.DESCRICAO, PR.DESCRICAO, 1";
+    else if (qwDadosAux->EmpresaSelecionada("PerfilOrdemVolume")) ordem += "PR.QTDE_VOLUME, 1";
+    else if (qwDadosAux->ModuloDisponivel("Faturamentos - Ordenar Itens por Descrição (DANFE)")) ordem += "4, 1";
+    else ordem += "1";
+    QryNFeItens.SetSql(sql + "where VP.NROVENDA = :NROVENDA order by " + ordem);
 }
 
 std::string TNFEEletronicaAux::PastaAutorizadas() const { return qwPasta + "NFes Autorizadas/"; }

@@ -21,6 +21,7 @@ namespace nfe {
 class TVuziNFe;
 class TVuziNFeDANFEFR;
 class NotaFiscal;
+class TNFe;
 }  // namespace nfe
 
 namespace quenzo {
@@ -106,6 +107,10 @@ private:
     void Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
                 bool pContingOffline, platform::Timestamp emissao);
     void MontarItens(nfe::NotaFiscal& nota);
+    void OrdenarItens();
+    void MontarIntermediador(nfe::TNFe& n, const std::string& pPresenca);
+    void ReferenciarManifesto(nfe::TNFe& n);
+    void MontarExportacao(nfe::TNFe& n);
     void MontarPagamentoECobranca(nfe::NotaFiscal& nota);
     void MontarObservacoes(nfe::NotaFiscal& nota);
     // The current item's tax details the installation prints in its text (the printed tags read

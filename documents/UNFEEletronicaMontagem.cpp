@@ -10,6 +10,7 @@
 #include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoImpostos.h"
 #include "nfe/model/ConversaoNFe.h"
+#include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "platform/core/Exception.h"
@@ -96,6 +97,49 @@ TFormaPagto FormaPagamento(const std::string& nome) {
     return {"99"};
 }
 
+// A card transaction of table TEF: integration, acquirer, brand code and authorisation. An
+// integrated one must name all three, as the authority requires.
+struct TCartaoTEF {
+    bool achado = false;
+    std::string tpIntegra, CNPJ, tBand, cAut;
+};
+TCartaoTEF LerCartaoTEF(const platform::db::Query& q, std::int32_t pNroVenda) {
+    auto texto = [&](const char* c) {
+        return q.field(c).isNull() ? std::string() : platform::text::trim(q.field(c).asString());
+    };
+    static constexpr const char* kBandeiras[] = {
+        "VISA",        "MASTERCARD", "AMERICANEXPRESS", "SOROCRED",   "DINERS CLUB", "ELO",    "HIPERCARD",
+        "AURA",        "CABAL",      "ALELO",           "BANESCARD",  "CALCARD",     "CREDZ",  "DISCOVER",
+        "GOODCARD",    "GREENCARD",  "HIPER",           "JCB",        "MAIS",        "MAXVAN", "POLICARD",
+        "REDECOMPRAS", "SODEXO",     "VALECARD",        "VEROCHEQUE", "VR",          "TICKET"};
+    TCartaoTEF c;
+    c.achado = true;
+    const bool integrado = !q.field("TPINTEGRA").isNull() && q.field("TPINTEGRA").asInt() == 1;
+    c.tpIntegra = integrado ? "1" : "2";
+    c.CNPJ = quenzo::SomenteNumeros(texto("CNPJ"));
+    const std::string bandeira = platform::text::upper(texto("TBAND"));
+    c.tBand = "99";
+    for (std::size_t i = 0; i < std::size(kBandeiras); ++i)
+        if (bandeira == kBandeiras[i]) c.tBand = platform::formatFloat("00", static_cast<double>(i + 1));
+    c.cAut = texto("CAUT");
+    const bool cnpjRuim = !c.CNPJ.empty() && !quenzo::ValidarCNPJ(c.CNPJ);
+    if (cnpjRuim || (integrado && (c.CNPJ.empty() || bandeira.empty() || c.cAut.empty())))
+        throw platform::Exception("[AVISO] Pagamento com cartão (TEF) da venda " + std::to_string(pNroVenda) +
+                                  " sem o CNPJ da credenciadora, a bandeira ou a autorização!");
+    return c;
+}
+
+// The first approved card transaction of the bearer, when there is one.
+TCartaoTEF CartaoTEF(platform::db::Query& tef, std::int32_t pNroVenda, std::int32_t pCodPortador) {
+    tef.close();
+    tef.set("NROVENDA", pNroVenda).set("CODPORTADOR", pCodPortador);
+    tef.open();
+    TCartaoTEF c;
+    if (!tef.eof()) c = LerCartaoTEF(tef, pNroVenda);
+    tef.close();
+    return c;
+}
+
 }  // namespace
 
 void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
@@ -107,6 +151,12 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
                                 v.Texto("PESSOA"), "Cliente", v.Texto("NOMEDESTIN"));
     ValidarCadastroParticipante(v.Texto("CPFCNPJTRANSP"), v.Texto("IE_TRANSP"), v.Texto("UFTRANSP"), "",
                                 "Transportadora", v.Texto("NOMETRANSP"));
+    // The sale's card transactions are checked now: the payment group comes after the numbering.
+    QryAux.close();
+    QryAux.setSql("select TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    for (QryAux.open(); !QryAux.eof(); QryAux.next()) LerCartaoTEF(QryAux, v.Inteiro("NROVENDA"));
+    QryAux.close();
 
     auto& engine = *VUZiNFe1;
     const bool nfce = engine.Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe;
@@ -160,7 +210,11 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     {
         std::string pres = "0";
         const std::string p = v.Texto("PRESENCACOMPRADOR");
-        if (v.Texto("OPER_PRESENCIAL") == "T") pres = "1";
+        // Sold from the salesperson's vehicle against a load manifest: outside the establishment.
+        if (qwDadosAux->EmpresaSelecionada("PerfilManifestoRemessa") && v.Inteiro("TIPONOTA") == 1 &&
+            v.Inteiro("NROMANIFESTO") >= 1)
+            pres = "5";
+        else if (v.Texto("OPER_PRESENCIAL") == "T") pres = "1";
         else if (p == "N") pres = "0";
         else if (p == "P") pres = "1";
         else if (p == "I") pres = "2";
@@ -171,6 +225,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         else if (consumidor || v.Texto("DADOS_NFCE") == "F") pres = "1";
         if (nfce && pres == "0") pres = "1";  // an NFC-e is a sale in person or delivered
         Codigo(ide.indPres, StrToPresencaComprador, pres);
+        MontarIntermediador(n, pres);
     }
     {
         const int fin = v.Inteiro("FIN_NFE");
@@ -244,6 +299,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         }
     }
     QryAux.close();
+    ReferenciarManifesto(n);
 
     // Issuer.
     TEmit& emit = n.Emit;
@@ -363,6 +419,8 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         e.xPais = v.Texto("PAISENTREGA");
     }
 
+    MontarExportacao(n);
+
     // Totals as billed.
     TICMSTot& tot = n.Total.ICMSTot;
     tot.vBC = v.Valor("BASEICMS", 2);
@@ -475,6 +533,89 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     (void)HoraSaida;
 }
 
+// The marketplace of the sale: the nature's setting for an operation in person, else the
+// customer's (0 without, 1 with an intermediary), only for the presence codes that admit one.
+void TNFEEletronicaAux::MontarIntermediador(TNFe& n, const std::string& pPresenca) {
+    TLinha v(*QryNFE);
+    n.infIntermed = TinfIntermed{};
+    const bool admite =
+        pPresenca == "1" || pPresenca == "2" || pPresenca == "3" || pPresenca == "4" || pPresenca == "9";
+    const char* coluna = v.Texto("OPER_PRESENCIAL") == "T" && !v.Nulo("OPER_INTERMEDIADOR_NAT")
+                             ? "OPER_INTERMEDIADOR_NAT"
+                         : !v.Nulo("OPER_INTERMEDIADOR_CLI") ? "OPER_INTERMEDIADOR_CLI"
+                                                             : nullptr;
+    if (admite && coluna && (v.Inteiro(coluna) == 0 || v.Inteiro(coluna) == 1))
+        Codigo(n.Ide.indIntermed, StrToIndIntermed, std::to_string(v.Inteiro(coluna)));
+    const std::string cnpj = quenzo::SomenteNumeros(v.Texto("CNPJ_INTERMEDIADOR"));
+    const std::string venda = std::to_string(v.Inteiro("NROVENDA"));
+    if (n.Ide.indIntermed == TindIntermed::iiOperacaoComIntermediador && cnpj.empty())
+        throw platform::Exception("[AVISO] Venda " + venda + " com intermediador sem o CNPJ do intermediador!");
+    if (cnpj.empty()) return;
+    const std::string id = platform::text::trim(v.Texto("DESC_INTERMEDIADOR"));
+    if (!quenzo::ValidarCNPJ(cnpj) || id.size() < 2)
+        throw platform::Exception("[AVISO] Intermediador da venda " + venda + " com CNPJ " + cnpj +
+                                  " inválido ou sem a identificação do vendedor!");
+    n.infIntermed.CNPJ = cnpj;
+    n.infIntermed.idCadIntTran = id;
+}
+
+// The remittance note of the load manifest the sale was sold against (or that it reloads).
+void TNFEEletronicaAux::ReferenciarManifesto(TNFe& n) {
+    TLinha v(*QryNFE);
+    if (!qwDadosAux->EmpresaSelecionada("PerfilManifestoRemessa")) return;
+    const int manifesto = v.Inteiro("TIPONOTA") == 1 ? v.Inteiro("NROMANIFESTO") : 0;
+    const int r = manifesto >= 1 ? manifesto : v.Inteiro("NRORECARGA");
+    if (r < 1) return;
+    QryAux.close();
+    QryAux.setSql(
+        "select V.CHAVEACESSO, N.DESCRICAO NATOPER from VENDAS V left join NATOPERACAO N on V.CODNATOPER = N.CODNATOPER "
+        "where V.NRODOCUMENTO = :NRO and V.CODEMPRESA = :CODEMPRESA and V.CODVENDEDOR = :CODVENDEDOR "
+        "and V.CHAVEACESSO <> '' and V.NROVENDA <> :NROVENDA");
+    QryAux.set("NRO", r)
+        .set("CODEMPRESA", v.Inteiro("CODEMPRESA"))
+        .set("CODVENDEDOR", v.Inteiro("CODVENDEDOR"))
+        .set("NROVENDA", v.Inteiro("NROVENDA"));
+    QryAux.open();
+    if (QryAux.eof()) {
+        QryAux.close();
+        throw platform::Exception("[AVISO] Nota fiscal de manifesto não encontrada!");
+    }
+    n.Ide.NFref.New().refNFe = QryAux.field("CHAVEACESSO").asString();
+    QryAux.close();
+}
+
+// The export's place of embarkation or of crossing the border, with its state; a note of an export
+// nature names one.
+void TNFEEletronicaAux::MontarExportacao(TNFe& n) {
+    TLinha v(*QryNFE);
+    n.exporta = TExporta{};
+    const std::string embarque = platform::text::trim(v.Texto("LOCALEMBARQUE"));
+    const std::string saida = platform::text::trim(v.Texto("LOCALEXPORT"));
+    const std::string ufEmbarque = platform::text::trim(v.Texto("UFEMBARQUE"));
+    const std::string ufSaida = platform::text::trim(v.Texto("UFSAIDA"));
+    const std::string venda = std::to_string(v.Inteiro("NROVENDA"));
+    const bool exportacao = v.Texto("CODNATOPER").starts_with("7");
+    // The goods leave from one of the 27 states.
+    auto uf = [](const std::string& u) { return u != "EX" && ValidarUF(u); };
+    if ((exportacao && embarque.empty() && saida.empty()) || (!embarque.empty() && !uf(ufEmbarque)) ||
+        (!saida.empty() && !uf(ufSaida)) || (embarque.empty() && !ufEmbarque.empty()) ||
+        (saida.empty() && !ufSaida.empty()))
+        throw platform::Exception("[AVISO] Venda " + venda +
+                                  " de exportação sem o local de embarque ou sem a UF do local!");
+    if (!embarque.empty()) {
+        n.exporta.xLocEmbarq = embarque;
+        n.exporta.UFembarq = ufEmbarque;
+    }
+    if (!saida.empty()) {
+        n.exporta.xLocExporta = saida;
+        n.exporta.UFSaidaPais = ufSaida;
+    } else if (!embarque.empty()) {
+        // The current layout has one place: where the goods embark or cross the border.
+        n.exporta.xLocExporta = embarque;
+        n.exporta.UFSaidaPais = ufEmbarque;
+    }
+}
+
 void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     TLinha v(*QryNFE);
     TNFe& n = nota.NFe();
@@ -485,6 +626,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     qwIcmsComPis = 0;
 
     QryNFeItens.Close();
+    OrdenarItens();
     QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
     const bool complementar = v.Texto("COMPLEMENTO") == "T";
     if (complementar && QryNFeItens.Eof())
@@ -598,6 +740,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         if (unidadeOriginal && !it.Texto("UN").empty()) p.uCom = it.Texto("UN");
         p.nFCI = it.Texto("NROFICHA");
         p.NCM = it.Texto("COD_NCM").empty() ? "00000000" : quenzo::SomenteNumeros(it.Texto("COD_NCM"));
+        p.EXTIPI = platform::text::trim(it.Texto("EXTIPI"));
         p.CEST = quenzo::SomenteNumeros(it.Texto("CEST"));
         p.qCom = p.qTrib = it.Valor("QTDEPROD", 4);
         // Sold below the minimum price: billed at the minimum, the difference as the item's discount.
@@ -958,13 +1101,24 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
     TLinha v(*QryNFE);
     TNFe& n = nota.NFe();
     const bool nfce = n.Ide.modelo == 65;
+    const bool proporcional = qwDadosAux->EmpresaSelecionada("PerfilParcelaProporcional");
+    const bool despesa = qwDadosAux->EmpresaSelecionada("PerfilDespesaBancaria");
+    const bool abatimento = qwDadosAux->EmpresaSelecionada("PerfilAbatimentoParcela");
+    // A value of the receivables scaled to the sale when its instalments were computed on another base.
+    const double baseParcelas = v.Numero("BASEPARC");
+    auto proporcionalAVenda = [&](double valor) {
+        const double r = proporcional && baseParcelas > 0 ? valor / baseParcelas * v.Numero("VALTOTAL") : valor;
+        return Currency::fromDouble(quenzo::ArredondarABNT(2, r));
+    };
     n.pag.Clear();
     platform::db::Query pag(DataBase, Transaction);
-    pag.setSql(
-        "select P.CODPORTADOR, P.DESCRICAO PORTADOR, "
-        "sum(iif(coalesce(CR.VALORORIGINAL, 0) > 0, CR.VALORORIGINAL, CR.VALOR) - coalesce(CR.VALORDESCONTO, 0)) VALTOTAL, "
-        "sum(CR.VALORTROCO) VALORTROCO from CONTASRECEBER CR join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
-        "where CR.NROVENDA = :NROVENDA group by 1, 2 order by 2");
+    pag.setSql(std::string("select P.CODPORTADOR, P.DESCRICAO PORTADOR, P.CNPJ_PAGTO, "
+                           "sum(iif(coalesce(CR.VALORORIGINAL, 0) > 0, CR.VALORORIGINAL, CR.VALOR) - "
+                           "coalesce(CR.VALORDESCONTO, 0)") +
+               (despesa ? " - coalesce(CR.VALDESPESA_BANCO, 0)" : "") +
+               ") VALTOTAL, sum(CR.VALORTROCO) VALORTROCO from CONTASRECEBER CR "
+               "join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
+               "where CR.NROVENDA = :NROVENDA group by 1, 2, 3 order by 2");
     pag.set("NROVENDA", v.Inteiro("NROVENDA"));
     pag.open();
     if (pag.eof()) {
@@ -972,6 +1126,10 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
         Codigo(p.tPag, StrToFormaPagamento, "90");
         p.vPag = Currency{};
     }
+    platform::db::Query tef(DataBase, Transaction);
+    tef.setSql(
+        "select TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2 "
+        "and T.CODPORTADOR = :CODPORTADOR order by T.NROTEF");
     for (; !pag.eof(); pag.next()) {
         const std::string nome = platform::text::upper(quenzo::RemoverAcentos(pag.field("PORTADOR").asString()));
         TpagCollectionItem& p = n.pag.New();
@@ -984,37 +1142,65 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
                  nome.find("CREDITO") != std::string::npos || nome.find("VALE") != std::string::npos ||
                  nome.find("BOLETO") != std::string::npos)
             p.indPag = TpcnIndicadorPagamento::ipPrazo;
+        p.CNPJ = quenzo::SomenteNumeros(
+            !v.Texto("CNPJ_PAGAMENTO").empty()
+                ? v.Texto("CNPJ_PAGAMENTO")
+                : (pag.field("CNPJ_PAGTO").isNull() ? std::string() : pag.field("CNPJ_PAGTO").asString()));
+        const TCartaoTEF cartao = CartaoTEF(tef, v.Inteiro("NROVENDA"), pag.field("CODPORTADOR").asInt());
+        if (cartao.achado) {
+            Codigo(p.tpIntegra, StrToTpIntegra, cartao.tpIntegra);
+            p.CNPJ = cartao.CNPJ;
+            Codigo(p.tBand, StrToBandeiraCartao, cartao.tBand);
+            p.cAut = cartao.cAut;
+        }
         const Currency troco = Currency::fromDouble(quenzo::ArredondarABNT(2, pag.field("VALORTROCO").asDouble()));
-        p.vPag = Currency::fromDouble(quenzo::ArredondarABNT(2, pag.field("VALTOTAL").asDouble())) + troco;
+        p.vPag = proporcionalAVenda(pag.field("VALTOTAL").asDouble()) + troco;
         n.pag.vTroco = troco;
     }
     pag.close();
 
-    // Billing: never on an NFC-e.
+    // A return of a purchase pays nothing.
+    if (v.Texto("TIPODEVOLUCAO") == "C") {
+        n.pag.Clear();
+        n.pag.vTroco = Currency{};
+        TpagCollectionItem& p = n.pag.New();
+        Codigo(p.tPag, StrToFormaPagamento, "90");
+        p.vPag = Currency{};
+    }
+
+    // Billing: never on an NFC-e; with the profile, only for a sale whose yield says so.
     n.Cobr.Dup.Clear();
-    if (nfce) return;
+    n.Cobr.Fat = TFat{};
+    if (nfce || (qwDadosAux->EmpresaSelecionada("PerfilCobrancaRendimento") && v.Inteiro("RENDIMENTO") != 1)) return;
     n.Cobr.Fat.nFat = platform::formatFloat("000000", n.Ide.nNF);
     n.Cobr.Fat.vOrig = v.Valor("VALTOTAL", 2);
     n.Cobr.Fat.vDesc = Currency{};
     QryCRec.Close();
     QryCRec.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
-    Currency abat;
-    for (QryCRec.First(); !QryCRec.Eof(); QryCRec.Next()) abat += QryCRec.FieldByName("VALDESCONTOABAT").AsCurrency();
-    n.Cobr.Fat.vLiq = n.Cobr.Fat.vOrig - Currency::fromDouble(quenzo::ArredondarABNT(2, abat.toDouble()));
+    double abat = 0;
+    for (QryCRec.First(); !QryCRec.Eof(); QryCRec.Next()) abat += TLinha(QryCRec).Numero("VALDESCONTOABAT");
+    n.Cobr.Fat.vLiq = proporcional || abatimento ? n.Cobr.Fat.vOrig : proporcionalAVenda(v.Numero("VALTOTAL") - abat);
     Currency soma;
     int i = 0;
     platform::db::Query renumerar(DataBase, Transaction);
     renumerar.setSql("update CONTASRECEBER set NROPARC = :NROPARC where NROLANCTO = :NROLANCTO");
     for (QryCRec.First(); !QryCRec.Eof(); QryCRec.Next()) {
+        TLinha cr(QryCRec);
         TDupCollectionItem& d = n.Cobr.Dup.New();
         ++i;
         d.nDup = platform::formatFloat("000", i);
         const platform::Date venc = QryCRec.FieldByName("DATAVENCTO").AsDate();
         const platform::Date emissao = platform::dateOf(n.Ide.dEmi);
         d.dVenc = platform::combine(venc < emissao ? emissao : venc, {});
-        d.vDup = Currency::fromDouble(quenzo::ArredondarABNT(2, QryCRec.FieldByName("VALOR").AsFloat()));
+        if (abatimento) {
+            // The instalment before its abatement; the abatement goes in the taxpayer's text.
+            const double original = cr.Numero("VALORORIGINAL");
+            d.vDup = proporcionalAVenda(original > 0 ? original : cr.Numero("VALOR"));
+        } else {
+            d.vDup = proporcionalAVenda(cr.Numero("VALOR") - (despesa ? cr.Numero("VALDESPESA_BANCO") : 0.0));
+            n.Cobr.Fat.vDesc = Currency::fromDouble(quenzo::ArredondarABNT(2, abat));
+        }
         soma += d.vDup;
-        n.Cobr.Fat.vDesc = Currency::fromDouble(quenzo::ArredondarABNT(2, abat.toDouble()));
         const int32_t lancto = QryCRec.FieldByName("NROLANCTO").AsInteger();
         if (lancto > 0) renumerar.set("NROPARC", i).set("NROLANCTO", lancto).execute();
     }

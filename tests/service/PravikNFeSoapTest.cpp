@@ -5,6 +5,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <map>
@@ -293,6 +294,20 @@ protected:
         return q.eof() ? "(sem venda)" : q.field("C").asString();
     }
     int Lotes() const { return autoridade.lotes.load(); }
+
+    // A sale of its own issued with `sql` applied ("{V}" is its number): the stored nfeProc, checked
+    // against the schema.
+    std::string EmitirCaso(int venda, int pedido, const std::string& sql) {
+        platform::db::executeScript(
+            *observador,
+            Venda(venda, pedido, "E", 1) + std::regex_replace(sql, std::regex("\\{V\\}"), std::to_string(venda)));
+        const std::string r = Chamar("ProcessarNFE", std::to_string(pedido));
+        EXPECT_EQ(r, "RETURN I");
+        if (r != "RETURN I") return {};
+        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+        return xml;
+    }
 
     static nfetest::TCertificadosTeste* certificados_;
     testsupport::SmtpStandIn smtp;
@@ -988,12 +1003,7 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
     int venda = 800, pedido = 400;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
-        const std::string v = std::to_string(venda);
-        platform::db::executeScript(*observador,
-                                    Venda(venda, pedido, "E", 1) + std::regex_replace(c.sql, std::regex("\\{V\\}"), v));
-        ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
-        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
-        EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
+        const std::string xml = EmitirCaso(venda, pedido, c.sql);
         for (const auto& t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << t << "\n" << xml;
         for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
         platform::db::executeScript(*observador,
@@ -1002,6 +1012,241 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
                                         "UPDATE EMPRESAS SET OBRIGARIPI = null, ENV_CBENEF = null;"
                                         "UPDATE NATOPERACAO SET CODTIPO = null;"
                                         "UPDATE PRODUTOS SET CODBARRASFAB = null;");
+        ++venda, ++pedido;
+    }
+}
+
+// The assembly options, each on a sale of its own with its switches undone after it: the
+// marketplace by the nature or the customer, the export's places, the TIPI exception, a sale from
+// a load manifest (outside the establishment, its remittance note referred), card data from the
+// terminal or the bearer, instalments before their rebate, bank charges, instalments scaled to
+// the sale, a purchase return that pays nothing, billing only for a sale with yield.
+TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
+    platform::db::executeScript(*observador, "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);");
+    auto perfil = [](const std::string& p) {
+        return "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('" + p + "', 1);";
+    };
+    const std::string remessa = "35240312345678000195550010000040011000040014";
+    const std::string cartao =
+        "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, CNPJ_PAGTO) VALUES (2, 'CARTAO DE CREDITO', "
+        "'11.222.333/0001-81');"
+        "UPDATE CONTASRECEBER SET CODPORTADOR = 2 WHERE NROVENDA = {V};";
+    const std::string parcelas =
+        "UPDATE CONTASRECEBER SET VALOR = 48.5, VALORORIGINAL = 50, VALDESCONTOABAT = 1.5 WHERE NROVENDA = {V};"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, "
+        "VALORORIGINAL, DATAVENCTO, DATAEMISSAO, SITUACAO) VALUES ({V}0, {V}, 2, 10, 1, 1, 50, 50, CURRENT_DATE + 60, "
+        "CURRENT_DATE, 'A');";
+    const struct {
+        std::string sql;
+        std::vector<std::string> trechos, ausentes;
+    } casos[] = {
+        {"INSERT INTO INTERMEDIADORES (CODINTERMEDIADOR, CNPJ, DESCRICAO) VALUES (1, '45.997.418/0001-53', "
+         "'LOJA-ZELTO-77');"
+         "UPDATE NATOPERACAO SET OPER_PRESENCIAL = 'T', OPER_INTERMEDIADOR = 1 WHERE CODNATOPER = '5.102';"
+         "UPDATE CLIENTES SET OPER_INTERMEDIADOR = 0 WHERE CODCLIENTE = 10;"
+         "UPDATE VENDAS SET CODINTERMEDIADOR = 1 WHERE NROVENDA = {V};",
+         {"<indPres>1</indPres><indIntermed>1</indIntermed>",
+          "<infIntermed><CNPJ>45997418000153</CNPJ><idCadIntTran>LOJA-ZELTO-77</idCadIntTran></infIntermed>"},
+         {}},
+        {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 0, PRESENCACOMPRADOR = 'I' WHERE CODCLIENTE = 10;",
+         {"<indPres>2</indPres><indIntermed>0</indIntermed>"},
+         {"<infIntermed>"}},
+        // No presence code that admits an intermediary: no indicator.
+        {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1 WHERE CODCLIENTE = 10;",
+         {"<indPres>0</indPres>"},
+         {"indIntermed"}},
+        {"UPDATE VENDAS SET LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' WHERE NROVENDA = {V};",
+         {"<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>PORTO DE SANTOS</xLocExporta></exporta>"},
+         {}},
+        {"UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP', "
+         "LOCALEXPORT = 'FOZ DO IGUACU', UFSAIDA = 'PR' WHERE NROVENDA = {V};",
+         {"<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>FOZ DO IGUACU</xLocExporta></exporta>"},
+         {}},
+        {"UPDATE VENDAS_PRODS SET EXTIPI = '01' WHERE NROVENDA = {V};", {"<NCM>10063021</NCM><EXTIPI>01</EXTIPI>"}, {}},
+        {perfil("PerfilManifestoRemessa") +
+             "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, CODNATOPER, SITUACAO, NRODOCUMENTO, CHAVEACESSO) "
+             "VALUES (990, 1, 1, '5.904', 'I', 4001, '" +
+             remessa +
+             "');"
+             "UPDATE VENDAS SET NROMANIFESTO = 4001 WHERE NROVENDA = {V};",
+         {"<indPres>5</indPres>", "<NFref><refNFe>" + remessa + "</refNFe></NFref>"},
+         {}},
+        // The approved transaction of the bearer; one not approved is not read.
+        {cartao + "INSERT INTO TEF (NROTEF, NROVENDA, CODPORTADOR, SITUACAO, TPINTEGRA, CNPJ, TBAND, CAUT) "
+                  "VALUES (1{V}, {V}, 2, 1, 1, '', 'VISA', '');"
+                  "INSERT INTO TEF (NROTEF, NROVENDA, CODPORTADOR, SITUACAO, TPINTEGRA, CNPJ, TBAND, CAUT) "
+                  "VALUES (2{V}, {V}, 2, 2, 1, '12.345.678/0001-95', 'mastercard', 'AUT-778899');",
+         {"<indPag>1</indPag><tPag>03</tPag><vPag>100.00</vPag><card><tpIntegra>1</tpIntegra><CNPJ>12345678000195"
+          "</CNPJ><tBand>02</tBand><cAut>AUT-778899</cAut></card>"},
+         {}},
+        {cartao,
+         {"<tPag>03</tPag><vPag>100.00</vPag><card><tpIntegra>2</tpIntegra><CNPJ>11222333000181</CNPJ></card>"},
+         {}},
+        {cartao + "UPDATE VENDAS SET CNPJ_PAGAMENTO = '12.345.678/0001-95' WHERE NROVENDA = {V};",
+         {"<card><tpIntegra>2</tpIntegra><CNPJ>12345678000195</CNPJ></card>"},
+         {}},
+        {perfil("PerfilAbatimentoParcela") + parcelas,
+         {"<vPag>100.00</vPag>", "<vOrig>100.00</vOrig><vDesc>0.00</vDesc><vLiq>100.00</vLiq>",
+          "<vDup>50.00</vDup></dup><dup><nDup>002</nDup>", "<vDup>50.00</vDup></dup></cobr>",
+          "[*ATAK*][*PARC*][*DET NPARC=&quot;001&quot;*]&quot;Valor_abatimento=1,50&quot;[*#DET*][*#PARC*][*#ATAK*]"},
+         {}},
+        {parcelas,
+         {"<vOrig>100.00</vOrig><vDesc>1.50</vDesc><vLiq>98.50</vLiq>", "<vDup>48.50</vDup></dup><dup><nDup>002</nDup>",
+          "<vDup>50.00</vDup></dup></cobr>"},
+         {"[*ATAK*]"}},
+        {perfil("PerfilDespesaBancaria") + "UPDATE CONTASRECEBER SET VALDESPESA_BANCO = 2.5 WHERE NROVENDA = {V};",
+         {"<tPag>15</tPag><vPag>97.50</vPag>"},
+         {}},
+        {"UPDATE CONTASRECEBER SET VALDESPESA_BANCO = 2.5 WHERE NROVENDA = {V};",
+         {"<tPag>15</tPag><vPag>100.00</vPag>"},
+         {}},
+        {perfil("PerfilParcelaProporcional") + "UPDATE VENDAS SET BASEPARC = 200 WHERE NROVENDA = {V};"
+                                               "UPDATE CONTASRECEBER SET VALOR = 200 WHERE NROVENDA = {V};",
+         {"<vPag>100.00</vPag>", "<vOrig>100.00</vOrig><vDesc>0.00</vDesc><vLiq>100.00</vLiq>",
+          "<vDup>100.00</vDup></dup></cobr>"},
+         {}},
+        {"INSERT INTO TIPOOPERACAO (CODTIPO, TIPODEVOLUCAO) VALUES (6, 'C');"
+         "UPDATE NATOPERACAO SET CODTIPO = 6 WHERE CODNATOPER = '5.102';",
+         {"<pag><detPag><tPag>90</tPag><vPag>0.00</vPag></detPag></pag>", "<vDup>100.00</vDup></dup></cobr>"},
+         {}},
+        {perfil("PerfilCobrancaRendimento"), {"<pag><detPag>"}, {"<cobr>"}},
+        {perfil("PerfilCobrancaRendimento") + "UPDATE VENDAS SET RENDIMENTO = 1 WHERE NROVENDA = {V};",
+         {"<vDup>100.00</vDup></dup></cobr>"},
+         {}},
+    };
+    int venda = 1200, pedido = 1200;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const std::string xml = EmitirCaso(venda, pedido, c.sql);
+        for (const auto& t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << t << "\n" << xml;
+        for (const auto& t : c.ausentes) EXPECT_EQ(xml.find(t), std::string::npos) << t << "\n" << xml;
+        platform::db::executeScript(
+            *observador,
+            "DELETE FROM PERFIS_INSTALACAO;DELETE FROM INTERMEDIADORES;DELETE FROM TEF;DELETE FROM TIPOOPERACAO;"
+            "DELETE FROM PORTADORES WHERE CODPORTADOR = 2;DELETE FROM VENDAS WHERE NROVENDA = 990;"
+            "UPDATE NATOPERACAO SET OPER_PRESENCIAL = null, OPER_INTERMEDIADOR = null, CODTIPO = null;"
+            "UPDATE CLIENTES SET OPER_INTERMEDIADOR = null, PRESENCACOMPRADOR = null;");
+        ++venda, ++pedido;
+    }
+}
+
+// Option columns that are empty or do not agree: a clear warning before the note is numbered,
+// nothing sent.
+TEST_F(NFeSoap, OpcoesIncoerentesRecusadasAntesDaNumeracao) {
+    platform::db::executeScript(*observador,
+                                "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+                                "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (2, 'CARTAO DE DEBITO');");
+    const std::string exportacao = "[AVISO] Venda 500 de exportação sem o local de embarque ou sem a UF do local!";
+    const struct {
+        std::string sql, falha;
+    } casos[] = {
+        {"UPDATE VENDAS SET CODNATOPER = '7.101' WHERE NROVENDA = 500", exportacao},
+        {"UPDATE VENDAS SET LOCALEMBARQUE = 'PORTO DE SANTOS' WHERE NROVENDA = 500", exportacao},
+        {"UPDATE VENDAS SET LOCALEXPORT = 'FOZ DO IGUACU', UFSAIDA = 'EX' WHERE NROVENDA = 500", exportacao},
+        {"UPDATE CONTASRECEBER SET CODPORTADOR = 2 WHERE NROVENDA = 500;"
+         "INSERT INTO TEF (NROTEF, NROVENDA, CODPORTADOR, SITUACAO, TPINTEGRA, CNPJ, TBAND, CAUT) "
+         "VALUES (1, 500, 2, 2, 1, '12.345.678/0001-95', 'VISA', '')",
+         "[AVISO] Pagamento com cartão (TEF) da venda 500 sem o CNPJ da credenciadora, a bandeira ou a autorização!"},
+        {"INSERT INTO TEF (NROTEF, NROVENDA, CODPORTADOR, SITUACAO, TPINTEGRA, CNPJ, TBAND, CAUT) "
+         "VALUES (1, 500, 2, 2, 2, '12.345.678/0001-00', 'VISA', '1')",
+         "[AVISO] Pagamento com cartão (TEF) da venda 500 sem o CNPJ da credenciadora, a bandeira ou a autorização!"},
+        {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1, PRESENCACOMPRADOR = 'I' WHERE CODCLIENTE = 10",
+         "[AVISO] Venda 500 com intermediador sem o CNPJ do intermediador!"},
+        {"INSERT INTO INTERMEDIADORES (CODINTERMEDIADOR, CNPJ, DESCRICAO) VALUES (1, '45.997.418/0001-53', ' ');"
+         "UPDATE VENDAS SET CODINTERMEDIADOR = 1 WHERE NROVENDA = 500",
+         "[AVISO] Intermediador da venda 500 com CNPJ 45997418000153 inválido ou sem a identificação do vendedor!"},
+        {"INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilManifestoRemessa', 1);"
+         "UPDATE VENDAS SET NROMANIFESTO = 4001 WHERE NROVENDA = 500",
+         "[AVISO] Nota fiscal de manifesto não encontrada!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        platform::db::executeScript(
+            *observador,
+            "DELETE FROM TEF;DELETE FROM INTERMEDIADORES;DELETE FROM PERFIS_INSTALACAO;"
+            "UPDATE CLIENTES SET OPER_INTERMEDIADOR = null, PRESENCACOMPRADOR = null;"
+            "UPDATE VENDAS SET CODNATOPER = '5.102', LOCALEMBARQUE = null, LOCALEXPORT = null, UFSAIDA = null, "
+            "CODINTERMEDIADOR = null, NROMANIFESTO = null WHERE NROVENDA = 500;" +
+                c.sql + ";");
+        EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "SITUACAO"), "N");
+        EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+        EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1001");
+    }
+    EXPECT_EQ(Lotes(), 0);
+}
+
+// The DANFE lists the items in the order of the installation's profile: item number by default,
+// description by module, numeric code, brand and group, brand name and description, volume, combos
+// first, hazardous goods by UN number first.
+TEST_F(NFeSoap, DanfeListaOsItensNaOrdemDoPerfil) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO MARCAS (CODMARCA, DESCRICAO) VALUES (1, 'ZETA');"
+        "INSERT INTO MARCAS (CODMARCA, DESCRICAO) VALUES (2, 'ALFA');"
+        "UPDATE PRODUTOS SET CODMARCA = 1, CODGRUPO = 3, QTDE_VOLUME = 3 WHERE CODPRODUTO = 1;"
+        "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, UN, CODCLASSFISCAL, CODMARCA, CODGRUPO, QTDE_VOLUME) "
+        "VALUES (5, 'CAFE TORRADO 500G', 'PC', 1, 2, 1, 2);"
+        "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, UN, CODCLASSFISCAL, CODMARCA, CODGRUPO, QTDE_VOLUME) "
+        "VALUES (30, 'BISCOITO MAISENA 400G', 'PC', 1, 1, 2, 1);"
+        "INSERT INTO PROD_EMERGENCIA (CODPRODUTO, NROONU, NROCLASSE, NOME_APROP, GRUPO_EMB) "
+        "VALUES (30, 1993, '3', 'BISCOITO INFLAMAVEL', 'III');");
+    // Items 1 CAFE (code 5), 2 BISCOITO (code 30, combo 7), 3 ARROZ (code 1).
+    const std::string itens =
+        "UPDATE VENDAS_PRODS SET CODPRODUTO = 5, DESCRICAO = 'CAFE TORRADO 500G' WHERE NROVENDA = {V};"
+        "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
+        "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL, NROCOMBO) VALUES ({V}, 2, 30, "
+        "'BISCOITO MAISENA 400G', 1, 'PC', 0, 0, '000', 0, 18, 0, '5.102', 1, 7);"
+        "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
+        "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES ({V}, 3, 1, 'ARROZ BRANCO TIPO 1 5KG', 1, "
+        "'PC', 0, 0, '000', 0, 18, 0, '5.102', 1);";
+    auto modulo = [](const std::string& m) { return "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('" + m + "');"; };
+    auto perfil = [](const std::string& p) {
+        return "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('" + p + "', 1);";
+    };
+    const struct {
+        std::string sql, ordem;  // C CAFE, B BISCOITO, A ARROZ
+    } casos[] = {
+        {"", "CBA"},
+        {modulo("Faturamentos - Ordenar Itens por Descrição (DANFE)"), "ABC"},
+        {perfil("PerfilOrdemCodigoNumerico"), "ACB"},
+        {perfil("PerfilOrdemMarcaGrupo"), "BAC"},
+        {perfil("PerfilOrdemMarcaDescricao"), "CAB"},
+        {perfil("PerfilOrdemVolume"), "BCA"},
+        {modulo("Venda Combo") + perfil("PerfilOrdemCombo") +
+             modulo("Faturamentos - Ordenar Itens por Descrição (DANFE)"),
+         "BAC"},
+        {perfil("PerfilOrdemCombo") + modulo("Faturamentos - Ordenar Itens por Descrição (DANFE)"), "ABC"},
+        {modulo("Produtos - Emergência"), "BCA"},
+    };
+    int venda = 1300, pedido = 1300;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const std::string xml = EmitirCaso(venda, pedido, itens + c.sql);
+        ASSERT_EQ(Chamar("GerarPDFNFE", std::to_string(pedido)), "RETURN 1");
+        const std::string texto = TextoPdf(nfes / "Tmp Lotes" / (Venda(venda, "CHAVEACESSO") + "-nfe.pdf"));
+        std::vector<std::pair<std::size_t, char>> posicoes;
+        for (const auto& [nome, letra] : {std::pair{"CAFE TORRADO", 'C'}, {"BISCOITO", 'B'}, {"ARROZ BRANCO", 'A'}}) {
+            const auto p = texto.find(nome);
+            ASSERT_NE(p, std::string::npos) << nome << "\n" << texto;
+            posicoes.emplace_back(p, letra);
+        }
+        std::sort(posicoes.begin(), posicoes.end());
+        std::string ordem;
+        for (const auto& p : posicoes) ordem += p.second;
+        EXPECT_EQ(ordem, c.ordem) << texto;
+        // The note's items in the same order, numbered from 1.
+        EXPECT_NE(xml.find("<det nItem=\"1\"><prod><cProd>" +
+                           std::string(c.ordem[0] == 'C'   ? "5"
+                                       : c.ordem[0] == 'B' ? "30"
+                                                           : "1") +
+                           "</cProd>"),
+                  std::string::npos)
+            << xml;
+        platform::db::executeScript(
+            *observador,
+            "DELETE FROM MODULOS_INSTALACAO WHERE MODULO <> 'Banco de dados - Documentos';DELETE FROM PERFIS_INSTALACAO;");
         ++venda, ++pedido;
     }
 }
