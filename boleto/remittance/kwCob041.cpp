@@ -374,16 +374,8 @@ void DataDoSeculo(TkwTitulo& t, std::string_view v) {
     t.*Membro = Data2000(v);
 }
 
-// The occurrence codes of the bank's CNAB 400 return.
-constexpr TCodigoOcorrencia kOcorrencias400[] = {
-    {2, TTipoOcorrencia::toRetornoRegistroConfirmado},
-    {3, TTipoOcorrencia::toRetornoRegistroRecusado},
-    {6, TTipoOcorrencia::toRetornoLiquidado},
-    {9, TTipoOcorrencia::toRetornoBaixado},
-    {10, TTipoOcorrencia::toRetornoBaixado},
-    {12, TTipoOcorrencia::toRetornoAbatimentoConcedido},
-    {13, TTipoOcorrencia::toRetornoAbatimentoCancelado},
-    {14, TTipoOcorrencia::toRetornoVencimentoAlterado},
+// The occurrence codes of the bank's CNAB 400 return beyond those most CNAB 400 returns give alike.
+constexpr TCodigoOcorrencia kOcorrenciasBanrisul[] = {
     {15, TTipoOcorrencia::toRetornoLiquidadoEmCartorio},
     {19, TTipoOcorrencia::toRetornoRecebimentoInstrucaoProtestar},
     {20, TTipoOcorrencia::toRetornoRecebimentoInstrucaoSustarProtesto},
@@ -401,7 +393,7 @@ constexpr TLeitura kDetalhe400[] = {
     {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
     {38, 25, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
-    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400, kOcorrenciasBanrisul>},
     {111, 6, "DataOcorrencia", Data6OuVazia<&TkwTitulo::DataOcorrencia>},
     {117, 10, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {63, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},

@@ -86,20 +86,8 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                   });
 }
 
-// The occurrence codes of the bank's return.
-constexpr TCodigoOcorrencia kOcorrencias[] = {
-    {2, TTipoOcorrencia::toRetornoRegistroConfirmado},
-    {3, TTipoOcorrencia::toRetornoRegistroRecusado},
-    {6, TTipoOcorrencia::toRetornoLiquidado},
-    {9, TTipoOcorrencia::toRetornoBaixado},
-    {10, TTipoOcorrencia::toRetornoBaixado},
-    {12, TTipoOcorrencia::toRetornoAbatimentoConcedido},
-    {13, TTipoOcorrencia::toRetornoAbatimentoCancelado},
-    {14, TTipoOcorrencia::toRetornoVencimentoAlterado},
-};
-
-// The return detail: the account at 22-28, where the remittance puts it, the occurrence with its
-// kind and the amount paid.
+// The return detail: the account at 22-28, where the remittance puts it, the occurrence with the
+// kinds most CNAB 400 returns give its codes, and the amount paid.
 constexpr TLeitura kDetalhe[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
@@ -108,7 +96,7 @@ constexpr TLeitura kDetalhe[] = {
     {29, 9, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {67, 10, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
-    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},

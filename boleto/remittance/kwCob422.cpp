@@ -298,9 +298,7 @@ const std::span<const TCodigoOcorrencia> kOcorrenciasQuadroSafra{kOcorrenciasQua
 const std::span<const TComandoCodigo> kComandosSafra{kComandosQuadro};
 
 TTipoOcorrencia TipoOcorrenciaSafra(int codigo, std::span<const TCodigoOcorrencia> pDemais) {
-    for (const TCodigoOcorrencia& c : kOcorrenciasSafra)
-        if (c.Codigo == codigo) return c.Tipo;
-    return TipoDoCodigo(codigo, pDemais);
+    return TipoDoCodigo(codigo, kOcorrenciasSafra, pDemais);
 }
 
 // Beneficiary and payer alike; a party without inscription is "00" for every title, never the

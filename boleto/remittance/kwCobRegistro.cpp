@@ -115,10 +115,27 @@ std::string CodigoDoComando(const TkwTitulo& titulo, std::span<const TComandoCod
     Falhar(Mensagem(mensagens::kOcorrenciaInvalida, {titulo.NossoNumero, titulo.SeuNumero}));
 }
 
-TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> tabela) {
-    for (const TCodigoOcorrencia& c : tabela)
-        if (c.Codigo == codigo) return c.Tipo;
+TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> pTabela,
+                             std::span<const TCodigoOcorrencia> pDemais) {
+    for (const std::span<const TCodigoOcorrencia> tabela : {pTabela, pDemais})
+        for (const TCodigoOcorrencia& c : tabela)
+            if (c.Codigo == codigo) return c.Tipo;
     return TTipoOcorrencia::toRetornoOutrasOcorrencias;
 }
+
+namespace {
+constexpr TCodigoOcorrencia kLinhasOcorrencias400[] = {
+    {2, TTipoOcorrencia::toRetornoRegistroConfirmado},
+    {3, TTipoOcorrencia::toRetornoRegistroRecusado},
+    {6, TTipoOcorrencia::toRetornoLiquidado},
+    {9, TTipoOcorrencia::toRetornoBaixado},
+    {10, TTipoOcorrencia::toRetornoBaixado},
+    {12, TTipoOcorrencia::toRetornoAbatimentoConcedido},
+    {13, TTipoOcorrencia::toRetornoAbatimentoCancelado},
+    {14, TTipoOcorrencia::toRetornoVencimentoAlterado},
+};
+}  // namespace
+
+const std::span<const TCodigoOcorrencia> kOcorrencias400{kLinhasOcorrencias400};
 
 }  // namespace boleto::cnab

@@ -200,12 +200,18 @@ struct TCodigoOcorrencia {
     int Codigo;
     TTipoOcorrencia Tipo;
 };
-TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> tabela);
-// The occurrence code as read, with its kind from the bank's table (a code that is no number fails).
-template <const auto& Tabela>
+// The kind of a code in pTabela, then in pDemais (the codes a bank adds to a table it shares).
+TTipoOcorrencia TipoDoCodigo(int codigo, std::span<const TCodigoOcorrencia> pTabela,
+                             std::span<const TCodigoOcorrencia> pDemais = {});
+// The codes that most CNAB 400 returns give alike: "02" registration confirmed, "03" refused, "06"
+// liquidated, "09" and "10" written off, "12" and "13" rebate granted and cancelled, "14" new due date.
+extern const std::span<const TCodigoOcorrencia> kOcorrencias400;
+// The occurrence code as read, with its kind from the bank's table and the rows it adds (a code
+// that is no number fails).
+template <const auto& Tabela, const auto&... Demais>
 void Ocorrencia(TkwTitulo& t, std::string_view v) {
     t.OcorrenciaOriginal = v;
-    t.TipoOcorrencia = TipoDoCodigo(LerInteiro(v), Tabela);
+    t.TipoOcorrencia = TipoDoCodigo(LerInteiro(v), Tabela, Demais...);
 }
 // A bank's command codes as data: each remittance kind its layout expresses, with its code. The
 // code of a title's command is looked for in pTabela, then in pDemais (the codes of a frame the bank

@@ -215,27 +215,19 @@ TEST_F(Banco041, ReturnFieldPositions) {
 // One detail per code of the bank's occurrence table.
 TEST_F(Banco041, ReturnKindsOfTheOccurrenceCodes) {
     using enum TTipoOcorrencia;
-    ConferirOcorrencias({{"02", toRetornoRegistroConfirmado},
-                         {"03", toRetornoRegistroRecusado},
-                         {"06", toRetornoLiquidado},
-                         {"09", toRetornoBaixado},
-                         {"10", toRetornoBaixado},
-                         {"12", toRetornoAbatimentoConcedido},
-                         {"13", toRetornoAbatimentoCancelado},
-                         {"14", toRetornoVencimentoAlterado},
-                         {"15", toRetornoLiquidadoEmCartorio},
-                         {"19", toRetornoRecebimentoInstrucaoProtestar},
-                         {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
-                         {"21", toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},
-                         {"22", toRetornoProtestoSustado},
-                         {"23", toRetornoEncaminhadoACartorio},
-                         {"32", toRetornoOutrasOcorrencias},
-                         {"77", toRetornoOutrasOcorrencias}},
+    ConferirOcorrencias(OcorrenciasUsuais400() +
+                            std::vector<OcorrenciaLida>{
+                                {"15", toRetornoLiquidadoEmCartorio},
+                                {"19", toRetornoRecebimentoInstrucaoProtestar},
+                                {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+                                {"21", toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},
+                                {"22", toRetornoProtestoSustado},
+                                {"23", toRetornoEncaminhadoACartorio},
+                                {"32", toRetornoOutrasOcorrencias},
+                            },
                         [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
-                            TRegistros r = {Header()};
-                            for (const std::string& c : codigos) r.push_back(Detalhe(c, "0000000000100"));
-                            r.push_back(Linha("9"));
-                            banco.LerRetorno(cobranca, r);
+                            const auto detalhe = [](const std::string& c) { return Detalhe(c, "0000000000100"); };
+                            banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, detalhe, Linha("9")));
                             return cobranca.Titulos;
                         });
 }

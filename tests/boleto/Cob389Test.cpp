@@ -146,23 +146,10 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
 
 // One detail per code of the bank's occurrence table.
 TEST_F(Banco389, ReturnKindsOfTheOccurrenceCodes) {
-    using enum TTipoOcorrencia;
-    ConferirOcorrencias({{"02", toRetornoRegistroConfirmado},
-                         {"03", toRetornoRegistroRecusado},
-                         {"06", toRetornoLiquidado},
-                         {"09", toRetornoBaixado},
-                         {"10", toRetornoBaixado},
-                         {"12", toRetornoAbatimentoConcedido},
-                         {"13", toRetornoAbatimentoCancelado},
-                         {"14", toRetornoVencimentoAlterado},
-                         {"77", toRetornoOutrasOcorrencias}},
-                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
-                            TRegistros r = {Header()};
-                            for (const std::string& c : codigos) r.push_back(Detalhe(c));
-                            r.push_back(L("9"));
-                            banco.LerRetorno(cobranca, r);
-                            return cobranca.Titulos;
-                        });
+    ConferirOcorrencias(OcorrenciasUsuais400(), [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+        banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, Detalhe, L("9")));
+        return cobranca.Titulos;
+    });
 }
 
 // A title written and its detail returned as written (the occurrence, its date, the amount and the

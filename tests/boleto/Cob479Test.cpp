@@ -181,10 +181,7 @@ TEST_F(Banco479, ReturnKindsOfTheOccurrenceCodes) {
                          {"29", toRetornoLiquidadoParcialmente},
                          {"77", toRetornoOutrasOcorrencias}},
                         [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
-                            TRegistros r = {Header()};
-                            for (const std::string& c : codigos) r.push_back(Detalhe(c));
-                            r.push_back(L("9"));
-                            banco.LerRetorno(cobranca, r);
+                            banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, Detalhe, L("9")));
                             return cobranca.Titulos;
                         });
 }

@@ -65,7 +65,8 @@ inline void ConferirCamposLidos(const boleto::TRegistros& pBase, const std::vect
     }
 }
 
-inline std::vector<CampoLido> operator+(std::vector<CampoLido> a, const std::vector<CampoLido>& b) {
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -197,6 +198,29 @@ inline void ConferirOcorrencias(
             EXPECT_EQ(Lido(titulos[static_cast<int>(i)].TipoOcorrencia), Lido(pCasos[i].tipo));
         }
     } catch (const platform::Exception& e) { ADD_FAILURE() << e.what(); }
+}
+
+// The codes that most CNAB 400 returns give alike, with their kinds, and a code none lists.
+inline std::vector<OcorrenciaLida> OcorrenciasUsuais400() {
+    using enum boleto::TTipoOcorrencia;
+    return {{"02", toRetornoRegistroConfirmado},
+            {"03", toRetornoRegistroRecusado},
+            {"06", toRetornoLiquidado},
+            {"09", toRetornoBaixado},
+            {"10", toRetornoBaixado},
+            {"12", toRetornoAbatimentoConcedido},
+            {"13", toRetornoAbatimentoCancelado},
+            {"14", toRetornoVencimentoAlterado},
+            {"77", toRetornoOutrasOcorrencias}};
+}
+// A CNAB 400 return of pHeader, a detail per code made by pDetalhe, and pTrailer.
+inline boleto::TRegistros Retorno400DeCodigos(const std::string& pHeader, const std::vector<std::string>& pCodigos,
+                                              const std::function<std::string(const std::string&)>& pDetalhe,
+                                              const std::string& pTrailer) {
+    boleto::TRegistros r = {pHeader};
+    for (const std::string& c : pCodigos) r.push_back(pDetalhe(c));
+    r.push_back(pTrailer);
+    return r;
 }
 
 // The occurrence and credit dates of a segment U at line pLinha.
