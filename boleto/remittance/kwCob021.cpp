@@ -33,6 +33,27 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
                                  });
 }
 
+// The species codes of the bank's layout; a species it has no code for goes as "99", others.
+struct TEspecieCodigo {
+    TEspecieDocumento Especie;
+    std::string_view Codigo;
+};
+constexpr TEspecieCodigo kEspecies[] = {
+    {TEspecieDocumento::edDuplicataMercantil, "01"}, {TEspecieDocumento::edNotaPromissoria, "02"},
+    {TEspecieDocumento::edNotaSeguro, "03"},         {TEspecieDocumento::edRecibo, "05"},
+    {TEspecieDocumento::edLetraCambio, "10"},        {TEspecieDocumento::edNotaDebito, "11"},
+    {TEspecieDocumento::edDuplicataServico, "12"},
+};
+std::string Especie(TEspecieDocumento e) {
+    for (const TEspecieCodigo& c : kEspecies)
+        if (c.Especie == e) return std::string(c.Codigo);
+    return "99";
+}
+
+// The fine of positions 73-82: code "2" (a percentage) and the rate with two decimals, or code "0"
+// and zeros for a title without one.
+std::string CodigoMulta(const TkwTitulo& t) { return Positivo(t.PercMultaAtraso) ? "2" : "0"; }
+
 std::string Instrucoes(const TkwTitulo& t) {
     std::string texto;
     for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
@@ -54,11 +75,12 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {38, 25, A, t.SeuNumero},
                                       {63, 8, N, t.NossoNumero},
                                       {71, 2, N, t.DigitoNossoNumero()},
-                                      {73, 10, A, ""},
+                                      {73, 1, L, CodigoMulta(t)},
+                                      {74, 9, Centavos, t.PercMultaAtraso},
                                       {83, 6, A, ""},
                                       {89, 2, L, "00"},
                                       {91, 2, L, "00"},
-                                      {93, 15, A, ""},
+                                      {93, 15, N, 0},
                                       {108, 1, N, t.Carteira},
                                       {109, 2, L, "01"},
                                       {111, 10, A, t.SeuNumero},
@@ -67,7 +89,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {130, 10, Centavos, t.ValorDocumento},
                                       {140, 3, N, conta.Banco.Codigo()},
                                       {143, 5, N, 0},
-                                      {148, 2, L, "05"},
+                                      {148, 2, L, Especie(t.EspecieDocumento)},
                                       {150, 1, L, "N"},
                                       {151, 6, L, ddmmyy(t.DataDocumento)},
                                       {157, 5, L, "00009"},
@@ -100,25 +122,36 @@ bool TkwBanco021::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
 
 namespace {
 
+// The header's date, and the file number where a header gives one: the bank's layout leaves
+// 101-394 blank, which is no number.
+constexpr TLeituraDe<TkwCobranca> kArquivo[] = {
+    kDataArquivo400,
+    {101, 7, "NumeroArquivo", InteiroOuBrancos<&TkwCobranca::NumeroArquivo>},
+};
+
 // The detail of the return, with the IOF, rebate and other credits that CNAB 400 returns read
-// alike (LerIOFAbatimentoCreditos400). No occurrence, due date, credit date or amount paid.
+// alike (LerIOFAbatimentoCreditos400): the occurrence with the kinds most CNAB 400 returns give its
+// codes, the due date, the amount paid and the motives of a refusal as the bank's layout gives them.
 constexpr TLeitura kDetalhe[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
-    // The account is the beneficiary's code.
-    {18, 11, "Cedente.CodigoCedente",
-     [](TkwTitulo& t, std::string_view v) {
-         t.Cedente.CodigoCedente = v;
-         t.Cedente.ContaBancaria.NumeroConta = v;
-     }},
+    // The account with its digit is the beneficiary's code; the account and the digit apart, as the
+    // remittance writes them.
+    {18, 11, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
+    {18, 10, "Cedente.ContaBancaria.NumeroConta", TextoConta<&TkwContaBancaria::NumeroConta>},
+    {28, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {63, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
-    {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { t.DataOcorrencia = LerDataDDMMAA(v); }},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400>},
+    {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
+    {147, 6, "DataVencimento", Data6OuVazia<&TkwTitulo::DataVencimento>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
     {176, 13, "ValorDespesaCobranca", Valor<&TkwTitulo::ValorDespesaCobranca>},
     {189, 13, "ValorOutrasDespesas", Valor<&TkwTitulo::ValorOutrasDespesas>},
     {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago", Valor<&TkwTitulo::ValorPago>},
     {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
+    {319, 10, "MotivoRejeicaoComando", Texto<&TkwTitulo::MotivoRejeicaoComando>},
 };
 
 }  // namespace
@@ -128,10 +161,10 @@ bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
-    const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 101, 7);
+    LerCampos(titulo, Retorno[0], kCedenteHeader400);
+    LerCampos(ACobranca, Retorno[0], kArquivo);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](const std::string& l) {
-        cabecalho.Aplicar(titulo);
         LerCampos(titulo, l, kDetalhe);
         LerIOFAbatimentoCreditos400(titulo, l);
         trabalho.Adicionar();

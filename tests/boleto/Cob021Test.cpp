@@ -1,5 +1,5 @@
 // Banestes CNAB 400: records field by field (every title a registration, whatever the layout), the
-// return read back without occurrence codes.
+// return read back with the bank's occurrences.
 #include "boleto/remittance/kwCob021.h"
 
 #include "tests/boleto/CobrancaTeste.h"
@@ -46,9 +46,10 @@ TEST_F(Banco021, RecordsFieldByField) {
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 10, "0000098765"}, {28, 1, "4"},
                     {29, 9, Repetir(' ', 9)}, {38, 25, "SN-77" + Repetir(' ', 20)}, {63, 8, "01234567"},
-                    {71, 2, digito}, {73, 16, Repetir(' ', 16)}, {89, 4, "0000"}, {93, 15, Repetir(' ', 15)},
+                    {71, 2, digito}, {73, 1, "0"}, {74, 9, Repetir('0', 9)}, {83, 6, Repetir(' ', 6)},
+                    {89, 4, "0000"}, {93, 15, Repetir('0', 15)},
                     {108, 1, "1"}, {109, 2, "01"}, {111, 10, "SN-77     "}, {121, 6, "310324"}, {127, 3, "000"},
-                    {130, 10, "0000123456"}, {140, 3, "021"}, {143, 5, "00000"}, {148, 2, "05"}, {150, 1, "N"},
+                    {130, 10, "0000123456"}, {140, 3, "021"}, {143, 5, "00000"}, {148, 2, "01"}, {150, 1, "N"},
                     {151, 6, "010324"}, {157, 5, "00009"}, {162, 12, Repetir('0', 12)}, {174, 6, Repetir(' ', 6)},
                     {180, 39, Repetir('0', 39)}, {219, 2, "01"}, {221, 14, "00012345678909"},
                     {235, 40, "JOSE DA CONCEICAO" + Repetir(' ', 23)},
@@ -61,15 +62,29 @@ TEST_F(Banco021, RecordsFieldByField) {
     EXPECT_EQ(Copia(r[3], 395, 6), "000004");
     ConferirCampos(r[4], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000005"}}, "trailer");
     TRegistros nada;
+    // A fine goes as a percentage with its rate; the species by the bank's table, "99" for others.
+    TituloBanestes multa;
+    multa.PercMultaAtraso = V("2.5");
+    multa.EspecieDocumento = TEspecieDocumento::edDuplicataServico;
+    TituloBanestes outros;
+    outros.EspecieDocumento = TEspecieDocumento::edCheque;
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(multa);
+    cobranca.Titulos.Add(outros);
+    const TRegistros m = Gerar();
+    EXPECT_EQ(Copia(m[1], 73, 10), "2000000250");
+    EXPECT_EQ(Copia(m[1], 148, 2), "12");
+    EXPECT_EQ(Copia(m[2], 148, 2), "99");
     cobranca.Titulos.Add(TituloDe("275"));
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }), "Titulo não pertence ao banco 021 - BANESTES");
 }
 
 std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
 std::string Header() { return Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "021"), 95, "311269   0042"); }
-std::string Detalhe() {
+std::string Detalhe(const std::string& ocorrencia = "06") {
     std::string l = Com(Com(L("101"), 4, "12345678909"), 18, "00000987654");
-    l = Com(Com(Com(l, 38, "SEU-9"), 63, "01234567"), 111, "010170");
+    l = Com(Com(Com(l, 38, "SEU-9"), 63, "01234567"), 109, ocorrencia + "010170");
+    l = Com(Com(Com(l, 147, "310124"), 254, "0000000001025"), 319, "A1B2C3D4E5");
     l = Com(Com(l, 153, "0000000001000"), 176, "0000000000150" + std::string("0000000000020"));
     l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
     return Com(Com(l, 267, "0000000000025"), 280, "         0005");
@@ -88,7 +103,8 @@ TEST_F(Banco021, ReturnReadsTheDetails) {
     EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaFisica);
     EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678909   ");
     EXPECT_EQ(t.Cedente.CodigoCedente, "00000987654");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "00000987654");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0000098765");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
     EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
     EXPECT_EQ(t.NossoNumero, "01234567");
     EXPECT_EQ(t.DataOcorrencia, D(1970, 1, 1));
@@ -100,10 +116,16 @@ TEST_F(Banco021, ReturnReadsTheDetails) {
     EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
-    // No occurrence is read: the titles keep those of a new title.
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
-    EXPECT_EQ(t.OcorrenciaOriginal, "");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(t.OcorrenciaOriginal, "06");
+    EXPECT_EQ(t.DataVencimento, D(2024, 1, 31));
+    EXPECT_EQ(t.ValorPago, V("10.25"));
+    EXPECT_EQ(t.MotivoRejeicaoComando, "A1B2C3D4E5");
     EXPECT_EQ(t.DataCredito, kDataVazia);
+    // A header as the bank's layout gives it, blank from 101 to 394, has no file number.
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Com(Header(), 101, Repetir(' ', 294)), Detalhe(), L("9")}));
+    EXPECT_EQ(cobranca.NumeroArquivo, 0);
+    EXPECT_EQ(cobranca.Titulos.Count(), 1);
 
     cobranca.NomeArquivo = "b.ret";
     const std::pair<TRegistros, std::string> casos[] = {
@@ -133,14 +155,52 @@ TEST_F(Banco021, ReturnFieldPositions) {
                 CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
                 CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
                 CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 18, Marcado('C', 10, 'Z'), Marcado('C', 10, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 28, "X", "X"),
                 CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                 CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
+                CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "12", "12"),
                 CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                CAMPO_LIDO(d, 1, DataVencimento, 147, "301224", D(2024, 12, 30)),
+                CAMPO_LIDO(d, 1, ValorPago, 254, "9000000000009", V("90000000000.09")),
+                CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 319, Marcado('M', 10, 'Z'), Marcado('M', 10, 'Z')),
                 CAMPO_LIDO(d, 1, ValorOutrasDespesas, 189, "3000000000003", V("30000000000.03")),
                 CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
             },
         ler);
+}
+
+// One detail per code of the bank's occurrence table.
+TEST_F(Banco021, ReturnKindsOfTheOccurrenceCodes) {
+    ConferirOcorrencias(OcorrenciasUsuais400(), [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+        banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, Detalhe, L("9")));
+        return cobranca.Titulos;
+    });
+    cobranca.NomeArquivo = "b.ret";
+    EXPECT_EQ(Falha([&] {
+                  banco.LerRetorno(cobranca, {Header(), Detalhe("0A"), L("9")});
+              }),
+              "Linha 2, posições 109-110 (OcorrenciaOriginal): '0A' não é um valor inteiro válido");
+}
+
+// A title written and its detail returned by the bank as written (the occurrence, its date, the due
+// date and the amount at the return's own positions): the title read keeps its account, nosso
+// número, amount and dates.
+TEST_F(Banco021, WrittenTitleReadsBack) {
+    TituloBanestes t;
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    std::string detalhe = Com(Com(r[1], 109, "06" + Copia(r[1], 121, 6)), 147, Copia(r[1], 121, 6));
+    detalhe = Com(Com(detalhe, 153, Copia(r[1], 127, 13)), 176, Repetir('0', 117));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), detalhe, L("9")}));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& lido = cobranca.Titulos[0];
+    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "0000098765");
+    EXPECT_EQ(lido.Cedente.ContaBancaria.DigitoConta, t.Cedente.ContaBancaria.DigitoConta);
+    EXPECT_EQ(lido.NossoNumero, "0" + t.NossoNumero);
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);
+    EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
 }
 
 }  // namespace
