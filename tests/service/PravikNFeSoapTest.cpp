@@ -1026,7 +1026,13 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
     auto perfil = [](const std::string& p) {
         return "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('" + p + "', 1);";
     };
+    // The remittance note of load manifest 4001, issued by the same salesperson.
     const std::string remessa = "35240312345678000195550010000040011000040014";
+    const std::string manifesto =
+        perfil("PerfilManifestoRemessa") +
+        "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, CODNATOPER, SITUACAO, NRODOCUMENTO, CHAVEACESSO) "
+        "VALUES (990, 1, 1, '5.904', 'I', 4001, '" +
+        remessa + "');";
     const std::string cartao =
         "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, CNPJ_PAGTO) VALUES (2, 'CARTAO DE CREDITO', "
         "'11.222.333/0001-81');"
@@ -1063,14 +1069,15 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
          {"<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>FOZ DO IGUACU</xLocExporta></exporta>"},
          {}},
         {"UPDATE VENDAS_PRODS SET EXTIPI = '01' WHERE NROVENDA = {V};", {"<NCM>10063021</NCM><EXTIPI>01</EXTIPI>"}, {}},
-        {perfil("PerfilManifestoRemessa") +
-             "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, CODNATOPER, SITUACAO, NRODOCUMENTO, CHAVEACESSO) "
-             "VALUES (990, 1, 1, '5.904', 'I', 4001, '" +
-             remessa +
-             "');"
-             "UPDATE VENDAS SET NROMANIFESTO = 4001 WHERE NROVENDA = {V};",
+        {manifesto + "UPDATE VENDAS SET NROMANIFESTO = 4001 WHERE NROVENDA = {V};",
          {"<indPres>5</indPres>", "<NFref><refNFe>" + remessa + "</refNFe></NFref>"},
          {}},
+        // A reload refers to the note of the manifest it reloads; the sale itself is not outside.
+        {manifesto + "UPDATE VENDAS SET NRORECARGA = 4001 WHERE NROVENDA = {V};",
+         {"<indPres>0</indPres>", "<NFref><refNFe>" + remessa + "</refNFe></NFref>"},
+         {}},
+        // Without the profile neither.
+        {"UPDATE VENDAS SET NROMANIFESTO = 4001 WHERE NROVENDA = {V};", {"<indPres>0</indPres>"}, {"<NFref>"}},
         // The approved transaction of the bearer; one not approved is not read.
         {cartao + "INSERT INTO TEF (NROTEF, NROVENDA, CODPORTADOR, SITUACAO, TPINTEGRA, CNPJ, TBAND, CAUT) "
                   "VALUES (1{V}, {V}, 2, 1, 1, '', 'VISA', '');"
