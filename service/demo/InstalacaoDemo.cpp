@@ -4,11 +4,14 @@
 //   <root>/dados/demo.fdb        embedded Firebird database from db/schema.sql, a salesperson with a
 //                                registered device (IMEI "123"), an active company, a warehouse user
 //                                with the conference permissions, products with bar codes and a
-//                                sales day (clients, tax rules, price list, payment terms and the
-//                                orders 1, 2 and 3 ready to bill, service/demo/VendasDemo.h)
+//                                working day (clients with addresses, tax rules, price list, payment
+//                                terms, orders 1, 2 and 3 ready to bill, orders 4 and 5 to confer and
+//                                bill into slips of an offline bank account, an inbound note and an
+//                                open inventory, service/demo/VendasDemo.h)
 //   <root>/htdocs/demo/Config.ini  the installation of the address http://<host>:<port>/demo/
-// Whatever exists already is left as it is; the warehouse and sales rows a database of an earlier
-// run lacks are added to it. Run from <root>/bin, beside erp-host.
+// Whatever exists already is left as it is; the warehouse and day rows a database of an earlier
+// run lacks are added to it, and files made with the secrets of a service.ini that is gone are
+// named for deletion. Run from <root>/bin, beside erp-host.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -202,23 +205,28 @@ void criarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
         platform::db::executeScript(db, lerArquivo(ERP_SCHEMA_SQL));
         platform::db::executeScript(db, kDadosDemo);
         completarArmazem(db, configuracao);
-        demo::CompletarDiaDeVendas(db);
+        demo::CompletarDiaDeTrabalho(db);
         db.close();
     }
     fs::rename(criando, arquivo);
 }
 
-// A database of an earlier run: the warehouse rows it lacks.
+// A database of an earlier run: the rows of the day it lacks.
 void atualizarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
     platform::db::Database db({.database = arquivo.string(), .password = configuracao.defaultDatabasePassword()});
-    db.open();
+    try {
+        db.open();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("não foi possível abrir " + arquivo.string() + " (" + e.what() +
+                                 "): apague-o para criá-lo de novo");
+    }
     const Completado c = completarArmazem(db, configuracao);
     if (c.linhas > 0)
         std::cout << "acrescentadas a " << arquivo.string() << " " << c.linhas << " linhas do armazém (usuário "
                   << kLoginArmazem << ")\n";
-    if (const int vendas = demo::CompletarDiaDeVendas(db); vendas > 0)
+    if (const int vendas = demo::CompletarDiaDeTrabalho(db); vendas > 0)
         std::cout << "acrescentadas a " << arquivo.string() << " " << vendas
-                  << " linhas do dia de vendas (pedidos 1, 2 e 3)\n";
+                  << " linhas do dia de demonstração (pedidos, conta de boletos, nota de entrada, inventário)\n";
     if (!c.codBarras)
         std::cout << arquivo.string() << " é anterior aos códigos de barras: apague-o para criá-lo de novo com eles\n";
     db.close();
@@ -231,6 +239,15 @@ int main() {
         const fs::path bin = platform::settings::executableFolder();
         const fs::path arquivoConfiguracao = bin / platform::settings::kSettingsFileName;
         if (!fs::exists(arquivoConfiguracao)) {
+            // What an earlier run made with the secrets of the file that is gone cannot be opened
+            // with new ones.
+            const std::string raizPadrao = quenzo::RaizInstalacoes(bin, ServiceSettings());
+            for (const fs::path& feito : {fs::path(raizPadrao) / "dados" / "demo.fdb",
+                                          fs::path(quenzo::CaminhoConfigIni("http://127.0.0.1/demo/", raizPadrao))})
+                if (!raizPadrao.empty() && fs::exists(feito))
+                    throw std::runtime_error(feito.string() + " foi feito com os segredos de " +
+                                             arquivoConfiguracao.string() +
+                                             ", que não existe mais: apague-o para criar a demonstração de novo");
             criarConfiguracao(arquivoConfiguracao);
             std::cout << "criado " << arquivoConfiguracao.string() << " (segredos gerados, modo 600)\n";
         }
@@ -244,14 +261,14 @@ int main() {
         if (!fs::exists(banco)) {
             criarBanco(banco, configuracao);
             std::cout << "criado " << banco.string() << " (vendedor 1, IMEI 123; usuário do armazém " << kLoginArmazem
-                      << "; pedidos 1, 2 e 3 prontos para faturar)\n";
+                      << "; pedidos 1, 2 e 3 prontos para faturar, 4 e 5 para conferir)\n";
         } else {
             atualizarBanco(banco, configuracao);
         }
         const fs::path config = quenzo::CaminhoConfigIni("http://127.0.0.1/demo/", raiz);
+        fs::create_directories(fs::path(raiz) / "nfes" / "demo");
         if (!fs::exists(config)) {
             fs::create_directories(fs::path(config).parent_path());
-            fs::create_directories(fs::path(raiz) / "nfes" / "demo");
             std::ofstream(config) << "[Config]\n"
                                   << "local banco dados=" << banco.string() << "\n"
                                   << "local nfes=" << (fs::path(raiz) / "nfes" / "demo").string() << "/\n"

@@ -1,10 +1,13 @@
 #pragma once
-// The sales day of the demonstration installation: the company in São Paulo under the fiscal
-// configurator, a client in its state and one in Rio de Janeiro, the tax rules of both operations,
-// a price list, payment terms and three orders ready to bill (1, 2 and 3). Each row goes in only
+// The working day of the demonstration installation: the company in São Paulo under the fiscal
+// configurator, a client in its state and one in Rio de Janeiro with their addresses, the tax rules
+// of both operations, a price list, payment terms, three orders ready to bill (1, 2 and 3), two to
+// confer and bill into slips (4 and 5) with the bank account that prints them, an inbound note to
+// confer and an open inventory. Each row goes in only
 // when the database lacks it, so a database of an earlier run gets what it lacks and keeps the rest.
 // The products are the demo's six (made before, with their bar codes).
 #include <cstdint>
+#include <span>
 
 #include "platform/db/Db.h"
 
@@ -121,14 +124,90 @@ inline constexpr LinhaDemo kDiaDeVendas[] = {
      "SELECT 3, 2, 6, 48, 2.39, 'UN', 1 FROM RDB$DATABASE"},
 };
 
-// Adds the rows of the sales day the database lacks, in one transaction; answers how many
-// statements ran.
-inline int CompletarDiaDeVendas(platform::db::Database& pDb) {
+// The rest of the working day, over the sales day: addresses, the slips' bank account, the orders
+// to confer and bill into slips, an inbound note and an inventory.
+inline constexpr LinhaDemo kDiaDeTrabalho[] = {
+    // Addresses: the payer block of a slip and the volume labels print street, number, district,
+    // city name and CEP.
+    {"SELECT 1 FROM CIDADES WHERE CODCIDADE = 3550308 AND CIDADE IS NOT NULL",
+     "UPDATE CIDADES SET CIDADE = 'São Paulo' WHERE CODCIDADE = 3550308"},
+    {"SELECT 1 FROM CIDADES WHERE CODCIDADE = 3304557 AND CIDADE IS NOT NULL",
+     "UPDATE CIDADES SET CIDADE = 'Rio de Janeiro' WHERE CODCIDADE = 3304557"},
+    {"SELECT 1 FROM BAIRROS WHERE CODBAIRRO = 1",
+     "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'Vila Mariana')"},
+    {"SELECT 1 FROM BAIRROS WHERE CODBAIRRO = 2", "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (2, 'Centro')"},
+    {"SELECT 1 FROM BAIRROS WHERE CODBAIRRO = 3", "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (3, 'Cambuci')"},
+    {"SELECT 1 FROM CLIENTES WHERE CODCLIENTE = 1 AND ENDERECO IS NOT NULL",
+     "UPDATE CLIENTES SET ENDERECO = 'RUA DAS PALMEIRAS', NUMERO = '1200', CODBAIRRO = 1, CEP = '04012-090', "
+     "FONE1 = '(11) 5555-0101' WHERE CODCLIENTE = 1"},
+    {"SELECT 1 FROM CLIENTES WHERE CODCLIENTE = 2 AND ENDERECO IS NOT NULL",
+     "UPDATE CLIENTES SET ENDERECO = 'AVENIDA DOS ANDRADAS', NUMERO = '45', CODBAIRRO = 2, CEP = '20051-002', "
+     "FONE1 = '(21) 5555-0202' WHERE CODCLIENTE = 2"},
+    {"SELECT 1 FROM EMPRESAS WHERE CODEMPRESA = 1 AND ENDERECO IS NOT NULL",
+     "UPDATE EMPRESAS SET ENDERECO = 'RUA DO ESTADO', NUMERO = '500', CODBAIRRO = 3, CEP = '01516-000' "
+     "WHERE CODEMPRESA = 1"},
+    // Slips printed by the service and sent to the bank in CNAB files (no online registration):
+    // account 1 of Banco do Brasil, wallet 31, and the carrier of the receivables that get one.
+    {"SELECT 1 FROM BANCOS WHERE CODBANCO = 1",
+     "INSERT INTO BANCOS (CODBANCO, NROBANCO, NOME, CODEMPRESA, DESCRICAO, CARTEIRA, AGENCIA, NROCONTA, CODCEDENTE, "
+     "PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, ACEITE) VALUES (1, 1, 'BANCO DO BRASIL', 1, 'BB COBRANÇA', '31', "
+     "'1606', '06809350', '06809350', '05009401448', 240, 0, 'N')"},
+    {"SELECT 1 FROM PORTADORES WHERE CODPORTADOR = 1",
+     "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, BAIXACONTA, COBRANCA) VALUES (1, 'BOLETO BANCÁRIO', 'F', 'T')"},
+    // Orders of yield 4 are issued at billing as printed orders (series 90), so their open
+    // receivables reach a slip without an NF-e; a conferred order's volumes go into its sale.
+    {"SELECT 1 FROM PERFIS_INSTALACAO WHERE PERFIL = 'PerfilEmissaoImediata' AND NROEMPRESA = 1",
+     "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilEmissaoImediata', 1)"},
+    {"SELECT 1 FROM PROXNRONF WHERE NROSERIE = 90", "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (90, 1)"},
+    {"SELECT 1 FROM MODULOS_INSTALACAO WHERE MODULO = 'Conferência de Pedidos'",
+     "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Conferência de Pedidos')"},
+    // Orders 4 (client 1) and 5 (client 2): conferred in the warehouse, then billed, 30/60 days by slip.
+    {"SELECT 1 FROM PEDIDOS WHERE NROPEDIDO = 4",
+     "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, DATA, "
+     "RENDIMENTO, PADRAO_PEDIDO, CODPORTADOR, CODBANCO) VALUES (4, 'V', 1, 1, 1, 2, 1, CURRENT_DATE, 4, 'P', 1, 1)"},
+    {"SELECT 1 FROM PED_PRODS WHERE NROPEDIDO = 4",
+     "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) "
+     "SELECT 4, 1, 1, 6, 25.90, 'PC', 1 FROM RDB$DATABASE UNION ALL "
+     "SELECT 4, 2, 2, 10, 8.49, 'PC', 1 FROM RDB$DATABASE"},
+    {"SELECT 1 FROM PEDIDOS WHERE NROPEDIDO = 5",
+     "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, DATA, "
+     "RENDIMENTO, PADRAO_PEDIDO, CODPORTADOR, CODBANCO) VALUES (5, 'V', 2, 1, 1, 2, 1, CURRENT_DATE, 4, 'P', 1, 1)"},
+    {"SELECT 1 FROM PED_PRODS WHERE NROPEDIDO = 5",
+     "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) "
+     "SELECT 5, 1, 3, 20, 7.99, 'UN', 1 FROM RDB$DATABASE UNION ALL "
+     "SELECT 5, 2, 5, 10, 4.59, 'PC', 1 FROM RDB$DATABASE"},
+    // The conference lists an order item by its own description.
+    {"SELECT 1 FROM PED_PRODS WHERE NROPEDIDO BETWEEN 1 AND 5 AND DESCRICAO IS NULL HAVING COUNT(*) = 0",
+     "UPDATE PED_PRODS I SET DESCRICAO = (SELECT PRODUTO FROM PRODUTOS P WHERE P.CODPRODUTO = I.CODPRODUTO) "
+     "WHERE NROPEDIDO BETWEEN 1 AND 5 AND DESCRICAO IS NULL"},
+    // An inbound note of a supplier: 2 cases of oil and 3 bales of sugar, found by its access key.
+    {"SELECT 1 FROM FORNECEDORES WHERE CODFORNEC = 1",
+     "INSERT INTO FORNECEDORES (CODFORNEC, NOME, CODCIDADE) VALUES (1, 'INDÚSTRIA DE ALIMENTOS PAULISTA LTDA', "
+     "3550308)"},
+    {"SELECT 1 FROM CONFERENCIA_ENTRADA WHERE NROCONF = 1",
+     "INSERT INTO CONFERENCIA_ENTRADA (NROCONF, CHAVEACESSO, CODFORNEC, NRODOCUMENTO) "
+     "VALUES (1, '35261255667788000186550010000043211123456789', 1, '4321')"},
+    {"SELECT 1 FROM CONFERENCIA_ENTRADA_PRODS WHERE NROCONF = 1",
+     "INSERT INTO CONFERENCIA_ENTRADA_PRODS (NROCONF, NROITEM, CODPRODUTO, UN, QTDE, QTDELIDA, CONFERIDO) "
+     "SELECT 1, 1, 3, 'CX', 2, 0, 'F' FROM RDB$DATABASE UNION ALL "
+     "SELECT 1, 2, 5, 'FD', 3, 0, 'F' FROM RDB$DATABASE"},
+    // An open inventory of the six products; finishing the count closes it.
+    {"SELECT 1 FROM INVENTARIO_EST WHERE NROINVENTARIO = 1",
+     "INSERT INTO INVENTARIO_EST (NROINVENTARIO, SITUACAO, DATA_BASE, CODTIPOEST) VALUES (1, 'A', CURRENT_DATE, 0)"},
+    {"SELECT 1 FROM INVENTARIO_EST_PRODS WHERE NROINVENTARIO = 1",
+     "INSERT INTO INVENTARIO_EST_PRODS (NROINVENTARIO, CODPRODUTO, NROLOTE, ESTOQUEATUAL) "
+     "SELECT 1, CODPRODUTO, 0, 0 FROM PRODUTOS WHERE CODPRODUTO BETWEEN 1 AND 6"},
+    {"SELECT 1 FROM CONFIG WHERE INVENTARIO_FINALIZAR IS NOT NULL",
+     "UPDATE CONFIG SET INVENTARIO_FINALIZAR = 'T', INVENTARIO_EXIBIR_ESTOQUE = 'T'"},
+};
+
+// Adds the rows of the list the database lacks, in one transaction; answers how many statements ran.
+inline int Completar(platform::db::Database& pDb, std::span<const LinhaDemo> pLinhas) {
     platform::db::Transaction tr(pDb);
     tr.start();
     platform::db::Query q(pDb, tr);
     int feitas = 0;
-    for (const LinhaDemo& l : kDiaDeVendas) {
+    for (const LinhaDemo& l : pLinhas) {
         q.setSql(l.existe);
         q.open();
         const bool existe = !q.eof();
@@ -140,6 +219,13 @@ inline int CompletarDiaDeVendas(platform::db::Database& pDb) {
     }
     tr.commit();
     return feitas;
+}
+
+inline int CompletarDiaDeVendas(platform::db::Database& pDb) { return Completar(pDb, kDiaDeVendas); }
+
+// The sales day and the rest of the working day.
+inline int CompletarDiaDeTrabalho(platform::db::Database& pDb) {
+    return CompletarDiaDeVendas(pDb) + Completar(pDb, kDiaDeTrabalho);
 }
 
 }  // namespace demo
