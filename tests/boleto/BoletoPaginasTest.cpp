@@ -4,7 +4,6 @@
 #define ZX_USE_UTF8 1
 #include "boleto/slips/kwBancos.h"
 #include "boleto/slips/kwBoletoFast.h"
-#include "platform/report/Internal.h"
 
 #include "tests/boleto/SlipTeste.h"
 #include "tests/support/PaginasPdf.h"
@@ -36,19 +35,11 @@ std::string lerPagina(const testsupport::PaginaCinza& p, ZXing::BarcodeFormat fo
 
 std::string lerPng(const std::string& png, ZXing::BarcodeFormat formato, int* largura = nullptr,
                    int* altura = nullptr) {
-    auto s = platform::report::detail::DecodeImage(png);
-    if (!s) return "<não é PNG>";
-    const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
-    if (largura) *largura = w;
-    if (altura) *altura = h;
-    const unsigned char* d = cairo_image_surface_get_data(s.get());
-    const int stride = cairo_image_surface_get_stride(s.get());
-    std::vector<std::uint8_t> cinza(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            cinza[static_cast<std::size_t>(y) * w + x] =
-                static_cast<std::uint8_t>(reinterpret_cast<const std::uint32_t*>(d + y * stride)[x] & 0xFF);
-    return ler(ZXing::ImageView(cinza.data(), w, h, ZXing::ImageFormat::Lum), formato);
+    const testsupport::PaginaCinza p = testsupport::ImagemEmCinza(png);
+    if (p.pixels.empty()) return "<não é PNG>";
+    if (largura) *largura = p.largura;
+    if (altura) *altura = p.altura;
+    return lerPagina(p, formato);
 }
 
 class BoletoPaginas : public ::testing::Test {

@@ -1,21 +1,28 @@
 // The demonstration installation of scripts/run.sh: made once, its secrets readable by the owner
 // only, the README's calls answered at once by both services, and a database of an earlier run
 // completed with the warehouse rows once.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/core/File.h"
 #include "platform/db/Db.h"
 #include "platform/settings/ServiceSettings.h"
 #include "platform/soap/Envelope.h"
 #include "platform/soap/XmlText.h"
 #include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/HostProcess.h"
+#include "tests/support/Command.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/PaginasPdf.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -68,6 +75,24 @@ protected:
             .database = (raiz / "dados/demo.fdb").string(), .password = servico.defaultDatabasePassword()});
         db->open();
         return db;
+    }
+
+    // The first row of each query, its columns joined by "|" ("" when there is none).
+    std::vector<std::string> primeirasLinhas(const std::vector<std::string>& consultas) {
+        auto db = abrirBanco();
+        platform::db::Transaction tr(*db);
+        tr.start();
+        platform::db::Query q(*db, tr);
+        std::vector<std::string> r;
+        for (const std::string& sql : consultas) {
+            q.setSql(sql);
+            q.open();
+            std::string v;
+            for (std::size_t c = 0; !q.eof() && c < q.fieldCount(); ++c) v += (c ? "|" : "") + q.fieldAt(c).asString();
+            q.close();
+            r.push_back(v);
+        }
+        return r;
     }
 
     testsupport::TempDir raiz{"demo"};
@@ -145,26 +170,15 @@ TEST_F(InstalacaoDemo, DatabaseOfAnEarlierRunGetsTheWarehouseRowsOnce) {
     // The warehouse rows, the rows of a case of rice (its own bar code, six units of the product's,
     // whose unit has factor 1 and the product's bar code) and the stored password.
     const auto estado = [&] {
-        auto db = abrirBanco();
-        platform::db::Transaction tr(*db);
-        tr.start();
-        platform::db::Query q(*db, tr);
-        std::vector<std::string> r;
-        for (const char* sql :
-             {"SELECT COUNT(*) AS N FROM USUARIOS WHERE LOGIN = 'CONFERENTE'", "SELECT COUNT(*) AS N FROM MODULOS",
-              "SELECT COUNT(*) AS N FROM USUMODULOS", "SELECT COUNT(*) AS N FROM PRODUTOS",
-              "SELECT COUNT(*) AS N FROM PRODUTOS_UNCONV",
-              "SELECT COUNT(*) AS N FROM PRODUTOS P JOIN PRODUTOS_UNCONV U ON U.CODPRODUTO = P.CODPRODUTO "
-              "WHERE U.CODBARRAS = '12000000000012' AND U.FATOR = 6 AND P.CODBARRASFAB = '2000000000015' "
-              "AND EXISTS (SELECT 1 FROM PRODUTOS_UNCONV B WHERE B.CODPRODUTO = P.CODPRODUTO AND B.UN = P.UN "
-              "AND B.FATOR = 1 AND B.CODBARRAS = P.CODBARRASFAB)",
-              "SELECT SENHA AS N FROM USUARIOS WHERE LOGIN = 'CONFERENTE'"}) {
-            q.setSql(sql);
-            q.open();
-            r.push_back(q.field("N").asString());
-            q.close();
-        }
-        return r;
+        return primeirasLinhas(
+            {"SELECT COUNT(*) AS N FROM USUARIOS WHERE LOGIN = 'CONFERENTE'", "SELECT COUNT(*) AS N FROM MODULOS",
+             "SELECT COUNT(*) AS N FROM USUMODULOS", "SELECT COUNT(*) AS N FROM PRODUTOS",
+             "SELECT COUNT(*) AS N FROM PRODUTOS_UNCONV",
+             "SELECT COUNT(*) AS N FROM PRODUTOS P JOIN PRODUTOS_UNCONV U ON U.CODPRODUTO = P.CODPRODUTO "
+             "WHERE U.CODBARRAS = '12000000000012' AND U.FATOR = 6 AND P.CODBARRASFAB = '2000000000015' "
+             "AND EXISTS (SELECT 1 FROM PRODUTOS_UNCONV B WHERE B.CODPRODUTO = P.CODPRODUTO AND B.UN = P.UN "
+             "AND B.FATOR = 1 AND B.CODBARRAS = P.CODBARRASFAB)",
+             "SELECT SENHA AS N FROM USUARIOS WHERE LOGIN = 'CONFERENTE'"});
     };
     const std::vector<std::string> linhas = {"1", "4", "4", "6", "12", "1"};
     const auto semSenha = [](std::vector<std::string> v) {
@@ -226,4 +240,266 @@ TEST_F(InstalacaoDemo, TheOrdersOfTheDayBillAtOnce) {
     q.setSql("SELECT COUNT(*) AS N FROM PEDIDOS WHERE NROVENDA IS NOT NULL");
     q.open();
     EXPECT_EQ(q.field("N").asInt(), 3);
+}
+
+namespace {
+
+// The indented lines of README.md's section "Demo day": calls of scripts/demo.py, each followed by
+// the comment lines of its answer.
+struct ChamadaReadme {
+    std::string linha;
+    std::vector<std::string> respostas;  // "…" first: a part of the answer; otherwise the whole of it
+};
+
+std::vector<ChamadaReadme> diaDoReadme() {
+    const std::string readme = ler(fs::path(ERP_SOURCE_DIR) / "README.md");
+    const auto inicio = readme.find("\n## Demo day\n");
+    EXPECT_NE(inicio, std::string::npos);
+    if (inicio == std::string::npos) return {};
+    const std::string secao = readme.substr(inicio + 1, readme.find("\n## ", inicio + 1) - inicio);
+    std::vector<ChamadaReadme> r;
+    std::istringstream linhas(secao);
+    for (std::string l; std::getline(linhas, l);) {
+        if (l.rfind("    ", 0) != 0) continue;
+        l = l.substr(4);
+        if (l.rfind("# ", 0) == 0 && !r.empty()) r.back().respostas.push_back(l.substr(2));
+        else r.push_back({l, {}});
+    }
+    return r;
+}
+
+// The JSON examples of docs/warehouse-json.md: the operation, the parameter, the call's other
+// arguments ("NAME=VALUE ...") and the text.
+struct ExemploDocs {
+    std::string operacao, parametro, outros, json;
+};
+
+std::vector<ExemploDocs> exemplosDocs() {
+    std::istringstream linhas(ler(fs::path(ERP_SOURCE_DIR) / "docs/warehouse-json.md"));
+    std::vector<ExemploDocs> r;
+    for (std::string l; std::getline(linhas, l);) {
+        if (l.rfind("```json", 0) != 0) continue;
+        ExemploDocs e;
+        std::istringstream info(l.substr(7));
+        info >> e.operacao >> e.parametro;
+        std::getline(info, e.outros);
+        for (std::string corpo; std::getline(linhas, corpo) && corpo != "```";) e.json += corpo + "\n";
+        r.push_back(e);
+    }
+    return r;
+}
+
+std::string aspasShell(const std::string& s) {
+    std::string r = "'";
+    for (const char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+std::string soDigitos(const std::string& t) {
+    std::string d;
+    for (const char c : t)
+        if (c >= '0' && c <= '9') d += c;
+    return d;
+}
+
+}  // namespace
+
+// README.md's demo day run as written against a fresh demo: the order conferred with its volumes,
+// billed, its boletos printed to PDF (pdftotext shows the payer's address) and JPG (zxing reads
+// the bar code the digitable line stands for), the inbound note conferred, the inventory counted
+// and finished; and every JSON example of docs/ sent.
+TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    // the roll layout of the slips, shipped beside the host as in build/bin
+    fs::copy(fs::path(ERP_HOST_EXE).parent_path() / "Relatórios", bin / "Relatórios", fs::copy_options::recursive);
+    const std::vector<ChamadaReadme> dia = diaDoReadme();
+    ASSERT_GE(dia.size(), 20u);
+    const std::vector<ExemploDocs> exemplos = exemplosDocs();
+    ASSERT_GE(exemplos.size(), 6u);
+
+    // One shell script, as a reader would paste the lines; a mark before each call splits the output.
+    const std::string marca = "@@chamada@@";
+    std::string roteiro = "cd " + aspasShell(ERP_SOURCE_DIR) + "\n";
+    for (const auto& c : dia) roteiro += "echo " + marca + "\n" + c.linha + "\n";
+    // The docs examples the day does not send.
+    std::vector<const ExemploDocs*> avulsos;
+    for (const auto& e : exemplos) {
+        const auto lido = nlohmann::json::parse(e.json, nullptr, false);
+        ASSERT_FALSE(lido.is_discarded()) << e.json;
+        bool enviado = false;
+        for (const auto& c : dia) {
+            const std::string chave = " " + e.parametro + "='";
+            const auto p = c.linha.find(chave);
+            if (c.linha.find(" " + e.operacao + " ") == std::string::npos || p == std::string::npos) continue;
+            const auto q = c.linha.find('\'', p + chave.size());
+            enviado = enviado || nlohmann::json::parse(c.linha.substr(p + chave.size(), q - p - chave.size()), nullptr,
+                                                       false) == lido;
+        }
+        if (enviado) continue;
+        avulsos.push_back(&e);
+        const std::string servico = e.operacao.ends_with("_Entr") ? "entrada" : "drapel";
+        roteiro += "echo " + marca + "\nscripts/demo.py " + servico + " " + e.operacao + " " + e.parametro + "=" +
+                   aspasShell(e.json) + e.outros + "\n";
+    }
+    ASSERT_LE(avulsos.size(), 2u) << "the docs examples are the objects of the README's day";
+    std::ofstream(raiz / "dia.sh") << roteiro;
+
+    std::vector<std::string> respostas;
+    {
+        testsupport::HostProcess::Options options;
+        options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+        testsupport::HostProcess host(bin / "erp-host", options);
+        const auto r = testsupport::runCommand({"bash", (raiz / "dia.sh").string()}, {"ERP_URL=" + host.url("")});
+        std::string resto = r.output;
+        for (auto p = resto.find(marca + "\n"); p != std::string::npos; p = resto.find(marca + "\n")) {
+            resto = resto.substr(p + marca.size() + 1);
+            const auto fim = resto.find(marca + "\n");
+            std::string resposta = resto.substr(0, fim);
+            while (!resposta.empty() && resposta.back() == '\n') resposta.pop_back();
+            respostas.push_back(resposta);
+        }
+    }
+    ASSERT_EQ(respostas.size(), dia.size() + avulsos.size());
+    for (std::size_t i = 0; i < dia.size(); ++i) {
+        EXPECT_FALSE(dia[i].respostas.empty()) << "the README gives the answer of " << dia[i].linha;
+        for (const std::string& esperada : dia[i].respostas) {
+            if (esperada.rfind("…", 0) == 0)
+                EXPECT_NE(respostas[i].find(esperada.substr(std::string("…").size())), std::string::npos)
+                    << dia[i].linha << "\n"
+                    << respostas[i];
+            else EXPECT_EQ(respostas[i], esperada) << dia[i].linha;
+        }
+    }
+    EXPECT_EQ(respostas[dia.size()], R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})") << "Login";
+    if (avulsos.size() == 2) { EXPECT_EQ(respostas[dia.size() + 1], "") << avulsos[1]->operacao; }
+
+    // What the day left in the database.
+    const std::string receber =
+        "SELECT CR.BOLETO_LINHADIG, CR.BOLETO_CODBARRAS FROM CONTASRECEBER CR JOIN PEDIDOS P ON P.NROVENDA = "
+        "CR.NROVENDA WHERE P.NROPEDIDO = 4 AND CR.NROPARC = ";
+    const std::vector<std::string> banco =
+        primeirasLinhas({"SELECT P.SITCONFERENCIA, P.QTDE_VOLUMES, V.SITUACAO, V.NROSERIE, V.VOLQUANTIDADE "
+                         "FROM PEDIDOS P JOIN VENDAS V ON V.NROVENDA = P.NROVENDA WHERE P.NROPEDIDO = 4",
+                         "SELECT SITUACAO FROM CONFERENCIA_ENTRADA WHERE NROCONF = 1",
+                         "SELECT SITUACAO FROM INVENTARIO_EST WHERE NROINVENTARIO = 1",
+                         "SELECT CAST(QTDE_INV AS INTEGER), CAST(DIFERENCA AS INTEGER) FROM INVENTARIO_EST_PRODS "
+                         "WHERE NROINVENTARIO = 1 AND CODPRODUTO = 1",
+                         receber + "1", receber + "2"});
+    EXPECT_EQ(std::vector<std::string>(banco.begin(), banco.begin() + 4),
+              (std::vector<std::string>{"C|2|I|90|2", "C", "F", "12|12"}));
+    std::string linhaDigitavel[2], codigoBarras[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string& boleto = banco[4 + i];
+        linhaDigitavel[i] = soDigitos(boleto.substr(0, boleto.find('|')));
+        codigoBarras[i] = boleto.substr(boleto.find('|') + 1);
+    }
+    ASSERT_EQ(linhaDigitavel[1].size(), 47u);
+    ASSERT_EQ(codigoBarras[1].size(), 44u);
+
+    std::vector<fs::path> pdfs, jpgs;
+    for (const auto& e : fs::directory_iterator(raiz / "nfes" / "demo" / "Boletos"))
+        (e.path().extension() == ".pdf" ? pdfs : jpgs).push_back(e.path());
+    std::sort(pdfs.begin(), pdfs.end());
+    std::sort(jpgs.begin(), jpgs.end());
+    ASSERT_EQ(pdfs.size(), 2u);
+    ASSERT_EQ(jpgs.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto texto = testsupport::runCommand({"pdftotext", "-layout", pdfs[i].string(), "-"});
+        ASSERT_EQ(texto.exitCode, 0) << texto.output;
+        // the slip prints the payer's district and city in capitals
+        for (const char* payer :
+             {"MERCADO BOM PREÇO LTDA", "RUA DAS PALMEIRAS, 1200", "VILA MARIANA", "SÃO PAULO SP", "04012-090"})
+            EXPECT_NE(texto.output.find(payer), std::string::npos) << payer << "\n" << texto.output;
+        EXPECT_NE(soDigitos(texto.output).find(linhaDigitavel[i]), std::string::npos) << texto.output;
+
+        const testsupport::PaginaCinza imagem = testsupport::ImagemEmCinza(platform::readRegularFile(jpgs[i]).bytes);
+        ASSERT_FALSE(imagem.pixels.empty()) << jpgs[i];
+        const auto lido = ZXing::ReadBarcode(
+            ZXing::ImageView(imagem.pixels.data(), imagem.largura, imagem.altura, ZXing::ImageFormat::Lum),
+            ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::ITF).setTryHarder(true));
+        ASSERT_TRUE(lido.isValid()) << jpgs[i];
+        // The digitable line is the bar code's fields in another order, with a check digit per field.
+        const std::string& l = linhaDigitavel[i];
+        EXPECT_EQ(lido.text(), l.substr(0, 4) + l.substr(32, 15) + l.substr(4, 5) + l.substr(10, 10) + l.substr(21, 10))
+            << l;
+        EXPECT_EQ(lido.text(), codigoBarras[i]);
+    }
+}
+
+// A demo of an earlier version, without the rows of the demo day, gets them on the next run, once;
+// rows already there (a billed order, an address of its own) are left as they are.
+TEST_F(InstalacaoDemo, AnEarlierDemoGetsTheDayOnceAndKeepsWhatItHas) {
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    const auto estado = [&] {
+        return primeirasLinhas(
+            {"SELECT COUNT(*) FROM PEDIDOS", "SELECT COUNT(*) FROM PED_PRODS WHERE DESCRICAO IS NOT NULL",
+             "SELECT COUNT(*) FROM BANCOS WHERE MODELO_COMUNICACAO = 0", "SELECT COUNT(*) FROM PORTADORES",
+             "SELECT COUNT(*) FROM CONFERENCIA_ENTRADA_PRODS", "SELECT COUNT(*) FROM INVENTARIO_EST_PRODS",
+             "SELECT CIDADE FROM CIDADES WHERE CODCIDADE = 3550308",
+             "SELECT ENDERECO || ' ' || NUMERO || ' ' || CEP FROM CLIENTES WHERE CODCLIENTE = 1",
+             "SELECT ENDERECO || ' ' || NUMERO || ' ' || CEP FROM CLIENTES WHERE CODCLIENTE = 2",
+             "SELECT INVENTARIO_FINALIZAR FROM CONFIG"});
+    };
+    const std::vector<std::string> feito = estado();
+    EXPECT_EQ(feito,
+              (std::vector<std::string>{"5", "10", "1", "1", "2", "6", "São Paulo", "RUA DAS PALMEIRAS 1200 04012-090",
+                                        "AVENIDA DOS ANDRADAS 45 20051-002", "T"}));
+    {
+        // What the version before the demo day left: orders 1 to 3 only, cities without their names,
+        // clients without addresses; and a client who got an address of its own since.
+        auto db = abrirBanco();
+        platform::db::executeScript(
+            *db,
+            "DELETE FROM PED_PRODS WHERE NROPEDIDO > 3; DELETE FROM PEDIDOS WHERE NROPEDIDO > 3;"
+            "UPDATE PED_PRODS SET DESCRICAO = NULL; DELETE FROM BANCOS; DELETE FROM PORTADORES;"
+            "DELETE FROM PERFIS_INSTALACAO; DELETE FROM CONFERENCIA_ENTRADA_PRODS; DELETE FROM CONFERENCIA_ENTRADA;"
+            "DELETE FROM FORNECEDORES; DELETE FROM INVENTARIO_EST_PRODS; DELETE FROM INVENTARIO_EST;"
+            "DELETE FROM BAIRROS; UPDATE CIDADES SET CIDADE = NULL; UPDATE CONFIG SET INVENTARIO_FINALIZAR = NULL;"
+            "UPDATE CLIENTES SET ENDERECO = NULL, NUMERO = NULL, CEP = NULL, CODBAIRRO = NULL;"
+            "UPDATE CLIENTES SET ENDERECO = 'RUA NOVA', NUMERO = '7', CEP = '20000-000' WHERE CODCLIENTE = 2;");
+    }
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    EXPECT_NE(saida.find("linhas do dia de demonstração"), std::string::npos) << saida;
+    std::vector<std::string> esperado = feito;
+    esperado[8] = "RUA NOVA 7 20000-000";
+    EXPECT_EQ(estado(), esperado);
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    EXPECT_EQ(saida, "") << "nothing added twice";
+    EXPECT_EQ(estado(), esperado);
+}
+
+// A demo folder deleted in part: what can be made again is made; what was made with the secrets of
+// a deleted service.ini is named for deletion, and nothing is touched until it is gone.
+TEST_F(InstalacaoDemo, ADemoDeletedInPartIsCompletedOrNamesTheFileToDelete) {
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    const std::string config = ler(raiz / "htdocs/demo/Config.ini");
+    fs::remove_all(raiz / "nfes");
+    fs::remove(raiz / "htdocs/demo/Config.ini");
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    EXPECT_TRUE(fs::is_directory(raiz / "nfes" / "demo"));
+    EXPECT_NE(ler(raiz / "htdocs/demo/Config.ini").find("local banco dados=" + (raiz / "dados/demo.fdb").string()),
+              std::string::npos);
+
+    fs::remove(bin / "service.ini");
+    EXPECT_NE(rodarDemo(), 0);
+    EXPECT_NE(saida.find((raiz / "dados/demo.fdb").string() + " foi feito com os segredos de"), std::string::npos)
+        << saida;
+    EXPECT_NE(saida.find("apague-o"), std::string::npos) << saida;
+    EXPECT_FALSE(fs::exists(bin / "service.ini")) << "nothing made before the old files are gone";
+    fs::remove(raiz / "dados/demo.fdb");
+    EXPECT_NE(rodarDemo(), 0);
+    EXPECT_NE(saida.find((raiz / "htdocs/demo/Config.ini").string() + " foi feito com os segredos de"),
+              std::string::npos)
+        << saida;
+    fs::remove(raiz / "htdocs/demo/Config.ini");
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    EXPECT_TRUE(fs::exists(raiz / "dados/demo.fdb"));
+    EXPECT_NE(ler(raiz / "htdocs/demo/Config.ini"), config) << "the password scrambled with the new key";
+
+    // A database that cannot be opened (here cut short) is named, not changed.
+    std::filesystem::resize_file(raiz / "dados/demo.fdb", 1000);
+    EXPECT_NE(rodarDemo(), 0);
+    EXPECT_NE(saida.find("não foi possível abrir " + (raiz / "dados/demo.fdb").string()), std::string::npos) << saida;
+    EXPECT_NE(saida.find("apague-o para criá-lo de novo"), std::string::npos) << saida;
+    EXPECT_EQ(fs::file_size(raiz / "dados/demo.fdb"), 1000u);
 }

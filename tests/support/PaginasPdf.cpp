@@ -1,5 +1,6 @@
 #include "tests/support/PaginasPdf.h"
 
+#include "platform/report/Internal.h"
 #include "tests/support/Command.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,22 @@ PaginaCinza PaginaEmCinza(const std::filesystem::path& pdf, int pagina, int dpi)
     p.pixels.resize(static_cast<std::size_t>(p.largura) * p.altura);
     in.read(reinterpret_cast<char*>(p.pixels.data()), static_cast<std::streamsize>(p.pixels.size()));
     EXPECT_TRUE(in) << "PGM incompleto";
+    return p;
+}
+
+PaginaCinza ImagemEmCinza(const std::string& bytes) {
+    PaginaCinza p;
+    auto s = platform::report::detail::DecodeImage(bytes);
+    if (!s) return p;
+    p.largura = cairo_image_surface_get_width(s.get());
+    p.altura = cairo_image_surface_get_height(s.get());
+    const unsigned char* d = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    p.pixels.resize(static_cast<std::size_t>(p.largura) * p.altura);
+    for (int y = 0; y < p.altura; ++y)
+        for (int x = 0; x < p.largura; ++x)
+            p.pixels[static_cast<std::size_t>(y) * p.largura + x] =
+                static_cast<std::uint8_t>(reinterpret_cast<const std::uint32_t*>(d + y * stride)[x] & 0xFF);
     return p;
 }
 

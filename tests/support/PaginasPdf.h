@@ -43,4 +43,8 @@ struct PaginaCinza {
 };
 PaginaCinza PaginaEmCinza(const std::filesystem::path& pdf, int pagina, int dpi);
 
+// A PNG or JPEG image in grey (its blue channel), for bar-code readers; no pixels when the bytes are
+// neither.
+PaginaCinza ImagemEmCinza(const std::string& bytes);
+
 }  // namespace testsupport
