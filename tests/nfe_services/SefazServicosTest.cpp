@@ -191,6 +191,21 @@ TEST_F(ServicosSefaz, ServidorNaoConfiguradoERespostaForaDoPrazo) {
     EXPECT_LT(duracao, std::chrono::milliseconds(2500));
 }
 
+TEST_F(ServicosSefaz, RespostaPelaThreadDeEnvioChegaInteira) {
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+    });
+    nfe_->Configuracoes().WebServices().SetTimeOut(5000);
+    nfe_->Configuracoes().WebServices().SetTimeOutPorThread(true);
+    auto& status = nfe_->WebServices().StatusServico();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(status.Executar()) << i;
+        EXPECT_EQ(status.cStat(), 107);
+        EXPECT_EQ(status.xMotivo(), "Servico em Operacao");
+    }
+    EXPECT_EQ(sefaz_->Requisicoes().size(), 3u);
+}
+
 TEST_F(ServicosSefaz, ArquivosDeRastroSoQuandoSalvarEstaLigado) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "ok")), {}};

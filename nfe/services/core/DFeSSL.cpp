@@ -4,8 +4,10 @@
 #include <openssl/evp.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -611,7 +613,9 @@ struct TEstadoEnvio {
     std::shared_ptr<std::mutex> Trava;
     std::string Response;
     std::string ExceptMessage;
-    std::atomic<bool> Done{false};
+    std::mutex Mutex;
+    std::condition_variable Pronto;
+    bool Done = false;
 };
 
 }  // namespace
@@ -633,12 +637,18 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
             std::lock_guard<std::mutex> trava(*estado->Trava);
             estado->Response = estado->Http->Enviar(ConteudoXML, AURL, ASoapAction, AMimeType, {}, true);
         } catch (const std::exception& e) { estado->ExceptMessage = e.what(); }
-        estado->Done.store(true, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> fim(estado->Mutex);
+            estado->Done = true;
+        }
+        estado->Pronto.notify_all();
     }).detach();
-    while (!estado->Done.load(std::memory_order_acquire) && steady_clock::now() <= prazo)
-        std::this_thread::sleep_for(milliseconds(50));
+    // Woken when the answer is in: waiting in steps would add up to a step to every exchange.
+    std::unique_lock<std::mutex> espera(estado->Mutex);
+    const bool respondeu = estado->Pronto.wait_until(espera, prazo, [&] { return estado->Done; });
+    espera.unlock();
     std::string resposta, erro;
-    if (estado->Done.load(std::memory_order_acquire)) {
+    if (respondeu) {
         resposta = estado->Response;
         erro = estado->ExceptMessage;
     } else {
