@@ -27,6 +27,7 @@
 #include "host/HostSettings.h"
 #include "host/HttpServer.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Heap.h"
 #include "platform/settings/ServiceSettings.h"
 
 namespace {
@@ -264,6 +265,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::setHeapPolicy();
     try {
         const Options options = parseOptions(argc, argv);
         host::HostSettings settings = host::loadSettings(options.settings);

@@ -1,9 +1,13 @@
-// Writing a 990-item NF-e with TNFeW (key, identification, parties, items and products), beside
-// the floor of the same run: libxml2 building the same tree node by node from texts ready made
-// (element names, attributes, namespace and field texts taken once from the written document)
-// and serialising it to memory. The floor formats no number and checks no field.
+// Writing a 500-item NF-e with TNFeW (key, identification, parties, items with their products and
+// ICMS, PIS and COFINS), beside the floor of the same run: libxml2 building the same tree node by
+// node from texts ready made (element names, attributes, namespace and field texts taken once from
+// the written document) and serialising it to memory. The floor formats no number and checks no
+// field. Both run under the host's heap policy, set before anything else, so that neither gains
+// from the state the heap is left in; the floor runs first and the writer prints its ratio to it
+// ("x_piso") only when every pass wrote the same document.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include <libxml/parser.h>
@@ -13,13 +17,14 @@
 #include <vector>
 
 #include "nfe/model/NFeW.h"
+#include "platform/core/Heap.h"
 
 using namespace nfe;
 using platform::Currency;
 
 namespace {
 
-constexpr int kItens = 990;
+constexpr int kItens = 500;
 
 std::unique_ptr<TNFe> Documento() {
     auto nfe = std::make_unique<TNFe>();
@@ -79,6 +84,23 @@ std::unique_ptr<TNFe> Documento() {
         p.xPed = "PED" + std::to_string(i);
         p.nItemPed = std::to_string(i);
         det.Imposto.vTotTrib = Currency::fromDouble(1.5);
+        TICMS& icms = det.Imposto.ICMS;
+        icms.orig = TpcnOrigemMercadoria::oeNacional;
+        icms.CST = TpcnCSTIcms::cst00;
+        icms.modBC = TpcnDeterminacaoBaseIcms::dbiValorOperacao;
+        icms.vBC = p.vProd;
+        icms.pICMS = Currency::fromDouble(18);
+        icms.vICMS = Currency::fromDouble(39.27 * i * 0.18);
+        TPIS& pis = det.Imposto.PIS;
+        pis.CST = TpcnCstPis::pis01;
+        pis.vBC = p.vProd;
+        pis.pPIS = Currency::fromDouble(1.65);
+        pis.vPIS = Currency::fromDouble(39.27 * i * 0.0165);
+        TCOFINS& cofins = det.Imposto.COFINS;
+        cofins.CST = TpcnCstCofins::cof01;
+        cofins.vBC = p.vProd;
+        cofins.pCOFINS = Currency::fromDouble(7.6);
+        cofins.vCOFINS = Currency::fromDouble(39.27 * i * 0.076);
         det.infAdProd = "Lote " + std::to_string(i);
     }
     return nfe;
@@ -94,13 +116,26 @@ const std::string& TextoFixo() {
     return texto;
 }
 
-void BM_TNFeW_GerarXml990Itens(benchmark::State& state) {
+// The floor's best pass of this run, for the writer's ratio.
+double gMelhorPiso = 0;
+
+double Segundos(std::chrono::steady_clock::time_point desde) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
+}
+
+void BM_TNFeW_GerarXml500ItensTributados(benchmark::State& state) {
     auto nfe = Documento();
     TNFeW w(*nfe);
+    int diferentes = 0;
+    const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         w.GerarXml();
         benchmark::DoNotOptimize(w.Gerador.ArquivoFormatoXML.data());
+        if (w.Gerador.ArquivoFormatoXML != TextoFixo()) ++diferentes;
     }
+    const double passada = Segundos(inicio) / static_cast<double>(state.iterations());
+    state.counters["diferentes"] = diferentes;
+    if (diferentes == 0 && gMelhorPiso > 0) state.counters["x_piso"] = passada / gMelhorPiso;
     state.counters["bytes_out"] = static_cast<double>(w.Gerador.ArquivoFormatoXML.size());
     state.SetItemsProcessed(state.iterations() * kItens);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
@@ -154,9 +189,10 @@ void Construir(xmlNode* pai, xmlNs* ns, const NoPronto& p) {
     }
 }
 
-void BM_Libxml2_ConstruirESerializar990Itens(benchmark::State& state) {
+void BM_Libxml2_ConstruirESerializar500Itens(benchmark::State& state) {
     const NoPronto& raiz = ArvorePronta();
     std::size_t tamanho = 0;
+    const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
         xmlNode* r = xmlNewDocNode(doc, nullptr, X(raiz.nome), nullptr);
@@ -173,14 +209,23 @@ void BM_Libxml2_ConstruirESerializar990Itens(benchmark::State& state) {
         xmlFree(saida);
         xmlFreeDoc(doc);
     }
+    const double passada = Segundos(inicio) / static_cast<double>(state.iterations());
+    if (gMelhorPiso == 0 || passada < gMelhorPiso) gMelhorPiso = passada;
     state.counters["bytes_out"] = static_cast<double>(tamanho);
     state.SetItemsProcessed(state.iterations() * kItens);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
 }
 
-BENCHMARK(BM_TNFeW_GerarXml990Itens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2_ConstruirESerializar990Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2_ConstruirESerializar500Itens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TNFeW_GerarXml500ItensTributados)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    platform::setHeapPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

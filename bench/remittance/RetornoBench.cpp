@@ -1,14 +1,24 @@
 // A return of 100,000 lines (Banco do Brasil CNAB 240, a T and a U per title) read into titles by
-// the driver, beside reading the same file's lines raw (the file read and split at its line
-// breaks), the floor any reader pays. The goal is the read within 3 times the floor (x_piso).
+// the driver, beside two floors of the same run: the same file's lines read raw (the file read
+// and split at its line breaks), and the same fields of the same lines read into fixed records,
+// every field checked (digits, dates), the least the whole job can cost. The goal is the read
+// within 3 times the record floor (x_piso_registros). A floor or read whose answer differs from
+// the others' prints no ratio. Everything runs under the host's heap policy, set at start.
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/File.h"
 
+#include "platform/core/Heap.h"
+
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -102,6 +112,133 @@ struct TResposta {
     bool operator==(const TResposta&) const = default;
 };
 
+// The best record floor of this run and its answer.
+double gMelhorPisoRegistros = 0;
+std::optional<TResposta> gRespostaRegistros;
+
+// A title as fixed fields: texts in place, amounts in units of 0.0001, dates as day numbers.
+struct TTituloPlano {
+    std::array<char, 20> nossoNumero;
+    std::array<char, 15> numeroDocumento, sacadoNumero;
+    std::array<char, 25> seuNumero;
+    std::array<char, 40> sacadoNome;
+    std::array<char, 10> motivo;
+    std::int64_t valorDocumento, despesaCobranca, juros, desconto, abatimento, iof, pago, outrasDespesas,
+        outrosCreditos;
+    std::int32_t vencimento, dataOcorrencia, credito;
+    std::uint8_t ocorrencia, operacao, tipoInscricao;
+};
+
+// Field readers of the floor; a bad field ends the read as the driver's would.
+struct TLinhaPlana {
+    std::string_view l;
+    bool ok = true;
+    std::string_view Campo(std::size_t p, std::size_t n) {
+        if (p - 1 + n > l.size()) {
+            ok = false;
+            return {};
+        }
+        return l.substr(p - 1, n);
+    }
+    std::int64_t Numero(std::size_t p, std::size_t n) {
+        std::int64_t v = 0;
+        for (const char c : Campo(p, n)) {
+            if (c < '0' || c > '9') ok = false;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    }
+    std::int64_t Valor(std::size_t p) { return Numero(p, 15) * 100; }  // two decimals
+    std::int32_t Data(std::size_t p) {
+        const std::int64_t d = Numero(p, 2), m = Numero(p + 2, 2), a = Numero(p + 4, 4);
+        if (d == 0 && m == 0 && a == 0) return 0;
+        if (d < 1 || d > 31 || m < 1 || m > 12) ok = false;
+        return static_cast<std::int32_t>(a * 372 + m * 31 + d);
+    }
+    template <std::size_t N>
+    void Texto(std::array<char, N>& destino, std::size_t p) {
+        std::string_view v = Campo(p, N);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        destino.fill(' ');
+        std::memcpy(destino.data(), v.data(), v.size());
+    }
+};
+
+TResposta RespostaPlana(const std::vector<TTituloPlano>& titulos) {
+    TResposta r;
+    r.titulos = static_cast<int>(titulos.size());
+    for (const auto& t : titulos) r.valores += t.valorDocumento + t.pago;
+    if (!titulos.empty()) r.ultimo.assign(titulos.back().nossoNumero.data(), titulos.back().nossoNumero.size());
+    return r;
+}
+
+void RegistrosPlanos(benchmark::State& state) {
+    const std::string nome = ArquivoGrande().string();
+    TResposta resposta;
+    bool valido = true;
+    const TCronometro cronometro(state);
+    for (auto _ : state) {
+        const platform::FileContent arquivo = platform::readRegularFile(nome);
+        std::vector<TTituloPlano> titulos;
+        titulos.reserve(arquivo.bytes.size() / 484 + 1);
+        std::string_view resto = arquivo.bytes;
+        int linha = 0;
+        while (!resto.empty()) {
+            const std::size_t fim = resto.find('\n');
+            std::string_view l = resto.substr(0, fim);
+            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+            resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+            TLinhaPlana c{l};
+            ++linha;
+            if (linha == 1) {
+                valido &= c.Campo(143, 1) == "2" && c.Campo(1, 3) == "001" && c.Campo(8, 1) == "0";
+                continue;
+            }
+            if (linha == 2) {
+                valido &= c.Campo(9, 3) == "T01";
+                continue;
+            }
+            if (c.Campo(8, 1) != "3") continue;
+            const std::string_view segmento = c.Campo(14, 1);
+            if (segmento == "T") {
+                TTituloPlano& t = titulos.emplace_back();
+                t.ocorrencia = static_cast<std::uint8_t>(c.Numero(16, 2));
+                t.operacao = static_cast<std::uint8_t>(c.Numero(58, 1));
+                c.Texto(t.nossoNumero, 38);
+                c.Texto(t.numeroDocumento, 59);
+                t.vencimento = c.Data(74);
+                t.valorDocumento = c.Valor(82);
+                c.Texto(t.seuNumero, 106);
+                t.tipoInscricao = static_cast<std::uint8_t>(c.Numero(133, 1));
+                c.Texto(t.sacadoNumero, 134);
+                c.Texto(t.sacadoNome, 149);
+                t.despesaCobranca = c.Valor(199);
+                c.Texto(t.motivo, 214);
+            } else if (segmento == "U" && !titulos.empty()) {
+                TTituloPlano& t = titulos.back();
+                t.juros = c.Valor(18);
+                t.desconto = c.Valor(33);
+                t.abatimento = c.Valor(48);
+                t.iof = c.Valor(63);
+                t.pago = c.Valor(78);
+                t.outrasDespesas = c.Valor(108);
+                t.outrosCreditos = c.Valor(123);
+                t.dataOcorrencia = c.Data(138);
+                t.credito = c.Data(146);
+            }
+            valido &= c.ok;
+        }
+        resposta = RespostaPlana(titulos);
+        benchmark::DoNotOptimize(titulos.data());
+    }
+    state.counters["titulos"] = resposta.titulos;
+    if (!valido) return state.SkipWithError("a field of the file did not check");
+    const double piso = cronometro.PorPassada();
+    if (piso > 0 && (gMelhorPisoRegistros == 0 || piso < gMelhorPisoRegistros)) gMelhorPisoRegistros = piso;
+    gRespostaRegistros = resposta;
+}
+BENCHMARK(RegistrosPlanos)->Unit(benchmark::kMillisecond);
+
 TResposta Resposta(const boleto::TkwCobranca& c) {
     TResposta r;
     r.titulos = c.Titulos.Count();
@@ -128,12 +265,33 @@ void RetornoLido(benchmark::State& state) {
         if (resposta != *primeira) ++diferentes;
     }
     state.counters["titulos"] = resposta.titulos;
+    if (gRespostaRegistros && resposta != *gRespostaRegistros) {
+        ++diferentes;
+        std::fprintf(stderr, "read: %d titles, %lld, last %s; records: %d titles, %lld, last %s\n", resposta.titulos,
+                     static_cast<long long>(resposta.valores), resposta.ultimo.c_str(), gRespostaRegistros->titulos,
+                     static_cast<long long>(gRespostaRegistros->valores), gRespostaRegistros->ultimo.c_str());
+    }
     state.counters["diferentes"] = diferentes;
-    // This repetition's pass over the best raw line read of the run (the goal is 3 or less).
-    if (gMelhorPiso > 0) state.counters["x_piso"] = cronometro.PorPassada() / gMelhorPiso;
+    // This repetition's pass over the best floors of the run (the goal is 3 or less of the records').
+    const double passada = cronometro.PorPassada();
+    if (diferentes == 0 && gMelhorPiso > 0) state.counters["x_piso"] = passada / gMelhorPiso;
+    if (diferentes == 0 && gMelhorPisoRegistros > 0)
+        state.counters["x_piso_registros"] = passada / gMelhorPisoRegistros;
+    // The process's peak so far over the file's size (alone: --benchmark_filter=RetornoLido).
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    state.counters["pico_rss_x_arquivo"] =
+        static_cast<double>(uso.ru_maxrss) * 1024.0 / static_cast<double>(std::filesystem::file_size(nome));
 }
 BENCHMARK(RetornoLido)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    platform::setHeapPolicy();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
