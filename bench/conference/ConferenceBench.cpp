@@ -13,6 +13,12 @@
 // counts cleared) and ends by checking, host stopped again, that the lot counted each pair exactly
 // once ("miscounted").
 //
+// Paced devices: each device sends one pair every period (500 ms unless given), spread over the
+// period, for 10 s; a pair's latency runs from its scheduled moment, so a host that falls behind
+// shows it. Device counts come from --devices=N,M,... (10,50,100,200,300 unless given); the end
+// of the run prints the largest count served with p99 under 200 ms and nothing wrong or
+// miscounted, and the host's CPU per pair of 10 closed-loop devices over a Status call's.
+//
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
 // calls that arrive meanwhile stall; the host's installation keeper holds idle attachments so
@@ -22,11 +28,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -136,6 +145,8 @@ int Miscounted(platform::db::Query& q, int pairs) {
     q.open();
     const int units = static_cast<int>(q.field("LIDA").asDouble());
     q.close();
+    if (processed != pairs || units != pairs)
+        std::fprintf(stderr, "%d pairs sent: %d readings processed, %d units counted\n", pairs, processed, units);
     return std::abs(processed - pairs) + std::abs(units - pairs);
 }
 
@@ -156,7 +167,37 @@ struct Figures {
     std::vector<double> latencies;
     int conflicts = 0;
     int wrong = 0;
+    int shed = 0;
 };
+
+// Sends one call of a pair until it is answered as expected: again after a lock conflict, as a
+// device does, and after the host turned it away as busy (a 503, its busy fault or a connection it
+// closed unanswered), a second later.
+void Send(testsupport::HttpClient& http, const std::string& url, const char* op, const std::string& reading,
+          const std::string& expected, Figures& f) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string r;
+        try {
+            r = testsupport::ChamarEnvelope(http, url, op,
+                                            {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
+        } catch (const std::exception&) {
+            // The host closed the connection unanswered (its connection limit): again, a second later.
+            r = "HTTP 503";
+        }
+        if (r == expected) return;
+        if (r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0) {
+            ++f.shed;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            continue;
+        }
+        if (r.rfind("FAULT lock conflict", 0) != 0) {
+            if (f.wrong == 0) std::fprintf(stderr, "%s answered: %.300s\n", op, r.c_str());
+            break;
+        }
+        ++f.conflicts;
+    }
+    ++f.wrong;
+}
 
 void Report(benchmark::State& state, std::vector<Figures>& perClient, double seconds, const char* rateName) {
     const int clients = static_cast<int>(perClient.size());
@@ -178,6 +219,9 @@ void Report(benchmark::State& state, std::vector<Figures>& perClient, double sec
     state.counters["p99_over_p50"] = at(0.50) > 0 ? at(0.99) / at(0.50) : 0;
     state.counters["lock_resends"] = conflicts;
     state.counters["wrong"] = wrong;
+    int shed = 0;
+    for (auto& f : perClient) shed += f.shed;
+    state.counters["shed"] = shed;
 }
 
 // CPU seconds the host and its worker have used (user and system): on a shared machine, what the
@@ -227,6 +271,13 @@ double Millis(std::chrono::steady_clock::time_point since) {
 const std::string kStored = R"({"cod":"1","msg":"Leitura cadastrada com sucesso"})";
 const std::string kCounted = R"({"cod":"1","msg":"Sucesso"})";
 
+// Figures the end of the run compares: host CPU of a Status call and of a pair at 10 devices (0
+// when a call was answered wrongly), and each paced device count's verdict.
+double statusCpuMsAt10 = 0;
+double pairCpuMsAt10 = 0;
+std::map<int, std::string> pacedVerdicts;
+int largestPacedServed = 0;
+
 void StatusOf(benchmark::State& state, const std::string& configuration, int clients) {
     const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
     std::vector<Figures> perClient(static_cast<std::size_t>(clients));
@@ -249,6 +300,8 @@ void StatusOf(benchmark::State& state, const std::string& configuration, int cli
     Report(state, perClient, seconds, "calls_per_s");
     state.counters["host_cpu_ms_per_call"] = cpu * 1000 / (clients * kStatusPerClient);
     state.counters["host_cores"] = cpu / seconds;
+    if (&configuration == &config && clients == 10 && state.counters["wrong"] == 0)
+        statusCpuMsAt10 = state.counters["host_cpu_ms_per_call"];
 }
 
 void StatusBaseline(benchmark::State& state) { StatusOf(state, config, static_cast<int>(state.range(0))); }
@@ -294,22 +347,12 @@ void ReadingPairs(benchmark::State& state) {
         const double cpu0 = HostCpuSeconds();
         seconds = RunClients(perClient, [&](int c, Figures& f) {
             testsupport::HttpClient http;
-            const auto send = [&](const char* op, const std::string& reading, const std::string& expected) {
-                for (int attempt = 0; attempt < 1000; ++attempt) {
-                    const auto r = testsupport::ChamarEnvelope(
-                        http, url, op, {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
-                    if (r == expected) return;
-                    if (r.rfind("FAULT lock conflict", 0) != 0) break;
-                    ++f.conflicts;
-                }
-                ++f.wrong;
-            };
             for (int i = 0; i < kPairs / clients; ++i) {
                 const int id = nextId++;
                 const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
                 const auto t0 = std::chrono::steady_clock::now();
-                send("EfetuarLeitura", reading, kStored);
-                send("ProcessarLeitura", reading, kCounted);
+                Send(http, url, "EfetuarLeitura", reading, kStored, f);
+                Send(http, url, "ProcessarLeitura", reading, kCounted, f);
                 f.latencies.push_back(Millis(t0));
             }
         });
@@ -323,8 +366,92 @@ void ReadingPairs(benchmark::State& state) {
     state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / (nextId - 1);
     state.counters["host_cores"] = cpu / seconds;
     const double rate = state.counters["pairs_per_s"];
-    if (clients == 10) pairsPerSecondAt10 = rate;
-    else if (pairsPerSecondAt10 > 0) state.counters["x_10_devices"] = rate / pairsPerSecondAt10;
+    if (clients == 10) {
+        pairsPerSecondAt10 = rate;
+        if (miscounted == 0 && state.counters["wrong"] == 0) pairCpuMsAt10 = state.counters["host_cpu_ms_per_pair"];
+    } else if (pairsPerSecondAt10 > 0) {
+        state.counters["x_10_devices"] = rate / pairsPerSecondAt10;
+    }
+}
+
+constexpr double kPacedSeconds = 10;
+constexpr double kPacedP99Ms = 200;
+
+void PacedDevices(benchmark::State& state) {
+    WithHostStopped(ClearLot);
+    const int devices = static_cast<int>(state.range(0));
+    const auto period = std::chrono::milliseconds(state.range(1));
+    const int rounds = std::max(1, static_cast<int>(kPacedSeconds * 1000 / static_cast<double>(period.count())));
+    const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
+    std::vector<Figures> perClient(static_cast<std::size_t>(devices));
+    std::atomic<int> nextId{1};
+    double seconds = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double cpu0 = HostCpuSeconds();
+        // Every device's thread is running before the first pair is due.
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        seconds = RunClients(perClient, [&](int c, Figures& f) {
+            testsupport::HttpClient http;
+            const auto offset = period * c / devices;
+            for (int k = 0; k < rounds; ++k) {
+                const auto due = start + offset + period * k;
+                std::this_thread::sleep_until(due);
+                const int id = nextId++;
+                const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
+                Send(http, url, "EfetuarLeitura", reading, kStored, f);
+                Send(http, url, "ProcessarLeitura", reading, kCounted, f);
+                f.latencies.push_back(Millis(due));
+            }
+        });
+        cpu = HostCpuSeconds() - cpu0;
+        state.SetIterationTime(seconds);
+    }
+    int miscounted = 0;
+    WithHostStopped([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
+    Report(state, perClient, seconds, "pairs_per_s");
+    state.counters["period_ms"] = static_cast<double>(period.count());
+    state.counters["miscounted"] = miscounted;
+    state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / (nextId - 1);
+    state.counters["host_cores"] = cpu / seconds;
+    const double p99 = state.counters["p99_ms"];
+    const bool served = p99 < kPacedP99Ms && miscounted == 0 && state.counters["wrong"] == 0;
+    char verdict[160];
+    std::snprintf(verdict, sizeof verdict, "p99 %.1f ms, %d wrong, %d miscounted, %d shed: %s", p99,
+                  static_cast<int>(state.counters["wrong"]), miscounted, static_cast<int>(state.counters["shed"]),
+                  served ? "served" : "not served");
+    pacedVerdicts[devices] = verdict;
+    if (served) largestPacedServed = std::max(largestPacedServed, devices);
+}
+
+// "--devices=10,50" out of the arguments; the counts to pace.
+std::vector<int> PacedCounts(int& argc, char** argv) {
+    std::vector<int> counts;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a.rfind("--devices=", 0) == 0) {
+            std::stringstream list{std::string(a.substr(10))};
+            for (std::string n; std::getline(list, n, ',');)
+                if (!n.empty()) counts.push_back(std::stoi(n));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    if (counts.empty()) counts = {10, 50, 100, 200, 300};
+    return counts;
+}
+
+void PrintSummary() {
+    if (statusCpuMsAt10 > 0 && pairCpuMsAt10 > 0)
+        std::printf("host CPU per pair at 10 devices: %.2f ms, %.1fx a Status call (%.3f ms)\n", pairCpuMsAt10,
+                    pairCpuMsAt10 / statusCpuMsAt10, statusCpuMsAt10);
+    else std::printf("host CPU per pair at 10 devices: not measured, or a call was answered wrongly: no ratio\n");
+    for (const auto& [devices, verdict] : pacedVerdicts)
+        std::printf("%d paced devices: %s\n", devices, verdict.c_str());
+    if (!pacedVerdicts.empty())
+        std::printf("largest paced device count served with p99 < %.0f ms: %d\n", kPacedP99Ms, largestPacedServed);
 }
 
 }  // namespace
@@ -336,6 +463,12 @@ BENCHMARK(StatusOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(ReadingPairs)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    for (const int devices : PacedCounts(argc, argv))
+        benchmark::RegisterBenchmark("PacedDevices", PacedDevices)
+            ->Args({devices, 500})
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     testsupport::InstalacaoTeste installation;
     inst = &installation;
@@ -357,6 +490,7 @@ int main(int argc, char** argv) {
     }
     host = std::make_unique<testsupport::HostDrapel>(installation, kRequestThreads);
     benchmark::RunSpecifiedBenchmarks();
+    PrintSummary();
     host.reset();
     server.reset();
     benchmark::Shutdown();

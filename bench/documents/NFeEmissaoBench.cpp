@@ -1,9 +1,16 @@
 // Invoices issued per second through the invoice service object against the stand-in SEFAZ over
 // HTTPS with the client certificate (batch, receipt query, recording, nfeProc kept), for sales of
 // 10 and 100 items, beside the signature and schema validation of the same note alone (the floor
-// every issue pays before its exchanges).
+// every issue pays before its exchanges). The issue's parts are timed from the moments the
+// authority receives the batch and the receipt query: up to the batch (the note assembled, signed,
+// validated, the connection made and the batch sent), from the batch to the receipt query (the
+// batch's answer read, the query's connection and sending), and from the query to the end (its
+// answer read, the protocol kept, the note recorded); beside them one status exchange (a TLS
+// connection with the client certificate and a message with nothing to sign). The ratio to the
+// floor is printed only when every note of the run was authorised.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,7 +20,9 @@
 
 #include "documents/UNFEEletronicaAux.h"
 #include "nfe/services/core/VuziNFe.h"
+#include "nfe/services/nfe/NFeWebService.h"
 #include "nfe/services/nfe/NotasFiscais.h"
+#include "nfe/services/nfe/WebServices.h"
 #include "platform/db/Db.h"
 #include "foundation/Criptografia.h"
 #include "foundation/UFuncoesFuso.h"
@@ -38,6 +47,12 @@ std::string Campo(const std::string& texto, const char* regex) {
 TSefazTeste::Resposta Autorizar(const TSefazTeste::Requisicao& r, std::string& chave, std::string& digest) {
     const std::string cab =
         std::string("versao=\"4.00\" xmlns=\"") + kNS + "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic>";
+    if (r.contentType.find("NFeStatusServico4/") != std::string::npos)
+        return {200,
+                TSefazTeste::Envelope("<retConsStatServ " + cab +
+                                      "<cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>"
+                                      "<dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto><tMed>1</tMed></retConsStatServ>"),
+                {}};
     if (r.contentType.find("NFeAutorizacao4/") != std::string::npos) {
         chave = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
         digest = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
@@ -71,13 +86,18 @@ struct Instalacao {
     TSefazTeste sefaz{certificados};
     std::mutex m;
     std::string chave, digest;
+    // When the authority received each batch and each receipt query.
+    std::vector<std::chrono::steady_clock::time_point> lotes, consultas;
     testsupport::TempDir pasta{"bench-nfe"};
     testsupport::TestDatabase tdb;
     int proximaVenda = 1;
 
     Instalacao() {
         sefaz.Tratar([this](const TSefazTeste::Requisicao& r) {
+            const auto chegada = std::chrono::steady_clock::now();
             std::lock_guard lock(m);
+            if (r.contentType.find("NFeAutorizacao4/") != std::string::npos) lotes.push_back(chegada);
+            else if (r.contentType.find("NFeRetAutorizacao4/") != std::string::npos) consultas.push_back(chegada);
             return Autorizar(r, chave, digest);
         });
         fs::create_directories(pasta.path() / "Schemas" / "NFe");
@@ -150,26 +170,14 @@ struct Instalacao {
     }
 };
 
+// Per item count, the floor's mean pass; and the mean status exchange.
+std::map<int, double> pisoMs;
+double trocaStatusMs = 0;
+
 Instalacao& instalacao() {
     static Instalacao i;
     return i;
 }
-
-void EmissaoNFe(benchmark::State& state) {
-    auto& inst = instalacao();
-    const int itens = static_cast<int>(state.range(0));
-    int autorizadas = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int venda = inst.NovaVenda(itens);
-        state.ResumeTiming();
-        autorizadas += inst.Emitir(venda) == "I";
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["itens"] = itens;
-    state.counters["autorizadas_pct"] = 100.0 * autorizadas / static_cast<double>(state.iterations());
-}
-BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: the same note signed and checked against its schema, nothing sent.
 void AssinaturaEValidacao(benchmark::State& state) {
@@ -193,16 +201,70 @@ void AssinaturaEValidacao(benchmark::State& state) {
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
     notas.LoadFromFile((fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml")).string());
     nfe::NotaFiscal& nota = notas[0];
+    const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {
         nota.NFe().signature = nfe::TSignature{};
         nota.Assinar();
         nota.Validar();
         benchmark::DoNotOptimize(nota.XMLAssinado().size());
     }
+    pisoMs[itens] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() /
+                    static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     state.counters["itens"] = itens;
+    // A connection and an exchange with nothing to sign, on the same configuration.
+    constexpr int kTrocas = 20;
+    auto& status = nfe.GetVuziNFE1().WebServices().StatusServico();
+    const auto t0 = std::chrono::steady_clock::now();
+    int emOperacao = 0;
+    for (int i = 0; i < kTrocas; ++i) emOperacao += status.Executar() ? 1 : 0;
+    if (emOperacao == kTrocas)
+        trocaStatusMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kTrocas;
+    state.counters["troca_status_ms"] = trocaStatusMs;
 }
 BENCHMARK(AssinaturaEValidacao)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void EmissaoNFe(benchmark::State& state) {
+    auto& inst = instalacao();
+    const int itens = static_cast<int>(state.range(0));
+    int autorizadas = 0;
+    double total = 0, ateLote = 0, loteAConsulta = 0, consultaAoFim = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int venda = inst.NovaVenda(itens);
+        {
+            std::lock_guard lock(inst.m);
+            inst.lotes.clear();
+            inst.consultas.clear();
+        }
+        state.ResumeTiming();
+        const auto inicio = std::chrono::steady_clock::now();
+        autorizadas += inst.Emitir(venda) == "I";
+        const auto fim = std::chrono::steady_clock::now();
+        total += Ms(fim - inicio);
+        std::lock_guard lock(inst.m);
+        if (inst.lotes.size() == 1 && inst.consultas.size() == 1) {
+            ateLote += Ms(inst.lotes[0] - inicio);
+            loteAConsulta += Ms(inst.consultas[0] - inst.lotes[0]);
+            consultaAoFim += Ms(fim - inst.consultas[0]);
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["itens"] = itens;
+    state.counters["autorizadas_pct"] = 100.0 * autorizadas / n;
+    state.counters["ate_lote_ms"] = ateLote / n;
+    state.counters["lote_a_consulta_ms"] = loteAConsulta / n;
+    state.counters["consulta_ao_fim_ms"] = consultaAoFim / n;
+    const double piso = pisoMs[itens];
+    state.counters["assinar_validar_ms"] = piso;
+    state.counters["troca_status_ms"] = trocaStatusMs;
+    if (autorizadas == state.iterations() && piso > 0) state.counters["x_piso"] = total / n / piso;
+}
+BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,13 +2,18 @@
 // database made from the shipped schema with the demo's sales day): orders of 10 and of 100 items
 // billed one after the other, each figure beside the call that finds its order billed already
 // (the call frame, the caller check, the busy slot and the order's lock, no billing), of the same run.
+// The ratios are printed at the end, once the host is stopped and every sale billed is read back:
+// the orders of one size are alike, so their sales must be too (items and totals); when one
+// differs, no ratio is printed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/Db.h"
 #include "platform/soap/Envelope.h"
@@ -99,6 +104,14 @@ struct Servico {
 std::unique_ptr<Servico> servico;
 double jaFaturadoMicros = 0;
 
+// Per order size: the mean call and the sales the calls answered.
+struct Medida {
+    double micros = 0;
+    std::vector<int> vendas;
+    bool falhou = false;
+};
+std::map<int, Medida> medidas;
+
 // The answer of one ProcessarNotaV2: the sale number, or "FAULT ..." .
 std::string Faturar(testsupport::HttpClient& client, int pedido) {
     const std::string corpo =
@@ -136,34 +149,73 @@ void BM_JaFaturado_baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_JaFaturado_baseline)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-void Faturamentos(benchmark::State& state, int& pedido) {
+void Faturamentos(benchmark::State& state, int itens, int& pedido) {
     testsupport::HttpClient client;
+    Medida& m = medidas[itens];
     double total = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const std::string r = Faturar(client, pedido++);
         total += Micros(std::chrono::steady_clock::now() - t0);
-        if (r.empty() || r.find_first_not_of("0123456789") != std::string::npos || r == "0")
+        if (r.empty() || r.find_first_not_of("0123456789") != std::string::npos || r == "0") {
+            m.falhou = true;
             state.SkipWithError(r.c_str());
+        } else {
+            m.vendas.push_back(std::stoi(r));
+        }
     }
-    const double media = total / static_cast<double>(state.iterations());
-    state.counters["call_us"] = media;
-    state.counters["orders_per_s"] = 1e6 / media;
+    m.micros = total / static_cast<double>(state.iterations());
+    state.counters["call_us"] = m.micros;
+    state.counters["orders_per_s"] = 1e6 / m.micros;
     state.counters["floor_us"] = jaFaturadoMicros;
-    if (jaFaturadoMicros > 0) state.counters["x_floor"] = media / jaFaturadoMicros;
 }
 
 void BM_Faturar_10_items(benchmark::State& state) {
     static int proximo = 1001;
-    Faturamentos(state, proximo);
+    Faturamentos(state, 10, proximo);
 }
 BENCHMARK(BM_Faturar_10_items)->Iterations(kPedidos10)->Unit(benchmark::kMillisecond);
 
 void BM_Faturar_100_items(benchmark::State& state) {
     static int proximo = 2001;
-    Faturamentos(state, proximo);
+    Faturamentos(state, 100, proximo);
 }
 BENCHMARK(BM_Faturar_100_items)->Iterations(kPedidos100)->Unit(benchmark::kMillisecond);
+
+// A sale as written: its items and the sum of their totals.
+std::string Venda(platform::db::Query& q, int venda) {
+    q.setSql("SELECT COUNT(*) AS N, SUM(VALTOTAL) AS TOTAL FROM VENDAS_PRODS WHERE NROVENDA = :V");
+    q.set("V", venda);
+    q.open();
+    std::string r = q.field("N").asString() + " items, " + q.field("TOTAL").asCurrency().toString();
+    q.close();
+    return r;
+}
+
+// Reads every sale back (the host stopped: the embedded engine serves one process) and prints each
+// size's ratio to the floor when its sales are alike and as many as its orders.
+void Relatorio() {
+    servico->host.reset();
+    platform::db::Database db({.database = servico->banco.string(), .password = kSenhaBanco});
+    db.open();
+    platform::db::Transaction tr(db, platform::db::TransactionOptions::readOnlyReadCommitted());
+    tr.start();
+    platform::db::Query q(db, tr);
+    for (const auto& [itens, m] : medidas) {
+        std::string primeira;
+        int diferentes = 0;
+        for (int venda : m.vendas) {
+            const std::string v = Venda(q, venda);
+            if (primeira.empty()) primeira = v;
+            else if (v != primeira) ++diferentes;
+        }
+        std::printf("%d-item orders: %zu sales of %s; %.0f us a call, floor %.0f us", itens, m.vendas.size(),
+                    primeira.c_str(), m.micros, jaFaturadoMicros);
+        if (m.falhou || diferentes > 0 || m.vendas.empty() || jaFaturadoMicros <= 0)
+            std::printf(": %d sales differ or calls failed, no ratio\n", diferentes);
+        else std::printf(": %.1fx the floor\n", m.micros / jaFaturadoMicros);
+    }
+}
 
 }  // namespace
 
@@ -174,6 +226,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fixture: %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     benchmark::RunSpecifiedBenchmarks();
+    Relatorio();
     servico.reset();
     benchmark::Shutdown();
     return 0;
