@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/crypto/Md5.h"
@@ -121,7 +122,18 @@ TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico) {
     if (limite == 0) return;
     Vagas& v = VagasNoBanco();
     std::unique_lock lock(v.mutex);
-    v.livre.wait(lock, [&] { return v.ocupadas < limite; });
+    const auto livre = [&] { return v.ocupadas < limite; };
+    const platform::CallLimits* chamada = platform::currentCall();
+    if (chamada && chamada->busyWait) {
+        // Through the host the wait is bounded like the wait for a request thread: past it the
+        // device sends again, rather than every queued call growing late together.
+        if (!v.livre.wait_for(lock, *chamada->busyWait, livre))
+            platform::refuseBusy(
+                "Servidor ocupado: todas as vagas de chamadas no banco de dados estão em uso; tente "
+                "novamente");
+    } else {
+        v.livre.wait(lock, livre);
+    }
     ++v.ocupadas;
     qwOcupada = true;
 }

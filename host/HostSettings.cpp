@@ -41,6 +41,9 @@ HostSettings loadSettings(const std::filesystem::path& file) {
     static const char* const known[] = {"address",
                                         "port",
                                         "requestThreads",
+                                        "outsideCallThreads",
+                                        "admissionWaitMilliseconds",
+                                        "bodyTimeoutSeconds",
                                         "maxBodyBytes",
                                         "connectionTimeoutSeconds",
                                         "headerTimeoutSeconds",
@@ -61,11 +64,20 @@ HostSettings loadSettings(const std::filesystem::path& file) {
     }
     settings.port = unsignedSetting<uint16_t>(json, "port", settings.port, 0);
     settings.requestThreads = unsignedSetting<unsigned>(json, "requestThreads", settings.requestThreads, 1);
+    settings.outsideCallThreads = unsignedSetting<unsigned>(json, "outsideCallThreads", settings.outsideCallThreads, 1);
+    if (settings.outsideCallThreads > settings.requestThreads) {
+        throw platform::Exception(
+            "Configuração \"outsideCallThreads\" inválida: " + std::to_string(settings.outsideCallThreads) +
+            " passa das " + std::to_string(settings.requestThreads) + " threads de requisição");
+    }
+    settings.admissionWaitMilliseconds =
+        unsignedSetting<unsigned>(json, "admissionWaitMilliseconds", settings.admissionWaitMilliseconds, 0);
     settings.maxBodyBytes = unsignedSetting<std::size_t>(json, "maxBodyBytes", settings.maxBodyBytes, 1);
     settings.connectionTimeoutSeconds =
         unsignedSetting<unsigned>(json, "connectionTimeoutSeconds", settings.connectionTimeoutSeconds, 1);
     settings.headerTimeoutSeconds =
         unsignedSetting<unsigned>(json, "headerTimeoutSeconds", settings.headerTimeoutSeconds, 1);
+    settings.bodyTimeoutSeconds = unsignedSetting<unsigned>(json, "bodyTimeoutSeconds", settings.bodyTimeoutSeconds, 1);
     settings.maxConnections = unsignedSetting<unsigned>(json, "maxConnections", settings.maxConnections, 1);
     settings.maxConnectionsPerClient =
         unsignedSetting<unsigned>(json, "maxConnectionsPerClient", settings.maxConnectionsPerClient, 1);

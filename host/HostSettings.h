@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +19,26 @@ struct HostSettings {
     std::string address = "127.0.0.1";
     uint16_t port = 8080;  // 0 picks a free port
     unsigned requestThreads = 25;
+    // Request threads calls to outside services (SEFAZ, banks, SMTP, the credit relay) may hold at
+    // once; past it such a call is answered busy at once. 0: a quarter of requestThreads.
+    unsigned outsideCallThreads = 0;
+    unsigned admissionWaitMilliseconds = 100;  // a call waits this long for a request thread, then 503
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     unsigned connectionTimeoutSeconds = 60;  // idle or stalled connections are closed
     unsigned headerTimeoutSeconds = 20;      // a request's headers must be in by then, however they trickle
-    unsigned maxConnections = 4000;          // open connections per worker; more are closed at once
-    unsigned maxConnectionsPerClient = 200;  // the same per client address (devices behind one NAT share it)
-    unsigned stopTimeoutSeconds = 30;        // how long a stop waits for calls in flight
-    unsigned workers = 1;                    // worker processes; an embedded database allows only one
-    std::filesystem::path accessLog;         // one line per call; empty: none
+    unsigned bodyTimeoutSeconds = 20;        // and its body that long after its headers
+    unsigned maxConnections = 4000;          // open connections per worker; past it the oldest unfinished one goes
+    unsigned maxConnectionsPerClient = 200;  // per client address; devices behind one NAT address count as one
+
+    unsigned stopTimeoutSeconds = 30;  // how long a stop waits for calls in flight
+    unsigned workers = 1;              // worker processes; an embedded database allows only one
+    std::filesystem::path accessLog;   // one line per call; empty: none
     std::vector<LibrarySetting> libraries;
+
+    // outsideCallThreads, or its default.
+    unsigned outsideThreads() const {
+        return outsideCallThreads ? outsideCallThreads : std::max(1u, requestThreads / 4);
+    }
 };
 
 // The settings file of a host: "erp-host.json" beside the executable.

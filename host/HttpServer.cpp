@@ -17,12 +17,13 @@
 
 namespace host {
 
-using Clock = std::chrono::steady_clock;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-// One TCP connection. While `watched`, its next request's headers must be in by `deadline`.
+// One TCP connection. While `watched` (unfinished: its request's headers or body awaited), they
+// must be in by `deadline`.
 struct HttpServer::Peer {
     int fd = -1;
+    std::uint64_t order = 0;  // of acceptance: the lowest is the oldest
     Clock::time_point deadline;
     bool watched = true;
     bool cut = false;
@@ -38,7 +39,8 @@ struct HttpServer::Pending {
     bool tooLarge = false;
     std::size_t discarded = 0;
     bool dispatched = false;
-    bool counted = false;  // a call in flight (inFlight_)
+    bool counted = false;       // a call in flight (inFlight_)
+    unsigned outsideDepth = 0;  // outside calls it holds a thread for (one thread however many)
     int status = 0;
     std::string method, url, peer, library, installation, operation;
     Headers headers;
@@ -53,16 +55,29 @@ struct Answer {
     std::string body;
 };
 
+}  // namespace
+
+// What the control block's connection handle stands for.
+struct HttpServer::Call {
+    HttpServer& server;
+    Pending& pending;
+    Answer answer;
+};
+
+namespace {
+
+Answer* answerOf(void* connection) { return &static_cast<HttpServer::Call*>(connection)->answer; }
+
 int writeStatus(void* connection, int status) {
     if (!connection || status < 100 || status > 599) return -1;
-    static_cast<Answer*>(connection)->status = status;
+    answerOf(connection)->status = status;
     return 0;
 }
 
 int writeHeader(void* connection, const char* name, const char* value) {
     if (!connection || !name || !value) return -1;
     try {
-        static_cast<Answer*>(connection)->headers.emplace_back(name, value);
+        answerOf(connection)->headers.emplace_back(name, value);
         return 0;
     } catch (...) { return -1; }
 }
@@ -70,7 +85,7 @@ int writeHeader(void* connection, const char* name, const char* value) {
 int writeBody(void* connection, const void* data, size_t length) {
     if (!connection || (!data && length)) return -1;
     try {
-        static_cast<Answer*>(connection)->body.append(static_cast<const char*>(data), length);
+        answerOf(connection)->body.append(static_cast<const char*>(data), length);
         return 0;
     } catch (...) { return -1; }
 }
@@ -205,6 +220,13 @@ struct HttpServer::Callbacks {
     static void onCompleted(void* self, MHD_Connection* connection, void** context, MHD_RequestTerminationCode why);
     static MHD_Result onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
                                 const char* version, const char* upload, std::size_t* uploadSize, void** context);
+    static int enterOutsideCall(void* connection) {
+        auto* call = static_cast<Call*>(connection);
+        return call && call->server.enterOutsideCall(call->pending) ? 0 : -1;
+    }
+    static void leaveOutsideCall(void* connection) {
+        if (auto* call = static_cast<Call*>(connection)) call->server.leaveOutsideCall(call->pending);
+    }
 };
 
 namespace {
@@ -234,13 +256,15 @@ HttpServer::~HttpServer() {
 
 void HttpServer::start(int listenSocket) {
     for (unsigned i = 0; i < settings_.requestThreads; ++i) threads_.emplace_back([this] { runRequests(); });
-    watcher_ = std::thread([this] { watchHeaders(); });
+    refuser_ = std::thread([this] { refuseLateJobs(); });
+    watcher_ = std::thread([this] { watchRequests(); });
     // The polling threads only move bytes; the calls run on the request threads.
     const unsigned polling = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     daemon_.reset(MHD_start_daemon(
         MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
         &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenSocket, MHD_OPTION_THREAD_POOL_SIZE, polling,
-        MHD_OPTION_CONNECTION_LIMIT, settings_.maxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+        // Room past the cap: a new connection gets in and the oldest unfinished one goes (onConnection).
+        MHD_OPTION_CONNECTION_LIMIT, 2 * settings_.maxConnections + 64, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         settings_.maxConnectionsPerClient, MHD_OPTION_CONNECTION_TIMEOUT, settings_.connectionTimeoutSeconds,
         MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection,
         this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this, MHD_OPTION_END));
@@ -251,11 +275,15 @@ void HttpServer::start(int listenSocket) {
     }
 }
 
+void HttpServer::quiesce() {
+    if (!daemon_ || stopping_.exchange(true)) return;
+    // The listening socket is the caller's (shared by the workers): only this daemon lets go of it.
+    MHD_quiesce_daemon(daemon_.get());
+}
+
 bool HttpServer::stop() {
     if (daemon_) {
-        stopping_ = true;
-        // The listening socket is the caller's (shared by the workers): only this daemon lets go of it.
-        MHD_quiesce_daemon(daemon_.get());
+        quiesce();
         std::unique_lock lock(mutex_);
         if (!idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds),
                             [this] { return inFlight_ == 0; }))
@@ -268,8 +296,10 @@ bool HttpServer::stop() {
         closing_ = true;
     }
     jobsReady_.notify_all();
+    jobsQueued_.notify_all();
     for (auto& thread : threads_) thread.join();
     threads_.clear();
+    if (refuser_.joinable()) refuser_.join();
     {
         std::lock_guard lock(peersMutex_);
         watcherDone_ = true;
@@ -279,32 +309,84 @@ bool HttpServer::stop() {
     return true;
 }
 
-bool HttpServer::submit(std::function<void()> job) {
+bool HttpServer::submit(Job job) {
     {
         std::lock_guard lock(jobsMutex_);
-        if (closing_ || busy_ >= threads_.size()) return false;
-        ++busy_;
+        if (closing_) return false;
+        // A call that cannot have a thread soon is refused now: waiting longer only makes every
+        // queued call late together.
+        if (settings_.admissionWaitMilliseconds == 0) {
+            if (running_ + jobs_.size() >= threads_.size()) return false;
+            job.deadline = Clock::time_point::max();  // a thread is free for it
+        }
         jobs_.push_back(std::move(job));
     }
     jobsReady_.notify_one();
+    jobsQueued_.notify_one();
     return true;
 }
 
 void HttpServer::runRequests() {
     for (;;) {
-        std::function<void()> job;
+        Job job;
         {
             std::unique_lock lock(jobsMutex_);
             jobsReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            ++running_;
         }
-        job();
+        job.run();
+        std::lock_guard lock(jobsMutex_);
+        --running_;
     }
 }
 
-void HttpServer::watchHeaders() {
+// Calls still queued at their deadline are answered busy, although every thread may be stuck.
+void HttpServer::refuseLateJobs() {
+    std::unique_lock lock(jobsMutex_);
+    while (!closing_ || !jobs_.empty()) {
+        if (jobs_.empty()) {
+            jobsQueued_.wait(lock);
+            continue;
+        }
+        // Every call waits the same time, so the front is the first due.
+        if (Clock::now() < jobs_.front().deadline) {
+            if (closing_) {
+                jobsQueued_.wait_for(lock, std::chrono::milliseconds(10));
+            } else {
+                jobsQueued_.wait_until(lock, jobs_.front().deadline);
+            }
+            continue;
+        }
+        Job late = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        late.refuse();
+        lock.lock();
+    }
+}
+
+bool HttpServer::enterOutsideCall(Pending& pending) {
+    if (pending.outsideDepth > 0) {
+        ++pending.outsideDepth;
+        return true;
+    }
+    std::lock_guard lock(outsideMutex_);
+    if (outside_ >= settings_.outsideThreads()) return false;
+    ++outside_;
+    pending.outsideDepth = 1;
+    return true;
+}
+
+void HttpServer::leaveOutsideCall(Pending& pending) {
+    if (pending.outsideDepth == 0 || --pending.outsideDepth > 0) return;
+    std::lock_guard lock(outsideMutex_);
+    --outside_;
+}
+
+void HttpServer::watchRequests() {
     std::unique_lock lock(peersMutex_);
     while (!watcherDone_) {
         peersWake_.wait_for(lock, std::chrono::milliseconds(250));
@@ -330,6 +412,21 @@ void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection,
             peer->fd = info->connect_fd;
             peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds);
             std::lock_guard lock(server.peersMutex_);
+            peer->order = ++server.connections_;
+            // At the cap the oldest unfinished connection makes room, so that slow ones cannot keep
+            // a client with a whole request out; with none unfinished the new one goes.
+            std::size_t open = 0;
+            Peer* oldest = nullptr;
+            for (Peer* other : server.peers_) {
+                if (other->cut) continue;
+                ++open;
+                if (other->watched && (!oldest || other->order < oldest->order)) oldest = other;
+            }
+            if (open >= server.settings_.maxConnections) {
+                Peer* dropped = oldest ? oldest : peer.get();
+                dropped->cut = true;
+                shutdown(dropped->fd, SHUT_RDWR);
+            }
             server.peers_.insert(peer.get());
             *context = peer.release();
         } catch (...) { shutdown(info->connect_fd, SHUT_RDWR); }
@@ -392,8 +489,9 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
         if (!pending->headersSeen) {
             pending->headersSeen = true;
             if (Peer* peer = peerOf(connection)) {
+                // The body has its own time from here, however it trickles.
                 std::lock_guard lock(server.peersMutex_);
-                peer->watched = false;
+                peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.bodyTimeoutSeconds);
             }
             pending->method = method ? method : "";
             pending->url = url ? url : "/";
@@ -432,6 +530,10 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
             *uploadSize = 0;
             return MHD_YES;
         }
+        if (Peer* peer = peerOf(connection)) {
+            std::lock_guard lock(server.peersMutex_);
+            peer->watched = false;  // the request is in
+        }
         if (pending->tooLarge) {
             return server.answerNow(connection, *pending, MHD_HTTP_CONTENT_TOO_LARGE,
                                     "Corpo da requisição excede o limite de " + std::to_string(limit) + " bytes", true)
@@ -469,76 +571,84 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         pending.counted = true;
     }
     MHD_suspend_connection(connection);
-    if (!submit([this, connection, &pending] {
-            // Off the polling thread: a library may take its time.
-            const auto target = route(pending.url, segments_);
-            std::vector<ErpExtensionHeader> headerView;
-            headerView.reserve(pending.headers.size());
-            for (const auto& [name, value] : pending.headers) headerView.push_back({name.c_str(), value.c_str()});
-            const auto question = pending.rawUri.find('?');
-            std::string query = question == std::string::npos ? std::string() : pending.rawUri.substr(question + 1);
-            if (const auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
+    Job job;
+    job.deadline = Clock::now() + std::chrono::milliseconds(settings_.admissionWaitMilliseconds);
+    job.refuse = [this, connection, &pending] { answerBusy(connection, pending); };
+    job.run = [this, connection, &pending] {
+        // Off the polling thread: a library may take its time.
+        const auto target = route(pending.url, segments_);
+        std::vector<ErpExtensionHeader> headerView;
+        headerView.reserve(pending.headers.size());
+        for (const auto& [name, value] : pending.headers) headerView.push_back({name.c_str(), value.c_str()});
+        const auto question = pending.rawUri.find('?');
+        std::string query = question == std::string::npos ? std::string() : pending.rawUri.substr(question + 1);
+        if (const auto hash = query.find('#'); hash != std::string::npos) query.resize(hash);
 
-            Answer result;
-            ErpExtensionControlBlock block{};
-            block.size = sizeof block;
-            block.version = ERP_EXTENSION_VERSION;
-            block.connection = &result;
-            block.method = pending.method.c_str();
-            block.scriptName = target->scriptName.c_str();
-            block.pathInfo = target->pathInfo.c_str();
-            block.queryString = query.c_str();
-            block.clientAddress = pending.peer.c_str();
-            block.headers = headerView.data();
-            block.headerCount = headerView.size();
-            block.body = pending.body.data();
-            block.bodyLength = pending.body.size();
-            block.writeStatus = &writeStatus;
-            block.writeHeader = &writeHeader;
-            block.writeBody = &writeBody;
+        Call call{*this, pending, {}};
+        Answer& result = call.answer;
+        ErpExtensionControlBlock block{};
+        block.size = sizeof block;
+        block.version = ERP_EXTENSION_VERSION;
+        block.connection = &call;
+        block.method = pending.method.c_str();
+        block.scriptName = target->scriptName.c_str();
+        block.pathInfo = target->pathInfo.c_str();
+        block.queryString = query.c_str();
+        block.clientAddress = pending.peer.c_str();
+        block.headers = headerView.data();
+        block.headerCount = headerView.size();
+        block.body = pending.body.data();
+        block.bodyLength = pending.body.size();
+        block.writeStatus = &writeStatus;
+        block.writeHeader = &writeHeader;
+        block.writeBody = &writeBody;
+        block.enterOutsideCall = &Callbacks::enterOutsideCall;
+        block.leaveOutsideCall = &Callbacks::leaveOutsideCall;
+        block.busyWaitMilliseconds = settings_.admissionWaitMilliseconds;
 
-            const ExtensionLibrary& library = *libraries_.at(target->library);
-            uint32_t status = ERP_EXTENSION_ERROR;
-            try {
-                status = library.handle(block);
-            } catch (...) {
-                // The library should have caught it; the host guards anyway.
-                std::cerr << "erp-host: " << library.file().filename().string() << " deixou escapar uma exceção em "
-                          << pending.rawUri << std::endl;
-                result = Answer{};
+        const ExtensionLibrary& library = *libraries_.at(target->library);
+        uint32_t status = ERP_EXTENSION_ERROR;
+        try {
+            status = library.handle(block);
+        } catch (...) {
+            // The library should have caught it; the host guards anyway.
+            std::cerr << "erp-host: " << library.file().filename().string() << " deixou escapar uma exceção em "
+                      << pending.rawUri << std::endl;
+            result = Answer{};
+        }
+        // A library that failed to give a slot back does not keep it from the others.
+        while (pending.outsideDepth > 0) leaveOutsideCall(pending);
+        std::string contentType;
+        if (result.status == 0) {
+            if (status != ERP_EXTENSION_SUCCESS || result.body.empty()) {
+                result = Answer{MHD_HTTP_INTERNAL_SERVER_ERROR, {}, "O serviço não respondeu à requisição"};
+                contentType = kPlainText;
+            } else {
+                result.status = MHD_HTTP_OK;
             }
-            std::string contentType;
-            if (result.status == 0) {
-                if (status != ERP_EXTENSION_SUCCESS || result.body.empty()) {
-                    result = Answer{MHD_HTTP_INTERNAL_SERVER_ERROR, {}, "O serviço não respondeu à requisição"};
-                    contentType = kPlainText;
-                } else {
-                    result.status = MHD_HTTP_OK;
-                }
-            }
-            {
-                std::lock_guard lock(jobsMutex_);
-                --busy_;
-            }
-            auto response = makeResponse(result.headers, contentType, result.body, stopping_);
-            pending.status = result.status;
-            // A suspended connection takes its answer from any thread; it goes out once resumed.
-            if (!response ||
-                MHD_queue_response(connection, static_cast<unsigned int>(result.status), response.get()) != MHD_YES) {
-                pending.status = 0;
-            }
-            MHD_resume_connection(connection);
-        })) {
-        // Every request thread is taken: a fault the device can send again, at once rather than late.
-        const bool soap = pending.method == "POST";
-        auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
-                                     soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
-        pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
-        if (!response || MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
+        }
+        auto response = makeResponse(result.headers, contentType, result.body, stopping_);
+        pending.status = result.status;
+        // A suspended connection takes its answer from any thread; it goes out once resumed.
+        if (!response ||
+            MHD_queue_response(connection, static_cast<unsigned int>(result.status), response.get()) != MHD_YES) {
             pending.status = 0;
         }
         MHD_resume_connection(connection);
+    };
+    if (!submit(std::move(job))) answerBusy(connection, pending);
+}
+
+// No request thread for the call in time: a fault the device can send again, at once rather than late.
+void HttpServer::answerBusy(MHD_Connection* connection, Pending& pending) {
+    const bool soap = pending.method == "POST";
+    auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
+                                 soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
+    pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
+    if (!response || MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
+        pending.status = 0;
     }
+    MHD_resume_connection(connection);
 }
 
 }  // namespace host

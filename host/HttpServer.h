@@ -22,6 +22,8 @@ struct MHD_Connection;
 
 namespace host {
 
+using Clock = std::chrono::steady_clock;
+
 // A socket bound to the address and port and listening; the caller owns it. With `sharedPort`
 // other such sockets may bind the same port, and the system spreads new connections over them.
 // Throws platform::Exception when it cannot bind.
@@ -31,10 +33,12 @@ uint16_t boundPort(int socket);
 
 // The HTTP side of the host: libmicrohttpd polling threads read requests and write answers,
 // never waiting on a library; each complete request goes to one of `requestThreads` request
-// threads, and when none is free the call is answered 503 at once. A request's headers must be
-// in within `headerTimeoutSeconds` however slowly they trickle; connections are capped in total
-// and per client address. Nothing a client sends or a library does on one request stops the
-// server.
+// threads, and when none is free within `admissionWaitMilliseconds` the call is answered 503.
+// Outside calls hold at most `outsideCallThreads` of them. A request's headers must be in within
+// `headerTimeoutSeconds` and its body `bodyTimeoutSeconds` after them, however slowly they
+// trickle; at `maxConnections` the oldest unfinished connection is dropped for a new one, and a
+// client address holds at most `maxConnectionsPerClient`. Nothing a client sends or a library
+// does on one request stops the server.
 class HttpServer {
 public:
     // `libraries[i]` serves `settings.libraries[i].segment`; settings, libraries and the log
@@ -47,6 +51,8 @@ public:
 
     // Serves on the listening socket; throws platform::Exception when it cannot.
     void start(int listenSocket);
+    // Accepts no more connections; the listening socket may be closed afterwards.
+    void quiesce();
     // Stops accepting, lets the calls in flight finish (at most stopTimeoutSeconds), then closes
     // every connection and joins the threads. False when calls were still running at the time-out:
     // the server is left as it is, and the process must end without unloading the libraries.
@@ -54,6 +60,7 @@ public:
 
     struct Pending;
     struct Peer;
+    struct Call;
 
 private:
     struct DaemonStopper {
@@ -63,9 +70,20 @@ private:
     struct Callbacks;  // libmicrohttpd's C callbacks
     friend struct Callbacks;
 
-    bool submit(std::function<void()> job);
+    // A complete request waiting for a request thread until `deadline`; `refuse` answers it busy.
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> refuse;
+        Clock::time_point deadline;
+    };
+
+    bool submit(Job job);
     void runRequests();
-    void watchHeaders();
+    void refuseLateJobs();
+    void watchRequests();
+    void answerBusy(MHD_Connection* connection, Pending& pending);
+    bool enterOutsideCall(Pending& pending);
+    void leaveOutsideCall(Pending& pending);
     void call(MHD_Connection* connection, Pending& pending);
     bool answerNow(MHD_Connection* connection, Pending& pending, int status, const std::string& body,
                    bool closeAfter = false);
@@ -82,18 +100,25 @@ private:
     std::condition_variable idle_;
     std::size_t inFlight_ = 0;
 
-    // The request threads and their queue; `busy_` counts calls queued or running.
+    // The request threads and their queue; `running_` counts calls on a thread.
     std::mutex jobsMutex_;
     std::condition_variable jobsReady_;
-    std::deque<std::function<void()>> jobs_;
-    std::size_t busy_ = 0;
+    std::condition_variable jobsQueued_;  // wakes the thread that refuses the ones waiting too long
+    std::deque<Job> jobs_;
+    std::size_t running_ = 0;
     bool closing_ = false;
     std::vector<std::thread> threads_;
+    std::thread refuser_;
 
-    // Connections whose request headers are awaited, and the thread that cuts the late ones.
+    // Request threads held by outside calls.
+    std::mutex outsideMutex_;
+    unsigned outside_ = 0;
+
+    // Connections whose request headers or body are awaited, and the thread that cuts the late ones.
     std::mutex peersMutex_;
     std::condition_variable peersWake_;
     std::unordered_set<Peer*> peers_;
+    std::uint64_t connections_ = 0;  // connections accepted, numbering them
     bool watcherDone_ = false;
     std::thread watcher_;
 };

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,9 +86,12 @@ void writeAll(int fd, const std::string& text) {
 
 // One worker process: loads the libraries, serves on the shared socket, writes "ok" (or the
 // failure) to `ready`, then waits for its signals. Gives the process's exit code.
-int runWorker(const host::HostSettings& settings, int listenSocket, int ready, bool announce) {
-    // The worker follows its supervisor: one killed outright takes its workers along.
+int runWorker(const host::HostSettings& settings, int listenSocket, int ready, bool announce, pid_t supervisor) {
+    // The worker follows its supervisor: one killed outright (kill -9) stops it like SIGTERM, so
+    // it lets go of the port at once and finishes its calls in flight. One already gone is
+    // followed at once.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != supervisor) raise(SIGTERM);
     try {
         std::vector<std::unique_ptr<host::ExtensionLibrary>> libraries;
         for (const auto& library : settings.libraries) {
@@ -119,6 +123,11 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
                 }
                 break;
             }
+            server.quiesce();
+            // With the supervisor gone this is the port's last holder: a host started again on it
+            // must not see connections queue here, where nothing accepts them any more. (With it
+            // alive the socket is its too, kept for the next worker of the slot.)
+            if (getppid() != supervisor) shutdown(listenSocket, SHUT_RDWR);
             if (!server.stop()) {
                 std::cerr << "erp-host: chamadas ainda em andamento após " << settings.stopTimeoutSeconds
                           << " s; o processo " << getpid() << " termina sem esperá-las" << std::endl;
@@ -185,6 +194,7 @@ private:
     std::pair<pid_t, int> spawn(unsigned slot, bool announce) {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0) throw platform::Exception("pipe falhou");
+        const pid_t supervisor = getpid();
         const pid_t pid = fork();
         if (pid < 0) throw platform::Exception(std::string("fork falhou: ") + std::strerror(errno));
         if (pid == 0) {
@@ -192,7 +202,7 @@ private:
             for (unsigned other = 0; other < sockets_.size(); ++other) {
                 if (other != slot) close(sockets_[other]);
             }
-            std::exit(runWorker(settings_, sockets_[slot], pipeFds[1], announce));
+            std::exit(runWorker(settings_, sockets_[slot], pipeFds[1], announce, supervisor));
         }
         close(pipeFds[1]);
         workers_[pid] = {slot, std::chrono::steady_clock::now()};

@@ -47,6 +47,15 @@ typedef struct ErpExtensionControlBlock {
     int (*writeStatus)(void* connection, int status);
     int (*writeHeader)(void* connection, const char* name, const char* value);
     int (*writeBody)(void* connection, const void* data, size_t length);
+
+    // An outside call (SEFAZ, a bank, SMTP, any HTTP) asks for one of the host's threads for outside
+    // calls before it starts and gives it back when it ends: 0 granted; otherwise the share is taken
+    // and the call should fail at once with the busy answer. A call may ask again while it holds one.
+    int (*enterOutsideCall)(void* connection);
+    void (*leaveOutsideCall)(void* connection);
+    // How long a call may wait for a place of the library's own (the host's admission wait); read
+    // only from a host that sets enterOutsideCall.
+    uint32_t busyWaitMilliseconds;
 } ErpExtensionControlBlock;
 
 // Entry points every service library exports, and nothing else.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Text.h"
 
 namespace platform::http {
@@ -52,9 +53,22 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
         !block->writeStatus || !block->writeHeader || !block->writeBody) {
         return ERP_EXTENSION_ERROR;
     }
+    CallLimits limits;
+    limits.context = block->connection;
+    limits.enterOutsideCall = block->enterOutsideCall;
+    limits.leaveOutsideCall = block->leaveOutsideCall;
+    if (block->enterOutsideCall) limits.busyWait = std::chrono::milliseconds(block->busyWaitMilliseconds);
+    ScopedCallLimits scope(limits);
+    // A call refused a place fails like any other; its answer tells the device to send it again.
+    auto busyAnswer = [&](Response& response) {
+        if (!limits.busy || response.status < 500) return;
+        response.status = 503;
+        response.headers.emplace_back("Retry-After", "1");
+    };
     try {
         Response response;
         handler(fromBlock(*block), response);
+        busyAnswer(response);
         writeBack(*block, response);
         return ERP_EXTENSION_SUCCESS;
     } catch (const std::exception& e) {
@@ -63,6 +77,7 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
             failure.status = 500;
             failure.contentType = "text/plain; charset=utf-8";
             failure.body = e.what();
+            busyAnswer(failure);
             writeBack(*block, failure);
         } catch (...) {}
     } catch (...) {}

@@ -1,5 +1,6 @@
 #include "platform/httpclient/HttpClient.h"
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Deadline.h"
 
 #include "platform/httpclient/CurlComum.h"
@@ -33,6 +34,7 @@ HttpAnswer post(const std::string& url, const std::string& body, const PostOptio
     if (options.connectTimeout.count() > 0)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(options.timeout).count()));
+    const platform::OutsideCallSlot slot;
     if (const CURLcode r = curl_easy_perform(c); r != CURLE_OK)
         throw TransportError(
             (r == CURLE_OPERATION_TIMEDOUT ? "Tempo esgotado na comunicação com " : "Falha na comunicação com ") + url +

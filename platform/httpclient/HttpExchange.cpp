@@ -1,5 +1,6 @@
 #include "platform/httpclient/HttpExchange.h"
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Deadline.h"
 
 #include "platform/httpclient/CurlComum.h"
@@ -100,6 +101,7 @@ ExchangeAnswer exchange(const Exchange& r) {
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connectTimeout.count()));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(r.timeout).count()));
 
+    const platform::OutsideCallSlot slot;
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     resposta.reason = cab.motivo;

@@ -1,5 +1,6 @@
 #include "platform/mail/Mail.h"
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Deadline.h"
 #include "platform/crypto/Base64.h"
 
@@ -184,6 +185,7 @@ void send(const Account& account, const Message& message) {
 
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    const platform::OutsideCallSlot slot;
     if (const CURLcode r = curl_easy_perform(c); r != CURLE_OK)
         throw SmtpError("Falha ao enviar o e-mail por " + account.host + ": " +
                         (error[0] != '\0' ? error : curl_easy_strerror(r)));

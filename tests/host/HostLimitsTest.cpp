@@ -300,3 +300,151 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
     EXPECT_FALSE(pids.count(secondPid)) << seen;
     EXPECT_EQ(host.stop(), 0) << host.output();
 }
+
+// Outside calls hold only their share of the request threads: past it another one is answered
+// busy at once, while calls that stay inside the host are still served.
+TEST(HostLimits, OutsideCallsHoldOnlyTheirShareOfTheThreads) {
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"outsideCallThreads":2})", 6));
+    std::vector<std::future<long>> hung;
+    for (int i = 0; i < 2; ++i) {
+        hung.push_back(std::async(std::launch::async, [&] {
+            HttpClient own;
+            return own.get(host.url("/probe/outside?ms=2000")).status;
+        }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HttpClient client;
+    const auto refused = client.get(host.url("/probe/outside?ms=10"));
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_NE(refused.headers.find("Retry-After: 1"), std::string::npos) << refused.headers;
+    EXPECT_NE(refused.body.find("serviços externos"), std::string::npos) << refused.body;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(client.get(host.url("/probe/sleep?ms=10")).status, 200);
+    for (auto& h : hung) EXPECT_EQ(h.get(), 200);
+    // The threads given back serve outside calls again.
+    EXPECT_EQ(client.get(host.url("/probe/outside?ms=10")).status, 200);
+}
+
+// A call waits for a request thread at most the admission wait: served when one frees in time,
+// else answered busy once the wait is over although every thread is still taken.
+TEST(HostLimits, ACallWaitsForAThreadOnlyTheAdmissionWait) {
+    struct Case {
+        unsigned waitMilliseconds;
+        long status;
+    };
+    for (const Case c : {Case{3000, 200L}, Case{200, 503L}}) {
+        HostProcess host(ERP_HOST_EXE,
+                         probeHost(R"({"admissionWaitMilliseconds":)" + std::to_string(c.waitMilliseconds) + "}", 1));
+        auto sleeper = std::async(std::launch::async, [&] {
+            HttpClient own;
+            return own.get(host.url("/probe/sleep?ms=1500")).status;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        HttpClient client;
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = client.get(host.url("/probe/pid"));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(answer.status, c.status) << c.waitMilliseconds;
+        if (c.status == 503) {
+            EXPECT_NE(answer.headers.find("Retry-After: 1"), std::string::npos) << answer.headers;
+            EXPECT_GE(waited, std::chrono::milliseconds(c.waitMilliseconds - 50));
+        } else {
+            EXPECT_GE(waited, std::chrono::milliseconds(900)) << "it waited for the sleeper's thread";
+        }
+        EXPECT_EQ(sleeper.get(), 200);
+    }
+}
+
+// A body trickled a byte at a time is cut at the body time, counted from its headers.
+TEST(HostLimits, ATrickledBodyIsCutAtTheBodyTime) {
+    HostProcess host(ERP_HOST_EXE,
+                     probeHost(R"({"headerTimeoutSeconds":2,"bodyTimeoutSeconds":1,"connectionTimeoutSeconds":30})"));
+    RawConnection c("127.0.0.1", host.port());
+    ASSERT_TRUE(c.send("POST /probe/soap/IEcho HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n"));
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) { closed = !c.send("<") || c.closedByHost(200); }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // A whole body within the time is served.
+    HttpClient client;
+    EXPECT_EQ(client.post(host.url("/probe/soap/IEcho"), soaptest::envelope("<Echo><pTexto>t</pTexto></Echo>")).status,
+              200);
+}
+
+// At the total connection cap the oldest unfinished connection makes room: a client with a
+// whole request still gets in, and the slow ones go oldest first.
+TEST(HostLimits, AtTheConnectionCapTheOldestUnfinishedConnectionGoes) {
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"maxConnections":40,"maxConnectionsPerClient":100})"));
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 40; ++i) {
+        auto c = std::make_unique<RawConnection>("127.0.0.2", host.port());
+        ASSERT_TRUE(c->send("POST /probe/soap/IEcho HTTP/1.1\r\nHost: x\r\n"));
+        slow.push_back(std::move(c));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Five clients that keep their connections: each new one takes the place of a slow one.
+    std::vector<std::unique_ptr<HttpClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<HttpClient>());
+        clients.back()->setTimeoutMilliseconds(2000);
+        EXPECT_EQ(clients.back()->get(host.url("/probe/pid")).status, 200) << i;
+    }
+    int firstClosed = 0;
+    while (firstClosed < 5 && slow[firstClosed]->closedByHost(500)) ++firstClosed;
+    EXPECT_EQ(firstClosed, 5) << "the five oldest made room";
+    EXPECT_FALSE(slow.back()->closedByHost(0)) << "the newest slow connection stays";
+}
+
+// A supervisor killed outright: its worker lets go of the port at once and finishes the call in
+// flight, and a host started again on the port answers every call.
+TEST(HostWorkers, AWorkerWhoseSupervisorDiesLetsGoOfThePortAndFinishesItsCalls) {
+    auto first = std::make_unique<HostProcess>(ERP_HOST_EXE, probeHost("{}"));
+    const uint16_t port = first->port();
+    HttpClient client;
+    const std::string workerPid = client.get(first->url("/probe/pid")).body;
+    auto inFlight = std::async(std::launch::async, [&] {
+        HttpClient own;
+        return own.get(first->url("/probe/sleep?ms=1500"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(first->pid(), SIGKILL), 0);
+
+    // No listener left on the port: a socket that does not share ports binds it.
+    bool free = false;
+    for (int i = 0; i < 100 && !free; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 1) == 0;
+        close(fd);
+        if (!free) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(free);
+    EXPECT_EQ(kill(std::stoi(workerPid), 0), 0) << "the worker is still finishing its call";
+
+    HostProcess second(ERP_HOST_EXE, probeHost(R"({"port":)" + std::to_string(port) + "}"));
+    int answered = 0;
+    for (int i = 0; i < 40; ++i) {
+        HttpClient fresh;
+        fresh.setTimeoutMilliseconds(1000);
+        try {
+            const auto r = fresh.get(second.url("/probe/pid"));
+            if (r.status == 200 && r.body != workerPid) ++answered;
+        } catch (const std::runtime_error& e) { ADD_FAILURE() << i << ": " << e.what(); }
+    }
+    EXPECT_EQ(answered, 40);
+    const auto answer = inFlight.get();
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "dormiu 1500");
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = kill(std::stoi(workerPid), 0) != 0;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone) << "the orphaned worker ends once its call is answered";
+}

@@ -74,6 +74,12 @@ TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"workers":"dois","libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})", "\"workers\""},
         {R"({"headerTimeout":5,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})", "\"headerTimeout\""},
+        {R"({"requestThreads":8,"outsideCallThreads":9,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})",
+         "\"outsideCallThreads\""},
+        {R"({"bodyTimeoutSeconds":-1,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})",
+         "\"bodyTimeoutSeconds\""},
+        {R"({"admissionWaitMilliseconds":-100,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) + R"("}})",
+         "\"admissionWaitMilliseconds\""},
         {R"({"port":0,"libraries":{"probe":"/nao/existe.so"}})", "/nao/existe.so"},
         {R"({"port":0,"accessLog":"/nao/existe/acesso.log","libraries":{"probe":")" + std::string(ERP_PROBE_LIB) +
              R"("}})",

@@ -1,6 +1,7 @@
 // libprobe.so: a service library for the host's own tests. It publishes IEcho through
 // the web module, and on a few paths misbehaves on purpose:
 //   /sleep?ms=N  answers after N milliseconds (a call in flight)
+//   /outside?ms=N the same as an outside call, holding one of the host's threads for them
 //   /throw       lets an exception leave HttpExtensionProc
 //   /silent      returns an error without writing anything
 //   /request     echoes what the control block carried
@@ -13,10 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "platform/core/CallLimits.h"
 #include "platform/http/Request.h"
 #include "foundation/webmodule/UDataModule.h"
 #include "tests/soap/EchoService.h"
@@ -29,9 +32,11 @@ const quenzo::TWebApplication& application() {
 }
 
 void serve(const platform::http::Request& request, platform::http::Response& response) {
-    if (request.pathInfo == "/sleep") {
+    if (request.pathInfo == "/sleep" || request.pathInfo == "/outside") {
         const auto at = request.queryString.find("ms=");
         const int ms = at == std::string::npos ? 100 : std::atoi(request.queryString.c_str() + at + 3);
+        std::optional<platform::OutsideCallSlot> slot;
+        if (request.pathInfo == "/outside") slot.emplace();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         response.contentType = "text/plain";
         response.body = "dormiu " + std::to_string(ms);

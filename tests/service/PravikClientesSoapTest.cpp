@@ -171,6 +171,7 @@ TEST_F(PravikClientes, RefreshOfAnUnknownClientAsksNothing) {
 class PravikClientesTresThreads : public PravikClientes {
 protected:
     unsigned threadsDoHost() const override { return 3; }
+    std::string ajustesDoHost() const override { return R"({"outsideCallThreads":2})"; }
 
     // One call over a connection of its own: the faultstring, "RETURN <value>", or "HTTP <status>".
     std::string chamarAParte(const std::string& caminho, const std::string& acao, const std::string& corpo) {
@@ -205,10 +206,10 @@ protected:
     }
 };
 
-// Calls stuck at an outside service that never answers hold only their own request threads and
-// fail at their deadline; meanwhile the warehouse Status keeps answering, and a call that finds
-// every thread taken is told at once to send again.
-TEST_F(PravikClientesTresThreads, ARelayThatNeverAnswersHoldsOnlyItsThreadsUntilTheDeadline) {
+// Calls stuck at an outside service that never answers hold only the host's share of request
+// threads for outside calls and fail at their deadline; another outside call meanwhile is told at
+// once to send again, and the warehouse Status keeps answering.
+TEST_F(PravikClientesTresThreads, ARelayThatNeverAnswersHoldsOnlyTheOutsideShareUntilTheDeadline) {
     relay.answer({.body = "{}", .delay = 30s});
     servico("CreditRelayUrl=" + relay.url("/Limite") + "\nCreditRelayTimeoutMilliseconds=3000\n");
     const std::string ativo = R"(RETURN {"cod":"1","msg":"Servidor Ativo"})";
@@ -216,10 +217,10 @@ TEST_F(PravikClientesTresThreads, ARelayThatNeverAnswersHoldsOnlyItsThreadsUntil
     for (int i = 0; i < 2; ++i) presas.push_back(atualizarAParte());
     for (int i = 0; i < 50 && relay.requests().size() < 2; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(status(), ativo);
-    presas.push_back(atualizarAParte());
-    for (int i = 0; i < 50 && relay.requests().size() < 3; ++i) std::this_thread::sleep_for(20ms);
-    const std::string ocupado = status();
-    EXPECT_EQ(ocupado.rfind("HTTP 503 Servidor ocupado", 0), 0u) << ocupado;
+    const std::string recusada = atualizarAParte().get();
+    EXPECT_EQ(recusada.rfind("HTTP 503 Servidor ocupado: as chamadas a serviços externos", 0), 0u) << recusada;
+    EXPECT_EQ(relay.requests().size(), 2u) << "the refused call never reached the relay";
+    EXPECT_EQ(status(), ativo);
     for (auto& p : presas) {
         const std::string r = p.get();
         EXPECT_EQ(r.rfind("Tempo esgotado na comunicação com " + relay.url("/Limite") + ": ", 0), 0u) << r;

@@ -68,10 +68,13 @@ protected:
         testsupport::HostProcess::Options options;
         options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
         options.requestThreads = threadsDoHost();
+        options.extraSettings = ajustesDoHost();
         host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
     }
 
     virtual unsigned threadsDoHost() const { return 25; }
+    // Further erp-host.json keys, a JSON object.
+    virtual std::string ajustesDoHost() const { return "{}"; }
     // Lines of the suite's own for [Service]; service.ini is read anew by every call.
     virtual std::string configuracaoServico() const { return {}; }
     void escreverServicoIni() {

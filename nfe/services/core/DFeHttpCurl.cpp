@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "nfe/services/core/DFeException.h"
+#include "platform/core/CallLimits.h"
 #include "platform/core/Deadline.h"
 #include "nfe/services/core/detail/DFeOpenSSLInterno.h"
 #include "nfe/services/core/detail/DFeSSLBackends.h"
@@ -114,6 +115,7 @@ public:
         curl_easy_setopt(c.h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, &TDFeHttpOpenSSL::Progresso);
         curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, this);
+        const platform::OutsideCallSlot vaga;
         const CURLcode rc = curl_easy_perform(c.h);
         long status = 0;
         curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);

@@ -15,6 +15,7 @@
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/detail/DFeSSLBackends.h"
+#include "platform/core/CallLimits.h"
 #include "platform/core/Text.h"
 #include "platform/crypto/Base64.h"
 
@@ -627,6 +628,8 @@ std::string TDFeSSL::EnviarPorThread(const std::string& ConteudoXML, const std::
     const auto prazo = steady_clock::now() + seconds(TimeOut / 1000);
     auto estado = std::make_shared<TEstadoEnvio>();
     estado->Http = FSSLHttpClass->NovaInstancia(*this);
+    // The send thread has no call of its own: the slot is held here, where the request thread waits.
+    const platform::OutsideCallSlot vaga;
     // The deadline ends the call, not the request's own time-out; an abandoned request is aborted.
     TParametrosHttp parametros = ParametrosHttp();
     parametros.TimeOut = 0;
