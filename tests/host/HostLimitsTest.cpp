@@ -181,7 +181,7 @@ TEST(HostLimits, TrickledHeadersDoNotExtendTheHeaderTime) {
 // With every request thread taken, a call is answered 503 at once with a fault the device can
 // send again; once a thread is free the same call is served.
 TEST(HostLimits, ACallFindingEveryThreadBusyGetsARetryableFault) {
-    HostProcess host(ERP_HOST_EXE, probeHost("{}", 2));
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"admissionWaitMilliseconds":100})", 2));
     std::vector<std::future<long>> sleepers;
     for (int i = 0; i < 2; ++i) {
         sleepers.push_back(std::async(std::launch::async, [&] {

@@ -24,6 +24,7 @@ HostProcess::HostProcess(const std::filesystem::path& executable, const Options&
                                {"maxBodyBytes", options.maxBodyBytes},
                                {"connectionTimeoutSeconds", 10},
                                {"stopTimeoutSeconds", options.stopTimeoutSeconds},
+                               {"admissionWaitMilliseconds", options.admissionWaitMilliseconds},
                                {"libraries", nlohmann::json::object()}};
     for (const auto& [segment, file] : options.libraries) settings["libraries"][segment] = file.string();
     settings.update(nlohmann::json::parse(options.extraSettings));

@@ -22,6 +22,9 @@ public:
         std::size_t maxBodyBytes = 1024 * 1024;
         unsigned requestThreads = 25;
         unsigned stopTimeoutSeconds = 10;
+        // Long, so that calls at once on a loaded machine wait rather than being refused busy;
+        // the tests and benchmarks of shedding set the host's own.
+        unsigned admissionWaitMilliseconds = 10000;
         std::vector<std::pair<std::string, std::string>> environment;  // extra variables for the host
         std::string extraSettings = "{}";                              // a JSON object of further erp-host.json keys
     };
