@@ -27,6 +27,8 @@
 #include "host/ExtensionLibrary.h"
 #include "host/HostSettings.h"
 #include "host/HttpServer.h"
+#include "host/Installations.h"
+#include "foundation/UConfigIni.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Heap.h"
 #include "platform/settings/ServiceSettings.h"
@@ -81,6 +83,21 @@ void writeAll(int fd, const std::string& text) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n <= 0 && errno != EINTR) return;
         if (n > 0) done += static_cast<std::size_t>(n);
+    }
+}
+
+// An embedded database is open in one process only: such an installation has no crash isolation,
+// and with more workers only one of them can open it.
+void announceEmbedded(const host::HostSettings& settings, const platform::settings::ServiceSettings& service) {
+    const std::filesystem::path htdocs =
+        std::filesystem::path(quenzo::RaizInstalacoes(platform::settings::executableFolder(), service)) / "htdocs";
+    for (const auto& installation : host::embeddedInstallations(htdocs)) {
+        std::cout << "erp-host: a instalação " << installation
+                  << " usa um banco de dados embarcado: servida por um só processo de trabalho, sem isolamento de "
+                     "falhas";
+        if (settings.workers > 1)
+            std::cout << " (com " << settings.workers << " processos, as chamadas de outro processo não o abrem)";
+        std::cout << std::endl;
     }
 }
 
@@ -280,7 +297,8 @@ int main(int argc, char** argv) {
         const Options options = parseOptions(argc, argv);
         host::HostSettings settings = host::loadSettings(options.settings);
         // The libraries read service.ini at their first call; a bad value stops the host here instead.
-        platform::settings::ServiceSettings::loadBesideExecutable().checkCounts();
+        const auto service = platform::settings::ServiceSettings::loadBesideExecutable();
+        service.checkCounts();
         if (!options.address.empty()) settings.address = options.address;
         if (!options.port.empty()) settings.port = parsePort(options.port);
         raiseDescriptorLimit();
@@ -301,6 +319,7 @@ int main(int argc, char** argv) {
         std::cout << "erp-host: ouvindo em http://" << settings.address << ":" << supervisor.port() << "/"
                   << " (" << settings.workers << (settings.workers == 1 ? " processo" : " processos") << " de trabalho)"
                   << std::endl;
+        announceEmbedded(settings, service);
         const int code = supervisor.serve(signals);
         std::cout << "erp-host: parado" << std::endl;
         return code;

@@ -105,3 +105,39 @@ TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("OutsideCallTimeoutMilliseconds"), std::string::npos) << output;
 }
+
+// The start names each installation on an embedded database: one process serves it, so a crash
+// there ends every call of the host. Installations on a server are not named.
+TEST(HostStart, TheStartNamesTheInstallationsOnAnEmbeddedDatabase) {
+    testsupport::TempDir dir("embarcado");
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "bin");
+    fs::copy_file(ERP_HOST_EXE, dir / "bin/erp-host");
+    fs::permissions(dir / "bin/erp-host", fs::perms::owner_all);
+    std::ofstream(dir / "bin/service.ini") << "[Service]\n";
+    fs::permissions(dir / "bin/service.ini", fs::perms::owner_read | fs::perms::owner_write);
+    const std::pair<const char*, const char*> installations[] = {
+        {"loja1", "/srv/erp/loja1.fdb"},
+        {"rede/loja2", "/srv/erp/loja2.fdb"},
+        {"loja3", "127.0.0.1:/srv/erp/loja3.fdb"},
+        {"loja4", "servidor/3050:/srv/erp/loja4.fdb"},
+    };
+    for (const auto& [name, database] : installations) {
+        fs::create_directories(dir / "htdocs" / name);
+        std::ofstream(dir / "htdocs" / name / "Config.ini") << "[Config]\nlocal banco dados=" << database << "\n";
+    }
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}};
+    HostProcess host(dir / "bin/erp-host", options);
+    EXPECT_EQ(host.stop(), 0);
+    const std::string& out = host.output();
+    for (const char* name : {"loja1", "rede/loja2"}) {
+        EXPECT_NE(out.find(std::string("a instalação ") + name +
+                           " usa um banco de dados embarcado: servida por um só processo de trabalho, sem "
+                           "isolamento de falhas"),
+                  std::string::npos)
+            << out;
+    }
+    for (const char* name : {"loja3", "loja4"})
+        EXPECT_EQ(out.find(std::string("a instalação ") + name), std::string::npos) << out;
+}

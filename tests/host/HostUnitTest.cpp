@@ -69,6 +69,17 @@ TEST(HostSettings, DefaultsAreThoseOfTheShippedFile) {
     EXPECT_EQ(shipped.maxConnections, defaults.maxConnections);
     EXPECT_EQ(shipped.maxConnectionsPerClient, defaults.maxConnectionsPerClient);
     EXPECT_EQ(shipped.accessLog, defaults.accessLog);
+    EXPECT_EQ(shipped.outsideThreads(), defaults.outsideThreads());
+    EXPECT_EQ(shipped.admissionWaitMilliseconds, defaults.admissionWaitMilliseconds);
+    EXPECT_EQ(shipped.bodyTimeoutSeconds, defaults.bodyTimeoutSeconds);
+}
+
+// The systemd unit's settings: installations on the Firebird server, several workers.
+TEST(HostSettings, TheUnitsSettingsRunSeveralWorkers) {
+    const auto server = host::loadSettings(std::filesystem::path(ERP_SOURCE_DIR) / "scripts/erp-host.server.json");
+    EXPECT_GT(server.workers, 1u);
+    EXPECT_EQ(server.libraries.size(), 2u);
+    EXPECT_LT(server.outsideThreads(), server.requestThreads);
 }
 
 TEST(HostSettings, SaysWhatIsWrong) {

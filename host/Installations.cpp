@@ -1,0 +1,42 @@
+#include "host/Installations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/core/Text.h"
+#include "platform/ini/IniFile.h"
+
+namespace host {
+
+namespace {
+
+// "host:path" and "host/port:path" reach a server; a bare path is opened by the engine itself.
+bool onServer(const std::string& database) {
+    const auto colon = database.find(':');
+    if (colon == std::string::npos || colon == 0 || database.front() == '/') return false;
+    // "C:\..." is a drive letter, not a server.
+    return !(colon == 1 && std::isalpha(static_cast<unsigned char>(database.front())));
+}
+
+}  // namespace
+
+std::vector<std::string> embeddedInstallations(const std::filesystem::path& htdocs) {
+    std::vector<std::string> found;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    for (fs::recursive_directory_iterator it(htdocs, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it.depth() > 4) it.disable_recursion_pending();
+        if (!it->is_regular_file(error) ||
+            !platform::text::equalsIgnoreCase(it->path().filename().string(), "Config.ini"))
+            continue;
+        const auto database = platform::ini::IniFile::load(it->path()).readString("Config", "local banco dados");
+        if (database.empty() || onServer(database)) continue;
+        found.push_back(it->path().parent_path().lexically_relative(htdocs).generic_string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace host
