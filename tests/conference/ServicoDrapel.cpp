@@ -8,10 +8,11 @@
 
 namespace testsupport {
 
-HostDrapel::HostDrapel(InstalacaoTeste& inst, unsigned requestThreads) {
+HostDrapel::HostDrapel(InstalacaoTeste& inst, unsigned requestThreads, unsigned admissionWaitMilliseconds) {
     HostProcess::Options options;
     options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
     options.requestThreads = requestThreads;
+    options.admissionWaitMilliseconds = admissionWaitMilliseconds;
     host_ = std::make_unique<HostProcess>(inst.InstalarHost(ERP_HOST_EXE), options);
 }
 

@@ -19,8 +19,10 @@ namespace testsupport {
 // the root as the parent of its "bin" folder.
 class HostDrapel {
 public:
-    // requestThreads: calls served at once (an installation sizes it to its devices).
-    explicit HostDrapel(InstalacaoTeste& inst, unsigned requestThreads = HostProcess::Options{}.requestThreads);
+    // requestThreads: calls served at once (an installation sizes it to its devices);
+    // admissionWaitMilliseconds: how long a call waits for one (benchmarks of shedding give the host's own).
+    explicit HostDrapel(InstalacaoTeste& inst, unsigned requestThreads = HostProcess::Options{}.requestThreads,
+                        unsigned admissionWaitMilliseconds = HostProcess::Options{}.admissionWaitMilliseconds);
     std::string Url(const std::string& path) const { return host_->url(path); }
     std::string Wsdl() const { return Url("/loja1/Drapel.dll/wsdl/IDrapel"); }
     pid_t Pid() const { return host_->pid(); }
