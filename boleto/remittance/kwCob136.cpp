@@ -478,53 +478,68 @@ std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
                                  });
 }
 
-// A party without inscription is written "00" (not informed), never the code of the title before.
+// The detail as Unicred's own CNAB 400 layout has it: agency 2-6, account 8-19, portfolio 22-24, the
+// nosso número with its digit at 193-203, city 335-354 and state 355-356; the title's fine (a
+// percentage), interest ("1" a day's amount, "2" a monthly rate, "5" none), discount, protest and
+// rebate in the layout's own fields. A payer without inscription is "00" (not informed), never the
+// code of the title before.
 std::string Detalhe400(const TkwTitulo& t, std::int64_t sequencia) {
     const TkwContaBancaria& c = t.Cedente.ContaBancaria;
     const TkwPessoa& s = t.Sacado;
-    std::string instrucoes;
-    for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
-    return Registro400("detalhe", {
-                                      {1, 1, L, "1"},
-                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
-                                      {18, 4, N, c.CodigoAgencia},
-                                      {22, 11, N, c.NumeroConta},
-                                      {33, 1, A, c.DigitoConta},
-                                      {34, 2, A, ""},
-                                      {36, 2, L, "00"},
-                                      {38, 25, A, t.SeuNumero},
-                                      {63, 10, N, t.NossoNumero},
-                                      {73, 1, N, t.DigitoNossoNumero()},
-                                      {74, 3, A, ""},
-                                      {77, 30, A, instrucoes},
-                                      {107, 2, N, t.Carteira},
-                                      {109, 2, L, "01"},
-                                      {111, 10, A, t.SeuNumero},
-                                      {121, 6, L, ddmmyy(t.DataVencimento)},
-                                      {127, 13, Centavos, t.ValorDocumento},
-                                      {140, 3, N, c.Banco.Codigo()},
-                                      {143, 5, N, 0},
-                                      {148, 2, L, "09"},
-                                      {150, 1, L, "N"},
-                                      {151, 6, L, ddmmyy(t.DataDocumento)},
-                                      {157, 4, A, ""},
-                                      {161, 58, N, 0},
-                                      {219, 2, L, Inscricao400(s.TipoInscricao)},
-                                      {221, 14, N, s.NumeroCPFCGC},
-                                      {235, 40, A, s.Nome},
-                                      {275, 40, A, RuaNumeroComplemento(s.Endereco())},
-                                      {315, 12, A, s.Endereco().Bairro},
-                                      {327, 8, Z, s.Endereco().CEP.str()},
-                                      {335, 15, A, s.Endereco().Cidade},
-                                      {350, 2, R, s.Endereco().Estado.str()},
-                                      {352, 16, N, 0},
-                                      {368, 22, A, ""},
-                                      {390, 2, L, "00"},
-                                      {392, 2, L, "00"},
-                                      {394, 1, L, "1"},
-                                      {395, 6, N, sequencia},
-                                  });
+    const bool juros = Positivo(t.ValorMoraJuros);
+    const bool protesto = Depois0(t.DataProtesto);
+    return Registro400("detalhe",
+                       {
+                           {1, 1, L, "1"},
+                           {2, 5, N, c.CodigoAgencia},
+                           {7, 1, A, c.DigitoAgencia},
+                           {8, 12, N, c.NumeroConta},
+                           {20, 1, A, c.DigitoConta},
+                           {21, 1, L, "0"},
+                           {22, 3, N, t.Carteira},
+                           {25, 13, N, 0},
+                           {38, 25, A, t.SeuNumero},
+                           {63, 3, N, c.Banco.Codigo()},
+                           {66, 2, N, 0},
+                           {68, 25, A, ""},
+                           {93, 1, L, Positivo(t.PercMultaAtraso) ? "2" : "0"},
+                           {94, 10, Centavos, t.PercMultaAtraso},
+                           {104, 1, L,
+                            !juros                                         ? "5"
+                            : t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2"
+                                                                           : "1"},
+                           {105, 1, L, "N"},
+                           {106, 3, A, ""},
+                           {109, 2, L, "01"},
+                           {111, 10, A, t.SeuNumero},
+                           {121, 6, L, ddmmyy(t.DataVencimento)},
+                           {127, 13, Centavos, t.ValorDocumento},
+                           {140, 10, N, 0},
+                           {150, 1, L, Positivo(t.ValorDesconto) ? "1" : "0"},
+                           {151, 6, L, ddmmyy(t.DataDocumento)},
+                           {157, 1, L, "0"},
+                           {158, 1, L, protesto ? "1" : "3"},
+                           {159, 2, L,
+                            protesto ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2,
+                                                   "dias de protesto")
+                                     : "00"},
+                           {161, 13, Centavos, t.ValorMoraJuros},
+                           {174, 6, L, Depois0(t.DataDesconto) ? ddmmyy(t.DataDesconto) : "000000"},
+                           {180, 13, Centavos, t.ValorDesconto},
+                           {193, 11, N, t.NossoNumero + t.DigitoNossoNumero()},
+                           {204, 2, N, 0},
+                           {206, 13, Centavos, t.ValorAbatimento},
+                           {219, 2, L, Inscricao400(s.TipoInscricao)},
+                           {221, 14, N, s.NumeroCPFCGC},
+                           {235, 40, A, s.Nome},
+                           {275, 40, A, RuaNumeroComplemento(s.Endereco())},
+                           {315, 12, A, s.Endereco().Bairro},
+                           {327, 8, Z, s.Endereco().CEP.str()},
+                           {335, 20, A, s.Endereco().Cidade},
+                           {355, 2, R, s.Endereco().Estado.str()},
+                           {357, 38, A, ""},
+                           {395, 6, N, sequencia},
+                       });
 }
 
 // ---- Readers

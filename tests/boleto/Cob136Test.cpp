@@ -303,20 +303,38 @@ TEST_F(Banco136, Cnab400FieldByField) {
     const std::string digito = t.DigitoNossoNumero();
     ASSERT_EQ(digito.size(), 1u);
     // clang-format off
+    // Unicred's own layout: agency, account, portfolio, nosso número with its digit, city and state
+    // where the bank's layout puts them.
     ConferirCampos(r[1], 400,
-                   {{1, 1, "1"}, {2, 2, "02"}, {4, 14, "12345678000195"}, {18, 4, "1234"}, {22, 11, "00000098765"},
-                    {33, 1, "4"}, {34, 2, "  "}, {36, 2, "00"}, {38, 25, "SN-77" + Repetir(' ', 20)},
-                    {63, 10, "0001234567"}, {73, 1, digito}, {74, 3, "   "}, {77, 30, "NAO RECEBER  APOS O VENCIMENTO"},
-                    {107, 2, "17"}, {109, 2, "01"}, {111, 10, "SN-77     "}, {121, 6, "310324"},
-                    {127, 13, "0000000123456"}, {140, 3, "136"}, {143, 5, "00000"}, {148, 2, "09"}, {150, 1, "N"},
-                    {151, 6, "010324"}, {157, 4, "    "}, {161, 58, Repetir('0', 58)}, {219, 2, "01"},
+                   {{1, 1, "1"}, {2, 5, "01234"}, {7, 1, "5"}, {8, 12, "000000098765"}, {20, 1, "4"}, {21, 1, "0"},
+                    {22, 3, "017"}, {25, 13, Repetir('0', 13)}, {38, 25, "SN-77" + Repetir(' ', 20)},
+                    {63, 3, "136"}, {66, 2, "00"}, {68, 25, Repetir(' ', 25)}, {93, 1, "2"}, {94, 10, "0000000200"},
+                    {104, 1, "1"}, {105, 1, "N"}, {106, 3, "   "}, {109, 2, "01"}, {111, 10, "SN-77     "},
+                    {121, 6, "310324"}, {127, 13, "0000000123456"}, {140, 10, Repetir('0', 10)}, {150, 1, "1"},
+                    {151, 6, "010324"}, {157, 1, "0"}, {158, 1, "1"}, {159, 2, "05"}, {161, 13, "0000000000050"},
+                    {174, 6, "250324"}, {180, 13, "0000000001000"},
+                    {193, 11, "0001234567" + digito}, {204, 2, "00"}, {206, 13, "0000000000300"}, {219, 2, "01"},
                     {221, 14, "00012345678909"}, {235, 40, kSacado40},
                     {275, 40, "RUA DAS ACACIAS 120 SALA 3" + Repetir(' ', 14)}, {315, 12, "CENTRO      "},
-                    {327, 8, "01310100"}, {335, 15, "SAO PAULO      "}, {350, 2, "SP"}, {352, 16, Repetir('0', 16)},
-                    {368, 22, Repetir(' ', 22)}, {390, 2, "00"}, {392, 2, "00"}, {394, 1, "1"}, {395, 6, "000002"}},
+                    {327, 8, "01310100"}, {335, 20, "SAO PAULO" + Repetir(' ', 11)}, {355, 2, "SP"},
+                    {357, 38, Repetir(' ', 38)}, {395, 6, "000002"}},
                    "detail");
     // clang-format on
-    EXPECT_EQ(Copia(r[2], 2, 2), "00");
+    EXPECT_EQ(Copia(r[2], 219, 2), "01");
+    // A title without fine, interest, discount or protest.
+    TituloUnicred simples;
+    simples.PercMultaAtraso = V("0");
+    simples.ValorMoraJuros = V("0");
+    simples.ValorDesconto = V("0");
+    simples.DataDesconto = kDataVazia;
+    simples.DataProtesto = kDataVazia;
+    cobranca.Titulos.Clear();
+    cobranca.Titulos.Add(simples);
+    const TRegistros s = Gerar();
+    EXPECT_EQ(Copia(s[1], 93, 12), "0" + Repetir('0', 10) + "5");
+    EXPECT_EQ(Copia(s[1], 150, 1), "0");
+    EXPECT_EQ(Copia(s[1], 158, 3), "300");
+    EXPECT_EQ(Copia(s[1], 161, 32), Repetir('0', 32));
     EXPECT_EQ(Copia(r[2], 395, 6), "000003");
     ConferirCampos(r[3], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000004"}}, "trailer");
 }
