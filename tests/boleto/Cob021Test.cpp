@@ -183,16 +183,13 @@ TEST_F(Banco021, ReturnKindsOfTheOccurrenceCodes) {
               "Linha 2, posições 109-110 (OcorrenciaOriginal): '0A' não é um valor inteiro válido");
 }
 
-// A title written and its detail returned by the bank as written (the occurrence, its date, the due
-// date and the amount at the return's own positions): the title read keeps its account, nosso
-// número, amount and dates.
+// A title written and its detail returned as the bank answers it: the title read keeps its account,
+// nosso número, amount and dates.
 TEST_F(Banco021, WrittenTitleReadsBack) {
     TituloBanestes t;
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
-    std::string detalhe = Com(Com(r[1], 109, "06" + Copia(r[1], 121, 6)), 147, Copia(r[1], 121, 6));
-    detalhe = Com(Com(detalhe, 153, Copia(r[1], 127, 13)), 176, Repetir('0', 117));
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), detalhe, L("9")}));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
     EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "0000098765");

@@ -257,4 +257,22 @@ TEST(Banco041Externo, ReadsTheBanksFile) {
     EXPECT_EQ(t.DataCredito, kDataVazia);
 }
 
+// A title written and its detail returned as the bank answers it: the title read keeps its nosso
+// número, amount and dates.
+TEST_F(Banco041, WrittenTitleReadsBack) {
+    TituloBanrisul t;
+    t.NossoNumero = "0000001234";
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), Linha("9")}));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& lido = cobranca.Titulos[0];
+    EXPECT_EQ(lido.NossoNumero, t.NossoNumero);
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);
+    EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
+    EXPECT_EQ(lido.DataCredito, t.DataVencimento);
+    EXPECT_EQ(lido.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+}
+
 }  // namespace

@@ -178,16 +178,13 @@ TEST_F(Banco275, ReturnFieldPositions) {
                         });
 }
 
-// A title written and its detail returned by the bank as written (the occurrence, its date and
-// the amount at the return's own positions): the title read keeps its agency, account, nosso
-// número, amount and dates.
+// A title written and its detail returned as the bank answers it: the title read keeps its agency,
+// account, nosso número, amount and dates.
 TEST_F(Banco275, WrittenTitleReadsBack) {
     TituloReal t;
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
-    std::string detalhe = Com(Com(r[1], 109, "06" + Copia(r[1], 121, 6)), 153, Copia(r[1], 127, 13));
-    detalhe = Com(Com(Com(detalhe, 215, Repetir('0', 39)), 267, Repetir('0', 26)), 296, Copia(r[1], 121, 6));
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), detalhe, L("9")}));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
     EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia);

@@ -152,18 +152,14 @@ TEST_F(Banco389, ReturnKindsOfTheOccurrenceCodes) {
     });
 }
 
-// A title written and its detail returned as written (the occurrence, its date, the amount and the
-// credit date at the return's own positions): the title read keeps its agency, account, nosso
-// número, amount and dates.
+// A title written and its detail returned as the bank answers it: the title read keeps its agency,
+// account, nosso número, amount and dates.
 TEST_F(Banco389, WrittenTitleReadsBack) {
     TituloMercantil t;
     t.Cedente.ContaBancaria.NumeroConta = "7654321";
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
-    std::string detalhe = Com(Com(r[1], 109, "06" + Copia(r[1], 121, 6)), 153, Copia(r[1], 127, 13));
-    detalhe = Com(Com(Com(detalhe, 176, Repetir('0', 13)), 215, Repetir('0', 65)), 280, Repetir('0', 13));
-    detalhe = Com(detalhe, 296, Copia(r[1], 121, 6));
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), detalhe, L("9")}));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
     EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia);

@@ -377,4 +377,22 @@ TEST(Banco422Driver, WritesKeepsAndReads) {
     EXPECT_EQ(c.Titulos[0].ValorDocumento, V("10"));
 }
 
+// A title written and its detail returned as the bank answers it: the title read keeps its nosso
+// número, amount and dates (Safra's return gives the agency at 169-172 and no account).
+TEST_F(Banco422, WrittenTitleReadsBack) {
+    TituloSafra t;
+    t.NossoNumero = "123456789";
+    cobranca.Titulos.Add(t);
+    const TRegistros r = Gerar();
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
+    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    const TkwTitulo& lido = cobranca.Titulos[0];
+    EXPECT_EQ(lido.NossoNumero, t.NossoNumero);
+    EXPECT_EQ(lido.SeuNumero, "SN-77" + Repetir(' ', 20));
+    EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
+    EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);
+    EXPECT_EQ(lido.DataCredito, t.DataVencimento);
+    EXPECT_EQ(lido.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+}
+
 }  // namespace

@@ -223,6 +223,16 @@ inline boleto::TRegistros Retorno400DeCodigos(const std::string& pHeader, const 
     return r;
 }
 
+// A CNAB 400 return detail as a bank answers a detail written by the unit: the written record
+// with the occurrence pOcorrencia and, as its date, the due date (121-126) at 109-116, the due date
+// again at 147-152, the amount (127-139) at 153-165, zeros in the amounts of 176-292 and the due
+// date as the credit date at 296-301. The title read must keep what the written one held.
+inline std::string DetalheDevolvido400(const std::string& pEscrito, const std::string& pOcorrencia) {
+    const std::string vencimento = pEscrito.substr(120, 6);
+    std::string l = Com(Com(pEscrito, 109, pOcorrencia + vencimento), 147, vencimento + pEscrito.substr(126, 13));
+    return Com(Com(l, 176, Repetir('0', 117)), 296, vencimento);
+}
+
 // The occurrence and credit dates of a segment U at line pLinha.
 inline std::vector<CampoLido> CamposDatasU240(std::size_t pLinha) {
     return {
