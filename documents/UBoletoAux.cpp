@@ -458,7 +458,8 @@ std::string TBoletoAux::ProximoNossoNumero(std::int16_t pCodBanco) {
         atual = yy + "200001" + DigitoSicredi(pCodBanco, yy + "200001");
     } else if (nroBanco == 756 && bancoBoleto == 237 &&
                !Contem(platform::text::upper(Txt(banco, "DESCRICAO")), "VORTELMA") &&
-               (prox.empty() || prox.substr(0, 5) != yy + std::to_string(prefixo))) {
+               (prox.empty() || prox.rfind(yy + std::to_string(prefixo), 0) != 0)) {
+        // The year and prefix lead the number; a prefix below 100 gives a shorter lead.
         atual = yy + std::to_string(prefixo) + "000000";
     } else if (nroBanco == 756 && bancoBoleto == 1 &&
                (prox.empty() || prox.substr(0, 10) != Formatar(Int(banco, "CONVENIO"), 7) + Formatar(prefixo, 3))) {

@@ -25,23 +25,33 @@ reg::TDateTime Instante(platform::Date d) { return platform::combine(d, platform
 std::string Valor(platform::Currency v) { return platform::formatFloat("0.00", v.toDouble(), ',', '.'); }
 std::string Dia(reg::TDateTime d) { return reg::FormatarData(d, "dd/mm/yyyy"); }
 
-std::string EspecieAPI(boleto::TEspecieDocumento e) {
+// Banco do Brasil's and Sicoob's tables of kinds (the others read the same letters or none).
+std::string EspecieFebraban(boleto::TEspecieDocumento e) {
     using E = boleto::TEspecieDocumento;
     switch (e) {
-        case E::edContrato: return "06";
-        case E::edCosseguros: return "07";
-        case E::edDuplicataMercantil:
-        case E::edDuplicataMercantialIndicacao: return "01";
-        case E::edDuplicataServico:
-        case E::edDuplicataServicoIndicacao: return "08";
-        case E::edLetraCambio: return "09";
-        case E::edMensalidadeEscolar: return "04";
-        case E::edNotaDebito: return "13";
-        case E::edNotaPromissoria:
-        case E::edNotaPromissoriaRural: return "02";
-        case E::edNotaSeguro: return "03";
-        case E::edRecibo: return "05";
-        default: return "99";
+        case E::edCheque: return "CH";
+        case E::edDuplicataMercantil: return "DM";
+        case E::edDuplicataMercantialIndicacao: return "DMI";
+        case E::edDuplicataServico: return "DS";
+        case E::edDuplicataServicoIndicacao: return "DSI";
+        case E::edDuplicataRural: return "DR";
+        case E::edLetraCambio: return "LC";
+        case E::edNotaCreditoComercial: return "NCC";
+        case E::edNotaCreditoExportacao: return "NCE";
+        case E::edNotaCreditoIndustrial: return "NCI";
+        case E::edNotaCreditoRural: return "NCR";
+        case E::edNotaPromissoria: return "NP";
+        case E::edNotaPromissoriaRural: return "NPR";
+        case E::edTriplicataMercantil: return "TM";
+        case E::edTriplicataServico: return "TS";
+        case E::edNotaSeguro: return "NS";
+        case E::edRecibo: return "RC";
+        case E::edFatura: return "FAT";
+        case E::edNotaDebito: return "ND";
+        case E::edApoliceSeguro: return "AP";
+        case E::edMensalidadeEscolar: return "ME";
+        case E::edParcelaConsorcio: return "PC";
+        default: return "OU";
     }
 }
 
@@ -92,18 +102,19 @@ reg::TVuziTipoOcorrencia OcorrenciaAPI(const std::string& codigo) {
     return T::toRemessaRegistrar;
 }
 
-void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::string& pNossoNumero,
-                        std::int32_t pCodMora) {
-    t.EspecieDoc = EspecieAPI(s.EspecieDocumento);
+void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::string& pNossoNumero) {
+    t.EspecieDoc = EspecieFebraban(s.EspecieDocumento);
     t.OcorrenciaOriginal.Tipo = OcorrenciaAPI(s.OcorrenciaOriginal);
     t.SetVencimento(Instante(s.DataVencimento));
     t.DataDocumento = Instante(s.DataDocumento);
     t.NumeroDocumento = s.NumeroDocumento;
     t.Mensagem.insert(t.Mensagem.end(), s.Instrucoes.begin(), s.Instrucoes.end());
-    t.Instrucao1 = std::to_string(s.Instrucao1);
-    t.Instrucao2 = std::to_string(s.Instrucao2);
-    if (pCodMora == 1) t.CodigoMoraJuros = reg::TVuziCodigoJuros::cjValorMensal;
-    if (pCodMora == 2) t.CodigoMoraJuros = reg::TVuziCodigoJuros::cjTaxaMensal;
+    // The kind of what the slip computed: the account's monthly percentage (CODMORA 1) or a value per
+    // day; a slip without interest is exempt at the bank, not charged 0 a day.
+    if (s.ValorMoraJuros <= platform::Currency()) t.CodigoMoraJuros = reg::TVuziCodigoJuros::cjIsento;
+    else if (s.TipoJuros == boleto::TTipoJuros::tiPercentualJuros)
+        t.CodigoMoraJuros = reg::TVuziCodigoJuros::cjTaxaMensal;
+    else t.CodigoMoraJuros = reg::TVuziCodigoJuros::cjValorDia;
     t.EspecieMod = "R$";
     t.TipoDesconto = s.ValorDesconto > platform::Currency() ? reg::TVuziTipoDesconto::tdValorFixoAteDataInformada
                                                             : reg::TVuziTipoDesconto::tdNaoConcederDesconto;
@@ -151,6 +162,16 @@ std::string MotivoFalha(reg::TVuziBoleto& b, const std::string& pMensagem) {
     if (b.TotalListaRetornoWeb() > 0 && b.GetListaRetornoWeb(0).HTTPResultCode != 0)
         return "HTTP " + std::to_string(b.GetListaRetornoWeb(0).HTTPResultCode);
     return "sem resposta do banco (tempo esgotado ou falha na conexão)";
+}
+
+// The bank's bar code and line against the title: "" when they agree.
+std::string ConferirResposta(const reg::TVuziTitulo& t, std::int32_t pBanco, const std::string& pCodBarras,
+                             const std::string& pLinhaDig) {
+    if (pCodBarras.empty()) return pLinhaDig.empty() || pLinhaDig.size() == 47 ? "" : "linha digitável inválida";
+    std::vector<platform::Currency> valores{t.ValorDocumento()};
+    if (t.ValorAbatimento > platform::Currency()) valores.push_back(t.ValorDocumento() - t.ValorAbatimento);
+    return boleto::ConferirCodigoBarras(pCodBarras, pLinhaDig, boleto::NDigitado(std::to_string(pBanco), 3),
+                                        t.Vencimento(), valores);
 }
 
 }  // namespace
@@ -231,7 +252,9 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     // Itaú's account digit is the one of agency and account together, which its service asks for.
     c.DigitoVerificadorAgenciaConta = banco == 341 ? sc.ContaBancaria.DigitoConta : "0";
     c.Convenio = pInfo.CONVENIO;
-    c.Modalidade = boleto::NDigitado(pInfo.VARIACAO_CARTEIRA, 3);
+    // An account without a variation has none: Sicoob's service then takes its default modality.
+    if (!platform::text::trim(pInfo.VARIACAO_CARTEIRA).empty())
+        c.Modalidade = boleto::NDigitado(pInfo.VARIACAO_CARTEIRA, 3);
     c.TipoDocumento = 1;
     c.IdentDistribuicao = reg::TVuziIdentDistribuicao::tbClienteDistribui;
     c.ResponEmissao = reg::TVuziResponEmissao::tbCliEmite;
@@ -263,15 +286,15 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     c.CedenteWS.Scope = pInfo.SCOPE;
     c.CedenteWS.IndicadorPix = AIndicadorPix;
 
-    PreencherTituloAPI(titulo, ATitulo, pNossoNumero, pInfo.CODMORA);
+    PreencherTituloAPI(titulo, ATitulo, pNossoNumero);
     if (banco == 33 || banco == 341 || banco == 104) titulo.EspecieDoc = EspecieSigla(ATitulo.EspecieDocumento, banco);
     // Caixa's service returns a slip without protest after the days the account gives.
     if (banco == 104) titulo.DataBaixa = Instante(ATitulo.DataBaixa);
-    // Itaú's service takes each instruction as a code of its own, Caixa's as a line of the payer's
-    // receipt: a slip without one sends none.
-    if (banco == 341 || banco == 104) {
-        if (ATitulo.Instrucao1 == 0) titulo.Instrucao1.clear();
-        if (ATitulo.Instrucao2 == 0) titulo.Instrucao2.clear();
+    // Only Itaú's service takes the slip's instruction codes (as codes of its own); every other bank
+    // takes message lines, which come from the slip's instruction texts.
+    if (banco == 341) {
+        if (ATitulo.Instrucao1 != 0) titulo.Instrucao1 = std::to_string(ATitulo.Instrucao1);
+        if (ATitulo.Instrucao2 != 0) titulo.Instrucao2 = std::to_string(ATitulo.Instrucao2);
     }
     return b;
 }
@@ -420,10 +443,11 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
             api.Falha = w.MsgRetorno.empty() ? std::string("Resposta do banco sem o nosso número")
                                              : (w.CodRetorno.empty() ? "" : w.CodRetorno + " - ") + w.MsgRetorno;
             api.LogRetorno.insert(api.LogRetorno.begin(), api.Falha);
-        } else if ((!r.CodBarras.empty() && r.CodBarras.size() != 44) ||
-                   (!r.LinhaDig.empty() && r.LinhaDig.size() != 47)) {
+        } else if (const std::string contradicao = ConferirResposta(titulo, nroBanco, r.CodBarras, r.LinhaDig);
+                   !contradicao.empty()) {
+            // What the bank answered is not the title we sent: nothing of it is stored or printed.
             ok = false;
-            api.Falha = "Resposta do banco com código de barras ou linha digitável inválidos";
+            api.Falha = "Resposta do banco não confere com o título: " + contradicao;
             api.LogRetorno.insert(api.LogRetorno.begin(), api.Falha);
         }
     }

@@ -1,6 +1,7 @@
 // The boleto operations of the sales service: the boletos of an order or of one receivable as the
 // JSON the device draws, and written as PDF or JPG files.
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,19 @@ std::string Ascii(const std::string& texto) {
     return r;
 }
 
+// The rendering labels its failures as the mail's; the operation gives them its own label.
+template <class F>
+std::string ComRotulo(const char* operacao, F&& f) {
+    static constexpr std::string_view kRotuloSaida = "Erro processo de EnviarBoletoEmail: ";
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        const std::string m = e.what();
+        if (m.rfind(kRotuloSaida, 0) != 0) throw;
+        throw platform::Exception("Erro processo de " + std::string(operacao) + ": " + m.substr(kRotuloSaida.size()));
+    }
+}
+
 }  // namespace
 
 std::string TPravik::ProcessaBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
@@ -39,7 +53,7 @@ std::string TPravik::ProcessaBoleto(const std::string& pUsuario, const std::stri
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::ProcessaBoleto);
-    return GetBoleto(pNroPedido, false, 0, false);
+    return ComRotulo("ProcessaBoleto", [&] { return GetBoleto(pNroPedido, false, 0, false); });
 }
 
 std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std::string& pSenha, int32_t pNrolancto,
@@ -109,7 +123,7 @@ std::string TPravik::GerarPDFBoleto(const std::string& pUsuario, const std::stri
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::GerarPDFBoleto);
-    return BoletosDaNotaImpressa(pNroPedido, true, false);
+    return ComRotulo("GerarPDFBoleto", [&] { return BoletosDaNotaImpressa(pNroPedido, true, false); });
 }
 
 std::string TPravik::GerarJPGBoleto(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,

@@ -1,8 +1,10 @@
 #include "boleto/slips/kwCobCodBar.h"
 
 #include "boleto/slips/kwCobrancaRotinas.h"
+#include "platform/core/Exception.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 
 namespace boleto {
@@ -24,7 +26,47 @@ std::string CampoLinha(const std::string& valor) {
     return Trecho(campo, 1, 5) + "." + Trecho(campo, 6, campo.size());
 }
 
+std::string SoDigitos(const std::string& s) {
+    std::string r;
+    for (char c : s)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
 }  // namespace
+
+std::string ValorCodigoBarra(platform::Currency valor) {
+    const std::int64_t unidades = valor.raw();
+    const std::int64_t centavos = (std::llabs(unidades) + 50) / 100;
+    std::string digitos = std::to_string(centavos);
+    // The field has ten digits: a longer amount would shift the code and print another amount.
+    if (digitos.size() > 10)
+        throw platform::Exception("Valor do boleto acima do que o código de barras comporta (até 99.999.999,99)");
+    if (digitos.size() < 10) digitos.insert(0, 10 - digitos.size(), '0');
+    return unidades < 0 && centavos != 0 ? "-" + digitos : digitos;
+}
+
+std::string ConferirCodigoBarras(const std::string& codigo, const std::string& linha, const std::string& banco,
+                                 platform::Timestamp vencimento, const std::vector<platform::Currency>& valores) {
+    if (codigo.size() != 44 || SoDigitos(codigo) != codigo) return "código de barras sem 44 dígitos: " + codigo;
+    if (codigo.substr(0, 3) != banco) return "código de barras do banco " + codigo.substr(0, 3) + ", não " + banco;
+    if (codigo[3] != '9') return "código de barras em outra moeda: " + codigo;
+    std::string dv = CalcularModulo11(codigo.substr(0, 4) + codigo.substr(5), 9, false);
+    if (dv == "0") dv = "1";
+    if (codigo.substr(4, 1) != dv) return "dígito do código de barras " + codigo.substr(4, 1) + ", não " + dv;
+    const std::string fator = FormatarCampo(CalcularFatorVencimento(vencimento), 4, false, '0');
+    if (codigo.substr(5, 4) != fator)
+        return "fator de vencimento " + codigo.substr(5, 4) + " no código de barras, não " + fator;
+    bool valor = false;
+    for (const platform::Currency& v : valores) valor = valor || codigo.substr(9, 10) == ValorCodigoBarra(v);
+    if (!valor) return "valor " + codigo.substr(9, 10) + " no código de barras, não " + ValorCodigoBarra(valores.at(0));
+    if (linha.empty()) return {};
+    TkwCobCodBar esperado;
+    esperado.Codigo = codigo;
+    if (linha != SoDigitos(esperado.LinhaDigitavel()))
+        return "linha digitável " + linha + " não confere com o código de barras " + codigo;
+    return {};
+}
 
 std::string TkwCobCodBar::LinhaDigitavel() const {
     if (!LinhaDig_Integracao.empty()) return LinhaDig_Integracao;

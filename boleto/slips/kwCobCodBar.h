@@ -2,7 +2,11 @@
 // The 44-digit bar code of a boleto, its 47-digit digitable line and the interleaved 2-of-5 bars.
 #include "foundation/UPix.h"
 
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
 #include <string>
+#include <vector>
 
 namespace boleto {
 
@@ -24,5 +28,15 @@ public:
     // (405 pixels wide for 44 digits). The pattern "Erro" gives an image 0 pixels wide.
     quenzo::TBitmap Imagem() const;
 };
+
+// Amount of the bar code: whole cents (half away from zero), ten digits, "-" in front when negative;
+// an amount past ten digits is refused.
+std::string ValorCodigoBarra(platform::Currency valor);
+
+// The bank's bar code and digitable line (digits only) against the title they were given for: bank,
+// currency, due factor, amount (one of the amounts given), the general check digit and the line's
+// fields and digits. The first contradiction found, "" when there is none.
+std::string ConferirCodigoBarras(const std::string& codigo, const std::string& linha, const std::string& banco,
+                                 platform::Timestamp vencimento, const std::vector<platform::Currency>& valores);
 
 }  // namespace boleto

@@ -15,15 +15,6 @@ namespace {
 
 constexpr std::string_view kBoletosIndisponiveis = "Os boletos para o banco %s não estão disponíveis";
 
-// Amount of the bar code: whole cents (half away from zero), ten digits, "-" in front when negative.
-std::string ValorCodigoBarra(platform::Currency valor) {
-    const std::int64_t unidades = valor.raw();
-    const std::int64_t centavos = (std::llabs(unidades) + 50) / 100;
-    std::string digitos = std::to_string(centavos);
-    if (digitos.size() < 10) digitos.insert(0, 10 - digitos.size(), '0');
-    return unidades < 0 && centavos != 0 ? "-" + digitos : digitos;
-}
-
 [[noreturn]] void IndiceForaDaLista(int indice) {
     throw platform::Exception("List index out of bounds (" + std::to_string(indice) + ")");
 }

@@ -325,4 +325,56 @@ TEST(CodigoBarra, BankRulesAgainstPublishedSlips) {
     }
 }
 
+// The amount field has ten digits: 99,999,999.99 is the most a bar code carries, more is refused.
+TEST(CodigoBarra, AmountPastTenDigitsIsRefused) {
+    TkwTitulo t;
+    SlipBancoDoBrasil(t);
+    t.ValorDocumento = Currency::parse("99999999.99");
+    const std::string codigo = t.CodigoBarra().Codigo;
+    ASSERT_EQ(codigo.size(), 44u);
+    EXPECT_EQ(codigo.substr(9, 10), "9999999999");
+    for (const char* v : {"100000000.00", "123456789.01"}) {
+        t.ValorDocumento = Currency::parse(v);
+        EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }),
+                  "Valor do boleto acima do que o código de barras comporta (até 99.999.999,99)")
+            << v;
+    }
+}
+
+// A bank's answer against the title it was given: every part that contradicts it is named.
+TEST(ConferirCodigoBarras, ContradictionsOfTheBanksAnswer) {
+    const std::string codigo = kPublicados[0].codigo;  // bank 001, factor 3737, 1.00
+    std::string linha;
+    for (char c : std::string(kPublicados[0].linha))
+        if (c >= '0' && c <= '9') linha += c;
+    const auto vence = makeDate(2007, 12, 31);
+    const std::vector<Currency> um{Currency::parse("1")};
+    const auto trocar = [](std::string s, std::size_t i, char c) { return s.replace(i, 1, 1, c); };
+    struct Caso {
+        std::string codigo, linha, banco;
+        platform::Timestamp vencimento;
+        std::vector<Currency> valores;
+        std::string falha;
+    };
+    const Caso casos[] = {
+        {codigo, linha, "001", vence, um, ""},
+        {codigo, "", "001", vence, {Currency::parse("2"), Currency::parse("1")}, ""},
+        {codigo, linha, "756", vence, um, "código de barras do banco 001, não 756"},
+        {codigo, linha, "001", makeDate(2008, 1, 1), um, "fator de vencimento 3737 no código de barras, não 3738"},
+        {codigo,
+         linha,
+         "001",
+         vence,
+         {Currency::parse("1.01")},
+         "valor 0000000100 no código de barras, não 0000000101"},
+        {trocar(codigo, 4, '4'), linha, "001", vence, um, "dígito do código de barras 4, não 3"},
+        {trocar(codigo, 30, '9'), linha, "001", vence, um, "dígito do código de barras 3, não 2"},
+        {codigo.substr(1), linha, "001", vence, um, "código de barras sem 44 dígitos: " + codigo.substr(1)},
+        {codigo, trocar(linha, 9, '0'), "001", vence, um,
+         "linha digitável " + trocar(linha, 9, '0') + " não confere com o código de barras " + codigo},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ConferirCodigoBarras(c.codigo, c.linha, c.banco, c.vencimento, c.valores), c.falha) << c.falha;
+}
+
 }  // namespace

@@ -97,6 +97,38 @@ TEST_F(BoletoAux, SampleSlipOfTheBankIsNumberedStoredAndGivenAsJson) {
               valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = 10"));
 }
 
+// Sicoob slips printed by Bradesco are numbered year + cooperative prefix + a sequence; a prefix
+// below 100 makes a shorter lead, and the sequence still goes on from slip to slip.
+TEST_F(BoletoAux, SicoobPrintedByBradescoWithASmallPrefixCountsOn) {
+    tdb.load(
+        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, CODCEDENTE, POSICOES, NROBANCOBOLETO,"
+        " PREFIXOCOOPER, DESCRICAO, PROXNOSSONUMERO) VALUES (2, 756, 1, '1', '4321', '123456', 400, 237, 50, 'SICOOB',"
+        " '2650000000');"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+        " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (20, 77, 1, 'A', 2, 1, 100, 1, '2026-12-01', '2026-12-31');"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+        " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (21, 77, 2, 'A', 2, 1, 100, 1, '2026-12-01', '2026-12-31');"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+        " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (22, 77, 3, 'A', 2, 1, 100, 1, '2026-12-01', '2026-12-31');");
+    for (const int lancto : {20, 21, 22}) {
+        platform::db::Transaction tr(tdb.db());
+        tr.start();
+        DataSet contas(tdb.db(), tr);
+        documents::TBoletoAux boletos(tdb.db(), "");
+        boletos.AnoNumeracao = 2026;
+        boletos.Pesquisar(contas, " and CR.NROLANCTO = " + std::to_string(lancto));
+        try {
+            const std::string r = boletos.Visualizar(contas, false, false, platform::Date{}, false, false, false, true,
+                                                     "/tmp", false, "C", false, false);
+            EXPECT_FALSE(r.empty()) << lancto;
+        } catch (const std::exception& e) { ADD_FAILURE() << lancto << ": " << e.what(); }
+    }
+    EXPECT_EQ(valor("SELECT LIST(NOSSONUMERO, ' ') FROM (SELECT NOSSONUMERO FROM CONTASRECEBER WHERE CODBANCO = 2 "
+                    "ORDER BY NROLANCTO)"),
+              "02650000000P 026500000018 026500000026");
+    EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 2"), "2650000003");
+}
+
 TEST_F(BoletoAux, ANumberAlreadyCarriedByAnotherReceivableStopsTheCall) {
     render(10);
     const std::string numero = valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = 10");

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <set>
 
 #include "tests/nfe/ValidadorXSD.h"
 #include "tests/nfe_services/SefazTeste.h"
@@ -124,6 +125,83 @@ const Banco kBancos[] = {
      "03399.12347 56700.000005 00077.901015 7 31380000015050", "00020101021226SANTANDER", 33},
 };
 
+// Characters of a UTF-8 text.
+std::size_t Caracteres(const std::string& s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+bool SoDigitosEBrancos(const std::string& s) { return s.find_first_not_of("0123456789 ") == std::string::npos; }
+
+// What each bank's service refuses in a registration, as its published API states it: the reason,
+// or "" when the bank takes the request.
+std::string RecusaDoBanco(int banco, const std::string& corpo) {
+    const auto j = nlohmann::json::parse(corpo, nullptr, false);
+    if (j.is_discarded()) return "corpo não é JSON";
+    const auto texto = [](const nlohmann::json& o, const char* k) {
+        return o.contains(k) && o[k].is_string() ? o[k].get<std::string>() : std::string();
+    };
+    const auto tamanhos = [&](const nlohmann::json& o, std::initializer_list<std::pair<const char*, std::size_t>> l) {
+        for (const auto& [k, n] : l) {
+            if (texto(o, k).empty()) return std::string(k) + " não informado";
+            if (Caracteres(texto(o, k)) > n)
+                return std::string(k) + " com mais de " + std::to_string(n) + " caracteres";
+        }
+        return std::string();
+    };
+    if (banco == 1) {
+        static const std::set<int> kTipos = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                             18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 99};
+        if (!j["codigoTipoTitulo"].is_number_integer() || kTipos.count(j["codigoTipoTitulo"].get<int>()) == 0)
+            return "codigoTipoTitulo fora da tabela";
+        if (const std::string m =
+                tamanhos(j["pagador"], {{"nome", 30}, {"endereco", 30}, {"bairro", 30}, {"cidade", 30}});
+            !m.empty())
+            return m;
+        if (j.contains("jurosMora")) {
+            const auto& m = j["jurosMora"];
+            if (m["tipo"] == 1 && !(m.value("valor", 0.0) > 0)) return "juros por dia sem valor";
+            if (m["tipo"] == 2 && !(m.value("porcentagem", 0.0) > 0)) return "juros mensal sem taxa";
+        }
+        const std::string mensagem = texto(j, "mensagemBloquetoOcorrencia");
+        if (!mensagem.empty() && SoDigitosEBrancos(mensagem)) return "mensagem de códigos";
+    } else if (banco == 756) {
+        static const std::set<std::string> kEspecies = {
+            "CH", "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC", "NCE", "NCI", "NCR", "NP",  "NPR", "TM", "TS",  "NS",
+            "RC", "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD",  "CPR", "WR",  "DAE", "DAM", "DAU", "EC", "CCB", "OU"};
+        for (const auto& b : j) {
+            if (kEspecies.count(texto(b, "especieDocumento")) == 0) return "especieDocumento fora da tabela";
+            if (!(b.value("modalidade", 0) >= 1)) return "modalidade inválida";
+            for (const char* d : {"dataEmissao", "dataVencimento", "dataJurosMora", "dataMulta"})
+                if (b.contains(d) && !texto(b, d).ends_with("T00:00:00-03:00")) return std::string(d) + " fora do fuso";
+            const int juros = b.value("tipoJurosMora", 0);
+            if ((juros == 1 || juros == 2) && (!(b.value("valorJurosMora", 0.0) > 0) || !b.contains("dataJurosMora")))
+                return "juros sem valor ou data";
+            if (juros == 3 && (b.contains("valorJurosMora") || b.contains("dataJurosMora"))) return "isento com valor";
+            if (const std::string m =
+                    tamanhos(b["pagador"], {{"nome", 50}, {"endereco", 40}, {"bairro", 30}, {"cidade", 40}});
+                !m.empty())
+                return m;
+            if (b.contains("mensagensInstrucao"))
+                for (const auto& m : b["mensagensInstrucao"]["mensagens"])
+                    if (Caracteres(m.get<std::string>()) > 40 || SoDigitosEBrancos(m.get<std::string>()))
+                        return "mensagem inválida";
+        }
+    } else if (banco == 341) {
+        const auto& d = j["data"]["dado_boleto"];
+        if (!d["codigo_carteira"].is_string()) return "codigo_carteira não é texto";
+        for (const char* k : {"indicador_pagamento_parcial", "desconto_expresso"})
+            if (!d[k].is_boolean()) return std::string(k) + " não é lógico";
+        if (d.contains("desconto ")) return "membro desconhecido";
+        if (texto(d["pagador"]["endereco"], "nome_cidade").empty()) return "nome_cidade não informado";
+        if (d.contains("juros") && d["juros"].value("codigo_tipo_juros", "") == "93" &&
+            d["juros"].value("valor_juros", "").find_first_not_of('0') == std::string::npos)
+            return "juros por dia sem valor";
+    }
+    return {};
+}
+
 class PravikBoletosOnline : public pravikteste::PravikSoap {
 protected:
     void SetUp() override {
@@ -162,7 +240,17 @@ protected:
         ++registros;
         if (regra) return regra(r);
         for (const auto& b : kBancos)
-            if (r.caminho.rfind(b.registro, 0) == 0) return {b.nroBanco == 1 ? 201 : 200, b.resposta, {}};
+            if (r.caminho.rfind(b.registro, 0) == 0) {
+                if (const std::string recusa = RecusaDoBanco(b.nroBanco, r.corpo); !recusa.empty())
+                    return {400,
+                            R"({"codigo":"400","mensagem":")" + recusa + R"(","erros":[{"codigo":"400","mensagem":")" +
+                                recusa +
+                                R"("}],)"
+                                R"("mensagens":[{"codigo":"400","mensagem":")" +
+                                recusa + R"("}]})",
+                            {}};
+                return {b.nroBanco == 1 ? 201 : 200, b.resposta, {}};
+            }
         return {404, "{}", {}};
     }
 
@@ -178,6 +266,17 @@ protected:
         return j["Boletos"].empty() ? nlohmann::json{} : j["Boletos"][0];
     }
     std::string valor(const std::string& sql) { return valorObservado(sql); }
+    // An order of client 100 on a printed invoice, with those receivables.
+    void pedidoFaturado(int venda, int pedido, int id, const std::string& lanctos) {
+        platform::db::executeScript(
+            *observador,
+            "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (" + std::to_string(venda) +
+                ", 'I', 1);"
+                "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR) VALUES (" +
+                std::to_string(pedido) + ", " + std::to_string(id) + ", 1, 100, " + std::to_string(venda) +
+                ", 1);UPDATE CONTASRECEBER SET NROVENDA = " + std::to_string(venda) + " WHERE NROLANCTO IN (" +
+                lanctos + ");");
+    }
     std::vector<Requisicao> registrosRecebidos() {
         std::vector<Requisicao> r;
         for (const auto& x : banco.Requisicoes())
@@ -244,7 +343,7 @@ TEST_F(PravikBoletosOnline, ItauAndSantanderReceiveTheReceivableInTheirFields) {
     EXPECT_EQ(i["data"]["etapa_processo_boleto"], "efetivacao");
     EXPECT_EQ(i["data"]["beneficiario"]["id_beneficiario"], "150000055551");
     const auto& dado = i["data"]["dado_boleto"];
-    EXPECT_EQ(dado["codigo_carteira"], 109);
+    EXPECT_EQ(dado["codigo_carteira"], "109");
     EXPECT_EQ(dado["codigo_especie"], "01") << "duplicata mercantil";
     EXPECT_EQ(dado["valor_total_titulo"], "00000000000015050");
     EXPECT_EQ(dado["pagador"]["pessoa"]["tipo_pessoa"]["numero_cadastro_nacional_pessoa_juridica"], "11222333000181");
@@ -270,11 +369,7 @@ TEST_F(PravikBoletosOnline, ItauAndSantanderReceiveTheReceivableInTheirFields) {
 // An order's slips through ProcessaBoleto: its Itaú and its Santander receivable are each registered
 // at their bank and come back with the bank's bar code.
 TEST_F(PravikBoletosOnline, AnOrdersItauAndSantanderSlipsAreRegisteredThroughProcessaBoleto) {
-    platform::db::executeScript(*observador,
-                                "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (501, 'I', 1);"
-                                "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR)"
-                                " VALUES (71, 502, 1, 100, 501, 1);"
-                                "UPDATE CONTASRECEBER SET NROVENDA = 501 WHERE NROLANCTO IN (50, 60);");
+    pedidoFaturado(501, 71, 502, "50, 60");
     const std::string r =
         chamar("ProcessaBoleto", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "71"}, {"pURL", url}});
     ASSERT_EQ(r.rfind("RETURN ", 0), 0u) << r;
@@ -324,7 +419,7 @@ TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
 // interest per day cannot register at the bank's service: both are refused before anything is sent.
 TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
     EXPECT_EQ(boleto(70), "Erro processo de EnviarBoletoEmail: O banco informado não foi Homologado!");
-    platform::db::executeScript(*observador, "UPDATE BANCOS SET CODMORA = 1 WHERE CODBANCO = 5;");
+    platform::db::executeScript(*observador, "UPDATE BANCOS SET CODMORA = 0, PERCMULTAMES = 2 WHERE CODBANCO = 5;");
     EXPECT_EQ(
         boleto(60),
         "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
@@ -347,7 +442,7 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
             "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
             " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (80, 8901, 1, 'A', 7, 1, 100, 150.50, '2026-12-01', '2030-12-31');");
     const std::string codigo = "10491313800000150501234567140000000000000777";
-    const std::string linha = "10491234576140000000800000000777131380000015050";
+    const std::string linha = "10491234566714000000000000007773131380000015050";
     // A refusal of the bus and an answer cut in the middle register nothing.
     const auto saida = [](const std::string& dentro) {
         return R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>)"
@@ -382,7 +477,7 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
     };
     const auto slip = unico(boleto(80));
     EXPECT_EQ(slip.value("CodBarras", ""), codigo);
-    EXPECT_EQ(slip.value("LinhaDigitavel", ""), "10491.23457 61400.000008 00000.000777 1 31380000015050");
+    EXPECT_EQ(slip.value("LinhaDigitavel", ""), "10491.23456 67140.000000 00000.007773 1 31380000015050");
 
     const auto pedidos = registrosRecebidos();
     ASSERT_EQ(pedidos.size(), 3u);
@@ -452,11 +547,7 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
 
 // The printed invoice's slip as PDF: registered on the way, it carries the bank's digitable line.
 TEST_F(PravikBoletosOnline, ThePdfOfThePrintedInvoiceCarriesTheBanksLine) {
-    platform::db::executeScript(*observador,
-                                "INSERT INTO VENDAS (NROVENDA, SITUACAO, CODEMPRESA) VALUES (500, 'I', 1);"
-                                "INSERT INTO PEDIDOS (NROPEDIDO, ID, CODVENDEDOR, CODCLIENTE, NROVENDA, CODPORTADOR)"
-                                " VALUES (70, 501, 1, 100, 500, 1);"
-                                "UPDATE CONTASRECEBER SET NROVENDA = 500 WHERE NROLANCTO = 20;");
+    pedidoFaturado(500, 70, 501, "20");
     const std::string r =
         chamar("GerarPDFBoleto", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "70"}, {"pURL", url}});
     EXPECT_NE(unico(r).value("ArquivoPDF", ""), "");
@@ -567,6 +658,188 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
         if (*c.sql)
             platform::db::executeScript(*observador, "UPDATE BANCOS SET CLIENT_ID = 'bb-id' WHERE CODBANCO = 1;");
     }
+}
+
+// Per bank, what the receivable and its account hold reaches the bank's own fields: the kind as the
+// bank's code, interest none, per day or monthly with the bank's codes, the account's instruction
+// text as message lines (never the instruction codes), a company and a person as payer, names cut
+// at the bank's sizes. The stand-in refuses what each bank refuses, so every row must register.
+TEST_F(PravikBoletosOnline, EachBankReceivesTheReceivableInItsOwnTable) {
+    using nlohmann::json;
+    struct Linha {
+        const char* caso;
+        const char* sql;
+        // Checks of the body one bank received.
+        std::function<void(const json&)> bb, sicoob, itau;
+        int semServico = 0;  // a bank whose service has no such title: refused unsent
+    };
+    const Linha linhas[] = {
+        {"empresa sem juros", "",
+         [](const json& j) {
+             EXPECT_EQ(j["codigoTipoTitulo"], 2);
+             EXPECT_EQ(j["descricaoTipoTitulo"], "DM");
+             EXPECT_FALSE(j.contains("jurosMora"));
+             EXPECT_EQ(j["pagador"]["tipoInscricao"], 2);
+         },
+         [](const json& j) {
+             EXPECT_EQ(j["especieDocumento"], "DM");
+             EXPECT_EQ(j["modalidade"], 1) << "an account without variation";
+             EXPECT_EQ(j["tipoJurosMora"], 3);
+             EXPECT_FALSE(j.contains("valorJurosMora"));
+             EXPECT_EQ(j["dataVencimento"], "2030-12-31T00:00:00-03:00");
+             EXPECT_EQ(j["pagador"]["numeroCpfCnpj"], "11222333000181");
+         },
+         [](const json& d) {
+             EXPECT_EQ(d["codigo_especie"], "01");
+             EXPECT_FALSE(d.contains("juros"));
+             EXPECT_TRUE(d["indicador_pagamento_parcial"].is_boolean());
+         }},
+        {"juros por dia", "UPDATE BANCOS SET CODMORA = 0, PERCMULTAMES = 3;",
+         [](const json& j) {
+             EXPECT_EQ(j["jurosMora"]["tipo"], 1);
+             EXPECT_GT(j["jurosMora"]["valor"].get<double>(), 0.15);
+         },
+         [](const json& j) {
+             EXPECT_EQ(j["tipoJurosMora"], 1);
+             EXPECT_GT(j["valorJurosMora"].get<double>(), 0.15);
+         },
+         [](const json& d) { EXPECT_EQ(d["juros"]["codigo_tipo_juros"], "93"); }, 33},
+        {"juros mensal", "UPDATE BANCOS SET CODMORA = 1, PERCMULTAMES = 2;",
+         [](const json& j) {
+             EXPECT_EQ(j["jurosMora"]["tipo"], 2);
+             EXPECT_EQ(j["jurosMora"]["porcentagem"], 2);
+         },
+         [](const json& j) {
+             EXPECT_EQ(j["tipoJurosMora"], 2);
+             EXPECT_EQ(j["valorJurosMora"], 2);
+         },
+         [](const json& d) {
+             EXPECT_EQ(d["juros"]["codigo_tipo_juros"], "90");
+             EXPECT_EQ(d["juros"]["percentual_juros"], "000000200000");
+         }},
+        {"linhas de instrução da conta", "UPDATE BANCOS SET OBSBOLETO = 'Não receber após 30 dias', INSTRUCAO1 = 6;",
+         [](const json& j) { EXPECT_EQ(j["mensagemBloquetoOcorrencia"], "NãO RECEBER APóS 30 DIAS"); },
+         [](const json& j) {
+             EXPECT_EQ(j["mensagensInstrucao"]["mensagens"], json::array({"Não receber após 30 dias"}));
+         },
+         [](const json& d) { EXPECT_FALSE(d.contains("instrucao_cobranca")) << "no codes for this account"; }},
+        {"pessoa com nome longo",
+         "UPDATE CLIENTES SET CNPJ = '529.982.247-25', PESSOA = 'F', NOME = 'Comercial de Alimentos e Bebidas Boa "
+         "Esperança do Sul Ltda';",
+         [](const json& j) {
+             EXPECT_EQ(j["pagador"]["tipoInscricao"], 1);
+             EXPECT_EQ(j["pagador"]["nome"], "100 - Comercial de Alimentos e") << "the service's name, cut at 30";
+         },
+         [](const json& j) {
+             EXPECT_EQ(j["pagador"]["numeroCpfCnpj"], "52998224725");
+             EXPECT_EQ(j["pagador"]["nome"], "100 - Comercial de Alimentos e Bebidas Boa Esperan") << "cut at 50";
+         },
+         [](const json& d) { EXPECT_EQ(d["pagador"]["pessoa"]["tipo_pessoa"]["codigo_tipo_pessoa"], "F"); }},
+    };
+    for (const Linha& l : linhas) {
+        SCOPED_TRACE(l.caso);
+        if (*l.sql) platform::db::executeScript(*observador, l.sql);
+        for (const auto& b : kBancos) {
+            SCOPED_TRACE(b.nome);
+            const std::string lancto = std::to_string(b.lancto);
+            platform::db::executeScript(*observador, "DELETE FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto + ";");
+            if (b.nroBanco == l.semServico) {
+                const int antes = registros;
+                EXPECT_EQ(boleto(b.lancto),
+                          "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: "
+                          "Erro: Permitido apenas taxa mensal de juros");
+                EXPECT_EQ(registros, antes);
+                continue;
+            }
+            const std::string resposta = boleto(b.lancto);
+            ASSERT_EQ(resposta.rfind("RETURN ", 0), 0u) << resposta;
+            ASSERT_EQ(unico(resposta).value("CodBarras", ""), b.codigo);
+            const json corpo = json::parse(registrosRecebidos().back().corpo);
+            if (b.nroBanco == 1) l.bb(corpo);
+            if (b.nroBanco == 756) l.sicoob(corpo.at(0));
+            if (b.nroBanco == 341) l.itau(corpo["data"]["dado_boleto"]);
+        }
+    }
+}
+
+// A bank answer whose bar code or line tells another amount, due date or bank than the receivable,
+// or carries a wrong digit, registers nothing: refused, nothing stored or printed, and the next call
+// sends again.
+TEST_F(PravikBoletosOnline, AnAnswerThatContradictsTheReceivableIsNotStored) {
+    const std::string codigo = kBancos[0].codigo;
+    const std::string linha = "00190000090312855700000000077172131380000015050";
+    struct Caso {
+        const char* caso;
+        std::string codigo, linha, falha;
+    };
+    const Caso casos[] = {
+        {"outro valor", "00197313800000150600000003128557000000007717",
+         "00190000090312855700000000077172731380000015060", "valor 0000015060 no código de barras, não 0000015050"},
+        {"outro vencimento", "00196313900000150500000003128557000000007717",
+         "00190000090312855700000000077172631390000015050", "fator de vencimento 3139 no código de barras, não 3138"},
+        {"outro banco", "23794313800000150500000003128557000000007717",
+         "23790000090312855700000000077172431380000015050", "código de barras do banco 237, não 001"},
+        {"dígito errado", "00192313800000150500000003128557000000007717", linha, "dígito do código de barras 2, não 1"},
+        {"linha de outro código", codigo, "00190000090312855700000000077172731380000015060",
+         "linha digitável 00190000090312855700000000077172731380000015060 não confere com o código de barras " +
+             codigo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::string resposta = kBancos[0].resposta;
+        resposta.replace(resposta.find(linha), linha.size(), c.linha);
+        resposta.replace(resposta.find(codigo), codigo.size(), c.codigo);
+        regra = [resposta](const Requisicao&) { return Resposta{201, resposta, {}}; };
+        EXPECT_EQ(boleto(10),
+                  "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Resposta do banco não confere "
+                  "com o título: " +
+                      c.falha);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
+        EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') || COALESCE(TXID, '-') FROM CONTASRECEBER "
+                        "WHERE NROLANCTO = 10"),
+                  "--");
+    }
+    regra = nullptr;
+    EXPECT_EQ(unico(boleto(10)).value("CodBarras", ""), codigo) << "retried on the next call";
+}
+
+// A reply nested past any bank's depth, or cut in the middle, is a fault naming the bank; the worker
+// that read it lives on.
+TEST_F(PravikBoletosOnline, ADeepOrCutAnswerIsAFaultAndTheWorkerLivesOn) {
+    const auto trabalhador = [this] {
+        std::ifstream f("/proc/" + std::to_string(host->pid()) + "/task/" + std::to_string(host->pid()) + "/children");
+        std::string pid;
+        f >> pid;
+        return pid;
+    };
+    const std::string antes = trabalhador();
+    ASSERT_FALSE(antes.empty());
+    struct Caso {
+        std::string corpo, falha;
+    };
+    const Caso casos[] = {
+        {std::string(100000, '[') + std::string(100000, ']'), "resposta com mais de 64 níveis de aninhamento"},
+        {std::string(kBancos[0].resposta).substr(0, 120), "resposta não é JSON"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falha);
+        const std::string corpo = c.corpo;
+        regra = [corpo](const Requisicao&) { return Resposta{201, corpo, {}}; };
+        const std::string r = boleto(10);
+        EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        EXPECT_NE(r.find("Resposta do banco Banco do Brasil inválida (HTTP 201): " + c.falha), std::string::npos) << r;
+        EXPECT_EQ(trabalhador(), antes) << "the same worker answered";
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
+    }
+}
+
+// An order's slips through ProcessaBoleto and GerarPDFBoleto: a failure carries the operation's label.
+TEST_F(PravikBoletosOnline, OrderOperationsLabelTheirFailuresWithTheirName) {
+    pedidoFaturado(600, 80, 601, "70");
+    for (const char* operacao : {"ProcessaBoleto", "GerarPDFBoleto"})
+        EXPECT_EQ(chamar(operacao, {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "80"}, {"pURL", url}}),
+                  "Erro processo de " + std::string(operacao) + ": O banco informado não foi Homologado!");
+    EXPECT_EQ(boleto(70), "Erro processo de EnviarBoletoEmail: O banco informado não foi Homologado!");
 }
 
 }  // namespace

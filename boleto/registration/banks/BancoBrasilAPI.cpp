@@ -17,6 +17,9 @@ namespace {
 
 std::string DataBB(TDateTime d) { return FormatarData(d, "dd.mm.yyyy"); }
 
+// The sizes of the API's payer and message fields; longer texts are cut there, as the bank would.
+constexpr struct { std::size_t nome = 30, endereco = 30, bairro = 30, cidade = 30, mensagem = 165; } kTamanhos;
+
 TJson Reais(platform::Currency v) { return NumeroJson(v); }
 TJson Numero(double v) { return NumeroJson(v); }
 
@@ -66,12 +69,16 @@ int bb::CodigoTipoTitulo(const std::string& especie) {
     static const std::pair<const char*, int> kTabela[] = {
         {"CH", 1},   {"DM", 2},   {"DMI", 3},  {"DS", 4},   {"DSI", 5},  {"DR", 6},   {"LC", 7},   {"NCC", 8},
         {"NCE", 9},  {"NCI", 10}, {"NCR", 11}, {"NP", 12},  {"NPR", 13}, {"TM", 14},  {"TS", 15},  {"NS", 16},
-        {"RC", 17},  {"FAT", 18}, {"ND", 19},  {"AP", 20},  {"ME", 21},  {"PC", 22},
+        {"RC", 17},  {"FAT", 18}, {"ND", 19},  {"AP", 20},  {"ME", 21},  {"PC", 22},  {"OU", 99},
     };
     // clang-format on
     for (const auto& [e, c] : kTabela)
         if (especie == e) return c;
-    return static_cast<int>(StrToIntDef(especie, 0));
+    // A kind outside the table would register as another document.
+    const auto c = StrToIntDef(especie, 0);
+    if (c < 1 || (c > 22 && c != 99))
+        throw Exception("Banco do Brasil: espécie de documento \"" + especie + "\" fora da tabela do banco");
+    return static_cast<int>(c);
 }
 
 TBoletoW_BancoBrasil_API::TBoletoW_BancoBrasil_API(TBoletoWS& ABoletoWS) : TBoletoWSREST(ABoletoWS) {
@@ -147,9 +154,7 @@ void TBoletoW_BancoBrasil_API::GerarDados() {
         case TOperacao::tpConsulta:
         case TOperacao::tpConsultaDetalhe:
         case TOperacao::tpPIXConsultar: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -178,8 +183,10 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
     j["numeroTituloBeneficiario"] = text::leftChars(text::trim(MaiusculasAZ(t.NumeroDocumento)), 15);
     j["campoUtilizacaoBeneficiario"] = CampoUtilizacao(t.Mensagem);
     j["numeroTituloCliente"] = FBoleto->Banco().MontarCampoNossoNumero(t);
-    j["mensagemBloquetoOcorrencia"] =
-        MaiusculasAZ(text::leftChars(text::trim(t.Instrucao1 + " " + t.Instrucao2 + " " + t.Instrucao3), 165));
+    std::string mensagem;
+    for (const std::string& l : t.Mensagem)
+        if (!text::trim(l).empty()) mensagem += (mensagem.empty() ? "" : " ") + text::trim(l);
+    j["mensagemBloquetoOcorrencia"] = MaiusculasAZ(text::leftChars(mensagem, kTamanhos.mensagem));
     const auto desconto = [](TVuziTipoDesconto tipo, TDateTime data, platform::Currency valor) {
         TJson d = TJson::object();
         d["tipo"] = Ord(tipo);
@@ -218,11 +225,11 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
     const std::string doc = SoDigitos(s.CNPJCPF);
     p["tipoInscricao"] = doc.size() == 11 ? 1 : 2;
     p["numeroInscricao"] = NumeroDosDigitos(s.CNPJCPF, true);
-    p["nome"] = s.NomeSacado;
-    p["endereco"] = s.Logradouro + " " + s.Numero;
+    p["nome"] = Cortar(s.NomeSacado, kTamanhos.nome);
+    p["endereco"] = Cortar(s.Logradouro + " " + s.Numero, kTamanhos.endereco);
     p["cep"] = NumeroDosDigitos(s.CEP, true);
-    p["cidade"] = s.Cidade;
-    p["bairro"] = s.Bairro;
+    p["cidade"] = Cortar(s.Cidade, kTamanhos.cidade);
+    p["bairro"] = Cortar(s.Bairro, kTamanhos.bairro);
     p["uf"] = s.UF;
     j["pagador"] = p;
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
@@ -230,7 +237,7 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
         TJson f = TJson::object();
         f["tipoInscricao"] = SoDigitos(a.CNPJCPF).size() == 11 ? 1 : 2;
         f["numeroInscricao"] = NumeroDosDigitos(a.CNPJCPF);
-        f["nome"] = a.NomeAvalista;
+        f["nome"] = Cortar(a.NomeAvalista, kTamanhos.nome);
         j["beneficiarioFinal"] = f;
     }
     if (t.DiasDeNegativacao() > 0) {
@@ -504,8 +511,7 @@ bool TRetornoEnvio_BancoBrasil_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         return result;
     }
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw platform::Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         r.JSON = j.dump();
         const int s = FHTTPResultCode;
         const bool grupoA = op == tpInclui || op == tpPIXCriar || op == tpPIXCancelar;
@@ -605,16 +611,13 @@ bool TRetornoEnvio_BancoBrasil_API::LerRetorno(TVuziBoletoRetornoWS& r) {
 
 bool TRetornoEnvio_BancoBrasil_API::LerListaRetorno() {
     bool result = true;
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) {
         Vazio(FHTTPResultCode, primeiro);
         return result;
     }
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw platform::Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         primeiro.JSON = j.dump();
         const int s = FHTTPResultCode;
         if (s == 400 || s == 403 || s == 500 || s == 503) {

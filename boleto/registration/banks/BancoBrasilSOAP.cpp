@@ -15,6 +15,9 @@ namespace {
 
 std::string DataBB(TDateTime d) { return DataDefinida(d) ? FormatarData(d, "dd.mm.yyyy") : std::string(); }
 
+// The sizes of the service's payer fields; longer texts are cut there, as the bank would.
+constexpr struct { std::size_t nome = 60, endereco = 60, bairro = 20, cidade = 20; } kTamanhos;
+
 std::string Linhas(const TStringList& l) {
     std::string r;
     for (const std::string& s : l) r += s + "\r\n";
@@ -106,14 +109,16 @@ void TBoletoW_BancoBrasil::GerarDados() {
     g.wCampo(T::tcDe2, "#12", "valorAbatimentoTitulo", 1, 15, 1, t.ValorAbatimento.toDouble());
     if (t.DiasDeProtesto() > 0) g.wCampo(T::tcInt, "#13", "quantidadeDiaProtesto", 1, 3, 1, t.DiasDeProtesto());
 
+    // 1 a value per day, 2 a monthly rate, 0 exempt (the service's code for no interest).
     using J = TVuziCodigoJuros;
-    const int juros = t.CodigoMoraJuros == J::cjValorDia     ? 1
-                      : t.CodigoMoraJuros == J::cjTaxaMensal ? 2
-                      : t.CodigoMoraJuros == J::cjIsento     ? 3
-                                                             : 0;
+    const int juros = t.CodigoMoraJuros == J::cjValorDia ? 1 : t.CodigoMoraJuros == J::cjTaxaMensal ? 2 : 0;
+    // A kind the service has no code for would register a title without its interest.
+    if (juros == 0 && t.CodigoMoraJuros != J::cjIsento && t.ValorMoraJuros > platform::Currency())
+        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Tipo de juros " +
+                                     CodigoJurosToStr(t.CodigoMoraJuros) + " sem código no serviço do banco");
     g.wCampo(T::tcInt, "#14", "codigoTipoJuroMora", 1, 1, 1, juros);
     if (juros == 2) g.wCampo(T::tcDe2, "#15", "percentualJuroMoraTitulo", 1, 5, 1, t.ValorMoraJuros.toDouble());
-    else g.wCampo(T::tcDe2, "#16", "valorJuroMoraTitulo", 1, 19, 1, t.ValorMoraJuros.toDouble());
+    else if (juros == 1) g.wCampo(T::tcDe2, "#16", "valorJuroMoraTitulo", 1, 19, 1, t.ValorMoraJuros.toDouble());
 
     const int multa = t.PercentualMulta > 0 && DataDefinida(t.DataMulta) ? (t.MultaValorFixo ? 1 : 2) : 0;
     g.wCampo(T::tcInt, "#17", "codigoTipoMulta", 1, 1, 1, multa);
@@ -137,18 +142,18 @@ void TBoletoW_BancoBrasil::GerarDados() {
     const TVuziSacado& s = t.Sacado;
     g.wCampo(T::tcStr, "#30", "codigoTipoInscricaoPagador", 1, 1, 1, s.Pessoa != TVuziPessoa::pFisica ? "2" : "1");
     g.wCampo(T::tcStr, "#31", "numeroInscricaoPagador", 0, 15, 1, SoDigitos(s.CNPJCPF));
-    g.wCampo(T::tcStr, "#32", "nomePagador", 0, 60, 1, s.NomeSacado);
-    g.wCampo(T::tcStr, "#33", "textoEnderecoPagador", 0, 60, 1, s.Logradouro);
+    g.wCampo(T::tcStr, "#32", "nomePagador", 0, 60, 1, Cortar(s.NomeSacado, kTamanhos.nome));
+    g.wCampo(T::tcStr, "#33", "textoEnderecoPagador", 0, 60, 1, Cortar(s.Logradouro, kTamanhos.endereco));
     g.wCampo(T::tcStr, "#34", "numeroCepPagador", 0, 8, 1, s.CEP);
-    g.wCampo(T::tcStr, "#35", "nomeMunicipioPagador", 0, 20, 1, s.Cidade);
-    g.wCampo(T::tcStr, "#36", "nomeBairroPagador", 0, 20, 1, s.Bairro);
+    g.wCampo(T::tcStr, "#35", "nomeMunicipioPagador", 0, 20, 1, Cortar(s.Cidade, kTamanhos.cidade));
+    g.wCampo(T::tcStr, "#36", "nomeBairroPagador", 0, 20, 1, Cortar(s.Bairro, kTamanhos.bairro));
     g.wCampo(T::tcStr, "#37", "siglaUfPagador", 0, 2, 1, s.UF);
     if (!text::trim(s.Fone).empty()) g.wCampo(T::tcStr, "#38", "textoNumeroTelefonePagador", 0, 12, 1, s.Fone);
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
     if (!text::trim(a.CNPJCPF).empty()) {
         g.wCampo(T::tcStr, "#39", "codigoTipoInscricaoAvalista", 1, 1, 1, a.Pessoa != TVuziPessoa::pFisica ? "2" : "1");
         g.wCampo(T::tcStr, "#40", "numeroInscricaoAvalista", 0, 15, 1, SoDigitos(a.CNPJCPF));
-        g.wCampo(T::tcStr, "#41", "nomeAvalistaTitulo", 0, 60, 1, a.NomeAvalista);
+        g.wCampo(T::tcStr, "#41", "nomeAvalistaTitulo", 0, 60, 1, Cortar(a.NomeAvalista, kTamanhos.nome));
     }
     g.wCampo(T::tcStr, "#42", "codigoChaveUsuario", 1, 8, 1,
              c.CedenteWS.KeyUser.empty() ? std::string("K9081726") : c.CedenteWS.KeyUser);

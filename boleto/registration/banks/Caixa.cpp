@@ -135,6 +135,15 @@ void TBoletoW_Caixa::GerarDados() {
     g.wGrupo("/DADOS");
 }
 
+namespace {
+
+// The manual pairs a CNPJ with RAZAO_SOCIAL and a CPF with NOME.
+const char* ElementoNome(const std::string& documento) {
+    return SoDigitos(documento).size() == 14 ? "RAZAO_SOCIAL" : "NOME";
+}
+
+}  // namespace
+
 void TBoletoW_Caixa::GerarTitulo() {
     const TVuziTitulo& t = *FTitulo;
     const bool inclui = FDFeSSL->Operacao == TOperacao::tpInclui;
@@ -175,7 +184,7 @@ void TBoletoW_Caixa::GerarTitulo() {
     const TVuziSacado& s = t.Sacado;
     g.wGrupo("PAGADOR");
     if (inclui) g.wCampoCNPJCPF("#27", "#28", s.CNPJCPF);
-    g.wCampo(T::tcStr, "#29", s.Pessoa != TVuziPessoa::pFisica ? "RAZAO_SOCIAL" : "NOME", 1, 40, 1, s.NomeSacado);
+    g.wCampo(T::tcStr, "#29", ElementoNome(s.CNPJCPF), 1, 40, 1, s.NomeSacado);
     g.wGrupo("ENDERECO");
     g.wCampo(T::tcStr, "#30", "LOGRADOURO", 1, 40, 1, s.Logradouro);
     g.wCampo(T::tcStr, "#31", "BAIRRO", 1, 15, 1, s.Bairro);
@@ -189,7 +198,7 @@ void TBoletoW_Caixa::GerarTitulo() {
     if (!a.CNPJCPF.empty()) {
         g.wGrupo("SACADOR_AVALISTA");
         g.wCampoCNPJCPF("#35", "#36", a.CNPJCPF);
-        g.wCampo(T::tcStr, "#37", a.Pessoa != TVuziPessoa::pFisica ? "RAZAO_SOCIAL" : "NOME", 1, 40, 1, a.NomeAvalista);
+        g.wCampo(T::tcStr, "#37", ElementoNome(a.CNPJCPF), 1, 40, 1, a.NomeAvalista);
         g.wGrupo("/SACADOR_AVALISTA");
     }
     if (t.PercentualMulta > 0 && DataDefinida(t.DataMulta)) {

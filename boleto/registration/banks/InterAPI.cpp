@@ -112,9 +112,7 @@ void TBoletoW_Inter_API::GerarDados() {
             break;
         case TOperacao::tpConsulta:
         case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -274,8 +272,7 @@ bool TRetornoEnvio_Inter_API::LerRetorno(TVuziBoletoRetornoWS& r) {
     r.Header.Operacao = op;
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         r.JSON = j.dump();
         if (FHTTPResultCode == 400 || FHTTPResultCode == 415) {
             for (const TJson& v : LerLista(j, "violacoes")) {
@@ -305,13 +302,10 @@ bool TRetornoEnvio_Inter_API::LerRetorno(TVuziBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_Inter_API::LerListaRetorno() {
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         primeiro.JSON = j.dump();
         if (FHTTPResultCode == 400 || FHTTPResultCode == 404) ErroCodigo(j, primeiro);
         if (!primeiro.ListaRejeicao().empty()) return true;

@@ -213,9 +213,7 @@ void TBoletoW_Itau_API::GerarDados() {
         case TOperacao::tpBaixa: FMetodoHTTP = TMetodoHTTP::htPATCH; break;
         case TOperacao::tpConsulta:
         case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -254,14 +252,15 @@ TJson TBoletoW_Itau_API::Registro() {
     TJson b = TJson::object();
     b["descricao_instrumento_cobranca"] = "boleto";
     b["tipo_boleto"] = "a vista";
-    b["codigo_carteira"] = LerInteiro(t.Carteira()).value_or(0);
+    // The API's own types: the wallet as text, the flags as JSON booleans.
+    b["codigo_carteira"] = NDigitado(t.Carteira(), 3);
     b["valor_total_titulo"] = Valor17(t.ValorDocumento());
     b["codigo_especie"] = Especie(t.EspecieDoc);
     b["valor_abatimento"] = Valor17(t.ValorAbatimento);
     b["data_emissao"] = Data(t.DataDocumento);
-    b["indicador_pagamento_parcial"] = t.TipoPagamento == TTipo_Pagamento::tpAceita_Qualquer_Valor ? "True" : "False";
+    b["indicador_pagamento_parcial"] = t.TipoPagamento == TTipo_Pagamento::tpAceita_Qualquer_Valor;
     b["quantidade_maximo_parcial"] = 0;
-    b["desconto_expresso"] = "False";
+    b["desconto_expresso"] = false;
     const std::string doc = SoDigitos(s.CNPJCPF);
     TJson tipo = doc.size() > 11 ? TJson{{"codigo_tipo_pessoa", "J"}, {"numero_cadastro_nacional_pessoa_juridica", doc}}
                                  : TJson{{"codigo_tipo_pessoa", "F"}, {"numero_cadastro_pessoa_fisica", doc}};
@@ -274,7 +273,6 @@ TJson TBoletoW_Itau_API::Registro() {
     b["dados_individuais_boleto"] = TJson::array({{{"numero_nosso_numero", t.NossoNumero()},
                                                    {"data_vencimento", Data(t.Vencimento())},
                                                    {"valor_titulo", Valor17(t.ValorDocumento())},
-                                                   {"texto_uso_beneficiario", "0"},
                                                    {"texto_seu_numero", t.NossoNumero()}}});
     TJson multa = TJson::object();
     const bool comMulta = t.PercentualMulta > 0 && DataDefinida(t.DataMulta);
@@ -290,7 +288,11 @@ TJson TBoletoW_Itau_API::Registro() {
         if (t.CodigoMora().empty()) {
             using enum TVuziCodigoJuros;
             const TVuziCodigoJuros c = t.CodigoMoraJuros;
-            t.SetCodigoMora(c == cjValorDia ? "93" : c == cjValorMensal ? "90" : c == cjTaxaDiaria ? "91" : "05");
+            // 90 a monthly rate, 91 a daily rate, 93 a value per day, 05 exempt.
+            t.SetCodigoMora(c == cjValorDia                           ? "93"
+                            : c == cjValorMensal || c == cjTaxaMensal ? "90"
+                            : c == cjTaxaDiaria                       ? "91"
+                                                                      : "05");
         }
         const std::string& codigo = t.CodigoMora();
         TJson juros = {{"codigo_tipo_juros", codigo},
@@ -303,7 +305,7 @@ TJson TBoletoW_Itau_API::Registro() {
     TJson descontos = TJson::array({DescontoV2(t.TipoDesconto, t.DataDesconto, t.ValorDesconto)});
     if (t.ValorDesconto2 > Currency())
         descontos.push_back(DescontoV2(t.TipoDesconto2, t.DataDesconto2, t.ValorDesconto2));
-    b["desconto "] = descontos;
+    b["desconto"] = descontos;
     using enum TTipo_Pagamento;
     TJson r = {{"codigo_tipo_autorizacao", "0" + std::to_string(Ord(t.TipoPagamento) + 1)}};
     if (t.TipoPagamento != tpAceita_Valores_entre_Minimo_Maximo && t.TipoPagamento != tpSomente_Valor_Minimo)
@@ -323,10 +325,9 @@ TJson TBoletoW_Itau_API::Registro() {
         }
         b["instrucao_cobranca"] = l;
     }
-    if (t.DiasDeProtesto() > 0)
-        b["protesto"] = {{"protesto", "True"}, {"quantidade_dias_protesto", t.DiasDeProtesto()}};
+    if (t.DiasDeProtesto() > 0) b["protesto"] = {{"protesto", true}, {"quantidade_dias_protesto", t.DiasDeProtesto()}};
     if (t.DiasDeNegativacao() > 0)
-        b["negativacao"] = {{"negativacao", "True"}, {"quantidade_dias_negativacao", t.DiasDeNegativacao()}};
+        b["negativacao"] = {{"negativacao", true}, {"quantidade_dias_negativacao", t.DiasDeNegativacao()}};
     TJson data = TJson::object();
     data["etapa_processo_boleto"] = FDFeSSL->Ambiente == TpcnTipoAmbiente::taProducao ? "efetivacao" : "validacao";
     data["codigo_canal_operacao"] = "API";
@@ -467,8 +468,7 @@ bool TRetornoEnvio_Itau_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         r.JSONEnvio = FEnvWS;
         r.HTTPResultCode = FHTTPResultCode;
         r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
-        const TJson j = LerJson(resposta);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         r.JSON = j.dump();
         if (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty() || !LerTexto(j, "codigo_erro").empty() ||
             !LerTexto(j, "mensagem_erro").empty()) {
@@ -550,9 +550,7 @@ std::string CodigoSituacao(const std::string& s) {
 }  // namespace
 
 bool TRetornoEnvio_Itau_API::LerListaRetorno() {
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (text::trim(FRetWS).empty()) {
         if (FHTTPResultCode == 404) {
             TVuziBoletoRejeicao& x = primeiro.CriarRejeicaoLista();
@@ -570,8 +568,7 @@ bool TRetornoEnvio_Itau_API::LerListaRetorno() {
         return true;
     }
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         primeiro.JSON = j.dump();
         if (FHTTPResultCode >= 300 && j.is_object() &&
             (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty())) {
@@ -780,8 +777,7 @@ bool TRetornoEnvio_Itau::LerRetorno(TVuziBoletoRetornoWS& r) {
         r.HTTPResultCode = FHTTPResultCode;
         r.JSONEnvio = FEnvWS;
         r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         if (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty()) {
             r.CodRetorno = LerTexto(j, "codigo");
             r.OriRetorno = LerTexto(j, "mensagem");

@@ -111,14 +111,15 @@ void TBoletoW_PenseBank_API::DefinirURL() {
                 FTitulo != nullptr ? FTitulo->OcorrenciaOriginal.Tipo : TVuziTipoOcorrencia::toRemessaRegistrar;
             if (o == TVuziTipoOcorrencia::toRemessaAlterarVencimento) FPURL = base + "/BoletoProrrogacao";
             else if (o == TVuziTipoOcorrencia::toRemessaProtestar) FPURL = base + "/BoletoProtesto";
-            else FPURL = base;
+            else OperacaoNaoImplementada();
             break;
         }
         case tpBaixa: FPURL = base + "/BoletoBaixa"; break;
         case tpConsulta: FPURL = base + "/BoletoConsulta"; break;
         case tpConsultaDetalhe: FPURL = base + "/BoletoConsultaLista"; break;
         case tpCancelar: FPURL = base + "/BoletoCancelamento"; break;
-        default: FPURL = base; break;
+        // The service has no other operation: nothing goes to the bare host.
+        default: OperacaoNaoImplementada();
     }
 }
 
@@ -146,6 +147,7 @@ void TBoletoW_PenseBank_API::GerarDados() {
                 j = {{"idboleto", t.NumeroDocumento},
                      {"numeroTituloCliente", t.NossoNumero()},
                      {"quantidadeDiasProtesto", t.DiasDeProtesto()}};
+            else OperacaoNaoImplementada(op);
             FPDadosMsg = TextoJson(j);
             break;
         }
@@ -160,9 +162,7 @@ void TBoletoW_PenseBank_API::GerarDados() {
             if (FTitulo != nullptr) FPDadosMsg = TextoJson(Identificacao());
             break;
         case tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -253,7 +253,7 @@ bool TRetornoEnvio_PenseBank_API::LerRetorno(TVuziBoletoRetornoWS& r) {
     AnotarEnvio(r);
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = LerRespostaJson(FRetWS);
+        const TJson j = RespostaJson();
         if (Recusa(j, r)) return true;
         if (op == TOperacao::tpInclui) {
             const TJson& m = LerObjeto(j, "message");
@@ -283,13 +283,11 @@ bool TRetornoEnvio_PenseBank_API::LerRetorno(TVuziBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_PenseBank_API::LerListaRetorno() {
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) return true;
     primeiro.JSON = FRetWS;
     try {
-        const TJson j = LerRespostaJson(FRetWS);
+        const TJson j = RespostaJson();
         if (Recusa(j, primeiro)) return true;
         if (!j.is_array()) throw Exception("resposta não é uma lista");
         const std::string texto = j.dump();

@@ -150,9 +150,7 @@ void TBoletoW_Santander_API::GerarDados() {
             FPDadosMsg = TextoJson(Baixa());
             break;
         case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(classe + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -322,8 +320,7 @@ bool TRetornoEnvio_Santander_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         return true;
     }
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         r.JSON = j.dump();
         const int s = FHTTPResultCode;
         auto& t = r.DadosRet.TituloRet;

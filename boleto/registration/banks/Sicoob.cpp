@@ -5,6 +5,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
+#include "nfe/model/TimeZoneConf.h"
 #include "platform/core/Text.h"
 #include "platform/core/Integer.h"
 
@@ -13,18 +14,16 @@ namespace boleto::registro {
 namespace text = platform::text;
 using platform::Exception;
 
+// The bank's examples give Brasília's offset, whatever the server's zone.
 std::string DataHoraComFuso(TDateTime d) {
-    const std::time_t agora = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&agora, &tm);
-    long desvio = tm.tm_gmtoff / 60;
-    const char sinal = desvio < 0 ? '-' : '+';
-    if (desvio < 0) desvio = -desvio;
-    return FormatarData(d, "yyyy-mm-dd") + "T" + FormatarData(d, "hh:nn:ss") + sinal + NDigitado(desvio / 60, 2) + ":" +
-           NDigitado(desvio % 60, 2);
+    return FormatarData(d, "yyyy-mm-dd") + "T" + FormatarData(d, "hh:nn:ss") +
+           nfe::ObterFusoHorarioSistema(nfe::TTimeZoneConf::kZonaPadrao, d);
 }
 
 namespace {
+
+// The API's sizes: payer texts are cut there, as the bank would; up to five message lines of 40.
+constexpr struct { std::size_t nome = 50, endereco = 40, bairro = 30, cidade = 40, linha = 40, linhas = 5; } kTamanhos;
 
 // The 32-bit integer of a text (leading zeros allowed); nullopt when it is none.
 std::optional<std::int32_t> Inteiro32(const std::string& s) {
@@ -163,9 +162,7 @@ void TBoletoW_Bancoob::GerarDados() {
             }
             break;
         case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -209,9 +206,9 @@ void TBoletoW_Bancoob::Juros(TJson& o) {
                         : t.CodigoMoraJuros == TVuziCodigoJuros::cjTaxaMensal ? "2"
                                                                               : "3");
     const int codigo = Inteiro32(t.CodigoMora()).value_or(0);
+    // Exempt goes without date or value, as the bank's table asks.
     if (codigo == 0 || codigo == 3) {
         o["tipoJurosMora"] = 3;
-        o["valorJurosMora"] = 0;
     } else if (codigo == 1 || codigo == 2) {
         o["tipoJurosMora"] = codigo;
         o["dataJurosMora"] = DataHoraComFuso(t.DataMoraJuros);
@@ -266,9 +263,10 @@ TJson TBoletoW_Bancoob::Registro() {
     Multa(j);
     const TVuziSacado& s = t.Sacado;
     // clang-format off
-    j["pagador"] = {{"numeroCpfCnpj", SoDigitos(s.CNPJCPF)}, {"nome", s.NomeSacado},
-                    {"endereco", s.Logradouro + " " + s.Numero}, {"bairro", s.Bairro},
-                    {"cidade", s.Cidade}, {"cep", SoDigitos(s.CEP)}, {"uf", s.UF}};
+    j["pagador"] = {{"numeroCpfCnpj", SoDigitos(s.CNPJCPF)}, {"nome", Cortar(s.NomeSacado, kTamanhos.nome)},
+                    {"endereco", Cortar(s.Logradouro + " " + s.Numero, kTamanhos.endereco)},
+                    {"bairro", Cortar(s.Bairro, kTamanhos.bairro)}, {"cidade", Cortar(s.Cidade, kTamanhos.cidade)},
+                    {"cep", SoDigitos(s.CEP)}, {"uf", s.UF}};
     // clang-format on
     const TVuziSacadoAvalista& a = s.SacadoAvalista;
     if (!a.CNPJCPF.empty()) {
@@ -280,12 +278,11 @@ TJson TBoletoW_Bancoob::Registro() {
                                   {"uf", a.UF}};
         // clang-format on
     }
-    if (!t.Instrucao1.empty()) {
-        TJson m = TJson::array({t.Instrucao1});
-        if (!t.Instrucao2.empty()) m.push_back(t.Instrucao2);
-        if (!t.Instrucao3.empty()) m.push_back(t.Instrucao3);
-        j["mensagensInstrucao"] = {{"tipoInstrucao", 1}, {"mensagens", m}};
-    }
+    // The slip's message lines, never instruction codes.
+    TJson m = TJson::array();
+    for (const std::string& l : t.Mensagem)
+        if (!text::trim(l).empty() && m.size() < kTamanhos.linhas) m.push_back(Cortar(l, kTamanhos.linha));
+    if (!m.empty()) j["mensagensInstrucao"] = {{"tipoInstrucao", 1}, {"mensagens", m}};
     j["gerarPdf"] = false;
     j["codigoCadastrarPIX"] = c.CedenteWS.IndicadorPix ? 1 : 0;
     return j;
@@ -401,8 +398,7 @@ bool TRetornoEnvio_Bancoob::LerRetorno(TVuziBoletoRetornoWS& r) {
     r.Header.Operacao = op;
     if (text::trim(FRetWS).empty()) return true;
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         if (const TJson* res = JsonMembro(j, "resultado")) r.JSON = res->dump();
         const int s = FHTTPResultCode;
         if (s == 207) {
@@ -496,13 +492,10 @@ bool TRetornoEnvio_Bancoob::LerRetorno(TVuziBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_Bancoob::LerListaRetorno() {
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (text::trim(FRetWS).empty()) return true;
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         if ((FHTTPResultCode == 400 || FHTTPResultCode == 404) && j.is_object() && !LerTexto(j, "codigo").empty()) {
             TVuziBoletoRejeicao& x = primeiro.CriarRejeicaoLista();
             x.Codigo = LerTexto(j, "codigo");

@@ -88,8 +88,9 @@ std::string TBoletoW_Sicredi_APIECOMM::Consulta() {
     const TVuziBoletoWSFiltroConsulta& f = FDFeSSL->Filtro;
     std::string q;
     const auto grupo = [&q](const char* tipo, const TVuziDataPeriodo& p) {
-        q += std::string(q.empty() ? "" : "&") + "tipoData=" + tipo + "&dataInicio=" + Dia(p.DataInicio) +
-             "&dataFim=" + Dia(p.DataFinal);
+        q += std::string(q.empty() ? "" : "&") + "tipoData=" + tipo + "&dataInicio=" + Dia(p.DataInicio);
+        // An open period has no end date to send.
+        if (DataDefinida(p.DataFinal)) q += "&dataFim=" + Dia(p.DataFinal);
     };
     if (f.indicadorSituacao == TVuziIndicadorSituacaoBoleto::isbAberto) {
         if (DataDefinida(f.dataVencimento.DataInicio)) grupo("DATA_VENCIMENTO", f.dataVencimento);
@@ -141,9 +142,7 @@ void TBoletoW_Sicredi_APIECOMM::GerarDados() {
             break;
         case TOperacao::tpConsulta:
         case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -244,13 +243,18 @@ TJson TBoletoW_Sicredi_APIECOMM::Instrucao() {
 
 namespace {
 
-// A refusal of the bank: with status 400 or 404, an object whose "codigo" is not empty.
+// A refusal of the bank: with status 400 or 404, an object whose "codigo" is not empty; any other
+// failed status is a refusal too, under the status as its code (a 404 without a code is no title).
 bool Recusa(const TJson& j, int status, TVuziBoletoRetornoWS& r) {
-    if ((status != 400 && status != 404) || !j.is_object() || LerTexto(j, "codigo").empty()) return false;
+    if (status == 0 || (status >= 200 && status <= 299)) return false;
+    const bool objeto = j.is_object();
+    std::string codigo = objeto ? LerTexto(j, "codigo") : std::string();
+    std::string parametro = objeto ? LerTexto(j, "parametro") : std::string();
+    std::string mensagem = objeto ? LerTexto(j, "mensagem") : std::string();
     TVuziBoletoRejeicao& x = r.CriarRejeicaoLista();
-    x.Codigo = LerTexto(j, "codigo");
-    x.Versao = LerTexto(j, "parametro");
-    x.Mensagem = LerTexto(j, "mensagem");
+    x.Codigo = codigo.empty() ? std::to_string(status) : std::move(codigo);
+    x.Versao = std::move(parametro);
+    x.Mensagem = mensagem.empty() ? "HTTP " + std::to_string(status) : std::move(mensagem);
     return true;
 }
 
@@ -289,7 +293,7 @@ bool TRetornoEnvio_Sicredi_APIECOMM::LerRetorno(TVuziBoletoRetornoWS& r) {
     AnotarEnvio(r);
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = LerRespostaJson(FRetWS);
+        const TJson j = RespostaJson();
         r.JSON = j.dump();
         if (Recusa(j, FHTTPResultCode, r)) return true;
         if (op == TOperacao::tpInclui) {
@@ -310,12 +314,10 @@ bool TRetornoEnvio_Sicredi_APIECOMM::LerRetorno(TVuziBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_Sicredi_APIECOMM::LerListaRetorno() {
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = LerRespostaJson(FRetWS);
+        const TJson j = RespostaJson();
         if (Recusa(j, FHTTPResultCode, primeiro)) return true;
         if (!j.is_array()) throw Exception("resposta não é uma lista");
         bool usarPrimeiro = true;

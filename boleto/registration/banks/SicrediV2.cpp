@@ -178,9 +178,7 @@ void TBoletoW_Sicredi_APIV2::GerarDados() {
             break;
         case TOperacao::tpConsulta:
         case TOperacao::tpConsultaDetalhe: FMetodoHTTP = TMetodoHTTP::htGET; break;
-        default:
-            throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
-                                         " nao Implementado para este Banco");
+        default: OperacaoNaoImplementada(op);
     }
 }
 
@@ -415,8 +413,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerRetorno(TVuziBoletoRetornoWS& r) {
         return true;
     }
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         r.JSON = j.dump();
         const int s = FHTTPResultCode;
         auto& t = r.DadosRet.TituloRet;
@@ -461,9 +458,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerRetorno(TVuziBoletoRetornoWS& r) {
 }
 
 bool TRetornoEnvio_Sicredi_APIV2::LerListaRetorno() {
-    TVuziBoletoRetornoWS& primeiro = FVuziBoleto.CriarRetornoWebNaLista();
-    primeiro.HTTPResultCode = FHTTPResultCode;
-    primeiro.JSONEnvio = FEnvWS;
+    TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) {
         if (FHTTPResultCode == 400) {
             TVuziBoletoRejeicao& x = primeiro.CriarRejeicaoLista();
@@ -475,8 +470,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerListaRetorno() {
         return true;
     }
     try {
-        const TJson j = LerJson(FRetWS);
-        if (j.is_discarded()) throw Exception("resposta não é JSON");
+        const TJson j = RespostaJson();
         primeiro.JSON = j.dump();
         const int s = FHTTPResultCode;
         if (s == 400 || s == 401 || s == 403 || s == 500 || s == 503) RejeicaoErro(j, primeiro, "code");

@@ -282,6 +282,9 @@ bool TVuziBoleto::Enviar() {
     if (FConfiguracoes.WebService.Operacao != TOperacao::tpConsulta && FListadeBoletos.empty())
         throw Exception("Lista de Boletos está vazia");
     ChecarDadosObrigatorios();
+    // A payer the bank cannot address is refused by it: say which field is missing before sending.
+    if (FConfiguracoes.WebService.Operacao == TOperacao::tpInclui)
+        for (int i = 0; i < FListadeBoletos.Count(); ++i) ChecarPagador(FListadeBoletos[i].Sacado);
     TBoletoWS driver(*this);
     FListaConsultaRetornoWeb.Clear();
     try {
@@ -300,6 +303,21 @@ void TVuziBoleto::ChecarDadosObrigatorios() {
     EhObrigatorioContaDV();
     EhObrigatorioAgencia();
     EhObrigatorioAgenciaDV();
+}
+
+void TVuziBoleto::ChecarPagador(const TVuziSacado& s) {
+    const auto exigir = [](const std::string& valor, const char* falta) {
+        if (text::trim(valor).empty()) throw Exception(falta);
+    };
+    exigir(s.NomeSacado, "Nome do pagador não informado");
+    exigir(s.CNPJCPF, "CPF/CNPJ do pagador não informado");
+    const std::size_t documento = SoDigitos(s.CNPJCPF).size();
+    if (documento != 11 && documento != 14) throw Exception("CPF/CNPJ do pagador inválido: " + s.CNPJCPF);
+    exigir(s.Logradouro, "Endereço do pagador não informado");
+    exigir(s.Cidade, "Cidade do pagador não informada");
+    exigir(s.UF, "UF do pagador não informada");
+    exigir(s.CEP, "CEP do pagador não informado");
+    if (SoDigitos(s.CEP).size() != 8) throw Exception("CEP do pagador inválido: " + s.CEP);
 }
 
 void TVuziBoleto::EhObrigatorioAgencia() { FBanco->BancoClass().EhObrigatorioAgencia(); }

@@ -412,6 +412,7 @@ public:
     bool Enviar();
     bool EnviarBoleto() { return Enviar(); }
     void ChecarDadosObrigatorios();
+    static void ChecarPagador(const TVuziSacado& s);
     void EhObrigatorioAgencia();
     void EhObrigatorioAgenciaDV();
     void EhObrigatorioConta();

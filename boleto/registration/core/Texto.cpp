@@ -33,6 +33,10 @@ std::string Copy(std::string_view s, int posicao, int tamanho) {
     return std::string(s.substr(p, static_cast<std::size_t>(tamanho)));
 }
 
+std::string Cortar(std::string_view texto, std::size_t tamanho) {
+    return text::trim(text::leftChars(text::trim(texto), tamanho));
+}
+
 TDateTime Agora() {
     // The host's local time (the process's TZ), as the log and the titles' processing date show it.
     const auto agora = std::chrono::system_clock::now();

@@ -18,6 +18,8 @@ std::optional<std::int64_t> LerInteiro(std::string_view texto);
 std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao);
 // 1-based substring as the records count positions; a short text gives what there is.
 std::string Copy(std::string_view s, int posicao, int tamanho);
+// A text cut to a bank field's size in characters, without blanks around.
+std::string Cortar(std::string_view texto, std::size_t tamanho);
 
 // Dates: kDataVazia is "not set" (day 0).
 inline bool DataDefinida(TDateTime d) { return d > kDataVazia; }

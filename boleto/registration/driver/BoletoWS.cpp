@@ -11,6 +11,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
+#include "boleto/registration/ws/BoletoConversao.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {
@@ -83,6 +84,13 @@ void TBoletoWSClass::NaoImplementado(const std::string& rotulo) const {
     throw EVuziBoletoWSException(NaoImplementadoTexto(NomeDaClasse(typeid(*this)), rotulo));
 }
 
+void TBoletoWSClass::OperacaoNaoImplementada() const { OperacaoNaoImplementada(FDFeSSL->Operacao); }
+
+void TBoletoWSClass::OperacaoNaoImplementada(TOperacao op) const {
+    throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(op) +
+                                 " nao Implementado para este Banco");
+}
+
 TRetornoEnvioClass* TBoletoWSClass::Leitor() const { return FBoletoWS.RetornoBanco(); }
 
 void TBoletoWSClass::RegistrarRetorno(bool sucesso, int status, int codigo) {
@@ -152,7 +160,8 @@ bool TBoletoWS::Enviar() {
                 FRetornoWS = w.FRetornoWS;
                 if (FRetornoBanco) {
                     FRetornoBanco->FRetWS = w.FRetornoWS;
-                    (void)FRetornoBanco->RetornoEnvio(0);
+                    // A reply the reader could not take is no success, whatever its status.
+                    result = FRetornoBanco->RetornoEnvio(0) && result;
                 }
             }
             return result;
@@ -165,7 +174,7 @@ bool TBoletoWS::Enviar() {
             if (FRetornoBanco) {
                 FRetornoBanco->FRetWS = w.FRetornoWS;
                 FRetornoBanco->FEnvWS = pedido;
-                (void)FRetornoBanco->RetornoEnvio(i);
+                result = FRetornoBanco->RetornoEnvio(i) && result;
             }
         }
     } catch (const std::exception& e) {

@@ -95,6 +95,9 @@ public:
 
 protected:
     [[noreturn]] void NaoImplementado(const std::string& rotulo) const;
+    // The refusal of an operation the bank's service does not have (the configured one by default).
+    [[noreturn]] void OperacaoNaoImplementada() const;
+    [[noreturn]] void OperacaoNaoImplementada(TOperacao op) const;
     // The reader of the driver's current pair, where the exchanges record their outcome.
     TRetornoEnvioClass* Leitor() const;
     // The log line of an exchange's outcome: the reply, or the status, error code and reply.

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "boleto/registration/core/Banco.h"
 #include "boleto/registration/driver/OAuth.h"
 #include "platform/core/Text.h"
 
@@ -148,7 +149,31 @@ void TRetornoEnvioREST::AnotarEnvio(TVuziBoletoRetornoWS& r) const {
     r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
 }
 
+TJson TRetornoEnvioREST::RespostaJson() const { return LerRespostaJson(FRetWS); }
+
+TVuziBoletoRetornoWS& TRetornoEnvioREST::PrimeiroDaLista() {
+    TVuziBoletoRetornoWS& r = FVuziBoleto.CriarRetornoWebNaLista();
+    r.HTTPResultCode = FHTTPResultCode;
+    r.JSONEnvio = FEnvWS;
+    return r;
+}
+
+bool TRetornoEnvioREST::ProvarResposta() {
+    if (text::trim(FRetWS).empty()) return true;
+    std::string falha;
+    try {
+        (void)LerRespostaJson(FRetWS);
+        return true;
+    } catch (const std::exception& e) { falha = e.what(); }
+    const int s = FHTTPResultCode;
+    if (s != 0 && (s < 200 || s > 299)) return false;
+    // The outcome names the bank and the fault; the reply itself (it may be huge) stays in the log.
+    FMsg = "Resposta do banco " + FVuziBoleto.Banco().Nome() + " inválida (HTTP " + std::to_string(s) + "): " + falha;
+    throw EVuziBoletoWSException(FMsg);
+}
+
 bool TRetornoEnvioREST::RetornoEnvio(int AIndex) {
+    if (!ProvarResposta()) return false;
     TListadeBoletos& l = FVuziBoleto.ListadeBoletos();
     if (l.empty() || FVuziBoleto.Configuracoes().WebService.Operacao == TOperacao::tpConsulta) return LerListaRetorno();
     TVuziTitulo& t = l[AIndex];

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "boleto/registration/driver/BoletoWS.h"
+#include "boleto/registration/ws/Json.h"
 
 namespace boleto::registro {
 
@@ -40,6 +41,15 @@ public:
 protected:
     // The exchange on the title's return: HTTP status, the request sent, the configured operation.
     void AnotarEnvio(TVuziBoletoRetornoWS& ARetornoWS) const;
+    // The reply proven to be JSON (nesting within the limit) before any field is read.
+    TJson RespostaJson() const;
+    // The first web return of a list reply, with the exchange's status and request on it.
+    TVuziBoletoRetornoWS& PrimeiroDaLista();
+
+private:
+    // A reply of a successful status that is no JSON raises, naming the bank (the outcome message
+    // says the same); one of a failed status gives false (the bank's refusal was no JSON to read).
+    bool ProvarResposta();
 };
 
 // Reply bytes as text: gzip or zlib data decompressed first (raw bytes when that fails), then

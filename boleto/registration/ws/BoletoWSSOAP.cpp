@@ -163,11 +163,6 @@ std::string TBoletoWSSOAP::DadosSemDeclaracao() const {
     return f == std::string::npos ? FPDadosMsg : FPDadosMsg.substr(0, i) + FPDadosMsg.substr(f + 2);
 }
 
-void TBoletoWSSOAP::OperacaoNaoImplementada() const {
-    throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + "Operação " + OperacaoToStr(FDFeSSL->Operacao) +
-                                 " nao Implementado para este Banco");
-}
-
 bool TRetornoEnvioSOAP::ProvarResposta() {
     std::string falha;
     try {

@@ -41,8 +41,6 @@ protected:
     void ExecutarHTTP();
     // The request XML without an XML declaration, as the envelopes take it.
     std::string DadosSemDeclaracao() const;
-    // "<class>Operação <op> nao Implementado para este Banco" for the configured operation.
-    [[noreturn]] void OperacaoNaoImplementada() const;
 };
 
 class TRetornoEnvioSOAP : public TRetornoEnvioClass {

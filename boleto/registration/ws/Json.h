@@ -12,9 +12,15 @@ namespace boleto::registro {
 
 using TJson = nlohmann::ordered_json;
 
-// Parses a reply text; anything that is not JSON gives a discarded value (is_discarded()).
+// Deepest nesting of arrays and objects a reply may have: deeper texts are refused unread, so that
+// no reply can exhaust the stack of the reader or of the value's destruction.
+inline constexpr std::size_t kProfundidadeJson = 64;
+
+// Parses a reply text; anything that is not JSON, or nests past kProfundidadeJson, gives a discarded
+// value (is_discarded()).
 TJson LerJson(std::string_view texto);
-// A bank reply that must be JSON: anything else raises platform::Exception before a field is read.
+// A bank reply that must be JSON: anything else raises platform::Exception before a field is read
+// ("resposta não é JSON", or the nesting past the limit).
 TJson LerRespostaJson(std::string_view texto);
 // The member of that name in any letter case; nullptr when absent or when j is no object.
 const TJson* JsonMembro(const TJson& j, std::string_view nome);

@@ -7,6 +7,8 @@
 #include "boleto/registration/core/Texto.h"
 #include "tests/support/HttpStandIn.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace boleto::registro;
 using platform::Currency;
 using platform::makeTimestamp;
@@ -98,7 +100,7 @@ TEST_F(BancoBrasilAPI, RegistroComTokenNoCorpoEmHomologacao) {
               R"("quantidadeDiasProtesto":5,"codigoAceite":"N","codigoTipoTitulo":2,"descricaoTipoTitulo":"DM",)"
               R"("indicadorPermissaoRecebimentoParcial":"S","numeroTituloBeneficiario":"NF-1234/1",)"
               R"("campoUtilizacaoBeneficiario":"COBRANA APÓS VENCIMENTO","numeroTituloCliente":"00031285570000000077",)"
-              R"("mensagemBloquetoOcorrencia":"NãO RECEBER",)"
+              R"("mensagemBloquetoOcorrencia":"COBRANçA APóS VENCIMENTO",)"
               R"("desconto":{"tipo":1,"dataExpiracao":"20.03.2024","valor":5},)"
               R"("jurosMora":{"tipo":2,"porcentagem":2.5},"multa":{"tipo":2,"data":"01.04.2024","porcentagem":2},)"
               R"("pagador":{"tipoInscricao":1,"numeroInscricao":52998224725,"nome":"Fulano de Tal",)"
@@ -108,15 +110,52 @@ TEST_F(BancoBrasilAPI, RegistroComTokenNoCorpoEmHomologacao) {
     EXPECT_EQ(t.RetornoWeb().HTTPResultCode, 200);
 }
 
-TEST_F(BancoBrasilAPI, EspecieEmMinusculasEPagadorSemDocumento) {
+// The kind goes as the bank's code of its table; a kind outside it would register as another
+// document and is refused unsent.
+TEST_F(BancoBrasilAPI, EspecieDaTabelaDoBancoEPagadorSemDocumento) {
     TVuziTitulo& t = Titulo();
-    t.EspecieDoc = "dm";
     TBoletoWS ws(b);
     ws.DefinirBanco(b.Banco().TipoCobranca());
     ws.Escritor().FTitulo = &t;
-    EXPECT_NE(ws.Escritor().GerarRemessa().find(R"("codigoTipoTitulo":0,)"), std::string::npos);
+    struct Caso {
+        const char* especie;
+        int codigo;
+    };
+    for (const Caso& c : {Caso{"DM", 2}, Caso{"DS", 4}, Caso{"RC", 17}, Caso{"OU", 99}, Caso{"2", 2}}) {
+        t.EspecieDoc = c.especie;
+        const auto j = nlohmann::json::parse(ws.Escritor().GerarRemessa());
+        EXPECT_EQ(j["codigoTipoTitulo"], c.codigo) << c.especie;
+        EXPECT_EQ(j["descricaoTipoTitulo"], c.especie);
+    }
+    for (const char* fora : {"dm", "01x", "", "23"}) {
+        t.EspecieDoc = fora;
+        EXPECT_EQ(Mensagem([&] { ws.Escritor().GerarRemessa(); }),
+                  "Banco do Brasil: espécie de documento \"" + std::string(fora) + "\" fora da tabela do banco");
+    }
+    t.EspecieDoc = "DM";
     t.Sacado.CNPJCPF = "";
     EXPECT_EQ(Mensagem([&] { ws.Escritor().GerarRemessa(); }), "'' não é um valor inteiro válido");
+}
+
+// Payer texts past the API's 30 characters are cut there; the message lines go as one text.
+TEST_F(BancoBrasilAPI, PagadorNosTamanhosDaAPIEMensagemDasLinhas) {
+    TVuziTitulo& t = Titulo();
+    t.Sacado.NomeSacado = "Comercial de Alimentos Boa Esperança Limitada";
+    t.Sacado.Logradouro = "Avenida Presidente Juscelino Kubitschek";
+    t.Sacado.Bairro = "Jardim das Américas do Sul e do Norte";
+    t.Sacado.Cidade = "São José dos Campos do Rio Grande";
+    t.Mensagem = {"Não receber após 30 dias", "", "Juros de 1% ao mês"};
+    t.Instrucao1 = "7";
+    TBoletoWS ws(b);
+    ws.DefinirBanco(b.Banco().TipoCobranca());
+    ws.Escritor().FTitulo = &t;
+    const auto j = nlohmann::json::parse(ws.Escritor().GerarRemessa());
+    const auto& p = j["pagador"];
+    EXPECT_EQ(p["nome"], "Comercial de Alimentos Boa Esp");
+    EXPECT_EQ(p["endereco"], "Avenida Presidente Juscelino K");
+    EXPECT_EQ(p["bairro"], "Jardim das Américas do Sul e d");
+    EXPECT_EQ(p["cidade"], "São José dos Campos do Rio Gra");
+    EXPECT_EQ(j["mensagemBloquetoOcorrencia"], "NãO RECEBER APóS 30 DIAS JUROS DE 1% AO MêS");
 }
 
 TEST_F(BancoBrasilAPI, EnderecoEMetodoPorOperacao) {

@@ -248,16 +248,15 @@ TEST_F(BancoBrasilSOAP, CodigosDeDescontoJurosEMulta) {
          true,
          false,
          {"<sch:codigoTipoDesconto>0</sch:codigoTipoDesconto><sch:valorAbatimentoTitulo>",
-          "<sch:codigoTipoJuroMora>3</sch:codigoTipoJuroMora><sch:valorJuroMoraTitulo>1.50</sch:valorJuroMoraTitulo>",
-          "<sch:codigoTipoMulta>2</sch:codigoTipoMulta><sch:dataMultaTitulo>01.01.2031</sch:dataMultaTitulo>"
-          "<sch:percentualMultaTitulo>2.00</sch:percentualMultaTitulo>"},
-         {"dataDescontoTitulo", "valorMultaTitulo"}},
+          "<sch:codigoTipoJuroMora>0</sch:codigoTipoJuroMora><sch:codigoTipoMulta>2</sch:codigoTipoMulta>"
+          "<sch:dataMultaTitulo>01.01.2031</sch:dataMultaTitulo><sch:percentualMultaTitulo>2.00</sch:percentualMultaTitulo>"},
+         {"dataDescontoTitulo", "valorMultaTitulo", "JuroMoraTitulo"}},
         {D::tdNaoConcederDesconto,
          "0",
-         J::cjTaxaDiaria,
+         J::cjValorDia,
          false,
          false,
-         {"<sch:codigoTipoJuroMora>0</sch:codigoTipoJuroMora><sch:valorJuroMoraTitulo>1.50</sch:valorJuroMoraTitulo>"
+         {"<sch:codigoTipoJuroMora>1</sch:codigoTipoJuroMora><sch:valorJuroMoraTitulo>1.50</sch:valorJuroMoraTitulo>"
           "<sch:codigoTipoMulta>0</sch:codigoTipoMulta><sch:codigoAceiteTitulo>"},
          {"dataMultaTitulo"}},
     };
@@ -277,14 +276,27 @@ TEST_F(BancoBrasilSOAP, CodigosDeDescontoJurosEMulta) {
     }
     TVuziTitulo& t = Titulo();
     t.SetNossoNumero("123");
-    t.EspecieDoc = "dm";
+    t.EspecieDoc = "NP";
     t.Sacado.Fone = "4133334444";
+    t.Sacado.NomeSacado = "Comercial de Alimentos e Bebidas Boa Esperança do Sul e do Norte Limitada";
+    t.Sacado.Bairro = "Jardim das Américas do Sul";
+    t.Sacado.Cidade = "São José dos Campos do Rio";
     b.Cedente().Convenio = "1234567";
     const std::string corpo = Corpo(t);
-    for (const char* s : {"<sch:textoNumeroTituloCliente>00012345670000000123</sch:textoNumeroTituloCliente>",
-                          "<sch:codigoTipoTitulo>0</sch:codigoTipoTitulo>",
-                          "<sch:textoNumeroTelefonePagador>4133334444</sch:textoNumeroTelefonePagador>"})
+    // The service's sizes: name 60, district and city 20, cut there.
+    for (const char* s :
+         {"<sch:textoNumeroTituloCliente>00012345670000000123</sch:textoNumeroTituloCliente>",
+          "<sch:codigoTipoTitulo>12</sch:codigoTipoTitulo>",
+          "<sch:nomePagador>Comercial de Alimentos e Bebidas Boa Esperanca do Sul e do N</sch:nomePagador>",
+          "<sch:nomeMunicipioPagador>Sao Jose dos Campos</sch:nomeMunicipioPagador>",
+          "<sch:nomeBairroPagador>Jardim das Americas</sch:nomeBairroPagador>",
+          "<sch:textoNumeroTelefonePagador>4133334444</sch:textoNumeroTelefonePagador>"})
         EXPECT_NE(corpo.find(s), std::string::npos) << s << "\n" << corpo;
+    t.CodigoMoraJuros = TVuziCodigoJuros::cjTaxaDiaria;
+    t.ValorMoraJuros = Currency::parse("0.5");
+    EXPECT_EQ(Mensagem([&] { Corpo(t); }), "TBoletoW_BancoBrasilTipo de juros " +
+                                               CodigoJurosToStr(TVuziCodigoJuros::cjTaxaDiaria) +
+                                               " sem código no serviço do banco");
 }
 
 TEST_F(BancoBrasilSOAP, RecusaDoBancoEErroDoServidor) {

@@ -258,6 +258,18 @@ TEST_F(Caixa, CamposPorCasoDoTitulo) {
          {"<MULTA><DATA>2031-01-01</DATA><VALOR>3.00</VALOR></MULTA>"},
          {}},
         {"multa sem data", [](TVuziTitulo& t) { t.PercentualMulta = 2; }, {}, {"MULTA"}},
+        // The element follows the document, not the kind of person the title was given.
+        {"CNPJ de quem foi dado como pessoa fisica",
+         [](TVuziTitulo& t) { t.Sacado.Pessoa = TVuziPessoa::pFisica; },
+         {"<PAGADOR><CNPJ>11222333000181</CNPJ><RAZAO_SOCIAL>Comercio Ltda</RAZAO_SOCIAL>"},
+         {"<NOME>"}},
+        {"CPF de quem foi dado como empresa",
+         [](TVuziTitulo& t) {
+             t.Sacado.Pessoa = TVuziPessoa::pJuridica;
+             t.Sacado.CNPJCPF = "529.982.247-25";
+         },
+         {"<PAGADOR><CPF>52998224725</CPF><NOME>Comercio Ltda</NOME>"},
+         {"RAZAO_SOCIAL"}},
         {"pessoa fisica e IOF",
          [](TVuziTitulo& t) {
              t.Sacado.Pessoa = TVuziPessoa::pFisica;

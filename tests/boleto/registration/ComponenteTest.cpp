@@ -189,10 +189,41 @@ TEST(Registro, DadosObrigatoriosNaOrdemEListaVazia) {
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Dígito da agência não informado");
 }
 
+// A payer the bank could not address is refused before anything is sent, naming the field.
+TEST(Registro, PagadorConferidoAntesDeEnviar) {
+    struct Caso {
+        const char* falta;
+        std::function<void(TVuziSacado&)> tirar;
+    };
+    const Caso casos[] = {
+        {"Nome do pagador não informado", [](TVuziSacado& s) { s.NomeSacado = " "; }},
+        {"CPF/CNPJ do pagador não informado", [](TVuziSacado& s) { s.CNPJCPF.clear(); }},
+        {"CPF/CNPJ do pagador inválido: 123", [](TVuziSacado& s) { s.CNPJCPF = "123"; }},
+        {"Endereço do pagador não informado", [](TVuziSacado& s) { s.Logradouro.clear(); }},
+        {"Cidade do pagador não informada", [](TVuziSacado& s) { s.Cidade.clear(); }},
+        {"UF do pagador não informada", [](TVuziSacado& s) { s.UF.clear(); }},
+        {"CEP do pagador não informado", [](TVuziSacado& s) { s.CEP.clear(); }},
+        {"CEP do pagador inválido: 8001-000", [](TVuziSacado& s) { s.CEP = "8001-000"; }},
+    };
+    for (const Caso& c : casos) {
+        TVuziBoleto b;
+        CedenteCompleto(b);
+        b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBancoDoBrasil);
+        apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado);
+        TVuziTitulo& t = b.CriarTituloNaLista();
+        apoio::PagadorEmpresa(t.Sacado);
+        c.tirar(t.Sacado);
+        EXPECT_EQ(Mensagem([&] { b.Enviar(); }), c.falta);
+        // A write-off or a query carries no address: the payer is not asked for.
+        b.Configuracoes().WebService.Operacao = TOperacao::tpBaixa;
+        EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: TBoletoWSClassMetodo Gerar Remessa nao Implementado ");
+    }
+}
+
 TEST(Registro, FalhaDoDriverViraErro) {
     TVuziBoleto b;
     CedenteCompleto(b);
-    b.CriarTituloNaLista();
+    apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado);
     b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBancoDoBrasil);  // no pair: the bases
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: TBoletoWSClassMetodo Gerar Remessa nao Implementado ");
 }

@@ -124,6 +124,21 @@ TEST_F(Driver, HooksDasBasesSemImplementacao) {
     EXPECT_EQ(Mensagem([&] { s.Enviar(); }), "TSoapMetodo DefinirURL nao Implementado ");
 }
 
+// A reply its reader could not take fails the send, whatever its status said.
+TEST_F(Driver, OLeitorQueNaoLeARespostaFalhaOEnvio) {
+    struct TLeitorFalho : TLeitorTeste {
+        using TLeitorTeste::TLeitorTeste;
+        bool LerRetorno(TVuziBoletoRetornoWS&) override { return false; }
+    };
+    banco.answer({200, R"({"access_token":"tk1","expires_in":600})"});
+    b.CriarTituloNaLista().NumeroDocumento = "A1";
+    TBoletoWS ws(b);
+    auto escritor = std::make_unique<TEscritorTeste>(ws, banco.url("/boletos"));
+    escritor->FOAuth->SetURL(banco.url("/token"));
+    ws.DefinirPar(b.Banco().TipoCobranca(), std::move(escritor), std::make_unique<TLeitorFalho>(b));
+    EXPECT_FALSE(ws.Enviar());
+}
+
 TEST_F(Driver, UmaChamadaPorTituloComTokenUnicoELog) {
     banco.answer({200, R"({"access_token":"tk1","expires_in":600})"});
     for (const char* n : {"A1", "A2", "A3"}) b.CriarTituloNaLista().NumeroDocumento = n;

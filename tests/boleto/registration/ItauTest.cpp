@@ -110,20 +110,20 @@ TEST_F(Itau, RegistroV2ComTokenNoCorpoECabecalhosDoBanco) {
         p.body,
         R"({"data":{"etapa_processo_boleto":"validacao","codigo_canal_operacao":"API",)"
         R"("beneficiario":{"id_beneficiario":"150000123457"},"dado_boleto":{)"
-        R"("descricao_instrumento_cobranca":"boleto","tipo_boleto":"a vista","codigo_carteira":109,)"
+        R"("descricao_instrumento_cobranca":"boleto","tipo_boleto":"a vista","codigo_carteira":"109",)"
         R"("valor_total_titulo":"00000000000123456","codigo_especie":"01","valor_abatimento":"00000000000000000",)"
-        R"("data_emissao":"2024-06-10","indicador_pagamento_parcial":"True","quantidade_maximo_parcial":0,)"
-        R"("desconto_expresso":"False","pagador":{"pessoa":{"nome_pessoa":"Cliente","tipo_pessoa":)"
+        R"("data_emissao":"2024-06-10","indicador_pagamento_parcial":true,"quantidade_maximo_parcial":0,)"
+        R"("desconto_expresso":false,"pagador":{"pessoa":{"nome_pessoa":"Cliente","tipo_pessoa":)"
         R"({"codigo_tipo_pessoa":"F","numero_cadastro_pessoa_fisica":"12345678909"}},"endereco":)"
         R"({"nome_logradouro":"Rua A 10","nome_bairro":"Centro","nome_cidade":"Recife","sigla_UF":"PE",)"
         R"("numero_CEP":"50000-000"}},"dados_individuais_boleto":[{"numero_nosso_numero":"12345678",)"
-        R"("data_vencimento":"2024-07-10","valor_titulo":"00000000000123456","texto_uso_beneficiario":"0",)"
+        R"("data_vencimento":"2024-07-10","valor_titulo":"00000000000123456",)"
         R"("texto_seu_numero":"12345678"}],"multa":{"codigo_tipo_multa":"02","percentual_multa":"000000250000",)"
         R"("quantidade_dias_multa":2},"juros":{"codigo_tipo_juros":"90","quantidade_dias_juros":1,)"
-        R"("percentual_juros":"000000200000"},"desconto ":[{"codigo_tipo_desconto":"01","data_desconto":"2024-07-01",)"
+        R"("percentual_juros":"000000200000"},"desconto":[{"codigo_tipo_desconto":"01","data_desconto":"2024-07-01",)"
         R"("valor_desconto":"00000000000001000"},{"codigo_tipo_desconto":"02"}],"recebimento_divergente":)"
         R"({"codigo_tipo_autorizacao":"01","codigo_tipo_recebimento":"P"},)"
-        R"("protesto":{"protesto":"True","quantidade_dias_protesto":5}}}})");
+        R"("protesto":{"protesto":true,"quantidade_dias_protesto":5}}}})");
     const auto& r = t.RetornoWeb();
     EXPECT_EQ(r.HTTPResultCode, 200);
     EXPECT_EQ(r.DadosRet.IDBoleto.IDBoleto, "b1");

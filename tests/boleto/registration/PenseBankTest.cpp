@@ -162,7 +162,6 @@ TEST_F(PenseBank, AlteracoesBaixaCancelamentoEConsultas) {
          R"({"idboleto":" nf-1234/1 parcela única ","dataVencimento":"01/08/2024","numeroTituloCliente":"0000004321"})"},
         {tpAltera, toRemessaProtestar, "POST", "/producao/BoletoProtesto",
          R"({"idboleto":" nf-1234/1 parcela única ","numeroTituloCliente":"0000004321","quantidadeDiasProtesto":5})"},
-        {tpAltera, toRemessaConcederAbatimento, "POST", "/producao", "{}"},
         {tpBaixa, toRemessaBaixar, "POST", "/producao/BoletoBaixa", nullptr},
         {tpCancelar, toRemessaBaixar, "POST", "/producao/BoletoCancelamento", nullptr},
         {tpConsultaDetalhe, toRemessaRegistrar, "GET", "/producao/BoletoConsultaLista", ""},
@@ -171,12 +170,23 @@ TEST_F(PenseBank, AlteracoesBaixaCancelamentoEConsultas) {
         SCOPED_TRACE(OperacaoToStr(c.op) + " " + c.caminho);
         ws.Operacao = c.op;
         t.OcorrenciaOriginal.Tipo = c.ocorrencia;
+        // The detail query is answered with a list; anything else fails it.
+        if (c.op == tpConsultaDetalhe) banco.answer({200, "[]"});
         EXPECT_TRUE(b.Enviar());
         const auto p = banco.requests().back();
         EXPECT_EQ(p.method, c.metodo);
         EXPECT_EQ(p.path, c.caminho);
         EXPECT_EQ(p.body, c.corpo != nullptr ? std::string(c.corpo) : id + "}");
     }
+    // An alteration the service does not have is refused: nothing goes to the bare host.
+    const auto enviados = banco.requests().size();
+    ws.Operacao = tpAltera;
+    for (const TVuziTipoOcorrencia o : {toRemessaConcederAbatimento, toRemessaAlterarSeuNumero}) {
+        t.OcorrenciaOriginal.Tipo = o;
+        EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+                  "Erro: TBoletoW_PenseBank_APIOperação ALTERA_BOLETO nao Implementado para este Banco");
+    }
+    EXPECT_EQ(banco.requests().size(), enviados);
     // The service reads the title's identification from the body of its query.
     ws.Operacao = tpConsulta;
     banco.answer({200,

@@ -71,7 +71,7 @@ struct SantanderAPI : ::testing::Test {
         t.Sacado.Bairro = "Boa Vista";
         t.Sacado.Cidade = "Recife";
         t.Sacado.UF = "PE";
-        t.Sacado.CEP = "5000000";
+        t.Sacado.CEP = "05000-000";
         return t;
     }
 };

@@ -7,6 +7,11 @@
 #include "boleto/registration/core/Texto.h"
 #include "tests/support/HttpStandIn.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <ctime>
+
 using namespace boleto::registro;
 using apoio::Mensagem;
 using platform::Currency;
@@ -50,6 +55,9 @@ struct Sicoob : ::testing::Test {
         t.Sacado.Logradouro = "Rua B";
         t.Sacado.Numero = "5";
         t.Sacado.CEP = "80010-000";
+        t.Sacado.Bairro = "Centro";
+        t.Sacado.Cidade = "Curitiba";
+        t.Sacado.UF = "PR";
         return t;
     }
     std::string D(int a, unsigned m, unsigned d) const {
@@ -59,12 +67,18 @@ struct Sicoob : ::testing::Test {
 
 }  // namespace
 
-TEST(SicoobData, DataHoraComODesvioDaMaquina) {
-    const std::string t = DataHoraComFuso(makeTimestamp(2024, 5, 10, 13, 5, 9));
-    EXPECT_EQ(t.substr(0, 19), "2024-05-10T13:05:09");
-    ASSERT_EQ(t.size(), 25u);
-    EXPECT_TRUE(t[19] == '+' || t[19] == '-');
-    EXPECT_EQ(t[22], ':');
+// The bank's examples carry Brasília's offset whatever the server's zone.
+TEST(SicoobData, DataHoraComODesvioDeBrasilia) {
+    const char* antes = std::getenv("TZ");
+    const std::string guardado = antes != nullptr ? antes : "";
+    for (const char* zona : {"UTC", "Asia/Tokyo"}) {
+        setenv("TZ", zona, 1);
+        tzset();
+        EXPECT_EQ(DataHoraComFuso(makeTimestamp(2024, 5, 10, 13, 5, 9)), "2024-05-10T13:05:09-03:00") << zona;
+    }
+    if (antes != nullptr) setenv("TZ", guardado.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(Sicoob, RegistroEmHomologacaoSemPedirToken) {
@@ -73,7 +87,8 @@ TEST_F(Sicoob, RegistroEmHomologacaoSemPedirToken) {
     t.DataMoraJuros = makeTimestamp(2024, 6, 11);
     t.DataDesconto = makeTimestamp(2024, 6, 1);
     t.TipoDesconto = TVuziTipoDesconto::tdValorAntecipacaoDiaCorrido;  // no discount kind is sent
-    t.Instrucao1 = "Nao receber apos 30 dias";
+    t.Instrucao1 = "2";                                                // a code: never a message line
+    t.Mensagem = {"Nao receber apos 30 dias", "", "Linha de mais de quarenta caracteres para o banco cortar"};
     banco.answer({200,
                   R"({"resultado":[{"boleto":{"nossoNumero":2588658,"codigoBarras":"75691","linhaDigitavel":"756",)"
                   R"("qrCode":"00020101","dataVencimento":"2024-06-10T00:00:00-03:00","valor":150.5}}]})"});
@@ -99,16 +114,30 @@ TEST_F(Sicoob, RegistroEmHomologacaoSemPedirToken) {
         std::string::npos)
         << p.body;
     EXPECT_EQ(p.body.find("tipoDesconto"), std::string::npos);
-    EXPECT_NE(
-        p.body.find(
-            R"("mensagensInstrucao":{"tipoInstrucao":1,"mensagens":["Nao receber apos 30 dias"]},"gerarPdf":false,"codigoCadastrarPIX":0}])"),
-        std::string::npos);
+    EXPECT_NE(p.body.find(R"("mensagensInstrucao":{"tipoInstrucao":1,"mensagens":["Nao receber apos 30 dias",)"
+                          R"("Linha de mais de quarenta caracteres par"]},"gerarPdf":false,"codigoCadastrarPIX":0}])"),
+              std::string::npos);
     EXPECT_EQ(t.CodigoMora(), "1");
     const auto& ret = t.RetornoWeb().DadosRet;
     EXPECT_EQ(ret.IDBoleto.NossoNum, "2588658");
     EXPECT_EQ(ret.TituloRet.EMV, "00020101");
     EXPECT_EQ(ret.TituloRet.Vencimento, makeTimestamp(2024, 6, 10));
     EXPECT_EQ(t.QrCode().emv, "00020101");
+}
+
+// No interest is the bank's exempt kind 3 without date or value; no message lines send no messages.
+TEST_F(Sicoob, JurosIsentoSemDataNemValor) {
+    TVuziTitulo& t = Titulo();
+    t.CodigoMoraJuros = TVuziCodigoJuros::cjIsento;
+    t.DataMoraJuros = makeTimestamp(2024, 6, 11);
+    TBoletoWS ws(b);
+    ws.DefinirBanco(b.Banco().TipoCobranca());
+    ws.Escritor().FTitulo = &t;
+    const auto j = nlohmann::json::parse(ws.Escritor().GerarRemessa()).at(0);
+    EXPECT_EQ(j["tipoJurosMora"], 3);
+    EXPECT_FALSE(j.contains("dataJurosMora"));
+    EXPECT_FALSE(j.contains("valorJurosMora"));
+    EXPECT_FALSE(j.contains("mensagensInstrucao"));
 }
 
 TEST_F(Sicoob, ProducaoPedeTokenComCorpoEBasic) {
@@ -157,6 +186,30 @@ TEST_F(Sicoob, InstrucoesBaixaEDetalhe) {
     cfg.Operacao = TOperacao::tpConsulta;
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
               "Erro: TBoletoW_BancoobOperação CONSULTA_BOLETO nao Implementado para este Banco");
+}
+
+// A reply cut in the middle, or nested without end, is no answer of the bank: the detail query and
+// the write-off fail naming the bank, and nothing of the reply is read.
+TEST_F(Sicoob, RespostaCortadaOuSemFimFalhaComONomeDoBanco) {
+    TVuziTitulo& t = Titulo();
+    struct Caso {
+        std::string corpo, falha;
+    };
+    const Caso casos[] = {
+        {R"({"resultado":{"nossoNumero":"2588658","codigoBarras":"7569531380000015050143210112345670)",
+         "resposta não é JSON"},
+        {std::string(100000, '[') + std::string(100000, ']'), "resposta com mais de 64 níveis de aninhamento"},
+    };
+    for (const TOperacao op : {TOperacao::tpConsultaDetalhe, TOperacao::tpBaixa})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(OperacaoToStr(op) + " " + c.falha);
+            b.Configuracoes().WebService.Operacao = op;
+            banco.answer({200, c.corpo});
+            EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+                      "Erro: 0\r\nResposta do banco Sicoob inválida (HTTP 200): " + c.falha + "\r\n");
+            EXPECT_EQ(t.RetornoWeb().DadosRet.IDBoleto.NossoNum, "");
+            EXPECT_EQ(t.RetornoWeb().DadosRet.TituloRet.CodBarras, "");
+        }
 }
 
 TEST_F(Sicoob, ContaQueNaoEInteiroParaORegistro) {

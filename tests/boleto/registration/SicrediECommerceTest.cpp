@@ -217,7 +217,7 @@ TEST_F(SicrediECommerce, InstrucoesBaixaEConsultas) {
         {isbAberto,
          {makeTimestamp(2024, 12, 1), kDataVazia},
          {},
-         {{"tipoData", "DATA_VENCIMENTO"}, {"dataInicio", "01/12/2024"}, {"dataFim", "30/12/1899"}}},
+         {{"tipoData", "DATA_VENCIMENTO"}, {"dataInicio", "01/12/2024"}}},  // an open end goes without one
         {isbNenhum, {makeTimestamp(2024, 12, 1), makeTimestamp(2024, 12, 31)}, {}, {}},
     };
     ws.Filtro.dataRegistro = {};
@@ -267,8 +267,9 @@ TEST_F(SicrediECommerce, AutenticacaoRecusadaNaoEnviaOTitulo) {
     }
 }
 
-// Replies: a refusal with 400 or 404 and a "codigo" is a rejection naming the member in Versao; an
-// empty "codigo" is none; a query reply that is no list, a cut-off or a non-JSON reply fails.
+// Replies: a refusal with 400 or 404 and a "codigo" is a rejection naming the member in Versao; a
+// failed status without a code is a rejection under the status (a 404 is no title); a query reply
+// that is no list, a cut-off or a non-JSON reply fails.
 TEST(LeitorSicrediECommerce, RecusasEFalhas) {
     TVuziBoleto b;
     TVuziWebService& ws = b.Configuracoes().WebService;
@@ -278,18 +279,21 @@ TEST(LeitorSicrediECommerce, RecusasEFalhas) {
         int status;
         const char* resposta;
         bool lido;
-        int rejeicoes;
+        const char* rejeicao;  // code, member and message of the one rejection; "" for none
     };
     using enum TOperacao;
     const Caso casos[] = {
-        {tpInclui, 404, R"({"codigo":"E0031","mensagem":"Campo inválido","parametro":"cpfCnpj","extra":[]})", true, 1},
-        {tpInclui, 404, R"({"codigo":"","mensagem":"sem código","nossoNumero":"9"})", true, 0},
-        {tpInclui, 200, R"({"codigo":"E1"})", true, 0},
-        {tpInclui, 400, R"({"codigo":{"x":1}})", false, 0},
-        {tpInclui, 200, R"({"linhaDigitavel":"1)", false, 0},
-        {tpInclui, 200, "erro interno", false, 0},
-        {tpConsultaDetalhe, 200, R"({"nossoNumero":"1"})", false, 0},
-        {tpConsultaDetalhe, 200, "[]", true, 0},
+        {tpInclui, 404, R"({"codigo":"E0031","mensagem":"Campo inválido","parametro":"cpfCnpj","extra":[]})", true,
+         "E0031/cpfCnpj/Campo inválido"},
+        {tpInclui, 404, R"({"codigo":"","mensagem":"sem código","nossoNumero":"9"})", true, "404//sem código"},
+        {tpInclui, 404, R"({"codigo":"","nossoNumero":"241000015"})", true, "404//HTTP 404"},
+        {tpInclui, 500, "[]", true, "500//HTTP 500"},
+        {tpInclui, 200, R"({"codigo":"E1"})", true, ""},
+        {tpInclui, 400, R"({"codigo":{"x":1}})", false, ""},
+        {tpInclui, 200, R"({"linhaDigitavel":"1)", false, ""},
+        {tpInclui, 200, "erro interno", false, ""},
+        {tpConsultaDetalhe, 200, R"({"nossoNumero":"1"})", false, ""},
+        {tpConsultaDetalhe, 200, "[]", true, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.resposta);
@@ -298,17 +302,9 @@ TEST(LeitorSicrediECommerce, RecusasEFalhas) {
         leitor.FRetWS = c.resposta;
         TVuziBoletoRetornoWS r;
         EXPECT_EQ(leitor.LerRetorno(r), c.lido);
-        EXPECT_EQ(r.ListaRejeicao().Count(), c.rejeicoes);
-        if (c.rejeicoes == 1) {
-            EXPECT_EQ(r.ListaRejeicao()[0].Codigo, "E0031");
-            EXPECT_EQ(r.ListaRejeicao()[0].Versao, "cpfCnpj");
-            EXPECT_EQ(r.ListaRejeicao()[0].Mensagem, "Campo inválido");
-        }
+        std::string rejeicao;
+        for (const auto& x : r.ListaRejeicao()) rejeicao += x->Codigo + "/" + x->Versao + "/" + x->Mensagem;
+        EXPECT_EQ(rejeicao, c.rejeicao);
+        if (!std::string(c.rejeicao).empty()) { EXPECT_EQ(r.DadosRet.IDBoleto.NossoNum, "") << "no title read"; }
     }
-    TVuziBoletoRetornoWS r;
-    ws.Operacao = tpInclui;
-    leitor.FHTTPResultCode = 404;
-    leitor.FRetWS = R"({"codigo":"","nossoNumero":"241000015"})";
-    ASSERT_TRUE(leitor.LerRetorno(r));
-    EXPECT_EQ(r.DadosRet.IDBoleto.NossoNum, "241000015") << "no code: read as an answer";
 }

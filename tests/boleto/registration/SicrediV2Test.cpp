@@ -44,6 +44,8 @@ struct SicrediV2 : ::testing::Test {
         t.Sacado.Logradouro = "Av C";
         t.Sacado.Numero = "1";
         t.Sacado.CEP = "90000-000";
+        t.Sacado.Cidade = "Porto Alegre";
+        t.Sacado.UF = "RS";
         return t;
     }
 };
@@ -83,7 +85,7 @@ TEST_F(SicrediV2, RegistroComTokenPorSenhaEDescontosRepetidos) {
         R"("tipoDesconto":"VALOR","valorDesconto1":5,"dataDesconto1":"2024-06-20",)"
         R"("tipoDesconto":"VALOR","valorDesconto2":2.5,"dataDesconto2":"2024-06-25",)"
         R"("pagador":{"tipoPessoa":"PESSOA_JURIDICA","documento":"11222333000181","nome":"Empresa",)"
-        R"("endereco":"Av C 1","cidade":"","uf":"","cep":"90000000"},"mensagens":["1","2","3","4"],)"
+        R"("endereco":"Av C 1","cidade":"Porto Alegre","uf":"RS","cep":"90000000"},"mensagens":["1","2","3","4"],)"
         R"("informativos":["a","b","c","d","e"]})");
     const auto& r = t.RetornoWeb().DadosRet;
     EXPECT_EQ(r.IDBoleto.NossoNum, "211001293");
