@@ -332,12 +332,7 @@ std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
                      {180, 13, Centavos, t.ValorDesconto},
                      {193, 13, Centavos, t.ValorIOF},
                      {206, 13, Centavos, t.ValorAbatimento},
-                     {219, 2, L, InscricaoSafra(s.TipoInscricao)},
-                     {221, 14, N, s.NumeroCPFCGC},
-                     {235, 40, A, s.Nome},
-                     {275, 40, A, RuaNumeroComplemento(s.Endereco())},
-                     {315, 12, A, s.Endereco().Bairro},
-                     {327, 8, Z, s.Endereco().CEP.str()},
+                     {219, 116, L, PagadorDetalhe400(s)},
                      {335, 15, A, s.Endereco().Cidade},
                      {350, 2, R, s.Endereco().Estado.str()},
                  });

@@ -687,6 +687,18 @@ void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view ba
                       240);
 }
 
+std::string PagadorDetalhe400(const TkwPessoa& s) {
+    return Bloco("detalhe (pagador)", 219, 334,
+                 {
+                     {219, 2, L, Inscricao400(s.TipoInscricao)},
+                     {221, 14, N, s.NumeroCPFCGC},
+                     {235, 40, A, s.Nome},
+                     {275, 40, A, RuaNumeroComplemento(s.Endereco())},
+                     {315, 12, A, s.Endereco().Bairro},
+                     {327, 8, Z, s.Endereco().CEP.str()},
+                 });
+}
+
 std::string PagadorSegmentoQ(const TkwPessoa& s) {
     return Bloco("segmento Q (pagador)", 18, 153,
                  {

@@ -200,6 +200,9 @@ std::string TrailerLote240(std::string_view banco, std::size_t registros);
 void AdicionarTrailers240(std::vector<std::string>& remessa, std::string_view banco);
 // Positions 18-240 of a segment Q without guarantor: the payer's inscription, name and address.
 std::string SacadoSegmentoQ(const TkwPessoa& sacado);
+// Positions 219-334 of most CNAB 400 remittance details: the payer's inscription code (Inscricao400)
+// and number, name, street with number and complement, district and CEP.
+std::string PagadorDetalhe400(const TkwPessoa& sacado);
 // Positions 18-153 of it: the payer alone, for a segment Q whose guarantor fields are the bank's own.
 std::string PagadorSegmentoQ(const TkwPessoa& sacado);
 // An amount that is 0 for a field of zeros, else read (blanks fail as the platform's conversion does).
