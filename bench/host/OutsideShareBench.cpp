@@ -4,6 +4,15 @@
 // ten seconds. Beside it, the same Status devices on the idle host of the same run (the floor).
 // Counters: Status calls answered 200 within one second ("within_1s_pct"), their p50/p99, Status
 // calls refused busy, relay calls in flight at the relay and relay calls refused at once.
+// Then 5,000 slow connections from 50 addresses (100 each; half trickle their headers, half their
+// body, a byte every 200 ms) beside one device calling Status for ten seconds: its latencies, and
+// the slow connections the host still held after the body time plus a few seconds.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -142,13 +152,107 @@ void StatusBesideHungRelayCalls(benchmark::State& state) {
     }
 }
 
+// A connection from 127.0.0.<from> that sends a request's start and then a byte at a time.
+class SlowConnection {
+public:
+    SlowConnection(int from, uint16_t port, bool body) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl((127u << 24) | static_cast<unsigned>(from));
+        sockaddr_in remote{};
+        remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+            closeNow();
+            return;
+        }
+        send(body ? "POST /teste/Drapel.dll/soap/IDrapel HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n"
+                  : "POST /teste/Drapel.dll/soap/IDrapel HTTP/1.1\r\nHost: x\r\n");
+    }
+    ~SlowConnection() { closeNow(); }
+    SlowConnection(const SlowConnection&) = delete;
+    SlowConnection& operator=(const SlowConnection&) = delete;
+    bool open() const { return fd_ >= 0; }
+    // One more byte; false (and closed) once the host has cut the connection.
+    bool trickle() {
+        if (fd_ < 0) return false;
+        char c;
+        if (recv(fd_, &c, 1, MSG_DONTWAIT) == 0 || !send("X")) {
+            closeNow();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool send(std::string_view bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    void closeNow() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
+void StatusBesideFiveThousandSlowConnections(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<SlowConnection>> slow;
+        for (int i = 0; i < 5000; ++i)
+            slow.push_back(std::make_unique<SlowConnection>(2 + i % 50, erpHost->port(), i % 2 == 1));
+        std::atomic<bool> done{false};
+        std::thread trickle([&] {
+            while (!done) {
+                for (auto& c : slow) c->trickle();
+                std::this_thread::sleep_for(200ms);
+            }
+        });
+        StatusFigures figures;
+        {
+            const auto end = Clock::now() + kWindow;
+            while (Clock::now() < end) {
+                testsupport::HttpClient fresh;  // a new connection each time, as a device that wakes up
+                fresh.setTimeoutMilliseconds(10000);
+                const auto t0 = Clock::now();
+                const long status =
+                    post(fresh, "/teste/Drapel.dll/soap/IDrapel", "urn:PravikIntf-IDrapel#Status", statusEnvelope);
+                figures.milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                (status == 200 ? figures.ok : status == 503 ? figures.busy : figures.other)++;
+                std::this_thread::sleep_for(100ms);
+            }
+        }
+        // The body time (20 s) from the last header plus a few seconds: every slow one should be cut.
+        std::this_thread::sleep_for(15s);
+        done = true;
+        trickle.join();
+        int stillOpen = 0, slowBodies = 0;
+        for (std::size_t i = 0; i < slow.size(); ++i) {
+            if (slow[i]->trickle()) {
+                ++stillOpen;
+                if (i % 2 == 1) ++slowBodies;
+            }
+        }
+        state.counters["slow_still_open_at_end"] = stillOpen;
+        state.counters["slow_bodies_still_open"] = slowBodies;
+        report(state, figures, std::chrono::duration<double>(kWindow).count());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(StatusIdleHost)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StatusBesideHungRelayCalls)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StatusBesideFiveThousandSlowConnections)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
     testsupport::InstalacaoTeste installation;
     installation.CriarBanco();
     platform::db::executeScript(
