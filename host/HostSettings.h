@@ -22,7 +22,7 @@ struct HostSettings {
     // Request threads calls to outside services (SEFAZ, banks, SMTP, the credit relay) may hold at
     // once; past it such a call is answered busy at once. 0: a quarter of requestThreads.
     unsigned outsideCallThreads = 0;
-    unsigned admissionWaitMilliseconds = 100;  // a call waits this long for a request thread, then 503
+    unsigned admissionWaitMilliseconds = 50;  // a call waits this long for a request thread, then 503
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     unsigned connectionTimeoutSeconds = 60;  // idle or stalled connections are closed
     unsigned headerTimeoutSeconds = 20;      // a request's headers must be in by then, however they trickle

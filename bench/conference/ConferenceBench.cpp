@@ -17,7 +17,12 @@
 // period, for 10 s; a pair's latency runs from its scheduled moment, so a host that falls behind
 // shows it. Device counts come from --devices=N,M,... (10,50,100,200,300 unless given); the end
 // of the run prints the largest count served with p99 under 200 ms and nothing wrong or
-// miscounted, and the host's CPU per pair of 10 closed-loop devices over a Status call's.
+// miscounted, and the host's CPU per pair of 10 closed-loop devices over a Status call's. A pair
+// turned away busy is sent again a second later, so its latency holds the resends; the calls the
+// host admitted (answered other than busy) have their own p50/p99 ("admitted_p99_ms"), the figure
+// shedding keeps low. The host waits for a thread or a database place as long as it ships with,
+// and lets one client address hold as many connections as there are devices (all share loopback,
+// as devices behind one NAT address do).
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
@@ -57,7 +62,8 @@ constexpr int kLot = 1;
 constexpr int kLoadLot = 77;
 constexpr int kPairs = 2000;  // per run, shared among the devices
 constexpr int kStatusPerClient = 200;
-constexpr unsigned kRequestThreads = 64;  // the host sized for the most devices measured
+constexpr unsigned kShippedAdmissionWaitMilliseconds = 50;  // host/erp-host.json
+constexpr unsigned kRequestThreads = 64;                    // the host sized for the most devices measured
 
 testsupport::InstalacaoTeste* inst = nullptr;
 std::unique_ptr<testsupport::HostDrapel> host;
@@ -98,6 +104,11 @@ void LayOutLot() {
     tr.commit();
 }
 
+std::unique_ptr<testsupport::HostDrapel> StartHost(testsupport::InstalacaoTeste& installation) {
+    return std::make_unique<testsupport::HostDrapel>(installation, kRequestThreads, kShippedAdmissionWaitMilliseconds,
+                                                     R"({"maxConnectionsPerClient":1000})");
+}
+
 // The embedded engine lets one process hold the database: the host is stopped around this.
 template <class Work>
 void WithHostStopped(Work work) {
@@ -110,7 +121,7 @@ void WithHostStopped(Work work) {
     work(q);
     tr.commit();
     db.close();
-    host = std::make_unique<testsupport::HostDrapel>(*inst, kRequestThreads);
+    host = StartHost(*inst);
 }
 
 void ClearLot(platform::db::Query& q) {
@@ -168,6 +179,7 @@ struct Figures {
     int conflicts = 0;
     int wrong = 0;
     int shed = 0;
+    std::vector<double> admitted;  // milliseconds of each call answered other than busy
 };
 
 // Sends one call of a pair until it is answered as expected: again after a lock conflict, as a
@@ -177,6 +189,7 @@ void Send(testsupport::HttpClient& http, const std::string& url, const char* op,
           const std::string& expected, Figures& f) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string r;
+        const auto sent = std::chrono::steady_clock::now();
         try {
             r = testsupport::ChamarEnvelope(http, url, op,
                                             {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
@@ -184,6 +197,10 @@ void Send(testsupport::HttpClient& http, const std::string& url, const char* op,
             // The host closed the connection unanswered (its connection limit): again, a second later.
             r = "HTTP 503";
         }
+        const bool busy = r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0;
+        if (!busy)
+            f.admitted.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
         if (r == expected) return;
         if (r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0) {
             ++f.shed;
@@ -411,15 +428,26 @@ void PacedDevices(benchmark::State& state) {
     WithHostStopped([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
     Report(state, perClient, seconds, "pairs_per_s");
     state.counters["period_ms"] = static_cast<double>(period.count());
+    std::vector<double> admitted;
+    for (auto& f : perClient) admitted.insert(admitted.end(), f.admitted.begin(), f.admitted.end());
+    std::sort(admitted.begin(), admitted.end());
+    const auto admittedAt = [&](double q) {
+        return admitted.empty() ? 0.0
+                                : admitted[static_cast<std::size_t>(q * static_cast<double>(admitted.size() - 1))];
+    };
+    state.counters["admitted_calls"] = static_cast<double>(admitted.size());
+    state.counters["admitted_p50_ms"] = admittedAt(0.50);
+    state.counters["admitted_p99_ms"] = admittedAt(0.99);
     state.counters["miscounted"] = miscounted;
     state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / (nextId - 1);
     state.counters["host_cores"] = cpu / seconds;
     const double p99 = state.counters["p99_ms"];
     const bool served = p99 < kPacedP99Ms && miscounted == 0 && state.counters["wrong"] == 0;
-    char verdict[160];
-    std::snprintf(verdict, sizeof verdict, "p99 %.1f ms, %d wrong, %d miscounted, %d shed: %s", p99,
-                  static_cast<int>(state.counters["wrong"]), miscounted, static_cast<int>(state.counters["shed"]),
-                  served ? "served" : "not served");
+    char verdict[200];
+    std::snprintf(verdict, sizeof verdict,
+                  "p99 %.1f ms (admitted calls: p99 %.1f ms), %d wrong, %d miscounted, %d shed: %s", p99,
+                  static_cast<double>(state.counters["admitted_p99_ms"]), static_cast<int>(state.counters["wrong"]),
+                  miscounted, static_cast<int>(state.counters["shed"]), served ? "served" : "not served");
     pacedVerdicts[devices] = verdict;
     if (served) largestPacedServed = std::max(largestPacedServed, devices);
 }
@@ -488,7 +516,7 @@ int main(int argc, char** argv) {
                             "\n");
         serverConfig = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo", "servidor");
     }
-    host = std::make_unique<testsupport::HostDrapel>(installation, kRequestThreads);
+    host = StartHost(installation);
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary();
     host.reset();

@@ -8,11 +8,13 @@
 
 namespace testsupport {
 
-HostDrapel::HostDrapel(InstalacaoTeste& inst, unsigned requestThreads, unsigned admissionWaitMilliseconds) {
+HostDrapel::HostDrapel(InstalacaoTeste& inst, unsigned requestThreads, unsigned admissionWaitMilliseconds,
+                       const std::string& extraSettings) {
     HostProcess::Options options;
     options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
     options.requestThreads = requestThreads;
     options.admissionWaitMilliseconds = admissionWaitMilliseconds;
+    options.extraSettings = extraSettings;
     host_ = std::make_unique<HostProcess>(inst.InstalarHost(ERP_HOST_EXE), options);
 }
 

@@ -20,9 +20,11 @@ namespace testsupport {
 class HostDrapel {
 public:
     // requestThreads: calls served at once (an installation sizes it to its devices);
-    // admissionWaitMilliseconds: how long a call waits for one (benchmarks of shedding give the host's own).
+    // admissionWaitMilliseconds: how long a call waits for one (benchmarks of shedding give the host's own);
+    // extraSettings: further erp-host.json keys, a JSON object.
     explicit HostDrapel(InstalacaoTeste& inst, unsigned requestThreads = HostProcess::Options{}.requestThreads,
-                        unsigned admissionWaitMilliseconds = HostProcess::Options{}.admissionWaitMilliseconds);
+                        unsigned admissionWaitMilliseconds = HostProcess::Options{}.admissionWaitMilliseconds,
+                        const std::string& extraSettings = "{}");
     std::string Url(const std::string& path) const { return host_->url(path); }
     std::string Wsdl() const { return Url("/loja1/Drapel.dll/wsdl/IDrapel"); }
     pid_t Pid() const { return host_->pid(); }
