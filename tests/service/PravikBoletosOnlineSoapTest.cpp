@@ -505,6 +505,12 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
     EXPECT_EQ(campo("DATA_VENCIMENTO"), "2030-12-31");
     EXPECT_EQ(campo("CNPJ"), "11222333000181");
     EXPECT_EQ(campo("TIPO_ESPECIE"), "02") << "duplicata mercantil";
+    // A company goes as RAZAO_SOCIAL beside its CNPJ; no interest is the bus's exempt kind with zeros.
+    EXPECT_NE(p.corpo.find("<CNPJ>11222333000181</CNPJ><RAZAO_SOCIAL>100 - Comercio Ltda</RAZAO_SOCIAL>"),
+              std::string::npos)
+        << p.corpo;
+    EXPECT_NE(p.corpo.find("<JUROS_MORA><TIPO>ISENTO</TIPO><VALOR>0.00</VALOR></JUROS_MORA>"), std::string::npos)
+        << p.corpo;
     EXPECT_NE(p.corpo.find("<POS_VENCIMENTO><ACAO>DEVOLVER</ACAO><NUMERO_DIAS>030</NUMERO_DIAS></POS_VENCIMENTO>"),
               std::string::npos)
         << "returned 30 days after the due date";
@@ -831,6 +837,28 @@ TEST_F(PravikBoletosOnline, ADeepOrCutAnswerIsAFaultAndTheWorkerLivesOn) {
         EXPECT_EQ(trabalhador(), antes) << "the same worker answered";
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
     }
+}
+
+// A client the bank could not address is refused before anything reaches any bank, naming the field.
+TEST_F(PravikBoletosOnline, APayerWithoutAddressIsRefusedUnsent) {
+    struct Caso {
+        const char* sql;
+        const char* falta;
+    };
+    const Caso casos[] = {
+        {"UPDATE CLIENTES SET CODCIDADE = NULL;", "Cidade do pagador não informada"},
+        {"UPDATE CLIENTES SET CODCIDADE = 7, CEP = NULL;", "CEP do pagador não informado"},
+    };
+    for (const Caso& c : casos) {
+        platform::db::executeScript(*observador, c.sql);
+        for (const auto& b : kBancos) {
+            SCOPED_TRACE(std::string(b.nome) + ": " + c.falta);
+            EXPECT_EQ(boleto(b.lancto),
+                      "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: " + std::string(c.falta));
+        }
+    }
+    EXPECT_EQ(registros, 0);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
 }
 
 // An order's slips through ProcessaBoleto and GerarPDFBoleto: a failure carries the operation's label.
