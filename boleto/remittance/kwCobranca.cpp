@@ -200,8 +200,10 @@ bool TkwCobranca::LerRetorno() {
             codigo = Copia(primeira, 1, 3);
             break;
         case TLayoutArquivo::laCNAB400:
+            // Banrisul's files give "02RETORNO" alone, zeros after it.
             if (Copia(primeira, 1, 19) != "02RETORNO01COBRANCA" && Copia(primeira, 1, 19) != "02RETORNO01COBRANÇA" &&
-                Copia(primeira, 1, 21) != "02RETORNO04EMPRESTIMO")
+                Copia(primeira, 1, 21) != "02RETORNO04EMPRESTIMO" &&
+                !(Copia(primeira, 1, 9) == "02RETORNO" && Copia(primeira, 77, 3) == "041"))
                 cnab::Falhar(NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
             codigo = Copia(primeira, 77, 3);
             if (codigo == "237" && Copia(primeira, 80, 7) == "BANCOOB") {

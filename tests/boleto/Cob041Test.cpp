@@ -234,9 +234,14 @@ TEST_F(Banco041, ReturnKindsOfTheOccurrenceCodes) {
 
 // The bank's own file, whose header holds zeros after "02RETORNO": its confirmed registration reads
 // with its kind, dates and amounts.
+// Read as the caller asks for CNAB 400 and as it leaves the layout to the file.
 TEST(Banco041Externo, ReadsTheBanksFile) {
     TkwCobranca c;
     c.NomeArquivo = Retorno("cnab400", "banrisul").string();
+    c.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    ASSERT_TRUE(c.LerRetorno());
+    ASSERT_EQ(c.Titulos.Count(), 1);
+    EXPECT_EQ(c.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
     c.LayoutArquivo = TLayoutArquivo::laOutro;
     ASSERT_TRUE(c.LerRetorno());
     EXPECT_EQ(c.LayoutArquivo, TLayoutArquivo::laCNAB400);

@@ -215,6 +215,9 @@ TEST_F(Driver, ReturnRefusals) {
          TLayoutArquivo::laCNAB240},
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCX"),
          " não é um arquivo de retorno de cobrança com layout CNAB400", TLayoutArquivo::laCNAB400},
+        // "02RETORNO" alone is Banrisul's header only.
+        {TLayoutArquivo::laCNAB400, L400("02RETORNO0000000000", "237"),
+         " não é um arquivo de retorno de cobrança com layout CNAB400", TLayoutArquivo::laCNAB400},
         // Sicoob's reader of the collection carried by Bradesco gets it and stops at the blank date.
         {TLayoutArquivo::laCNAB400, L400("02RETORNO01COBRANCA", "237").replace(79, 7, "BANCOOB"),
          "posições 95-100 (DataArquivo): '  ' não é um valor inteiro válido", TLayoutArquivo::laOutro},
