@@ -7,6 +7,7 @@
 #include "conference/UJSONClasses.h"
 #include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
+#include "platform/core/CallFailure.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
@@ -85,8 +86,13 @@ std::string RespostaCodigoZero(F&& pOperacao, bool pCodadosComCodigo) {
     try {
         return pOperacao();
     } catch (const ZeltoException& e) {
-        return pCodadosComCodigo ? RetornoJSON(e) : RetornoJSON(0, e.what());
-    } catch (const std::exception& e) { return RetornoJSON(0, e.what()); }
+        if (pCodadosComCodigo) return RetornoJSON(e);
+        platform::callfailure::noteAnswer(e.what());
+        return RetornoJSON(0, e.what());
+    } catch (const std::exception& e) {
+        platform::callfailure::noteAnswer(e.what());
+        return RetornoJSON(0, e.what());
+    }
 }
 
 }  // namespace
@@ -164,6 +170,7 @@ std::string TPravik::EfetuarLeituraProdutoInventarioPorCodBarras(const std::stri
             p.un_lida = linha.un;
             return GravarEResponder(nro, std::move(p), ds);
         } catch (const ZeltoException& e) {
+            platform::callfailure::noteAnswer(e.what());
             return RetornoJSON(e.GetCod(), linhas.front().codproduto + "|" + e.GetMsg());
         }
     });

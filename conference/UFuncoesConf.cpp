@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/CallFailure.h"
 #include "platform/core/CallLimits.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -25,11 +26,15 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     std::string caminho;
     try {
         caminho = quenzo::CaminhoConfigIni(pUrlIntegracao, quenzo::RaizInstalacoes(pPastaHost, pServico));
-    } catch (const platform::Exception&) {
+    } catch (const platform::Exception& e) {
+        platform::callfailure::noteCause(e.what());
         throw ZeltoException(2);  // an address that is no installation folder has no Config.ini
     }
     const platform::FileContent arquivo = platform::readRegularFile(caminho);
-    if (arquivo.status != platform::FileContent::Status::Read) throw ZeltoException(2);
+    if (arquivo.status != platform::FileContent::Status::Read) {
+        platform::callfailure::noteCause("Não foi possível ler " + caminho);
+        throw ZeltoException(2);
+    }
     const auto ini = platform::ini::IniFile::parse(arquivo.bytes);
 
     TConfigIni config;
@@ -37,7 +42,11 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     const std::string senha = ini.readString("Config", "senha banco dados");
     config.wSenhaBancoDados =
         senha.empty() ? pServico.defaultDatabasePassword() : quenzo::Criptografar("D", senha, pServico.scramblerKey());
-    if (config.wLocalBancoDados.empty()) throw ZeltoException(3);
+    platform::callfailure::noteSecret(config.wSenhaBancoDados);
+    if (config.wLocalBancoDados.empty()) {
+        platform::callfailure::noteCause("\"local banco dados\" vazio em " + caminho);
+        throw ZeltoException(3);
+    }
     return config;
 }
 
@@ -56,7 +65,10 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
     });
     try {
         platform::db::InstallationKeeper::instance().open(*db, pServico.installationKeeperIdle());
-    } catch (const std::exception&) { throw ZeltoException(3); }
+    } catch (const std::exception& e) {
+        platform::callfailure::noteCause(e.what());
+        throw ZeltoException(3);
+    }
     return db;
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/CallFailure.h"
+
 namespace drapel {
 
 namespace {
@@ -102,6 +104,9 @@ std::string RetornoJSON(int32_t pCod, std::string_view pMsg) {
     return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string RetornoJSON(const ZeltoException& e) { return RetornoJSON(e.GetCod(), e.GetMsg()); }
+std::string RetornoJSON(const ZeltoException& e) {
+    platform::callfailure::noteAnswer(e.what());
+    return RetornoJSON(e.GetCod(), e.GetMsg());
+}
 
 }  // namespace drapel

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/core/CallFailure.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/crypto/Hex.h"
@@ -113,7 +114,13 @@ std::string Criptografar(std::string_view pModo, std::string_view pValor, std::s
         }
         return r;
     }
-    if (pModo == "D") return desembaralhar(pValor, pChave);
+    if (pModo == "D") {
+        // Whatever is stored scrambled is a secret: neither form may reach a log of the call.
+        std::string claro = desembaralhar(pValor, pChave);
+        platform::callfailure::noteSecret(pValor);
+        platform::callfailure::noteSecret(claro);
+        return claro;
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "platform/core/CallFailure.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/ini/IniFile.h"
@@ -93,6 +94,7 @@ TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::Service
     const std::string senha = ini.readString(kSecao, "senha banco dados");
     c.wSenhaBancoDados = senha.empty() ? pConfiguracao.defaultDatabasePassword()
                                        : Criptografar("D", senha, pConfiguracao.scramblerKey());
+    platform::callfailure::noteSecret(c.wSenhaBancoDados);
 
     if (c.wLocalBancoDados.empty()) caminhoInvalido(caminho);
     if (c.wLocalNFes_.empty()) throw platform::Exception("Caminho nfes inválido " + caminho);

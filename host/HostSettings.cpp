@@ -26,6 +26,17 @@ T unsignedSetting(const nlohmann::json& json, const char* key, T current, T mini
     return static_cast<T>(value.get<uint64_t>());
 }
 
+// A log file's path, relative to the settings file's folder; empty when not set.
+std::filesystem::path logSetting(const nlohmann::json& json, const char* key, const std::filesystem::path& file) {
+    if (!json.contains(key)) return {};
+    const auto& value = json.at(key);
+    if (!value.is_string())
+        throw platform::Exception(std::string("Configuração \"") + key + "\" inválida: " + value.dump());
+    std::filesystem::path path = value.get<std::string>();
+    if (!path.empty() && path.is_relative()) path = file.parent_path() / path;
+    return path;
+}
+
 }  // namespace
 
 HostSettings loadSettings(const std::filesystem::path& file) {
@@ -52,6 +63,7 @@ HostSettings loadSettings(const std::filesystem::path& file) {
                                         "stopTimeoutSeconds",
                                         "workers",
                                         "accessLog",
+                                        "errorLog",
                                         "libraries"};
     for (const auto& [key, value] : json.items()) {
         if (std::find(std::begin(known), std::end(known), key) == std::end(known))
@@ -83,13 +95,8 @@ HostSettings loadSettings(const std::filesystem::path& file) {
         unsignedSetting<unsigned>(json, "maxConnectionsPerClient", settings.maxConnectionsPerClient, 1);
     settings.stopTimeoutSeconds = unsignedSetting<unsigned>(json, "stopTimeoutSeconds", settings.stopTimeoutSeconds, 0);
     settings.workers = unsignedSetting<unsigned>(json, "workers", settings.workers, 1);
-    if (json.contains("accessLog")) {
-        const auto& value = json["accessLog"];
-        if (!value.is_string()) throw platform::Exception("Configuração \"accessLog\" inválida: " + value.dump());
-        settings.accessLog = value.get<std::string>();
-        if (!settings.accessLog.empty() && settings.accessLog.is_relative())
-            settings.accessLog = file.parent_path() / settings.accessLog;
-    }
+    settings.accessLog = logSetting(json, "accessLog", file);
+    settings.errorLog = logSetting(json, "errorLog", file);
 
     const auto libraries = json.value("libraries", nlohmann::json::object());
     if (!libraries.is_object()) throw platform::Exception("Configuração \"libraries\" inválida");

@@ -33,6 +33,7 @@ struct HostSettings {
     unsigned stopTimeoutSeconds = 30;  // how long a stop waits for calls in flight
     unsigned workers = 1;              // worker processes; an embedded database allows only one
     std::filesystem::path accessLog;   // one line per call; empty: none
+    std::filesystem::path errorLog;    // one line per failed call; empty: none
     std::vector<LibrarySetting> libraries;
 
     // outsideCallThreads, or its default.

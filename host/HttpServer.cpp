@@ -44,6 +44,8 @@ struct HttpServer::Pending {
     int status = 0;
     std::string method, url, peer, library, installation, operation;
     Headers headers;
+    bool failed = false;  // for the error log: why the call failed
+    std::string failure, cause;
 };
 
 namespace {
@@ -53,6 +55,8 @@ struct Answer {
     int status = 0;
     Headers headers;
     std::string body;
+    bool failed = false;
+    std::string failure, cause;
 };
 
 }  // namespace
@@ -86,6 +90,17 @@ int writeBody(void* connection, const void* data, size_t length) {
     if (!connection || (!data && length)) return -1;
     try {
         answerOf(connection)->body.append(static_cast<const char*>(data), length);
+        return 0;
+    } catch (...) { return -1; }
+}
+
+int writeFailure(void* connection, const char* answer, const char* cause) {
+    if (!connection) return -1;
+    try {
+        auto& target = *answerOf(connection);
+        target.failed = true;
+        target.failure = answer ? answer : "";
+        target.cause = cause ? cause : "";
         return 0;
     } catch (...) { return -1; }
 }
@@ -171,7 +186,7 @@ constexpr const char* kBusy = "Servidor ocupado: todas as threads de requisiçã
 
 }  // namespace
 
-int openListenSocket(const std::string& address, uint16_t port, bool sharedPort) {
+int openListenSocket(const std::string& address, uint16_t port) {
     sockaddr_in v4{};
     sockaddr_in6 v6{};
     const sockaddr* bound = nullptr;
@@ -195,7 +210,6 @@ int openListenSocket(const std::string& address, uint16_t port, bool sharedPort)
     if (fd < 0) throw platform::Exception(std::string("Não foi possível criar o socket: ") + std::strerror(errno));
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (sharedPort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
     if (family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
     if (bind(fd, bound, length) != 0 || listen(fd, SOMAXCONN) != 0) {
         const std::string why = std::strerror(errno);
@@ -241,8 +255,8 @@ HttpServer::Peer* peerOf(MHD_Connection* connection) {
 void HttpServer::DaemonStopper::operator()(MHD_Daemon* daemon) const { MHD_stop_daemon(daemon); }
 
 HttpServer::HttpServer(const HostSettings& settings, const std::vector<std::unique_ptr<ExtensionLibrary>>& libraries,
-                       AccessLog& log)
-    : settings_(settings), libraries_(libraries), log_(log) {
+                       AccessLog& log, ErrorLog& errors)
+    : settings_(settings), libraries_(libraries), log_(log), errors_(errors) {
     for (const auto& library : settings.libraries) segments_.push_back(library.segment);
 }
 
@@ -472,6 +486,9 @@ void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, 
         server.log_.write({pending->started, pending->peer, pending->method, pending->library, pending->installation,
                            pending->operation, why == MHD_REQUEST_TERMINATED_COMPLETED_OK ? pending->status : 0,
                            std::chrono::duration<double, std::milli>(Clock::now() - pending->start).count()});
+        if (pending->failed || pending->status >= 500)
+            server.errors_.write({pending->started, pending->library, pending->installation, pending->operation,
+                                  pending->status, pending->failure, pending->cause});
     }
     if (!pending->counted) return;
     std::lock_guard lock(server.mutex_);
@@ -605,6 +622,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         block.enterOutsideCall = &Callbacks::enterOutsideCall;
         block.leaveOutsideCall = &Callbacks::leaveOutsideCall;
         block.busyWaitMilliseconds = settings_.admissionWaitMilliseconds;
+        block.writeFailure = &writeFailure;
 
         const ExtensionLibrary& library = *libraries_.at(target->library);
         uint32_t status = ERP_EXTENSION_ERROR;
@@ -615,13 +633,19 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
             std::cerr << "erp-host: " << library.file().filename().string() << " deixou escapar uma exceção em "
                       << pending.rawUri << std::endl;
             result = Answer{};
+            result.failed = true;
+            result.cause = "exceção escapou da biblioteca";
         }
         // A library that failed to give a slot back does not keep it from the others.
         while (pending.outsideDepth > 0) leaveOutsideCall(pending);
         std::string contentType;
         if (result.status == 0) {
             if (status != ERP_EXTENSION_SUCCESS || result.body.empty()) {
-                result = Answer{MHD_HTTP_INTERNAL_SERVER_ERROR, {}, "O serviço não respondeu à requisição"};
+                result.status = MHD_HTTP_INTERNAL_SERVER_ERROR;
+                result.headers.clear();
+                result.body = "O serviço não respondeu à requisição";
+                result.failed = true;
+                result.failure = result.body;
                 contentType = kPlainText;
             } else {
                 result.status = MHD_HTTP_OK;
@@ -629,6 +653,9 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         }
         auto response = makeResponse(result.headers, contentType, result.body, stopping_);
         pending.status = result.status;
+        pending.failed = result.failed;
+        pending.failure = std::move(result.failure);
+        pending.cause = std::move(result.cause);
         // A suspended connection takes its answer from any thread; it goes out once resumed.
         if (!response ||
             MHD_queue_response(connection, static_cast<unsigned int>(result.status), response.get()) != MHD_YES) {
@@ -645,6 +672,8 @@ void HttpServer::answerBusy(MHD_Connection* connection, Pending& pending) {
     auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
                                  soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
     pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
+    pending.failed = true;
+    pending.failure = kBusy;
     if (!response || MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
         pending.status = 0;
     }

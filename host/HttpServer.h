@@ -24,10 +24,10 @@ namespace host {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket bound to the address and port and listening; the caller owns it. With `sharedPort`
-// other such sockets may bind the same port, and the system spreads new connections over them.
-// Throws platform::Exception when it cannot bind.
-int openListenSocket(const std::string& address, uint16_t port, bool sharedPort = false);
+// A socket bound to the address and port and listening; the caller owns it. A port another
+// socket listens on is refused (no SO_REUSEPORT: an unrelated process would share the calls).
+// Throws platform::Exception naming address and port when it cannot bind.
+int openListenSocket(const std::string& address, uint16_t port);
 // The port a listening socket is bound to.
 uint16_t boundPort(int socket);
 
@@ -41,10 +41,11 @@ uint16_t boundPort(int socket);
 // does on one request stops the server.
 class HttpServer {
 public:
-    // `libraries[i]` serves `settings.libraries[i].segment`; settings, libraries and the log
-    // outlive the server. `listenSocket` stays the caller's.
+    // `libraries[i]` serves `settings.libraries[i].segment`; settings, libraries and the logs
+    // outlive the server. `listenSocket` stays the caller's. A failed call (one its library says
+    // failed, or answered 5xx) also leaves a line in `errors`.
     HttpServer(const HostSettings& settings, const std::vector<std::unique_ptr<ExtensionLibrary>>& libraries,
-               AccessLog& log);
+               AccessLog& log, ErrorLog& errors);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -91,6 +92,7 @@ private:
     const HostSettings& settings_;
     const std::vector<std::unique_ptr<ExtensionLibrary>>& libraries_;
     AccessLog& log_;
+    ErrorLog& errors_;
     std::vector<std::string> segments_;
     std::unique_ptr<MHD_Daemon, DaemonStopper> daemon_;
     std::atomic<bool> stopping_{false};

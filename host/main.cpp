@@ -3,7 +3,7 @@
 // each loading the service libraries and serving with its own request threads. A worker that
 // dies (a library that crashes) is replaced at once; the calls it held fail, the others' do not.
 // SIGTERM or SIGINT stops the workers, each finishing its calls in flight and unloading the
-// libraries; SIGHUP makes them reopen the access log.
+// libraries; SIGHUP makes them reopen the access and error logs.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -39,6 +39,7 @@ struct Options {
     std::filesystem::path settings = host::defaultSettingsPath();
     std::string address;
     std::string port;
+    bool version = false;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -52,9 +53,10 @@ Options parseOptions(int argc, char** argv) {
         if (arg == "--settings") options.settings = value();
         else if (arg == "--address") options.address = value();
         else if (arg == "--port") options.port = value();
+        else if (arg == "--version") options.version = true;
         else
             throw platform::Exception("Opção desconhecida: " + arg +
-                                      " (use --settings ARQUIVO, --address IP, --port PORTA)");
+                                      " (use --settings ARQUIVO, --address IP, --port PORTA, --version)");
     }
     return options;
 }
@@ -115,8 +117,9 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
             libraries.push_back(std::make_unique<host::ExtensionLibrary>(library.file));
         }
         host::AccessLog log(settings.accessLog);
+        host::ErrorLog errors(settings.errorLog);
         {
-            host::HttpServer server(settings, libraries, log);
+            host::HttpServer server(settings, libraries, log, errors);
             server.start(listenSocket);
             if (announce) {
                 for (std::size_t i = 0; i < libraries.size(); ++i) {
@@ -136,6 +139,7 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
                 sigwait(&signals, &received);
                 if (received == SIGHUP) {
                     log.reopen();
+                    errors.reopen();
                     continue;
                 }
                 break;
@@ -160,19 +164,14 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
     }
 }
 
-// Each worker slot has a listening socket of its own on the shared port, held here: connections
-// that arrive while a slot's worker is replaced wait in its queue for the next one.
+// One listening socket, held here and inherited by every worker: the workers take turns at its
+// queue, and connections that arrive while a worker is replaced wait there for the others.
 class Supervisor {
 public:
-    explicit Supervisor(const host::HostSettings& settings) : settings_(settings) {
-        for (unsigned i = 0; i < settings.workers; ++i) {
-            sockets_.push_back(host::openListenSocket(settings.address, i == 0 ? settings.port : port(), true));
-        }
-    }
-    ~Supervisor() {
-        for (int socket : sockets_) close(socket);
-    }
-    uint16_t port() const { return host::boundPort(sockets_.front()); }
+    explicit Supervisor(const host::HostSettings& settings)
+        : settings_(settings), socket_(host::openListenSocket(settings.address, settings.port)) {}
+    ~Supervisor() { close(socket_); }
+    uint16_t port() const { return host::boundPort(socket_); }
 
     // Starts every worker and waits until each serves; throws with the first failure.
     void start() {
@@ -216,10 +215,7 @@ private:
         if (pid < 0) throw platform::Exception(std::string("fork falhou: ") + std::strerror(errno));
         if (pid == 0) {
             close(pipeFds[0]);
-            for (unsigned other = 0; other < sockets_.size(); ++other) {
-                if (other != slot) close(sockets_[other]);
-            }
-            std::exit(runWorker(settings_, sockets_[slot], pipeFds[1], announce, supervisor));
+            std::exit(runWorker(settings_, socket_, pipeFds[1], announce, supervisor));
         }
         close(pipeFds[1]);
         workers_[pid] = {slot, std::chrono::steady_clock::now()};
@@ -283,7 +279,7 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     const host::HostSettings& settings_;
-    std::vector<int> sockets_;
+    int socket_;
     std::map<pid_t, Worker> workers_;
     std::vector<unsigned> vacant_;
     std::chrono::steady_clock::time_point holdUntil_{};
@@ -295,6 +291,10 @@ int main(int argc, char** argv) {
     platform::setHeapPolicy();
     try {
         const Options options = parseOptions(argc, argv);
+        if (options.version) {
+            std::cout << "erp-host " << ERP_VERSION << std::endl;
+            return 0;
+        }
         host::HostSettings settings = host::loadSettings(options.settings);
         // The libraries read service.ini at their first call; a bad value stops the host here instead.
         const auto service = platform::settings::ServiceSettings::loadBesideExecutable();
@@ -316,7 +316,8 @@ int main(int argc, char** argv) {
 
         Supervisor supervisor(settings);
         supervisor.start();
-        std::cout << "erp-host: ouvindo em http://" << settings.address << ":" << supervisor.port() << "/"
+        std::cout << "erp-host " << ERP_VERSION << ": ouvindo em http://" << settings.address << ":"
+                  << supervisor.port() << "/"
                   << " (" << settings.workers << (settings.workers == 1 ? " processo" : " processos") << " de trabalho)"
                   << std::endl;
         announceEmbedded(settings, service);

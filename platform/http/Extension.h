@@ -56,6 +56,10 @@ typedef struct ErpExtensionControlBlock {
     // How long a call may wait for a place of the library's own (the host's admission wait); read
     // only from a host that sets enterOutsideCall.
     uint32_t busyWaitMilliseconds;
+
+    // Why the call failed, for the host's error log: the answer's text and the underlying cause
+    // ("" when none). Present when `size` covers it; a library calls it at most once per call.
+    int (*writeFailure)(void* connection, const char* answer, const char* cause);
 } ErpExtensionControlBlock;
 
 // Entry points every service library exports, and nothing else.

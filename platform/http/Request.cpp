@@ -1,8 +1,10 @@
 #include "platform/http/Request.h"
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
 
+#include "platform/core/CallFailure.h"
 #include "platform/core/CallLimits.h"
 #include "platform/core/Text.h"
 
@@ -46,11 +48,19 @@ void writeBack(ErpExtensionControlBlock& block, const Response& response) {
     if (!response.body.empty()) { block.writeBody(block.connection, response.body.data(), response.body.size()); }
 }
 
+void writeFailure(ErpExtensionControlBlock& block, const callfailure::Scope& notes) {
+    const bool present = block.size >= offsetof(ErpExtensionControlBlock, writeFailure) + sizeof block.writeFailure;
+    if (!present || !block.writeFailure) return;
+    if (const auto failure = notes.failure())
+        block.writeFailure(block.connection, failure->answer.c_str(), failure->cause.c_str());
+}
+
 }  // namespace
 
 uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler) noexcept {
-    if (!block || block->version != ERP_EXTENSION_VERSION || block->size < sizeof(ErpExtensionControlBlock) ||
-        !block->writeStatus || !block->writeHeader || !block->writeBody) {
+    if (!block || block->version != ERP_EXTENSION_VERSION ||
+        block->size < offsetof(ErpExtensionControlBlock, writeFailure) || !block->writeStatus || !block->writeHeader ||
+        !block->writeBody) {
         return ERP_EXTENSION_ERROR;
     }
     CallLimits limits;
@@ -66,11 +76,19 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
         response.headers.emplace_back("Retry-After", "1");
     };
     try {
-        Response response;
-        handler(fromBlock(*block), response);
-        busyAnswer(response);
-        writeBack(*block, response);
-        return ERP_EXTENSION_SUCCESS;
+        const callfailure::Scope notes;
+        try {
+            Response response;
+            handler(fromBlock(*block), response);
+            busyAnswer(response);
+            writeBack(*block, response);
+            writeFailure(*block, notes);
+            return ERP_EXTENSION_SUCCESS;
+        } catch (const std::exception& e) {
+            callfailure::noteAnswer(e.what());
+            writeFailure(*block, notes);
+            throw;
+        }
     } catch (const std::exception& e) {
         try {
             Response failure;

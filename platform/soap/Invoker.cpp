@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/core/CallFailure.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/soap/Envelope.h"
@@ -56,6 +57,7 @@ Arguments decodeArguments(const Operation& operation, const DecodedCall& call) {
 
 SoapReply fault(std::string_view message) noexcept {
     try {
+        callfailure::noteAnswer(message);
         return {500, encodeFault(message)};
     } catch (...) { return {500, {}}; }
 }
