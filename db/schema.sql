@@ -20,6 +20,15 @@ CREATE TABLE CONFIG (
     CODEMPRESA_EMP   SMALLINT          -- working company (EMPRESAS.CODEMPRESA)
 );
 
+-- One row: the schema version the database was last brought to by erp-db-upgrade (none before
+-- its first run). Programs of an older version refuse a database of a newer one.
+CREATE TABLE VERSAO_ESQUEMA (
+    ID               SMALLINT NOT NULL CHECK (ID = 1),
+    VERSAO           VARCHAR(20) NOT NULL, -- "1.0.0"
+    ATUALIZADA       TIMESTAMP,            -- when, by the server's clock
+    CONSTRAINT PK_VERSAO_ESQUEMA PRIMARY KEY (ID)
+);
+
 CREATE TABLE TIPOSESTOQUE (
     CODTIPOESTOQUE   INTEGER NOT NULL,
     DESCRICAO        VARCHAR(40),

@@ -21,8 +21,8 @@ bool onServer(const std::string& database) {
 
 }  // namespace
 
-std::vector<std::string> embeddedInstallations(const std::filesystem::path& htdocs) {
-    std::vector<std::string> found;
+std::vector<Installation> installations(const std::filesystem::path& htdocs) {
+    std::vector<Installation> found;
     std::error_code error;
     namespace fs = std::filesystem;
     for (fs::recursive_directory_iterator it(htdocs, fs::directory_options::skip_permission_denied, error), end;
@@ -31,11 +31,19 @@ std::vector<std::string> embeddedInstallations(const std::filesystem::path& htdo
         if (!it->is_regular_file(error) ||
             !platform::text::equalsIgnoreCase(it->path().filename().string(), "Config.ini"))
             continue;
-        const auto database = platform::ini::IniFile::load(it->path()).readString("Config", "local banco dados");
-        if (database.empty() || onServer(database)) continue;
-        found.push_back(it->path().parent_path().lexically_relative(htdocs).generic_string());
+        found.push_back({it->path().parent_path().lexically_relative(htdocs).generic_string(), it->path()});
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return found;
+}
+
+std::vector<std::string> embeddedInstallations(const std::filesystem::path& htdocs) {
+    std::vector<std::string> found;
+    for (const Installation& installation : installations(htdocs)) {
+        const auto database =
+            platform::ini::IniFile::load(installation.configFile).readString("Config", "local banco dados");
+        if (!database.empty() && !onServer(database)) found.push_back(installation.name);
+    }
     return found;
 }
 

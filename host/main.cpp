@@ -29,6 +29,7 @@
 #include "host/HttpServer.h"
 #include "host/Installations.h"
 #include "foundation/UConfigIni.h"
+#include "host/SchemaCheck.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Heap.h"
 #include "platform/settings/ServiceSettings.h"
@@ -126,6 +127,9 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
                     std::cout << "erp-host: /" << settings.libraries[i].segment << " -> " << libraries[i]->description()
                               << " (" << libraries[i]->file().string() << ")" << std::endl;
                 }
+                // In this process: an embedded database is opened by one process only.
+                for (const std::string& line : host::checkInstallations())
+                    std::cout << "erp-host: " << line << std::endl;
             }
             writeAll(ready, "ok");
             close(ready);

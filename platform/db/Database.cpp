@@ -176,6 +176,15 @@ void Database::executeImmediate(const std::string& sql) {
 
 // ------------------------------------------------------------- Transaction
 
+void Transaction::execute(const std::string& sql) {
+    const std::string wire = detail::toWire(sql, database_.latin1());
+    Status st;
+    database_.checkedHandle()->execute(&st, checkedHandle(), static_cast<unsigned>(wire.size()), wire.c_str(),
+                                       static_cast<unsigned>(database_.params().dialect), nullptr, nullptr, nullptr,
+                                       nullptr);
+    st.check();
+}
+
 Transaction::Transaction(Database& database, TransactionOptions options) : database_(database), options_(options) {}
 
 Transaction::~Transaction() {

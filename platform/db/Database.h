@@ -142,6 +142,8 @@ public:
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
+    // Runs one statement without parameters in this transaction (DDL of a schema upgrade).
+    void execute(const std::string& sql);
 
     Database& database() const { return database_; }
     Firebird::ITransaction* handle() const { return transaction_; }

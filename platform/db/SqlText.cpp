@@ -129,4 +129,40 @@ std::vector<std::string> splitScript(std::string_view script) {
     return out;
 }
 
+std::string withoutComments(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size());
+    for (std::size_t i = 0; i < sql.size();) {
+        if (const std::size_t n = skipQuoted(sql, i)) {
+            if (sql[i] == '\'' || sql[i] == '"') out.append(sql.substr(i, n));
+            else out.push_back(' ');
+            i += n;
+            continue;
+        }
+        out.push_back(sql[i++]);
+    }
+    return out;
+}
+
+std::vector<std::string> splitTopLevel(std::string_view list) {
+    std::vector<std::string> out;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < list.size();) {
+        if (const std::size_t n = skipQuoted(list, i)) {
+            i += n;
+            continue;
+        }
+        if (list[i] == '(') ++depth;
+        else if (list[i] == ')') --depth;
+        else if (list[i] == ',' && depth == 0) {
+            out.emplace_back(trimView(list.substr(start, i - start)));
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (const auto last = trimView(list.substr(start)); !last.empty()) out.emplace_back(last);
+    return out;
+}
+
 }  // namespace platform::db

@@ -24,4 +24,11 @@ PositionalSql toPositional(std::string_view sql);
 // identifiers and comments do not count. Blank statements are dropped.
 std::vector<std::string> splitScript(std::string_view script);
 
+// The statement with each comment replaced by one blank (strings and quoted identifiers kept).
+std::string withoutComments(std::string_view sql);
+
+// The parts of a list at its top-level commas (not inside parentheses, strings or quoted
+// identifiers), each without the blanks around it. The text must hold no comments.
+std::vector<std::string> splitTopLevel(std::string_view list);
+
 }  // namespace platform::db

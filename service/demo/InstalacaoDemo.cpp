@@ -1,7 +1,8 @@
 // erp-demo: makes, once, a demonstration installation beside the host so that a new user can call
 // an operation at once:
 //   <bin>/service.ini            generated scrambler key and default database password (mode 600)
-//   <root>/dados/demo.fdb        embedded Firebird database from db/schema.sql, a salesperson with a
+//   <root>/dados/demo.fdb        embedded Firebird database from db/schema.sql (built into this
+//                                program, so it works from an installed tree), a salesperson with a
 //                                registered device (IMEI "123"), an active company, a warehouse user
 //                                with the conference permissions, products with bar codes and a
 //                                working day (clients with addresses, tax rules, price list, payment
@@ -30,6 +31,7 @@
 #include "service/UConexao.h"
 #include "foundation/UConfigIni.h"
 #include "service/demo/VendasDemo.h"
+#include "service/upgrade/AtualizacaoBanco.h"
 
 namespace fs = std::filesystem;
 using platform::settings::ServiceSettings;
@@ -53,14 +55,6 @@ void criarConfiguracao(const fs::path& arquivo) {
     const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 || ::write(fd, texto.data(), texto.size()) != static_cast<ssize_t>(texto.size()) || ::close(fd) != 0)
         throw std::runtime_error("não foi possível gravar " + arquivo.string());
-}
-
-std::string lerArquivo(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error("não foi possível ler " + p.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 constexpr const char* kDadosDemo =
@@ -202,7 +196,7 @@ void criarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
     {
         platform::db::Database db({.database = criando.string(), .password = configuracao.defaultDatabasePassword()});
         db.create();
-        platform::db::executeScript(db, lerArquivo(ERP_SCHEMA_SQL));
+        platform::db::executeScript(db, atualizacao::EsquemaDistribuido());
         platform::db::executeScript(db, kDadosDemo);
         completarArmazem(db, configuracao);
         demo::CompletarDiaDeTrabalho(db);

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Database.h"
+
+namespace platform::db {
+
+// What a database lacks of the objects a schema script defines (the script's form is splitScript's):
+// tables, columns (of CREATE TABLE and of ALTER TABLE ... ADD), named constraints added by ALTER
+// TABLE, generators and sequences, indices, exceptions, procedures and triggers, found by name in
+// the database's RDB$ tables. Objects the database has are left as they are, whatever their form:
+// a customer's database keeps its own definitions. The script's GRANTs go with the procedures and
+// triggers they name when those are made, its INSERTs fill tables that are empty.
+struct SchemaStep {
+    std::string object;  // "tabela MOVESTOQUE_SALDO", "coluna VENDAS.CSTAT", ...
+    std::string sql;
+};
+
+struct SchemaPlan {
+    std::vector<SchemaStep> definitions;  // in the script's order
+    std::vector<SchemaStep> fills;        // INSERTs into tables that are (or will be) empty
+    bool empty() const { return definitions.empty() && fills.empty(); }
+};
+
+// Reads the database's metadata in a read-only transaction of its own. Throws Error on a statement
+// of the script whose form it does not know, naming it (a new form must be taught here first).
+SchemaPlan planSchema(Database& database, std::string_view script);
+
+// The definitions in one transaction (Firebird makes all of them or none at its commit), then the
+// fills in another: the engine lets no statement use a table before the transaction that made
+// it has committed. Throws Error naming the step that failed; that step's transaction is rolled back.
+void applySchemaPlan(Database& database, const SchemaPlan& plan);
+
+}  // namespace platform::db

@@ -1,0 +1,59 @@
+// erp-db-upgrade: brings an installation's database to the schema of this build.
+//   erp-db-upgrade [--check] INSTALAÇÃO
+// INSTALAÇÃO is the path of the installation's address ("loja1" for http://server:8080/loja1/),
+// whose <root>/htdocs/<path>/Config.ini names the database and its scrambled password; the key and
+// the default password come from service.ini beside this program, as for erp-host. With --check it
+// changes nothing and ends with 2 when the database is older than the schema.
+#include <iostream>
+#include <string>
+
+#include "platform/core/Exception.h"
+#include "platform/db/Database.h"
+#include "platform/settings/ServiceSettings.h"
+#include "foundation/UConfigIni.h"
+#include "service/upgrade/AtualizacaoBanco.h"
+
+int main(int argc, char** argv) {
+    bool soVerificar = false;
+    std::string instalacao;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--check") soVerificar = true;
+        else if (instalacao.empty() && !arg.empty() && arg[0] != '-') instalacao = arg;
+        else {
+            std::cerr << "uso: erp-db-upgrade [--check] INSTALAÇÃO (a pasta da instalação sob htdocs, ex.: loja1)\n";
+            return 1;
+        }
+    }
+    if (instalacao.empty()) {
+        std::cerr << "uso: erp-db-upgrade [--check] INSTALAÇÃO (a pasta da instalação sob htdocs, ex.: loja1)\n";
+        return 1;
+    }
+    try {
+        const auto servico = platform::settings::ServiceSettings::loadBesideExecutable();
+        const auto config = quenzo::LerConfigIni("http://localhost/" + instalacao + "/", servico);
+        platform::db::Database banco({.database = config.wLocalBancoDados, .password = config.wSenhaBancoDados});
+        banco.open();
+        const std::string nome = "A base de dados " + config.wLocalBancoDados + " da instalação " + instalacao;
+        if (soVerificar) {
+            const auto situacao = atualizacao::Examinar(banco);
+            if (!situacao.anterior()) {
+                std::cout << nome << " está no esquema " << atualizacao::VersaoDistribuida() << "\n";
+                return 0;
+            }
+            std::cout << nome << " é anterior ao esquema " << atualizacao::VersaoDistribuida()
+                      << "; falta: " << situacao.faltas(1000) << "\n";
+            return 2;
+        }
+        const auto situacao = atualizacao::Atualizar(banco);
+        if (situacao.anterior())
+            std::cout << nome << " foi atualizada para o esquema " << atualizacao::VersaoDistribuida() << ": "
+                      << situacao.faltas(1000) << "\n";
+        else std::cout << nome << " já estava no esquema " << atualizacao::VersaoDistribuida() << "; nada a fazer\n";
+        banco.close();
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "erp-db-upgrade: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,184 @@
+// The upgrade of an installation's database: a database made from the schema of an earlier
+// version (before the stock sums) is brought to the shipped one, with the same objects as a
+// database made fresh from it; a second run changes nothing; a database of another system or of
+// a newer version is refused, unchanged.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/core/Text.h"
+#include "platform/db/Db.h"
+#include "platform/db/SchemaUpgrade.h"
+#include "service/upgrade/AtualizacaoBanco.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+using platform::db::Database;
+using platform::db::Query;
+using platform::db::Transaction;
+
+std::string lerArquivo(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every named object of the database, with its kind: "coluna VENDAS.CSTAT", "procedimento X", ...
+std::set<std::string> objetos(Database& db) {
+    Transaction tr(db);
+    tr.start();
+    Query q(db, tr);
+    std::set<std::string> r;
+    const std::pair<const char*, const char*> catalogos[] = {
+        {"tabela ", "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+        {"coluna ",
+         "SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+        {"gerador ", "SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+        {"índice ",
+         "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+         "AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'"},
+        {"exceção ", "SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+        {"procedimento ", "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+        {"gatilho ", "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"},
+        {"permissão ",
+         "SELECT TRIM(RDB$USER) || ' ' || TRIM(RDB$PRIVILEGE) || ' ' || TRIM(RDB$RELATION_NAME) "
+         "FROM RDB$USER_PRIVILEGES WHERE RDB$USER_TYPE IN (2, 5)"},
+    };
+    for (const auto& [tipo, sql] : catalogos) {
+        q.setSql(sql);
+        q.open();
+        for (; !q.eof(); q.next()) r.insert(tipo + platform::text::trim(q.fieldAt(0).asString()));
+        q.close();
+    }
+    return r;
+}
+
+std::string valor(Database& db, const std::string& sql) {
+    Transaction tr(db);
+    tr.start();
+    Query q(db, tr);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? "<nenhuma>" : q.fieldAt(0).asString();
+}
+
+// A customer's database of the earlier version, with movements before the sums existed.
+class BancoAnterior : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = std::make_unique<Database>(platform::db::ConnectionParams{.database = (pasta / "cliente.fdb").string()});
+        db->create({.forcedWrites = false});
+        platform::db::executeScript(*db, lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql"));
+        platform::db::executeScript(
+            *db,
+            "INSERT INTO EMPRESAS (CODEMPRESA, NOME, SITUACAO) VALUES (1, 'Cliente', 'A');"
+            "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE) VALUES (1, 7, '2025-03-10', 'E', 10);"
+            "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE) VALUES (2, 7, '2025-04-02', 'S', 3);"
+            "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE, ORIGEM) "
+            "VALUES (3, 7, '2025-04-03', 'E', 50, 'C');");
+    }
+
+    testsupport::TempDir pasta{"atualizacao"};
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(BancoAnterior, IsBroughtToTheShippedSchemaOnceAndTheSecondRunChangesNothing) {
+    const auto antes = atualizacao::Examinar(*db);
+    ASSERT_TRUE(antes.anterior());
+    EXPECT_NE(antes.faltas().find("tabela MOVESTOQUE_SALDO"), std::string::npos) << antes.faltas();
+    EXPECT_TRUE(antes.recalcularSaldos);
+
+    atualizacao::Atualizar(*db);
+    // The same objects as a database made from the shipped schema.
+    Database novo({.database = testsupport::schemaTemplate().string()});
+    novo.open();
+    const auto esperados = objetos(novo);
+    novo.close();
+    const auto obtidos = objetos(*db);
+    for (const auto& o : esperados) EXPECT_TRUE(obtidos.count(o)) << "falta " << o;
+    // The sums were recalculated once: 10 in, 3 out, the movement of origin "C" left out.
+    EXPECT_EQ(valor(*db, "SELECT COMPLETO FROM MOVESTOQUE_SALDO_ESTADO"), "T");
+    EXPECT_EQ(valor(*db, "SELECT SUM(QTDE) FROM MOVESTOQUE_SALDO WHERE NIVEL = 1"), "7");
+    EXPECT_EQ(valor(*db, "SELECT VERSAO FROM VERSAO_ESQUEMA"), atualizacao::VersaoDistribuida());
+
+    const auto depois = atualizacao::Examinar(*db);
+    EXPECT_FALSE(depois.anterior()) << depois.faltas();
+    EXPECT_EQ(atualizacao::Atualizar(*db).faltas(), "");
+    EXPECT_EQ(objetos(*db), obtidos);
+
+    // The trigger now keeps the sums: a new movement is in them at once.
+    platform::db::executeScript(
+        *db, "INSERT INTO MOVESTOQUE (NROMOV, CODPRODUTO, DATA, TIPO, QTDE) VALUES (4, 7, '2025-05-01', 'E', 5);");
+    EXPECT_EQ(valor(*db, "SELECT SUM(QTDE) FROM MOVESTOQUE_SALDO WHERE NIVEL = 1"), "12");
+}
+
+TEST_F(BancoAnterior, AColumnAddedToAnExistingTableIsAddedAndItsDataKept) {
+    // A table of the customer's with a column the schema does not know keeps it.
+    platform::db::executeScript(*db,
+                                "ALTER TABLE EMPRESAS ADD PROPRIA_DO_CLIENTE INTEGER;"
+                                "UPDATE EMPRESAS SET PROPRIA_DO_CLIENTE = 42;");
+    atualizacao::Atualizar(*db);
+    EXPECT_EQ(valor(*db, "SELECT PROPRIA_DO_CLIENTE FROM EMPRESAS"), "42");
+    EXPECT_EQ(valor(*db, "SELECT NOME FROM EMPRESAS"), "Cliente");
+}
+
+TEST(AtualizacaoBanco, AFreshDatabaseOfTheShippedSchemaNeedsNothing) {
+    testsupport::TestDatabase tdb;
+    const auto s = atualizacao::Examinar(tdb.db());
+    EXPECT_FALSE(s.anterior()) << s.faltas();
+}
+
+TEST(AtualizacaoBanco, ADatabaseOfAnotherSystemOrANewerVersionIsRefusedUnchanged) {
+    testsupport::EmptyDatabase outro;
+    platform::db::executeScript(outro.db(), "CREATE TABLE CONFIG (X INTEGER);");
+    const auto antes = objetos(outro.db());
+    try {
+        atualizacao::Atualizar(outro.db());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("não é de uma instalação deste sistema: falta a tabela EMPRESAS"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(objetos(outro.db()), antes);
+
+    testsupport::TestDatabase nova("INSERT INTO VERSAO_ESQUEMA (ID, VERSAO) VALUES (1, '999.0.0');");
+    try {
+        atualizacao::Atualizar(nova.db());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("versão 999.0.0 do esquema, mais nova"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(valor(nova.db(), "SELECT VERSAO FROM VERSAO_ESQUEMA"), "999.0.0");
+}
+
+// Forms the planner cannot place are refused before anything runs, naming the statement.
+TEST(AtualizacaoBanco, AStatementOfAnUnknownFormIsNamed) {
+    testsupport::TestDatabase tdb;
+    for (const char* script :
+         {"CREATE VIEW V AS SELECT 1 FROM RDB$DATABASE;", "ALTER TABLE CONFIG DROP SISTEMA;", "DROP TABLE CONFIG;"}) {
+        try {
+            platform::db::planSchema(tdb.db(), script);
+            ADD_FAILURE() << script;
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("não reconhecida"), std::string::npos) << e.what();
+        }
+    }
+    const auto plano = platform::db::planSchema(
+        tdb.db(),
+        "ALTER TABLE CONFIG ADD NOVA_A INTEGER, ADD SISTEMA SMALLINT; CREATE TABLE CONFIG (NOVA_B DATE, "
+        "CONSTRAINT X PRIMARY KEY (NOVA_B)); CREATE GENERATOR GEN_NOVO; CREATE INDEX IX_NOVO ON CONFIG (X);");
+    std::vector<std::string> nomes;
+    for (const auto& p : plano.definitions) nomes.push_back(p.object);
+    EXPECT_EQ(nomes, (std::vector<std::string>{"coluna CONFIG.NOVA_A", "coluna CONFIG.NOVA_B", "gerador GEN_NOVO",
+                                               "índice IX_NOVO"}));
+}
+
+}  // namespace
