@@ -25,7 +25,11 @@ ServiceSettings::ServiceSettings(std::string scramblerKey, std::string defaultDa
 
 ServiceSettings ServiceSettings::load(const std::filesystem::path& file) {
     const FileContent content = readRegularFile(file);
-    if (content.status == FileContent::Status::Missing) return {};
+    if (content.status == FileContent::Status::Missing) {
+        ServiceSettings none;
+        none.path_ = file;
+        return none;
+    }
     if (content.status == FileContent::Status::Failed)
         throw Exception("Não foi possível ler a configuração do serviço " + file.string() + ": " +
                         std::strerror(content.error));
@@ -34,6 +38,7 @@ ServiceSettings ServiceSettings::load(const std::filesystem::path& file) {
                         " guarda segredos e pode ser lida ou alterada por outros usuários: "
                         "deixe-a só para o usuário do serviço (chmod 600)");
     ServiceSettings s;
+    s.path_ = file;
     s.file_ = ini::IniFile::parse(content.bytes);
     s.scramblerKey_ = s.file_.readString(kSection, "ScramblerKey");
     s.defaultDatabasePassword_ = s.file_.readString(kSection, "DefaultDatabasePassword");
@@ -65,17 +70,17 @@ void ServiceSettings::checkCounts() const {
     for (std::string_view key : keys) { count(key, 0); }
 }
 
+std::string ServiceSettings::where() const { return path_.empty() ? std::string(kSettingsFileName) : path_.string(); }
+
 const std::string& ServiceSettings::scramblerKey() const {
     if (scramblerKey_.empty())
-        throw Exception("Chave de criptografia não configurada (ScramblerKey em " + std::string(kSettingsFileName) +
-                        ")");
+        throw Exception("Chave de criptografia não configurada (ScramblerKey em " + where() + ")");
     return scramblerKey_;
 }
 
 const std::string& ServiceSettings::defaultDatabasePassword() const {
     if (defaultDatabasePassword_.empty())
-        throw Exception("Senha padrão do banco de dados não configurada (DefaultDatabasePassword em " +
-                        std::string(kSettingsFileName) + ")");
+        throw Exception("Senha padrão do banco de dados não configurada (DefaultDatabasePassword em " + where() + ")");
     return defaultDatabasePassword_;
 }
 

@@ -67,6 +67,9 @@ private:
     std::string defaultDatabasePassword_;
     std::filesystem::path installationRoot_;
     ini::IniFile file_;
+    std::filesystem::path path_;  // the file read (or looked for), for the messages
+
+    std::string where() const;
 };
 
 }  // namespace platform::settings
