@@ -4,10 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+
+#include "service/upgrade/AtualizacaoBanco.h"
 
 namespace testsupport {
 
@@ -52,9 +55,13 @@ private:
 
 fs::path schemaTemplate() {
     const std::string schema = readFile(ERP_SCHEMA_SQL);
+    // ERP_TEST_SCHEMA=upgraded: a database of the schema before the stock sums, upgraded, so a suite
+    // shows the operations work on a customer's database brought up to date.
+    const char* mode = std::getenv("ERP_TEST_SCHEMA");
+    const bool upgraded = mode && std::string_view(mode) == "upgraded";
     const fs::path root = testTmpRoot() / "schema-templates";
     fs::create_directories(root);
-    const std::string key = std::to_string(std::hash<std::string>{}(schema));
+    const std::string key = std::to_string(std::hash<std::string>{}(schema)) + (upgraded ? "-upgraded" : "");
     const fs::path file = root / ("schema-" + key + ".fdb");
     FileLock lock(root / ("schema-" + key + ".lock"));
     if (fs::exists(file)) return file;
@@ -64,7 +71,12 @@ fs::path schemaTemplate() {
     {
         platform::db::Database db(paramsFor(building));
         db.create({.pageSize = 8192, .forcedWrites = false});
-        platform::db::executeScript(db, schema);
+        if (upgraded) {
+            platform::db::executeScript(db, readFile(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql"));
+            atualizacao::Atualizar(db);
+        } else {
+            platform::db::executeScript(db, schema);
+        }
         db.close();
     }
     fs::rename(building, file);
