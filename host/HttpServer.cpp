@@ -186,7 +186,7 @@ constexpr const char* kBusy = "Servidor ocupado: todas as threads de requisiçã
 
 }  // namespace
 
-int openListenSocket(const std::string& address, uint16_t port) {
+int openListenSocket(const std::string& address, uint16_t port, bool sharedPort) {
     sockaddr_in v4{};
     sockaddr_in6 v6{};
     const sockaddr* bound = nullptr;
@@ -210,6 +210,7 @@ int openListenSocket(const std::string& address, uint16_t port) {
     if (fd < 0) throw platform::Exception(std::string("Não foi possível criar o socket: ") + std::strerror(errno));
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (sharedPort) setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
     if (family == AF_INET6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
     if (bind(fd, bound, length) != 0 || listen(fd, SOMAXCONN) != 0) {
         const std::string why = std::strerror(errno);
@@ -217,6 +218,13 @@ int openListenSocket(const std::string& address, uint16_t port) {
         throw platform::Exception("Não foi possível escutar em " + address + ":" + std::to_string(port) + ": " + why);
     }
     return fd;
+}
+
+uint16_t claimPort(const std::string& address, uint16_t port) {
+    const int alone = openListenSocket(address, port);
+    const uint16_t bound = boundPort(alone);
+    close(alone);
+    return bound;
 }
 
 uint16_t boundPort(int socket) {

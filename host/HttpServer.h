@@ -24,10 +24,14 @@ namespace host {
 
 using Clock = std::chrono::steady_clock;
 
-// A socket bound to the address and port and listening; the caller owns it. A port another
-// socket listens on is refused (no SO_REUSEPORT: an unrelated process would share the calls).
+// A socket bound to the address and port and listening; the caller owns it. With `sharedPort`
+// other such sockets may bind the same port, and the system spreads new connections over them.
 // Throws platform::Exception naming address and port when it cannot bind.
-int openListenSocket(const std::string& address, uint16_t port);
+int openListenSocket(const std::string& address, uint16_t port, bool sharedPort = false);
+// Binds the port alone for a moment (no SO_REUSEPORT), so that a port any socket holds, another
+// host's shared sockets too, is refused before this host shares it; gives the port bound (port 0
+// picks a free one). Throws platform::Exception naming address and port.
+uint16_t claimPort(const std::string& address, uint16_t port);
 // The port a listening socket is bound to.
 uint16_t boundPort(int socket);
 

@@ -27,7 +27,7 @@ std::vector<std::string> checkInstallations() {
                 const auto situation = atualizacao::Examinar(db);
                 db.close();
                 if (situation.anterior())
-                    lines.push_back("a base de dados " + config.wLocalBancoDados + " da instalação " + installation +
+                    lines.push_back("instalação " + installation + ": a base de dados " + config.wLocalBancoDados +
                                     " é anterior ao esquema " + std::string(atualizacao::VersaoDistribuida()) +
                                     " (falta: " + situation.faltas() + "); atualize-a com: erp-db-upgrade " +
                                     installation);

@@ -168,14 +168,21 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
     }
 }
 
-// One listening socket, held here and inherited by every worker: the workers take turns at its
-// queue, and connections that arrive while a worker is replaced wait there for the others.
+// Each worker slot has a listening socket of its own on the shared port, held here: connections
+// that arrive while a slot's worker is replaced wait in its queue for the next one. The port is
+// first bound alone: a port some socket holds, another host's shared ones too, stops the host.
 class Supervisor {
 public:
-    explicit Supervisor(const host::HostSettings& settings)
-        : settings_(settings), socket_(host::openListenSocket(settings.address, settings.port)) {}
-    ~Supervisor() { close(socket_); }
-    uint16_t port() const { return host::boundPort(socket_); }
+    explicit Supervisor(const host::HostSettings& settings) : settings_(settings) {
+        const uint16_t port = host::claimPort(settings.address, settings.port);
+        for (unsigned i = 0; i < settings.workers; ++i) {
+            sockets_.push_back(host::openListenSocket(settings.address, port, true));
+        }
+    }
+    ~Supervisor() {
+        for (int socket : sockets_) close(socket);
+    }
+    uint16_t port() const { return host::boundPort(sockets_.front()); }
 
     // Starts every worker and waits until each serves; throws with the first failure.
     void start() {
@@ -219,7 +226,10 @@ private:
         if (pid < 0) throw platform::Exception(std::string("fork falhou: ") + std::strerror(errno));
         if (pid == 0) {
             close(pipeFds[0]);
-            std::exit(runWorker(settings_, socket_, pipeFds[1], announce, supervisor));
+            for (unsigned other = 0; other < sockets_.size(); ++other) {
+                if (other != slot) close(sockets_[other]);
+            }
+            std::exit(runWorker(settings_, sockets_[slot], pipeFds[1], announce, supervisor));
         }
         close(pipeFds[1]);
         workers_[pid] = {slot, std::chrono::steady_clock::now()};
@@ -283,7 +293,7 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     const host::HostSettings& settings_;
-    int socket_;
+    std::vector<int> sockets_;
     std::map<pid_t, Worker> workers_;
     std::vector<unsigned> vacant_;
     std::chrono::steady_clock::time_point holdUntil_{};

@@ -145,61 +145,62 @@ TEST(HostStart, TheStartNamesTheInstallationsOnAnEmbeddedDatabase) {
     }
     for (const char* name : {"loja3", "loja4"})
         EXPECT_EQ(out.find(std::string("a instalação ") + name), std::string::npos) << out;
+}
 
-    // A port some socket listens on is refused at once with one line naming address and port, whether
-    // another host holds it or an unrelated program that lets others share it (SO_REUSEPORT); the host
-    // that holds it keeps answering every call.
-    TEST(HostStart, ABusyPortStopsTheSecondHostAndTheFirstKeepsServing) {
-        HostProcess::Options options;
-        options.libraries = {{"probe", ERP_PROBE_LIB}};
-        options.extraSettings = R"({"workers":2})";
-        HostProcess first(ERP_HOST_EXE, options);
+// A port some socket listens on is refused at once with one line naming address and port, whether
+// another host holds it or an unrelated program that lets others share it (SO_REUSEPORT); the host
+// that holds it keeps answering every call.
+TEST(HostStart, ABusyPortStopsTheSecondHostAndTheFirstKeepsServing) {
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}};
+    options.extraSettings = R"({"workers":2})";
+    HostProcess first(ERP_HOST_EXE, options);
 
-        const int sharing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_GE(sharing, 0);
-        const int on = 1;
-        setsockopt(sharing, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(sharing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(listen(sharing, 4), 0);
-        socklen_t length = sizeof address;
-        getsockname(sharing, reinterpret_cast<sockaddr*>(&address), &length);
+    const int sharing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sharing, 0);
+    const int on = 1;
+    setsockopt(sharing, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(sharing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(sharing, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(sharing, reinterpret_cast<sockaddr*>(&address), &length);
 
-        testsupport::TempDir dir("busy");
-        for (const unsigned port : {unsigned(first.port()), unsigned(ntohs(address.sin_port))}) {
-            std::ofstream(dir / "erp-host.json") << R"({"address":"127.0.0.1","port":)" << port
-                                                 << R"(,"libraries":{"probe":")" << ERP_PROBE_LIB << R"("}})";
-            const auto start = std::chrono::steady_clock::now();
-            const auto [code, output] = runHost(dir / "erp-host.json");
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-            EXPECT_EQ(code, 1) << output;
-            EXPECT_NE(output.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << output;
-            EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-        }
-        close(sharing);
-
-        int answered = 0;
-        for (int i = 0; i < 40; ++i) {
-            testsupport::HttpClient fresh;  // a new connection each time: every worker takes some
-            answered += fresh.get(first.url("/probe/pid")).status == 200;
-        }
-        EXPECT_EQ(answered, 40);
+    testsupport::TempDir dir("busy");
+    for (const unsigned port : {unsigned(first.port()), unsigned(ntohs(address.sin_port))}) {
+        std::ofstream(dir / "erp-host.json")
+            << R"({"address":"127.0.0.1","port":)" << port << R"(,"libraries":{"probe":")" << ERP_PROBE_LIB << R"("}})";
+        const auto start = std::chrono::steady_clock::now();
+        const auto [code, output] = runHost(dir / "erp-host.json");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(code, 1) << output;
+        EXPECT_NE(output.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
+    close(sharing);
 
-    TEST(HostStart, VersionIsTheBuildsOneAndOpensTheStartLine) {
-        const std::string command = "'" + std::string(ERP_HOST_EXE) + "' --version 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[256] = {};
-        const std::string said = fgets(buffer, sizeof buffer, pipe) ? buffer : "";
-        EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-        EXPECT_EQ(said, "erp-host " ERP_VERSION "\n");
-
-        HostProcess::Options options;
-        options.libraries = {{"probe", ERP_PROBE_LIB}};
-        HostProcess host(ERP_HOST_EXE, options);
-        EXPECT_NE(host.output().find("erp-host " ERP_VERSION ": ouvindo em http://127.0.0.1:"), std::string::npos)
-            << host.output();
+    int answered = 0;
+    for (int i = 0; i < 40; ++i) {
+        testsupport::HttpClient fresh;  // a new connection each time: every worker takes some
+        answered += fresh.get(first.url("/probe/pid")).status == 200;
     }
+    EXPECT_EQ(answered, 40);
+}
+
+TEST(HostStart, VersionIsTheBuildsOneAndOpensTheStartLine) {
+    const std::string command = "'" + std::string(ERP_HOST_EXE) + "' --version 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    const std::string said = fgets(buffer, sizeof buffer, pipe) ? buffer : "";
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+    EXPECT_EQ(said, "erp-host " ERP_VERSION "\n");
+
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}};
+    HostProcess host(ERP_HOST_EXE, options);
+    EXPECT_NE(host.output().find("erp-host " ERP_VERSION ": ouvindo em http://127.0.0.1:"), std::string::npos)
+        << host.output();
+}

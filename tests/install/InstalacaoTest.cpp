@@ -88,9 +88,12 @@ TEST_F(Instalado, TheInstalledDemoIsServedAndAnOlderDatabaseUpgraded) {
         testsupport::HostProcess::Options options;
         options.libraries = {{"quenzo", bin() / "libquenzo.so"}, {"drapel", bin() / "libdrapel.so"}};
         testsupport::HostProcess host(bin() / "erp-host", options);
-        EXPECT_NE(host.output().find("da instalação antiga é anterior ao esquema"), std::string::npos) << host.output();
+        EXPECT_NE(
+            host.output().find("instalação antiga: a base de dados " + antiga.string() + " é anterior ao esquema"),
+            std::string::npos)
+            << host.output();
         EXPECT_NE(host.output().find("atualize-a com: erp-db-upgrade antiga"), std::string::npos) << host.output();
-        EXPECT_EQ(host.output().find("instalação demo"), std::string::npos) << "the demo is up to date";
+        EXPECT_EQ(host.output().find("instalação demo: "), std::string::npos) << "the demo is up to date";
 
         testsupport::HttpClient cliente;
         const std::string configVO =
