@@ -111,6 +111,20 @@ std::string read(const std::filesystem::path& file) {
     return content.str();
 }
 
+// `count` GETs of the path, each on a connection of its own, left running for half a second: their
+// statuses once they end.
+std::vector<std::future<long>> callsInFlight(HostProcess& host, const std::string& path, int count) {
+    std::vector<std::future<long>> calls;
+    for (int i = 0; i < count; ++i) {
+        calls.push_back(std::async(std::launch::async, [&host, path] {
+            HttpClient own;
+            return own.get(host.url(path)).status;
+        }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return calls;
+}
+
 }  // namespace
 
 // One client holds 2,000 connections that send their headers a byte at a time; the host keeps it
@@ -182,14 +196,7 @@ TEST(HostLimits, TrickledHeadersDoNotExtendTheHeaderTime) {
 // send again; once a thread is free the same call is served.
 TEST(HostLimits, ACallFindingEveryThreadBusyGetsARetryableFault) {
     HostProcess host(ERP_HOST_EXE, probeHost(R"({"admissionWaitMilliseconds":100})", 2));
-    std::vector<std::future<long>> sleepers;
-    for (int i = 0; i < 2; ++i) {
-        sleepers.push_back(std::async(std::launch::async, [&] {
-            HttpClient own;
-            return own.get(host.url("/probe/sleep?ms=2000")).status;
-        }));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto sleepers = callsInFlight(host, "/probe/sleep?ms=2000", 2);
     HttpClient client;
     const std::string call = soaptest::envelope("<Echo><pTexto>x</pTexto></Echo>");
     const auto busy = client.post(host.url("/probe/soap/IEcho"), call);
@@ -305,14 +312,7 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
 // busy at once, while calls that stay inside the host are still served.
 TEST(HostLimits, OutsideCallsHoldOnlyTheirShareOfTheThreads) {
     HostProcess host(ERP_HOST_EXE, probeHost(R"({"outsideCallThreads":2})", 6));
-    std::vector<std::future<long>> hung;
-    for (int i = 0; i < 2; ++i) {
-        hung.push_back(std::async(std::launch::async, [&] {
-            HttpClient own;
-            return own.get(host.url("/probe/outside?ms=2000")).status;
-        }));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto hung = callsInFlight(host, "/probe/outside?ms=2000", 2);
     HttpClient client;
     const auto refused = client.get(host.url("/probe/outside?ms=10"));
     EXPECT_EQ(refused.status, 503);

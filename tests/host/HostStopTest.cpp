@@ -71,6 +71,18 @@ std::pair<int, std::string> runHost(const std::filesystem::path& settings,
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+// A copy of the host in <dir>/bin with the service settings given beside it, as an installation
+// has them; the copy's path.
+std::filesystem::path hostInBin(const std::filesystem::path& dir, const std::string& serviceIni) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "bin");
+    fs::copy_file(ERP_HOST_EXE, dir / "bin/erp-host");
+    fs::permissions(dir / "bin/erp-host", fs::perms::owner_all);
+    std::ofstream(dir / "bin/service.ini") << serviceIni;
+    fs::permissions(dir / "bin/service.ini", fs::perms::owner_read | fs::perms::owner_write);
+    return dir / "bin/erp-host";
+}
+
 }  // namespace
 
 // A host that cannot serve as configured stops at once and says which setting is wrong.
@@ -98,15 +110,10 @@ TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
         EXPECT_EQ(output.find("ouvindo"), std::string::npos) << output;
     }
     // The service settings beside the executable are checked at start too.
-    namespace fs = std::filesystem;
-    fs::create_directories(dir / "bin");
-    fs::copy_file(ERP_HOST_EXE, dir / "bin/erp-host");
-    fs::permissions(dir / "bin/erp-host", fs::perms::owner_all);
-    std::ofstream(dir / "bin/service.ini") << "[Service]\nOutsideCallTimeoutMilliseconds=dez\n";
-    fs::permissions(dir / "bin/service.ini", fs::perms::owner_read | fs::perms::owner_write);
+    const auto executable = hostInBin(dir.path(), "[Service]\nOutsideCallTimeoutMilliseconds=dez\n");
     std::ofstream(dir / "erp-host.json") << R"({"port":0,"libraries":{"probe":")" + std::string(ERP_PROBE_LIB) +
                                                 R"("}})";
-    const auto [code, output] = runHost(dir / "erp-host.json", dir / "bin/erp-host");
+    const auto [code, output] = runHost(dir / "erp-host.json", executable);
     EXPECT_EQ(code, 1) << output;
     EXPECT_NE(output.find("OutsideCallTimeoutMilliseconds"), std::string::npos) << output;
 }
@@ -116,11 +123,7 @@ TEST(HostStart, ABadSettingStopsTheHostNamingIt) {
 TEST(HostStart, TheStartNamesTheInstallationsOnAnEmbeddedDatabase) {
     testsupport::TempDir dir("embarcado");
     namespace fs = std::filesystem;
-    fs::create_directories(dir / "bin");
-    fs::copy_file(ERP_HOST_EXE, dir / "bin/erp-host");
-    fs::permissions(dir / "bin/erp-host", fs::perms::owner_all);
-    std::ofstream(dir / "bin/service.ini") << "[Service]\n";
-    fs::permissions(dir / "bin/service.ini", fs::perms::owner_read | fs::perms::owner_write);
+    const auto executable = hostInBin(dir.path(), "[Service]\n");
     const std::pair<const char*, const char*> installations[] = {
         {"loja1", "/srv/erp/loja1.fdb"},
         {"rede/loja2", "/srv/erp/loja2.fdb"},
@@ -133,7 +136,7 @@ TEST(HostStart, TheStartNamesTheInstallationsOnAnEmbeddedDatabase) {
     }
     HostProcess::Options options;
     options.libraries = {{"probe", ERP_PROBE_LIB}};
-    HostProcess host(dir / "bin/erp-host", options);
+    HostProcess host(executable, options);
     EXPECT_EQ(host.stop(), 0);
     const std::string& out = host.output();
     for (const char* name : {"loja1", "rede/loja2"}) {
