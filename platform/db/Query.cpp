@@ -112,45 +112,13 @@ Query::~Query() {
 
 std::string Query::cacheKey() const { return (paramCheck_ ? ":" : "?") + sql_; }
 
-detail::Prepared Query::takePrepared() {
-    detail::Prepared p;
-    p.statement = std::exchange(statement_, nullptr);
-    p.describedIn = std::exchange(describedIn_, nullptr);
-    p.in = std::exchange(in_, nullptr);
-    p.out = std::exchange(out_, nullptr);
-    p.inSignature = std::move(inSignature_);
-    p.inBuffer = std::move(inBuffer_);
-    p.outBuffer = std::move(outBuffer_);
-    p.fields = std::move(fields_);
-    p.fieldIndex = std::move(fieldIndex_);
-    p.hasCursor = std::exchange(hasCursor_, false);
-    p.inCount = paramCheck_ ? static_cast<unsigned>(positions_.size()) : static_cast<unsigned>(params_.size());
-    inSignature_.clear();
-    inBuffer_.clear();
-    outBuffer_.clear();
-    fields_.clear();
-    fieldIndex_.clear();
-    return p;
-}
-
-void Query::adopt(detail::Prepared p) {
-    statement_ = std::exchange(p.statement, nullptr);
-    describedIn_ = std::exchange(p.describedIn, nullptr);
-    in_ = std::exchange(p.in, nullptr);
-    out_ = std::exchange(p.out, nullptr);
-    inSignature_ = std::move(p.inSignature);
-    inBuffer_ = std::move(p.inBuffer);
-    outBuffer_ = std::move(p.outBuffer);
-    fields_ = std::move(p.fields);
-    fieldIndex_ = std::move(p.fieldIndex);
-    hasCursor_ = p.hasCursor;
-    if (!paramCheck_) {
-        params_.clear();
-        positions_.clear();
-        for (unsigned i = 0; i < p.inCount; ++i) {
-            params_.emplace_back(std::to_string(i + 1));
-            positions_.push_back(i);
-        }
+// Without the check the parameters are the "?" the server counted, named by position.
+void Query::paramsCounted() {
+    params_.clear();
+    positions_.clear();
+    for (unsigned i = 0; i < p_.inCount; ++i) {
+        params_.emplace_back(std::to_string(i + 1));
+        positions_.push_back(i);
     }
 }
 
@@ -158,8 +126,8 @@ void Query::adopt(detail::Prepared p) {
 // closed first, so whoever takes it finds it as freshly compiled.
 void Query::unprepare() {
     close();
-    if (!statement_) return;
-    detail::Prepared p = takePrepared();
+    if (!p_.statement) return;
+    detail::Prepared p = std::move(p_);
     if (!database_.connected()) return;  // freed with p
     try {
         database_.statements().put(cacheKey(), std::move(p));
@@ -170,7 +138,7 @@ void Query::unprepare() {
 
 void Query::discard() noexcept {
     close();
-    takePrepared();
+    p_.reset();
 }
 
 void Query::setSql(std::string_view sql) {
@@ -207,69 +175,65 @@ void Query::setParamCheck(bool on) {
 }
 
 void Query::prepare() {
-    if (statement_) return;
+    if (p_.statement) return;
     if (sql_.empty()) throw Error("Comando SQL vazio");
     database_.checkedHandle();
     transaction_.checkedHandle();
     if (detail::Prepared kept = database_.statements().take(cacheKey()); kept.statement) {
-        adopt(std::move(kept));
+        p_ = std::move(kept);
+        if (!paramCheck_) paramsCounted();
         return;
     }
     std::string wire = detail::toWire(sql_, database_.latin1());
     if (paramCheck_) wire = toPositional(wire).sql;
 
     Status st;
-    statement_ = database_.checkedHandle()->prepare(
+    p_.statement = database_.checkedHandle()->prepare(
         &st, transaction_.checkedHandle(), static_cast<unsigned>(wire.size()), wire.c_str(),
         static_cast<unsigned>(database_.params().dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed()) {
-        statement_ = nullptr;
+        p_.statement = nullptr;
         st.check();
     }
     try {
-        hasCursor_ = (statement_->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
-        describedIn_ = statement_->getInputMetadata(&st);
+        p_.hasCursor = (p_.statement->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+        p_.describedIn = p_.statement->getInputMetadata(&st);
         st.check();
-        const unsigned inCount = describedIn_->getCount(&st);
+        p_.inCount = p_.describedIn->getCount(&st);
         st.check();
         if (!paramCheck_) {
-            params_.clear();
-            positions_.clear();
-            for (unsigned i = 0; i < inCount; ++i) {
-                params_.emplace_back(std::to_string(i + 1));
-                positions_.push_back(i);
-            }
-        } else if (inCount != positions_.size()) {
+            paramsCounted();
+        } else if (p_.inCount != positions_.size()) {
             throw Error("Parâmetros do comando SQL não conferem com o texto: " + sql_);
         }
 
-        out_ = statement_->getOutputMetadata(&st);
+        p_.out = p_.statement->getOutputMetadata(&st);
         st.check();
-        const unsigned outCount = out_->getCount(&st);
-        outBuffer_.assign(out_->getMessageLength(&st), 0);
+        const unsigned outCount = p_.out->getCount(&st);
+        p_.outBuffer.assign(p_.out->getMessageLength(&st), 0);
         st.check();
-        fields_.clear();
-        fieldIndex_.clear();
+        p_.fields.clear();
+        p_.fieldIndex.clear();
         for (unsigned i = 0; i < outCount; ++i) {
             FieldInfo f;
             const bool latin1 = database_.latin1();
-            f.name = platform::text::upper(detail::fromWire(out_->getAlias(&st, i), latin1));
-            f.column = detail::fromWire(out_->getField(&st, i), latin1);
-            f.relation = detail::fromWire(out_->getRelation(&st, i), latin1);
-            const unsigned type = out_->getType(&st, i);
-            f.subType = out_->getSubType(&st, i);
+            f.name = platform::text::upper(detail::fromWire(p_.out->getAlias(&st, i), latin1));
+            f.column = detail::fromWire(p_.out->getField(&st, i), latin1);
+            f.relation = detail::fromWire(p_.out->getRelation(&st, i), latin1);
+            const unsigned type = p_.out->getType(&st, i);
+            f.subType = p_.out->getSubType(&st, i);
             f.type = fieldType(type, f.subType);
-            f.scale = out_->getScale(&st, i);
-            f.length = out_->getLength(&st, i);
-            f.charSet = out_->getCharSet(&st, i);
-            f.nullable = out_->isNullable(&st, i);
+            f.scale = p_.out->getScale(&st, i);
+            f.length = p_.out->getLength(&st, i);
+            f.charSet = p_.out->getCharSet(&st, i);
+            f.nullable = p_.out->isNullable(&st, i);
             st.check();
             if (f.name.empty()) f.name = platform::text::upper(f.column);
             std::string unique = f.name;
-            for (int n = 1; fieldIndex_.count(unique); ++n) unique = f.name + "_" + std::to_string(n);
+            for (int n = 1; p_.fieldIndex.count(unique); ++n) unique = f.name + "_" + std::to_string(n);
             f.name = unique;
-            fieldIndex_.emplace(f.name, fields_.size());
-            fields_.push_back(std::move(f));
+            p_.fieldIndex.emplace(f.name, p_.fields.size());
+            p_.fields.push_back(std::move(f));
         }
     } catch (...) {
         discard();
@@ -294,7 +258,7 @@ Param& Query::param(std::string_view name) {
 }
 
 Param& Query::paramAt(std::size_t index) {
-    if (!paramCheck_ && !statement_) prepare();  // the "?" are counted by the server
+    if (!paramCheck_ && !p_.statement) prepare();  // the "?" are counted by the server
     if (index >= params_.size()) throw Error("Parâmetro " + std::to_string(index + 1) + " não existe no comando SQL");
     return params_[index];
 }
@@ -319,8 +283,9 @@ void Query::bindInput() {
     std::vector<std::string> wire(n);
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned idx = static_cast<unsigned>(i);
-        Desc d{describedIn_->getType(&st, idx), describedIn_->getLength(&st, idx), describedIn_->getCharSet(&st, idx),
-               describedIn_->getScale(&st, idx), describedIn_->getSubType(&st, idx)};
+        Desc d{p_.describedIn->getType(&st, idx), p_.describedIn->getLength(&st, idx),
+               p_.describedIn->getCharSet(&st, idx), p_.describedIn->getScale(&st, idx),
+               p_.describedIn->getSubType(&st, idx)};
         st.check();
         const bool textual = d.type == SQL_TEXT || d.type == SQL_VARYING;
         const bool blob = d.type == SQL_BLOB;
@@ -365,9 +330,9 @@ void Query::bindInput() {
                          static_cast<std::uint64_t>(d.subType & 0xffff);
     }
 
-    if (!in_ || sig != inSignature_) {
-        releaseRef(in_);
-        Firebird::IMetadataBuilder* builder = describedIn_->getBuilder(&st);
+    if (!p_.in || sig != p_.inSignature) {
+        releaseRef(p_.in);
+        Firebird::IMetadataBuilder* builder = p_.describedIn->getBuilder(&st);
         st.check();
         for (std::size_t i = 0; i < n && !st.failed(); ++i) {
             const unsigned idx = static_cast<unsigned>(i);
@@ -377,14 +342,14 @@ void Query::bindInput() {
             builder->setSubType(&st, idx, descs[i].subType);
             builder->setCharSet(&st, idx, descs[i].charSet);
         }
-        if (!st.failed()) in_ = builder->getMetadata(&st);
+        if (!st.failed()) p_.in = builder->getMetadata(&st);
         builder->release();
         if (st.failed()) {
-            in_ = nullptr;
+            p_.in = nullptr;
             st.check();
         }
-        inSignature_ = std::move(sig);
-        inBuffer_.assign(in_->getMessageLength(&st), 0);
+        p_.inSignature = std::move(sig);
+        p_.inBuffer.assign(p_.in->getMessageLength(&st), 0);
         st.check();
     }
     for (std::size_t i = 0; i < n; ++i) writeParam(i, params_[positions_[i]].value(), wire[i]);
@@ -393,10 +358,10 @@ void Query::bindInput() {
 void Query::writeParam(std::size_t position, const ParamValue& v, const std::string& wire) {
     Status st;
     const unsigned idx = static_cast<unsigned>(position);
-    unsigned char* data = inBuffer_.data() + in_->getOffset(&st, idx);
-    unsigned char* nullFlag = inBuffer_.data() + in_->getNullOffset(&st, idx);
-    const unsigned type = in_->getType(&st, idx);
-    const unsigned length = in_->getLength(&st, idx);
+    unsigned char* data = p_.inBuffer.data() + p_.in->getOffset(&st, idx);
+    unsigned char* nullFlag = p_.inBuffer.data() + p_.in->getNullOffset(&st, idx);
+    const unsigned type = p_.in->getType(&st, idx);
+    const unsigned length = p_.in->getLength(&st, idx);
     st.check();
 
     if (std::holds_alternative<std::monostate>(v)) {
@@ -451,11 +416,11 @@ void Query::writeParam(std::size_t position, const ParamValue& v, const std::str
 void Query::open() {
     close();
     prepare();
-    if (!hasCursor_) throw Error("O comando SQL não retorna registros: " + sql_);
+    if (!p_.hasCursor) throw Error("O comando SQL não retorna registros: " + sql_);
     bindInput();
     Status st;
-    cursor_ = statement_->openCursor(&st, transaction_.checkedHandle(), positions_.empty() ? nullptr : in_,
-                                     positions_.empty() ? nullptr : inBuffer_.data(), out_, 0);
+    cursor_ = p_.statement->openCursor(&st, transaction_.checkedHandle(), positions_.empty() ? nullptr : p_.in,
+                                       positions_.empty() ? nullptr : p_.inBuffer.data(), p_.out, 0);
     if (st.failed()) {
         cursor_ = nullptr;
         check(st);
@@ -467,7 +432,7 @@ void Query::open() {
 
 void Query::fetch() {
     Status st;
-    const int r = cursor_->fetchNext(&st, outBuffer_.data());
+    const int r = cursor_->fetchNext(&st, p_.outBuffer.data());
     if (st.failed()) {
         hasRow_ = false;
         try {
@@ -506,18 +471,18 @@ void Query::transactionEnding() { close(); }
 std::uint64_t Query::execute() {
     close();
     prepare();
-    if (hasCursor_) {
+    if (p_.hasCursor) {
         open();
         return 0;
     }
     bindInput();
     Status st;
-    const bool output = !fields_.empty();
-    statement_->execute(&st, transaction_.checkedHandle(), positions_.empty() ? nullptr : in_,
-                        positions_.empty() ? nullptr : inBuffer_.data(), output ? out_ : nullptr,
-                        output ? outBuffer_.data() : nullptr);
+    const bool output = !p_.fields.empty();
+    p_.statement->execute(&st, transaction_.checkedHandle(), positions_.empty() ? nullptr : p_.in,
+                          positions_.empty() ? nullptr : p_.inBuffer.data(), output ? p_.out : nullptr,
+                          output ? p_.outBuffer.data() : nullptr);
     check(st);
-    rowsAffected_ = statement_->getAffectedRecords(&st);
+    rowsAffected_ = p_.statement->getAffectedRecords(&st);
     if (st.failed()) rowsAffected_ = 0;
     if (output) {
         singleton_ = true;
@@ -546,13 +511,13 @@ Field Query::field(std::string_view name) const {
 }
 
 std::optional<Field> Query::findField(std::string_view name) const {
-    auto it = fieldIndex_.find(platform::text::upper(name));
-    if (it == fieldIndex_.end()) return std::nullopt;
+    auto it = p_.fieldIndex.find(platform::text::upper(name));
+    if (it == p_.fieldIndex.end()) return std::nullopt;
     return Field(this, it->second);
 }
 
 Field Query::fieldAt(std::size_t index) const {
-    if (index >= fields_.size()) throw Error("Campo " + std::to_string(index) + " não encontrado");
+    if (index >= p_.fields.size()) throw Error("Campo " + std::to_string(index) + " não encontrado");
     return Field(this, index);
 }
 
@@ -560,11 +525,11 @@ const unsigned char* Query::fieldData(std::size_t index) const {
     if (!hasRow_) return nullptr;
     Status st;
     const unsigned idx = static_cast<unsigned>(index);
-    const unsigned nullOffset = out_->getNullOffset(&st, idx);
-    const unsigned offset = out_->getOffset(&st, idx);
+    const unsigned nullOffset = p_.out->getNullOffset(&st, idx);
+    const unsigned offset = p_.out->getOffset(&st, idx);
     st.check();
-    if (load<std::int16_t>(outBuffer_.data() + nullOffset) != 0) return nullptr;
-    return outBuffer_.data() + offset;
+    if (load<std::int16_t>(p_.outBuffer.data() + nullOffset) != 0) return nullptr;
+    return p_.outBuffer.data() + offset;
 }
 
 std::string Query::readBlob(std::size_t index) const {
@@ -629,7 +594,7 @@ void Param::setField(const Field& f) {
 
 // ------------------------------------------------------------------ Field
 
-const FieldInfo& Field::info() const { return q_->fields_[index_]; }
+const FieldInfo& Field::info() const { return q_->p_.fields[index_]; }
 
 bool Field::isNull() const { return q_->fieldData(index_) == nullptr; }
 

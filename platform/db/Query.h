@@ -26,8 +26,7 @@ class Query;
 class Field;
 namespace detail {
 class Status;
-struct Prepared;
-}  // namespace detail
+}
 
 // Column types as the server describes them.
 enum class FieldType {
@@ -58,6 +57,34 @@ struct FieldInfo {
     unsigned charSet = 0;  // Firebird character set id (1 = OCTETS: raw bytes)
     bool nullable = true;
 };
+
+namespace detail {
+
+// A compiled statement with what a Query derived from it; frees the statement when destroyed.
+// Moves whole between a Query and its attachment's kept statements.
+struct Prepared {
+    Firebird::IStatement* statement = nullptr;
+    Firebird::IMessageMetadata* describedIn = nullptr;
+    Firebird::IMessageMetadata* in = nullptr;  // described input with the value types of the last bind
+    std::vector<std::uint64_t> inSignature;
+    std::vector<unsigned char> inBuffer;
+    Firebird::IMessageMetadata* out = nullptr;
+    std::vector<unsigned char> outBuffer;
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, std::size_t> fieldIndex;
+    bool hasCursor = false;
+    unsigned inCount = 0;  // "?" the server counted
+
+    Prepared() = default;
+    ~Prepared();
+    Prepared(Prepared&& other) noexcept;
+    Prepared& operator=(Prepared&& other) noexcept;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    void reset() noexcept;
+};
+
+}  // namespace detail
 
 // Raw bytes for binary blobs and OCTETS columns (no text conversion).
 struct Bytes {
@@ -198,7 +225,7 @@ public:
     void setParamCheck(bool on);
     // Prepares now (otherwise done on first open/execute); needs an active transaction.
     void prepare();
-    bool prepared() const { return statement_ != nullptr; }
+    bool prepared() const { return p_.statement != nullptr; }
 
     // ---- parameters, by name without regard to case
     Param& param(std::string_view name);  // Error when the SQL has no such parameter
@@ -284,9 +311,9 @@ public:
     Field field(std::string_view name) const;  // Error when there is no such column
     std::optional<Field> findField(std::string_view name) const;
     Field fieldAt(std::size_t index) const;
-    std::size_t fieldCount() const { return fields_.size(); }
+    std::size_t fieldCount() const { return p_.fields.size(); }
     // Column descriptions; available once prepared.
-    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const std::vector<FieldInfo>& fields() const { return p_.fields; }
 
     Database& database() const { return database_; }
     Transaction& transaction() const { return transaction_; }
@@ -297,8 +324,7 @@ private:
     void unprepare();
     void discard() noexcept;
     std::string cacheKey() const;
-    detail::Prepared takePrepared();
-    void adopt(detail::Prepared p);
+    void paramsCounted();
     void fetch();
     void bindInput();
     void writeParam(std::size_t position, const ParamValue& value, const std::string& wire);
@@ -314,16 +340,7 @@ private:
     std::vector<Param> params_;
     std::vector<std::size_t> positions_;  // "?" position -> index into params_
 
-    Firebird::IStatement* statement_ = nullptr;
-    Firebird::IMessageMetadata* describedIn_ = nullptr;
-    Firebird::IMessageMetadata* in_ = nullptr;  // described input with the value types of the last bind
-    std::vector<std::uint64_t> inSignature_;
-    std::vector<unsigned char> inBuffer_;
-    Firebird::IMessageMetadata* out_ = nullptr;
-    std::vector<unsigned char> outBuffer_;
-    std::vector<FieldInfo> fields_;
-    std::unordered_map<std::string, std::size_t> fieldIndex_;
-    bool hasCursor_ = false;
+    detail::Prepared p_;
 
     Firebird::IResultSet* cursor_ = nullptr;
     bool singleton_ = false;

@@ -36,6 +36,7 @@ Prepared& Prepared::operator=(Prepared&& other) noexcept {
     fieldIndex = std::move(other.fieldIndex);
     hasCursor = other.hasCursor;
     inCount = other.inCount;
+    other.reset();  // a moved-from map or vector need not be empty
     return *this;
 }
 

@@ -1,37 +1,12 @@
 #pragma once
 // Internal to platform/db: the statements a call's attachment compiled and no Query uses now.
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/db/Query.h"
 
 namespace platform::db::detail {
-
-// A compiled statement with what a Query derived from it. Frees the statement when destroyed.
-struct Prepared {
-    Firebird::IStatement* statement = nullptr;
-    Firebird::IMessageMetadata* describedIn = nullptr;
-    Firebird::IMessageMetadata* in = nullptr;
-    std::vector<std::uint64_t> inSignature;
-    std::vector<unsigned char> inBuffer;
-    Firebird::IMessageMetadata* out = nullptr;
-    std::vector<unsigned char> outBuffer;
-    std::vector<FieldInfo> fields;
-    std::unordered_map<std::string, std::size_t> fieldIndex;
-    bool hasCursor = false;
-    unsigned inCount = 0;
-
-    Prepared() = default;
-    ~Prepared();
-    Prepared(Prepared&& other) noexcept;
-    Prepared& operator=(Prepared&& other) noexcept;
-    Prepared(const Prepared&) = delete;
-    Prepared& operator=(const Prepared&) = delete;
-    void reset() noexcept;
-};
 
 // Compiling is the dearest part of a short statement and a call runs the same texts for every
 // item: a Query gives its statement back here when it moves to another text or goes, and the next
