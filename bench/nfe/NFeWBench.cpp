@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "nfe/model/NFeW.h"
-#include "platform/core/Heap.h"
+#include "bench/HeapPolicyMain.h"
 
 using namespace nfe;
 using platform::Currency;
@@ -221,11 +221,4 @@ BENCHMARK(BM_TNFeW_GerarXml500ItensTributados)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    platform::setHeapPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return MainUnderHeapPolicy(argc, argv); }

@@ -7,7 +7,7 @@
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/File.h"
 
-#include "platform/core/Heap.h"
+#include "bench/HeapPolicyMain.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -287,11 +287,4 @@ BENCHMARK(RetornoLido)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    platform::setHeapPolicy();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return MainUnderHeapPolicy(argc, argv); }
