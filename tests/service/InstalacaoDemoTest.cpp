@@ -341,7 +341,10 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
         roteiro += "echo " + marca + "\nscripts/demo.py " + servico + " " + e.operacao + " " + e.parametro + "=" +
                    aspasShell(e.json) + e.outros + "\n";
     }
-    ASSERT_LE(avulsos.size(), 2u) << "the docs examples are the objects of the README's day";
+    std::vector<std::string> avulsas;
+    for (const ExemploDocs* e : avulsos) avulsas.push_back(e->operacao);
+    EXPECT_EQ(avulsas, (std::vector<std::string>{"Login", "EfetuarLeituraProdutosInventario"}))
+        << "the other docs examples are objects the README's day sends";
     std::ofstream(raiz / "dia.sh") << roteiro;
 
     std::vector<std::string> respostas;
@@ -370,8 +373,11 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
             else EXPECT_EQ(respostas[i], esperada) << dia[i].linha;
         }
     }
-    EXPECT_EQ(respostas[dia.size()], R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})") << "Login";
-    if (avulsos.size() == 2) { EXPECT_EQ(respostas[dia.size() + 1], "") << avulsos[1]->operacao; }
+    // Login answers a successful login; the list of counted rows is checked and nothing is stored.
+    for (std::size_t i = 0; i < avulsos.size(); ++i)
+        EXPECT_EQ(respostas[dia.size() + i],
+                  avulsos[i]->operacao == "Login" ? R"({"cod":"2","msg":"Usuário Autenticado com sucesso"})" : "")
+            << avulsos[i]->operacao;
 
     // What the day left in the database.
     const std::string receber =
