@@ -213,9 +213,13 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     sac.Endereco().CEP = quenzo::SomenteNumeros(Txt(pDSBoleto, "CEP"));
     sac.Endereco().Cidade = Txt(pDSBoleto, "CIDADE");
     sac.Endereco().Estado = Txt(pDSBoleto, "UF");
+    // Without a street the number alone (", 10") is no address: the street stays empty, so a
+    // registration refuses the payer instead of sending it.
     std::string rua = Txt(pDSBoleto, "ENDERECO");
-    if (!Txt(pDSBoleto, "NUMERO").empty()) rua += ", " + Txt(pDSBoleto, "NUMERO");
-    if (!Txt(pDSBoleto, "CAIXAPOSTAL").empty()) rua += " - CX: " + Txt(pDSBoleto, "CAIXAPOSTAL");
+    if (!platform::text::trim(rua).empty()) {
+        if (!Txt(pDSBoleto, "NUMERO").empty()) rua += ", " + Txt(pDSBoleto, "NUMERO");
+        if (!Txt(pDSBoleto, "CAIXAPOSTAL").empty()) rua += " - CX: " + Txt(pDSBoleto, "CAIXAPOSTAL");
+    }
     sac.Endereco().Rua = rua;
     sac.Nome = pDados.EmpresaSelecionada("PerfilSacadoSemCodigo")
                    ? Txt(pDSBoleto, "CLIENTE")

@@ -848,6 +848,8 @@ TEST_F(PravikBoletosOnline, APayerWithoutAddressIsRefusedUnsent) {
     const Caso casos[] = {
         {"UPDATE CLIENTES SET CODCIDADE = NULL;", "Cidade do pagador não informada"},
         {"UPDATE CLIENTES SET CODCIDADE = 7, CEP = NULL;", "CEP do pagador não informado"},
+        // The number alone is no street.
+        {"UPDATE CLIENTES SET CEP = '80000000', ENDERECO = NULL;", "Endereço do pagador não informado"},
     };
     for (const Caso& c : casos) {
         platform::db::executeScript(*observador, c.sql);
