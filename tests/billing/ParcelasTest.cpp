@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "billing/UCalculoFaturamento.h"
+#include "billing/UCalculoFiscal.h"
 #include "tests/foundation/DadosAuxBanco.h"
 
 namespace {
@@ -95,6 +96,14 @@ protected:
         if (!crec.Active()) crec.Open();
         calc().LancaContas(crec, preVenda, false);
     }
+    // The same walk by the fiscal calculator.
+    void LancarFiscal() {
+        if (!fiscal_)
+            fiscal_ = std::make_unique<TCalculoFiscal>(banco.tdb.db(), banco.tr, banco.dados(), venda, itens, nullptr,
+                                                       TSender::seVendas);
+        if (!crec.Active()) crec.Open();
+        fiscal_->LancaContas(crec, false, false);
+    }
     void Sale(std::initializer_list<std::pair<const char*, double>> v) {
         for (const auto& [n, x] : v) venda.FieldByName(n).SetAsFloat(x);
     }
@@ -116,6 +125,7 @@ protected:
 
 private:
     std::unique_ptr<TCalculoFaturamento> calc_;
+    std::unique_ptr<TCalculoFiscal> fiscal_;
 };
 
 using V = std::vector<std::string>;
@@ -155,6 +165,33 @@ TEST_F(ParcelasTest, IPIAndSTInTheFirstInstalment) {
     Lancar();
     // (115.00 - 15.00) / 2 = 50.00; the first carries the 15.00.
     EXPECT_EQ(Coluna("VALOR"), (V{"65", "50"}));
+}
+
+// Where the fiscal calculator's walk differs from the classic one: no SPED flag on the
+// instalments, and the first instalment's IPI and ICMS-ST share taken as it stands, not rounded.
+TEST_F(ParcelasTest, TheFiscalCalculatorsOwnDifferences) {
+    venda.FieldByName("IPIPRIMPARC").SetAsString("T");
+    venda.FieldByName("NROPARCELAS").SetAsInteger(2);
+    Sale({{"VALTOTAL", 110.006}, {"VALIPI", 10.006}, {"VALICMSSUBST", 0}});
+    const struct {
+        bool fiscal;
+        V sped, valores;
+    } casos[] = {
+        // (110.006 - 10.01) / 2 = 50.00; the first carries the share rounded to 10.01, the last what is
+        // left of the total (110.006 - 60.01)
+        {false, V{"T", "T"}, V{"60.01", "49.996"}},
+        // (110.006 - 10.006) / 2 = 50.00; the first carries 10.006, nothing is left over
+        {true, V{"<null>", "<null>"}, V{"60.006", "50"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fiscal ? "fiscal" : "classic");
+        Executar("DELETE FROM CONTASRECEBER WHERE NROVENDA = 1");
+        crec.Close();
+        if (c.fiscal) LancarFiscal();
+        else Lancar();
+        EXPECT_EQ(Coluna("INTEGRAR_SPED"), c.sped);
+        EXPECT_EQ(Coluna("VALOR"), c.valores);
+    }
 }
 
 TEST_F(ParcelasTest, ARebuildKeepsTheKeysAndDropsTheRowsLeftOver) {
