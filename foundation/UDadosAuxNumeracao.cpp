@@ -27,7 +27,7 @@ struct ColunaNumerada {
 constexpr ColunaNumerada kColunasNumeradas[] = {
     {"VENDAS", "NROVENDA"},        {"PEDIDOS", "NROPEDIDO"},     {"ORCAMENTOS", "NROORCAMENTO"},
     {"PRODUTOS", "CODPRODUTO"},    {"CLIENTES", "CODCLIENTE"},   {"TRANSPORTADORAS", "CODTRANSP"},
-    {"PORTADORES", "CODPORTADOR"}, {"LANCAMENTOS", "NROLANCTO"},
+    {"PORTADORES", "CODPORTADOR"}, {"LANCAMENTOS", "NROLANCTO"}, {"BAIRROS", "CODBAIRRO"},
 };
 
 const ColunaNumerada& colunaNumerada(const std::string& tabela, const std::string& campo) {
@@ -114,7 +114,7 @@ std::int32_t TDadosAux::ProxCod(std::string_view pTabela, std::string_view pCamp
 
     const bool versaoAntiga = qwVersao_Int < std::string("2.0");
     Faixa faixa;
-    if (!ModuloDisponivel("Integração de Dados") || tabela == "PRODUTOS" ||
+    if (!ModuloDisponivel("Integração de Dados") || tabela == "PRODUTOS" || tabela == "BAIRROS" ||
         (tabela == "PEDIDOS" && EmpresaSelecionada("PerfilNumeracaoPedidoSimples"))) {
         faixa = {.ini = 0, .iniInclusivo = false, .fim = std::nullopt, .vazio = 1};
     } else if (!versaoAntiga && (tabela == "PEDIDOS" || tabela == "VENDAS" || tabela == "ORCAMENTOS")) {

@@ -14,6 +14,7 @@
 #include "foundation/Criptografia.h"
 #include "service/PravikImpl.h"
 #include "service/UBuscarSefazAux.h"
+#include "foundation/UDadosAux.h"
 #include "foundation/UFuncoes.h"
 #include "documents/USefazServico.h"
 #include "service/UValidacoes.h"
@@ -153,10 +154,8 @@ std::string TPravik::BuscaSefaz(const std::string& pUsuario, const std::string& 
     std::string descricaoBairro = bairro >= 1 ? q.field("DESCRICAO").asString() : nomeBairro;
     q.close();
     if (bairro < 1) {
-        q.setSql("SELECT COALESCE(MAX(CODBAIRRO), 0) + 1 AS CODIGO FROM BAIRROS");
-        q.open();
-        bairro = q.field("CODIGO").asInt();
-        q.close();
+        // Highest code plus one, handed out once even to lookups running at the same time.
+        bairro = TDadosAux(DataBase(), Transaction()).ProxCod("BAIRROS", "CODBAIRRO");
         q.setSql("INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (:CODBAIRRO, :DESCRICAO)");
         q.set("CODBAIRRO", bairro).set("DESCRICAO", nomeBairro);
         q.execute();

@@ -100,6 +100,7 @@ TSefazTeste::TSefazTeste(const TCertificadosTeste& c) {
 TSefazTeste::~TSefazTeste() {
     parar_ = true;
     if (thread_.joinable()) thread_.join();
+    for (auto& c : conexoes_) c.join();
     close(escuta_);
     SSL_CTX_free(Contexto(ctx_));
 }
@@ -120,8 +121,15 @@ void TSefazTeste::Aceitar() {
         if (poll(&p, 1, 50) <= 0) continue;
         const int cliente = accept(escuta_, nullptr, nullptr);
         if (cliente < 0) continue;
-        Atender(cliente);
-        close(cliente);
+        // Each connection on its own thread: devices calling at once are answered at once.
+        conexoes_.emplace_back([this, cliente] {
+            try {
+                Atender(cliente);
+            } catch (const std::exception&) {
+                // a handler that fails leaves its connection unanswered
+            }
+            close(cliente);
+        });
     }
 }
 
@@ -181,7 +189,7 @@ void TSefazTeste::Atender(int cliente) {
         Resposta r = t ? t(req) : Resposta{404, "", {}};
         for (auto espera = r.atraso; espera.count() > 0 && !parar_; espera -= std::chrono::milliseconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!parar_) {
+        if (!parar_ && r.status > 0) {  // status 0: the connection closes with no answer
             const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) +
                                          " OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
                                          "Content-Length: " +

@@ -42,7 +42,7 @@ public:
         std::string cabecalho(const std::string& nome) const;
     };
     struct Resposta {
-        int status = 200;
+        int status = 200;  // 0 closes the connection without answering
         std::string corpo;
         std::chrono::milliseconds atraso{0};
     };
@@ -70,6 +70,7 @@ private:
     std::uint16_t porta_ = 0;
     std::atomic<bool> parar_{false};
     std::thread thread_;
+    std::vector<std::thread> conexoes_;  // touched by the accepting thread only, joined at the end
     std::mutex m_;
     Tratador tratador_;
     std::vector<Requisicao> requisicoes_;

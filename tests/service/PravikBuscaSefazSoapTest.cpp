@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 #include "nfe/services/core/DFeWebService.h"
 #include "tests/nfe_services/SefazTeste.h"
 #include "tests/service/PravikSoap.h"
@@ -88,17 +92,29 @@ protected:
             ret = RetConsCad(
                 111, "Consulta cadastro com uma ocorrencia", "<CPF>52998224725</CPF>", "RS",
                 {{"1234567", 1, "JOAO PRODUTOR", "Loteamento Jardim das Palmeiras Impriais II", "CAMPINAS", 0}});
+        else if (pedido.find("<CPF>11144477735</CPF>") != std::string::npos)  // another new neighbourhood
+            ret = RetConsCad(111, "Consulta cadastro com uma ocorrencia", "<CPF>11144477735</CPF>", "RS",
+                             {{"7654321", 1, "MARIA PRODUTORA", "Vila Nova", "CAMPINAS", 0}});
         else ret = RetConsCad(259, "Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF", "", "SP", {});
+        if (emPar) {  // both lookups answered together, their transactions running side by side
+            ++chegadas;
+            for (int i = 0; i < 300 && chegadas < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return {200, nfetest::TSefazTeste::Envelope(ret, "CadConsultaCadastro4"), {}};
     }
 
     std::string buscar(const std::string& documento, const std::string& uf, bool consulta = false) {
-        return chamar("BuscaSefaz", {{"pUsuario", "1"},
-                                     {"pSenha", kSenha},
-                                     {"pCPFCNPJ", documento},
-                                     {"pUF", uf},
-                                     {"pURL", url},
-                                     {"pConsulta", consulta ? "true" : "false"}});
+        return buscarPor(cliente, documento, uf, consulta);
+    }
+    std::string buscarPor(testsupport::HttpClient& c, const std::string& documento, const std::string& uf,
+                          bool consulta = false) {
+        return chamarPor(c, "BuscaSefaz",
+                         {{"pUsuario", "1"},
+                          {"pSenha", kSenha},
+                          {"pCPFCNPJ", documento},
+                          {"pUF", uf},
+                          {"pURL", url},
+                          {"pConsulta", consulta ? "true" : "false"}});
     }
     std::string bairros() {
         platform::db::Transaction tr(*observador);
@@ -117,6 +133,8 @@ protected:
     nfetest::TSefazTeste sefaz{certificados};
     std::string tempoSefaz;  // a SefazTimeoutMilliseconds line of service.ini
     std::chrono::milliseconds demora{0};
+    bool emPar = false;  // each answer waits for the other request
+    std::atomic<int> chegadas{0};
 };
 
 TEST_F(PravikBuscaSefaz, AtivoInativoEDesconhecido) {
@@ -159,6 +177,35 @@ TEST_F(PravikBuscaSefaz, BairroNovoCidadePeloNomeEInscricaoDoRS) {
     // Asked again, the neighbourhood is found, not created twice.
     EXPECT_EQ(nlohmann::json::parse(buscar("52998224725", "RS").substr(7))["BuscarSefaz"][0]["CodBairro"], "6");
     EXPECT_EQ(bairros(), "5=Centro;6=Loteamento Jardim das Palmeiras Imp;");
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
+// Two lookups at once, each bringing a neighbourhood the installation lacks: the second's
+// transaction began before the first one's new row was committed, and both get a code of their own.
+TEST_F(PravikBuscaSefaz, DoisBairrosNovosAoMesmoTempo) {
+    emPar = true;
+    std::string respostas[2];
+    const char* documentos[2] = {"52998224725", "11144477735"};
+    {
+        std::vector<std::jthread> aparelhos;
+        for (int i = 0; i < 2; ++i)
+            aparelhos.emplace_back([&, i] {
+                try {
+                    testsupport::HttpClient proprio;
+                    respostas[i] = buscarPor(proprio, documentos[i], "RS");
+                } catch (const std::exception& e) { respostas[i] = e.what(); }
+            });
+    }
+    std::set<std::string> codigos;
+    for (const auto& r : respostas) {
+        ASSERT_TRUE(r.starts_with("RETURN ")) << r;
+        codigos.insert(nlohmann::json::parse(r.substr(7))["BuscarSefaz"][0]["CodBairro"].get<std::string>());
+    }
+    EXPECT_EQ(codigos, (std::set<std::string>{"6", "7"}));
+    const std::string lista = bairros();
+    EXPECT_TRUE(lista == "5=Centro;6=Loteamento Jardim das Palmeiras Imp;7=Vila Nova;" ||
+                lista == "5=Centro;6=Vila Nova;7=Loteamento Jardim das Palmeiras Imp;")
+        << lista;
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
 }
 

@@ -92,10 +92,15 @@ protected:
 
     // The answer's faultstring, or "RETURN <value>".
     std::string chamar(const std::string& operacao, const std::vector<std::pair<std::string, std::string>>& args) {
+        return chamarPor(cliente, operacao, args);
+    }
+    // The same through another client: a call of its own thread.
+    std::string chamarPor(testsupport::HttpClient& c, const std::string& operacao,
+                          const std::vector<std::pair<std::string, std::string>>& args) {
         std::string corpo = "<ns:" + operacao + " xmlns:ns=\"urn:PravikIntf-IPravik\">";
         for (const auto& [nome, valor] : args) corpo += "<" + nome + ">" + valor + "</" + nome + ">";
         corpo += "</ns:" + operacao + ">";
-        const auto r = cliente.post(
+        const auto r = c.post(
             host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
             {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#" + operacao + "\""});
         const auto call = platform::soap::decodeEnvelope(r.body);
