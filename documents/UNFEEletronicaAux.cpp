@@ -549,9 +549,13 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
         n.Ide.nNF = pNumeroFSDA;  // the number the device printed; the series counter is not the note's
     } else {
         const int serie = v.Inteiro("SERIENOTA");
-        QryAux.setSql("select NRONF from PROXNRONF where NROSERIE = :NROSERIE");
+        // The counter's row stays this call's until the number is committed.
+        QryAux.setSql("select NRONF from PROXNRONF where NROSERIE = :NROSERIE with lock");
         QryAux.set("NROSERIE", serie);
-        QryAux.open();
+        detail::AoLiberar([&] {
+            QryAux.close();
+            QryAux.open();
+        });
         if (QryAux.eof()) throw platform::Exception("A Série da nota fiscal não existe");
         const int proximo = QryAux.field("NRONF").asInt();
         QryAux.close();
@@ -612,6 +616,13 @@ std::string TNFEEletronicaAux::ArquivoDaChave(const std::string& pChave) const {
     return {};
 }
 
+std::string TNFEEletronicaAux::ArquivoAutorizado(const std::string& pChave) const {
+    if (pChave.empty()) return {};
+    for (const auto& nome : {pChave + "-nfe.xml", pChave + ".xml"})
+        if (const fs::path p = fs::path(PastaAutorizadas()) / nome; fs::exists(p)) return p.string();
+    return {};
+}
+
 void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
     TLinha v(*QryNFE);
     auto& engine = *VUZiNFe1;
@@ -639,7 +650,7 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
         "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA)");
     fQryAux.set("CODEMPRESA", qwCodempresa);
-    fQryAux.execute();
+    detail::AoLiberar([&] { fQryAux.execute(); });
     QryAux.close();
     QryAux.setSql("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", qwCodempresa);

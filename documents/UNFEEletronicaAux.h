@@ -101,6 +101,8 @@ public:
 
     // Folders of the configured company.
     std::string PastaAutorizadas() const;
+    // The authorised note of the key in the invoice folder (key + "-nfe.xml", else key + ".xml"); "" when neither.
+    std::string ArquivoAutorizado(const std::string& pChave) const;
     std::string PastaLotes() const;
 
 private:

@@ -348,11 +348,8 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
     if (tipo == "E" || tipo == "F") {
         NFeInicio(empresa, tipo);
         engine.NotasFiscais().Clear();
-        std::string arquivo;
-        for (const auto& nome : {chave + "-nfe.xml", chave + ".xml"})
-            if (arquivo.empty() && fs::exists(fs::path(PastaAutorizadas()) / nome))
-                arquivo = (fs::path(PastaAutorizadas()) / nome).string();
-        if (chave.empty() || arquivo.empty()) throw platform::Exception("Nota fiscal não encontrada!");
+        const std::string arquivo = ArquivoAutorizado(chave);
+        if (arquivo.empty()) throw platform::Exception("Nota fiscal não encontrada!");
         if (!engine.NotasFiscais().LoadFromFile(arquivo) || engine.NotasFiscais().Count() == 0)
             throw platform::Exception("Falha ao carregar o arquivo XML.");
 
@@ -361,7 +358,8 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
             "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE, NROLOTE_EVEN) values (:E, "
             "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :E), 1), "
             "coalesce((select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E), 0) + 1) matching (CODEMPRESA)");
-        fQryAux.set("E", empresa).execute();
+        fQryAux.set("E", empresa);
+        detail::AoLiberar([&] { fQryAux.execute(); });
         QryAux.setSql("select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E");
         QryAux.set("E", empresa);
         QryAux.open();
@@ -405,13 +403,15 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         auto& envio = engine.WebServices().EnvEvento();
         try {
             engine.EnviarEvento(lote);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             const auto& r = envio.EventoRetorno();
             const std::string status =
                 r.retEvento.empty() ? std::to_string(r.cStat) : std::to_string(r.retEvento.front().RetInfEvento.cStat);
             const std::string motivo = r.retEvento.empty() ? r.xMotivo : r.retEvento.front().RetInfEvento.xMotivo;
-            throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rLote: " +
-                                      std::to_string(lote) + "Status: " + status + "Motivo: " + motivo);
+            // No answer read: the reason is the transport's own.
+            throw platform::Exception(
+                "[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rLote: " + std::to_string(lote) +
+                "Status: " + status + "Motivo: " + (motivo.empty() ? std::string(e.what()) : motivo));
         }
         const auto& r = envio.EventoRetorno();
         if (r.retEvento.empty())
@@ -421,8 +421,10 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         if (ret.cStat != 135 && ret.cStat != 573 && ret.cStat != 580)
             throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
                                       std::to_string(ret.cStat) + "\rMotivo: " + ret.xMotivo);
+        std::string procEvento;
         if (ret.cStat == 573) {
-            // A repeated event counts only when the protocol query shows the note cancelled.
+            // A repeated event counts only when the protocol query shows the note cancelled; the
+            // query carries the processed event of the first send, whose answer may have been lost.
             auto& consulta = engine.WebServices().Consulta();
             consulta.SetNFeChave(chave);
             consulta.Executar();
@@ -430,13 +432,16 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
             if (st != 101 && st != 151 && st != 155)
                 throw platform::Exception("Erro ao cancelar, status nfe: " + std::to_string(st));
             protocolo = consulta.Protocolo();
+            procEvento = consulta.ProcEventoCancelamento();
         } else {
             protocolo = ret.nProt;
-            // The processed event: in the invoice folder and, when kept there, the document store.
-            const std::string procEvento = ret.XML;
+            procEvento = ret.XML;
             if (procEvento.empty())
                 throw platform::Exception("[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rCódigo: " +
                                           std::to_string(ret.cStat) + "\rMotivo: evento processado ausente");
+        }
+        // The processed event: in the invoice folder and, when kept there, the document store.
+        if (!procEvento.empty()) {
             std::ofstream(fs::path(PastaAutorizadas()) / (chave + "-can.xml"), std::ios::binary) << procEvento;
             SalvarDocumento(procEvento, "110111" + chave, "V", tipo == "F" ? "NFCe canc" : "NFe canc", pNroVenda,
                             "ProcEventoNfe");

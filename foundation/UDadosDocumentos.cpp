@@ -4,8 +4,10 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace quenzo {
 
@@ -162,11 +164,17 @@ void TDadosDocumentos::criarArquivo() {
     }
 }
 
+// A call that loses the race to create an object finds it once the winner's creation commits,
+// which may be a moment after the refusal.
 void TDadosDocumentos::criarObjeto(Query& q, const char* sqlExiste, const char* nome, const char* ddl) {
     try {
         ConexaoXMLs.executeImmediate(ddl);
     } catch (const platform::db::Error&) {
-        if (!existe(q, sqlExiste, nome)) throw;
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!existe(q, sqlExiste, nome)) {
+            if (std::chrono::steady_clock::now() >= limite) throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // JSON the device draws, and written as PDF or JPG files.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -64,10 +65,12 @@ std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std:
     return GetBoleto(0, false, pNrolancto, false);
 }
 
-std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroLancto, bool pGerarJPG) {
-    if (pNroPedido == 0 && pNroLancto == 0)
-        throw platform::Exception("GetBoleto: Falta informar nº do pedido ou nº do lancto");
-    platform::db::Query contas(DataBase(), Transaction());
+namespace {
+
+// The open receivables of the order's sale and carrier, or the one open receivable.
+std::vector<int32_t> ContasBoleto(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
+                                  int32_t pNroPedido, int32_t pNroLancto) {
+    platform::db::Query contas(pDataBase, pTransaction);
     if (pNroLancto < 1) {
         contas.setSql(
             "select CR.NROLANCTO, CR.CODBANCO from CONTASRECEBER CR join PEDIDOS P on P.NROVENDA = CR.NROVENDA "
@@ -82,39 +85,59 @@ std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroL
     }
     std::vector<int32_t> lanctos;
     for (auto& r : contas.rows()) lanctos.push_back(r.field("NROLANCTO").asInt());
-    if (lanctos.empty()) throw platform::Exception("Boletos não localizados");
+    return lanctos;
+}
 
-    documents::TBoletoAux boletos(DataBase(), "");
+// Renders the receivables' boletos in order, appending each to pLista; a failure leaves pLista
+// with those rendered before it.
+void RenderizarBoletos(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
+                       const std::string& pPasta, const std::vector<int32_t>& pLanctos, bool pGerarPDF, bool pGerarJPG,
+                       nlohmann::json& pLista) {
+    documents::TBoletoAux boletos(pDataBase, "");
     boletos.EnderecosBancos = documents::LerEnderecosBancos(platform::settings::executableFolder().string());
-    platform::db::DataSet dsBoleto(DataBase(), Transaction(), "QryBoletos");
-    nlohmann::json lista = nlohmann::json::array();
-    for (const int32_t lancto : lanctos) {
+    platform::db::DataSet dsBoleto(pDataBase, pTransaction, "QryBoletos");
+    for (const int32_t lancto : pLanctos) {
         // The filter carries a number only.
         boletos.Pesquisar(dsBoleto, " and CR.NROLANCTO = " + std::to_string(lancto));
         const std::string texto = boletos.Visualizar(dsBoleto, false, false, platform::Date{}, false, false, false,
-                                                     true, ConfigIni().wLocalNFes_, pGerarPDF, "C", pGerarJPG, false);
+                                                     true, pPasta, pGerarPDF, "C", pGerarJPG, false);
         if (texto.empty()) continue;
-        lista.push_back(nlohmann::json::parse(Ascii(texto)));
+        pLista.push_back(nlohmann::json::parse(Ascii(texto)));
     }
+}
+
+std::string Boletos(nlohmann::json pLista) {
     nlohmann::json resultado;
-    resultado["Boletos"] = std::move(lista);
+    resultado["Boletos"] = std::move(pLista);
     return resultado.dump();
+}
+
+}  // namespace
+
+std::string TPravik::GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroLancto, bool pGerarJPG) {
+    if (pNroPedido == 0 && pNroLancto == 0)
+        throw platform::Exception("GetBoleto: Falta informar nº do pedido ou nº do lancto");
+    const std::vector<int32_t> lanctos = ContasBoleto(DataBase(), Transaction(), pNroPedido, pNroLancto);
+    if (lanctos.empty()) throw platform::Exception("Boletos não localizados");
+    nlohmann::json lista = nlohmann::json::array();
+    RenderizarBoletos(DataBase(), Transaction(), ConfigIni().wLocalNFes_, lanctos, pGerarPDF, pGerarJPG, lista);
+    return Boletos(std::move(lista));
+}
+
+std::string TPravik::ListarBoletosJSON(int32_t pNroPedido) {
+    nlohmann::json lista = nlohmann::json::array();
+    try {
+        RenderizarBoletos(DataBase(), Transaction(), ConfigIni().wLocalNFes_,
+                          ContasBoleto(DataBase(), Transaction(), pNroPedido, 0), true, false, lista);
+    } catch (const std::exception&) {
+        // the list ends where the failure came
+    }
+    return Boletos(std::move(lista));
 }
 
 // The order's boletos written as files in the installation's invoice folder, once its invoice is printed.
 std::string TPravik::BoletosDaNotaImpressa(int32_t pNroPedido, bool pGerarPDF, bool pGerarJPG) {
-    platform::db::Query venda(DataBase(), Transaction());
-    venda.setSql(
-        "select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA from PEDIDOS P "
-        "join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
-    venda.set("NROPEDIDO", pNroPedido);
-    venda.open();
-    if (venda.eof())
-        throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
-    if (venda.field("SITUACAO").asString() != "I")
-        throw platform::Exception("Situação da nota fiscal " + std::to_string(venda.field("NROVENDA").asInt()) +
-                                  " deve ser impressa!");
-    venda.close();
+    NotaImpressaDoPedido(pNroPedido);
     return GetBoleto(pNroPedido, pGerarPDF, 0, pGerarJPG);
 }
 

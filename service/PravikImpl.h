@@ -80,6 +80,14 @@ private:
     // The boletos JSON of an order's open receivables or of one receivable (PravikBoletos.cpp).
     std::string BoletosDaNotaImpressa(int32_t pNroPedido, bool pGerarPDF, bool pGerarJPG);
     std::string GetBoleto(int32_t pNroPedido, bool pGerarPDF, int32_t pNroLancto, bool pGerarJPG);
+    // The order's boletos as PDF for its prints: a failure ends the list, keeping those rendered before.
+    std::string ListarBoletosJSON(int32_t pNroPedido);
+    struct TNotaImpressa {
+        int32_t NroVenda = 0, CodEmpresa = 0;
+        std::string Chave, TipoDoc;
+    };
+    // The order's sale, which must be printed ("I"), else the operation's fault (PravikNFe.cpp).
+    TNotaImpressa NotaImpressaDoPedido(int32_t pNroPedido);
     // The invoice of the order's sale issued (PravikNFe.cpp); its number, or 0.
     int32_t EmitirNFE(int32_t pNroPedido);
     // The DANFE PDF of an authorised key; "" when its XML is not in the invoice folder.

@@ -12,6 +12,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "service/PravikImpl.h"
 #include "foundation/UDadosAux.h"
@@ -80,16 +81,22 @@ int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
                                      ConfigIni().wLocalRelatorios,
                                      documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     TravarProcesso(faixas::ProcessarNFE);
-    // One issue per sale at a time: a second call for the same sale meets this lock.
-    venda.setSql("select NROVENDA from VENDAS where NROVENDA = :NROVENDA with lock");
-    venda.set("NROVENDA", nroVenda);
-    venda.open();
-    venda.close();
-    nfe.SetCodEmpresa(empresa);
-    nfe.AbrirTabela("", nroVenda);
-    const platform::Timestamp agora = TFusoHorario().Now();
-    nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, ConfigIni().wUrlEMail, agora, false, false, false,
-                        true, false);
+    try {
+        // One issue per sale at a time: a second call for the same sale meets this lock.
+        venda.setSql("select NROVENDA from VENDAS where NROVENDA = :NROVENDA with lock");
+        venda.set("NROVENDA", nroVenda);
+        venda.open();
+        venda.close();
+        nfe.SetCodEmpresa(empresa);
+        nfe.AbrirTabela("", nroVenda);
+        const platform::Timestamp agora = TFusoHorario().Now();
+        nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, ConfigIni().wUrlEMail, agora, false, false,
+                            false, true, false);
+    } catch (const platform::db::Error& e) {
+        // Rows another issue still holds: the device sends again, as for a busy slot.
+        if (e.isLockConflict()) throw platform::Exception(MensagemOcupado(faixas::ProcessarNFE.wRotulo));
+        throw;
+    }
 
     lerVenda();
     const std::string status = venda.field("COD_STATUS_NFE").asString();
@@ -122,11 +129,7 @@ int32_t TPravik::CancelarNFE(const std::string& pUsuario, const std::string& pSe
     return nfe.CancelarNFE(venda) ? 1 : 0;
 }
 
-int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
-                             const std::string& pURL) {
-    AbrirConexao(pURL);
-    ValidarUsuario(pUsuario, pSenha);
-    TravarProcesso(faixas::GerarPDFNFE);
+TPravik::TNotaImpressa TPravik::NotaImpressaDoPedido(int32_t pNroPedido) {
     platform::db::Query venda(DataBase(), Transaction());
     venda.setSql(
         "select V.NROVENDA, V.CHAVEACESSO, V.SITUACAO, V.CODEMPRESA, V.TIPODOC from PEDIDOS P "
@@ -135,13 +138,25 @@ int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSe
     venda.open();
     if (venda.eof())
         throw platform::Exception("Nota Fiscal do pedido " + std::to_string(pNroPedido) + " não encontrada!");
+    TNotaImpressa nota;
+    nota.NroVenda = venda.field("NROVENDA").asInt();
     if (venda.field("SITUACAO").asString() != "I")
-        throw platform::Exception("Situação da nota fiscal " + std::to_string(venda.field("NROVENDA").asInt()) +
-                                  " deve ser impressa!");
-    const std::string chave = venda.field("CHAVEACESSO").asString();
-    const int empresa = venda.field("CODEMPRESA").asInt();
-    const std::string tipo = venda.field("TIPODOC").asString();
-    venda.close();
+        throw platform::Exception("Situação da nota fiscal " + std::to_string(nota.NroVenda) + " deve ser impressa!");
+    nota.Chave = venda.field("CHAVEACESSO").asString();
+    nota.CodEmpresa = venda.field("CODEMPRESA").asInt();
+    nota.TipoDoc = venda.field("TIPODOC").asString();
+    return nota;
+}
+
+int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSenha, int32_t pNroPedido,
+                             const std::string& pURL) {
+    AbrirConexao(pURL);
+    ValidarUsuario(pUsuario, pSenha);
+    TravarProcesso(faixas::GerarPDFNFE);
+    const TNotaImpressa nota = NotaImpressaDoPedido(pNroPedido);
+    const std::string& chave = nota.Chave;
+    const int empresa = nota.CodEmpresa;
+    const std::string& tipo = nota.TipoDoc;
     platform::db::DataSet qryNFE(DataBase(), Transaction(), "QryNFE");
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), &qryNFE, false, empresa, ConfigIni().wLocalNFes_, "",
                                      false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
@@ -150,8 +165,7 @@ int32_t TPravik::GerarPDFNFE(const std::string& pUsuario, const std::string& pSe
     nfe.NFeInicio(empresa, tipo == "F" ? "F" : "E");
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
     notas.Clear();
-    const fs::path xml = fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml");
-    if (fs::exists(xml)) notas.LoadFromFile(xml.string());
+    if (const std::string xml = nfe.ArquivoAutorizado(chave); !xml.empty()) notas.LoadFromFile(xml);
     const std::string pdf =
         notas.Count() > 0 ? nfe.GerarPDF() : (fs::path(nfe.PastaLotes()) / (chave + "-nfe.pdf")).string();
     if (!fs::exists(pdf)) throw platform::Exception("Arquivo " + pdf + " não encontrado");
@@ -250,11 +264,8 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
             GerarPDFDanfe(chave, pCodEmpresa);
         }
 
-        // The order's open boletos, written as PDF too; a failure leaves them out.
-        nlohmann::ordered_json boletos = nlohmann::ordered_json::array();
-        try {
-            boletos = nlohmann::ordered_json::parse(GetBoleto(pNroPedido, true, 0, false))["Boletos"];
-        } catch (const std::exception&) {}
+        // The order's open boletos, written as PDF too; a failure keeps those rendered before it.
+        const nlohmann::ordered_json boletos = nlohmann::ordered_json::parse(ListarBoletosJSON(pNroPedido))["Boletos"];
 
         nlohmann::ordered_json impressao = nlohmann::ordered_json::object();
         if (!xml.empty()) impressao["xml"] = xml;

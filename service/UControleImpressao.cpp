@@ -72,8 +72,12 @@ std::int32_t TravarProcesso(platform::db::Database& pDataBase, platform::db::Tra
             std::this_thread::sleep_for(pEspera);
         }
     }
-    if (pRotulo.empty()) throw platform::Exception("Processo ocupado, tente novamente!");
-    throw platform::Exception(std::string(pRotulo) + ": Processo ocupado, tente novamente!");
+    throw platform::Exception(MensagemOcupado(pRotulo));
+}
+
+std::string MensagemOcupado(std::string_view pRotulo) {
+    const std::string texto = "Processo ocupado, tente novamente!";
+    return pRotulo.empty() ? texto : std::string(pRotulo) + ": " + texto;
 }
 
 }  // namespace quenzo

@@ -4,6 +4,7 @@
 // database, so it holds across threads, processes and servers.
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/db/Database.h"
@@ -31,6 +32,10 @@ inline constexpr TFaixaProcesso GerarJPGBoleto{91, 99, "Gerar JPG Boleto"};
 inline constexpr TFaixaProcesso RelChecagem{101, 109, "Relatório Checagem"};
 inline constexpr TFaixaProcesso BaixarContaReceber{111, 119, "Baixar Conta a Receber"};
 }  // namespace faixas
+
+// The busy answer of an operation: pRotulo + ": Processo ocupado, tente novamente!" ("Processo
+// ocupado, tente novamente!" for an empty label).
+std::string MensagemOcupado(std::string_view pRotulo);
 
 // Takes a free slot of pPrimeiro..pUltimo for the running call and gives its number. The slot is
 // held by pTransaction until it commits or rolls back. Up to three passes over the range in

@@ -1,10 +1,13 @@
 #pragma once
 // The current row of a data set read by column name; a column the row does not have reads as
 // empty or zero, since the sale's select carries only what this installation's schema holds.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/core/Currency.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/db/Db.h"
 #include "foundation/UFuncoes.h"
 
@@ -54,5 +57,22 @@ public:
 private:
     platform::db::Transaction& t_;
 };
+
+// Runs `passo` again while another call holds its rows: the issues of one company meet on the
+// series' counter and the batch number only for the moment between numbering and the commit that
+// precedes the send. Past the wait the conflict goes to the caller as it came.
+template <class F>
+void AoLiberar(F&& passo) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        try {
+            passo();
+            return;
+        } catch (const platform::db::Error& e) {
+            if (!e.isLockConflict() || std::chrono::steady_clock::now() >= limite) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 }  // namespace documents::detail

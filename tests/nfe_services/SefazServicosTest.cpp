@@ -146,8 +146,15 @@ TEST_F(ServicosSefaz, FalhasDoTransporteEDaResposta) {
         std::string corpo;
         std::string trecho;
     };
-    for (const Caso& caso : {Caso{500, "erro interno", "Erro HTTP: 500"},
-                             Caso{200, TSefazTeste::Envelope(""), "Erro ao obter resposta do webservice."}}) {
+    // A reply of another service's kind is no status: the service and what came are named.
+    const std::string outra =
+        "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1"
+        "</tpAmb><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></retConsSitNFe>";
+    for (const Caso& caso :
+         {Caso{500, "erro interno", "Erro HTTP: 500"},
+          Caso{200, TSefazTeste::Envelope(""), "Erro ao obter resposta do webservice NFeStatusServico4."},
+          Caso{200, TSefazTeste::Envelope(outra),
+               "Resposta do webservice NFeStatusServico4 não é retConsStatServ: veio retConsSitNFe\r\n" + outra}}) {
         sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
             return TSefazTeste::Resposta{caso.http, caso.corpo, {}};
         });
@@ -300,6 +307,22 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     EXPECT_EQ(n.NomeArq, arquivo);
     EXPECT_EQ(LerArquivo(arquivo), n.XMLOriginal());
+}
+
+// A batch message above 512,000 bytes is refused before it is sent.
+TEST_F(ServicosSefaz, LoteAcimaDoLimiteNaoEEnviado) {
+    NotaFiscal& n = NovaNota();
+    for (int i = 1; i < 990; ++i) AdicionarItem(n.NFe());  // the most items a note holds
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetEnvi(225, "Rejeicao", ""), "NFeAutorizacao4"), {}};
+    });
+    const std::string m = Mensagem([&] { nfe_->Enviar(std::int64_t{1}, false); });
+    EXPECT_NE(m.find("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: "), std::string::npos) << m;
+    EXPECT_TRUE(sefaz_->Requisicoes().empty());
+    // The figure is the message's size in kilobytes: above 500.
+    const auto p = m.find("Tamanho atual: ");
+    ASSERT_NE(p, std::string::npos);
+    EXPECT_GT(std::stoi(m.substr(p + 15)), 500) << m;
 }
 
 TEST_F(ServicosSefaz, NotasRejeitadasNoRecibo) {

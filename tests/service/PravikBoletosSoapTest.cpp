@@ -152,6 +152,33 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
         << "the receivable keeps the number it got with the PDF";
 }
 
+// The prints of an order with three boletos whose third cannot be rendered (its account's bank has
+// no layout): the two rendered before it stay in the answer.
+TEST_F(PravikBoletos, ImpressosGuardamOsBoletosAntesDaFalha) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, CODCEDENTE, PROXNOSSONUMERO, POSICOES)"
+        " VALUES (2, 999, 1, '31', '1606', '06809350', '1', 400);"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+        " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (13, 500, 1234, 4, 'A', 1, 1, 100, 1, '2007-12-01',"
+        " '2008-01-31');"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+        " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (14, 500, 1234, 5, 'A', 2, 1, 100, 1, '2007-12-01',"
+        " '2008-02-29');");
+    // The bare boleto operation fails whole.
+    EXPECT_FALSE(boleto("ProcessaBoleto", "pNroPedido", 70).starts_with("RETURN")) << "the third cannot be drawn";
+    const std::string r =
+        chamar("GerarImpressosNotaFiscal",
+               {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pCodEmpresa", "1"}, {"pNroPedido", "70"}, {"pURL", url}});
+    ASSERT_TRUE(r.starts_with("RETURN ")) << r;
+    const auto json = nlohmann::json::parse(r.substr(7));
+    ASSERT_TRUE(json["impressao"].contains("boletos")) << r;
+    const auto& lista = json["impressao"]["boletos"];
+    ASSERT_EQ(lista.size(), 2u) << r;
+    for (const auto& b : lista) EXPECT_NE(b.value("ArquivoPDF", ""), "") << b.dump();
+    EXPECT_EQ(json["impressao"]["chave"], "");
+}
+
 // Two hosts on two ports over the one Firebird server, as behind a load balancer: ten devices
 // number the boletos of twenty receivables of one bank account at once, half through each host. A
 // call that finds the busy slot or the numbering lock taken fails at once and is sent again, as a

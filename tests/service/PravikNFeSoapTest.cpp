@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -71,10 +72,12 @@ public:
     int statusServico = 107;         // the status service's answer
     int recusaEvento = 0;            // when set, the event service refuses with this status
     bool chaveNaDuplicidade = true;  // a duplicate names the key authorised before (539), else 204
+    bool perderEvento = false;       // the next cancellation is registered and its answer never sent
     std::mutex m;
     std::map<std::string, std::string> autorizadas;  // key -> digest
-    std::map<std::string, bool> canceladas;
+    std::map<std::string, std::string> canceladas;   // key -> the processed event, as queries carry it
     std::string pendente, digestPendente;
+    std::map<std::string, std::pair<std::string, std::string>> recibos;  // receipt -> key, digest
     std::atomic<int> lotes{0};
 
     TSefazTeste::Resposta Responder(const TSefazTeste::Requisicao& r) {
@@ -89,9 +92,10 @@ public:
                            "<tMed>1</tMed>"),
                        "NFeStatusServico4");
         if (a.find("NFeAutorizacao4/") != std::string::npos) {
-            ++lotes;
+            const std::string recibo = std::to_string(351000000000000LL + ++lotes);
             pendente = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
             digestPendente = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
+            recibos[recibo] = {pendente, digestPendente};
             if (modo == "215")
                 return env(Ret("retEnviNFe", 215, "Rejeicao: Falha no schema XML", ""), "NFeAutorizacao4");
             if (modo == "108")
@@ -107,10 +111,13 @@ public:
                            "NFeAutorizacao4");
             }
             return env(Ret("retEnviNFe", 103, "Lote recebido com sucesso",
-                           "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
+                           "<infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec>"),
                        "NFeAutorizacao4");
         }
         if (a.find("NFeRetAutorizacao4/") != std::string::npos) {
+            // The batch the receipt names, when several devices send at once.
+            if (const auto it = recibos.find(Campo(r.corpo, "<nRec>([0-9]+)</nRec>")); it != recibos.end())
+                std::tie(pendente, digestPendente) = it->second;
             if (modo == "perdida") {  // authorised, but the answer never arrives whole
                 autorizadas[pendente] = digestPendente;
                 return {
@@ -148,7 +155,8 @@ public:
             const std::string chave = Campo(r.corpo, "<chNFe>([0-9]{44})</chNFe>");
             std::string corpo;
             if (canceladas.count(chave)) {
-                corpo = Ret("retConsSitNFe", 101, "Cancelamento de NF-e homologado", "<chNFe>" + chave + "</chNFe>");
+                corpo = Ret("retConsSitNFe", 101, "Cancelamento de NF-e homologado",
+                            "<chNFe>" + chave + "</chNFe>" + canceladas[chave]);
             } else if (autorizadas.count(chave)) {
                 std::string prot = ProtNFe(chave, autorizadas[chave], 100, "Autorizado o uso da NF-e");
                 corpo = Ret("retConsSitNFe", 100, "Autorizado o uso da NF-e", "<chNFe>" + chave + "</chNFe>" + prot);
@@ -161,22 +169,32 @@ public:
         if (a.find("NFeRecepcaoEvento4/") != std::string::npos) {
             const std::string chave = Campo(r.corpo, "<chNFe>([0-9]{44})</chNFe>");
             const bool repetido = canceladas.count(chave) > 0;
-            if (!recusaEvento) canceladas[chave] = true;
             const int cStat = recusaEvento ? recusaEvento : repetido ? 573 : 135;
+            const std::string infEvento =
+                "<infEvento><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" +
+                std::to_string(cStat) + "</cStat><xMotivo>" +
+                (recusaEvento ? "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao"
+                 : repetido   ? "Rejeicao: Duplicidade de evento"
+                              : "Evento registrado e vinculado a NF-e") +
+                "</xMotivo><chNFe>" + chave +
+                "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
+                "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
+                (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") + "</infEvento>";
+            if (!recusaEvento && !repetido) {  // the signed event kept as it came
+                const auto ini = r.corpo.find("<evento");
+                const auto fim = r.corpo.find("</evento>");
+                canceladas[chave] = "<procEventoNFe versao=\"1.00\">" + r.corpo.substr(ini, fim + 9 - ini) +
+                                    "<retEvento versao=\"1.00\">" + infEvento + "</retEvento></procEventoNFe>";
+            }
+            if (perderEvento && !recusaEvento && !repetido) {
+                perderEvento = false;
+                return {0, "", {}};
+            }
             return env(
                 std::string("<retEnvEvento versao=\"1.00\" xmlns=\"") + kNS +
                     "\"><idLote>1</idLote><tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>"
-                    "<cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\"><infEvento>"
-                    "<tpAmb>1</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>" +
-                    std::to_string(cStat) + "</cStat><xMotivo>" +
-                    (recusaEvento ? "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao"
-                     : repetido   ? "Rejeicao: Duplicidade de evento"
-                                  : "Evento registrado e vinculado a NF-e") +
-                    "</xMotivo><chNFe>" + chave +
-                    "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
-                    "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
-                    (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") +
-                    "</infEvento></retEvento></retEnvEvento>",
+                    "<cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo><retEvento versao=\"1.00\">" +
+                    infEvento + "</retEvento></retEnvEvento>",
                 "NFeRecepcaoEvento4");
         }
         return {404, "?", {}};
@@ -223,7 +241,7 @@ protected:
     }
     std::string configuracaoServico() const override {
         if (!sefaz) return {};
-        std::string r = "SefazAuthoritiesFile=" + certificados_->AC() +
+        std::string r = principal_ + "SefazAuthoritiesFile=" + certificados_->AC() +
                         "\nSefazTimeoutMilliseconds=" + std::to_string(tempoSefaz_) + "\n[SefazServers]\n";
         if (comServidores_)
             for (const char* s : {"NFe_SP_P", "NFe_AN_P", "NFCe_SP_P", "NFe_SVRS_P", "NFCe_SVRS_P"})
@@ -316,7 +334,8 @@ protected:
     fs::path nfes;
     int tempoSefaz_ = 10000;
     bool comServidores_ = true;
-    std::string respTec_;  // a [ResponsavelTecnico] section of service.ini
+    std::string respTec_;    // a [ResponsavelTecnico] section of service.ini
+    std::string principal_;  // more lines of service.ini's main section
 };
 
 nfetest::TCertificadosTeste* NFeSoap::certificados_ = nullptr;
@@ -596,6 +615,59 @@ TEST_F(NFeSoap, DoisAparelhosAoMesmoTempoEnviamUmaVez) {
     EXPECT_GE(autorizadas, 1) << respostas[0] << respostas[1];
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Lotes(), 1);
+}
+
+// Twenty devices issuing invoices of one company at once, on busy slots that are given up on
+// quickly: every answer is the invoice or the operation's busy message, never the database's own
+// text; sent again, every sale ends issued with a number of its own.
+TEST_F(NFeSoap, VinteAparelhosDeUmaEmpresaAoMesmoTempo) {
+    principal_ = "BusySlotWaitMilliseconds=20\n";
+    escreverServicoIni();
+    constexpr int kAparelhos = 20;
+    std::string vendas;
+    for (int i = 0; i < kAparelhos; ++i) vendas += Venda(700 + i, 300 + i, "E", 1);
+    platform::db::executeScript(*observador, vendas);
+    const std::string ocupado = "Emissão NFE: Processo ocupado, tente novamente!";
+    std::vector<int> pendentes(kAparelhos);
+    for (int i = 0; i < kAparelhos; ++i) pendentes[static_cast<std::size_t>(i)] = i;
+    std::set<std::string> outras;
+    int ocupados = 0;
+    for (int rodada = 0; rodada < 30 && !pendentes.empty(); ++rodada) {
+        std::vector<std::string> respostas(pendentes.size());
+        {
+            std::vector<std::jthread> aparelhos;
+            for (std::size_t k = 0; k < pendentes.size(); ++k)
+                aparelhos.emplace_back([&, k] {
+                    try {
+                        testsupport::HttpClient proprio;
+                        proprio.setTimeoutMilliseconds(120000);  // a loaded machine
+                        respostas[k] = chamarPor(proprio, "ProcessarNFE",
+                                                 {{"pUsuario", "1"},
+                                                  {"pSenha", kIMEI},
+                                                  {"pNroPedido", std::to_string(300 + pendentes[k])},
+                                                  {"pURL", url}});
+                    } catch (const std::exception& e) { respostas[k] = e.what(); }
+                });
+        }
+        std::vector<int> resto;
+        for (std::size_t k = 0; k < pendentes.size(); ++k) {
+            if (respostas[k] == "RETURN I") continue;
+            resto.push_back(pendentes[k]);
+            if (respostas[k] == ocupado) ++ocupados;
+            else outras.insert(respostas[k]);
+        }
+        pendentes = resto;
+    }
+    EXPECT_TRUE(outras.empty()) << *outras.begin();
+    EXPECT_TRUE(pendentes.empty()) << pendentes.size() << " sales left";
+    std::set<std::string> numeros;
+    for (int i = 0; i < kAparelhos; ++i) {
+        EXPECT_EQ(Venda(700 + i, "SITUACAO"), "I") << 700 + i;
+        numeros.insert(Venda(700 + i, "NRODOCUMENTO"));
+    }
+    EXPECT_EQ(numeros.size(), static_cast<std::size_t>(kAparelhos));
+    EXPECT_EQ(Lotes(), kAparelhos);
+    EXPECT_GT(ocupados, 0) << "three slots for twenty devices";
 }
 
 // The road from the device's order: billed by ProcessarNotaV2 on the shipped schema, then issued;
@@ -1326,6 +1398,12 @@ TEST_F(NFeSoap, ContingenciaSVCDoVendedorVaiAAutoridadeDeContingencia) {
     EXPECT_NE(xml.find("<tpEmis>6</tpEmis>"), std::string::npos) << xml;
     EXPECT_FALSE(Campo(xml, "<dhCont>([^<]+)</dhCont>").empty()) << xml;
     EXPECT_NE(xml.find("<xJust>NOTA EMITIDA EM CONTINGENCIA PARA VENDAS NA RUA</xJust>"), std::string::npos);
+    // The DANFE's contingency heading, as text and without markup.
+    ASSERT_EQ(Chamar("GerarPDFNFE", "100"), "RETURN 1");
+    const std::string danfe = TextoPdf(nfes / "Tmp Lotes" / (chave + "-nfe.pdf"));
+    EXPECT_NE(danfe.find("CONTINGÊNCIA SVC-AN Entrada em contingência em:"), std::string::npos) << danfe;
+    EXPECT_EQ(danfe.find("<b>"), std::string::npos) << danfe;
+    EXPECT_EQ(danfe.find("</b>"), std::string::npos) << danfe;
     std::vector<std::string> servicos;
     for (const auto& r : svc->Requisicoes()) servicos.push_back(Campo(r.contentType, "(NFe[A-Za-z]+4)/"));
     EXPECT_EQ(servicos, (std::vector<std::string>{"NFeStatusServico4", "NFeStatusServico4", "NFeAutorizacao4",
@@ -1532,6 +1610,48 @@ TEST_F(NFeSoap, CancelamentoGuardaOsRecebiveisComOPerfil) {
     EXPECT_EQ(copia(500), "500 500 10 0 1 1001 1 1 0 30 100.0000 1 1 341 00012345 3550308 hoje");
     EXPECT_EQ(copia(501), "501 500 10 0 1 1001 - 2 0 60 50.2500 1 - - - 3550308 hoje");
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "2");
+}
+
+// SEFAZ registers the cancellation but its answer never arrives: the fault names the transport's
+// failure and the sale stays issued; the next call, answered 573, takes the processed event from
+// the protocol query, keeps it (schema, signature, the authority's protocol) and mails it once.
+TEST_F(NFeSoap, CancelamentoCujaRespostaSePerdeGuardaOEventoDaConsulta) {
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    smtp.waitFor(1);
+    const fs::path evento = nfes / "NFes Autorizadas" / (chave + "-can.xml");
+
+    autoridade.perderEvento = true;
+    const std::string falha = Chamar("CancelarNFE", "100");
+    const std::string inicio = "[AVISO] Erro ao cancelar nota fiscal eletrônica: \r\rLote: 1Status: 0Motivo: ";
+    ASSERT_TRUE(falha.starts_with(inicio)) << falha;
+    EXPECT_GT(falha.size(), inicio.size()) << "the transport's cause is named";
+    EXPECT_EQ(Venda(500, "SITUACAO"), "I");
+    EXPECT_FALSE(fs::exists(evento));
+
+    ASSERT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "C");
+    EXPECT_EQ(Venda(500, "NROPROTOCOLOCANC_NFE"), "135240000000099");
+    ASSERT_TRUE(fs::exists(evento));
+    const std::string xml = Ler(evento);
+    EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(xml), "");
+    const auto r = testsupport::runCommand(
+        {"xmlsec1", "--verify", "--id-attr:Id", "infEvento", "--trusted-pem", certificados_->AC(), evento.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Campo(xml, "<retEvento[^>]*>[\\s\\S]*<nProt>([0-9]+)</nProt>"), "135240000000099");
+    quenzo::TDadosDocumentos docs;
+    docs.CriarBanco(*observador);
+    EXPECT_EQ(docs.AbrirXML("110111" + chave), xml);
+
+    // One cancellation mail, carrying the processed event.
+    const auto mails = smtp.waitFor(2);
+    ASSERT_EQ(mails.size(), 2u);
+    testsupport::TempDir anexos("anexos");
+    const auto mime = testsupport::lerMime(mails[1].data, anexos.path());
+    EXPECT_NE(mime["subject"].get<std::string>().find("cancelamento"), std::string::npos) << mime.dump();
+    ASSERT_TRUE(fs::exists(anexos.path() / (chave + "-can.xml"))) << mime.dump();
+    EXPECT_EQ(Ler(anexos.path() / (chave + "-can.xml")), xml);
+    EXPECT_EQ(smtp.waitFor(3, std::chrono::milliseconds(200)).size(), 2u);
 }
 
 // The receivable's PIX code reaches the customer on the DANFE of both mails: the automatic one

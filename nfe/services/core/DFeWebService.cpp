@@ -183,15 +183,45 @@ bool TDFeWebService::TratarResposta() {
     return false;
 }
 
-void TDFeWebService::ExigirResposta() {
+namespace {
+
+// The local name of the text's first element, past a declaration, comments and blanks.
+std::string_view ElementoRaiz(std::string_view xml) {
+    std::size_t p = 0;
+    while ((p = xml.find('<', p)) != std::string_view::npos && p + 1 < xml.size() &&
+           (xml[p + 1] == '?' || xml[p + 1] == '!'))
+        ++p;
+    if (p == std::string_view::npos) return {};
+    const std::size_t fim = xml.find_first_of(" \t\r\n/>", p + 1);
+    std::string_view nome = xml.substr(p + 1, fim == std::string_view::npos ? std::string_view::npos : fim - p - 1);
+    if (const auto dois = nome.find(':'); dois != std::string_view::npos) nome.remove_prefix(dois + 1);
+    return nome;
+}
+
+// The service's own name, the last segment of its namespace.
+std::string_view NomeServico(std::string_view servico) {
+    const auto barra = servico.rfind('/');
+    return barra == std::string_view::npos ? servico : servico.substr(barra + 1);
+}
+
+}  // namespace
+
+void TDFeWebService::ExigirResposta(std::initializer_list<std::string_view> raizes) {
     if (FPRetWS.empty()) {
-        std::string m = "Erro ao obter resposta do webservice.";
-        if (!FPRetornoWS.empty()) m += "\r\n" + FPRetornoWS;
+        std::string m = "Erro ao obter resposta do webservice " + std::string(NomeServico(FPServico)) + ".";
+        if (!FPRetornoWS.empty()) m += "\r\n" + FPRetornoWS.substr(0, 500);
         throw EVuziDFeException(m);
     }
     // A reply cut short or garbled proves nothing: no status is read from it.
     if (const std::string falha = FalhaXml(FPRetWS); !falha.empty())
         throw EVuziDFeException("Resposta do webservice inválida: " + falha);
+    if (raizes.size() == 0) return;
+    const std::string_view veio = ElementoRaiz(FPRetWS);
+    for (const std::string_view r : raizes)
+        if (veio == r) return;
+    throw EVuziDFeException("Resposta do webservice " + std::string(NomeServico(FPServico)) + " não é " +
+                            std::string(*raizes.begin()) + ": veio " + (veio.empty() ? "um texto" : std::string(veio)) +
+                            "\r\n" + FPRetWS.substr(0, 300));
 }
 
 std::string TDFeWebService::PrefixoWsdl() { return FPDFeOwner.GetNameSpaceURI() + "/wsdl/"; }

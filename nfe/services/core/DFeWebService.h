@@ -5,7 +5,9 @@
 // on the service; every failure of transmission and interpretation passes through the component's
 // GerarException.
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nfe/model/Gerador.h"
@@ -68,8 +70,9 @@ protected:
     virtual bool TratarResposta();
     virtual void GravarResposta();
     virtual void EncerrarServico() {}
-    // The reply message must be there and be well-formed XML, else the call fails.
-    virtual void ExigirResposta();
+    // The reply message must be there and be well-formed XML, else the call fails; with `raizes`,
+    // its root must be one of them too (a reply of another kind names the service and what came).
+    void ExigirResposta(std::initializer_list<std::string_view> raizes = {});
     virtual std::string PrefixoWsdl();
     virtual void AssinarDadosMsg(const std::string& AXML, const std::string& docElement, const std::string& infElement,
                                  const std::string& MsgErro = {}, const std::string& SignatureNode = {},

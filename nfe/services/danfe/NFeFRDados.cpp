@@ -432,10 +432,11 @@ void TVuziNFeFRClass::CarregaInformacoesAdicionais() {
     const TNFe& n = *FNFe;
     TVuziNFeDANFEFR& o = *FOwner;
     std::string cabeca;
+    // The memo draws its text as it stands: the heading goes without the bold markup it would show.
     if (n.Ide.tpEmis == TpcnTipoEmissao::teSVCAN || n.Ide.tpEmis == TpcnTipoEmissao::teSVCRS) {
-        cabeca = std::string("<b>CONTINGÊNCIA ") + (n.Ide.tpEmis == TpcnTipoEmissao::teSVCAN ? "SVC-AN" : "SVC-RS") +
+        cabeca = std::string("CONTINGÊNCIA ") + (n.Ide.tpEmis == TpcnTipoEmissao::teSVCAN ? "SVC-AN" : "SVC-RS") +
                  " Entrada em contingência em: " + FormatarDataHora(n.Ide.dhCont) +
-                 " com justificativa: " + n.Ide.xJust + ".</b>\r\n";
+                 " com justificativa: " + n.Ide.xJust + ".\r\n";
     }
     // A text that does not end its own line (the taxpayer's infCpl, the fiscal infAdFisco) would run
     // into the next one ("...L120DANFE EM CONTINGÊNCIA"): a ";" ends it first.

@@ -83,7 +83,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 
 bool TAdministrarCSCNFCe::TratarResposta() {
     FPRetWS = SeparaDadosArray({"cscNFCeResult", "nfeResultMsg"}, FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retAdmCscNFCe"});
     FRet->Leitor.Arquivo = FPRetWS;
     FRet->LerXml();
     FPMsg = FRet->xMotivo;

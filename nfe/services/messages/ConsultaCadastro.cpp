@@ -168,7 +168,7 @@ bool TNFeConsultaCadastro::TratarResposta() {
     FPRetWS = SeparaDadosArray(
         {"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result", "CadConsultaCadastro2Result"},
         FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retConsCad"});
     FRetConsCad->Leitor.Arquivo = FPRetWS;
     FRetConsCad->LerXML();
     const auto& r = *FRetConsCad;

@@ -351,7 +351,7 @@ std::string TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem&
 
 bool TDistribuicaoDFe::TratarResposta() {
     FPRetWS = SeparaDadosArray({"nfeDistDFeInteresseResult", "nfeResultMsg"}, FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retDistDFeInt"});
     FretDistDFeInt = std::make_unique<TRetDistDFeInt>("NFe");
     FretDistDFeInt->Leitor.Arquivo = FPRetWS;
     FretDistDFeInt->LerXml();

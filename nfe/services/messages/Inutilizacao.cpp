@@ -232,7 +232,7 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 
 bool TNFeInutilizacao::TratarResposta() {
     FPRetWS = SeparaDadosArray({"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"}, FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retInutNFe"});
     TRetInutNFe r;
     r.Leitor.Arquivo = FPRetWS;
     r.LerXml();

@@ -168,7 +168,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 bool TNFeEnvEvento::TratarResposta() {
     FEvento.idLote = idLote;
     FPRetWS = SeparaDadosArray({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"}, FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retEnvEvento", "retEvento"});
     FEventoRetorno->Leitor.Arquivo = FPRetWS;
     FEventoRetorno->LerXml();
     FcStat = FEventoRetorno->cStat;

@@ -80,7 +80,7 @@ void TNFeConsulta::DefinirDadosMsg() {
 
 bool TNFeConsulta::TratarResposta() {
     FPRetWS = SeparaDadosArray({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"}, FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retConsSitNFe"});
     TRetConsSitNFe ret;
     ret.Leitor.Arquivo = FPRetWS;
     ret.LerXml();
@@ -205,6 +205,27 @@ bool TNFeConsulta::TratarResposta() {
     return true;
 }
 
+// A processed event of the reply as a document of its own: the element as it came, with the
+// portal's namespace it inherited from the reply's root; its own version stays.
+std::string TNFeConsulta::Avulso(const std::string& elemento) const {
+    constexpr std::string_view raiz = "<procEventoNFe";
+    const std::string abertura = elemento.substr(0, elemento.find('>'));
+    std::string texto = elemento;
+    if (abertura.find("versao=") == std::string::npos) texto.insert(raiz.size(), " versao=\"" + Fversao + "\"");
+    if (abertura.find("xmlns=") == std::string::npos)
+        texto.insert(raiz.size(), " xmlns=\"" + FPDFeOwner.GetNameSpaceURI() + "\"");
+    return std::string(kDeclaracaoUTF8) + texto;
+}
+
+std::string TNFeConsulta::ProcEventoCancelamento() const {
+    for (const auto& evento : FprocEventoNFe)
+        for (const auto& item : evento.retEvento)
+            if (const auto& r = item.RetInfEvento;
+                r.tpEvento == TpcnTpEvento::teCancelamento && (r.cStat == 135 || r.cStat == 155) && !evento.XML.empty())
+                return Avulso(evento.XML);
+    return {};
+}
+
 void TNFeConsulta::SalvarEventos(const std::string& eventos) {
     std::size_t pos = 0;
     while (true) {
@@ -212,12 +233,8 @@ void TNFeConsulta::SalvarEventos(const std::string& eventos) {
         if (ini == std::string::npos) break;
         const auto fim = eventos.find("</procEventoNFe>", ini);
         if (fim == std::string::npos) break;
-        const std::string elemento = eventos.substr(ini, fim + 16 - ini);
+        const std::string texto = Avulso(eventos.substr(ini, fim + 16 - ini));
         pos = fim + 16;
-        const auto fimAbertura = elemento.find('>');
-        const std::string interno = elemento.substr(fimAbertura + 1, elemento.size() - 16 - fimAbertura - 1);
-        const std::string texto = "<procEventoNFe versao=\"" + Fversao + "\" xmlns=\"" + FPDFeOwner.GetNameSpaceURI() +
-                                  "\">" + interno + "</procEventoNFe>";
         std::string id;
         const auto p = texto.find("Id=");
         if (p != std::string::npos && p + 6 < texto.size()) id = texto.substr(p + 6, 52);

@@ -140,7 +140,7 @@ bool TNFeRecepcao::TratarResposta() {
     FPRetWS = SeparaDadosArray({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
                                 "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"},
                                FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retEnviNFe", "retConsReciNFe", "retConsSitNFe"});
     if (!EhSincrono()) {
         FNFeRetorno->Leitor.Arquivo = FPRetWS;
         FNFeRetorno->LerXml();

@@ -69,7 +69,7 @@ void TNFeConsultaRecibo::LerResposta() {
     FPRetWS = SeparaDadosArray(
         {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"},
         FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retConsReciNFe"});
     FNFeRetorno->Leitor.Arquivo = FPRetWS;
     FNFeRetorno->LerXML();
     const auto& r = *FNFeRetorno;

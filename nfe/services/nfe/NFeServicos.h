@@ -150,6 +150,9 @@ public:
     const TProcNFe& protNFe() const { return *FprotNFe; }
     const TRetCancNFe& retCancNFe() const { return FretCancNFe; }
     const std::vector<TRetEventoNFe>& procEventoNFe() const { return FprocEventoNFe; }
+    // The processed cancellation event the reply carries, as a document of its own (the event
+    // signed as sent and the authority's answer); empty when the reply has none.
+    std::string ProcEventoCancelamento() const;
 
 protected:
     void DefinirServicoEAction() override;
@@ -162,6 +165,7 @@ protected:
 
 private:
     void SalvarEventos(const std::string& eventos);
+    std::string Avulso(const std::string& elemento) const;
     TNotasFiscais& FNotasFiscais;
     std::string FNFeChave, FProtocolo, FXMotivo, Fversao, FverAplic, FRetNFeDFe;
     platform::Timestamp FDhRecbto{};

@@ -168,7 +168,7 @@ void TNFeStatusServico::DefinirDadosMsg() {
 
 bool TNFeStatusServico::TratarResposta() {
     FPRetWS = SeparaDadosArray({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}, FPRetornoWS);
-    ExigirResposta();
+    ExigirResposta({"retConsStatServ"});
     TRetConsStatServ ret("");
     ret.Leitor.Arquivo = FPRetWS;
     ret.LerXml();
