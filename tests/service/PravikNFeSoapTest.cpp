@@ -17,8 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "PravikSoap.h"
+#include "documents/UNFEEletronicaAux.h"
 #include "nfe/model/DFeUtil.h"
 #include "platform/core/FormatFloat.h"
+#include "platform/db/DataSet.h"
 #include "foundation/UDadosDocumentos.h"
 #include "foundation/UFuncoesFuso.h"
 #include "service/demo/VendasDemo.h"
@@ -68,7 +70,7 @@ std::string Ret(const std::string& elemento, int cStat, const std::string& xMoti
 // takes cancellations; `modo` turns one fault on.
 class Autoridade {
 public:
-    std::string modo;                // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrachave"
+    std::string modo;                // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrotipo", "outrachave"
     int statusServico = 107;         // the status service's answer
     int recusaEvento = 0;            // when set, the event service refuses with this status
     bool chaveNaDuplicidade = true;  // a duplicate names the key authorised before (539), else 204
@@ -127,6 +129,9 @@ public:
                 return {
                     200, TSefazTeste::Envelope(Ret("retConsReciNFe", 104, "Lote processado", "")).substr(0, 200), {}};
             if (modo == "naoxml") return {200, "Servico indisponivel", {}};
+            if (modo == "outrotipo")  // the answer of another service
+                return env(Ret("retConsSitNFe", 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ", ""),
+                           "NFeRetAutorizacao4");
             if (modo == "539")
                 return env(Ret("retConsReciNFe", 104, "Lote processado",
                                ProtNFe(pendente, "", 539,
@@ -489,6 +494,7 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
         {"lento", "E", "", ""},
         {"cortada", "E", "", ""},
         {"naoxml", "E", "", ""},
+        {"outrotipo", "E", "", "Resposta do webservice NFeRetAutorizacao4 não é retConsReciNFe: veio retConsSitNFe"},
         {"outrachave", "E", "", "Nota(s) não confirmadas"},
         {"perdida", "E", "", ""},
     };
@@ -509,8 +515,7 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
         const std::string chaveEnviada = Venda(venda, "CHAVEACESSO");
         const int lotesAntes = Lotes();
         autoridade.modo.clear();
-        if (c.modo == "lento")
-            std::this_thread::sleep_for(std::chrono::seconds(2));  // the stand-in serves one at a time
+        if (c.modo == "lento") std::this_thread::sleep_for(std::chrono::seconds(2));  // the slow answer goes by first
         EXPECT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
         EXPECT_EQ(Venda(venda, "SITUACAO"), "I");
         EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
@@ -1478,6 +1483,41 @@ TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
     EXPECT_EQ(Campo(xml, "<dhCont>([^<]+)</dhCont>").substr(0, 19), momento) << xml;
     EXPECT_NE(xml.find("<xJust>DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS</xJust>"),
               std::string::npos);
+}
+
+// The component asked to issue an NFC-e offline from the start (no operation asks it yet): the
+// note is numbered, signed and kept in the batch folder with form 9, the sale waits in "T" for its
+// transmission, and nothing goes to SEFAZ.
+TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
+    {
+        platform::db::Transaction tr(*observador);
+        tr.start();
+        platform::db::DataSet qry(*observador, tr, "QryNFE");
+        documents::TNFEEletronicaAux nfe(*observador, tr, &qry, false, 1, nfes.string(), "", false, "", "",
+                                         {kChave, bin.string(), {}, {}});
+        nfe.SetCodEmpresa(1);
+        nfe.AbrirTabela("", 600);
+        const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+        nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, url, agora, false, true, false, false, false);
+        tr.commit();
+    }
+    EXPECT_EQ(Venda(600, "SITUACAO"), "T");
+    EXPECT_NE(Venda(600, "DATACONTINGENCIA"), "");
+    EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
+    const std::string chave = Venda(600, "CHAVEACESSO");
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(chave.substr(20, 2), "65");
+    EXPECT_EQ(chave.substr(34, 1), "9");  // the form in the key
+    const fs::path arquivo = nfes / "Tmp Lotes" / (chave + "-nfe.xml");
+    ASSERT_TRUE(fs::exists(arquivo));
+    const std::string xml = Ler(arquivo);
+    EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos) << xml;
+    EXPECT_EQ(nfetest::TValidadorXSD("nfe_v4.00.xsd").Erros(xml), "");
+    const auto r = testsupport::runCommand(
+        {"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", certificados_->AC(), arquivo.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(sefaz->Requisicoes().empty());
+    EXPECT_EQ(Lotes(), 0);
 }
 
 // A note issued in DPEC is sent later as it was signed: the same key, number and signature.
