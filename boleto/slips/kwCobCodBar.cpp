@@ -26,13 +26,6 @@ std::string CampoLinha(const std::string& valor) {
     return Trecho(campo, 1, 5) + "." + Trecho(campo, 6, campo.size());
 }
 
-std::string SoDigitos(const std::string& s) {
-    std::string r;
-    for (char c : s)
-        if (c >= '0' && c <= '9') r += c;
-    return r;
-}
-
 }  // namespace
 
 std::string ValorCodigoBarra(platform::Currency valor) {
@@ -48,7 +41,7 @@ std::string ValorCodigoBarra(platform::Currency valor) {
 
 std::string ConferirCodigoBarras(const std::string& codigo, const std::string& linha, const std::string& banco,
                                  platform::Timestamp vencimento, const std::vector<platform::Currency>& valores) {
-    if (codigo.size() != 44 || SoDigitos(codigo) != codigo) return "código de barras sem 44 dígitos: " + codigo;
+    if (codigo.size() != 44 || ExtrairDigitos(codigo) != codigo) return "código de barras sem 44 dígitos: " + codigo;
     if (codigo.substr(0, 3) != banco) return "código de barras do banco " + codigo.substr(0, 3) + ", não " + banco;
     if (codigo[3] != '9') return "código de barras em outra moeda: " + codigo;
     std::string dv = CalcularModulo11(codigo.substr(0, 4) + codigo.substr(5), 9, false);
@@ -63,7 +56,7 @@ std::string ConferirCodigoBarras(const std::string& codigo, const std::string& l
     if (linha.empty()) return {};
     TkwCobCodBar esperado;
     esperado.Codigo = codigo;
-    if (linha != SoDigitos(esperado.LinhaDigitavel()))
+    if (linha != ExtrairDigitos(esperado.LinhaDigitavel()))
         return "linha digitável " + linha + " não confere com o código de barras " + codigo;
     return {};
 }
