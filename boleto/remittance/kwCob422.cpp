@@ -344,11 +344,7 @@ constexpr TLeitura kDetalheSafra[] = {
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
-    {109, 2, "OcorrenciaOriginal",
-     [](TkwTitulo& t, std::string_view v) {
-         t.OcorrenciaOriginal = v;
-         t.TipoOcorrencia = TipoOcorrenciaSafra(LerInteiro(v), kOcorrenciasQuadro);
-     }},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrenciasSafra, kOcorrenciasQuadro>},
     // One date for both the occurrence and the credit.
     {111, 6, "DataOcorrencia", [](TkwTitulo& t, std::string_view v) { LerDataOcorrenciaECredito(t, v); }},
     {117, 10, "NumeroDocumento", Texto<&TkwTitulo::NumeroDocumento>},
