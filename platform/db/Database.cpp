@@ -163,20 +163,16 @@ Firebird::IAttachment* Database::checkedHandle() const {
 }
 
 void Database::executeImmediate(const std::string& sql) {
-    freeStatements();
     Transaction tr(*this);
     tr.start();
-    const std::string wire = detail::toWire(sql, latin1_);
-    Status st;
-    checkedHandle()->execute(&st, tr.handle(), static_cast<unsigned>(wire.size()), wire.c_str(),
-                             static_cast<unsigned>(params_.dialect), nullptr, nullptr, nullptr, nullptr);
-    st.check();
+    tr.execute(sql);
     tr.commit();
 }
 
 // ------------------------------------------------------------- Transaction
 
 void Transaction::execute(const std::string& sql) {
+    database_.freeStatements();
     const std::string wire = detail::toWire(sql, database_.latin1());
     Status st;
     database_.checkedHandle()->execute(&st, checkedHandle(), static_cast<unsigned>(wire.size()), wire.c_str(),

@@ -142,7 +142,8 @@ public:
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
-    // Runs one statement without parameters in this transaction (DDL of a schema upgrade).
+    // Runs one statement without parameters in this transaction (DDL of a schema upgrade); frees the
+    // statements the attachment kept for reuse first, as they would hold the metadata it may change.
     void execute(const std::string& sql);
 
     Database& database() const { return database_; }

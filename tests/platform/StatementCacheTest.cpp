@@ -117,6 +117,23 @@ TEST_F(StatementCacheTest, ChangingTheSchemaIsNotHeldUpByKeptStatements) {
     EXPECT_EQ(edb.db().keptStatements(), 0u);
 }
 
+TEST_F(StatementCacheTest, DefinitionsInAnOpenTransactionAreNotHeldUpByKeptStatements) {
+    edb.db().executeImmediate("CREATE TABLE U (ID INTEGER)");
+    {
+        Query q(edb.db(), tr);
+        q.setSql("SELECT COUNT(*) AS N FROM U");
+        q.open();
+        EXPECT_EQ(q.field("N").asInt(), 0);
+    }
+    tr.commit();
+    ASSERT_GT(edb.db().keptStatements(), 0u);
+    Transaction ddl(edb.db());
+    ddl.start();
+    EXPECT_NO_THROW(ddl.execute("DROP TABLE U"));
+    EXPECT_EQ(edb.db().keptStatements(), 0u);
+    EXPECT_NO_THROW(ddl.commit());
+}
+
 TEST_F(StatementCacheTest, NothingCompiledOutlivesTheCall) {
     tr.commit();
     InstallationKeeper keeper;
