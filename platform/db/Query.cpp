@@ -21,6 +21,7 @@ using detail::formatScaled;
 using detail::parseDouble;
 using detail::parseInt;
 using detail::pow10;
+using detail::releaseRef;
 using detail::rescaleRounded;
 using detail::Status;
 namespace chr = std::chrono;
@@ -68,14 +69,6 @@ FieldType fieldType(unsigned sqlType, int subType) {
         case SQL_BLOB: return subType == 1 ? FieldType::TextBlob : FieldType::Blob;
         case SQL_BOOLEAN: return FieldType::Boolean;
         default: return FieldType::Unknown;
-    }
-}
-
-template <typename T>
-void releaseRef(T*& p) {
-    if (p) {
-        p->release();
-        p = nullptr;
     }
 }
 

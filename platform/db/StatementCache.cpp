@@ -6,18 +6,6 @@
 
 namespace platform::db::detail {
 
-namespace {
-
-template <typename T>
-void releaseRef(T*& p) noexcept {
-    if (p) {
-        p->release();
-        p = nullptr;
-    }
-}
-
-}  // namespace
-
 Prepared::~Prepared() { reset(); }
 
 Prepared::Prepared(Prepared&& other) noexcept { *this = std::move(other); }

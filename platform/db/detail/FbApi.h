@@ -42,6 +42,15 @@ private:
 // Builds the Error of a failed call from its status vector.
 Error errorFromStatus(Firebird::IStatus* status);
 
+// Releases a reference-counted interface of the client library and forgets it.
+template <typename T>
+void releaseRef(T*& p) noexcept {
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
 // Text at the boundary: the program speaks UTF-8, the connection ISO8859_1.
 std::string toWire(std::string_view utf8, bool latin1);
 std::string fromWire(std::string_view bytes, bool latin1);
