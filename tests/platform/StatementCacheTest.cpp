@@ -41,6 +41,19 @@ protected:
         return q.field("N").asInt();
     }
 
+    // Table U, which a statement kept by the attachment has read; `tr` is committed.
+    void keepAStatementOfANewTable() {
+        edb.db().executeImmediate("CREATE TABLE U (ID INTEGER)");
+        {
+            Query q(edb.db(), tr);
+            q.setSql("SELECT COUNT(*) AS N FROM U");
+            q.open();
+            EXPECT_EQ(q.field("N").asInt(), 0);
+        }
+        tr.commit();
+        ASSERT_GT(edb.db().keptStatements(), 0u);
+    }
+
     testsupport::EmptyDatabase edb;
     Transaction tr{edb.db()};
 };
@@ -104,29 +117,13 @@ TEST_F(StatementCacheTest, OneQueryMovingBetweenTextsKeepsEach) {
 }
 
 TEST_F(StatementCacheTest, ChangingTheSchemaIsNotHeldUpByKeptStatements) {
-    edb.db().executeImmediate("CREATE TABLE U (ID INTEGER)");
-    {
-        Query q(edb.db(), tr);
-        q.setSql("SELECT COUNT(*) AS N FROM U");
-        q.open();
-        EXPECT_EQ(q.field("N").asInt(), 0);
-    }
-    tr.commit();
-    EXPECT_GT(edb.db().keptStatements(), 0u);
+    keepAStatementOfANewTable();
     EXPECT_NO_THROW(edb.db().executeImmediate("DROP TABLE U"));
     EXPECT_EQ(edb.db().keptStatements(), 0u);
 }
 
 TEST_F(StatementCacheTest, DefinitionsInAnOpenTransactionAreNotHeldUpByKeptStatements) {
-    edb.db().executeImmediate("CREATE TABLE U (ID INTEGER)");
-    {
-        Query q(edb.db(), tr);
-        q.setSql("SELECT COUNT(*) AS N FROM U");
-        q.open();
-        EXPECT_EQ(q.field("N").asInt(), 0);
-    }
-    tr.commit();
-    ASSERT_GT(edb.db().keptStatements(), 0u);
+    keepAStatementOfANewTable();
     Transaction ddl(edb.db());
     ddl.start();
     EXPECT_NO_THROW(ddl.execute("DROP TABLE U"));
