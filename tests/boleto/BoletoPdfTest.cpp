@@ -51,7 +51,7 @@ protected:
 TEST_F(BoletoPdf, PublishedSlipPrintsItsFields) {
     t.Instrucoes = {"Não receber após 30 dias"};
     const std::string arquivo = t.ArquivoPDF("");
-    EXPECT_EQ(arquivo, (pasta.path() / "Boletos" / "Mercado Bom Preço-001-050094014481.pdf").string());
+    EXPECT_EQ(arquivo, (pasta.path() / "Boletos" / "Mercado Bom Preco-001-050094014481.pdf").string());
     const std::string texto = TextoPdf(arquivo);
     for (const char* esperado : {kLinhaBB,
                                  "001-9",
@@ -155,6 +155,28 @@ TEST_F(BoletoPdf, FilesStayInTheOutputFolder) {
     t.Sacado.Nome = "..";
     EXPECT_TRUE(fs::is_regular_file(t.ArquivoPDF("")));
     EXPECT_FALSE(fs::exists(pasta.path() / "Boletos" / ".." / "-001-050094014481.pdf"));
+}
+
+// The device fetches the PDF by the name its answer gives in 7-bit text: the file is written under
+// a name that text keeps as it is.
+TEST_F(BoletoPdf, TheFileNameIsTheOneTheAnswerCarries) {
+    const struct {
+        const char *pagador, *nome, *impresso;
+    } casos[] = {
+        {"MERCADO BOM PREÇO LTDA", "MERCADO BOM PRECO LTDA", "PREÇO"},
+        {"Açaí & Cia. (Filial 2) - Grão d'Ouro", "Acai & Cia. (Filial 2) - Grao d'Ouro", "Grão"},
+        {"A/B\\C", "A B C", "A/B"},
+        {"Niño: \"Bar\"?*<>|", "Ni_o_ _Bar______", "Niño"},
+        {"Café\t☕ Nº 1", "Cafe__ N_ 1", "Café"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(NomeArquivoBoleto(c.pagador), c.nome) << c.pagador;
+        t.Sacado.Nome = c.pagador;
+        const fs::path arquivo = t.ArquivoPDF("");
+        EXPECT_EQ(arquivo.filename().string(), std::string(c.nome) + "-001-050094014481.pdf");
+        EXPECT_TRUE(fs::is_regular_file(arquivo)) << arquivo;
+        EXPECT_NE(TextoPdf(arquivo).find(c.impresso), std::string::npos) << "the slip keeps the name as registered";
+    }
 }
 
 TEST_F(BoletoPdf, NoPreviewOrPrinterOnTheServer) {

@@ -110,6 +110,9 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
     ASSERT_EQ(pdf.size(), 1u);
     const std::string nome = pdf[0].value("ArquivoPDF", "");
     EXPECT_EQ(nome.find('/'), std::string::npos) << "the name without its folder: " << nome;
+    // The payer "Comércio Ltda": the device fetches the file by the name it was answered.
+    EXPECT_EQ(nome.rfind("Comercio Ltda-001-", 0), 0u) << nome;
+    EXPECT_TRUE(fs::is_regular_file(raiz / "nfes" / "Boletos" / nome)) << nome;
     std::vector<fs::path> arquivos;
     for (const auto& e : fs::directory_iterator(raiz / "nfes" / "Boletos")) arquivos.push_back(e.path());
     ASSERT_EQ(arquivos.size(), 1u);
@@ -175,7 +178,11 @@ TEST_F(PravikBoletos, ImpressosGuardamOsBoletosAntesDaFalha) {
     ASSERT_TRUE(json["impressao"].contains("boletos")) << r;
     const auto& lista = json["impressao"]["boletos"];
     ASSERT_EQ(lista.size(), 2u) << r;
-    for (const auto& b : lista) EXPECT_NE(b.value("ArquivoPDF", ""), "") << b.dump();
+    for (const auto& b : lista) {
+        const std::string nome = b.value("ArquivoPDF", "");
+        EXPECT_NE(nome, "") << b.dump();
+        EXPECT_TRUE(fs::is_regular_file(raiz / "nfes" / "Boletos" / nome)) << nome;
+    }
     EXPECT_EQ(json["impressao"]["chave"], "");
 }
 
