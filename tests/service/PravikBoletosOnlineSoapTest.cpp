@@ -597,6 +597,31 @@ TEST_F(PravikBoletosOnline, ARefusalIsLoggedAndAnsweredAndTheNextCallRegisters) 
     EXPECT_EQ(valor("SELECT COUNT(*) || '/' || MAX(ARQUIVO) FROM CONTASRECEBER_REM WHERE NROLANCTO = 10"), "1/ONLINE");
 }
 
+// The bank refuses the account's token at the registration (expired or revoked): the device reads
+// the status, the slip is sent once and stays unregistered for the next call.
+TEST_F(PravikBoletosOnline, ATokenRefusedAtTheRegistrationReachesTheDevice) {
+    const struct {
+        int lancto;
+        std::string corpo, resposta;
+    } casos[] = {
+        {10, R"({"statusCode":401,"error":"Unauthorized","message":"Token expirado"})", "401 - Token expirado"},
+        {20, "", "HTTP 401"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.lancto);
+        registros = 0;
+        regra = [&c](const Requisicao&) { return Resposta{401, c.corpo, {}}; };
+        EXPECT_EQ(boleto(c.lancto),
+                  "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: " + c.resposta);
+        EXPECT_EQ(registros, 1) << "a refusal is not repeated";
+        const std::string lancto = std::to_string(c.lancto);
+        EXPECT_NE(valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto).find("HTTP_Result=401"),
+                  std::string::npos);
+        EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = " + lancto),
+                  "-");
+    }
+}
+
 TEST_F(PravikBoletosOnline, ServerErrorsAreTriedThreeTimesAndATimeOutLeavesTheReceivableRetriable) {
     std::atomic<int> falhas{2};
     regra = [&falhas](const Requisicao& r) {

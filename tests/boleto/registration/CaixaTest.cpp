@@ -425,3 +425,30 @@ TEST_F(Caixa, RecusasRespostasSemCorpoCortadasEErros) {
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: '2147483648' não é um valor inteiro válido");
     EXPECT_EQ(banco.requests().size(), antes);
 }
+
+// The component's failure text takes the code from the transport and the status into the line after
+// it: a 401 of the bank (credentials refused) gives code 0 and "HTTP_Code=401"; a transport failure
+// gives its own code. No libcurl code is 401, so that line's example ("Erro: 401", line break, the
+// status text, line break) comes from a transport that reports it.
+TEST_F(Caixa, OCodigoDoTransporteEOStatusNaMensagemDeFalha) {
+    struct TTransporteComCodigo : ITransporteHTTP {
+        platform::http::ExchangeAnswer Executar(const platform::http::Exchange&) override {
+            platform::http::ExchangeAnswer a;
+            a.errorCode = 401;
+            a.errorText = "falha do transporte";
+            return a;
+        }
+    };
+    Titulo();
+    TVuziWebService& ws = b.Configuracoes().WebService;
+    banco.answer({401, "<html>Unauthorized</html>", "text/html"});
+    EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: 0\r\nHTTP_Code=401\r\n");
+    EXPECT_EQ(banco.requests().size(), 1u);
+
+    ws.Enderecos["Caixa.SOAP"] = "http://127.0.0.1:1/sibar/";  // nothing listens there
+    EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: 7\r\nHTTP_Code=0\r\n");
+
+    ws.Transporte = std::make_shared<TTransporteComCodigo>();
+    EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: 401\r\nHTTP_Code=0\r\n");
+    EXPECT_EQ(banco.requests().size(), 1u);
+}
