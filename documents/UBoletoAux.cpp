@@ -111,16 +111,16 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     const bool complementares = Txt(pDSBanco, "DADOS_COMPLEMENTARES") == "T" && pBoleto;
 
     // Beneficiary
-    auto& ced = t->Cedente;
+    auto& ced = t->Cedente();
     if (complementares) {
-        ced.ContaBancaria.NomeCliente = ced.Nome = Txt(pDSBanco, "NOME_BENEFICIARIO");
+        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(pDSBanco, "NOME_BENEFICIARIO");
         ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_BENEFICIARIO"));
         enderecoComplementar(ced.Endereco(), "BENEFICIARIO");
     } else {
         const bool temEmpresa = !pRecibo && !empresa.IsEmpty();
         abrirCidadeBairro(temEmpresa ? Int(empresa, "CODCIDADE") : 0, temEmpresa ? Int(empresa, "CODBAIRRO") : 0);
         DataSet& origem = temEmpresa ? empresa : config;
-        ced.ContaBancaria.NomeCliente = ced.Nome = Txt(origem, "NOME");
+        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(origem, "NOME");
         ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(origem, "CNPJ"));
         if (temEmpresa) {
             ced.Endereco().Rua = Txt(empresa, "ENDERECO");
@@ -138,9 +138,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     ced.DigitoCodigoCedente = Txt(pDSBanco, "DIGCODCEDENTE");
 
     // Issuing account: a correspondent prints the slips of some accounts.
-    auto& conta = ced.ContaBancaria;
+    auto& conta = ced.ContaBancaria();
     if ((nroBanco == 756 || Int(pDSBanco, "CODAG_FINAN") > 0) && pBoleto && Int(pDSBanco, "NROBANCOBOLETO") >= 1) {
-        t->UsoBanco = Txt(pDSBanco, "USOBANCO");
+        t->UsoBanco() = Txt(pDSBanco, "USOBANCO");
         conta.Banco.SetCodigo(Formatar(Int(pDSBanco, "NROBANCOBOLETO"), 3));
         conta.CodigoAgencia = Txt(pDSBanco, "AGENCIABOLETO");
         conta.DigitoAgencia = Txt(pDSBanco, "DIGAGENCIABOLETO");
@@ -152,7 +152,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
             ced.DigitoCodigoCedente = Txt(pDSBanco, "DIGCODCEDENTEBOLETO");
         }
     } else {
-        t->UsoBanco.clear();
+        t->UsoBanco().clear();
         conta.Banco.SetCodigo(Formatar(nroBanco, 3));
         conta.CodigoAgencia = Txt(pDSBanco, "AGENCIA");
         conta.DigitoAgencia = Txt(pDSBanco, "DIGAGENCIA");
@@ -170,25 +170,26 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     if (pDSBoleto.FindField("VALOUTROSACRESC") && Cur(pDSBoleto, "VALOUTROSACRESC") > Currency()) {
         t->ValorOutrosAcrescimos = Cur(pDSBoleto, "VALOUTROSACRESC");
         if (pDados.EmpresaSelecionada("PerfilTarifaEmissao"))
-            t->Instrucoes.push_back("TARIFA DE EMISSÃO DE BOLETO NO VALOR DE " + Reais(t->ValorOutrosAcrescimos));
+            t->Instrucoes().push_back("TARIFA DE EMISSÃO DE BOLETO NO VALOR DE " + Reais(t->ValorOutrosAcrescimos));
     }
 
     // Instruction lines
     if (pDados.EmpresaSelecionada("PerfilVendedorNoBoleto"))
-        t->Instrucoes.push_back("Vendedor: " + Txt(pDSBoleto, "VENDEDOR"));
+        t->Instrucoes().push_back("Vendedor: " + Txt(pDSBoleto, "VENDEDOR"));
     if (pSoObsAux) {
-        t->Instrucoes.push_back(pOBSAux);
+        t->Instrucoes().push_back(pOBSAux);
     } else {
-        if (!Txt(config, "OBSBOLETO").empty()) t->Instrucoes.push_back(Txt(config, "OBSBOLETO"));
-        if (!Txt(pDSBoleto, "INSTRUCOES_BOLETO").empty()) t->Instrucoes.push_back(Txt(pDSBoleto, "INSTRUCOES_BOLETO"));
-        else if (!Txt(pDSBanco, "OBSBOLETO").empty()) t->Instrucoes.push_back(Txt(pDSBanco, "OBSBOLETO"));
-        if (pDados.qwSysCondominios) t->Instrucoes.push_back(Txt(pDSBoleto, "OBS"));
-        if (!pOBSAux.empty()) t->Instrucoes.push_back(pOBSAux);
-        if (pDados.qwSysCondominios) t->Instrucoes.push_back(pDemonstrativo);
+        if (!Txt(config, "OBSBOLETO").empty()) t->Instrucoes().push_back(Txt(config, "OBSBOLETO"));
+        if (!Txt(pDSBoleto, "INSTRUCOES_BOLETO").empty())
+            t->Instrucoes().push_back(Txt(pDSBoleto, "INSTRUCOES_BOLETO"));
+        else if (!Txt(pDSBanco, "OBSBOLETO").empty()) t->Instrucoes().push_back(Txt(pDSBanco, "OBSBOLETO"));
+        if (pDados.qwSysCondominios) t->Instrucoes().push_back(Txt(pDSBoleto, "OBS"));
+        if (!pOBSAux.empty()) t->Instrucoes().push_back(pOBSAux);
+        if (pDados.qwSysCondominios) t->Instrucoes().push_back(pDemonstrativo);
         if (pDados.EmpresaSelecionada("PerfilPortadorNasInstrucoes"))
-            t->Instrucoes.push_back("Portador: " + Txt(pDSBoleto, "PORTADOR"));
+            t->Instrucoes().push_back("Portador: " + Txt(pDSBoleto, "PORTADOR"));
     }
-    if (!Txt(pDSBoleto, "OBS").empty()) t->Instrucoes.push_back(Txt(pDSBoleto, "OBS"));
+    if (!Txt(pDSBoleto, "OBS").empty()) t->Instrucoes().push_back(Txt(pDSBoleto, "OBS"));
     t->LocalPagamento() = pLocalPagto;
 
     // Instalment: the last two characters of the document number.
@@ -206,9 +207,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
 
     // Payer
     auto& sac = t->Sacado;
-    sac.ContaBancaria.Banco.SetCodigo(Formatar(Int(pDSBanco, "CODBANCO"), 3));
+    sac.ContaBancaria().Banco.SetCodigo(Formatar(Int(pDSBanco, "CODBANCO"), 3));
     t->NossoNumero = pNossoNumero;
-    sac.ContaBancaria.NomeCliente = Txt(pDSBoleto, "CLIENTE");
+    sac.ContaBancaria().NomeCliente = Txt(pDSBoleto, "CLIENTE");
     sac.Endereco().Bairro = Txt(pDSBoleto, "BAIRRO");
     sac.Endereco().CEP = quenzo::SomenteNumeros(Txt(pDSBoleto, "CEP"));
     sac.Endereco().Cidade = Txt(pDSBoleto, "CIDADE");
@@ -286,9 +287,9 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     if (pDados.EmpresaSelecionada("PerfilCodClienteNroLancto")) t->CodCliente = Int(pDSBoleto, "NROLANCTO");
     else if (pDados.EmpresaSelecionada("PerfilCodClienteZero")) t->CodCliente = 0;
     else t->CodCliente = std::to_string(codCliente).size() < 6 ? codCliente : 0;
-    t->Convenio = Txt(pDSBanco, "CONVENIO");
-    t->Compl_Conv = Txt(pDSBanco, "COMPL_CONVENIO");
-    t->Convenio_Lider = Txt(pDSBanco, "CONVENIO_LIDER");
+    t->Convenio() = Txt(pDSBanco, "CONVENIO");
+    t->Compl_Conv() = Txt(pDSBanco, "COMPL_CONVENIO");
+    t->Convenio_Lider() = Txt(pDSBanco, "CONVENIO_LIDER");
     if (!pDSBoleto.FieldByName("NROINST").IsNull()) t->OcorrenciaOriginal = Txt(pDSBoleto, "NROINST");
     t->SetOperacao(static_cast<std::uint8_t>(Int(pDSBanco, "OPERACAO_BANC")));
     t->AceiteDocumento = Txt(pDSBanco, "ACEITE") == "T" ? TAceiteDocumento::adSim : TAceiteDocumento::adNao;
@@ -345,7 +346,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
     }
     if (!Txt(pDSBanco, "CEDENTE").empty() && Txt(pDSBanco, "DADOS_COMPLEMENTARES") != "T") {
-        ced.ContaBancaria.NomeCliente = ced.Nome = Txt(pDSBanco, "CEDENTE");
+        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(pDSBanco, "CEDENTE");
         ced.NumeroCPFCGC.clear();
     }
 
@@ -383,7 +384,7 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     }
 
     t->BoletoFastReport = false;
-    t->ProtestarEm = pProtestarEm;
+    t->ProtestarEm() = pProtestarEm;
     t->EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
     t->ExibirCedenteInstr = false;
     t->NossoNumero_Integracao() = Txt(pDSBoleto, "NOSSONUMERO_INTEGRACAO");
@@ -820,7 +821,7 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             titulo->Preparar();
             if (novo) {
                 const boleto::TkwCobCodBar barras = titulo->CodigoBarra();
-                GravarNossoNumero(codBanco, nroLancto, nroBanco == 748 ? nosso : titulo->NossoNumero_Calc,
+                GravarNossoNumero(codBanco, nroLancto, nroBanco == 748 ? nosso : titulo->NossoNumero_Calc(),
                                   barras.Codigo, barras.LinhaDigitavel());
             }
             if (online) {

@@ -108,7 +108,7 @@ void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::stri
     t.SetVencimento(Instante(s.DataVencimento));
     t.DataDocumento = Instante(s.DataDocumento);
     t.NumeroDocumento = s.NumeroDocumento;
-    t.Mensagem.insert(t.Mensagem.end(), s.Instrucoes.begin(), s.Instrucoes.end());
+    t.Mensagem.insert(t.Mensagem.end(), s.Instrucoes().begin(), s.Instrucoes().end());
     // The kind of what the slip computed: the account's monthly percentage (CODMORA 1) or a value per
     // day; a slip without interest is exempt at the bank, not charged 0 a day.
     if (s.ValorMoraJuros <= platform::Currency()) t.CodigoMoraJuros = reg::TVuziCodigoJuros::cjIsento;
@@ -217,7 +217,7 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     auto b = std::make_unique<reg::TVuziBoleto>();
     reg::TVuziTitulo& titulo = b->CriarTituloNaLista();
 
-    const std::int32_t banco = std::stoi(ATitulo.Cedente.ContaBancaria.Banco.Codigo());
+    const std::int32_t banco = std::stoi(ATitulo.Cedente().ContaBancaria().Banco.Codigo());
     const TServicoBanco servico = ServicoDoBanco(banco);
     b->Banco().SetTipoCobranca(servico.Tipo);
     b->Banco().SetLocalPagamento(ATitulo.LocalPagamento());
@@ -243,14 +243,14 @@ std::unique_ptr<reg::TVuziBoleto> CriarBoletoAPI(const TkwTitulo& ATitulo, const
     ws.ArquivoCRT = pInfo.ARQUIVO_CRT;
     ws.ArquivoKEY = pInfo.ARQUIVO_KEY;
 
-    const auto& sc = ATitulo.Cedente;
+    const auto& sc = ATitulo.Cedente();
     reg::TVuziCedente& c = b->Cedente();
-    c.SetAgencia(sc.ContaBancaria.CodigoAgencia);
-    c.AgenciaDigito = sc.ContaBancaria.DigitoAgencia;
-    c.SetConta(sc.ContaBancaria.NumeroConta);
-    c.ContaDigito = sc.ContaBancaria.DigitoConta;
+    c.SetAgencia(sc.ContaBancaria().CodigoAgencia);
+    c.AgenciaDigito = sc.ContaBancaria().DigitoAgencia;
+    c.SetConta(sc.ContaBancaria().NumeroConta);
+    c.ContaDigito = sc.ContaBancaria().DigitoConta;
     // Itaú's account digit is the one of agency and account together, which its service asks for.
-    c.DigitoVerificadorAgenciaConta = banco == 341 ? sc.ContaBancaria.DigitoConta : "0";
+    c.DigitoVerificadorAgenciaConta = banco == 341 ? sc.ContaBancaria().DigitoConta : "0";
     c.Convenio = pInfo.CONVENIO;
     // An account without a variation has none: Sicoob's service then takes its default modality.
     if (!platform::text::trim(pInfo.VARIACAO_CARTEIRA).empty())

@@ -73,24 +73,24 @@ std::string Movimento(const TkwTitulo& t) {
     Falhar(Mensagem(mensagens::kOcorrenciaInvalida, {t.NossoNumero, t.SeuNumero}));
 }
 
-std::string ConvenioCompleto(const TkwTitulo& t) { return N(t.Convenio, 9) + t.Compl_Conv; }
+std::string ConvenioCompleto(const TkwTitulo& t) { return N(t.Convenio(), 9) + t.Compl_Conv(); }
 
 std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro240("header de arquivo", {
                                                 {1, 3, N, kCodigo},
                                                 {4, 4, L, "0000"},
                                                 {8, 1, L, "0"},
                                                 {9, 9, A, ""},
-                                                {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-                                                {19, 14, N, t.Cedente.NumeroCPFCGC},
+                                                {18, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                                                {19, 14, N, t.Cedente().NumeroCPFCGC},
                                                 {33, 20, A, ConvenioCompleto(t)},
                                                 {53, 5, N, conta.CodigoAgencia},
                                                 {58, 1, N, conta.DigitoAgencia},
                                                 {59, 12, N, conta.NumeroConta},
                                                 {71, 1, N, conta.DigitoConta},
                                                 {72, 1, L, " "},
-                                                {73, 30, A, t.Cedente.Nome},
+                                                {73, 30, A, t.Cedente().Nome},
                                                 {103, 30, A, kNome},
                                                 {133, 10, A, ""},
                                                 {143, 1, L, "1"},
@@ -110,7 +110,7 @@ std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& t) {
 }
 
 std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro240("header de lote", {
                                              {1, 3, N, kCodigo},
                                              {4, 4, N, kLote},
@@ -120,22 +120,22 @@ std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& t) {
                                              {12, 2, A, ""},
                                              {14, 3, L, "020"},
                                              {17, 1, L, " "},
-                                             {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-                                             {19, 15, N, t.Cedente.NumeroCPFCGC},
+                                             {18, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                                             {19, 15, N, t.Cedente().NumeroCPFCGC},
                                              {34, 20, A, ConvenioCompleto(t)},
                                              {54, 5, N, conta.CodigoAgencia},
                                              {59, 1, N, conta.DigitoAgencia},
                                              {60, 12, N, conta.NumeroConta},
                                              {72, 1, N, conta.DigitoConta},
                                              {73, 1, L, " "},
-                                             {74, 30, A, t.Cedente.Nome},
+                                             {74, 30, A, t.Cedente().Nome},
                                              {104, 40, A, ""},
                                              {144, 40, A, ""},
                                              {184, 8, N, c.NumeroArquivo},
                                              {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
                                              {200, 8, N, 0},
                                              {208, 10, A, ""},
-                                             {218, 7, A, t.Convenio_Lider},
+                                             {218, 7, A, t.Convenio_Lider()},
                                              {225, 16, A, ""},
                                          });
 }
@@ -152,7 +152,7 @@ std::pair<std::string, std::string> Protesto(const TkwTitulo& t) {
 }
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const auto [protesto, diasProtesto] = Protesto(t);
     const bool baixa = t.DataBaixa > t.DataVencimento;
     return Registro240(
@@ -388,7 +388,7 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
 
-    LerCedenteHeader240(titulo.Cedente, h);
+    LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, kHeader);
     LerCampos(ACobranca, h, kArquivoHeader240);
 

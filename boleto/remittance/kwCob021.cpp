@@ -16,14 +16,14 @@ constexpr std::string_view kNome = "BANESTES";
 constexpr std::size_t kLargura = 400;
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
                                      {27, 10, N, conta.NumeroConta},
                                      {37, 1, A, conta.DigitoConta},
                                      {38, 9, A, ""},
-                                     {47, 30, A, t.Cedente.Nome},
+                                     {47, 30, A, t.Cedente().Nome},
                                      {77, 3, N, conta.Banco.Codigo()},
                                      {80, 8, A, conta.Banco.Nome()},
                                      {88, 7, A, ""},
@@ -56,19 +56,19 @@ std::string CodigoMulta(const TkwTitulo& t) { return Positivo(t.PercMultaAtraso)
 
 std::string Instrucoes(const TkwTitulo& t) {
     std::string texto;
-    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    for (const std::string& linha : t.Instrucoes()) texto += linha + "\r\n";
     return texto;
 }
 
 // The detail can only register a title (command "01"): any other command is refused.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     SoRegistro(t);
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {2, 2, L, Inscricao400(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
                                       {18, 10, N, conta.NumeroConta},
                                       {28, 1, A, conta.DigitoConta},
                                       {29, 9, A, ""},

@@ -21,8 +21,8 @@ std::string Header(const TkwTitulo& t) {
                                      {12, 15, A, "COBRANCA"},
                                      {27, 11, A, "0"},
                                      {38, 9, A, ""},
-                                     {47, 30, A, t.Cedente.Nome},
-                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {47, 30, A, t.Cedente().Nome},
+                                     {77, 3, N, t.Cedente().ContaBancaria().Banco.Codigo()},
                                      {80, 15, A, "BANESPA"},
                                      {95, 6, L, ddmmyy(t.DataProcessamento)},
                                      {101, 5, A, "01600"},
@@ -36,11 +36,11 @@ std::string Header(const TkwTitulo& t) {
 // in 14 positions and no filler before the agency, so that seu número starts at 38 and the
 // portfolio stands at 108.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-                                      {4, 14, R, t.Cedente.NumeroCPFCGC},
+                                      {2, 2, L, InscricaoSafra(t.Cedente().TipoInscricao)},
+                                      {4, 14, R, t.Cedente().NumeroCPFCGC},
                                       {18, 10, N, 0},
                                       {28, 2, N, conta.CodigoAgencia},
                                       {30, 1, N, conta.DigitoAgencia},

@@ -74,7 +74,7 @@ std::string Detalhe(const TkwTitulo& t, const std::string& letra, std::int64_t s
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
                                       {2, 16, A, ""},
-                                      {18, 13, N, t.Cedente.CodigoCedente},
+                                      {18, 13, N, t.Cedente().CodigoCedente},
                                       {31, 7, A, ""},
                                       {38, 25, A, t.SeuNumero},
                                       {63, 10, A, t.NossoNumero},
@@ -126,21 +126,21 @@ platform::Date Data2000(std::string_view campo) {
 // Beneficiary of both headers from its inscription to its name (from pPrimeira); the lot header
 // has one digit more of inscription number.
 std::string Cedente240(const TkwTitulo& t, int pPrimeira, int larguraInscricao) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const int p = pPrimeira;
     const int i = larguraInscricao;
     return Bloco("beneficiário", p, p + i + 70,
                  {
-                     {p, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-                     {p + 1, i, N, t.Cedente.NumeroCPFCGC},
-                     {p + 1 + i, 19, Z, t.Cedente.CodigoCedente},
-                     {p + 20 + i, 1, N, t.Cedente.DigitoCodigoCedente},
+                     {p, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                     {p + 1, i, N, t.Cedente().NumeroCPFCGC},
+                     {p + 1 + i, 19, Z, t.Cedente().CodigoCedente},
+                     {p + 20 + i, 1, N, t.Cedente().DigitoCodigoCedente},
                      {p + 21 + i, 5, N, conta.CodigoAgencia},
                      {p + 26 + i, 1, N, conta.DigitoAgencia},
                      {p + 27 + i, 12, N, conta.NumeroConta},
                      {p + 39 + i, 1, N, conta.DigitoConta},
                      {p + 40 + i, 1, L, DigitoAgenciaConta(conta, 8)},
-                     {p + 41 + i, 30, A, t.Cedente.Nome},
+                     {p + 41 + i, 30, A, t.Cedente().Nome},
                  });
 }
 
@@ -210,7 +210,7 @@ std::string ProtestoBaixa(const TkwTitulo& t) {
 }
 
 std::string SegmentoP(const TkwTitulo& t, int registro) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro240("segmento P", {
                                          {1, 3, L, kCodigo},
                                          {4, 4, L, "0001"},
@@ -329,9 +329,9 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                                   {
                                       {1, 9, L, "01REMESSA"},
                                       {10, 17, A, ""},
-                                      {27, 13, N, primeiro.Cedente.CodigoCedente},
+                                      {27, 13, N, primeiro.Cedente().CodigoCedente},
                                       {40, 7, A, ""},
-                                      {47, 30, A, primeiro.Cedente.Nome},
+                                      {47, 30, A, primeiro.Cedente().Nome},
                                       {77, 11, L, "041BANRISUL"},
                                       {88, 7, A, ""},
                                       {95, 6, L, ddmmyy(DataGravacao(ACobranca))},
@@ -340,7 +340,7 @@ bool TkwBanco041::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                                       {114, 1, L, " "},
                                       {115, 1, L, r ? "P" : " "},
                                       {116, 1, L, " "},
-                                      {117, 10, A, r ? primeiro.Convenio : ""},
+                                      {117, 10, A, r ? primeiro.Convenio() : ""},
                                       {127, 268, A, ""},
                                       {395, 6, L, "000001"},
                                   }),
@@ -493,7 +493,7 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    LerCedenteHeader240(titulo.Cedente, h);
+    LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, kCodigoCedenteHeader240);
     LerLoteRetorno240(ACobranca, Retorno);
 

@@ -44,7 +44,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
         "segmento P",
         {
             {1, 17, L, InicioSegmento240(kCodigo, seq, 'P', t.OcorrenciaOriginal)},
-            {18, 19, L, Conta(t.Cedente.ContaBancaria, 18)},
+            {18, 19, L, Conta(t.Cedente().ContaBancaria(), 18)},
             {37, 1, L, " "},
             {38, 20, A, t.NossoNumero},
             {58, 1, L, UmDigito(t.Operacao(), t)},
@@ -133,7 +133,7 @@ bool TkwBanco085::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
     TRemessa240 banco{kCodigo, kNome};
     banco.HeaderArquivo = [&](const TkwTitulo& p) {
-        const TkwCedente& ced = p.Cedente;
+        const TkwCedente& ced = p.Cedente();
         return Registro240(
             "header de arquivo",
             {
@@ -143,8 +143,8 @@ bool TkwBanco085::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                 {9, 9, A, ""},
                 {18, 1, L, Inscricao240(ced.TipoInscricao)},
                 {19, 14, N, ced.NumeroCPFCGC},
-                {33, 20, A, p.Convenio},
-                {53, 19, L, Conta(ced.ContaBancaria, 53)},
+                {33, 20, A, p.Convenio()},
+                {53, 19, L, Conta(ced.ContaBancaria(), 53)},
                 {72, 1, L, " "},
                 {73, 30, A, ced.Nome},
                 {103, 30, A, kNome},
@@ -162,7 +162,7 @@ bool TkwBanco085::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
             });
     };
     banco.HeaderLote = [&](const TkwTitulo& p) {
-        const TkwCedente& ced = p.Cedente;
+        const TkwCedente& ced = p.Cedente();
         return Registro240("header de lote", {
                                                  {1, 3, L, kCodigo},
                                                  {4, 4, L, "0001"},
@@ -174,8 +174,8 @@ bool TkwBanco085::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                                                  {17, 1, L, " "},
                                                  {18, 1, L, Inscricao240(ced.TipoInscricao)},
                                                  {19, 15, N, ced.NumeroCPFCGC},
-                                                 {34, 20, A, p.Convenio},
-                                                 {54, 19, L, Conta(ced.ContaBancaria, 54)},
+                                                 {34, 20, A, p.Convenio()},
+                                                 {54, 19, L, Conta(ced.ContaBancaria(), 54)},
                                                  {73, 1, L, " "},
                                                  {74, 30, A, ced.Nome},
                                                  {104, 80, A, ""},
@@ -247,7 +247,7 @@ bool TkwBanco085::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    LerCedenteHeader240(titulo.Cedente, h);
+    LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, kCodigoCedenteHeader240);
     LerLoteRetorno240(ACobranca, Retorno);
 

@@ -31,7 +31,7 @@ std::string Emissao(TEmissaoBoleto e, bool sigcb) {
 }
 
 // The beneficiary code of seven digits (as stored, not trimmed) of the SIGCB layout.
-bool CodigoLongo(const TkwTitulo& t) { return Tamanho(t.Cedente.CodigoCedente) > 6; }
+bool CodigoLongo(const TkwTitulo& t) { return Tamanho(t.Cedente().CodigoCedente) > 6; }
 
 std::string Movimento(const TkwCobranca& c) {
     return c.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "REMESSA-PRODUCAO";
@@ -106,24 +106,24 @@ std::string TrailerLote(std::size_t linhas, bool sigcb) {
 
 // SICOB.
 std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro240("header de arquivo", {
                                                 {1, 3, L, kCodigo},
                                                 {4, 4, L, "0000"},
                                                 {8, 1, L, "0"},
                                                 {9, 9, A, ""},
-                                                {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-                                                {19, 14, N, t.Cedente.NumeroCPFCGC},
+                                                {18, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                                                {19, 14, N, t.Cedente().NumeroCPFCGC},
                                                 {33, 4, N, conta.CodigoAgencia},
-                                                {37, 11, N, t.Cedente.CodigoCedente},
-                                                {48, 1, N, t.Cedente.DigitoCodigoCedente},
+                                                {37, 11, N, t.Cedente().CodigoCedente},
+                                                {48, 1, N, t.Cedente().DigitoCodigoCedente},
                                                 {49, 4, A, ""},
                                                 {53, 5, N, conta.CodigoAgencia},
                                                 {58, 1, N, conta.DigitoAgencia},
                                                 {59, 12, N, conta.NumeroConta},
                                                 {71, 1, N, conta.DigitoConta},
                                                 {72, 1, L, DigitoAgenciaConta(conta, 8)},
-                                                {73, 30, A, t.Cedente.Nome},
+                                                {73, 30, A, t.Cedente().Nome},
                                                 {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
                                                 {133, 10, A, ""},
                                                 {143, 1, L, "1"},
@@ -139,7 +139,7 @@ std::string HeaderArquivoSICOB(const TkwCobranca& c, const TkwTitulo& t) {
 }
 
 std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro240("header de lote", {
                                              {1, 3, L, kCodigo},
                                              {4, 4, L, "0001"},
@@ -149,18 +149,18 @@ std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
                                              {12, 2, L, "00"},
                                              {14, 3, L, "020"},
                                              {17, 1, L, " "},
-                                             {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-                                             {19, 15, N, t.Cedente.NumeroCPFCGC},
+                                             {18, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                                             {19, 15, N, t.Cedente().NumeroCPFCGC},
                                              {34, 4, N, conta.CodigoAgencia},
-                                             {38, 11, N, t.Cedente.CodigoCedente},
-                                             {49, 1, N, t.Cedente.DigitoCodigoCedente},
+                                             {38, 11, N, t.Cedente().CodigoCedente},
+                                             {49, 1, N, t.Cedente().DigitoCodigoCedente},
                                              {50, 4, A, ""},
                                              {54, 5, N, conta.CodigoAgencia},
                                              {59, 1, N, conta.DigitoAgencia},
                                              {60, 12, N, conta.NumeroConta},
                                              {72, 1, N, conta.DigitoConta},
                                              {73, 1, L, DigitoAgenciaConta(conta, 8)},
-                                             {74, 30, A, t.Cedente.Nome},
+                                             {74, 30, A, t.Cedente().Nome},
                                              {104, 40, A, ""},
                                              {144, 40, A, ""},
                                              {184, 8, N, c.NumeroArquivo},
@@ -171,7 +171,7 @@ std::string HeaderLoteSICOB(const TkwCobranca& c, const TkwTitulo& t) {
 }
 
 std::string SegmentoPSICOB(const TkwTitulo& t, int registro) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro240("segmento P", {
                                          {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
                                          {18, 5, N, conta.CodigoAgencia},
@@ -195,79 +195,79 @@ std::string SegmentoPSICOB(const TkwTitulo& t, int registro) {
 
 // SIGCB.
 std::string HeaderArquivoSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const bool longo = CodigoLongo(t);
-    return Registro240(
-        "header de arquivo",
-        {
-            {1, 3, L, kCodigo},
-            {4, 4, L, "0000"},
-            {8, 1, L, "0"},
-            {9, 9, A, ""},
-            {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-            {19, 14, N, t.Cedente.NumeroCPFCGC},
-            {33, 20, N, 0},
-            {53, 5, N, conta.CodigoAgencia},
-            {58, 1, N, conta.DigitoAgencia},
-            {59, 13, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(6) : N(t.Cedente.CodigoCedente, 6) + Zeros(7)},
-            {72, 1, L, "0"},
-            {73, 30, A, t.Cedente.Nome},
-            {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
-            {133, 10, A, ""},
-            {143, 1, L, "1"},
-            {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-            {152, 6, L, hhmmss(c.DataArquivo)},
-            {158, 6, N, c.NumeroArquivo},
-            {164, 3, L, longo ? "107" : "101"},
-            {167, 5, N, 0},
-            {172, 20, A, ""},
-            {192, 20, A, Movimento(c)},
-            {212, 29, A, ""},
-        });
+    return Registro240("header de arquivo", {
+                                                {1, 3, L, kCodigo},
+                                                {4, 4, L, "0000"},
+                                                {8, 1, L, "0"},
+                                                {9, 9, A, ""},
+                                                {18, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                                                {19, 14, N, t.Cedente().NumeroCPFCGC},
+                                                {33, 20, N, 0},
+                                                {53, 5, N, conta.CodigoAgencia},
+                                                {58, 1, N, conta.DigitoAgencia},
+                                                {59, 13, L,
+                                                 longo ? N(t.Cedente().CodigoCedente, 7) + Zeros(6)
+                                                       : N(t.Cedente().CodigoCedente, 6) + Zeros(7)},
+                                                {72, 1, L, "0"},
+                                                {73, 30, A, t.Cedente().Nome},
+                                                {103, 30, A, "CAIXA ECONOMICA FEDERAL"},
+                                                {133, 10, A, ""},
+                                                {143, 1, L, "1"},
+                                                {144, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                                {152, 6, L, hhmmss(c.DataArquivo)},
+                                                {158, 6, N, c.NumeroArquivo},
+                                                {164, 3, L, longo ? "107" : "101"},
+                                                {167, 5, N, 0},
+                                                {172, 20, A, ""},
+                                                {192, 20, A, Movimento(c)},
+                                                {212, 29, A, ""},
+                                            });
 }
 
 std::string HeaderLoteSIGCB(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const bool longo = CodigoLongo(t);
-    return Registro240(
-        "header de lote",
-        {
-            {1, 3, L, kCodigo},
-            {4, 4, L, "0001"},
-            {8, 1, L, "1"},
-            {9, 1, L, "R"},
-            {10, 2, L, "01"},
-            {12, 2, L, "00"},
-            {14, 3, L, longo ? "067" : "060"},
-            {17, 1, L, " "},
-            {18, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-            {19, 15, N, t.Cedente.NumeroCPFCGC},
-            {34, 20, L, longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(13) : N(t.Cedente.CodigoCedente, 6) + Zeros(14)},
-            {54, 5, N, conta.CodigoAgencia},
-            {59, 1, N, conta.DigitoAgencia},
-            {60, 6, N, longo ? "0" : t.Cedente.CodigoCedente},
-            {66, 7, N, 0},
-            {73, 1, L, "0"},
-            {74, 30, A, t.Cedente.Nome},
-            {104, 40, A, ""},
-            {144, 40, A, ""},
-            {184, 8, N, c.NumeroArquivo},
-            {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
-            {200, 8, N, 0},
-            {208, 33, A, ""},
-        });
+    return Registro240("header de lote", {
+                                             {1, 3, L, kCodigo},
+                                             {4, 4, L, "0001"},
+                                             {8, 1, L, "1"},
+                                             {9, 1, L, "R"},
+                                             {10, 2, L, "01"},
+                                             {12, 2, L, "00"},
+                                             {14, 3, L, longo ? "067" : "060"},
+                                             {17, 1, L, " "},
+                                             {18, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                                             {19, 15, N, t.Cedente().NumeroCPFCGC},
+                                             {34, 20, L,
+                                              longo ? N(t.Cedente().CodigoCedente, 7) + Zeros(13)
+                                                    : N(t.Cedente().CodigoCedente, 6) + Zeros(14)},
+                                             {54, 5, N, conta.CodigoAgencia},
+                                             {59, 1, N, conta.DigitoAgencia},
+                                             {60, 6, N, longo ? "0" : t.Cedente().CodigoCedente},
+                                             {66, 7, N, 0},
+                                             {73, 1, L, "0"},
+                                             {74, 30, A, t.Cedente().Nome},
+                                             {104, 40, A, ""},
+                                             {144, 40, A, ""},
+                                             {184, 8, N, c.NumeroArquivo},
+                                             {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
+                                             {200, 8, N, 0},
+                                             {208, 33, A, ""},
+                                         });
 }
 
 std::string SegmentoPSIGCB(const TkwTitulo& t, int registro) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const bool longo = CodigoLongo(t);
     return Registro240("segmento P", {
                                          {1, 17, L, InicioSegmento240(kCodigo, registro, 'P', t.OcorrenciaOriginal)},
                                          {18, 5, N, conta.CodigoAgencia},
                                          {23, 1, N, conta.DigitoAgencia},
                                          {24, 17, L,
-                                          longo ? N(t.Cedente.CodigoCedente, 7) + Zeros(7) + "00" + "0"
-                                                : N(t.Cedente.CodigoCedente, 6) + Zeros(11)},
+                                          longo ? N(t.Cedente().CodigoCedente, 7) + Zeros(7) + "00" + "0"
+                                                : N(t.Cedente().CodigoCedente, 6) + Zeros(11)},
                                          {41, 2, L, platform::text::upper(t.Carteira).starts_with('2') ? "24" : "14"},
                                          {43, 15, N, t.NossoNumero},
                                          {58, 1, L, UmDigito(t.Operacao(), t)},
@@ -305,15 +305,15 @@ std::string SegmentoRSIGCB(const TkwTitulo& t, int registro) {
 // CNAB 400: the detail can only register a title (command "01").
 std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
     SoRegistro(t);
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     const TkwEndereco& e = s.Endereco();
     std::string instrucoes;
-    for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
+    for (const std::string& linha : t.Instrucoes()) instrucoes += linha + "\r\n";
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {2, 2, L, Inscricao400(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
                                       {18, 4, N, conta.CodigoAgencia},
                                       {22, 11, N, conta.NumeroConta},
                                       {33, 1, A, conta.DigitoConta},
@@ -411,7 +411,7 @@ bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa400(ACobranca, Remessa,
                            {kCodigo, kNome,
                             [&](const TkwTitulo& p) {
-                                const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+                                const TkwContaBancaria& conta = p.Cedente().ContaBancaria();
                                 return Registro400("header",
                                                    {
                                                        {1, 11, L, "01REMESSA01"},
@@ -420,7 +420,7 @@ bool TkwBanco104::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                                                        {31, 11, N, conta.NumeroConta},
                                                        {42, 1, A, conta.DigitoConta},
                                                        {43, 4, A, ""},
-                                                       {47, 30, A, p.Cedente.Nome},
+                                                       {47, 30, A, p.Cedente().Nome},
                                                        {77, 3, N, conta.Banco.Codigo()},
                                                        {80, 15, A, "C ECON FEDERAL"},
                                                        {95, 6, L, ddmmyy(platform::dateOf(ACobranca.DataArquivo))},
@@ -437,7 +437,7 @@ namespace {
 // SIGCB's beneficiary code over 14 positions: its six first characters when the last eight are
 // zeros, else its seven first.
 void CodigoSIGCB(TkwTitulo& t, std::string_view v) {
-    t.Cedente.CodigoCedente = Trecho(v, 7, 8) == "00000000" ? Trecho(v, 1, 6) : Trecho(v, 1, 7);
+    t.Cedente().CodigoCedente = Trecho(v, 7, 8) == "00000000" ? Trecho(v, 1, 6) : Trecho(v, 1, 7);
 }
 
 // What each layout reads beside the frame's beneficiary (LerCedenteHeader240) and the rows most
@@ -460,9 +460,9 @@ constexpr TLeitura kHeaderSIGCB[] = {
     {59, 14, "Cedente.CodigoCedente",
      [](TkwTitulo& t, std::string_view v) {
          CodigoSIGCB(t, v);
-         t.Cedente.DigitoCodigoCedente.clear();
-         t.Cedente.ContaBancaria.NumeroConta.clear();
-         t.Cedente.ContaBancaria.DigitoConta.clear();
+         t.Cedente().DigitoCodigoCedente.clear();
+         t.Cedente().ContaBancaria().NumeroConta.clear();
+         t.Cedente().ContaBancaria().DigitoConta.clear();
      }},
 };
 constexpr TLeitura kLoteSIGCB[] = {
@@ -485,7 +485,7 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    LerCedenteHeader240(titulo.Cedente, h);
+    LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, ASIGCB ? std::span<const TLeitura>(kHeaderSIGCB) : kCodigoCedenteHeader240);
     LerLoteRetorno240(ACobranca, Retorno);
 

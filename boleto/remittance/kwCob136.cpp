@@ -56,9 +56,9 @@ std::string Protesto(const TkwTitulo& t, bool distinguirDias) {
     return Bloco("segmento P (protesto)", 221, 223,
                  {
                      {221, 1, L,
-                      !protesta                                 ? "3"
-                      : !distinguirDias || t.ProtestarEm == "C" ? "1"
-                                                                : "2"},
+                      !protesta                                   ? "3"
+                      : !distinguirDias || t.ProtestarEm() == "C" ? "1"
+                                                                  : "2"},
                      {222, 2, L,
                       protesta ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2,
                                              "dias de protesto")
@@ -76,7 +76,7 @@ std::string Especie240(TEspecieDocumento e) { return EspecieFebraban240(e); }
 // ---- First CNAB 240 layout of code 136
 
 std::string SegmentoP136(const TkwTitulo& t, bool cobexpress, int seq) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     return Registro240("segmento P",
                        {
                            {1, 17, L, InicioSegmento240("136", seq, 'P', t.OcorrenciaOriginal)},
@@ -147,7 +147,7 @@ std::string SegmentoR136(const TkwTitulo& t, int seq) {
 // ---- First CNAB 240 layout of code 091
 
 std::string SegmentoP091(const TkwTitulo& t, int seq) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     return Registro240("segmento P", {
                                          {1, 17, L, InicioSegmento240("091", seq, 'P', t.OcorrenciaOriginal)},
                                          {18, 5, N, c.CodigoAgencia},
@@ -211,14 +211,14 @@ std::string Baixa(const TkwTitulo& t) {
 }
 
 std::string SegmentoPOutro(const TkwTitulo& t, const TBanco& b, int seq) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     return Registro240(
         "segmento P",
         {
             {1, 17, L, InicioSegmento240(b.registro, seq, 'P', t.OcorrenciaOriginal)},
             {18, 5, N, c.CodigoAgencia},
             {23, 1, N, c.DigitoAgencia},
-            {24, 6, N, t.Cedente.CodigoCedente},
+            {24, 6, N, t.Cedente().CodigoCedente},
             {30, 11, N, 0},
             {41, 2, N, t.Carteira},
             {43, 15, N, t.NossoNumero},
@@ -307,8 +307,8 @@ std::string HeaderArquivo136(const TkwCobranca& c, const TBanco& b, const TkwCed
     return Registro240("header de arquivo", {
                                                 {1, 32, L, InicioHeader(b, ced)},
                                                 {33, 20, A, ""},
-                                                {53, 5, N, ced.ContaBancaria.CodigoAgencia},
-                                                {58, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                                {53, 5, N, ced.ContaBancaria().CodigoAgencia},
+                                                {58, 1, N, ced.ContaBancaria().DigitoAgencia},
                                                 {59, 14, N, ced.CodigoCedente},
                                                 {73, 91, L, MeioHeader(c, ced, "UNICRED DO BRASIL")},
                                                 {164, 3, L, "085"},
@@ -321,7 +321,7 @@ std::string HeaderArquivo136(const TkwCobranca& c, const TBanco& b, const TkwCed
 }
 
 std::string HeaderLote136(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
-    const TkwContaBancaria& conta = ced.ContaBancaria;
+    const TkwContaBancaria& conta = ced.ContaBancaria();
     return Registro240("header de lote", {
                                              {1, 33, L, InicioLote(b, ced, "  ", "044")},
                                              {34, 20, A, ""},
@@ -339,7 +339,7 @@ std::string HeaderLote136(const TkwCobranca& c, const TBanco& b, const TkwCedent
 }
 
 std::string HeaderArquivo091(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
-    const TkwContaBancaria& conta = ced.ContaBancaria;
+    const TkwContaBancaria& conta = ced.ContaBancaria();
     return Registro240("header de arquivo", {
                                                 {1, 32, L, InicioHeader(b, ced)},
                                                 {33, 20, A, ""},
@@ -359,7 +359,7 @@ std::string HeaderArquivo091(const TkwCobranca& c, const TBanco& b, const TkwCed
 }
 
 std::string HeaderLote091(const TkwCobranca& c, const TBanco& b, const TkwCedente& ced) {
-    const TkwContaBancaria& conta = ced.ContaBancaria;
+    const TkwContaBancaria& conta = ced.ContaBancaria();
     return Registro240("header de lote", {
                                              {1, 33, L, InicioLote(b, ced, "  ", "044")},
                                              {34, 20, A, ""},
@@ -382,8 +382,8 @@ std::string HeaderArquivoOutro(const TkwCobranca& c, const TBanco& b, const TkwC
     return Registro240("header de arquivo", {
                                                 {1, 32, L, InicioHeader(b, ced)},
                                                 {33, 20, N, 0},
-                                                {53, 5, N, ced.ContaBancaria.CodigoAgencia},
-                                                {58, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                                {53, 5, N, ced.ContaBancaria().CodigoAgencia},
+                                                {58, 1, N, ced.ContaBancaria().DigitoAgencia},
                                                 {59, 6, N, ced.CodigoCedente},
                                                 {65, 7, N, 0},
                                                 {72, 1, L, "0"},
@@ -402,8 +402,8 @@ std::string HeaderLoteOutro(const TkwCobranca& c, const TBanco& b, const TkwCede
                                              {1, 33, L, InicioLote(b, ced, "00", "030")},
                                              {34, 6, N, ced.CodigoCedente},
                                              {40, 14, N, 0},
-                                             {54, 5, N, ced.ContaBancaria.CodigoAgencia},
-                                             {59, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                             {54, 5, N, ced.ContaBancaria().CodigoAgencia},
+                                             {59, 1, N, ced.ContaBancaria().DigitoAgencia},
                                              {60, 6, N, ced.CodigoCedente},
                                              {66, 7, N, 0},
                                              {73, 1, L, "0"},
@@ -460,7 +460,7 @@ TRemessa240 Frame240(const TBanco& b, int pZeros, bool pZerosArquivo) {
 // ---- CNAB 400
 
 std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
-    const TkwContaBancaria& conta = ced.ContaBancaria;
+    const TkwContaBancaria& conta = ced.ContaBancaria();
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
@@ -484,7 +484,7 @@ std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
 // rebate in the layout's own fields. A payer without inscription is "00" (not informed), never the
 // code of the title before.
 std::string Detalhe400(const TkwTitulo& t, std::int64_t sequencia) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool protesto = Depois0(t.DataProtesto);
@@ -640,13 +640,13 @@ bool TkwBancoUnicredArquivos::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegis
     const TBanco b = Banco(qw091);
     TRemessa240 frame = Frame240(b, 100, !qw091);
     if (qw091) {
-        frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo091(ACobranca, b, p.Cedente); };
-        frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote091(ACobranca, b, p.Cedente); };
+        frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo091(ACobranca, b, p.Cedente()); };
+        frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote091(ACobranca, b, p.Cedente()); };
         frame.SegmentoP = SegmentoP091;
         frame.SegmentoQ = SegmentoQ091;
     } else {
-        frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo136(ACobranca, b, p.Cedente); };
-        frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote136(ACobranca, b, p.Cedente); };
+        frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivo136(ACobranca, b, p.Cedente()); };
+        frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLote136(ACobranca, b, p.Cedente()); };
         const bool cobexpress = ACobranca.LayoutCobexpress;
         frame.SegmentoP = [cobexpress](const TkwTitulo& t, int seq) { return SegmentoP136(t, cobexpress, seq); };
         frame.SegmentoQ = SegmentoQ136;
@@ -660,8 +660,8 @@ bool TkwBancoUnicredArquivos::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegis
 bool TkwBancoUnicredArquivos::GerarRemessaCNAB240Outro(TkwCobranca& ACobranca, TRegistros& Remessa) const {
     const TBanco b = Banco(qw091);
     TRemessa240 frame = Frame240(b, 69, true);
-    frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivoOutro(ACobranca, b, p.Cedente); };
-    frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLoteOutro(ACobranca, b, p.Cedente); };
+    frame.HeaderArquivo = [&](const TkwTitulo& p) { return HeaderArquivoOutro(ACobranca, b, p.Cedente()); };
+    frame.HeaderLote = [&](const TkwTitulo& p) { return HeaderLoteOutro(ACobranca, b, p.Cedente()); };
     frame.SegmentoP = [&b](const TkwTitulo& t, int seq) { return SegmentoPOutro(t, b, seq); };
     frame.SegmentoQ = [&b](const TkwTitulo& t, int seq) { return SegmentoQOutro(t, b, seq); };
     return GerarRemessa240(ACobranca, Remessa, frame);
@@ -676,7 +676,7 @@ bool TkwBancoUnicredArquivos::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegis
         SoRegistro(t);
     }
     TRemessa400 frame{b.registro, kNome};
-    frame.Header = [&](const TkwTitulo& p) { return Header400(ACobranca, p.Cedente); };
+    frame.Header = [&](const TkwTitulo& p) { return Header400(ACobranca, p.Cedente()); };
     frame.Detalhe = Detalhe400;
     return GerarRemessa400(ACobranca, Remessa, frame);
 }
@@ -688,7 +688,7 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, b.registro, kNome);
     const std::string& h = Retorno[0];
-    TkwCedente& cedente = titulo.Cedente;
+    TkwCedente& cedente = titulo.Cedente();
     LerCedenteHeader240(cedente, h);
     LerCampos(titulo, h,
               pOutro  ? TTabela(kHeaderOutro)
@@ -696,8 +696,8 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
                       : TTabela(kHeader136));
     if (pOutro) cedente.DigitoCodigoCedente.clear();
     if (pOutro || !qw091) {
-        cedente.ContaBancaria.NumeroConta.clear();
-        cedente.ContaBancaria.DigitoConta.clear();
+        cedente.ContaBancaria().NumeroConta.clear();
+        cedente.ContaBancaria().DigitoConta.clear();
     }
     LerLoteRetorno240(ACobranca, Retorno);
 

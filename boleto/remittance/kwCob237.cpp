@@ -23,7 +23,7 @@ bool Agente(const TkwTitulo& t) { return t.CodAgFinan == 1 || t.CodAgFinan == 2;
 
 std::string Instrucoes(const TkwTitulo& t) {
     std::string texto;
-    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    for (const std::string& linha : t.Instrucoes()) texto += linha + "\r\n";
     return texto;
 }
 
@@ -69,13 +69,13 @@ std::pair<std::string, std::string> InstrucoesProtesto(const TVariante& v, const
 std::string Header(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t) {
     const bool agente = Agente(t);
     const std::string nomeBanco =
-        agente ? (t.CodAgFinan == 1 ? "ATHENABANCO" : std::string(v.Nome)) : t.Cedente.ContaBancaria.Banco.Nome();
+        agente ? (t.CodAgFinan == 1 ? "ATHENABANCO" : std::string(v.Nome)) : t.Cedente().ContaBancaria().Banco.Nome();
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
-                                     {27, 20, N, agente ? "0" : t.Cedente.CodigoCedente},
-                                     {47, 30, A, t.Cedente.Nome},
-                                     {77, 3, N, agente ? "0" : t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {27, 20, N, agente ? "0" : t.Cedente().CodigoCedente},
+                                     {47, 30, A, t.Cedente().Nome},
+                                     {77, 3, N, agente ? "0" : t.Cedente().ContaBancaria().Banco.Codigo()},
                                      {80, 15, A, nomeBanco},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
                                      {101, 8, A, ""},
@@ -87,7 +87,7 @@ std::string Header(const TVariante& v, const TkwCobranca& c, const TkwTitulo& t)
 }
 
 std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     const auto [instrucao1, instrucao2] = InstrucoesProtesto(v, t);
     std::string r = Registro400(
@@ -140,7 +140,7 @@ std::string Detalhe(const TVariante& v, const TkwTitulo& t, std::int64_t seq) {
 }
 
 std::string RegistroMensagem(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("mensagem", {
                                        {1, 1, L, "2"},
                                        {2, 320, A, TextoMensagem(Instrucoes(t))},
@@ -250,20 +250,20 @@ constexpr TLeitura kSegmentoT[] = {
 // The beneficiary of both headers from pPrimeira: inscription, number, code, agency, account and
 // name; the lot header has one digit more of inscription number.
 std::string Cedente240(const TkwTitulo& t, int pPrimeira, int larguraInscricao) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const int p = pPrimeira;
     const int i = larguraInscricao;
     return Bloco("beneficiário", p, p + i + 70,
                  {
-                     {p, 1, L, Inscricao240(t.Cedente.TipoInscricao)},
-                     {p + 1, i, N, t.Cedente.NumeroCPFCGC},
-                     {p + 1 + i, 20, N, t.Cedente.CodigoCedente},
+                     {p, 1, L, Inscricao240(t.Cedente().TipoInscricao)},
+                     {p + 1, i, N, t.Cedente().NumeroCPFCGC},
+                     {p + 1 + i, 20, N, t.Cedente().CodigoCedente},
                      {p + 21 + i, 5, N, conta.CodigoAgencia},
                      {p + 26 + i, 1, N, conta.DigitoAgencia},
                      {p + 27 + i, 12, N, conta.NumeroConta},
                      {p + 39 + i, 1, N, conta.DigitoConta},
                      {p + 40 + i, 1, L, " "},
-                     {p + 41 + i, 30, A, t.Cedente.Nome},
+                     {p + 41 + i, 30, A, t.Cedente().Nome},
                  });
 }
 
@@ -311,7 +311,7 @@ std::string HeaderLote240(const TVariante& v, const TkwCobranca& c, const TkwTit
 }
 
 std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
     const bool baixaData = Depois0(t.DataBaixa) && t.DataVencimento < t.DataBaixa;
     const bool baixa = N(t.OcorrenciaOriginal, 2) == "02" || baixaData;
@@ -345,7 +345,7 @@ std::string SegmentoP(const TVariante& v, const TkwTitulo& t, int registro) {
             {110, 8, L, ddmmyyyy(t.DataDocumento)},
             {118, 78, L, JurosDescontos240(t, "4")},
             {196, 25, A, t.SeuNumero},
-            {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "3"},
+            {221, 1, L, protesto ? (t.ProtestarEm() == "U" ? "2" : "1") : "3"},
             {222, 2, L,
              protesto
                  ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")
@@ -544,7 +544,7 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, v.Codigo, v.Nome);
     const std::string& h = Retorno[0];
-    LerCedenteHeader240(titulo.Cedente, h);
+    LerCedenteHeader240(titulo.Cedente(), h);
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader240); });
     LerCampos(ACobranca, h, kArquivoHeader240);
     if (Retorno.size() < 2 || Copia(Retorno[1], 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));

@@ -66,7 +66,7 @@ std::string DiasProtesto(const TkwTitulo& t) {
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("header", {
                                      {1, 1, L, "0"},
                                      {2, 25, A, "1REMESSA01COBRANCA"},
@@ -75,7 +75,7 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
                                      {32, 1, L, "0"},
                                      {33, 7, N, conta.NumeroConta},
                                      {40, 7, A, ""},
-                                     {47, 30, A, t.Cedente.Nome},
+                                     {47, 30, A, t.Cedente().Nome},
                                      {77, 3, N, conta.Banco.Codigo()},
                                      {80, 15, A, conta.Banco.Nome()},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
@@ -86,12 +86,12 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-                                      {4, 14, L, Documento(t.Cedente)},
+                                      {2, 2, L, Inscricao400(t.Cedente().TipoInscricao)},
+                                      {4, 14, L, Documento(t.Cedente())},
                                       {18, 1, L, "0"},
                                       {19, 4, N, conta.CodigoAgencia},
                                       {23, 1, L, "0"},
@@ -146,7 +146,7 @@ constexpr TLeitura kDetalhe[] = {
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {19, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
     {24, 7, "Cedente.ContaBancaria.NumeroConta",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = t.Cedente.CodigoCedente = v; }},
+     [](TkwTitulo& t, std::string_view v) { t.Cedente().ContaBancaria().NumeroConta = t.Cedente().CodigoCedente = v; }},
     {65, 7, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},

@@ -37,10 +37,10 @@ std::string Header(const TkwTitulo& t) {
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
-                                     {27, 10, R, t.Cedente.CodigoCedente},
+                                     {27, 10, R, t.Cedente().CodigoCedente},
                                      {37, 10, A, ""},
-                                     {47, 30, A, t.Cedente.Nome},
-                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {47, 30, A, t.Cedente().Nome},
+                                     {77, 3, N, t.Cedente().ContaBancaria().Banco.Codigo()},
                                      {80, 15, A, "BIC BANCO"},
                                      {95, 6, L, ddmmyy(t.DataProcessamento)},
                                      {101, 5, A, "01600"},
@@ -54,9 +54,9 @@ std::string Header(const TkwTitulo& t) {
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
-                                      {18, 10, R, t.Cedente.CodigoCedente},
+                                      {2, 2, L, InscricaoSafra(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
+                                      {18, 10, R, t.Cedente().CodigoCedente},
                                       {28, 10, A, ""},
                                       {38, 25, A, t.SeuNumero},
                                       {63, 8, Z, t.NossoNumero},

@@ -50,7 +50,7 @@ std::string CodigoProtesto(TTipoProtesto tipo) {
 // The instruction lines as one text, its line breaks taken out.
 std::string TextoInstrucoes(const TkwTitulo& t) {
     std::string texto;
-    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    for (const std::string& linha : t.Instrucoes()) texto += linha + "\r\n";
     texto = trim(texto);
     std::string r;
     for (char c : texto)
@@ -74,7 +74,7 @@ std::int64_t DiasDoTipo(const TkwTitulo& t) {
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t, bool emprestimo) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("header", {
                                      {1, 1, L, "0"},
                                      {2, 1, L, "1"},
@@ -86,7 +86,7 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t, bool emprestimo) {
                                      {33, 5, N, conta.NumeroConta},
                                      {38, 1, A, conta.DigitoConta},
                                      {39, 8, A, ""},
-                                     {47, 30, A, t.Cedente.Nome},
+                                     {47, 30, A, t.Cedente().Nome},
                                      {77, 3, N, conta.Banco.Codigo()},
                                      {80, 15, A, "BANCO ITAU SA"},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
@@ -150,14 +150,14 @@ std::string Emprestimo352(const TkwTitulo& t) {
 }
 
 std::string Detalhe(const TkwTitulo& t, bool emprestimo, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     const TkwEndereco& e = s.Endereco();
     const std::string texto = TextoInstrucoes(t);
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, Inscricao400(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {2, 2, L, Inscricao400(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
                                       {18, 4, N, conta.CodigoAgencia},
                                       {22, 2, L, "00"},
                                       {24, 5, N, conta.NumeroConta},
@@ -265,9 +265,11 @@ constexpr TLeitura kDetalhe400[] = {
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {18, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
     {24, 5, "Cedente.ContaBancaria.NumeroConta",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.NumeroConta = t.Cedente.CodigoCedente = v; }},
+     [](TkwTitulo& t, std::string_view v) { t.Cedente().ContaBancaria().NumeroConta = t.Cedente().CodigoCedente = v; }},
     {29, 1, "Cedente.ContaBancaria.DigitoConta",
-     [](TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.DigitoConta = t.Cedente.DigitoCodigoCedente = v; }},
+     [](TkwTitulo& t, std::string_view v) {
+         t.Cedente().ContaBancaria().DigitoConta = t.Cedente().DigitoCodigoCedente = v;
+     }},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {63, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
     {83, 3, "Carteira", Texto<&TkwTitulo::Carteira>},

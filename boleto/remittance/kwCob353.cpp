@@ -48,7 +48,7 @@ void ChecarBanco(const TkwTitulo& t) {
 }
 
 std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool percentual = t.TipoJuros == TTipoJuros::tiPercentualJuros;
     const bool desconto = Positivo(t.ValorDesconto);
@@ -91,7 +91,7 @@ std::string SegmentoP(const TkwTitulo& t, const std::string& banco, int seq) {
             {166, 15, Centavos, t.ValorIOF},
             {181, 15, Centavos, t.ValorAbatimento},
             {196, 25, A, t.SeuNumero},
-            {221, 1, L, protesto ? (t.ProtestarEm == "U" ? "2" : "1") : "0"},
+            {221, 1, L, protesto ? (t.ProtestarEm() == "U" ? "2" : "1") : "0"},
             {222, 2, L,
              protesto
                  ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataProtesto)), 2, "dias de protesto")
@@ -146,7 +146,7 @@ std::string SegmentoR(const TkwTitulo& t, const std::string& banco, int seq) {
 
 // The transmission code of both headers: agency and beneficiary code.
 std::string Transmissao(const TkwTitulo& p) {
-    return N(p.Cedente.ContaBancaria.CodigoAgencia, 4) + N(p.Cedente.CodigoCedente, 11);
+    return N(p.Cedente().ContaBancaria().CodigoAgencia, 4) + N(p.Cedente().CodigoCedente, 11);
 }
 
 std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& p, const std::string& banco) {
@@ -155,11 +155,11 @@ std::string HeaderArquivo(const TkwCobranca& c, const TkwTitulo& p, const std::s
                                                 {4, 4, L, "0000"},
                                                 {8, 1, L, "0"},
                                                 {9, 8, A, ""},
-                                                {17, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-                                                {18, 15, N, p.Cedente.NumeroCPFCGC},
+                                                {17, 1, L, Inscricao240(p.Cedente().TipoInscricao)},
+                                                {18, 15, N, p.Cedente().NumeroCPFCGC},
                                                 {33, 15, L, Transmissao(p)},
                                                 {48, 25, A, ""},
-                                                {73, 30, A, p.Cedente.Nome},
+                                                {73, 30, A, p.Cedente().Nome},
                                                 {103, 30, A, kNome},
                                                 {133, 10, A, ""},
                                                 {143, 1, L, "1"},
@@ -181,12 +181,12 @@ std::string HeaderLote(const TkwCobranca& c, const TkwTitulo& p, const std::stri
                                              {12, 2, L, "  "},
                                              {14, 3, L, "030"},
                                              {17, 1, L, " "},
-                                             {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-                                             {19, 15, N, p.Cedente.NumeroCPFCGC},
+                                             {18, 1, L, Inscricao240(p.Cedente().TipoInscricao)},
+                                             {19, 15, N, p.Cedente().NumeroCPFCGC},
                                              {34, 20, A, ""},
                                              {54, 15, L, Transmissao(p)},
                                              {69, 5, A, ""},
-                                             {74, 30, A, p.Cedente.Nome},
+                                             {74, 30, A, p.Cedente().Nome},
                                              {104, 80, A, ""},
                                              {184, 8, N, c.NumeroArquivo},
                                              {192, 8, L, ddmmyyyy(platform::dateOf(c.DataArquivo))},
@@ -337,7 +337,7 @@ bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     NaLinha(0, [&] { LerCampos(titulo, Retorno[0], kHeader); });
-    titulo.Cedente.DigitoCodigoCedente.clear();
+    titulo.Cedente().DigitoCodigoCedente.clear();
     LerLoteRetorno240(ACobranca, Retorno);
 
     trabalho.FixarCabecalho();

@@ -22,7 +22,7 @@ std::string Emissao(const TkwTitulo& t) {
 }
 
 std::string SegmentoP(const TkwTitulo& t, int registro) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const bool juros = Positivo(t.ValorMoraJuros);
     const bool desconto = Positivo(t.ValorDesconto);
     const bool protesto = Depois0(t.DataProtesto) && t.DataVencimento < t.DataProtesto;
@@ -65,7 +65,7 @@ std::string SegmentoP(const TkwTitulo& t, int registro) {
                            {224, 1, L, "0"},
                            {225, 3, A, ""},
                            {228, 2, L, "09"},
-                           {230, 10, N, t.Convenio},
+                           {230, 10, N, t.Convenio()},
                            {240, 1, L, " "},
                        });
 }
@@ -140,7 +140,7 @@ bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
     TRemessa240 banco{kCodigo, kNome};
     banco.HeaderArquivo = [&](const TkwTitulo& p) {
-        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        const TkwContaBancaria& conta = p.Cedente().ContaBancaria();
         return Registro240(
             "header de arquivo",
             {
@@ -148,15 +148,15 @@ bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                 {4, 4, L, "0000"},
                 {8, 1, L, "0"},
                 {9, 9, A, ""},
-                {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-                {19, 14, N, p.Cedente.NumeroCPFCGC},
+                {18, 1, L, Inscricao240(p.Cedente().TipoInscricao)},
+                {19, 14, N, p.Cedente().NumeroCPFCGC},
                 {33, 20, A, N(conta.CodigoAgencia, 4) + N(conta.NumeroConta, 7)},
                 {53, 5, N, conta.CodigoAgencia},
                 {58, 1, N, conta.DigitoAgencia},
                 {59, 12, N, conta.NumeroConta},
                 {71, 1, N, conta.DigitoConta},
                 {72, 1, L, DigitoAgenciaConta(conta, 8)},
-                {73, 30, A, p.Cedente.Nome},
+                {73, 30, A, p.Cedente().Nome},
                 {103, 30, A, kNome},
                 {133, 10, A, ""},
                 {143, 1, L, "1"},
@@ -171,7 +171,7 @@ bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
             });
     };
     banco.HeaderLote = [&](const TkwTitulo& p) {
-        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        const TkwContaBancaria& conta = p.Cedente().ContaBancaria();
         return Registro240("header de lote", {
                                                  {1, 3, L, kCodigo},
                                                  {4, 4, L, "0001"},
@@ -181,15 +181,15 @@ bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                                                  {12, 2, L, "  "},
                                                  {14, 3, L, "040"},
                                                  {17, 1, L, " "},
-                                                 {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-                                                 {19, 15, N, p.Cedente.NumeroCPFCGC},
+                                                 {18, 1, L, Inscricao240(p.Cedente().TipoInscricao)},
+                                                 {19, 15, N, p.Cedente().NumeroCPFCGC},
                                                  {34, 20, A, ""},
                                                  {54, 5, N, conta.CodigoAgencia},
                                                  {59, 1, L, " "},
                                                  {60, 12, N, conta.NumeroConta},
                                                  {72, 1, L, " "},
                                                  {73, 1, L, " "},
-                                                 {74, 30, A, p.Cedente.Nome},
+                                                 {74, 30, A, p.Cedente().Nome},
                                                  {104, 40, A, ""},
                                                  {144, 40, A, ""},
                                                  {184, 8, N, ACobranca.NumeroArquivo},
@@ -225,9 +225,9 @@ bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    LerCedenteHeader240(titulo.Cedente, h);
+    LerCedenteHeader240(titulo.Cedente(), h);
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader); });
-    titulo.Cedente.DigitoCodigoCedente.clear();
+    titulo.Cedente().DigitoCodigoCedente.clear();
     LerLoteRetorno240(ACobranca, Retorno);
 
     trabalho.FixarCabecalho();

@@ -20,11 +20,11 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
-                                     {27, 4, N, t.Cedente.ContaBancaria.CodigoAgencia},
-                                     {31, 15, N, t.Cedente.NumeroCPFCGC},
+                                     {27, 4, N, t.Cedente().ContaBancaria().CodigoAgencia},
+                                     {31, 15, N, t.Cedente().NumeroCPFCGC},
                                      {46, 1, L, " "},
-                                     {47, 30, A, t.Cedente.Nome},
-                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {47, 30, A, t.Cedente().Nome},
+                                     {77, 3, N, t.Cedente().ContaBancaria().Banco.Codigo()},
                                      {80, 15, A, "BANCANTIL"},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
                                      {101, 281, A, ""},
@@ -38,18 +38,18 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 // Titles go as registrations of a trade bill (any other command is refused, the detail cannot carry
 // one); interest, discount, IOF and rebate are not sent.
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    const TkwCedente& c = t.Cedente;
+    const TkwCedente& c = t.Cedente();
     const TkwPessoa& s = t.Sacado;
     SoRegistro(t);
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
                                       {2, 2, L, Inscricao400(c.TipoInscricao)},
                                       {4, 14, N, c.NumeroCPFCGC},
-                                      {18, 4, N, c.ContaBancaria.CodigoAgencia},
-                                      {22, 7, N, c.ContaBancaria.NumeroConta},
+                                      {18, 4, N, c.ContaBancaria().CodigoAgencia},
+                                      {22, 7, N, c.ContaBancaria().NumeroConta},
                                       {29, 9, N, c.CodigoCedente + c.DigitoCodigoCedente},
                                       {38, 25, A, t.SeuNumero},
-                                      {63, 4, N, c.ContaBancaria.NumeroConta},
+                                      {63, 4, N, c.ContaBancaria().NumeroConta},
                                       {67, 10, N, t.NossoNumero},
                                       {77, 1, N, t.DigitoNossoNumero()},
                                       {78, 5, A, ""},
@@ -60,7 +60,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                       {111, 10, A, t.SeuNumero},
                                       {121, 6, L, ddmmyy(t.DataVencimento)},
                                       {127, 13, Centavos, t.ValorDocumento},
-                                      {140, 3, N, c.ContaBancaria.Banco.Codigo()},
+                                      {140, 3, N, c.ContaBancaria().Banco.Codigo()},
                                       {143, 5, N, 0},
                                       {148, 2, L, "03"},
                                       {150, 1, L, "N"},

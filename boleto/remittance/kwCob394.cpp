@@ -28,9 +28,9 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
-                                     {27, 20, A, t.Cedente.CodigoCedente},
-                                     {47, 30, A, t.Cedente.Nome},
-                                     {77, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                                     {27, 20, A, t.Cedente().CodigoCedente},
+                                     {47, 30, A, t.Cedente().Nome},
+                                     {77, 3, N, t.Cedente().ContaBancaria().Banco.Codigo()},
                                      {80, 15, A, "BMC"},
                                      {95, 6, L, ddmmyy(t.DataProcessamento)},
                                      {101, 5, A, "01600"},
@@ -44,9 +44,9 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
-                                      {18, 20, A, t.Cedente.CodigoCedente},
+                                      {2, 2, L, InscricaoSafra(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
+                                      {18, 20, A, t.Cedente().CodigoCedente},
                                       {38, 25, A, t.SeuNumero},
                                       {63, 14, Z, t.NossoNumero},
                                       {77, 31, A, ""},

@@ -27,14 +27,14 @@ struct TPrimeiro {
 };
 
 TPrimeiro Primeiro(const TkwTitulo& t) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     TPrimeiro p;
-    p.inscricao = Inscricao240(t.Cedente.TipoInscricao);
+    p.inscricao = Inscricao240(t.Cedente().TipoInscricao);
     p.desconto = t.Operacao() == 4;
     p.servico = p.desconto ? "RDS" : "COB";
     p.contaTexto = N(c.CodigoAgencia + c.DigitoAgencia + c.NumeroConta + c.DigitoConta, 13);
     p.contaBloco = Z(N(c.CodigoAgencia + c.DigitoAgencia, 4) + "0" + N(c.NumeroConta + c.DigitoConta, 13), 18);
-    p.convenio = p.desconto ? N(t.Convenio, 11) : Brancos(11);
+    p.convenio = p.desconto ? N(t.Convenio(), 11) : Brancos(11);
     return p;
 }
 
@@ -83,7 +83,7 @@ std::string SegmentoP(const TkwTitulo& t, const TPrimeiro& p, int seq) {
              baixa ? DiasNoCampo(std::abs(platform::daysBetween(t.DataVencimento, t.DataBaixa)), 3, "dias de baixa")
                    : "000"},
             {228, 2, L, "09"},
-            {230, 10, Z, t.Convenio},
+            {230, 10, Z, t.Convenio()},
             {240, 1, L, " "},
         });
 }
@@ -136,13 +136,13 @@ bool TkwBanco399::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                                                     {8, 1, L, "0"},
                                                     {9, 9, A, ""},
                                                     {18, 1, L, p.inscricao},
-                                                    {19, 14, N, primeiro.Cedente.NumeroCPFCGC},
+                                                    {19, 14, N, primeiro.Cedente().NumeroCPFCGC},
                                                     {33, 3, L, p.servico},
                                                     {36, 4, L, "CNAB"},
                                                     {40, 13, L, p.contaTexto},
                                                     {53, 18, L, p.contaBloco},
                                                     {71, 2, L, "00"},
-                                                    {73, 30, A, primeiro.Cedente.Nome},
+                                                    {73, 30, A, primeiro.Cedente().Nome},
                                                     {103, 30, A, kNome},
                                                     {133, 10, A, ""},
                                                     {143, 1, L, "1"},
@@ -168,13 +168,13 @@ bool TkwBanco399::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                                                  {14, 3, L, "010"},
                                                  {17, 1, L, " "},
                                                  {18, 1, L, p.inscricao},
-                                                 {19, 15, N, primeiro.Cedente.NumeroCPFCGC},
+                                                 {19, 15, N, primeiro.Cedente().NumeroCPFCGC},
                                                  {34, 3, L, p.servico},
                                                  {37, 4, A, ""},
                                                  {41, 13, L, p.contaTexto},
                                                  {54, 18, L, p.contaBloco},
                                                  {72, 2, L, "00"},
-                                                 {74, 30, A, primeiro.Cedente.Nome},
+                                                 {74, 30, A, primeiro.Cedente().Nome},
                                                  {104, 80, A, ""},
                                                  {184, 8, N, ACobranca.NumeroArquivo},
                                                  {192, 8, L, ddmmyyyy(data)},
@@ -259,7 +259,7 @@ bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    TkwCedente& cedente = titulo.Cedente;
+    TkwCedente& cedente = titulo.Cedente();
     LerCedenteHeader240(cedente, h);
     LerCampos(titulo, h, kHeader);
     cedente.DigitoCodigoCedente.clear();

@@ -37,12 +37,12 @@ std::string Especie(TEspecieDocumento e) {
 // The instruction lines in one text, two blanks where a line ends.
 std::string Instrucoes(const TkwTitulo& t) {
     std::string texto;
-    for (const std::string& linha : t.Instrucoes) texto += linha + "  ";
+    for (const std::string& linha : t.Instrucoes()) texto += linha + "  ";
     return texto;
 }
 
 std::string Header(const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 8, A, "COBRANCA"},
@@ -52,7 +52,7 @@ std::string Header(const TkwTitulo& t) {
                                      {31, 6, N, conta.NumeroConta},
                                      {37, 1, A, conta.DigitoConta},
                                      {38, 9, N, 0},
-                                     {47, 30, A, t.Cedente.Nome},
+                                     {47, 30, A, t.Cedente().Nome},
                                      {77, 3, N, conta.Banco.Codigo()},
                                      {80, 8, A, "UNIBANCO"},
                                      {88, 7, A, ""},
@@ -65,12 +65,12 @@ std::string Header(const TkwTitulo& t) {
 }
 
 std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {2, 2, L, InscricaoSafra(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
                                       {18, 3, N, conta.CodigoAgencia},
                                       {21, 1, N, conta.DigitoAgencia},
                                       {22, 6, Z, conta.NumeroConta},

@@ -35,7 +35,7 @@ std::string MultaOuAbatimento(const TkwTitulo& t) {
 }
 
 std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 8, A, "COBRANCA"},
@@ -43,7 +43,7 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
                                      {27, 5, A, conta.CodigoAgencia + conta.DigitoAgencia},
                                      {32, 9, N, conta.NumeroConta + conta.DigitoConta},
                                      {41, 6, A, ""},
-                                     {47, 30, A, t.Cedente.Nome},
+                                     {47, 30, A, t.Cedente().Nome},
                                      {77, 3, N, conta.Banco.Codigo()},
                                      {80, 11, A, "BANCO SAFRA"},
                                      {91, 4, A, ""},
@@ -55,12 +55,12 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
 }
 
 std::string Detalhe(const TkwCobranca& c, const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& conta = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& conta = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     return Registro400("detalhe", {
                                       {1, 1, L, "1"},
-                                      {2, 2, L, InscricaoSafra(t.Cedente.TipoInscricao)},
-                                      {4, 14, N, t.Cedente.NumeroCPFCGC},
+                                      {2, 2, L, InscricaoSafra(t.Cedente().TipoInscricao)},
+                                      {4, 14, N, t.Cedente().NumeroCPFCGC},
                                       {18, 5, A, conta.CodigoAgencia + conta.DigitoAgencia},
                                       {23, 9, N, conta.NumeroConta + conta.DigitoConta},
                                       {32, 6, A, ""},
@@ -321,7 +321,7 @@ std::string DetalheTituloSacado(const TkwTitulo& t, std::string_view pEspecie) {
                  {
                      {121, 6, L, ddmmyy(t.DataVencimento)},
                      {127, 13, Centavos, t.ValorDocumento},
-                     {140, 3, N, t.Cedente.ContaBancaria.Banco.Codigo()},
+                     {140, 3, N, t.Cedente().ContaBancaria().Banco.Codigo()},
                      {143, 5, L, "00000"},
                      {148, 2, L, pEspecie},
                      {150, 1, L, Aceite(t)},

@@ -163,7 +163,7 @@ std::pair<std::string, std::string> Protesto240(const TkwTitulo& t) {
 
 std::string TextoInstrucoes240(const TkwTitulo& t) {
     std::string texto;
-    for (std::size_t i = 0; i < t.Instrucoes.size(); ++i) texto += (i > 0 ? "\r\n" : "") + t.Instrucoes[i];
+    for (std::size_t i = 0; i < t.Instrucoes().size(); ++i) texto += (i > 0 ? "\r\n" : "") + t.Instrucoes()[i];
     return texto;
 }
 
@@ -172,7 +172,7 @@ std::string Inicio240(int seq, char segmento, const TkwTitulo& t) {
 }
 
 std::string SegmentoP(const TkwTitulo& t, int seq) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     const auto [protesto, dias] = Protesto240(t);
     return Registro240("segmento P", {
                                          {1, 17, L, Inicio240(seq, 'P', t)},
@@ -226,7 +226,7 @@ std::string SegmentoQ(const TkwTitulo& t, int seq) {
 }
 
 std::string SegmentoR(const TkwTitulo& t, int seq) {
-    const TkwContaBancaria& c = t.Sacado.ContaBancaria;
+    const TkwContaBancaria& c = t.Sacado.ContaBancaria();
     return Registro240("segmento R", {
                                          {1, 17, L, Inicio240(seq, 'R', t)},
                                          {18, 1, L, "0"},
@@ -267,8 +267,8 @@ constexpr TLeitura kHeader400[] = {
     {27, 5, "Cedente.CodigoCedente", TextoCedente<&TkwCedente::CodigoCedente>},
     {32, 14, "Cedente.NumeroCPFCGC",
      [](TkwTitulo& t, std::string_view v) {
-         t.Cedente.NumeroCPFCGC = v;
-         t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+         t.Cedente().NumeroCPFCGC = v;
+         t.Cedente().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
      }},
 };
 // The driver's file date (yyyymmdd) and number.
@@ -517,10 +517,10 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                                   {
                                       {1, 11, L, "01REMESSA01"},
                                       {12, 15, A, "COBRANCA"},
-                                      {27, 5, A, primeiro.Cedente.CodigoCedente},
-                                      {32, 14, N, ExtrairDigitos(primeiro.Cedente.NumeroCPFCGC)},
+                                      {27, 5, A, primeiro.Cedente().CodigoCedente},
+                                      {32, 14, N, ExtrairDigitos(primeiro.Cedente().NumeroCPFCGC)},
                                       {46, 31, A, ""},
-                                      {77, 3, N, primeiro.Cedente.ContaBancaria.Banco.Codigo()},
+                                      {77, 3, N, primeiro.Cedente().ContaBancaria().Banco.Codigo()},
                                       {80, 15, A, kNome},
                                       {95, 8, L, yyyymmdd(platform::dateOf(ACobranca.DataArquivo))},
                                       {103, 8, A, ""},
@@ -530,7 +530,7 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                                       {395, 6, N, 1},
                                   }),
                       kLargura);
-    const std::string codigo = trim(platform::text::leftChars(primeiro.Cedente.CodigoCedente, 5));
+    const std::string codigo = trim(platform::text::leftChars(primeiro.Cedente().CodigoCedente, 5));
     const platform::Date gravacao = DataGravacao(ACobranca);
     std::int64_t seq = 1;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
@@ -538,9 +538,9 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
         if (CodigoBancoTitulo(t) != kCodigo) Falhar(Mensagem(mensagens::kTituloNaoPertence, {kCodigo, kNome}));
         AdicionarRegistro(Remessa, Detalhe(t, gravacao, ++seq), kLargura);
         std::string texto;
-        for (const std::string& linha : t.Instrucoes) texto += linha + " ";
-        t.Instrucoes.clear();
-        if (!texto.empty()) t.Instrucoes.push_back(texto);
+        for (const std::string& linha : t.Instrucoes()) texto += linha + " ";
+        t.Instrucoes().clear();
+        if (!texto.empty()) t.Instrucoes().push_back(texto);
         if (!trim(texto).empty()) AdicionarRegistro(Remessa, Mensagem748(t, texto, ++seq), kLargura);
         if (!t.SacadorAvalista().Nome.empty()) AdicionarRegistro(Remessa, Avalista(t, ++seq), kLargura);
     }
@@ -582,21 +582,21 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     const platform::Date data = platform::dateOf(ACobranca.DataArquivo);
     TRemessa240 banco{kCodigo, kNome};
     banco.HeaderArquivo = [&](const TkwTitulo& p) {
-        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        const TkwContaBancaria& conta = p.Cedente().ContaBancaria();
         return Registro240("header de arquivo", {
                                                     {1, 3, L, kCodigo},
                                                     {4, 4, L, "0000"},
                                                     {8, 1, L, "0"},
                                                     {9, 9, A, ""},
-                                                    {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-                                                    {19, 14, N, p.Cedente.NumeroCPFCGC},
+                                                    {18, 1, L, Inscricao240(p.Cedente().TipoInscricao)},
+                                                    {19, 14, N, p.Cedente().NumeroCPFCGC},
                                                     {33, 20, A, ""},
                                                     {53, 5, N, conta.CodigoAgencia},
                                                     {58, 1, L, " "},
                                                     {59, 12, N, conta.NumeroConta},
                                                     {71, 1, N, conta.DigitoConta},
                                                     {72, 1, L, "0"},
-                                                    {73, 30, A, p.Cedente.Nome},
+                                                    {73, 30, A, p.Cedente().Nome},
                                                     {103, 30, A, kNome},
                                                     {133, 10, A, ""},
                                                     {143, 1, L, "1"},
@@ -609,7 +609,7 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                                                 });
     };
     banco.HeaderLote = [&](const TkwTitulo& p) {
-        const TkwContaBancaria& conta = p.Cedente.ContaBancaria;
+        const TkwContaBancaria& conta = p.Cedente().ContaBancaria();
         return Registro240("header de lote", {
                                                  {1, 3, L, kCodigo},
                                                  {4, 4, L, "0001"},
@@ -619,15 +619,15 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
                                                  {12, 2, L, "  "},
                                                  {14, 3, L, "040"},
                                                  {17, 1, L, " "},
-                                                 {18, 1, L, Inscricao240(p.Cedente.TipoInscricao)},
-                                                 {19, 15, N, p.Cedente.NumeroCPFCGC},
+                                                 {18, 1, L, Inscricao240(p.Cedente().TipoInscricao)},
+                                                 {19, 15, N, p.Cedente().NumeroCPFCGC},
                                                  {34, 20, A, ""},
                                                  {54, 5, N, conta.CodigoAgencia},
                                                  {59, 1, L, " "},
                                                  {60, 12, N, conta.NumeroConta},
                                                  {72, 1, N, conta.DigitoConta},
                                                  {73, 1, L, " "},
-                                                 {74, 30, A, p.Cedente.Nome},
+                                                 {74, 30, A, p.Cedente().Nome},
                                                  {104, 80, A, ""},
                                                  {184, 8, N, ACobranca.NumeroArquivo},
                                                  {192, 8, L, ddmmyyyy(data)},
@@ -656,10 +656,10 @@ bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, kCodigo, kNome);
     const std::string& h = Retorno[0];
-    TkwCedente& cedente = titulo.Cedente;
+    TkwCedente& cedente = titulo.Cedente();
     LerCedenteHeader240(cedente, h);
-    cedente.CodigoCedente = cedente.ContaBancaria.NumeroConta;
-    cedente.DigitoCodigoCedente = cedente.ContaBancaria.DigitoConta;
+    cedente.CodigoCedente = cedente.ContaBancaria().NumeroConta;
+    cedente.DigitoCodigoCedente = cedente.ContaBancaria().DigitoConta;
 
     const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
     if (Copia(lote, 14, 3) != "040") Falhar(std::string(mensagens::kLoteInvalido));

@@ -117,7 +117,7 @@ std::string HeaderArquivo240(const TkwCobranca& c, const TkwCedente& ced) {
                                                 {18, 1, L, Inscricao240(ced.TipoInscricao)},
                                                 {19, 14, N, ExtrairDigitos(ced.NumeroCPFCGC)},
                                                 {33, 20, A, ""},
-                                                {53, 19, L, Conta240(ced.ContaBancaria, 53)},
+                                                {53, 19, L, Conta240(ced.ContaBancaria(), 53)},
                                                 {72, 1, L, "0"},
                                                 {73, 30, A, ced.Nome},
                                                 {103, 30, A, kNome},
@@ -145,7 +145,7 @@ std::string HeaderLote240(const TkwCobranca& c, const TkwCedente& ced) {
                                              {18, 1, L, Inscricao240(ced.TipoInscricao)},
                                              {19, 15, N, ExtrairDigitos(ced.NumeroCPFCGC)},
                                              {34, 20, A, ""},
-                                             {54, 19, L, Conta240(ced.ContaBancaria, 54)},
+                                             {54, 19, L, Conta240(ced.ContaBancaria(), 54)},
                                              {73, 1, L, " "},
                                              {74, 30, A, ced.Nome},
                                              {104, 80, A, ""},
@@ -162,7 +162,7 @@ std::string SegmentoP(const TkwTitulo& t, int seq) {
     return Registro240("segmento P",
                        {
                            {1, 17, L, InicioSegmento240(kCodigo, seq, 'P', t.OcorrenciaOriginal)},
-                           {18, 19, L, Conta240(t.Cedente.ContaBancaria, 18)},
+                           {18, 19, L, Conta240(t.Cedente().ContaBancaria(), 18)},
                            {37, 1, L, " "},
                            {38, 10, N, ExtrairDigitos(t.NossoNumero)},
                            {48, 2, N, t.ParcelaNossonumero},
@@ -330,9 +330,9 @@ std::string HeaderBB(const TkwCobranca& c, const TkwCedente& ced) {
                                      {9, 1, L, "R"},
                                      {10, 7, N, 0},
                                      {17, 2, A, ""},
-                                     {19, 4, N, ced.ContaBancaria.CodigoAgencia},
+                                     {19, 4, N, ced.ContaBancaria().CodigoAgencia},
                                      {23, 7, N, ced.CodigoCedente},
-                                     {30, 11, N, ced.ContaBancaria.NumeroConta + ced.ContaBancaria.DigitoConta},
+                                     {30, 11, N, ced.ContaBancaria().NumeroConta + ced.ContaBancaria().DigitoConta},
                                      {41, 30, A, ""},
                                      {71, 30, A, ced.Nome},
                                      {101, 80, A, ""},
@@ -413,8 +413,8 @@ std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 8, L, "COBRANÇA"},
                                      {20, 7, A, ""},
-                                     {27, 4, N, ced.ContaBancaria.CodigoAgencia},
-                                     {31, 1, N, ced.ContaBancaria.DigitoAgencia},
+                                     {27, 4, N, ced.ContaBancaria().CodigoAgencia},
+                                     {31, 1, N, ced.ContaBancaria().DigitoAgencia},
                                      {32, 8, N, ced.CodigoCedente},
                                      {40, 1, A, ced.DigitoCodigoCedente},
                                      {41, 6, A, ""},
@@ -429,13 +429,13 @@ std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
 }
 
 std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     return Registro400("detalhe",
                        {
                            {1, 1, L, "1"},
-                           {2, 2, L, t.Cedente.TipoInscricao == TTipoInscricao::tiPessoaFisica ? "01" : "02"},
-                           {4, 14, A, t.Cedente.NumeroCPFCGC},
+                           {2, 2, L, t.Cedente().TipoInscricao == TTipoInscricao::tiPessoaFisica ? "01" : "02"},
+                           {4, 14, A, t.Cedente().NumeroCPFCGC},
                            {18, 4, N, c.CodigoAgencia},
                            {22, 1, A, c.DigitoAgencia},
                            {23, 8, N, c.NumeroConta},
@@ -492,23 +492,23 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t seq) {
 // ---- CNAB 400 of the collection carried by Bradesco
 
 bool Vortelma(const TkwTitulo& t) {
-    return platform::text::upper(t.Cedente.Nome).find("VORTELMA") != std::string::npos;
+    return platform::text::upper(t.Cedente().Nome).find("VORTELMA") != std::string::npos;
 }
 
 std::string HeaderBradesco(const TkwCobranca& c, const TkwTitulo& primeiro) {
-    const TkwCedente& ced = primeiro.Cedente;
+    const TkwCedente& ced = primeiro.Cedente();
     // The company code: the beneficiary code alone for one client, else agency, digit and code.
-    const std::string empresa =
-        Vortelma(primeiro)
-            ? N(ced.CodigoCedente, 20)
-            : N(ced.ContaBancaria.CodigoAgencia, 12) + N(ced.ContaBancaria.DigitoAgencia, 1) + N(ced.CodigoCedente, 7);
+    const std::string empresa = Vortelma(primeiro)
+                                    ? N(ced.CodigoCedente, 20)
+                                    : N(ced.ContaBancaria().CodigoAgencia, 12) +
+                                          N(ced.ContaBancaria().DigitoAgencia, 1) + N(ced.CodigoCedente, 7);
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
                                      {27, 20, L, empresa},
                                      {47, 30, A, primeiro.SacadorAvalista().Nome},
-                                     {77, 3, N, ced.ContaBancaria.Banco.Codigo()},
-                                     {80, 15, A, ced.ContaBancaria.Banco.Nome()},
+                                     {77, 3, N, ced.ContaBancaria().Banco.Codigo()},
+                                     {80, 15, A, ced.ContaBancaria().Banco.Nome()},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
                                      {101, 8, A, ""},
                                      {109, 2, L, "SX"},
@@ -519,14 +519,14 @@ std::string HeaderBradesco(const TkwCobranca& c, const TkwTitulo& primeiro) {
 }
 
 std::string DetalheBradesco(const TkwTitulo& t, std::int64_t seq) {
-    const TkwContaBancaria& c = t.Cedente.ContaBancaria;
+    const TkwContaBancaria& c = t.Cedente().ContaBancaria();
     const TkwPessoa& s = t.Sacado;
     const bool multa = Positivo(t.PercMultaAtraso);
     // The beneficiary: portfolio, agency and account for one client, else agency and code.
     const std::string beneficiario =
         Vortelma(t) ? N(t.Carteira, 4) + N(c.CodigoAgencia, 5) + N(c.DigitoAgencia, 1) + N(c.NumeroConta, 6) +
                           N(c.DigitoConta, 1)
-                    : N(c.CodigoAgencia, 9) + N(c.DigitoAgencia, 1) + N(t.Cedente.CodigoCedente, 7);
+                    : N(c.CodigoAgencia, 9) + N(c.DigitoAgencia, 1) + N(t.Cedente().CodigoCedente, 7);
     // A party without inscription is written "00" (not informed), never the code of the title before.
     return Registro400("detalhe",
                        {
@@ -565,7 +565,7 @@ std::string DetalheBradesco(const TkwTitulo& t, std::int64_t seq) {
                            {327, 8, Z, s.Endereco().CEP.str()},
                            {335, 1, L, " "},
                            {336, 14, N, t.SacadorAvalista().NumeroCPFCGC},
-                           {350, 2, L, Inscricao2(t.Cedente.TipoInscricao)},
+                           {350, 2, L, Inscricao2(t.Cedente().TipoInscricao)},
                            {352, 43, A, t.SacadorAvalista().Nome},
                            {395, 6, N, seq},
                        });
@@ -585,7 +585,7 @@ std::string MensagensBradesco(const TkwTitulo& t, const std::string& texto, std:
 
 std::string TextoInstrucoes(const TkwTitulo& t) {
     std::string texto;
-    for (const std::string& linha : t.Instrucoes) texto += linha + "\r\n";
+    for (const std::string& linha : t.Instrucoes()) texto += linha + "\r\n";
     std::string r;
     for (std::size_t i = 0; i < texto.size(); ++i) {
         if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') {
@@ -742,8 +742,8 @@ void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t 
         Retorno, [](const std::string&) {},
         [&](const std::string& l) {
             LerCampos(titulo, l, p.segmentoT);
-            titulo.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-            titulo.Cedente.NumeroCPFCGC.clear();
+            titulo.Cedente().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+            titulo.Cedente().NumeroCPFCGC.clear();
         },
         [&](const std::string& l) {
             LerCampos(titulo, l, kSegmentoU);
@@ -838,7 +838,7 @@ void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool brades
     std::string banco = Copia(h, 77, 3);
     if (bradesco && banco == "237" && Copia(h, 80, 7) == "BANCOOB") banco = kCodigo;
     if (banco != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
-    titulo.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+    titulo.Cedente().ContaBancaria().Banco.SetCodigo(banco);
     LerCampos(titulo, h, kHeader400);
     LerCampos(ACobranca, h,
               bradesco ? std::span<const TLeituraDe<TkwCobranca>>(kArquivoBradesco400) : kArquivoProprio400);
@@ -929,8 +929,8 @@ bool TkwBanco756::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
 bool TkwBanco756::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) {
     Remessa.clear();
     const TkwTitulo& primeiro = ACobranca.Titulos[0];
-    AdicionarRegistro(Remessa, HeaderArquivo240(ACobranca, primeiro.Cedente), 240);
-    AdicionarRegistro(Remessa, HeaderLote240(ACobranca, primeiro.Cedente), 240);
+    AdicionarRegistro(Remessa, HeaderArquivo240(ACobranca, primeiro.Cedente()), 240);
+    AdicionarRegistro(Remessa, HeaderLote240(ACobranca, primeiro.Cedente()), 240);
     int seq = 0;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
         TkwTitulo& t = ACobranca.Titulos[i];
@@ -945,7 +945,7 @@ bool TkwBanco756::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
 
 bool TkwBanco756::GerarRemessaCNAB240BancoBrasil(TkwCobranca& ACobranca, TRegistros& Remessa) {
     Remessa.clear();
-    AdicionarRegistro(Remessa, HeaderBB(ACobranca, ACobranca.Titulos[0].Cedente), 240);
+    AdicionarRegistro(Remessa, HeaderBB(ACobranca, ACobranca.Titulos[0].Cedente()), 240);
     int seq = 0;
     platform::Currency soma;
     for (int i = 0; i < ACobranca.Titulos.Count(); ++i) {
@@ -960,7 +960,7 @@ bool TkwBanco756::GerarRemessaCNAB240BancoBrasil(TkwCobranca& ACobranca, TRegist
 
 bool TkwBanco756::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) {
     TRemessa400 frame{kCodigo, kNome};
-    frame.Header = [&](const TkwTitulo& p) { return Header400(ACobranca, p.Cedente); };
+    frame.Header = [&](const TkwTitulo& p) { return Header400(ACobranca, p.Cedente()); };
     frame.Detalhe = Detalhe400;
     return GerarRemessa400(ACobranca, Remessa, frame);
 }
@@ -992,7 +992,7 @@ bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
         Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     LerCampos(titulo, h, kHeaderProprio);
-    titulo.Cedente.CodigoCedente.clear();
+    titulo.Cedente().CodigoCedente.clear();
     LerCampos(ACobranca, h, kArquivoHeader240);
     LerDetalhes240(Retorno, 0, 3, kProprio, trabalho);
     return true;

@@ -186,13 +186,13 @@ namespace {
 // The beneficiary of a CNAB 240 file header.
 constexpr TLeituraDe<TkwCedente> kCedenteArquivo240[] = {
     {1, 3, "Cedente.ContaBancaria.Banco",
-     [](TkwCedente& c, std::string_view v) { c.ContaBancaria.Banco.SetCodigo(v); }},
+     [](TkwCedente& c, std::string_view v) { c.ContaBancaria().Banco.SetCodigo(v); }},
     {18, 1, "Cedente.TipoInscricao", [](TkwCedente& c, std::string_view v) { c.TipoInscricao = LerTipoInscricao(v); }},
     {19, 14, "Cedente.NumeroCPFCGC", Texto<&TkwCedente::NumeroCPFCGC>},
-    {53, 5, "Cedente.ContaBancaria.CodigoAgencia", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::CodigoAgencia>},
-    {58, 1, "Cedente.ContaBancaria.DigitoAgencia", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::DigitoAgencia>},
-    {59, 12, "Cedente.ContaBancaria.NumeroConta", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::NumeroConta>},
-    {71, 1, "Cedente.ContaBancaria.DigitoConta", Texto<&TkwCedente::ContaBancaria, &TkwContaBancaria::DigitoConta>},
+    {53, 5, "Cedente.ContaBancaria.CodigoAgencia", TextoContaDe<&TkwContaBancaria::CodigoAgencia>},
+    {58, 1, "Cedente.ContaBancaria.DigitoAgencia", TextoContaDe<&TkwContaBancaria::DigitoAgencia>},
+    {59, 12, "Cedente.ContaBancaria.NumeroConta", TextoContaDe<&TkwContaBancaria::NumeroConta>},
+    {71, 1, "Cedente.ContaBancaria.DigitoConta", TextoContaDe<&TkwContaBancaria::DigitoConta>},
     {73, 30, "Cedente.Nome", Aparado<&TkwCedente::Nome>},
 };
 
@@ -218,8 +218,15 @@ void LerLoteRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
 }
 
 void TCabecalho400::Aplicar(TkwTitulo& titulo) const {
-    titulo.Cedente.Nome = Nome;
-    titulo.Cedente.ContaBancaria.Banco.SetCodigo(Banco);
+    NomeCedente(titulo, Nome);
+    BancoCedente(titulo, Banco);
+}
+
+void BancoCedente(TkwTitulo& t, std::string_view v) {
+    TkwBanco banco;
+    banco.SetCodigo(v);
+    NoCedente(t, std::as_const(t).Cedente().ContaBancaria().Banco.Codigo(), banco.Codigo(),
+              [&banco](TkwCedente& c) { c.ContaBancaria().Banco.SetCodigo(banco.Codigo()); });
 }
 
 TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, std::size_t pPosicao,

@@ -210,7 +210,7 @@ void AdicionarRegistro(std::vector<std::string>& remessa, std::string registro, 
     remessa.push_back(std::move(registro));
 }
 
-std::string CodigoBancoTitulo(const TkwTitulo& titulo) { return N(titulo.Cedente.ContaBancaria.Banco.Codigo(), 3); }
+std::string CodigoBancoTitulo(const TkwTitulo& titulo) { return N(titulo.Cedente().ContaBancaria().Banco.Codigo(), 3); }
 
 }  // namespace boleto::cnab
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace boleto::cnab {
 
@@ -98,7 +99,7 @@ void LerCampos(T& alvo, std::string_view linha, std::type_identity_t<std::span<c
 }
 
 // The usual conversions of a reader table into a member of its target, or into the member at the
-// end of a path of members (&TkwTitulo::Cedente, &TkwPessoa::Nome).
+// end of a path of members (&TkwTitulo::Sacado, &TkwPessoa::Nome).
 template <auto... Caminho, typename T>
 auto& Membro(T& t) {
     return (t.*....*Caminho);
@@ -120,20 +121,39 @@ template <auto... Caminho>
 void ValorAparado(TkwTitulo& t, std::string_view v) {
     Membro<Caminho...>(t) = LerValor(platform::text::trimView(v));
 }
+// A text into a member of a party's account (the beneficiary of a header's table).
+template <auto M, typename T>
+void TextoContaDe(T& p, std::string_view v) {
+    p.ContaBancaria().*M = v;
+}
+// Writes of the beneficiary of a title. A value the title's beneficiary holds already is not
+// written: the details of many layouts repeat the header's beneficiary, which the titles then
+// keep sharing instead of each making its own copy.
+template <typename V, typename F>
+void NoCedente(TkwTitulo& t, const V& atual, const V& novo, F&& escrever) {
+    if (!(atual == novo)) escrever(t.Cedente());
+}
 // A text into a member of the beneficiary, or of its account.
 template <auto M>
 void TextoCedente(TkwTitulo& t, std::string_view v) {
-    t.Cedente.*M = v;
+    NoCedente(t, std::string_view(std::as_const(t).Cedente().*M), v, [v](TkwCedente& c) { c.*M = v; });
 }
 template <auto M>
 void TextoConta(TkwTitulo& t, std::string_view v) {
-    t.Cedente.ContaBancaria.*M = v;
+    NoCedente(t, std::string_view(std::as_const(t).Cedente().ContaBancaria().*M), v,
+              [v](TkwCedente& c) { c.ContaBancaria().*M = v; });
 }
 // The beneficiary's bank code (through its writer) and trimmed name.
-inline void BancoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v); }
-inline void NomeCedente(TkwTitulo& t, std::string_view v) { t.Cedente.Nome = platform::text::trimView(v); }
+void BancoCedente(TkwTitulo& t, std::string_view v);
+inline void NomeCedente(TkwTitulo& t, std::string_view v) {
+    const std::string_view nome = platform::text::trimView(v);
+    NoCedente(t, std::string_view(std::as_const(t).Cedente().Nome), nome, [nome](TkwCedente& c) { c.Nome = nome; });
+}
 // The beneficiary's kind of inscription (LerTipoInscricao).
-inline void InscricaoCedente(TkwTitulo& t, std::string_view v) { t.Cedente.TipoInscricao = LerTipoInscricao(v); }
+inline void InscricaoCedente(TkwTitulo& t, std::string_view v) {
+    const TTipoInscricao tipo = LerTipoInscricao(v);
+    NoCedente(t, std::as_const(t).Cedente().TipoInscricao, tipo, [tipo](TkwCedente& c) { c.TipoInscricao = tipo; });
+}
 // Dates, into a date or a moment (the driver's file date) of any target.
 // ddmmyyyy, day 0 for "00000000".
 template <auto... Caminho, typename T>

@@ -146,7 +146,7 @@ void LinhasPessoa(std::vector<std::string>& r, const TkwPessoa& p) {
     if (!trim(e.Rua + e.Numero + e.Complemento + e.Bairro + e.Cidade + e.Estado.str() + e.CEP.str()).empty())
         r.push_back(" Endereço        : " + cnab::RuaNumeroComplemento(e) + " - " + e.Bairro + " - " + e.Cidade +
                     " - " + e.Estado.str() + " - " + AplicarMascara("#####\\-###;0; ", ExtrairDigitos(e.CEP.str())));
-    const TkwContaBancaria& c = p.ContaBancaria;
+    const TkwContaBancaria& c = p.ContaBancaria();
     if (!trim(c.Banco.Codigo()).empty())
         r.push_back(" Banco/Ag./Conta : " + c.Banco.Codigo() + "-" + c.Banco.Digito() + " - " + c.Banco.Nome() + " / " +
                     trim(c.CodigoAgencia) + " / " + trim(c.NumeroConta) + "-" + trim(c.DigitoConta));
@@ -342,14 +342,14 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
         if (DataDefinida(t.DataProtesto)) r.push_back("Protestar em     : " + Data(t.DataProtesto));
         if (DataDefinida(t.DataBaixa)) r.push_back("Baixar em        : " + Data(t.DataBaixa));
         r.emplace_back("CEDENTE");
-        LinhasPessoa(r, t.Cedente);
-        if (!trim(t.Cedente.CodigoCedente + t.Cedente.DigitoCodigoCedente).empty())
-            r.push_back(" Código cedente  : " + trim(t.Cedente.CodigoCedente) + "-" +
-                        trim(t.Cedente.DigitoCodigoCedente));
+        LinhasPessoa(r, t.Cedente());
+        if (!trim(t.Cedente().CodigoCedente + t.Cedente().DigitoCodigoCedente).empty())
+            r.push_back(" Código cedente  : " + trim(t.Cedente().CodigoCedente) + "-" +
+                        trim(t.Cedente().DigitoCodigoCedente));
         r.emplace_back("SACADO");
         LinhasPessoa(r, t.Sacado);
         std::string instrucoes;
-        for (const std::string& linha : t.Instrucoes) instrucoes += linha + "\r\n";
+        for (const std::string& linha : t.Instrucoes()) instrucoes += linha + "\r\n";
         if (!trim(instrucoes).empty()) {
             r.emplace_back("<INSTRUÇÕES>     :");
             r.push_back(instrucoes);

@@ -147,7 +147,7 @@ public:
                         std::string& especie) const override {
         agencia = AgenciaConta(t);
         const std::string prefixo =
-            t.Cedente.ContaBancaria.Banco.CodigoRemessa == "756" ? std::string() : N(t.Carteira, 2) + "/";
+            t.Cedente().ContaBancaria().Banco.CodigoRemessa == "756" ? std::string() : N(t.Carteira, 2) + "/";
         nosso = prefixo + N11(t) + "-" + CalcularDigitoNossoNumero(t);
         carteira = N(t.Carteira, 2);
         especie = "DM";
@@ -163,7 +163,7 @@ public:
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         const std::string& nn = t.NossoNumero;
         const std::string ultimos = nn.size() > 9 ? nn.substr(nn.size() - 9) : nn;
-        return N(t.Convenio, 6) + N(Conta(t) + DigConta(t), 8) + N(ultimos, 9) + N(t.Carteira, 2);
+        return N(t.Convenio(), 6) + N(Conta(t) + DigConta(t), 8) + N(ultimos, 9) + N(t.Carteira, 2);
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
@@ -214,18 +214,18 @@ class TkwBanco399 final : public TkwBancoNomeado {
 public:
     TkwBanco399() : TkwBancoNomeado("TkwBanco399", "HSBC") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M11(N(t.Convenio, 5) + N(t.NossoNumero, 5), 7);
+        return M11(N(t.Convenio(), 5) + N(t.NossoNumero, 5), 7);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         const std::string n = t.CalculaNossoNumero
-                                  ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t)
+                                  ? N(t.Convenio(), 5) + N(t.NossoNumero, 5) + CalcularDigitoNossoNumero(t)
                                   : t.NossoNumero;
         return n + N(Ag(t), 4) + N(Ced(t) + DigCed(t), 7) + "00" + "1";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "/" + Ced(t) + "-" + DigCed(t);
-        nosso = t.CalculaNossoNumero ? N(t.Convenio, 5) + N(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
+        nosso = t.CalculaNossoNumero ? N(t.Convenio(), 5) + N(t.NossoNumero, 5) + "-" + CalcularDigitoNossoNumero(t)
                                      : t.NossoNumero;
         carteira = "CSB";
         especie = "PD";

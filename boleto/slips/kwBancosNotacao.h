@@ -21,12 +21,12 @@ inline std::string Copy(std::string_view s, std::size_t i, std::size_t n) {
 }
 
 // The beneficiary's account and code, as the rules name them.
-inline const std::string& Ag(const TkwTitulo& t) { return t.Cedente.ContaBancaria.CodigoAgencia; }
-inline const std::string& DigAg(const TkwTitulo& t) { return t.Cedente.ContaBancaria.DigitoAgencia; }
-inline const std::string& Conta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.NumeroConta; }
-inline const std::string& DigConta(const TkwTitulo& t) { return t.Cedente.ContaBancaria.DigitoConta; }
-inline const std::string& Ced(const TkwTitulo& t) { return t.Cedente.CodigoCedente; }
-inline const std::string& DigCed(const TkwTitulo& t) { return t.Cedente.DigitoCodigoCedente; }
+inline const std::string& Ag(const TkwTitulo& t) { return t.Cedente().ContaBancaria().CodigoAgencia; }
+inline const std::string& DigAg(const TkwTitulo& t) { return t.Cedente().ContaBancaria().DigitoAgencia; }
+inline const std::string& Conta(const TkwTitulo& t) { return t.Cedente().ContaBancaria().NumeroConta; }
+inline const std::string& DigConta(const TkwTitulo& t) { return t.Cedente().ContaBancaria().DigitoConta; }
+inline const std::string& Ced(const TkwTitulo& t) { return t.Cedente().CodigoCedente; }
+inline const std::string& DigCed(const TkwTitulo& t) { return t.Cedente().DigitoCodigoCedente; }
 // "AAAA-d/CCCCCCC-d": agency and account with their digits, as Bradesco and the cooperatives print them.
 inline std::string AgenciaConta(const TkwTitulo& t) {
     return N(Ag(t), 4) + "-" + DigAg(t) + "/" + N(Conta(t), 7) + "-" + DigConta(t);

@@ -125,13 +125,13 @@ public:
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override { return M11X(MontarNossoNumero(t)); }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
         const std::string c2 = Z(t.Carteira, 2);
-        if ((c2 == "16" || c2 == "17" || c2 == "18") && t.Convenio.empty())
+        if ((c2 == "16" || c2 == "17" || c2 == "18") && t.Convenio().empty())
             throw platform::Exception(
                 "Seu boleto será impresso com erro!!! Informe o Convênio do Cliente com carteira de Cobrança 18!!! "
                 "Para isto adicione o comando \"kwTitulo.Convenio := ´123456´;\" ou "
                 "\"kwTitulo.Convenio := ´1234567´;\" nos seus parâmetros!!!");
         const std::string n = MontarNossoNumero(t);
-        if (Tamanho(t.Convenio) == 7) return "000000" + n + c2;
+        if (Tamanho(t.Convenio()) == 7) return "000000" + n + c2;
         return n + N(Ag(t), 4) + N(Ced(t), 8) + c2;
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
@@ -139,7 +139,7 @@ public:
         agencia = Ag(t) + "-" + DigAg(t) + " / " + Ced(t) + "-" + DigCed(t);
         // Numbers of a seven-digit agreement carry no digit.
         nosso = MontarNossoNumero(t);
-        if (Tamanho(t.Convenio) < 7) nosso += "-" + CalcularDigitoNossoNumero(t);
+        if (Tamanho(t.Convenio()) < 7) nosso += "-" + CalcularDigitoNossoNumero(t);
         carteira = A(t.Carteira, 2);
         especie = EspecieK(t.EspecieDocumento);
     }
@@ -149,10 +149,10 @@ private:
     static std::string MontarNossoNumero(const TkwTitulo& t) {
         if (!t.CalculaNossoNumero) return Copy(t.NossoNumero, 1, Tamanho(t.NossoNumero) <= 16 ? 11 : 17);
         if (t.Carteira != "16" && t.Carteira != "17" && t.Carteira != "18") return N(t.NossoNumero, 11);
-        const std::size_t l = Tamanho(t.Convenio);
-        if (l <= 4) return N(t.Convenio, 4) + N(t.NossoNumero, 7);
-        if (l <= 6) return N(t.Convenio, 6) + N(t.NossoNumero, 5);
-        if (l == 7) return N(t.Convenio, 7) + N(t.NossoNumero, 10);
+        const std::size_t l = Tamanho(t.Convenio());
+        if (l <= 4) return N(t.Convenio(), 4) + N(t.NossoNumero, 7);
+        if (l <= 6) return N(t.Convenio(), 6) + N(t.NossoNumero, 5);
+        if (l == 7) return N(t.Convenio(), 7) + N(t.NossoNumero, 10);
         return N(t.NossoNumero, 11);
     }
 };

@@ -80,10 +80,10 @@ void Tboleto_fast::Largura(std::string_view nome, double acrescimo) {
 void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) {
     using platform::report::Item;
     platform::report::Report& r = frxReport1;
-    const TkwBanco& banco = t.Cedente.ContaBancaria.Banco;
+    const TkwBanco& banco = t.Cedente().ContaBancaria().Banco;
     const std::string nomeBanco = banco.Nome();
     const std::string codigoBanco = CodigoBancoComDigito(banco);
-    const std::string nomeCedente = upper(t.Cedente.Nome);
+    const std::string nomeCedente = upper(t.Cedente().Nome);
     const TkwCobCodBar codigoBarra = t.CodigoBarra();
 
     r.ClearVariables();
@@ -98,8 +98,8 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     r.SetVariable("LocalPagamento", upper(t.LocalPagamento()));
     r.SetVariable("DataVencimento", Data(t.DataVencimento));
     r.SetVariable("NomeCedente", nomeCedente);
-    r.SetVariable("EnderecoCedente", EnderecoCompleto(t.Cedente.Endereco()));
-    r.SetVariable("CNPJCedente", upper(FormatarCPFCNPJ(t.Cedente.NumeroCPFCGC, "J", true)));
+    r.SetVariable("EnderecoCedente", EnderecoCompleto(t.Cedente().Endereco()));
+    r.SetVariable("CNPJCedente", upper(FormatarCPFCNPJ(t.Cedente().NumeroCPFCGC, "J", true)));
     r.SetVariable("AgenciaCodigoCedente", textos.AgenciaCodigoCedente);
     r.SetVariable("DataDocumento", Data(t.DataDocumento));
     r.SetVariable("NumeroDocumento", t.NumeroDocumento);
@@ -362,7 +362,7 @@ std::string TkwTitulo::ArquivoPDF(const std::string& pPathAux) {
             modulo.Adicionar(*this, textos);
             CriarPasta(arquivo);
             platform::report::PdfOptions opcoes;
-            opcoes.Title = "Cobrança - " + Cedente.ContaBancaria.Banco.Nome() + " - Sacado: " + Sacado.Nome;
+            opcoes.Title = "Cobrança - " + Cedente().ContaBancaria().Banco.Nome() + " - Sacado: " + Sacado.Nome;
             platform::report::ExportPdfFile(modulo.frxReport1.Prepared(), arquivo, opcoes);
             return arquivo.string();
         });

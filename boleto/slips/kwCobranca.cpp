@@ -35,7 +35,7 @@ std::string TkwBanco::Nome() const {
 }
 
 std::string TkwTitulo::DigitoNossoNumero() const {
-    return ChamarRegraBanco(Cedente.ContaBancaria.Banco.Codigo(), kBoletosIndisponiveis,
+    return ChamarRegraBanco(Cedente().ContaBancaria().Banco.Codigo(), kBoletosIndisponiveis,
                             "O cálculo do dígito do nosso número para o banco %s não está disponível",
                             [this](const TkwRegraBanco& regra) { return regra.CalcularDigitoNossoNumero(*this); });
 }
@@ -47,7 +47,7 @@ TkwCobCodBar TkwTitulo::CodigoBarra() const {
         codigoBarra.LinhaDig_Integracao = LinhaDig_Integracao();
         return codigoBarra;
     }
-    const TkwBanco& banco = Cedente.ContaBancaria.Banco;
+    const TkwBanco& banco = Cedente().ContaBancaria().Banco;
     const std::string codigoBanco = FormatarCampo(banco.Codigo(), 3, false, '0');
     const std::string fator = FormatarCampo(CalcularFatorVencimento(DataVencimento), 4, false, '0');
     // Sicoob's bar code carries the face amount alone.
@@ -116,26 +116,20 @@ void Copiar(TkwContaBancaria& d, const TkwContaBancaria& o) {
 }
 
 static_assert(sizeof(TkwPessoa) == alignof(std::string) + 2 * sizeof(std::string) +
-                                       sizeof(TParteSobDemanda<TkwEndereco>) + sizeof(TkwContaBancaria));
+                                       sizeof(TParteSobDemanda<TkwEndereco>) +
+                                       sizeof(TParteSobDemanda<TkwContaBancaria>));
 void Copiar(TkwPessoa& d, const TkwPessoa& o) {
     d.TipoInscricao = o.TipoInscricao;
     Copiar(d.NumeroCPFCGC, o.NumeroCPFCGC);
     Copiar(d.Nome, o.Nome);
-    // Neither has an address: both are empty already.
+    // Neither has an address (an account): both are empty already.
     if (o.TemEndereco() || d.TemEndereco()) Copiar(d.Endereco(), o.Endereco());
-    Copiar(d.ContaBancaria, o.ContaBancaria);
+    if (o.TemContaBancaria() || d.TemContaBancaria()) Copiar(d.ContaBancaria(), o.ContaBancaria());
 }
 
-static_assert(sizeof(TkwCedente) == sizeof(TkwPessoa) + 2 * sizeof(std::string));
-void Copiar(TkwCedente& d, const TkwCedente& o) {
-    Copiar(static_cast<TkwPessoa&>(d), o);
-    Copiar(d.CodigoCedente, o.CodigoCedente);
-    Copiar(d.DigitoCodigoCedente, o.DigitoCodigoCedente);
-}
-
-// The members that Assign copies, up to Impressora; the rest (the sender block on) stay.
+// The members that Assign copies, up to ProtestarEm; the rest (the sender block on) stay.
 static_assert(sizeof(TkwTituloComplemento) ==
-              21 * sizeof(std::string) + sizeof(TkwPessoa) + 5 * sizeof(std::vector<std::string>));
+              27 * sizeof(std::string) + sizeof(TkwPessoa) + 6 * sizeof(std::vector<std::string>));
 void Copiar(TkwTituloComplemento& d, const TkwTituloComplemento& o) {
     Copiar(d.LocalPagamento, o.LocalPagamento);
     Copiar(d.SacadorAvalista, o.SacadorAvalista);
@@ -149,6 +143,12 @@ void Copiar(TkwTituloComplemento& d, const TkwTituloComplemento& o) {
     Copiar(d.LinhaDig_Integracao, o.LinhaDig_Integracao);
     Copiar(d.CodBarras_Integracao, o.CodBarras_Integracao);
     Copiar(d.Impressora, o.Impressora);
+    Copiar(d.Instrucoes, o.Instrucoes);
+    Copiar(d.Convenio, o.Convenio);
+    Copiar(d.Compl_Conv, o.Compl_Conv);
+    Copiar(d.Convenio_Lider, o.Convenio_Lider);
+    Copiar(d.UsoBanco, o.UsoBanco);
+    Copiar(d.ProtestarEm, o.ProtestarEm);
 }
 
 }  // namespace
@@ -160,14 +160,14 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     TipoOcorrencia = ATitulo.TipoOcorrencia;
     Copiar(MotivoRejeicaoComando, ATitulo.MotivoRejeicaoComando);
     Copiar(DescricaoMotivoRejeicaoComando, ATitulo.DescricaoMotivoRejeicaoComando);
-    Copiar(Cedente, ATitulo.Cedente);
+    // Shared, not copied: a write to either title's beneficiary makes that title's own.
+    qwCedente = ATitulo.qwCedente;
     Copiar(Sacado, ATitulo.Sacado);
     Copiar(SeuNumero, ATitulo.SeuNumero);
     Copiar(NossoNumero, ATitulo.NossoNumero);
     Copiar(NumeroDocumento, ATitulo.NumeroDocumento);
     ParcelaNossonumero = ATitulo.ParcelaNossonumero;
     Copiar(Carteira, ATitulo.Carteira);
-    Copiar(UsoBanco, ATitulo.UsoBanco);
     AceiteDocumento = ATitulo.AceiteDocumento;
     TipoJuros = ATitulo.TipoJuros;
     EspecieDocumento = ATitulo.EspecieDocumento;
@@ -192,12 +192,8 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     ValorIOF = ATitulo.ValorIOF;
     ValorOutrasDespesas = ATitulo.ValorOutrasDespesas;
     ValorOutrosCreditos = ATitulo.ValorOutrosCreditos;
-    Copiar(Instrucoes, ATitulo.Instrucoes);
     EmissaoBoleto = ATitulo.EmissaoBoleto;
     CodCliente = ATitulo.CodCliente;
-    Copiar(Convenio, ATitulo.Convenio);
-    Copiar(Compl_Conv, ATitulo.Compl_Conv);
-    Copiar(Convenio_Lider, ATitulo.Convenio_Lider);
     CalculaNossoNumero = ATitulo.CalculaNossoNumero;
     SetOperacao(ATitulo.Operacao());
     ValorPago = ATitulo.ValorPago;
@@ -205,7 +201,6 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     Instrucao2 = ATitulo.Instrucao2;
     TipoLayout = ATitulo.TipoLayout;
     BoletoFastReport = ATitulo.BoletoFastReport;
-    Copiar(ProtestarEm, ATitulo.ProtestarEm);
     CodAgFinan = ATitulo.CodAgFinan;
     TipoProtesto = ATitulo.TipoProtesto;
     DataNegativacao = ATitulo.DataNegativacao;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace boleto {
@@ -170,23 +171,48 @@ private:
     std::unique_ptr<T> qwParte;
 };
 
+// A part that copies of a slip share until one of them writes it (Escrita makes the writer's own);
+// a read of an absent part (Leitura) gives T's default values from one shared object. The titles
+// of a return share the beneficiary of its header this way instead of holding a copy each.
+template <typename T>
+class TParteCompartilhada {
+public:
+    T& Escrita() {
+        if (qwParte == nullptr) qwParte = std::make_shared<T>();
+        else if (qwParte.use_count() > 1) qwParte = std::make_shared<T>(std::as_const(*qwParte));
+        return *qwParte;
+    }
+    const T& Leitura() const {
+        static const T kPadrao;
+        return qwParte != nullptr ? *qwParte : kPadrao;
+    }
+    // The same object as the other's (or both absent).
+    bool Compartilhada(const TParteCompartilhada& AOutra) const { return qwParte == AOutra.qwParte; }
+
+private:
+    std::shared_ptr<T> qwParte;
+};
+
 // Person or company.
 struct TkwPessoa {
     TTipoInscricao TipoInscricao = TTipoInscricao::tiPessoaFisica;
     std::string NumeroCPFCGC;  // CPF or CNPJ as stored, punctuated or not
     std::string Nome;
-    TkwContaBancaria ContaBancaria;
 
-    // The address is made on the first write: the parties of a return carry none, and a read of a
-    // party without one gives an empty address without making one.
+    // The address and the account are made on the first write: the payers of a return carry
+    // neither, and a read of a party without one gives an empty one without making it.
     TkwEndereco& Endereco() { return qwEndereco.Escrita(); }
     const TkwEndereco& Endereco() const { return qwEndereco.Leitura(); }
     bool TemEndereco() const { return qwEndereco.Existe(); }
+    TkwContaBancaria& ContaBancaria() { return qwContaBancaria.Escrita(); }
+    const TkwContaBancaria& ContaBancaria() const { return qwContaBancaria.Leitura(); }
+    bool TemContaBancaria() const { return qwContaBancaria.Existe(); }
 
     void Assign(const TkwPessoa& APessoa) { *this = APessoa; }
 
 private:
     TParteSobDemanda<TkwEndereco> qwEndereco;
+    TParteSobDemanda<TkwContaBancaria> qwContaBancaria;
 };
 
 // Beneficiary: the person plus its code at the bank.
@@ -214,7 +240,16 @@ struct TkwTituloComplemento {
     std::string LinhaDig_Integracao;
     std::string CodBarras_Integracao;
     std::string Impressora;
+    std::vector<std::string> Instrucoes;
+    std::string Convenio;
+    std::string Compl_Conv;
+    std::string Convenio_Lider;
+    std::string UsoBanco;
+    // "U": protest days are working days; "N": negative listing instead; else calendar days.
+    std::string ProtestarEm;
     // Not copied by TkwTitulo::Assign, from here on.
+    // Nosso número as the bank rules prepared it for output.
+    std::string NossoNumero_Calc;
     std::string NomeRemetente;
     std::string EnderecoRemetente;
     std::string NumeroRemetente;
@@ -250,7 +285,6 @@ public:
     std::string DescricaoOcorrenciaOriginal;
     std::string MotivoRejeicaoComando;
     std::string DescricaoMotivoRejeicaoComando;
-    TkwCedente Cedente;
     TkwPessoa Sacado;
     std::string SeuNumero;
     std::int32_t ParcelaNossonumero = 0;
@@ -282,19 +316,14 @@ public:
     platform::Currency ValorOutrasDespesas;
     platform::Currency ValorOutrosCreditos;
     platform::Currency ValorPago;
-    std::vector<std::string> Instrucoes;
     TEmissaoBoleto EmissaoBoleto = TEmissaoBoleto::ebClienteEmite;
     std::int32_t CodCliente = 0;
-    std::string Convenio;
-    std::string Compl_Conv;
-    std::string Convenio_Lider;
     std::int32_t CodAgFinan = 0;
     bool ImprimeFrenteVerso = false;
     bool Recibo = false;
     std::int32_t Instrucao1 = 0;
     std::int32_t Instrucao2 = 0;
     TTipoLayout TipoLayout = TTipoLayout::tlSICOB;
-    std::string UsoBanco;
     TTipoProtesto TipoProtesto = TTipoProtesto::tpNaoProtestar;
     platform::Date DataNegativacao = kDataVazia;
     platform::Currency ValorDescontoDupl;
@@ -302,13 +331,17 @@ public:
     bool Unicred = false;
     TLayoutArquivo LayoutArquivo = TLayoutArquivo::laCNAB240;
 
-    // Nosso número as the bank rules prepared it for output.
-    std::string NossoNumero_Calc;
     // True when the system allocated the nosso número and it carries no check digit.
     bool CalculaNossoNumero = false;
     bool BoletoFastReport = false;
-    // "U": protest days are working days; "N": negative listing instead; else calendar days.
-    std::string ProtestarEm;
+
+    // The beneficiary, shared with the titles copied from this one until one of them writes it: a
+    // write (the non-const form) makes the title's own; a read of a title without one gives an
+    // empty beneficiary, and allocates nothing.
+    TkwCedente& Cedente() { return qwCedente.Escrita(); }
+    const TkwCedente& Cedente() const { return qwCedente.Leitura(); }
+    // True when this title and the other hold the very same beneficiary (copies not yet written).
+    bool CedenteCompartilhado(const TkwTitulo& AOutro) const { return qwCedente.Compartilhada(AOutro.qwCedente); }
 
     // The values of TkwTituloComplemento: a write makes the title's own complement; a read of a title
     // without one gives the default values, and allocates nothing.
@@ -336,6 +369,20 @@ public:
     const std::string& CodBarras_Integracao() const { return ComplementoLido().CodBarras_Integracao; }
     std::string& Impressora() { return Complemento().Impressora; }
     const std::string& Impressora() const { return ComplementoLido().Impressora; }
+    std::vector<std::string>& Instrucoes() { return Complemento().Instrucoes; }
+    const std::vector<std::string>& Instrucoes() const { return ComplementoLido().Instrucoes; }
+    std::string& Convenio() { return Complemento().Convenio; }
+    const std::string& Convenio() const { return ComplementoLido().Convenio; }
+    std::string& Compl_Conv() { return Complemento().Compl_Conv; }
+    const std::string& Compl_Conv() const { return ComplementoLido().Compl_Conv; }
+    std::string& Convenio_Lider() { return Complemento().Convenio_Lider; }
+    const std::string& Convenio_Lider() const { return ComplementoLido().Convenio_Lider; }
+    std::string& UsoBanco() { return Complemento().UsoBanco; }
+    const std::string& UsoBanco() const { return ComplementoLido().UsoBanco; }
+    std::string& ProtestarEm() { return Complemento().ProtestarEm; }
+    const std::string& ProtestarEm() const { return ComplementoLido().ProtestarEm; }
+    std::string& NossoNumero_Calc() { return Complemento().NossoNumero_Calc; }
+    const std::string& NossoNumero_Calc() const { return ComplementoLido().NossoNumero_Calc; }
     std::string& NomeRemetente() { return Complemento().NomeRemetente; }
     const std::string& NomeRemetente() const { return ComplementoLido().NomeRemetente; }
     std::string& EnderecoRemetente() { return Complemento().EnderecoRemetente; }
@@ -407,6 +454,7 @@ private:
     const TkwTituloComplemento& ComplementoLido() const { return qwComplemento.Leitura(); }
 
     std::uint8_t qwOperacao = 0;
+    TParteCompartilhada<TkwCedente> qwCedente;
     TParteSobDemanda<TkwTituloComplemento> qwComplemento;
 };
 

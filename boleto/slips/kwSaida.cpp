@@ -23,9 +23,9 @@ std::string Copy(const std::string& s, std::size_t i, std::size_t n) {
 }
 
 void LinhasCedente(const TkwTitulo& t, std::vector<std::string>& linhas) {
-    const TkwEndereco& e = t.Cedente.Endereco();
-    linhas.push_back(std::string(t.BoletoFastReport ? "Beneficiário: " : "Cedente: ") + t.Cedente.Nome + "   " +
-                     "CNPJ: " + FormatarCPFCNPJ(t.Cedente.NumeroCPFCGC, "J", true));
+    const TkwEndereco& e = t.Cedente().Endereco();
+    linhas.push_back(std::string(t.BoletoFastReport ? "Beneficiário: " : "Cedente: ") + t.Cedente().Nome + "   " +
+                     "CNPJ: " + FormatarCPFCNPJ(t.Cedente().NumeroCPFCGC, "J", true));
     if (const std::string endereco = EnderecoEmUmaLinha(e); !endereco.empty()) linhas.push_back(endereco);
 }
 
@@ -60,9 +60,10 @@ std::vector<std::string> LinhasInstrucao(const TkwTitulo& t, const std::string& 
     std::vector<std::string> linhas;
     if (t.ExibirCedenteInstr) LinhasCedente(t, linhas);
     if (t.DataProtesto > t.DataVencimento)
-        linhas.push_back("Protestar " + Dias(t.DataProtesto, t.DataVencimento) +
-                         (t.ProtestarEm == "U" ? " dias úteis após o vencimento" : " dias corridos após o vencimento"));
-    if (t.ProtestarEm == "N")
+        linhas.push_back(
+            "Protestar " + Dias(t.DataProtesto, t.DataVencimento) +
+            (t.ProtestarEm() == "U" ? " dias úteis após o vencimento" : " dias corridos após o vencimento"));
+    if (t.ProtestarEm() == "N")
         linhas.push_back("Negativar  " + Dias(t.DataNegativacao, t.DataVencimento) +
                          " dias corridos após o vencimento");
     if (t.ValorDesconto != Currency()) {
@@ -82,7 +83,7 @@ std::vector<std::string> LinhasInstrucao(const TkwTitulo& t, const std::string& 
                              " após o vencimento");
     }
     if (t.ValorMoraJuros != Currency()) LinhaJuros(t, banco, linhas);
-    linhas.insert(linhas.end(), t.Instrucoes.begin(), t.Instrucoes.end());
+    linhas.insert(linhas.end(), t.Instrucoes().begin(), t.Instrucoes().end());
     return linhas;
 }
 
@@ -112,14 +113,15 @@ std::string CodigoBancoComDigito(const TkwBanco& ABanco) {
 
 TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo) {
     TkwTextosBoleto textos;
-    textos.AgenciaCodigoCedente = ATitulo.Cedente.ContaBancaria.CodigoAgencia + "/" + ATitulo.Cedente.CodigoCedente;
+    textos.AgenciaCodigoCedente =
+        ATitulo.Cedente().ContaBancaria().CodigoAgencia + "/" + ATitulo.Cedente().CodigoCedente;
     textos.NossoNumero = ATitulo.NossoNumero + "-" + ATitulo.DigitoNossoNumero();
     textos.Carteira = ATitulo.Carteira;
-    textos.UsoBanco = ATitulo.UsoBanco;
+    textos.UsoBanco = ATitulo.UsoBanco();
     textos.NomeSacado = ATitulo.Sacado.Nome;
-    textos.CodigoBanco = FormatarCampo(ATitulo.Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+    textos.CodigoBanco = FormatarCampo(ATitulo.Cedente().ContaBancaria().Banco.Codigo(), 3, false, '0');
     if (textos.CodigoBanco == "237" &&
-        platform::text::upper(ATitulo.Cedente.Nome).find("VORTELMA") != std::string::npos)
+        platform::text::upper(ATitulo.Cedente().Nome).find("VORTELMA") != std::string::npos)
         textos.UsoBanco = "Vortelma";
     if (const TkwRegraBanco* regra = ObterClasseBanco(textos.CodigoBanco)) {
         try {
@@ -130,7 +132,7 @@ TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo) {
         }
     }
     if (!ATitulo.NossoNumero_Integracao().empty()) textos.NossoNumero = ATitulo.NossoNumero_Integracao();
-    ATitulo.NossoNumero_Calc = NossoNumeroCalculado(ATitulo, textos.CodigoBanco, textos.NossoNumero);
+    ATitulo.NossoNumero_Calc() = NossoNumeroCalculado(ATitulo, textos.CodigoBanco, textos.NossoNumero);
     textos.Instrucoes = LinhasInstrucao(ATitulo, textos.CodigoBanco);
     return textos;
 }
@@ -168,10 +170,10 @@ std::string Valor(platform::Currency v) { return platform::formatFloat("#,###,##
 std::string TkwTitulo::Webservice() {
     return NaSaida([this] {
         const TkwTextosBoleto textos = PrepararTextosBoleto(*this);
-        const TkwBanco& banco = Cedente.ContaBancaria.Banco;
+        const TkwBanco& banco = Cedente().ContaBancaria().Banco;
         nlohmann::ordered_json j;
-        j["NomeEmpresa"] = Cedente.Nome;
-        j["CNPJEmpresa"] = Cedente.NumeroCPFCGC;
+        j["NomeEmpresa"] = Cedente().Nome;
+        j["CNPJEmpresa"] = Cedente().NumeroCPFCGC;
         j["LocalPagamento"] = LocalPagamento();
         j["AgenciaCodCedente"] = textos.AgenciaCodigoCedente;
         j["NossoNumero"] = textos.NossoNumero;
@@ -193,8 +195,8 @@ std::string TkwTitulo::Webservice() {
         }
         j["Carteira"] = textos.Carteira;
         j["DataVencto"] = Data(DataVencimento);
-        j["Agencia"] = Cedente.ContaBancaria.CodigoAgencia;
-        j["CodCedente"] = Cedente.CodigoCedente;
+        j["Agencia"] = Cedente().ContaBancaria().CodigoAgencia;
+        j["CodCedente"] = Cedente().CodigoCedente;
         j["CodBanco"] = CodigoBancoComDigito(banco);
         j["NomeBanco"] = banco.Nome();
         const TkwCobCodBar codigoBarra = CodigoBarra();

@@ -70,7 +70,7 @@ TEST(ObterClasseBanco, CodesAreFormattedAndSantanderTakesOver008And033) {
 
 TEST(ObterClasseBanco, ReadersReportMissingBankAndMissingOperation) {
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("9999");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("9999");
     EXPECT_EQ(Falha([&] { (void)t.DigitoNossoNumero(); }), "Os boletos para o banco 999 não estão disponíveis");
     EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }), "Os boletos para o banco 999 não estão disponíveis");
 
@@ -82,14 +82,15 @@ TEST(ObterClasseBanco, ReadersReportMissingBankAndMissingOperation) {
     RegistrarClasseBanco(std::make_unique<TSoNome>());
     RegistrarClasseBanco(std::make_unique<TkwRegraBanco>("TkwBanco991"));
 
-    t.Cedente.ContaBancaria.Banco.SetCodigo("990");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Nome(), "Só nome");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("990");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Nome(), "Só nome");
     EXPECT_EQ(Falha([&] { (void)t.DigitoNossoNumero(); }),
               "O cálculo do dígito do nosso número para o banco 990 não está disponível");
     EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }),
               "A geração de código de barras para títulos do banco 990 não está disponível");
-    t.Cedente.ContaBancaria.Banco.SetCodigo("991");
-    EXPECT_EQ(Falha([&] { (void)t.Cedente.ContaBancaria.Banco.Nome(); }), "O nome do banco 991 não está disponível");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("991");
+    EXPECT_EQ(Falha([&] { (void)t.Cedente().ContaBancaria().Banco.Nome(); }),
+              "O nome do banco 991 não está disponível");
 
     // An existing name is not replaced.
     RegistrarClasseBanco(std::make_unique<TkwRegraBanco>("TkwBanco237"));
@@ -110,20 +111,20 @@ struct CasoBanco {
 };
 
 void Conta(TkwTitulo& t, const char* agencia, const char* digitoAgencia, const char* conta, const char* digitoConta) {
-    t.Cedente.ContaBancaria.CodigoAgencia = agencia;
-    t.Cedente.ContaBancaria.DigitoAgencia = digitoAgencia;
-    t.Cedente.ContaBancaria.NumeroConta = conta;
-    t.Cedente.ContaBancaria.DigitoConta = digitoConta;
+    t.Cedente().ContaBancaria().CodigoAgencia = agencia;
+    t.Cedente().ContaBancaria().DigitoAgencia = digitoAgencia;
+    t.Cedente().ContaBancaria().NumeroConta = conta;
+    t.Cedente().ContaBancaria().DigitoConta = digitoConta;
 }
 void Cedente(TkwTitulo& t, const char* codigo, const char* digito) {
-    t.Cedente.CodigoCedente = codigo;
-    t.Cedente.DigitoCodigoCedente = digito;
+    t.Cedente().CodigoCedente = codigo;
+    t.Cedente().DigitoCodigoCedente = digito;
 }
 
 void Verificar(const CasoBanco& c) {
     SCOPED_TRACE(std::string(c.banco) + " " + c.caso);
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo(c.banco);
+    t.Cedente().ContaBancaria().Banco.SetCodigo(c.banco);
     t.CalculaNossoNumero = true;
     t.EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
     c.preencher(t);
@@ -176,7 +177,7 @@ TEST(RegrasBancos, PublishedExamples) {
 
     // Santander's sample was registered under carteira 102; these slips always carry 101.
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("033");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("033");
     Cedente(t, "6329640", "");
     t.NossoNumero = "125";
     t.CalculaNossoNumero = true;
@@ -219,7 +220,7 @@ TEST(RegrasBancos, BradescoAndCresol) {
         {"remessa 756", "237",
          [](TkwTitulo& t) {
              Conta(t, "1234", "5", "12345", "0");
-             t.Cedente.ContaBancaria.Banco.CodigoRemessa = "756";
+             t.Cedente().ContaBancaria().Banco.CodigoRemessa = "756";
              t.Carteira = "09";
              t.NossoNumero = "1234567890";
          },
@@ -253,7 +254,7 @@ TEST(RegrasBancos, ItauShortensAStoredNumberWithDigit) {
     Verificar(caso);
 
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("341");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("341");
     Conta(t, "0057", "", "", "");
     Cedente(t, "12345", "7");
     t.Carteira = "110";
@@ -315,7 +316,7 @@ TEST(RegrasBancos, Caixa) {
     for (const auto& c : casos) {
         if (c.digito == nullptr) {
             TkwTitulo t;
-            t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+            t.Cedente().ContaBancaria().Banco.SetCodigo("104");
             t.CalculaNossoNumero = true;
             c.preencher(t);
             const std::string campo = ObterClasseBanco("104")->GetCampoLivreCodigoBarra(t);
@@ -337,7 +338,7 @@ TEST(RegrasBancos, BancoDoBrasil) {
     const CasoBanco casos[] = {
         {"convênio 7, carteira 17", "001",
          [](TkwTitulo& t) {
-             t.Convenio = "1234567";
+             t.Convenio() = "1234567";
              t.Carteira = "17";
              t.NossoNumero = "123";
              Conta(t, "1606", "3", "", "");
@@ -354,7 +355,7 @@ TEST(RegrasBancos, BancoDoBrasil) {
          "1", "0500940144816060680935031", "1606-3 / 06809350-X", "05009401448-1", "31", "DM"},
         {"convênio 4, carteira 18", "001",
          [](TkwTitulo& t) {
-             t.Convenio = "1234";
+             t.Convenio() = "1234";
              t.Carteira = "18";
              t.NossoNumero = "55";
              Conta(t, "1", "", "", "");
@@ -363,7 +364,7 @@ TEST(RegrasBancos, BancoDoBrasil) {
          "0", "1234000005500010000000218", "1- / 2-", "12340000055-0", "18", "DM"},
         {"convênio 6, carteira 16", "001",
          [](TkwTitulo& t) {
-             t.Convenio = "123456";
+             t.Convenio() = "123456";
              t.Carteira = "16";
              t.NossoNumero = "55";
              Conta(t, "1", "", "", "");
@@ -372,7 +373,7 @@ TEST(RegrasBancos, BancoDoBrasil) {
          "6", "1234560005500010000000216", "1- / 2-", "12345600055-6", "16", "DM"},
         {"número de fora com 17", "001",
          [](TkwTitulo& t) {
-             t.Convenio = "1234567";
+             t.Convenio() = "1234567";
              t.Carteira = "17";
              t.NossoNumero = "12345670000000123";
              t.CalculaNossoNumero = false;
@@ -384,7 +385,7 @@ TEST(RegrasBancos, BancoDoBrasil) {
 
 TEST(RegrasBancos, BancoDoBrasilRefusesCarteira18WithoutAgreement) {
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("001");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("001");
     t.Carteira = "18";
     t.NossoNumero = "55";
     t.CalculaNossoNumero = true;
@@ -432,7 +433,7 @@ TEST(CalcularDuploDigito, BanrisulControlNumbers) {
     } casos[] = {{"00009274", "22"}, {"00010000", "98"}, {"22832563", "51"}};
     for (const auto& c : casos) {
         TkwTitulo t;
-        t.Cedente.ContaBancaria.Banco.SetCodigo("041");
+        t.Cedente().ContaBancaria().Banco.SetCodigo("041");
         t.NossoNumero = c.nosso;
         t.CalculaNossoNumero = true;
         std::string a, n, k, e;
@@ -527,7 +528,7 @@ TEST(RegrasBancos, Cooperatives) {
         {"ailos", "085",
          [](TkwTitulo& t) {
              Conta(t, "101", "0", "1234567", "8");
-             t.Convenio = "123456";
+             t.Convenio() = "123456";
              t.NossoNumero = "12345678000000123";
              t.Carteira = "1";
          },
@@ -607,7 +608,7 @@ TEST(RegrasBancos, TemplateBanks) {
          [](TkwTitulo& t) {
              Conta(t, "1234", "", "", "");
              Cedente(t, "12345", "6");
-             t.Convenio = "12345";
+             t.Convenio() = "12345";
              t.NossoNumero = "678";
          },
          "6", "1234500678612340123456001", "1234/12345-6", "1234500678-6", "CSB", "PD"},
@@ -647,7 +648,7 @@ TEST(RegrasBancos, TemplateBanks) {
 
 TEST(RegrasBancos, NossaCaixaHasNoBarCodeAndTheRuleMessagePasses) {
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("151");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("151");
     EXPECT_EQ(Falha([&] { (void)ObterClasseBanco("151")->GetCampoLivreCodigoBarra(t); }),
               "Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
 }
@@ -670,7 +671,7 @@ TEST(RegrasBancos, DocumentKindTables) {
     };
     for (const auto& c : casos) {
         TkwTitulo t;
-        t.Cedente.ContaBancaria.Banco.SetCodigo(c.banco);
+        t.Cedente().ContaBancaria().Banco.SetCodigo(c.banco);
         t.EspecieDocumento = c.especie;
         std::string a, n, k, e = "x";
         ObterClasseBanco(c.banco)->FormatarBoleto(t, a, n, k, e);
@@ -680,7 +681,7 @@ TEST(RegrasBancos, DocumentKindTables) {
 
 TEST(RegrasBancos, NonDigitsFailWithTheConversionError) {
     TkwTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("237");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("237");
     t.Carteira = "09";
     t.NossoNumero = "12-34";
     EXPECT_EQ(Falha([&] { (void)t.DigitoNossoNumero(); }), "'-' não é um valor inteiro válido");

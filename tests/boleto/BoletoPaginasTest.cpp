@@ -77,8 +77,8 @@ TEST_F(BoletoPaginas, EveryBanksDigitableLineLiesInsideItsBox) {
          {"001", "021", "033", "038", "041", "085", "091", "104", "133", "136", "237", "244", "275", "291",
           "320", "341", "347", "353", "356", "389", "394", "399", "409", "422", "479", "745", "748", "756"}) {
         SCOPED_TRACE(codigo);
-        t.Cedente.ContaBancaria.Banco.SetCodigo(codigo);
-        t.Cedente.DigitoCodigoCedente = "5";  // several banks compute with it
+        t.Cedente().ContaBancaria().Banco.SetCodigo(codigo);
+        t.Cedente().DigitoCodigoCedente = "5";  // several banks compute with it
         std::string linha;
         try {
             PrepararTextosBoleto(t);
@@ -99,7 +99,7 @@ TEST_F(BoletoPaginas, EveryBanksDigitableLineLiesInsideItsBox) {
 
 TEST_F(BoletoPaginas, RegisteredSlipDrawsItsPixQrCodeBesideTheInstructions) {
     t.PixQRCode() = kPix;
-    t.Instrucoes = {"Após o vencimento cobrar multa de 2%", "Não receber após 30 dias"};
+    t.Instrucoes() = {"Após o vencimento cobrar multa de 2%", "Não receber após 30 dias"};
     Impresso i = imprimir("pix");
     EXPECT_EQ(i.falhas, std::vector<std::string>{});
     const auto cinza = testsupport::PaginaEmCinza(i.pdf, 1, 300);
@@ -116,30 +116,30 @@ TEST_F(BoletoPaginas, RegisteredSlipDrawsItsPixQrCodeBesideTheInstructions) {
 }
 
 TEST_F(BoletoPaginas, EmptyBeneficiaryAddressPrintsNothingAndAPartialOneOnlyItsParts) {
-    t.Cedente.Endereco() = {};
+    t.Cedente().Endereco() = {};
     const TkwTextosBoleto textos = PrepararTextosBoleto(t);
     Tboleto_fast modulo;
     modulo.Adicionar(t, textos);
     const auto* v = modulo.frxReport1.Variable("EnderecoCedente");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(std::get<std::string>(*v), "");
-    t.Cedente.Endereco().Cidade = "Vitória";
-    t.Cedente.Endereco().Estado = "ES";
-    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco()), "Vitória - ES");
-    t.Cedente.Endereco().Rua = "Rua A";
-    t.Cedente.Endereco().Numero = "10";
-    t.Cedente.Endereco().Bairro = "Centro";
-    t.Cedente.Endereco().CEP = "29010-120";
-    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente.Endereco()), "Rua A, 10 - Bairro Centro - Vitória - 29010-120 - ES");
+    t.Cedente().Endereco().Cidade = "Vitória";
+    t.Cedente().Endereco().Estado = "ES";
+    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente().Endereco()), "Vitória - ES");
+    t.Cedente().Endereco().Rua = "Rua A";
+    t.Cedente().Endereco().Numero = "10";
+    t.Cedente().Endereco().Bairro = "Centro";
+    t.Cedente().Endereco().CEP = "29010-120";
+    EXPECT_EQ(EnderecoEmUmaLinha(t.Cedente().Endereco()), "Rua A, 10 - Bairro Centro - Vitória - 29010-120 - ES");
     t.ExibirCedenteInstr = true;
-    t.Cedente.Endereco() = {};
+    t.Cedente().Endereco() = {};
     for (const std::string& l : PrepararTextosBoleto(t).Instrucoes)
         EXPECT_EQ(l.find(", - Bairro"), std::string::npos) << l;
 }
 
 TEST_F(BoletoPaginas, BradescosOwnBeneficiaryBoxesGrowAndThePageStillHoldsTheSlip) {
-    t.Cedente.ContaBancaria.Banco.SetCodigo("237");
-    t.Cedente.Nome = "Vortelma Distribuidora de Alimentos e Bebidas do Espirito Santo Ltda - Filial Vila Velha";
+    t.Cedente().ContaBancaria().Banco.SetCodigo("237");
+    t.Cedente().Nome = "Vortelma Distribuidora de Alimentos e Bebidas do Espirito Santo Ltda - Filial Vila Velha";
     Impresso i = imprimir("vortelma");
     EXPECT_EQ(i.paginas.size(), 1u);
     EXPECT_EQ(i.falhas, std::vector<std::string>{});
@@ -192,7 +192,7 @@ TEST_F(BoletoPaginas, SlipImageAndItsCompensationPart) {
     EXPECT_EQ(wc, w);
     EXPECT_GT(hc, h / 3);
     EXPECT_LT(hc, h / 2);
-    t.Cedente.ContaBancaria.Banco.SetCodigo("999");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("999");
     EXPECT_THROW((void)t.ImagemBoleto(), platform::Exception);
 }
 

@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(BoletoPdf, PublishedSlipPrintsItsFields) {
-    t.Instrucoes = {"Não receber após 30 dias"};
+    t.Instrucoes() = {"Não receber após 30 dias"};
     const std::string arquivo = t.ArquivoPDF("");
     EXPECT_EQ(arquivo, (pasta.path() / "Boletos" / "Mercado Bom Preco-001-050094014481.pdf").string());
     const std::string texto = TextoPdf(arquivo);
@@ -207,12 +207,12 @@ TEST(Tboleto_fast, BankRulesSwitchTheLayout) {
     for (const Caso& c : casos) {
         TkwTitulo t;
         SlipBancoDoBrasil(t);
-        t.Cedente.ContaBancaria.Banco.SetCodigo(c.banco);
-        t.Cedente.Nome = c.cedente;
+        t.Cedente().ContaBancaria().Banco.SetCodigo(c.banco);
+        t.Cedente().Nome = c.cedente;
         t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum;
         t.Carteira = "09";
         t.NossoNumero = "00000000123";
-        t.Cedente.CodigoCedente = "0012345";
+        t.Cedente().CodigoCedente = "0012345";
         const fs::path arquivo = ExportarBoletosPDF({&t}, pasta.path() / (std::string(c.banco) + ".pdf"));
         const std::string texto = TextoPdf(arquivo);
         for (const char* p : c.presentes) EXPECT_NE(texto.find(p), std::string::npos) << c.banco << " " << p;

@@ -187,8 +187,8 @@ TEST(CabecalhoRetorno400, BankCodeAt77To79) {
     };
     for (const auto& [nome, ler] : linhas) {
         SCOPED_TRACE(nome + ", campo Cedente.ContaBancaria.Banco, posição 77");
-        EXPECT_NE(ler(base).Cedente.ContaBancaria.Banco.Codigo(), "123");
-        EXPECT_EQ(ler(marcado).Cedente.ContaBancaria.Banco.Codigo(), "123");
+        EXPECT_NE(ler(base).Cedente().ContaBancaria().Banco.Codigo(), "123");
+        EXPECT_EQ(ler(marcado).Cedente().ContaBancaria().Banco.Codigo(), "123");
     }
 }
 

@@ -17,12 +17,12 @@ const std::string B10 = Repetir(' ', 10);
 
 struct TituloBB : TituloDe {
     TituloBB() : TituloDe("001") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
-        Convenio = "1234567";
-        Compl_Conv = "0014";
-        Convenio_Lider = "7654321";
+        Convenio() = "1234567";
+        Compl_Conv() = "0014";
+        Convenio_Lider() = "7654321";
         NossoNumero = "12345670000000001";
     }
 };
@@ -177,7 +177,7 @@ TEST_F(Banco001, FieldRulesOfSegmentP) {
 
 TEST_F(Banco001, InscriptionsWithoutKindKeepTheRecordWidth) {
     TituloBB t;
-    t.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;
+    t.Cedente().TipoInscricao = TTipoInscricao::tiNenhum;
     cobranca.Titulos.Add(TituloBB());
     t.Sacado.TipoInscricao = TTipoInscricao::tiNenhum;
     t.SacadorAvalista().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
@@ -212,7 +212,7 @@ TEST_F(Banco001, RefusalsOfTheWriter) {
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, r); }), "Não há títulos para gerar remessa");
 
     TituloBB alheio;
-    alheio.Cedente.ContaBancaria.Banco.SetCodigo("237");
+    alheio.Cedente().ContaBancaria().Banco.SetCodigo("237");
     alheio.NossoNumero = "999";
     cobranca.Titulos.Add(TituloBB());
     cobranca.Titulos.Add(alheio);
@@ -323,7 +323,7 @@ TEST_F(Banco001, ReturnFieldPositions) {
         CamposHeader240() + CamposArquivoHeader240(cobranca) + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
             CamposDatasU240(3) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 16, 'Z'),
+                CAMPO_LIDO("header de arquivo", 0, Cedente().CodigoCedente, 33, Marcado('C', 16, 'Z'),
                            Marcado('C', 16, 'Z')),
                 CAMPO_LIDO(segT, 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
                 CAMPO_LIDO(segT, 2, Operacao(), 58, "4", 4),
@@ -399,8 +399,8 @@ TEST_F(Banco001, WriteThenReadBack) {
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.ValorMoraJuros, t.ValorMoraJuros);
-    EXPECT_EQ(lido.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(lido.Cedente.Nome, "DISTRIBUIDORA RIBEIRAO LTDA");
+    EXPECT_EQ(lido.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(lido.Cedente().Nome, "DISTRIBUIDORA RIBEIRAO LTDA");
     EXPECT_EQ(leitura.NumeroArquivo, 57);
     EXPECT_EQ(leitura.DataArquivo, platform::makeTimestamp(2024, 4, 2));
 }
@@ -418,15 +418,15 @@ TEST(Banco001Externo, ReadsTheBanksReturnFile) {
     ASSERT_EQ(c.Titulos.Count(), 5);
 
     const TkwTitulo& t = c.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "001");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "02659953000176");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "0032948600014   ");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "00328");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "6");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000007536");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "7");
-    EXPECT_EQ(t.Cedente.Nome, "SAPATARIA E CONFECSOES JIBA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "001");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "02659953000176");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "0032948600014   ");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "00328");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "6");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000007536");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "7");
+    EXPECT_EQ(t.Cedente().Nome, "SAPATARIA E CONFECSOES JIBA");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquidação");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);

@@ -15,11 +15,11 @@ using boleto::cnab::Copia;
 
 struct TituloBanestes : TituloDe {
     TituloBanestes() : TituloDe("021") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "11";
         NossoNumero = "1234567";
-        Instrucoes = {"Nao receber apos o vencimento", "Multa de 2%"};
+        Instrucoes() = {"Nao receber apos o vencimento", "Multa de 2%"};
     }
 };
 
@@ -98,13 +98,13 @@ TEST_F(Banco021, ReturnReadsTheDetails) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(), Com(Detalhe(), 1, "2"), Detalhe(), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "021");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaFisica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678909   ");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "00000987654");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "021");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaFisica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678909   ");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "00000987654");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "0000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
     EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
     EXPECT_EQ(t.NossoNumero, "01234567");
     EXPECT_EQ(t.DataOcorrencia, D(1970, 1, 1));
@@ -151,12 +151,13 @@ TEST_F(Banco021, ReturnFieldPositions) {
         {Header(), Detalhe(), L("9")},
         CamposValores400(1) + CamposArquivoHeader400(cobranca, 101, 7) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "02", tiPessoaJuridica),
-                CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 18, Marcado('C', 10, 'Z'), Marcado('C', 10, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 28, "X", "X"),
+                CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "02", tiPessoaJuridica),
+                CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().CodigoCedente, 18, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 18, Marcado('C', 10, 'Z'),
+                           Marcado('C', 10, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 28, "X", "X"),
                 CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                 CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
                 CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "12", "12"),
@@ -192,8 +193,8 @@ TEST_F(Banco021, WrittenTitleReadsBack) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
-    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "0000098765");
-    EXPECT_EQ(lido.Cedente.ContaBancaria.DigitoConta, t.Cedente.ContaBancaria.DigitoConta);
+    EXPECT_EQ(lido.Cedente().ContaBancaria().NumeroConta, "0000098765");
+    EXPECT_EQ(lido.Cedente().ContaBancaria().DigitoConta, t.Cedente().ContaBancaria().DigitoConta);
     EXPECT_EQ(lido.NossoNumero, "0" + t.NossoNumero);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);

@@ -14,7 +14,7 @@ using boleto::cnab::Copia;
 
 struct TituloBanespa : TituloDe {
     TituloBanespa() : TituloDe("033") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "1";
         NossoNumero = "123";

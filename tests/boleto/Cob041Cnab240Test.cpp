@@ -18,7 +18,7 @@ using boleto::cnab::Copia;
 
 struct TituloBanrisul240 : TituloDe {
     TituloBanrisul240() : TituloDe("041") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
         NossoNumero = "123";
@@ -159,16 +159,16 @@ TEST_F(Banco041Cnab240, ReturnReadsTwoLots) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 4);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "041");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "7");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "LOTE-UM" + Repetir(' ', 8));
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "041");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "7");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "LOTE-UM" + Repetir(' ', 8));
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "12300000000000000000");
@@ -194,7 +194,7 @@ TEST_F(Banco041Cnab240, ReturnReadsTwoLots) {
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
     EXPECT_EQ(cobranca.Titulos[1].ValorPago, Currency{});
     EXPECT_EQ(cobranca.Titulos[2].OcorrenciaOriginal, "99");
-    EXPECT_EQ(cobranca.Titulos[3].Cedente.CodigoCedente, "LOTE-DOIS" + Repetir(' ', 6));
+    EXPECT_EQ(cobranca.Titulos[3].Cedente().CodigoCedente, "LOTE-DOIS" + Repetir(' ', 6));
 }
 
 TEST_F(Banco041Cnab240, ReturnRefusals) {

@@ -16,7 +16,7 @@ struct TituloBanrisul : TituloDe {
     TituloBanrisul() : TituloDe("041") {
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
-        Cedente.CodigoCedente = "1234567890";
+        Cedente().CodigoCedente = "1234567890";
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(Banco041, FineWithoutInterestDate) {
 TEST_F(Banco041, PortfolioRAndTotals) {
     TituloBanrisul r1;
     r1.SetOperacao(4);
-    r1.Convenio = "CONV123";
+    r1.Convenio() = "CONV123";
     r1.PercMultaAtraso = V("2");
     r1.DataMoraJuros = D(2024, 4, 5);
     r1.ValorDocumento = V("10");
@@ -155,8 +155,8 @@ TEST_F(Banco041, ReturnReadsAndKeeps) {
     EXPECT_EQ(t.ValorDocumento, V("1234.56"));
     EXPECT_EQ(t.ValorMoraJuros, V("1"));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "041");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "041");
     // Each detail starts fresh: the fee line's interest field holds its expenses, never the interest before.
     const TkwTitulo& tarifa = cobranca.Titulos[1];
     EXPECT_EQ(tarifa.ValorMoraJuros, Currency{});
@@ -193,10 +193,10 @@ TEST_F(Banco041, ReturnFieldPositions) {
         {Header(), Detalhe("06", "0000000000100"), Linha("9")},
         CamposValores400(1) + CamposArquivoHeader400(cobranca, 386, 9) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
+                CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 18, "A--Z", "A--Z"),
                 CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
                 CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
                 CAMPO_LIDO(d, 1, Carteira, 108, "X", "X"),
@@ -249,9 +249,9 @@ TEST(Banco041Externo, ReadsTheBanksFile) {
     EXPECT_EQ(c.NumeroArquivo, 0);
     ASSERT_EQ(c.Titulos.Count(), 1);
     const TkwTitulo& t = c.Titulos[0];
-    EXPECT_EQ(t.Cedente.Nome, "ACME");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "041");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "0011");
+    EXPECT_EQ(t.Cedente().Nome, "ACME");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "041");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "0011");
     EXPECT_EQ(t.OcorrenciaOriginal, "02");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
     EXPECT_EQ(t.NossoNumero, "         1");

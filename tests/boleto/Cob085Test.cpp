@@ -14,9 +14,9 @@ using boleto::cnab::Copia;
 
 struct TituloAilos : TituloDe {
     TituloAilos() : TituloDe("085") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Convenio = "CONV-9";
+        Convenio() = "CONV-9";
         NumeroDocumento = "1234";
     }
 };
@@ -186,16 +186,16 @@ TEST_F(Banco085, ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "085");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "7");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000099999");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "085");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "7");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000000099999");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "");
@@ -212,7 +212,7 @@ TEST_F(Banco085, ReturnRead) {
     EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
     EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
     const TkwTitulo& segundo = cobranca.Titulos[1];
-    EXPECT_EQ(segundo.Cedente.CodigoCedente, "000000000088888");
+    EXPECT_EQ(segundo.Cedente().CodigoCedente, "000000000088888");
     EXPECT_EQ(segundo.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
     // A T without its U has no amount paid: never that of the title before.
     EXPECT_EQ(segundo.ValorPago, Currency{});
@@ -288,7 +288,7 @@ TEST_F(Banco085, WriteThenReadBack) {
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.SeuNumero, "SN-77" + Repetir(' ', 20));
-    EXPECT_EQ(lido.Cedente.CodigoCedente, "CONV-9" + Repetir(' ', 9));
+    EXPECT_EQ(lido.Cedente().CodigoCedente, "CONV-9" + Repetir(' ', 9));
     EXPECT_EQ(leitura.NumeroArquivo, 57);
     EXPECT_EQ(leitura.DataArquivo, platform::makeTimestamp(2024, 4, 2));
 }

@@ -17,7 +17,7 @@ const std::string kNome30 = "DISTRIBUIDORA RIBEIRAO LTDA   ";
 
 struct TituloCaixa : TituloDe {
     TituloCaixa() : TituloDe("104") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
         NumeroDocumento = "12";
@@ -97,7 +97,7 @@ TEST_F(Banco104, SicobRecordsFieldByField) {
 
 TEST_F(Banco104, SicobRulesAndCounts) {
     TituloCaixa t;
-    t.Cedente.ContaBancaria.NumeroConta = "1234567890123";
+    t.Cedente().ContaBancaria().NumeroConta = "1234567890123";
     t.ValorMoraJuros = V("0.5");
     t.TipoJuros = TTipoJuros::tiPercentualJuros;
     t.ValorDesconto = V("3");
@@ -141,7 +141,7 @@ TEST_F(Banco104, SigcbCodeOfSixOrSevenDigits) {
     };
     for (const Caso& c : casos) {
         TituloCaixa t;
-        t.Cedente.CodigoCedente = c.codigo;
+        t.Cedente().CodigoCedente = c.codigo;
         cobranca.Titulos.Clear();
         cobranca.Titulos.Add(t);
         const TRegistros r = Gerar(TLayoutArquivo::laOutro);
@@ -233,7 +233,7 @@ TEST_F(Banco104, SigcbCarteiraAndRecordNumbers) {
 TEST_F(Banco104, Cnab400RecordsFieldByField) {
     TituloCaixa t;
     t.Carteira = "17";
-    t.Instrucoes = {"PROTESTAR", "APOS 5 DIAS"};
+    t.Instrucoes() = {"PROTESTAR", "APOS 5 DIAS"};
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar(TLayoutArquivo::laCNAB400);
     ASSERT_EQ(r.size(), 3u);
@@ -337,12 +337,12 @@ TEST_F(Banco104, SicobReturn) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000007654321");  // the lot header's code
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000007654321");  // the lot header's code
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "00001234567");
@@ -481,8 +481,8 @@ TEST_F(Banco104, ReturnFieldPositions) {
             retorno240,
             header + comuns240 +
                 std::vector<CampoLido>{
-                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "1234567ABCDEFG", "1234567"),
-                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "12345600000000", "123456"),
+                    CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 60, "1234567ABCDEFG", "1234567"),
+                    CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 60, "12345600000000", "123456"),
                     CAMPO_LIDO(segT, 2, NossoNumero, 42, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
                     CAMPO_LIDO(segT, 2, NumeroDocumento, 59, Marcado('D', 11, 'Z'), Marcado('D', 11, 'Z')),
                 },
@@ -494,12 +494,13 @@ TEST_F(Banco104, ReturnFieldPositions) {
         {Header400(), Detalhe400("99", "045"), Linha("9", 400)},
         CamposValores400(1) + CamposArquivoHeader400(cobranca, 390, 5) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'), Marcado('C', 11, 'Z')),
-                CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
+                CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 18, "A--Z", "A--Z"),
+                CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 22, Marcado('C', 11, 'Z'),
+                           Marcado('C', 11, 'Z')),
+                CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 33, "X", "X"),
                 CAMPO_LIDO(d, 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
                 CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
                 CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 80, "451", "451 - Outros motivos"),
@@ -515,7 +516,7 @@ TEST_F(Banco104, ReturnFieldPositions) {
 TEST_F(Banco104, WriteSigcbThenReadBack) {
     testsupport::TempDir pasta("cob104");
     TituloCaixa t;
-    t.Cedente.CodigoCedente = "1234567";
+    t.Cedente().CodigoCedente = "1234567";
     t.NumeroDocumento = "DOC9";
     cobranca.Titulos.Add(t);
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
@@ -538,8 +539,8 @@ TEST_F(Banco104, WriteSigcbThenReadBack) {
     EXPECT_EQ(leitura.LayoutArquivo, TLayoutArquivo::laCNAB240);
     ASSERT_EQ(leitura.Titulos.Count(), 1);
     const TkwTitulo& lido = leitura.Titulos[0];
-    EXPECT_EQ(lido.Cedente.CodigoCedente, "1234567");
-    EXPECT_EQ(lido.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(lido.Cedente().CodigoCedente, "1234567");
+    EXPECT_EQ(lido.Cedente().NumeroCPFCGC, "12345678000195");
     EXPECT_EQ(lido.NossoNumero, "000000001234567");
     EXPECT_EQ(lido.NumeroDocumento, "DOC9");
     EXPECT_EQ(lido.SeuNumero, "SN-77");
@@ -561,14 +562,14 @@ TEST(Banco104Externo, ReadsTheBanksSigcbReturnFile) {
     ASSERT_EQ(c.Titulos.Count(), 9);
 
     const TkwTitulo& t = c.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "104");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "09018380000199");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "2");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "043210");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "104");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "09018380000199");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "2");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "043210");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "000000011136997");
@@ -595,7 +596,7 @@ TEST(Banco104Externo, ReadsTheBanksSigcbReturnFile) {
     ASSERT_TRUE(c.LerRetorno());
     ASSERT_EQ(c.Titulos.Count(), 9);
     EXPECT_EQ(c.Titulos[0].NossoNumero, "00111369979");
-    EXPECT_EQ(c.Titulos[0].Cedente.CodigoCedente, "000000000000000");
+    EXPECT_EQ(c.Titulos[0].Cedente().CodigoCedente, "000000000000000");
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_F(Banco133, Cnab400Return) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, {h, d, Linha("9", 400)}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "133");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "133");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.NossoNumero, "000001234567");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquidação  normal");
@@ -126,7 +126,7 @@ TEST_F(Banco133Cnab240, ReturnChecksTheBank) {
     const TRegistros r = {h, linha("13300011T01"), t, u, linha("13300015"), linha("13399999")};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
-    EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), "133");
+    EXPECT_EQ(cobranca.Titulos[0].Cedente().ContaBancaria().Banco.Codigo(), "133");
     EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(cobranca.Titulos[0].DataCredito, D(2024, 4, 3));
     TRegistros outro = r;

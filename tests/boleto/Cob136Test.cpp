@@ -16,7 +16,7 @@ using boleto::cnab::Copia;
 
 struct TituloUnicred : TituloDe {
     explicit TituloUnicred(const std::string& banco = "136") : TituloDe(banco) {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         NumeroDocumento = "1234";
         ValorMoraJuros = V("0.5");
@@ -26,7 +26,7 @@ struct TituloUnicred : TituloDe {
         ValorIOF = V("0.01");
         ValorAbatimento = V("3");
         DataProtesto = D(2024, 4, 5);
-        ProtestarEm = "C";
+        ProtestarEm() = "C";
         PercMultaAtraso = V("2");
     }
 };
@@ -104,7 +104,7 @@ TEST_F(Banco136, FirstCnab240Rules) {
     const Caso casos[] = {
         {"no interest", [](TkwTitulo& t) { t.ValorMoraJuros = V("0"); }, 2, 118, 24, "4        000000000000000"},
         {"discount without date", [](TkwTitulo& t) { t.DataDesconto = kDataVazia; }, 2, 142, 9, "100000000"},
-        {"protest not in calendar days", [](TkwTitulo& t) { t.ProtestarEm = "c"; }, 2, 221, 3, "205"},
+        {"protest not in calendar days", [](TkwTitulo& t) { t.ProtestarEm() = "c"; }, 2, 221, 3, "205"},
         {"protest on the due date", [](TkwTitulo& t) { t.DataProtesto = t.DataVencimento; }, 2, 221, 3, "300"},
         {"protest term of 99 days", [](TkwTitulo& t) { t.DataProtesto = D(2024, 7, 8); }, 2, 221, 3, "199"},
         {"CEP of five digits", [](TkwTitulo& t) { t.Sacado.Endereco().CEP = "01310"; }, 3, 129, 8, "01310000"},
@@ -271,7 +271,7 @@ TEST_F(Banco136, SecondCnab240FieldByField) {
 TEST_F(Banco091, SecondCnab240ProtestWhateverTheKindOfDays) {
     cobranca.LayoutArquivo = TLayoutArquivo::laOutro;
     TituloUnicred t("091");
-    t.ProtestarEm = "U";
+    t.ProtestarEm() = "U";
     t.EspecieDocumento = TEspecieDocumento::edWarrant;
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
@@ -285,11 +285,11 @@ TEST_F(Banco091, SecondCnab240ProtestWhateverTheKindOfDays) {
 TEST_F(Banco136, Cnab400FieldByField) {
     cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     TituloUnicred t;
-    t.Instrucoes = {"NAO RECEBER", "APOS O VENCIMENTO", "SEM JUROS"};
+    t.Instrucoes() = {"NAO RECEBER", "APOS O VENCIMENTO", "SEM JUROS"};
     t.Sacado.Endereco().CEP = "01310100";
     cobranca.Titulos.Add(t);
     TituloUnicred segundo;
-    segundo.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;
+    segundo.Cedente().TipoInscricao = TTipoInscricao::tiNenhum;
     cobranca.Titulos.Add(segundo);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
@@ -370,17 +370,17 @@ TEST_F(Banco136, FirstCnab240ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "136");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "136");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "");
     // The lot header's code replaced the file header's.
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000088888");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "7");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000000088888");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "7");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "1234567890 ");
     EXPECT_EQ(t.NumeroDocumento, "DOC-1       ");
@@ -413,8 +413,8 @@ TEST_F(Banco136, SecondCnab240ReturnRead) {
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.CodigoCedente, "654321");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "654321");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "");
     EXPECT_EQ(t.NossoNumero, "000001234567890");
     EXPECT_EQ(t.NumeroDocumento, "DOC-1");
     EXPECT_EQ(t.SeuNumero, "SEU-9");
@@ -441,10 +441,10 @@ TEST_F(Banco091, FirstCnab240ReturnRead) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "7");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000000000");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "7");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000000000000");
     EXPECT_EQ(t.NumeroDocumento, "DOC-1      ");
     EXPECT_EQ(t.ValorOutrasDespesas, V("5"));
     EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
@@ -490,8 +490,8 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
                             CamposSegmentoT240(2) + std::vector<CampoLido>(u.begin(), u.begin() + 5) +
                                 CamposT240(Marcado('N', 11, 'Z'), 47, 12) + CamposDatasU240(3) +
                                 std::vector<CampoLido>{
-                                    CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 72, "9", "9"),
-                                    CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                                    CAMPO_LIDO("header de arquivo", 0, Cedente().DigitoCodigoCedente, 72, "9", "9"),
+                                    CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 34, Marcado('C', 15, 'Z'),
                                                Marcado('C', 15, 'Z')),
                                     CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
                                 },
@@ -506,7 +506,7 @@ TEST_F(Banco136, Cnab240ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(Retorno240("136", "06"),
                         CamposSegmentoT240(2) + u + CamposT240(Marcado('N', 15, 'Z'), 42, 11) + CamposDatasU240(3) +
                             std::vector<CampoLido>{
-                                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 60, "C----Z", "C----Z"),
+                                CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 60, "C----Z", "C----Z"),
                                 CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
                             },
                         lerOutro);
@@ -577,13 +577,13 @@ TEST_F(Banco136, Cnab400ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2069, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 4);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "136");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "00000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "136");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "00000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
     EXPECT_EQ(t.NumeroDocumento, "DOC-77" + Repetir(' ', 19));
     EXPECT_EQ(t.NossoNumero, "0001234567");
     EXPECT_EQ(t.Carteira, "17");
@@ -645,13 +645,13 @@ TEST_F(Banco136, Cnab400ReturnFieldsAtTheirPositions) {
     };
     ConferirCamposLidos({h, Detalhe400("06", "000"), f},
                         {
-                            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-                            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
-                            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 11, 'Z'),
+                            CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO("detalhe", 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().CodigoAgencia, 18, "9876", "9876"),
+                            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().NumeroConta, 22, Marcado('C', 11, 'Z'),
                                        Marcado('C', 11, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 33, "X", "X"),
+                            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().DigitoConta, 33, "X", "X"),
                             CAMPO_LIDO("detalhe", 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
                             CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
                             CAMPO_LIDO("detalhe", 1, Carteira, 107, "C9", "C9"),
@@ -680,7 +680,7 @@ TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(1970, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
-    EXPECT_EQ(cobranca.Titulos[0].Cedente.ContaBancaria.Banco.Codigo(), "091");
+    EXPECT_EQ(cobranca.Titulos[0].Cedente().ContaBancaria().Banco.Codigo(), "091");
     EXPECT_EQ(Falha([&] {
                   banco.LerRetorno(cobranca, {Com(h, 77, "136"), h, h});
               }),
@@ -706,7 +706,7 @@ TEST_F(Banco136, WriteThenReadBackThroughTheDriver) {
     EXPECT_EQ(lido.NossoNumero, "00001234567");
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
-    EXPECT_EQ(lido.Cedente.CodigoCedente, Repetir(' ', 15));
+    EXPECT_EQ(lido.Cedente().CodigoCedente, Repetir(' ', 15));
     EXPECT_EQ(leitura.NumeroArquivo, 57);
 }
 

@@ -66,10 +66,10 @@ TEST_F(Banco237, HeaderDetailAndTrailerFieldByField) {
 TEST_F(Banco237, MessageRecordOfATitleWithoutNossoNumero) {
     TituloBradesco semNumero;
     semNumero.NossoNumero.clear();
-    semNumero.Instrucoes = {"PROTESTAR", "APOS 5 DIAS"};
+    semNumero.Instrucoes() = {"PROTESTAR", "APOS 5 DIAS"};
     cobranca.Titulos.Add(semNumero);
     TituloBradesco comNumero;
-    comNumero.Instrucoes = semNumero.Instrucoes;
+    comNumero.Instrucoes() = semNumero.Instrucoes();
     cobranca.Titulos.Add(comNumero);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 5u);
@@ -92,7 +92,7 @@ TEST_F(Banco237, AgentTitles) {
     t.CodAgFinan = 2;
     t.ChaveAcesso() = "35240412345678000195550010000012341000012345";
     t.NossoNumero.clear();
-    t.Instrucoes = {"NAO RECEBER"};
+    t.Instrucoes() = {"NAO RECEBER"};
     cobranca.Titulos.Add(t);
     TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);  // no message record
@@ -208,7 +208,7 @@ TEST_F(Banco237, ReturnCodesDatesAndLines) {
     EXPECT_EQ(cobranca.Titulos[0].DataVencimento, D(2024, 3, 31));
     EXPECT_EQ(cobranca.Titulos[0].ValorDocumento, V("1234.56"));
     EXPECT_EQ(cobranca.Titulos[0].DataCredito, kDataVazia);
-    EXPECT_EQ(cobranca.Titulos[0].Cedente.Nome, "DISTRIBUIDORA");
+    EXPECT_EQ(cobranca.Titulos[0].Cedente().Nome, "DISTRIBUIDORA");
     EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
     EXPECT_EQ(cobranca.Titulos[1].DescricaoOcorrenciaOriginal, "");
     EXPECT_EQ(cobranca.Titulos[1].DataVencimento, kDataVazia);
@@ -256,13 +256,13 @@ TEST_F(Banco237, ReturnFieldPositions) {
     const char* d = "detalhe";
     ConferirCamposLidos({HeaderRetorno(), Detalhe("02"), Linha("9")},
                         std::vector<CampoLido>{
-                            CAMPO_LIDO(h, 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
-                            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
+                            CAMPO_LIDO(h, 0, Cedente().Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
                             CAMPO_LIDO(d, 1, Carteira, 22, "109", "109"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 25, "14201", "14201"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 30, "1691072", "1691072"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 37, "7", "7"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 25, "14201", "14201"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 30, "1691072", "1691072"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 37, "7", "7"),
                             CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                             CAMPO_LIDO(d, 1, NossoNumero, 71, "123456789012", "123456789012"),
                             CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "17", "17"),
@@ -304,15 +304,15 @@ TEST_F(Banco237, WriteThenReadBack) {
     ASSERT_EQ(leitura.Titulos.Count(), 1);
     const TkwTitulo& lido = leitura.Titulos[0];
     EXPECT_EQ(lido.Carteira, "009");
-    EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "0098765");
-    EXPECT_EQ(lido.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(lido.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(lido.Cedente().ContaBancaria().NumeroConta, "0098765");
+    EXPECT_EQ(lido.Cedente().ContaBancaria().DigitoConta, "4");
     EXPECT_EQ(lido.SeuNumero, "SN-77" + Repetir(' ', 20));
     EXPECT_EQ(lido.NossoNumero, "000001234567");
     EXPECT_EQ(lido.NumeroDocumento, "NF1234/1  ");
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
-    EXPECT_EQ(lido.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(lido.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
 }
 
 // CNAB 240.
@@ -320,12 +320,12 @@ class Banco237Cnab240 : public BancoTeste<TkwBanco237, TLayoutArquivo::laCNAB240
 
 TEST_F(Banco237Cnab240, RecordsFieldByField) {
     TituloBradesco t;
-    t.Cedente.NumeroCPFCGC = "12345678000195";
+    t.Cedente().NumeroCPFCGC = "12345678000195";
     t.ValorMoraJuros = V("0.33");
     t.DataMoraJuros = D(2024, 4, 1);
     t.PercMultaAtraso = V("2");
     t.DataProtesto = D(2024, 4, 5);
-    t.ProtestarEm = "U";
+    t.ProtestarEm() = "U";
     t.NumeroDocumento = "NF12";
     cobranca.Titulos.Add(t);
     cobranca.TipoMovimento = TTipoMovimento::tmRemessaTeste;
@@ -450,11 +450,11 @@ TEST_F(Banco237Cnab240, Return) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.CodigoCedente, "00000000000000123456");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "00000000000000123456");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.Carteira, "009");
     EXPECT_EQ(t.NossoNumero, "000001234567");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
@@ -496,7 +496,7 @@ TEST_F(Banco237Cnab240, ReturnFieldPositions) {
         Retorno240({T240("06"), U240()}),
         CamposHeader240() + CamposArquivoHeader240(cobranca) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'),
+                CAMPO_LIDO("header de arquivo", 0, Cedente().CodigoCedente, 33, Marcado('C', 20, 'Z'),
                            Marcado('C', 20, 'Z')),
                 CAMPO_LIDO(st, 2, DescricaoOcorrenciaOriginal, 16, "09", "09-Baixado Automaticamente via Arquivo"),
                 CAMPO_LIDO(st, 2, Carteira, 38, "109", "109"),
@@ -525,14 +525,14 @@ TEST(Banco237Externo, ReadsTheBanksReturnFile) {
     ASSERT_EQ(c.Titulos.Count(), 7);
 
     const TkwTitulo& confirmado = c.Titulos[0];
-    EXPECT_EQ(confirmado.Cedente.Nome, "COOPERATIVA DE SERVICOS TECNIC");
-    EXPECT_EQ(confirmado.Cedente.ContaBancaria.Banco.Codigo(), "237");
-    EXPECT_EQ(confirmado.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(confirmado.Cedente.NumeroCPFCGC, "04146792000168");
+    EXPECT_EQ(confirmado.Cedente().Nome, "COOPERATIVA DE SERVICOS TECNIC");
+    EXPECT_EQ(confirmado.Cedente().ContaBancaria().Banco.Codigo(), "237");
+    EXPECT_EQ(confirmado.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(confirmado.Cedente().NumeroCPFCGC, "04146792000168");
     EXPECT_EQ(confirmado.Carteira, "009");
-    EXPECT_EQ(confirmado.Cedente.ContaBancaria.CodigoAgencia, "01420");
-    EXPECT_EQ(confirmado.Cedente.ContaBancaria.NumeroConta, "0016910");
-    EXPECT_EQ(confirmado.Cedente.ContaBancaria.DigitoConta, "2");
+    EXPECT_EQ(confirmado.Cedente().ContaBancaria().CodigoAgencia, "01420");
+    EXPECT_EQ(confirmado.Cedente().ContaBancaria().NumeroConta, "0016910");
+    EXPECT_EQ(confirmado.Cedente().ContaBancaria().DigitoConta, "2");
     EXPECT_EQ(confirmado.NossoNumero, "000000000097");
     EXPECT_EQ(confirmado.OcorrenciaOriginal, "02");
     EXPECT_EQ(confirmado.DescricaoOcorrenciaOriginal, "02-Entrada Confirmada");

@@ -15,7 +15,7 @@ using boleto::cnab::Copia;
 
 struct TituloReal : TituloDe {
     TituloReal() : TituloDe("275") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "20";
         ValorDocumento = V("10");
@@ -32,8 +32,8 @@ TEST_F(Banco275, RecordsFieldByField) {
     cobranca.Titulos.Add(t);
     TituloReal outro;
     outro.ValorDocumento = V("2.50");
-    outro.Cedente.TipoInscricao = TTipoInscricao::tiPessoaFisica;
-    outro.Cedente.NumeroCPFCGC = "98765432100";
+    outro.Cedente().TipoInscricao = TTipoInscricao::tiPessoaFisica;
+    outro.Cedente().NumeroCPFCGC = "98765432100";
     outro.TipoOcorrencia = TTipoOcorrencia::toRemessaConcederDesconto;
     outro.EspecieDocumento = TEspecieDocumento::edCheque;
     outro.DataProtesto = D(2024, 4, 3);
@@ -117,9 +117,9 @@ TEST_F(Banco275, ReturnReadsTheDetails) {
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0098765");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "0098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "0098765");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "0098765");
     EXPECT_EQ(t.NossoNumero, "1234567");
     EXPECT_EQ(t.Carteira, "0");
     EXPECT_EQ(t.SeuNumero, "");
@@ -155,12 +155,12 @@ TEST_F(Banco275, ReturnFieldPositions) {
     const char* d = "detalhe";
     ConferirCamposLidos({Header(), Detalhe(), L("9")},
                         {
-                            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
-                            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 19, "9876", "9876"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "7654321", "7654321"),
-                            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "7654321", "7654321"),
+                            CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 19, "9876", "9876"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 24, "7654321", "7654321"),
+                            CAMPO_LIDO(d, 1, Cedente().CodigoCedente, 24, "7654321", "7654321"),
                             CAMPO_LIDO(d, 1, NossoNumero, 65, "7654321", "7654321"),
                             CAMPO_LIDO(d, 1, Carteira, 108, "9", "9"),
                             CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
@@ -187,8 +187,8 @@ TEST_F(Banco275, WrittenTitleReadsBack) {
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
-    EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia);
-    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "00" + t.Cedente.ContaBancaria.NumeroConta);
+    EXPECT_EQ(lido.Cedente().ContaBancaria().CodigoAgencia, t.Cedente().ContaBancaria().CodigoAgencia);
+    EXPECT_EQ(lido.Cedente().ContaBancaria().NumeroConta, "00" + t.Cedente().ContaBancaria().NumeroConta);
     EXPECT_EQ(lido.NossoNumero, t.NossoNumero);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);

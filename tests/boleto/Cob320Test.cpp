@@ -16,8 +16,8 @@ using boleto::cnab::Copia;
 
 struct TituloDoBanco : TituloDe {
     explicit TituloDoBanco(const std::string& banco) : TituloDe(banco) {
-        Cedente.NumeroCPFCGC = "12345678000195";
-        Cedente.CodigoCedente = "4321";
+        Cedente().NumeroCPFCGC = "12345678000195";
+        Cedente().CodigoCedente = "4321";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "1X";
         NossoNumero = "123";
@@ -96,7 +96,7 @@ TEST_F(Banco320, ReturnReadsTheDetails) {
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "15-Erro digito nosso número");
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 2));
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
     EXPECT_EQ(t.ValorDocumento, V("10"));
     EXPECT_EQ(t.ValorDespesaCobranca, V("1.50"));
     EXPECT_EQ(t.ValorIOF, V("0.02"));
@@ -128,8 +128,8 @@ TEST_F(Banco320, ReturnFieldsAtTheirPositions) {
                             CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
                             CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 135, "16", "16"),
                             CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 135, "16", "16-Título vencido"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 169, "A--Z", "A--Z"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 173, "X", "X"),
                             CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
                         } + CamposValores400(1),
                         [&](const TRegistros& r) -> const TkwTitulo& {
@@ -146,7 +146,7 @@ protected:
 TEST_F(Banco291, RecordsFieldByField) {
     TituloDoBanco t("291");
     t.EspecieDocumento = TEspecieDocumento::edOutros;
-    t.Cedente.ContaBancaria.NumeroConta = "1987654";
+    t.Cedente().ContaBancaria().NumeroConta = "1987654";
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 3u);
@@ -208,8 +208,8 @@ TEST_F(Banco291, ReturnFieldsAtTheirPositions) {
         {Header("291", 389, "000012"), Com(Com(Detalhe("06"), 202, "0000000000175"), 299, "0209      "), L("9")},
         {
             CAMPO_LIDO(d, 1, NossoNumero, 139, Marcado('N', 8, 'Z'), Marcado('N', 8, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 169, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 173, "X", "X"),
             CAMPO_LIDO(d, 1, ValorDespesaCobranca, 202, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
             CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),

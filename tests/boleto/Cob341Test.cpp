@@ -17,7 +17,7 @@ struct TituloItau : TituloDe {
     TituloItau() : TituloDe("341") {
         Carteira = "109";
         NossoNumero = "1234567890";
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
     }
@@ -45,7 +45,7 @@ TEST_F(Banco341, CollectionRecordsFieldByField) {
     t.ValorMoraJuros = V("0.41");
     t.PercMultaAtraso = V("2");
     t.ValorAbatimento = V("5");
-    t.Instrucoes = {"NAO RECEBER", "APOS VENCTO"};
+    t.Instrucoes() = {"NAO RECEBER", "APOS VENCTO"};
     t.TipoProtesto = TTipoProtesto::tpProtestar;
     t.DataProtesto = D(2024, 4, 5);
     cobranca.Titulos.Add(t);
@@ -119,14 +119,14 @@ TEST_F(Banco341, InstructionRule) {
         {"nothing to say", [](TkwTitulo&) {}, "1000"},
         {"message without nosso numero",
          [](TkwTitulo& t) {
-             t.Instrucoes = {"ATENCAO"};
+             t.Instrucoes() = {"ATENCAO"};
              t.NossoNumero.clear();
              t.TipoProtesto = TTipoProtesto::tpProtestar;
          },
          "9409"},
         {"message with nosso numero",
          [](TkwTitulo& t) {
-             t.Instrucoes = {"ATENCAO"};
+             t.Instrucoes() = {"ATENCAO"};
              t.TipoProtesto = TTipoProtesto::tpProtestar;
          },
          "0900"},
@@ -155,7 +155,7 @@ TEST_F(Banco341, SequenceFineRecordsAndFieldRules) {
     TituloItau soMulta;
     soMulta.PercMultaAtraso = V("2");
     soMulta.DataVencimento = kDataVazia;
-    soMulta.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;
+    soMulta.Cedente().TipoInscricao = TTipoInscricao::tiNenhum;
     soMulta.EspecieDocumento = TEspecieDocumento::edNotaDebito;
     soMulta.TipoProtesto = TTipoProtesto::tpNegativar;
     soMulta.DataNegativacao = D(1900, 1, 9);
@@ -260,14 +260,14 @@ TEST_F(Banco341, ReturnFieldPositions) {
     const char* d = "detalhe";
     ConferirCamposLidos({HeaderRetorno(), Detalhe("06"), Linha("9")},
                         std::vector<CampoLido>{
-                            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
-                            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "1420", "1420"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 24, "65373", "65373"),
-                            CAMPO_LIDO(d, 1, Cedente.CodigoCedente, 24, "65373", "65373"),
-                            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 29, "7", "7"),
-                            CAMPO_LIDO(d, 1, Cedente.DigitoCodigoCedente, 29, "7", "7"),
+                            CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('C', 30, 'Z'), Marcado('C', 30, 'Z')),
+                            CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, "12345678000195", "12345678000195"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 18, "1420", "1420"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 24, "65373", "65373"),
+                            CAMPO_LIDO(d, 1, Cedente().CodigoCedente, 24, "65373", "65373"),
+                            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 29, "7", "7"),
+                            CAMPO_LIDO(d, 1, Cedente().DigitoCodigoCedente, 29, "7", "7"),
                             CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                             CAMPO_LIDO(d, 1, NossoNumero, 63, "12345678", "12345678"),
                             CAMPO_LIDO(d, 1, Carteira, 83, "109", "109"),
@@ -317,12 +317,12 @@ TEST_F(Banco341, WriteThenReadBack) {
     ASSERT_TRUE(banco.LerRetorno(leitura, {HeaderRetorno(), detalhe, remessa[2]}));
     ASSERT_EQ(leitura.Titulos.Count(), 1);
     const TkwTitulo& t = leitura.Titulos[0];
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "98765");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "98765");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "4");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "98765");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "98765");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "4");
     EXPECT_EQ(t.SeuNumero, "SN-77" + Repetir(' ', 20));
     EXPECT_EQ(t.NossoNumero, "12345678");
     EXPECT_EQ(t.Carteira, "109");
@@ -342,13 +342,13 @@ TEST(Banco341Externo, ReadsTheBanksReturnFile) {
     ASSERT_EQ(c.Titulos.Count(), 4);
 
     const TkwTitulo& t = c.Titulos[0];
-    EXPECT_EQ(t.Cedente.Nome, "Teste de Retorno");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "341");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "09361352000321");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "0177");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "65373");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "0");
+    EXPECT_EQ(t.Cedente().Nome, "Teste de Retorno");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "341");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "09361352000321");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "0177");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "65373");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "0");
     EXPECT_EQ(t.NossoNumero, "00231327");
     EXPECT_EQ(t.Carteira, "109");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");

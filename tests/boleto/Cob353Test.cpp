@@ -15,8 +15,8 @@ using boleto::cnab::Copia;
 
 struct TituloSantander : TituloDe {
     explicit TituloSantander(const std::string& banco = "033") : TituloDe(banco) {
-        Cedente.NumeroCPFCGC = "12345678000195";
-        Cedente.CodigoCedente = "5678";
+        Cedente().NumeroCPFCGC = "12345678000195";
+        Cedente().CodigoCedente = "5678";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
     }
@@ -31,7 +31,7 @@ TEST_F(Banco353, RecordsFieldByField) {
     t.DataMoraJuros = D(2024, 4, 1);
     t.PercMultaAtraso = V("2");
     t.DataProtesto = D(2024, 4, 5);
-    t.ProtestarEm = "U";
+    t.ProtestarEm() = "U";
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 7u);
@@ -188,9 +188,9 @@ TEST_F(Banco353, ReturnWalk) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000009999999");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000009999999");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "");
     EXPECT_EQ(t.NumeroDocumento, "DOC-1" + Repetir(' ', 10));
@@ -224,14 +224,14 @@ TEST_F(Banco353, ReturnFieldPositions) {
         {HeaderRetorno(), Com(Linha("03300011T01"), 184, "0000007704062014"), SegT("06"), SegU(), Linha("03300015"),
          Linha("03399999")},
         std::vector<CampoLido>{
-            CAMPO_LIDO(h, 0, Cedente.TipoInscricao, 17, "1", tiPessoaFisica),
-            CAMPO_LIDO(h, 0, Cedente.NumeroCPFCGC, 18, "987654321000198", "987654321000198"),
-            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.CodigoAgencia, 33, "9876", "9876"),
-            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoAgencia, 37, "X", "X"),
-            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.NumeroConta, 38, "987654321", "987654321"),
-            CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoConta, 47, "Y", "Y"),
-            CAMPO_LIDO(h, 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-            CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+            CAMPO_LIDO(h, 0, Cedente().TipoInscricao, 17, "1", tiPessoaFisica),
+            CAMPO_LIDO(h, 0, Cedente().NumeroCPFCGC, 18, "987654321000198", "987654321000198"),
+            CAMPO_LIDO(h, 0, Cedente().ContaBancaria().CodigoAgencia, 33, "9876", "9876"),
+            CAMPO_LIDO(h, 0, Cedente().ContaBancaria().DigitoAgencia, 37, "X", "X"),
+            CAMPO_LIDO(h, 0, Cedente().ContaBancaria().NumeroConta, 38, "987654321", "987654321"),
+            CAMPO_LIDO(h, 0, Cedente().ContaBancaria().DigitoConta, 47, "Y", "Y"),
+            CAMPO_LIDO(h, 0, Cedente().Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
             CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
             CAMPO_LIDO(st, 2, TipoOcorrencia, 16, "09", TTipoOcorrencia::toRetornoBaixado),
             CAMPO_LIDO(st, 2, NossoNumero, 41, "1234567890123", "1234567890123"),
@@ -278,9 +278,9 @@ TEST_F(Banco353, WriteThenReadBack) {
     ASSERT_TRUE(banco.LerRetorno(leitura, {header, lote, segT, segU, remessa[5], remessa[6]}));
     ASSERT_EQ(leitura.Titulos.Count(), 1);
     const TkwTitulo& lido = leitura.Titulos[0];
-    EXPECT_EQ(lido.Cedente.NumeroCPFCGC, "012345678000195");
-    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "000098765");
-    EXPECT_EQ(lido.Cedente.CodigoCedente, "123400000005678");
+    EXPECT_EQ(lido.Cedente().NumeroCPFCGC, "012345678000195");
+    EXPECT_EQ(lido.Cedente().ContaBancaria().NumeroConta, "000098765");
+    EXPECT_EQ(lido.Cedente().CodigoCedente, "123400000005678");
     EXPECT_EQ(lido.NossoNumero, "0000001234567");
     EXPECT_EQ(lido.NumeroDocumento, "NF1234/1       ");
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
@@ -301,15 +301,15 @@ TEST(Banco353Externo, ReadsTheBanksReturnFile) {
     EXPECT_EQ(c.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(c.Titulos.Count(), 1);
     const TkwTitulo& t = c.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "033");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "011111111111111");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "4567");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "011111111");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "9");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "001111111      ");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA DE TESTE E NOME GRANDE");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "033");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "011111111111111");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "4567");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "011111111");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "9");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "001111111      ");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA DE TESTE E NOME GRANDE");
     EXPECT_EQ(t.OcorrenciaOriginal, "17");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "0000000001040");

@@ -16,11 +16,11 @@ using boleto::cnab::Copia;
 
 struct TituloReal240 : TituloDe {
     TituloReal240() : TituloDe("356") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "01310100";
         Carteira = "20";
-        Convenio = "778899";
+        Convenio() = "778899";
         DataVencimento = D(2024, 3, 10);
     }
 };
@@ -159,10 +159,10 @@ TEST_F(Banco356, ReturnReadsTheGroups) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "356");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "CEDENTE-356" + Repetir(' ', 9));
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "356");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "CEDENTE-356" + Repetir(' ', 9));
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "1234567");
@@ -196,7 +196,7 @@ TEST_F(Banco356, ReturnFieldPositions) {
     ConferirCamposLidos(Retorno240({T(), U("000000000000150")}),
                         CamposHeader240() +
                             std::vector<CampoLido>{
-                                CAMPO_LIDO("header de arquivo", 0, Cedente.CodigoCedente, 33, Marcado('C', 20, 'Z'),
+                                CAMPO_LIDO("header de arquivo", 0, Cedente().CodigoCedente, 33, Marcado('C', 20, 'Z'),
                                            Marcado('C', 20, 'Z')),
                                 CAMPO_LIDO(st, 2, OcorrenciaOriginal, 16, "17", "17"),
                                 CAMPO_LIDO(st, 2, TipoOcorrencia, 16, "09", TTipoOcorrencia::toRetornoBaixado),

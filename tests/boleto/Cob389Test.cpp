@@ -15,8 +15,8 @@ using boleto::cnab::Copia;
 
 struct TituloMercantil : TituloDe {
     TituloMercantil() : TituloDe("389") {
-        Cedente.NumeroCPFCGC = "12345678000195";
-        Cedente.ContaBancaria.NumeroConta = "12345678";
+        Cedente().NumeroCPFCGC = "12345678000195";
+        Cedente().ContaBancaria().NumeroConta = "12345678";
         Sacado.NumeroCPFCGC = "12345678909";
         NossoNumero = "1234567";
     }
@@ -89,9 +89,9 @@ TEST_F(Banco389, ReturnReadsTheDetails) {
     EXPECT_EQ(cobranca.NumeroArquivo, 42);
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "7654321");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "001234567");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "7654321");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "001234567");
     EXPECT_EQ(t.NossoNumero, "0001234567");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
@@ -118,11 +118,11 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
         {Header(), Detalhe(), L("9")},
         CamposArquivoHeader400(cobranca, 390, 5) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-                CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 18, "9876", "9876"),
-                CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 22, "1765432", "1765432"),
-                CAMPO_LIDO("detalhe", 1, Cedente.CodigoCedente, 29, "123456789", "123456789"),
+                CAMPO_LIDO("detalhe", 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                CAMPO_LIDO("detalhe", 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().CodigoAgencia, 18, "9876", "9876"),
+                CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().NumeroConta, 22, "1765432", "1765432"),
+                CAMPO_LIDO("detalhe", 1, Cedente().CodigoCedente, 29, "123456789", "123456789"),
                 CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                 CAMPO_LIDO("detalhe", 1, NossoNumero, 67, "9876543210", "9876543210"),
                 CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "12", "12"),
@@ -136,7 +136,7 @@ TEST_F(Banco389, ReturnFieldsAtTheirPositions) {
                 CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
                 CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
                 CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
-                CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('N', 30, 'Z'), Marcado('N', 30, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('N', 30, 'Z'), Marcado('N', 30, 'Z')),
             },
         [&](const TRegistros& r) -> const TkwTitulo& {
             banco.LerRetorno(cobranca, r);
@@ -156,14 +156,14 @@ TEST_F(Banco389, ReturnKindsOfTheOccurrenceCodes) {
 // account, nosso número, amount and dates.
 TEST_F(Banco389, WrittenTitleReadsBack) {
     TituloMercantil t;
-    t.Cedente.ContaBancaria.NumeroConta = "7654321";
+    t.Cedente().ContaBancaria().NumeroConta = "7654321";
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
-    EXPECT_EQ(lido.Cedente.ContaBancaria.CodigoAgencia, t.Cedente.ContaBancaria.CodigoAgencia);
-    EXPECT_EQ(lido.Cedente.ContaBancaria.NumeroConta, "7654321");
+    EXPECT_EQ(lido.Cedente().ContaBancaria().CodigoAgencia, t.Cedente().ContaBancaria().CodigoAgencia);
+    EXPECT_EQ(lido.Cedente().ContaBancaria().NumeroConta, "7654321");
     EXPECT_EQ(lido.NossoNumero, "000" + t.NossoNumero);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);

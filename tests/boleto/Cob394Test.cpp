@@ -15,7 +15,7 @@ using boleto::cnab::Copia;
 
 struct TituloBmc : TituloDe {
     TituloBmc() : TituloDe("394") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "1";
         NossoNumero = "12345";
@@ -106,8 +106,8 @@ TEST_F(Banco394, ReturnReadsTheDetails) {
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
     EXPECT_EQ(t.NossoNumero, "12345000000000");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "7");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "7");
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "47-Pedido de baixa acatado");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
     EXPECT_EQ(t.ValorDocumento, V("10"));
@@ -136,8 +136,8 @@ TEST_F(Banco394, ReturnFieldsAtTheirPositions) {
         {Header(), Detalhe("06", "MOTIVO"), L("9")},
         std::vector<CampoLido>{
             CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 14, 'Z'), Marcado('N', 14, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, "A--Z", "A--Z"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 169, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 173, "X", "X"),
             CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
             CAMPO_LIDO(d, 1, MotivoRejeicaoComando, 302, Marcado('M', 50, 'Z'), Marcado('M', 50, 'Z')),
             CAMPO_LIDO(d, 1, DescricaoMotivoRejeicaoComando, 302, Marcado('M', 50, 'Z'), Marcado('M', 50, 'Z')),

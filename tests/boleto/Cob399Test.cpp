@@ -15,9 +15,9 @@ using boleto::cnab::Copia;
 
 struct TituloHsbc : TituloDe {
     TituloHsbc() : TituloDe("399") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
-        Convenio = "4455";
+        Convenio() = "4455";
     }
 };
 
@@ -155,8 +155,8 @@ TEST_F(Banco399, FieldRulesOfTheSegments) {
 
 TEST_F(Banco399, AccountTextAndBlock) {
     TituloHsbc t;
-    t.Cedente.ContaBancaria.NumeroConta = "6789";
-    t.Cedente.ContaBancaria.DigitoConta = "0";
+    t.Cedente().ContaBancaria().NumeroConta = "6789";
+    t.Cedente().ContaBancaria().DigitoConta = "0";
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     EXPECT_EQ(Copia(r[0], 40, 13), "0001234567890");
@@ -213,16 +213,16 @@ TEST_F(Banco399, ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB240);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "399");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "12345");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "0");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000987654");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000099999");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "399");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "12345");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "0");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000987654");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000000099999");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.MotivoRejeicaoComando, "00");
@@ -239,7 +239,7 @@ TEST_F(Banco399, ReturnRead) {
     EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
     EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
     const TkwTitulo& recusado = cobranca.Titulos[1];
-    EXPECT_EQ(recusado.Cedente.CodigoCedente, "000000000088888");
+    EXPECT_EQ(recusado.Cedente().CodigoCedente, "000000000088888");
     EXPECT_EQ(recusado.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
     EXPECT_EQ(recusado.MotivoRejeicaoComando, "08 - Nosso numero invalido");
     // A T without its U has no amounts: never those of the title before.
@@ -294,8 +294,8 @@ TEST_F(Banco399, WriteThenReadBack) {
     EXPECT_EQ(lido.NumeroDocumento, "NF1234/1  ");
     EXPECT_EQ(lido.DataVencimento, t.DataVencimento);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
-    EXPECT_EQ(lido.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(lido.Cedente.Nome, "DISTRIBUIDORA RIBEIRAO LTDA");
+    EXPECT_EQ(lido.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(lido.Cedente().Nome, "DISTRIBUIDORA RIBEIRAO LTDA");
     EXPECT_EQ(leitura.NumeroArquivo, 57);
     EXPECT_EQ(leitura.DataArquivo, platform::makeTimestamp(2024, 4, 2));
 }
@@ -320,7 +320,7 @@ TEST_F(Banco399, ReturnFieldsAtTheirPositions) {
         {HeaderRetorno(), lote, SegT("06", "00"), SegU(), f, f},
         CamposHeader240() + CamposSegmentoT240(2) + CamposSegmentoU240(3) + CamposDatasU240(3) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'),
+                CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 34, Marcado('C', 15, 'Z'),
                            Marcado('C', 15, 'Z')),
                 CAMPO_LIDO("segmento T", 2, MotivoRejeicaoComando, 214, "B7", "B7"),
                 CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 11, 'Z'), Marcado('N', 11, 'Z')),

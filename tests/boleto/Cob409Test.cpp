@@ -14,12 +14,12 @@ using boleto::cnab::Copia;
 
 struct TituloUnibanco : TituloDe {
     TituloUnibanco() : TituloDe("409") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "4";
         NossoNumero = "123";
-        Cedente.ContaBancaria.CodigoAgencia = "123";
-        Cedente.ContaBancaria.NumeroConta = "1234";
+        Cedente().ContaBancaria().CodigoAgencia = "123";
+        Cedente().ContaBancaria().NumeroConta = "1234";
         DataProcessamento = D(2024, 4, 1);
     }
 };
@@ -28,7 +28,7 @@ class Banco409 : public BancoTeste<TkwBanco409, TLayoutArquivo::laCNAB400> {};
 
 TEST_F(Banco409, RecordsFieldByField) {
     TituloUnibanco t;
-    t.Instrucoes = {"Cobrar juros de mora", "Nao receber apos 30 dias"};
+    t.Instrucoes() = {"Cobrar juros de mora", "Nao receber apos 30 dias"};
     t.ValorMoraJuros = V("0.41");
     t.ValorAbatimento = V("5");
     t.TipoOcorrencia = TTipoOcorrencia::toRemessaAlterarVencimento;
@@ -113,11 +113,11 @@ TEST_F(Banco409, ReturnReadsTheDetails) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2024, 4, 2));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaFisica);
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "0123");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "123400");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "409");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaFisica);
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "0123");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "123400");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "409");
     EXPECT_EQ(t.NossoNumero, "1230000000");
     EXPECT_EQ(t.Carteira, "4");
     // "06" is a liquidation, as the bank's own text says.
@@ -156,9 +156,9 @@ TEST_F(Banco409, ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(
         {Header(), Detalhe("06", "10"), L("9")},
         {
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 18, "A--Z", "A--Z"),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.NumeroConta, 22, Marcado('C', 6, 'Z'), Marcado('C', 6, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.DigitoConta, 28, "X", "X"),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 18, "A--Z", "A--Z"),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 22, Marcado('C', 6, 'Z'), Marcado('C', 6, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().DigitoConta, 28, "X", "X"),
             CAMPO_LIDO(d, 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
             CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),

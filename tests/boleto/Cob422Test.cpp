@@ -17,7 +17,7 @@ using boleto::cnab::Copia;
 
 struct TituloSafra : TituloDe {
     TituloSafra() : TituloDe("422") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Carteira = "1";
         DataProcessamento = D(2024, 4, 1);
@@ -159,12 +159,12 @@ TEST_F(Banco422, ReturnReadsTheDetails) {
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "422");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "7");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "422");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "7");
     EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
     EXPECT_EQ(t.NossoNumero, "123456789");
     EXPECT_EQ(t.Carteira, "1");
@@ -215,9 +215,9 @@ TEST_F(Banco422, ReturnFieldsAtTheirPositions) {
     ConferirCamposLidos(
         {Header(), Detalhe("06"), L("9")},
         {
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO("detalhe", 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO("detalhe", 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
             CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
             CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 9, 'Z'), Marcado('N', 9, 'Z')),
             CAMPO_LIDO("detalhe", 1, MotivoRejeicaoComando, 105, "099", "099"),
@@ -227,8 +227,8 @@ TEST_F(Banco422, ReturnFieldsAtTheirPositions) {
             CAMPO_LIDO("detalhe", 1, DataCredito, 296, "311224", D(2024, 12, 31)),
             CAMPO_LIDO("detalhe", 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
             CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 169, "9876", "9876"),
-            CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 173, "X", "X"),
+            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().CodigoAgencia, 169, "9876", "9876"),
+            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().DigitoConta, 173, "X", "X"),
             CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
             CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),

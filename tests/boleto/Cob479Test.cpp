@@ -15,7 +15,7 @@ using boleto::cnab::Copia;
 
 struct TituloBoston : TituloDe {
     TituloBoston() : TituloDe("479") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         SeuNumero = "SEU-NUMERO12";
         NossoNumero = "123456";
@@ -107,8 +107,8 @@ TEST_F(Banco479, ReturnReadsTheDetails) {
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.CodigoCedente, "00123456");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "00123456");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.NossoNumero, "000123456");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
     EXPECT_EQ(t.OcorrenciaOriginal, "14");
@@ -147,10 +147,10 @@ TEST_F(Banco479, ReturnFieldsAtTheirPositions) {
     };
     ConferirCamposLidos({Header(), Detalhe("14"), L("9")},
                         {
-                            CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 30, "98765431", "98765431"),
-                            CAMPO_LIDO("header", 0, Cedente.Nome, 38, Marcado('N', 39, 'Z'), Marcado('N', 39, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-                            CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO("header", 0, Cedente().CodigoCedente, 30, "98765431", "98765431"),
+                            CAMPO_LIDO("header", 0, Cedente().Nome, 38, Marcado('N', 39, 'Z'), Marcado('N', 39, 'Z')),
+                            CAMPO_LIDO("detalhe", 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO("detalhe", 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
                             CAMPO_LIDO("detalhe", 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
                             CAMPO_LIDO("detalhe", 1, NossoNumero, 63, "987654321", "987654321"),
                             CAMPO_LIDO("detalhe", 1, TipoOcorrencia, 109, "29", toRetornoLiquidadoParcialmente),

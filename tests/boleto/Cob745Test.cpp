@@ -15,7 +15,7 @@ using boleto::cnab::Copia;
 
 struct TituloCiti : TituloDe {
     TituloCiti() : TituloDe("745") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         NossoNumero = "12345";
         DataProcessamento = D(2024, 3, 30);
@@ -119,10 +119,10 @@ TEST_F(Banco745, ReturnRead) {
     // The last line is never a detail.
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "745");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "745");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
     EXPECT_EQ(t.SeuNumero, "SEU-9" + Repetir(' ', 20));
     EXPECT_EQ(t.NumeroDocumento, "DOC-77    ");
     EXPECT_EQ(t.DataOcorrencia, D(1970, 6, 4));
@@ -133,7 +133,7 @@ TEST_F(Banco745, ReturnRead) {
     EXPECT_EQ(t.ValorDesconto, V("2"));
     EXPECT_EQ(t.ValorMoraJuros, V("1"));
     EXPECT_EQ(t.NossoNumero, "000000001040");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-LIQUIDAÇÃO/PAGAMENTO");
     // "06" is a liquidation, as the bank's own text says.
@@ -175,9 +175,9 @@ TEST_F(Banco745, ReturnFieldsAtTheirPositions) {
         {Header(), Detalhe("06", "2224"), Linha("9")},
         std::vector<CampoLido>{
             CampoDataArquivo(cobranca, "header", 0, 95, "311224"),
-            CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-            CAMPO_LIDO(d, 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-            CAMPO_LIDO(d, 1, Cedente.NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+            CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+            CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
             CAMPO_LIDO(d, 1, SeuNumero, 38, Marcado('S', 25, 'Z'), Marcado('S', 25, 'Z')),
             CAMPO_LIDO(d, 1, NossoNumero, 65, Marcado('N', 12, 'Z'), Marcado('N', 12, 'Z')),
             CAMPO_LIDO(d, 1, Carteira, 108, "X", "X"),
@@ -186,7 +186,7 @@ TEST_F(Banco745, ReturnFieldsAtTheirPositions) {
             CAMPO_LIDO(d, 1, DataCredito, 111, "311224", D(2024, 12, 31)),
             CAMPO_LIDO(d, 1, NumeroDocumento, 117, Marcado('D', 10, 'Z'), Marcado('D', 10, 'Z')),
             CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-            CAMPO_LIDO(d, 1, Cedente.ContaBancaria.CodigoAgencia, 169, Marcado('A', 5, 'Z'), Marcado('A', 5, 'Z')),
+            CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 169, Marcado('A', 5, 'Z'), Marcado('A', 5, 'Z')),
             CAMPO_LIDO(d, 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
             CAMPO_LIDO(d, 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
             CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),

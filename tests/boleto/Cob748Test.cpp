@@ -16,7 +16,7 @@ using boleto::cnab::Copia;
 
 struct TituloSicredi : TituloDe {
     TituloSicredi() : TituloDe("748") {
-        Cedente.CodigoCedente = "123";
+        Cedente().CodigoCedente = "123";
         NossoNumero = "241000015";
         CodCliente = 42;
     }
@@ -32,7 +32,7 @@ TEST_F(Banco748, RecordsFieldByField) {
     t.DataProtesto = D(2024, 4, 5);
     t.PercDescontoDupl = V("1");
     t.ValorDescontoDupl = V("5");
-    t.Instrucoes = {"PROTESTAR", "APOS 5 DIAS"};
+    t.Instrucoes() = {"PROTESTAR", "APOS 5 DIAS"};
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 4u);
@@ -67,7 +67,7 @@ TEST_F(Banco748, RecordsFieldByField) {
     // clang-format on
     ConferirCampos(r[3], 400, {{1, 5, "91748"}, {6, 5, "12300"}, {11, 384, Repetir(' ', 384)}, {395, 6, "000004"}},
                    "trailer");
-    EXPECT_EQ(cobranca.Titulos[0].Instrucoes, std::vector<std::string>{"PROTESTAR APOS 5 DIAS "});
+    EXPECT_EQ(cobranca.Titulos[0].Instrucoes(), std::vector<std::string>{"PROTESTAR APOS 5 DIAS "});
 }
 
 TEST_F(Banco748, GuarantorRecordAndRules) {
@@ -152,9 +152,9 @@ TEST_F(Banco748, ReturnReadsAndKeeps) {
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
     ASSERT_EQ(cobranca.Titulos.Count(), 4);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.CodigoCedente, "12345");
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().CodigoCedente, "12345");
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
     EXPECT_EQ(t.CodCliente, 42);
     EXPECT_EQ(t.NossoNumero, "241000015");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
@@ -203,8 +203,8 @@ TEST_F(Banco748, ReturnFieldsAtTheirPositions) {
         std::vector<CampoLido>{
             CampoDataArquivo(cobranca, "header", 0, 95, "20241231"),
             CampoNumeroArquivo(cobranca, "header", 0, 111, 7),
-            CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 27, "54321", "54321"),
-            CAMPO_LIDO("header", 0, Cedente.NumeroCPFCGC, 32, "98765432000198", "98765432000198"),
+            CAMPO_LIDO("header", 0, Cedente().CodigoCedente, 27, "54321", "54321"),
+            CAMPO_LIDO("header", 0, Cedente().NumeroCPFCGC, 32, "98765432000198", "98765432000198"),
             CAMPO_LIDO("detalhe", 1, CodCliente, 20, "98765", 98765),
             CAMPO_LIDO("detalhe", 1, NossoNumero, 48, Marcado('N', 15, 'Z'), Marcado('N', 15, 'Z')),
             CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "33", "33"),
@@ -317,14 +317,14 @@ class Banco748Cnab240 : public BancoTeste<TkwBanco748, TLayoutArquivo::laCNAB240
 
 struct TituloSicredi240 : TituloDe {
     TituloSicredi240() : TituloDe("748") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         Sacado.NumeroCPFCGC = "12345678909";
         Sacado.Endereco().CEP = "12345678";
-        Sacado.ContaBancaria.Banco.SetCodigo("001");
-        Sacado.ContaBancaria.CodigoAgencia = "321";
-        Sacado.ContaBancaria.DigitoAgencia = "9";
-        Sacado.ContaBancaria.NumeroConta = "5555";
-        Sacado.ContaBancaria.DigitoConta = "1";
+        Sacado.ContaBancaria().Banco.SetCodigo("001");
+        Sacado.ContaBancaria().CodigoAgencia = "321";
+        Sacado.ContaBancaria().DigitoAgencia = "9";
+        Sacado.ContaBancaria().NumeroConta = "5555";
+        Sacado.ContaBancaria().DigitoConta = "1";
         ValorMoraJuros = V("1");
         DataMoraJuros = D(2024, 4, 1);
         ValorDesconto = V("10");
@@ -334,7 +334,7 @@ struct TituloSicredi240 : TituloDe {
         PercMultaAtraso = V("2");
         DataProtesto = D(2024, 4, 5);
         EmissaoBoleto = TEmissaoBoleto::ebBancoReemite;
-        Instrucoes = {"PROTESTAR", "APOS 5 DIAS"};
+        Instrucoes() = {"PROTESTAR", "APOS 5 DIAS"};
     }
 };
 
@@ -433,7 +433,7 @@ TEST_F(Banco748Cnab240, FieldRules) {
     // Without interest the fine still has its segment R; without either there is none.
     TituloSicredi240 t;
     t.ValorMoraJuros = V("0");
-    t.Instrucoes.clear();
+    t.Instrucoes().clear();
     t.Sacado.Endereco().CEP = "12345-678";
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(t);
@@ -483,16 +483,16 @@ TEST_F(Banco748Cnab240, ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "748");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "4");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "000000000099999");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "748");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().DigitoCodigoCedente, "4");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "000000000099999");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.NossoNumero, "NN-1040" + Repetir(' ', 13));
     EXPECT_EQ(t.NumeroDocumento, "DOC-1" + Repetir(' ', 10));
@@ -544,7 +544,7 @@ TEST_F(Banco748Cnab240, ReturnFieldsAtTheirPositions) {
         CamposHeader240() + CamposArquivoLote240(cobranca) + CamposSegmentoT240(2) + CamposSegmentoU240(3) +
         CamposDatasU240(3) +
         std::vector<CampoLido>{
-            CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+            CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
             CAMPO_LIDO("segmento T", 2, NossoNumero, 38, Marcado('N', 20, 'Z'), Marcado('N', 20, 'Z')),
             CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
             CAMPO_LIDO("segmento T", 2, DataVencimento, 74, "31122024", D(2024, 12, 31)),

@@ -17,7 +17,7 @@ using boleto::cnab::Copia;
 
 struct TituloSicoob : TituloDe {
     TituloSicoob() : TituloDe("756") {
-        Cedente.NumeroCPFCGC = "12345678000195";
+        Cedente().NumeroCPFCGC = "12345678000195";
         ValorMoraJuros = V("0.5");
         DataMoraJuros = D(2024, 4, 1);
         ValorDesconto = V("10");
@@ -263,11 +263,11 @@ TEST_F(Banco756, BradescoCnab400FieldByField) {
     t.SacadorAvalista().Nome = "Avalista Ltda";
     t.Sacado.NumeroCPFCGC = "12345678909";
     t.Sacado.Endereco().CEP = "01310100";
-    t.Instrucoes = {"NAO RECEBER"};
+    t.Instrucoes() = {"NAO RECEBER"};
     cobranca.Titulos.Add(t);
     TituloSicoob semNosso;
     semNosso.NossoNumero.clear();
-    semNosso.Instrucoes = {"PAGAR\tATE", "O VENCIMENTO"};
+    semNosso.Instrucoes() = {"PAGAR\tATE", "O VENCIMENTO"};
     cobranca.Titulos.Add(semNosso);
     const TRegistros r = Gerar();
     ASSERT_EQ(r.size(), 5u);
@@ -308,7 +308,7 @@ TEST_F(Banco756, BradescoVortelmaForm) {
     cobranca.LayoutArquivo = TLayoutArquivo::laCNAB400;
     cobranca.NroBancoCob = 237;
     TituloSicoob t;
-    t.Cedente.Nome = "Vortelma Comércio";
+    t.Cedente().Nome = "Vortelma Comércio";
     cobranca.Titulos.Add(t);
     cobranca.Titulos.Add(TituloSicoob());
     const TRegistros r = Gerar();
@@ -390,14 +390,14 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "756");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "5");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "000000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "756");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "5");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "000000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "06-Liquidação  normal");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
@@ -524,12 +524,12 @@ TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
          SegU("7560001300002", false), fim, fim, fim},
         CamposArquivoHeader240(cobranca) + CamposSegmentoT240(2) + CamposSegmentoU756(3, 78) +
             std::vector<CampoLido>{
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.CodigoAgencia, 53, "98761", "98761"),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoAgencia, 58, "X", "X"),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.NumeroConta, 59, Marcado('C', 12, 'Z'),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().CodigoAgencia, 53, "98761", "98761"),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().DigitoAgencia, 58, "X", "X"),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().NumeroConta, 59, Marcado('C', 12, 'Z'),
                            Marcado('C', 12, 'Z')),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoConta, 71, "Y", "Y"),
-                CAMPO_LIDO("header", 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().DigitoConta, 71, "Y", "Y"),
+                CAMPO_LIDO("header", 0, Cedente().Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO("segmento T", 2, NossoNumero, 38, "1000000001", "1000000001"),
                 CAMPO_LIDO("segmento T", 2, Operacao(), 58, "3", 3),
                 CAMPO_LIDO("segmento T", 2, NumeroDocumento, 59, Marcado('D', 15, 'Z'), Marcado('D', 15, 'Z')),
@@ -549,13 +549,13 @@ TEST_F(Banco756, Cnab240ReturnFieldsAtTheirPositions) {
             std::vector<CampoLido>{
                 CampoNumeroArquivo(cobranca, "header", 0, 181, 8),
                 CampoDataArquivo(cobranca, "header", 0, 189, "31122024"),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.CodigoAgencia, 19, "987", "987"),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoAgencia, 22, "X", "X"),
-                CAMPO_LIDO("header", 0, Cedente.CodigoCedente, 23, Marcado('C', 7, 'Z'), Marcado('C', 7, 'Z')),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.NumeroConta, 30, Marcado('C', 10, 'Z'),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().CodigoAgencia, 19, "987", "987"),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().DigitoAgencia, 22, "X", "X"),
+                CAMPO_LIDO("header", 0, Cedente().CodigoCedente, 23, Marcado('C', 7, 'Z'), Marcado('C', 7, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().NumeroConta, 30, Marcado('C', 10, 'Z'),
                            Marcado('C', 10, 'Z')),
-                CAMPO_LIDO("header", 0, Cedente.ContaBancaria.DigitoConta, 40, "Y", "Y"),
-                CAMPO_LIDO("header", 0, Cedente.Nome, 71, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+                CAMPO_LIDO("header", 0, Cedente().ContaBancaria().DigitoConta, 40, "Y", "Y"),
+                CAMPO_LIDO("header", 0, Cedente().Nome, 71, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
                 CAMPO_LIDO("segmento T", 1, OcorrenciaOriginal, 16, "17", "17"),
                 CAMPO_LIDO("segmento T", 1, NossoNumero, 38, "1000000001", "1000000001"),
                 CAMPO_LIDO("segmento T", 1, Operacao(), 58, "03", 3),
@@ -583,11 +583,11 @@ TEST_F(Banco756, BancoDoBrasilCnab240ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "123");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "4");
-    EXPECT_EQ(t.Cedente.CodigoCedente, "0123456");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0000098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "123");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoAgencia, "4");
+    EXPECT_EQ(t.Cedente().CodigoCedente, "0123456");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "0000098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
     EXPECT_EQ(t.NossoNumero, "1040");
     EXPECT_EQ(t.Operacao(), 4);
     EXPECT_EQ(t.NumeroDocumento, "DOC-1");
@@ -628,14 +628,14 @@ TEST_F(Banco756, OwnCnab400ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2014, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 2);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.Nome, "EMPRESA");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "756");
-    EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
-    EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+    EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "756");
+    EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+    EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
     EXPECT_EQ(t.Carteira, "017");
-    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0098765");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "4");
+    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "0098765");
+    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
     EXPECT_EQ(t.NossoNumero, "1040");
     EXPECT_EQ(t.OcorrenciaOriginal, "06");
     EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
@@ -679,13 +679,13 @@ TEST_F(Banco756, Cnab400ReturnFieldsAtTheirPositions) {
         return cobranca.Titulos[0];
     };
     const std::vector<CampoLido> comuns = {
-        CAMPO_LIDO("header", 0, Cedente.Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-        CAMPO_LIDO("detalhe", 1, Cedente.TipoInscricao, 2, "01", tiPessoaFisica),
-        CAMPO_LIDO("detalhe", 1, Cedente.NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+        CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+        CAMPO_LIDO("detalhe", 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+        CAMPO_LIDO("detalhe", 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
         CAMPO_LIDO("detalhe", 1, Carteira, 22, "C-Z", "C-Z"),
-        CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.CodigoAgencia, 25, "98761", "98761"),
-        CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.NumeroConta, 30, "7654321", "7654321"),
-        CAMPO_LIDO("detalhe", 1, Cedente.ContaBancaria.DigitoConta, 37, "X", "X"),
+        CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().CodigoAgencia, 25, "98761", "98761"),
+        CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().NumeroConta, 30, "7654321", "7654321"),
+        CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().DigitoConta, 37, "X", "X"),
         CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "17", "17"),
         CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
         CAMPO_LIDO("detalhe", 1, SeuNumero, 117, Marcado('S', 10, 'Z'), Marcado('S', 10, 'Z')),
@@ -738,7 +738,7 @@ TEST_F(Banco756, BradescoCnab400ReturnRead) {
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(1999, 12, 31));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& t = cobranca.Titulos[0];
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "756");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "756");
     EXPECT_EQ(t.NossoNumero, "ABC-00001040");
     EXPECT_EQ(t.NumeroDocumento, "DOC-77    ");
     EXPECT_EQ(t.DataCredito, D(1999, 6, 5));

@@ -150,8 +150,8 @@ TEST_F(Driver, BankThatDeclinesLeavesTheFileUntouched) {
 
 TEST_F(Driver, FirstTitleCodeIsBroughtToThreeDigits) {
     TituloDe t("992");
-    t.Cedente.ContaBancaria.Banco.SetCodigo("1");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "001");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("1");
+    EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "001");
     cobranca.Titulos.Add(t);
     cobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
     cobranca.NomeArquivo = (pasta / "bb.rem").string();
@@ -327,9 +327,9 @@ TEST_F(Relatorio, LinesOfATitle) {
     t.ValorMoraJuros = V("0.33");
     t.ValorOutrosCreditos = V("0.17");
     t.ValorOutrasDespesas = V("0.5");
-    t.Instrucoes = {"NAO RECEBER APOS 30 DIAS", "PROTESTAR"};
-    t.Cedente.Endereco().Rua = "Av. Brasil";
-    t.Cedente.Endereco().CEP = "01310100";
+    t.Instrucoes() = {"NAO RECEBER APOS 30 DIAS", "PROTESTAR"};
+    t.Cedente().Endereco().Rua = "Av. Brasil";
+    t.Cedente().Endereco().CEP = "01310100";
     c.Titulos.Add(t);
     const auto r = c.Relatorio();
     const std::vector<std::string> titulo(r.begin() + 9, r.end());
@@ -369,7 +369,7 @@ TEST_F(Relatorio, LinesOfATitle) {
 TEST_F(Relatorio, ConditionalLines) {
     TkwCobranca c;
     TituloDe t("990");
-    t.Cedente.TipoInscricao = TTipoInscricao::tiNenhum;
+    t.Cedente().TipoInscricao = TTipoInscricao::tiNenhum;
     t.TipoOcorrencia = TTipoOcorrencia::toRetornoLiquidadoParcialmente;
     t.DataDesconto = D(2024, 3, 20);  // no amount: no discount line
     t.DataMoraJuros = D(2024, 4, 1);

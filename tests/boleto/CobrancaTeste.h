@@ -24,16 +24,16 @@ inline Currency V(const char* texto) { return Currency::parse(texto); }
 
 // A registered title of the bank with a company beneficiary and a person as payer.
 inline void PreencherTitulo(boleto::TkwTitulo& t, const std::string& banco) {
-    t.Cedente.TipoInscricao = boleto::TTipoInscricao::tiPessoaJuridica;
-    t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
-    t.Cedente.Nome = "Distribuidora Ribeirão Ltda";
-    t.Cedente.CodigoCedente = "123456";
-    t.Cedente.DigitoCodigoCedente = "7";
-    t.Cedente.ContaBancaria.Banco.SetCodigo(banco);
-    t.Cedente.ContaBancaria.CodigoAgencia = "1234";
-    t.Cedente.ContaBancaria.DigitoAgencia = "5";
-    t.Cedente.ContaBancaria.NumeroConta = "98765";
-    t.Cedente.ContaBancaria.DigitoConta = "4";
+    t.Cedente().TipoInscricao = boleto::TTipoInscricao::tiPessoaJuridica;
+    t.Cedente().NumeroCPFCGC = "12.345.678/0001-95";
+    t.Cedente().Nome = "Distribuidora Ribeirão Ltda";
+    t.Cedente().CodigoCedente = "123456";
+    t.Cedente().DigitoCodigoCedente = "7";
+    t.Cedente().ContaBancaria().Banco.SetCodigo(banco);
+    t.Cedente().ContaBancaria().CodigoAgencia = "1234";
+    t.Cedente().ContaBancaria().DigitoAgencia = "5";
+    t.Cedente().ContaBancaria().NumeroConta = "98765";
+    t.Cedente().ContaBancaria().DigitoConta = "4";
     t.Sacado.TipoInscricao = boleto::TTipoInscricao::tiPessoaFisica;
     t.Sacado.NumeroCPFCGC = "123.456.789-09";
     t.Sacado.Nome = "José da Conceição";

@@ -144,9 +144,9 @@ TEST(TkwCobCodBar, ImageDecodesAsInterleavedTwoOfFive) {
 // Banco do Brasil's sample slip: agency 1606, account 06809350, carteira 31, nosso número
 // 05009401448, 1.00 due on 2007-12-31.
 void SlipBancoDoBrasil(TkwTitulo& t) {
-    t.Cedente.ContaBancaria.Banco.SetCodigo("1");
-    t.Cedente.ContaBancaria.CodigoAgencia = "1606";
-    t.Cedente.CodigoCedente = "06809350";
+    t.Cedente().ContaBancaria().Banco.SetCodigo("1");
+    t.Cedente().ContaBancaria().CodigoAgencia = "1606";
+    t.Cedente().CodigoCedente = "06809350";
     t.Carteira = "31";
     t.NossoNumero = "05009401448";
     t.CalculaNossoNumero = true;
@@ -165,9 +165,9 @@ TEST(CodigoBarra, BancoDoBrasilSampleSlip) {
 // Caixa's sample slip: beneficiary 200656 (digit 1), nosso número 14000000099222698, 10.00 due on
 // 2017-08-30.
 void SlipCaixa(TkwTitulo& t) {
-    t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("104");
     t.TipoLayout = TTipoLayout::tlSIGCB;
-    t.Cedente.CodigoCedente = "200656";
+    t.Cedente().CodigoCedente = "200656";
     t.Carteira = "1";
     t.NossoNumero = "99222698";
     t.CalculaNossoNumero = true;
@@ -215,7 +215,7 @@ TEST(CodigoBarra, AmountWithAdditionsAndRebateExceptSicoob) {
     for (const auto& c : casos) {
         TkwTitulo t;
         SlipBancoDoBrasil(t);
-        t.Cedente.ContaBancaria.Banco.SetCodigo(c.banco);
+        t.Cedente().ContaBancaria().Banco.SetCodigo(c.banco);
         t.ValorDocumento = Currency::parse("100");
         t.ValorOutrosAcrescimos = Currency::parse("12.5");
         t.ValorAbatimento = Currency::parse("2");
@@ -242,16 +242,16 @@ TEST(CodigoBarra, RegistrationValuesAreUsedOnlyWhenBothAreGiven) {
     EXPECT_EQ(c.Codigo, "codigo do banco");
     EXPECT_EQ(c.LinhaDigitavel(), "linha do banco");
     // Even without a bank rule.
-    t.Cedente.ContaBancaria.Banco.SetCodigo("999");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("999");
     EXPECT_EQ(t.CodigoBarra().Codigo, "codigo do banco");
 }
 
 TEST(CodigoBarra, BanksWithoutBarCode) {
     TkwTitulo t;
     SlipBancoDoBrasil(t);
-    t.Cedente.ContaBancaria.Banco.SetCodigo("9999");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("9999");
     EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }), "Os boletos para o banco 999 não estão disponíveis");
-    t.Cedente.ContaBancaria.Banco.SetCodigo("151");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("151");
     EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }),
               "Geração de boleto bancário não está disponível para o banco 151 - Nossa Caixa");
 }
@@ -270,23 +270,23 @@ TEST(CodigoBarra, BankRulesAgainstPublishedSlips) {
         const char* linha;
     };
     const auto slip = [](TkwTitulo& t, const char* banco) {
-        t.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+        t.Cedente().ContaBancaria().Banco.SetCodigo(banco);
         t.CalculaNossoNumero = true;
         t.DataVencimento = makeDate(2008, 1, 20);
         t.ValorDocumento = Currency::parse("100");
     };
     const auto safra = [slip](TkwTitulo& t, const char* nosso) {
         slip(t, "422");
-        t.Cedente.ContaBancaria.CodigoAgencia = "1234";
-        t.Cedente.CodigoCedente = "1234567";
-        t.Cedente.DigitoCodigoCedente = "8";
+        t.Cedente().ContaBancaria().CodigoAgencia = "1234";
+        t.Cedente().CodigoCedente = "1234567";
+        t.Cedente().DigitoCodigoCedente = "8";
         t.NossoNumero = nosso;
     };
     const auto sicredi = [slip](TkwTitulo& t, const char* cooperativa, const char* posto, const char* codigo) {
         slip(t, "748");
-        t.Cedente.ContaBancaria.CodigoAgencia = cooperativa;
-        t.Cedente.ContaBancaria.DigitoAgencia = posto;
-        t.Cedente.CodigoCedente = codigo;
+        t.Cedente().ContaBancaria().CodigoAgencia = cooperativa;
+        t.Cedente().ContaBancaria().DigitoAgencia = posto;
+        t.Cedente().CodigoCedente = codigo;
         t.NossoNumero = "082000015";
     };
     const Caso casos[] = {
@@ -306,8 +306,8 @@ TEST(CodigoBarra, BankRulesAgainstPublishedSlips) {
              slip(t, "399");
              t.CalculaNossoNumero = false;
              t.NossoNumero = "123";
-             t.Cedente.ContaBancaria.CodigoAgencia = "1234";
-             t.Cedente.CodigoCedente = "1234567";
+             t.Cedente().ContaBancaria().CodigoAgencia = "1234";
+             t.Cedente().CodigoCedente = "1234567";
          },
          "Campo livre do código de barras do banco 399 - HSBC com 17 caracteres; o banco pede 25", ""},
     };

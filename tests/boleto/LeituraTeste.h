@@ -108,21 +108,21 @@ inline std::vector<CampoLido> CamposHeader240() {
     using enum boleto::TTipoInscricao;
     const std::string h = "header de arquivo";
     return {
-        CAMPO_LIDO(h, 0, Cedente.TipoInscricao, 18, "1", tiPessoaFisica),
-        CAMPO_LIDO(h, 0, Cedente.NumeroCPFCGC, 19, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
-        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.CodigoAgencia, 53, "A---Z", "A---Z"),
-        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoAgencia, 58, "X", "X"),
-        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.NumeroConta, 59, Marcado('C', 12, 'Z'), Marcado('C', 12, 'Z')),
-        CAMPO_LIDO(h, 0, Cedente.ContaBancaria.DigitoConta, 71, "Y", "Y"),
-        CAMPO_LIDO(h, 0, Cedente.Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
+        CAMPO_LIDO(h, 0, Cedente().TipoInscricao, 18, "1", tiPessoaFisica),
+        CAMPO_LIDO(h, 0, Cedente().NumeroCPFCGC, 19, Marcado('I', 14, 'Z'), Marcado('I', 14, 'Z')),
+        CAMPO_LIDO(h, 0, Cedente().ContaBancaria().CodigoAgencia, 53, "A---Z", "A---Z"),
+        CAMPO_LIDO(h, 0, Cedente().ContaBancaria().DigitoAgencia, 58, "X", "X"),
+        CAMPO_LIDO(h, 0, Cedente().ContaBancaria().NumeroConta, 59, Marcado('C', 12, 'Z'), Marcado('C', 12, 'Z')),
+        CAMPO_LIDO(h, 0, Cedente().ContaBancaria().DigitoConta, 71, "Y", "Y"),
+        CAMPO_LIDO(h, 0, Cedente().Nome, 73, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
     };
 }
 // The beneficiary code that several CNAB 240 returns read at 33-48 of the file header (its digit,
 // 48; the code itself gives way to the lot header's) and 34-48 of the lot header (line 1).
 inline std::vector<CampoLido> CamposCodigoCedente240() {
     return {
-        CAMPO_LIDO("header de arquivo", 0, Cedente.DigitoCodigoCedente, 48, "X", "X"),
-        CAMPO_LIDO("header de lote", 1, Cedente.CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
+        CAMPO_LIDO("header de arquivo", 0, Cedente().DigitoCodigoCedente, 48, "X", "X"),
+        CAMPO_LIDO("header de lote", 1, Cedente().CodigoCedente, 34, Marcado('C', 15, 'Z'), Marcado('C', 15, 'Z')),
     };
 }
 // The driver's file number and date, which the reader sets on pCobranca (not on a title): of a

@@ -28,25 +28,25 @@ TEST(PrepararTextosBoleto, DisplayTextsAndTheNossoNumeroOfTheRules) {
         {"banco do brasil", [](TkwTitulo&) {}, "05009401448-1", "050094014481"},
         {"itaú",
          [](TkwTitulo& t) {
-             t.Cedente.ContaBancaria.Banco.SetCodigo("341");
-             t.Cedente.ContaBancaria.CodigoAgencia = "0057";
-             t.Cedente.CodigoCedente = "12345";
+             t.Cedente().ContaBancaria().Banco.SetCodigo("341");
+             t.Cedente().ContaBancaria().CodigoAgencia = "0057";
+             t.Cedente().CodigoCedente = "12345";
              t.Carteira = "110";
              t.NossoNumero = "12345678";
          },
          "110/12345678-8", "123456788"},
         {"bradesco",
          [](TkwTitulo& t) {
-             t.Cedente.ContaBancaria.Banco.SetCodigo("237");
+             t.Cedente().ContaBancaria().Banco.SetCodigo("237");
              t.Carteira = "19";
              t.NossoNumero = "1";
          },
          "19/00000000001-P", "00000000001P"},
         {"caixa SIGCB",
          [](TkwTitulo& t) {
-             t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+             t.Cedente().ContaBancaria().Banco.SetCodigo("104");
              t.TipoLayout = TTipoLayout::tlSIGCB;
-             t.Cedente.CodigoCedente = "200656";
+             t.Cedente().CodigoCedente = "200656";
              t.Carteira = "1";
              t.NossoNumero = "99222698";
          },
@@ -60,7 +60,7 @@ TEST(PrepararTextosBoleto, DisplayTextsAndTheNossoNumeroOfTheRules) {
         c.preencher(t);
         const TkwTextosBoleto textos = PrepararTextosBoleto(t);
         EXPECT_EQ(textos.NossoNumero, c.nosso) << c.caso;
-        EXPECT_EQ(t.NossoNumero_Calc, c.calculado) << c.caso;
+        EXPECT_EQ(t.NossoNumero_Calc(), c.calculado) << c.caso;
     }
 
     TkwTitulo t;
@@ -76,10 +76,10 @@ TEST(PrepararTextosBoleto, DisplayTextsAndTheNossoNumeroOfTheRules) {
 TEST(PrepararTextosBoleto, BradescoUseOfTheBankBoxForOneBeneficiary) {
     TkwTitulo t;
     SlipBancoDoBrasil(t);
-    t.Cedente.ContaBancaria.Banco.SetCodigo("237");
-    t.UsoBanco = "x";
+    t.Cedente().ContaBancaria().Banco.SetCodigo("237");
+    t.UsoBanco() = "x";
     EXPECT_EQ(PrepararTextosBoleto(t).UsoBanco, "x");
-    t.Cedente.Nome = "Comercial Vortelma Ltda";
+    t.Cedente().Nome = "Comercial Vortelma Ltda";
     EXPECT_EQ(PrepararTextosBoleto(t).UsoBanco, "Vortelma");
 }
 
@@ -98,12 +98,12 @@ TEST(PrepararTextosBoleto, InstructionLines) {
               Linhas{"Protestar 5 dias corridos após o vencimento"});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
                   t.DataProtesto = makeDate(2008, 1, 5);
-                  t.ProtestarEm = "U";
+                  t.ProtestarEm() = "U";
               }),
               Linhas{"Protestar 5 dias úteis após o vencimento"});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) { t.DataProtesto = t.DataVencimento; }), Linhas{});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
-                  t.ProtestarEm = "N";
+                  t.ProtestarEm() = "N";
                   t.DataNegativacao = makeDate(2008, 1, 30);
               }),
               Linhas{"Negativar  30 dias corridos após o vencimento"});
@@ -117,19 +117,19 @@ TEST(PrepararTextosBoleto, InstructionLines) {
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) { t.PercMultaAtraso = Currency::parse("2"); }),
               Linhas{"Cobrar multa de R$ 24,69 após o vencimento"});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
-                  t.Cedente.ContaBancaria.Banco.SetCodigo("041");
+                  t.Cedente().ContaBancaria().Banco.SetCodigo("041");
                   t.PercMultaAtraso = Currency::parse("2");
                   t.Instrucao1 = 18;
               }),
               Linhas{"Após 01 dias do vencimento, cobrar 2,0% de multa."});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
-                  t.Cedente.ContaBancaria.Banco.SetCodigo("041");
+                  t.Cedente().ContaBancaria().Banco.SetCodigo("041");
                   t.PercMultaAtraso = Currency::parse("2.5");
                   t.Instrucao1 = 20;
               }),
               Linhas{"Após 01 dias do vencimento, cobrar 2,5% de multa por mês ou por fração."});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
-                  t.Cedente.ContaBancaria.Banco.SetCodigo("041");
+                  t.Cedente().ContaBancaria().Banco.SetCodigo("041");
                   t.PercMultaAtraso = Currency::parse("2");
                   t.Instrucao1 = 5;
               }),
@@ -139,7 +139,7 @@ TEST(PrepararTextosBoleto, InstructionLines) {
 TEST(PrepararTextosBoleto, InterestLines) {
     // Sicredi: a monthly percentage on a CNAB 240 layout becomes an amount per day.
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
-                  t.Cedente.ContaBancaria.Banco.SetCodigo("748");
+                  t.Cedente().ContaBancaria().Banco.SetCodigo("748");
                   t.NossoNumero = "071234567";
                   t.TipoJuros = TTipoJuros::tiPercentualJuros;
                   t.ValorDocumento = Currency::parse("300");
@@ -147,7 +147,7 @@ TEST(PrepararTextosBoleto, InterestLines) {
               }),
               Linhas{"Cobrar juros de R$ 0,30 por dia de atraso"});
     EXPECT_EQ(Instrucoes([](TkwTitulo& t) {
-                  t.Cedente.ContaBancaria.Banco.SetCodigo("748");
+                  t.Cedente().ContaBancaria().Banco.SetCodigo("748");
                   t.NossoNumero = "071234567";
                   t.TipoJuros = TTipoJuros::tiPercentualJuros;
                   t.LayoutArquivo = TLayoutArquivo::laCNAB400;
@@ -181,15 +181,15 @@ TEST(PrepararTextosBoleto, BeneficiaryLinesComeFirstAndFreeLinesLast) {
     const Linhas linhas = Instrucoes([](TkwTitulo& t) {
         t.ExibirCedenteInstr = true;
         t.BoletoFastReport = true;
-        t.Cedente.NumeroCPFCGC = "12345678000195";
-        t.Cedente.Endereco().Rua = "Av. Brasil";
-        t.Cedente.Endereco().Numero = "100";
-        t.Cedente.Endereco().Bairro = "Centro";
-        t.Cedente.Endereco().Cidade = "Serra";
-        t.Cedente.Endereco().CEP = "29160-000";
-        t.Cedente.Endereco().Estado = "ES";
+        t.Cedente().NumeroCPFCGC = "12345678000195";
+        t.Cedente().Endereco().Rua = "Av. Brasil";
+        t.Cedente().Endereco().Numero = "100";
+        t.Cedente().Endereco().Bairro = "Centro";
+        t.Cedente().Endereco().Cidade = "Serra";
+        t.Cedente().Endereco().CEP = "29160-000";
+        t.Cedente().Endereco().Estado = "ES";
         t.ValorMoraJuros = Currency::parse("0.41");
-        t.Instrucoes = {"Não receber após 30 dias"};
+        t.Instrucoes() = {"Não receber após 30 dias"};
     });
     EXPECT_EQ(linhas, (Linhas{"Beneficiário: Distribuidora Exemplo Ltda   CNPJ: 12.345.678/0001-95",
                               "Av. Brasil, 100 - Bairro Centro - Serra - 29160-000 - ES",
@@ -201,12 +201,12 @@ TEST(PrepararTextosBoleto, BeneficiaryLinesComeFirstAndFreeLinesLast) {
 TEST(TkwTitulo, OutputFailuresCarryThePrefix) {
     TkwTitulo t;
     SlipBancoDoBrasil(t);
-    t.Cedente.ContaBancaria.Banco.SetCodigo("9999");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("9999");
     EXPECT_EQ(Falha([&] { t.Preparar(); }),
               "Erro processo de EnviarBoletoEmail: Os boletos para o banco 999 não estão disponíveis");
     EXPECT_EQ(Falha([&] { (void)t.Webservice(); }),
               "Erro processo de EnviarBoletoEmail: Os boletos para o banco 999 não estão disponíveis");
-    t.Cedente.ContaBancaria.Banco.SetCodigo("151");
+    t.Cedente().ContaBancaria().Banco.SetCodigo("151");
     EXPECT_EQ(Falha([&] { (void)t.Webservice(); }),
               "Erro processo de EnviarBoletoEmail: Geração de boleto bancário não está disponível para o banco 151 - "
               "Nossa Caixa");
@@ -215,7 +215,7 @@ TEST(TkwTitulo, OutputFailuresCarryThePrefix) {
 TEST(Webservice, MembersInOrder) {
     TkwTitulo t;
     SlipBancoDoBrasil(t);
-    t.Instrucoes = {"Linha um\r\nLinha dois", "", "Linha três\n"};
+    t.Instrucoes() = {"Linha um\r\nLinha dois", "", "Linha três\n"};
     t.AceiteDocumento = TAceiteDocumento::adSim;
     t.SacadorAvalista().Nome = "Avalista";
     t.SacadorAvalista().NumeroCPFCGC = "1";
@@ -234,7 +234,7 @@ TEST(Webservice, MembersInOrder) {
               R"("CodBarras":"00193373700000001000500940144816060680935031","VALOR":"1,00",)"
               R"("SacadorAvalista":"Avalista","SacadorAvalistaCNPJ":"1","Aceite":"S","txid":"TX1",)"
               R"("CopiaECola":"000201"})");
-    EXPECT_EQ(t.NossoNumero_Calc, "050094014481");
+    EXPECT_EQ(t.NossoNumero_Calc(), "050094014481");
 }
 
 nlohmann::ordered_json Json(void (*preencher)(TkwTitulo&)) {
@@ -306,7 +306,7 @@ TEST(Webservice, RegistrationValuesAndCooperativeBankCodes) {
     EXPECT_EQ(j["CodBarras"], "CODIGO-BANCO");
 
     j = Json([](TkwTitulo& t) {
-        t.Cedente.ContaBancaria.Banco.SetCodigo("748");
+        t.Cedente().ContaBancaria().Banco.SetCodigo("748");
         t.NossoNumero = "071234567";
     });
     EXPECT_EQ(j["CodBanco"], "748-X");

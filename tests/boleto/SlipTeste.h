@@ -5,13 +5,13 @@ namespace boletoteste {
 
 // Banco do Brasil's sample slip: 1.00 due on 2007-12-31.
 inline void SlipBancoDoBrasil(boleto::TkwTitulo& t) {
-    t.Cedente.ContaBancaria.Banco.SetCodigo("001");
-    t.Cedente.ContaBancaria.CodigoAgencia = "1606";
-    t.Cedente.ContaBancaria.DigitoAgencia = "3";
-    t.Cedente.CodigoCedente = "06809350";
-    t.Cedente.DigitoCodigoCedente = "X";
-    t.Cedente.Nome = "Distribuidora Exemplo Ltda";
-    t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
+    t.Cedente().ContaBancaria().Banco.SetCodigo("001");
+    t.Cedente().ContaBancaria().CodigoAgencia = "1606";
+    t.Cedente().ContaBancaria().DigitoAgencia = "3";
+    t.Cedente().CodigoCedente = "06809350";
+    t.Cedente().DigitoCodigoCedente = "X";
+    t.Cedente().Nome = "Distribuidora Exemplo Ltda";
+    t.Cedente().NumeroCPFCGC = "12.345.678/0001-95";
     t.Carteira = "31";
     t.NossoNumero = "05009401448";
     t.CalculaNossoNumero = true;

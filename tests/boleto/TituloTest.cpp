@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,11 +100,11 @@ TEST(TkwBanco, NameComesFromTheBankRule) {
 void Preencher(TkwTitulo& t, const std::string& marca) {
     t.OcorrenciaOriginal = marca + "oc";
     t.TipoOcorrencia = TTipoOcorrencia::toRetornoLiquidado;
-    t.Cedente.Nome = marca + "cedente";
-    t.Cedente.CodigoCedente = marca + "cod";
-    t.Cedente.ContaBancaria.Banco.SetCodigo("237");
-    t.Cedente.ContaBancaria.Banco.CodigoRemessa = "756";
-    t.Cedente.Endereco().CEP = "01310100";
+    t.Cedente().Nome = marca + "cedente";
+    t.Cedente().CodigoCedente = marca + "cod";
+    t.Cedente().ContaBancaria().Banco.SetCodigo("237");
+    t.Cedente().ContaBancaria().Banco.CodigoRemessa = "756";
+    t.Cedente().Endereco().CEP = "01310100";
     t.Sacado.Nome = marca + "sacado";
     t.Sacado.Endereco().Rua = marca + "rua";
     t.SacadorAvalista().Nome = marca + "avalista";
@@ -111,20 +112,20 @@ void Preencher(TkwTitulo& t, const std::string& marca) {
     t.DataVencimento = platform::makeDate(2025, 3, 10);
     t.DataNegativacao = platform::makeDate(2025, 4, 10);
     t.ValorDocumento = platform::Currency::parse("123.45");
-    t.Instrucoes = {marca + "linha 1", marca + "linha 2"};
+    t.Instrucoes() = {marca + "linha 1", marca + "linha 2"};
     t.DetalheBoleto_4() = {marca + "detalhe"};
     t.ImagemLogo() = {1, 2, 3};
     t.CalculaNossoNumero = true;
     t.SetOperacao(5);
     t.BoletoFastReport = true;
-    t.ProtestarEm = "U";
+    t.ProtestarEm() = "U";
     t.LinhaDig_Integracao() = marca + "linha";
     t.LocalPagamento() = marca + "local";
     t.Impressora() = marca + "impressora";
     t.ChaveAcesso() = marca + "chave";
     t.Unicred = true;
     // Not copied by Assign.
-    t.NossoNumero_Calc = marca + "calc";
+    t.NossoNumero_Calc() = marca + "calc";
     t.NomeRemetente() = marca + "remetente";
     t.FoneRemetente() = marca + "fone";
     t.NomeCondominio() = marca + "condominio";
@@ -148,24 +149,24 @@ TEST(TkwTitulo, AssignCopiesTheSlipButNotTheOutputAndSenderValues) {
     destino.Assign(origem);
 
     EXPECT_EQ(destino.OcorrenciaOriginal, "a-oc");
-    EXPECT_EQ(destino.Cedente.Nome, "a-cedente");
-    EXPECT_EQ(destino.Cedente.CodigoCedente, "a-cod");
-    EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.Codigo(), "237");
-    EXPECT_EQ(destino.Cedente.ContaBancaria.Banco.CodigoRemessa, "756");
-    EXPECT_EQ(destino.Cedente.Endereco().CEP.str(), "01310100");
+    EXPECT_EQ(destino.Cedente().Nome, "a-cedente");
+    EXPECT_EQ(destino.Cedente().CodigoCedente, "a-cod");
+    EXPECT_EQ(destino.Cedente().ContaBancaria().Banco.Codigo(), "237");
+    EXPECT_EQ(destino.Cedente().ContaBancaria().Banco.CodigoRemessa, "756");
+    EXPECT_EQ(destino.Cedente().Endereco().CEP.str(), "01310100");
     EXPECT_EQ(destino.Sacado.Nome, "a-sacado");
     EXPECT_EQ(destino.SacadorAvalista().Nome, "a-avalista");
     EXPECT_EQ(destino.NossoNumero, "a-nn");
     EXPECT_EQ(destino.DataNegativacao, platform::makeDate(2025, 4, 10));
     EXPECT_EQ(destino.ValorDocumento, platform::Currency::parse("123.45"));
-    EXPECT_EQ(destino.Instrucoes, (std::vector<std::string>{"a-linha 1", "a-linha 2"}));
+    EXPECT_EQ(destino.Instrucoes(), (std::vector<std::string>{"a-linha 1", "a-linha 2"}));
     EXPECT_EQ(destino.DetalheBoleto_4(), std::vector<std::string>{"a-detalhe"});
     EXPECT_EQ(destino.Operacao(), 5);
-    EXPECT_EQ(destino.ProtestarEm, "U");
+    EXPECT_EQ(destino.ProtestarEm(), "U");
     EXPECT_EQ(destino.LinhaDig_Integracao(), "a-linha");
     EXPECT_TRUE(destino.Unicred);
 
-    EXPECT_EQ(destino.NossoNumero_Calc, "b-calc");
+    EXPECT_EQ(destino.NossoNumero_Calc(), "b-calc");
     EXPECT_EQ(destino.NomeRemetente(), "b-remetente");
     EXPECT_EQ(destino.FoneRemetente(), "b-fone");
     EXPECT_EQ(destino.NomeCondominio(), "b-condominio");
@@ -206,9 +207,41 @@ TEST(TkwTitulo, AssignOfTheValuesKeptApartWhicheverSlipSetThem) {
             EXPECT_EQ(d.TemComplemento(), comOrigem || comDestino);
             EXPECT_EQ(d.Sacado.Endereco().Rua, comOrigem ? "a-rua" : "");
             EXPECT_EQ(d.Sacado.TemEndereco(), comOrigem || comDestino);
-            EXPECT_EQ(d.Cedente.TemEndereco(), comOrigem || comDestino);
+            // The beneficiary is the origin's own, shared: none where the origin has none.
+            EXPECT_EQ(d.Cedente().TemEndereco(), comOrigem);
+            EXPECT_TRUE(d.CedenteCompartilhado(origem));
         }
     }
+}
+
+// Copies share the beneficiary until one of them writes it; a write reaches only the writer, and a
+// read of a slip that never had one gives an empty beneficiary.
+TEST(TkwTitulo, TheBeneficiaryIsSharedUntilACopyWritesIt) {
+    TkwTitulo a;
+    EXPECT_EQ(std::as_const(a).Cedente().Nome, "");
+    a.Cedente().Nome = "A";
+    a.Cedente().ContaBancaria().CodigoAgencia = "1234";
+    TkwTitulo b;
+    b.Assign(a);
+    TkwTitulo c;
+    c.Assign(b);
+    EXPECT_TRUE(b.CedenteCompartilhado(a));
+    EXPECT_TRUE(c.CedenteCompartilhado(a));
+
+    b.Cedente().Nome = "B";
+    EXPECT_FALSE(b.CedenteCompartilhado(a));
+    EXPECT_TRUE(c.CedenteCompartilhado(a));
+    EXPECT_EQ(std::as_const(a).Cedente().Nome, "A");
+    EXPECT_EQ(std::as_const(c).Cedente().Nome, "A");
+    EXPECT_EQ(std::as_const(b).Cedente().Nome, "B");
+    EXPECT_EQ(std::as_const(b).Cedente().ContaBancaria().CodigoAgencia, "1234");
+
+    // The last holder writes in place; the others keep what they had.
+    a.Cedente().ContaBancaria().CodigoAgencia = "9";
+    c.Cedente().Nome = "C";
+    EXPECT_EQ(std::as_const(a).Cedente().ContaBancaria().CodigoAgencia, "9");
+    EXPECT_EQ(std::as_const(c).Cedente().ContaBancaria().CodigoAgencia, "1234");
+    EXPECT_EQ(std::as_const(a).Cedente().Nome, "A");
 }
 
 // A party's address is its own: copies take it along apart from the original, and a copy of a party

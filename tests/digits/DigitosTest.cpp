@@ -40,9 +40,9 @@ std::string CalcDigito(const std::string& doc, int ini, int fim, int atual, bool
 
 std::string Banco151(const std::string& nosso) {
     boleto::TkwTitulo t;
-    t.Cedente.ContaBancaria.CodigoAgencia = "0123";
-    t.Cedente.ContaBancaria.NumeroConta = "4567";
-    t.Cedente.ContaBancaria.DigitoConta = "8";
+    t.Cedente().ContaBancaria().CodigoAgencia = "0123";
+    t.Cedente().ContaBancaria().NumeroConta = "4567";
+    t.Cedente().ContaBancaria().DigitoConta = "8";
     t.NossoNumero = nosso;
     return boleto::ObterClasseBanco("151")->CalcularDigitoNossoNumero(t);
 }

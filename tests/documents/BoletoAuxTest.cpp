@@ -178,11 +178,11 @@ TEST_F(BoletoAux, ComplementaryDataGiveBeneficiaryAndGuarantorTheirOwnAddresses)
         quenzo::TDadosAux dados(tdb.db(), tr);
         const auto t = documents::PreencherBoleto(dados, contas, banco, "06809350", "", "05009401448", "1234", "", true,
                                                   false, 0, false, "", "", boleto, "");
-        const auto& ced = t->Cedente;
+        const auto& ced = t->Cedente();
         const auto& sav = t->SacadorAvalista();
         if (boleto) {
             EXPECT_EQ(ced.Nome, "Benef Ltda");
-            EXPECT_EQ(ced.ContaBancaria.NomeCliente, "Benef Ltda");
+            EXPECT_EQ(ced.ContaBancaria().NomeCliente, "Benef Ltda");
             EXPECT_EQ(ced.NumeroCPFCGC, "11444777000161");
             EXPECT_EQ(ced.Endereco().Rua + "|" + ced.Endereco().Numero + "|" + ced.Endereco().Bairro + "|" +
                           ced.Endereco().Cidade + "|" + ced.Endereco().Estado.str() + "|" + ced.Endereco().CEP.str(),
