@@ -527,7 +527,7 @@ void TNFEEletronicaAux::DadosContingencia(NotaFiscal& nota, const std::string& p
         ide.tpEmis = TpcnTipoEmissao::teOffLine;
         geral.SetFormaEmissao(TpcnTipoEmissao::teNormal);
         ide.dhCont = QryAux.field("DATACONTINGENCIA").isNull() ? agora : QryAux.field("DATACONTINGENCIA").asTimestamp();
-        ide.xJust = "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";
+        ide.xJust = kJustificativaOffline;
     }
     QryAux.close();
 }
@@ -677,9 +677,10 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
             throw platform::Exception("[AVISO] Contingência DPEC desativado pelo SEFAZ");
         if (engine.Configuracoes().Geral().FormaEmissao() == TpcnTipoEmissao::teOffLine) {
             fQryAux.setSql(
-                "update VENDAS set SITUACAO = 'T', DATACONTINGENCIA = current_timestamp, NROLOTE_NFE = null "
+                "update VENDAS set SITUACAO = 'T', DATACONTINGENCIA = :DHCONT, NROLOTE_NFE = null "
                 "where NROVENDA = :NROVENDA and SITUACAO not in ('G', 'C')");
-            fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+            // The moment the note states: its transmission states it again.
+            fQryAux.set("NROVENDA", v.Inteiro("NROVENDA")).set("DHCONT", notas[0].NFe().Ide.dhCont);
             fQryAux.execute();
             Transaction.commitRetaining();
             return;

@@ -126,6 +126,9 @@ private:
                  platform::Timestamp emissao, std::int32_t pNumeroFSDA);
     // The order's FS-DA key (44 digits) or empty.
     std::string ChaveFSDA();
+    // The reason an offline NFC-e gives, when issued and when transmitted.
+    static constexpr const char* kJustificativaOffline =
+        "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";
     // The form, code, moment and reason of a note the device issued in contingency.
     void DadosContingencia(nfe::NotaFiscal& nota, const std::string& pChaveFSDA, platform::Timestamp agora);
     // pGerar false: the note was loaded signed (DPEC) and goes as it is.

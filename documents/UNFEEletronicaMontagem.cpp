@@ -188,8 +188,10 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     }
     ide.tpEmis = forma;
     engine.Configuracoes().Geral().SetFormaEmissao(forma);
-    if (forma != TpcnTipoEmissao::teNormal && forma != TpcnTipoEmissao::teOffLine) {
-        ide.xJust = justificativa;
+    // Every form but the normal one states when and why it left it; an offline NFC-e says it is
+    // printed in contingency, as it says again when it is transmitted.
+    if (forma != TpcnTipoEmissao::teNormal) {
+        ide.xJust = forma == TpcnTipoEmissao::teOffLine ? kJustificativaOffline : justificativa;
         ide.dhCont = emissao;
     }
     // idDest

@@ -1486,8 +1486,8 @@ TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
 }
 
 // The component asked to issue an NFC-e offline from the start (no operation asks it yet): the
-// note is numbered, signed and kept in the batch folder with form 9, the sale waits in "T" for its
-// transmission, and nothing goes to SEFAZ.
+// note is numbered, signed and kept in the batch folder with form 9, its moment and reason, the sale
+// waits in "T" for its transmission, and nothing goes to SEFAZ until then.
 TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
     {
         platform::db::Transaction tr(*observador);
@@ -1512,12 +1512,27 @@ TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
     ASSERT_TRUE(fs::exists(arquivo));
     const std::string xml = Ler(arquivo);
     EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos) << xml;
+    // A form other than 1 states when and why it left the normal one.
+    const std::string dhCont = Campo(xml, "<dhCont>([^<]+)</dhCont>");
+    EXPECT_EQ(dhCont, Campo(xml, "<dhEmi>([^<]+)</dhEmi>")) << xml;
+    EXPECT_NE(xml.find("<dhCont>" + dhCont +
+                       "</dhCont><xJust>DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE "
+                       "PROBLEMAS TECNICOS</xJust>"),
+              std::string::npos)
+        << xml;
     EXPECT_EQ(nfetest::TValidadorXSD("nfe_v4.00.xsd").Erros(xml), "");
     const auto r = testsupport::runCommand(
         {"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", certificados_->AC(), arquivo.string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(sefaz->Requisicoes().empty());
     EXPECT_EQ(Lotes(), 0);
+
+    // Transmitted later, it states the same moment of entry into contingency.
+    ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
+    EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
+    const std::string autorizada = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(autorizada), "");
+    EXPECT_EQ(Campo(autorizada, "<dhCont>([^<]+)</dhCont>"), dhCont) << autorizada;
 }
 
 // A note issued in DPEC is sent later as it was signed: the same key, number and signature.
