@@ -1118,7 +1118,8 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
                            "sum(iif(coalesce(CR.VALORORIGINAL, 0) > 0, CR.VALORORIGINAL, CR.VALOR) - "
                            "coalesce(CR.VALORDESCONTO, 0)") +
                (despesa ? " - coalesce(CR.VALDESPESA_BANCO, 0)" : "") +
-               ") VALTOTAL, sum(CR.VALORTROCO) VALORTROCO from CONTASRECEBER CR "
+               ") VALTOTAL, sum(CR.VALORTROCO) VALORTROCO, sum(coalesce(CR.VALDESPESA_BANCO, 0)) DESPESA "
+               "from CONTASRECEBER CR "
                "join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
                "where CR.NROVENDA = :NROVENDA group by 1, 2, 3 order by 2");
     pag.set("NROVENDA", v.Inteiro("NROVENDA"));
@@ -1132,9 +1133,11 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
     tef.setSql(
         "select TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2 "
         "and T.CODPORTADOR = :CODPORTADOR order by T.NROTEF");
+    std::vector<Currency> despesas;  // the bank charges taken off each entry
     for (; !pag.eof(); pag.next()) {
         const std::string nome = platform::text::upper(quenzo::RemoverAcentos(pag.field("PORTADOR").asString()));
         TpagCollectionItem& p = n.pag.New();
+        despesas.push_back(despesa ? proporcionalAVenda(pag.field("DESPESA").asDouble()) : Currency{});
         const TFormaPagto forma = FormaPagamento(nome);
         Codigo(p.tPag, StrToFormaPagamento, forma.codigo);
         if (forma.codigo == "99") p.xPag = nome;
@@ -1160,6 +1163,16 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
         n.pag.vTroco = troco;
     }
     pag.close();
+    // The authority refuses payments that add up to less than the note: the charges are taken off
+    // only down to its value, each entry taking back its own first.
+    Currency pago;
+    for (const TpagCollectionItem& p : n.pag) pago += p.vPag;
+    Currency falta = n.Total.ICMSTot.vNF - pago;
+    for (std::size_t i = 0; i < despesas.size() && falta > Currency{}; ++i) {
+        const Currency devolvida = std::min(falta, despesas[i]);
+        n.pag[static_cast<int>(i)].vPag += devolvida;
+        falta -= devolvida;
+    }
 
     // A return of a purchase pays nothing.
     if (v.Texto("TIPODEVOLUCAO") == "C") {

@@ -1178,8 +1178,14 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
          {"<vOrig>100.00</vOrig><vDesc>1.50</vDesc><vLiq>98.50</vLiq>", "<vDup>48.50</vDup></dup><dup><nDup>002</nDup>",
           "<vDup>50.00</vDup></dup></cobr>"},
          {"[*ATAK*]"}},
+        // The slip's fee charged on top of the sale is not the note's; the payments never add up to
+        // less than the note, which the authority refuses.
+        {perfil("PerfilDespesaBancaria") +
+             "UPDATE CONTASRECEBER SET VALOR = 102.5, VALDESPESA_BANCO = 2.5 WHERE NROVENDA = {V};",
+         {"<tPag>15</tPag><vPag>100.00</vPag>", "<vDup>100.00</vDup></dup></cobr>"},
+         {}},
         {perfil("PerfilDespesaBancaria") + "UPDATE CONTASRECEBER SET VALDESPESA_BANCO = 2.5 WHERE NROVENDA = {V};",
-         {"<tPag>15</tPag><vPag>97.50</vPag>"},
+         {"<tPag>15</tPag><vPag>100.00</vPag>"},
          {}},
         {"UPDATE CONTASRECEBER SET VALDESPESA_BANCO = 2.5 WHERE NROVENDA = {V};",
          {"<tPag>15</tPag><vPag>100.00</vPag>"},
