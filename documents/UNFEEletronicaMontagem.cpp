@@ -140,6 +140,14 @@ TCartaoTEF CartaoTEF(platform::db::Query& tef, std::int32_t pNroVenda, std::int3
     return c;
 }
 
+// The CNPJ a collector's payment entry takes: the sale's, else the collector's; digits only.
+std::string CNPJPagamento(const TLinha& venda, const platform::db::Query& portador) {
+    const std::string daVenda = venda.Texto("CNPJ_PAGAMENTO");
+    if (!daVenda.empty()) return quenzo::SomenteNumeros(daVenda);
+    const auto& f = portador.field("CNPJ_PAGTO");
+    return f.isNull() ? std::string() : quenzo::SomenteNumeros(f.asString());
+}
+
 }  // namespace
 
 void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
@@ -156,6 +164,20 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     QryAux.setSql("select TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     for (QryAux.open(); !QryAux.eof(); QryAux.next()) LerCartaoTEF(QryAux, v.Inteiro("NROVENDA"));
+    QryAux.close();
+    // So is the CNPJ each collector's payment entry takes: the sale's, else the collector's.
+    QryAux.setSql(
+        "select distinct P.CNPJ_PAGTO from CONTASRECEBER CR join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
+        "where CR.NROVENDA = :NROVENDA");
+    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
+        const std::string cnpj = CNPJPagamento(v, QryAux);
+        if (!cnpj.empty() && !quenzo::ValidarCNPJ(cnpj)) {
+            QryAux.close();
+            throw platform::Exception("[AVISO] Pagamento da venda " + std::to_string(v.Inteiro("NROVENDA")) +
+                                      " com CNPJ " + cnpj + " inválido!");
+        }
+    }
     QryAux.close();
 
     auto& engine = *VUZiNFe1;
@@ -1147,10 +1169,7 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
                  nome.find("CREDITO") != std::string::npos || nome.find("VALE") != std::string::npos ||
                  nome.find("BOLETO") != std::string::npos)
             p.indPag = TpcnIndicadorPagamento::ipPrazo;
-        p.CNPJ = quenzo::SomenteNumeros(
-            !v.Texto("CNPJ_PAGAMENTO").empty()
-                ? v.Texto("CNPJ_PAGAMENTO")
-                : (pag.field("CNPJ_PAGTO").isNull() ? std::string() : pag.field("CNPJ_PAGTO").asString()));
+        p.CNPJ = CNPJPagamento(v, pag);
         const TCartaoTEF cartao = CartaoTEF(tef, v.Inteiro("NROVENDA"), pag.field("CODPORTADOR").asInt());
         if (cartao.achado) {
             Codigo(p.tpIntegra, StrToTpIntegra, cartao.tpIntegra);

@@ -1190,6 +1190,10 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
         {"UPDATE CONTASRECEBER SET VALDESPESA_BANCO = 2.5 WHERE NROVENDA = {V};",
          {"<tPag>15</tPag><vPag>100.00</vPag>"},
          {}},
+        // A slip's payment CNPJ has no place in the layout outside the card group.
+        {"UPDATE PORTADORES SET CNPJ_PAGTO = '45.997.418/0001-53' WHERE CODPORTADOR = 1;",
+         {"<tPag>15</tPag><vPag>100.00</vPag></detPag>"},
+         {"<card>", "45997418000153"}},
         {perfil("PerfilParcelaProporcional") + "UPDATE VENDAS SET BASEPARC = 200 WHERE NROVENDA = {V};"
                                                "UPDATE CONTASRECEBER SET VALOR = 200 WHERE NROVENDA = {V};",
          {"<vPag>100.00</vPag>", "<vOrig>100.00</vOrig><vDesc>0.00</vDesc><vLiq>100.00</vLiq>",
@@ -1214,6 +1218,7 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
             *observador,
             "DELETE FROM PERFIS_INSTALACAO;DELETE FROM INTERMEDIADORES;DELETE FROM TEF;DELETE FROM TIPOOPERACAO;"
             "DELETE FROM PORTADORES WHERE CODPORTADOR = 2;DELETE FROM VENDAS WHERE NROVENDA = 990;"
+            "UPDATE PORTADORES SET CNPJ_PAGTO = null;"
             "UPDATE NATOPERACAO SET OPER_PRESENCIAL = null, OPER_INTERMEDIADOR = null, CODTIPO = null;"
             "UPDATE CLIENTES SET OPER_INTERMEDIADOR = null, PRESENCACOMPRADOR = null;");
         ++venda, ++pedido;
@@ -1248,6 +1253,14 @@ TEST_F(NFeSoap, OpcoesIncoerentesRecusadasAntesDaNumeracao) {
         {"INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilManifestoRemessa', 1);"
          "UPDATE VENDAS SET NROMANIFESTO = 4001 WHERE NROVENDA = 500",
          "[AVISO] Nota fiscal de manifesto não encontrada!"},
+        // The payment CNPJ of the slip's collector, or the sale's that takes its place.
+        {"UPDATE CONTASRECEBER SET CODPORTADOR = 1 WHERE NROVENDA = 500;"
+         "UPDATE PORTADORES SET CNPJ_PAGTO = '11.222.333/0001-00' WHERE CODPORTADOR = 1",
+         "[AVISO] Pagamento da venda 500 com CNPJ 11222333000100 inválido!"},
+        {"UPDATE CONTASRECEBER SET CODPORTADOR = 1 WHERE NROVENDA = 500;"
+         "UPDATE PORTADORES SET CNPJ_PAGTO = '45.997.418/0001-53' WHERE CODPORTADOR = 1;"
+         "UPDATE VENDAS SET CNPJ_PAGAMENTO = '12.345.678/0001-00' WHERE NROVENDA = 500",
+         "[AVISO] Pagamento da venda 500 com CNPJ 12345678000100 inválido!"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -1255,8 +1268,9 @@ TEST_F(NFeSoap, OpcoesIncoerentesRecusadasAntesDaNumeracao) {
             *observador,
             "DELETE FROM TEF;DELETE FROM INTERMEDIADORES;DELETE FROM PERFIS_INSTALACAO;"
             "UPDATE CLIENTES SET OPER_INTERMEDIADOR = null, PRESENCACOMPRADOR = null;"
+            "UPDATE PORTADORES SET CNPJ_PAGTO = null;"
             "UPDATE VENDAS SET CODNATOPER = '5.102', LOCALEMBARQUE = null, LOCALEXPORT = null, UFSAIDA = null, "
-            "CODINTERMEDIADOR = null, NROMANIFESTO = null WHERE NROVENDA = 500;" +
+            "CODINTERMEDIADOR = null, NROMANIFESTO = null, CNPJ_PAGAMENTO = null WHERE NROVENDA = 500;" +
                 c.sql + ";");
         EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
         EXPECT_EQ(Venda(500, "SITUACAO"), "N");
