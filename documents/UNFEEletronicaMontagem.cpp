@@ -630,11 +630,13 @@ void TNFEEletronicaAux::MontarExportacao(TNFe& n) {
         n.exporta.xLocEmbarq = embarque;
         n.exporta.UFembarq = ufEmbarque;
     }
+    // The current layout has one place: where the goods embark or cross the border. With both, the
+    // place of exit is it and the embarkation stays in the older layouts' field: the layout's
+    // dispatch place is the customs clearance's, which the sale does not hold.
     if (!saida.empty()) {
         n.exporta.xLocExporta = saida;
         n.exporta.UFSaidaPais = ufSaida;
     } else if (!embarque.empty()) {
-        // The current layout has one place: where the goods embark or cross the border.
         n.exporta.xLocExporta = embarque;
         n.exporta.UFSaidaPais = ufEmbarque;
     }
