@@ -300,7 +300,7 @@ void DataSet::SetSql(std::string_view sql) {
     Query& q = selectQuery();
     Close();
     q.setSql(sql);
-    tableInfo_.reset();
+    resetTableInfo();
 }
 
 const std::string& DataSet::Sql() const {
@@ -313,7 +313,7 @@ bool DataSet::HasParam(std::string_view name) const { return select_ && select_-
 
 void DataSet::SetUpdateTable(std::string table) {
     updateTable_ = platform::text::upper(platform::text::trim(table));
-    tableInfo_.reset();
+    resetTableInfo();
 }
 
 void DataSet::SetKeyFields(std::string_view fields) { keyFieldNames_ = splitNames(fields); }
@@ -349,6 +349,7 @@ void DataSet::buildFields(const std::vector<FieldInfo>& infos) {
     fields_ = std::move(fields);
     fieldIndex_ = std::move(index);
     modified_.assign(fields_.size(), false);
+    writePlan_.reset();
 }
 
 DataField* DataSet::FindField(std::string_view name) {
@@ -839,11 +840,37 @@ const DataSet::TableInfo& DataSet::tableInfo() {
     return *tableInfo_;
 }
 
-bool DataSet::writable(const DataField& field, const TableInfo& info) const {
-    const FieldInfo& f = field.info_;
-    if (f.column.empty() || f.relation != info.table) return false;
-    return std::any_of(info.columns.begin(), info.columns.end(),
-                       [&](const TableColumn& c) { return c.name == f.column && !c.computed; });
+void DataSet::resetTableInfo() {
+    tableInfo_.reset();
+    writePlan_.reset();
+}
+
+const DataSet::WritePlan& DataSet::writePlan() {
+    const TableInfo& info = tableInfo();
+    if (writePlan_ && writePlan_->table == info.table) return *writePlan_;
+    WritePlan plan;
+    plan.table = info.table;
+    std::unordered_map<std::string_view, std::size_t> byName;
+    for (std::size_t c = 0; c < info.columns.size(); ++c) byName.emplace(info.columns[c].name, c);
+    std::vector<std::ptrdiff_t> returnedAt(info.columns.size(), -1);
+    for (const auto& f : fields_) {
+        const FieldInfo& fi = f->info_;
+        std::ptrdiff_t c = -1;
+        if (!fi.column.empty() && fi.relation == info.table)
+            if (auto it = byName.find(fi.column); it != byName.end()) c = static_cast<std::ptrdiff_t>(it->second);
+        plan.column.push_back(c);
+        if (c < 0) continue;
+        std::ptrdiff_t& r = returnedAt[static_cast<std::size_t>(c)];
+        if (r < 0) {
+            r = static_cast<std::ptrdiff_t>(plan.returned.size());
+            plan.returned.push_back(fi.column);
+            plan.returnedFields.emplace_back();
+        }
+        plan.returnedFields[static_cast<std::size_t>(r)].push_back(f->index_);
+    }
+    plan.returning = returningClause(plan.returned);
+    writePlan_ = std::move(plan);
+    return *writePlan_;
 }
 
 std::vector<std::size_t> DataSet::keyFields(const TableInfo& info) {
@@ -869,19 +896,6 @@ std::vector<std::size_t> DataSet::keyFields(const TableInfo& info) {
     return out;
 }
 
-std::vector<std::string> DataSet::returnedColumns(const TableInfo& info) const {
-    std::vector<std::string> cols;
-    for (const auto& f : fields_) {
-        const FieldInfo& fi = f->info_;
-        if (fi.column.empty() || fi.relation != info.table) continue;
-        if (std::find(cols.begin(), cols.end(), fi.column) != cols.end()) continue;
-        if (std::any_of(info.columns.begin(), info.columns.end(),
-                        [&](const TableColumn& c) { return c.name == fi.column; }))
-            cols.push_back(fi.column);
-    }
-    return cols;
-}
-
 std::string DataSet::returningClause(const std::vector<std::string>& cols) {
     if (cols.empty()) return {};
     std::string s = " RETURNING ";
@@ -889,12 +903,10 @@ std::string DataSet::returningClause(const std::vector<std::string>& cols) {
     return s;
 }
 
-void DataSet::readReturned(Query& q, const TableInfo& info, const std::vector<std::string>& cols, Row& row) {
-    for (std::size_t j = 0; j < cols.size(); ++j) {
+void DataSet::readReturned(Query& q, const WritePlan& plan, Row& row) {
+    for (std::size_t j = 0; j < plan.returned.size(); ++j) {
         const Field returned = q.fieldAt(j);
-        for (const auto& f : fields_)
-            if (f->info_.relation == info.table && f->info_.column == cols[j])
-                row.values[f->index_] = fetch(returned, f->kind_);
+        for (std::size_t i : plan.returnedFields[j]) row.values[i] = fetch(returned, fields_[i]->kind_);
     }
 }
 
@@ -932,12 +944,17 @@ void DataSet::writeInsert(Row& row) {
             row.values[g.index_] = normalize(g.kind_, q.field("N").asInt64(), g.info_.name);
         }
     }
+    const WritePlan& plan = writePlan();
     std::vector<std::string> cols;
     std::vector<std::pair<std::string, ParamValue>> params;
+    std::vector<bool> taken(info.columns.size(), false);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const DataField& f = *fields_[i];
-        if (!writable(f, info) || (!modified_[i] && isNull(row.values[i]))) continue;
-        if (std::find(cols.begin(), cols.end(), f.info_.column) != cols.end()) continue;
+        const std::ptrdiff_t c = plan.column[i];
+        if (c < 0 || info.columns[static_cast<std::size_t>(c)].computed || (!modified_[i] && isNull(row.values[i])))
+            continue;
+        if (taken[static_cast<std::size_t>(c)]) continue;
+        taken[static_cast<std::size_t>(c)] = true;
         cols.push_back(f.info_.column);
         params.emplace_back("P" + std::to_string(params.size()), bindable(row.values[i], f.kind_));
     }
@@ -952,25 +969,28 @@ void DataSet::writeInsert(Row& row) {
         }
         sql += " (" + names + ") VALUES (" + values + ")";
     }
-    const std::vector<std::string> back = returnedColumns(info);
-    sql += returningClause(back);
+    sql += plan.returning;
     Query& q = writeQuery();
     q.setSql(sql);
     for (auto& [name, value] : params) q.param(name).setValue(value);
     q.execute();
-    if (!back.empty()) readReturned(q, info, back, row);
+    if (!plan.returned.empty()) readReturned(q, plan, row);
     q.close();
 }
 
 void DataSet::writeUpdate(Row& row) {
     const TableInfo& info = tableInfo();
+    const WritePlan& plan = writePlan();
     std::vector<std::string> cols;
     std::vector<std::pair<std::string, ParamValue>> params;
     std::string set;
+    std::vector<bool> taken(info.columns.size(), false);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const DataField& f = *fields_[i];
-        if (!modified_[i] || !writable(f, info)) continue;
-        if (std::find(cols.begin(), cols.end(), f.info_.column) != cols.end()) continue;
+        const std::ptrdiff_t c = plan.column[i];
+        if (!modified_[i] || c < 0 || info.columns[static_cast<std::size_t>(c)].computed) continue;
+        if (taken[static_cast<std::size_t>(c)]) continue;
+        taken[static_cast<std::size_t>(c)] = true;
         cols.push_back(f.info_.column);
         const std::string p = "P" + std::to_string(params.size());
         set += (set.empty() ? "" : ", ") + quoted(f.info_.column) + " = :" + p;
@@ -979,8 +999,7 @@ void DataSet::writeUpdate(Row& row) {
     if (cols.empty()) return;  // nothing of the table changed
     Query& q = writeQuery();
     std::string sql = "UPDATE " + quoted(info.table) + " SET " + set + keyCondition(info, rows_[*cur_], params);
-    const std::vector<std::string> back = returnedColumns(info);
-    sql += returningClause(back);
+    sql += plan.returning;
     q.setSql(sql);
     for (auto& [name, value] : params) q.param(name).setValue(value);
     const std::uint64_t n = q.execute();
@@ -989,7 +1008,7 @@ void DataSet::writeUpdate(Row& row) {
         throw Error("Registro de " + info.table + " não encontrado para gravar (data set '" + name_ +
                     "'): foi excluído ou sua chave mudou");
     }
-    if (!back.empty()) readReturned(q, info, back, row);
+    if (!plan.returned.empty()) readReturned(q, plan, row);
     q.close();
 }
 

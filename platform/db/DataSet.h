@@ -3,6 +3,7 @@
 // item rows that calculations read, edit and post), over Query. It speaks
 // the names of the platform's data sets (First, Next, Eof, FieldByName,
 // Edit, Post, Locate, bookmarks) so that ported units read alike.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -287,6 +288,15 @@ private:
         std::vector<TableColumn> columns;
         std::vector<std::string> key;
     };
+    // Where the fields stand in the write table, worked out once per field layout and table: a post
+    // of a wide row would otherwise match every field against every column again.
+    struct WritePlan {
+        std::string table;
+        std::vector<std::ptrdiff_t> column;                    // per field: its TableInfo column, or -1
+        std::vector<std::string> returned;                     // the table's columns shown, in field order
+        std::vector<std::vector<std::size_t>> returnedFields;  // per returned column, the fields showing it
+        std::string returning;                                 // the RETURNING clause of `returned`
+    };
 
     Query& selectQuery();
     const ParamValue& currentValue(std::size_t index) const;
@@ -308,11 +318,11 @@ private:
     // writing to the table
     const TableInfo& tableInfo();
     std::string updateTable() const;
-    bool writable(const DataField& field, const TableInfo& info) const;
+    const WritePlan& writePlan();
+    void resetTableInfo();
     std::vector<std::size_t> keyFields(const TableInfo& info);
-    std::vector<std::string> returnedColumns(const TableInfo& info) const;
     static std::string returningClause(const std::vector<std::string>& cols);
-    void readReturned(Query& q, const TableInfo& info, const std::vector<std::string>& cols, Row& row);
+    void readReturned(Query& q, const WritePlan& plan, Row& row);
     std::string keyCondition(const TableInfo& info, const Row& stored,
                              std::vector<std::pair<std::string, ParamValue>>& params);
     Query& writeQuery();
@@ -353,6 +363,7 @@ private:
     std::vector<std::string> keyFieldNames_;
     std::string generatorField_, generatorSequence_;
     std::optional<TableInfo> tableInfo_;
+    std::optional<WritePlan> writePlan_;
 };
 
 // Detaches event slots (of data sets or fields) for a scope and puts them

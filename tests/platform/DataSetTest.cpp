@@ -249,6 +249,29 @@ TEST_F(DataSetTest, UpdateWritesOnlyTheChangedFieldsAndReadsTheRowBack) {
     EXPECT_EQ(scalar("SELECT QTD FROM T WHERE ID = 1"), "99");
 }
 
+TEST_F(DataSetTest, AColumnShownTwiceIsWrittenOnceAndReadBackIntoBoth) {
+    open("SELECT ID, NOME, NOME AS APELIDO, QTD FROM T ORDER BY ID");
+    ds.Edit();
+    ds.FieldByName("APELIDO").SetAsString("pelo apelido");
+    ds.Post();
+    EXPECT_EQ(scalar("SELECT NOME FROM T WHERE ID = 1"), "pelo apelido");
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "pelo apelido") << "read back into both";
+
+    // Another select on the same data set: the fields and their columns are worked out again.
+    open("SELECT QTD, ID, DOBRO FROM T ORDER BY ID");
+    ds.Edit();
+    ds.FieldByName("QTD").SetAsInteger(7);
+    ds.Post();
+    EXPECT_EQ(scalar("SELECT QTD FROM T WHERE ID = 1"), "7");
+    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 14);
+    ds.Append();
+    ds.FieldByName("ID").SetAsInteger(20);
+    ds.FieldByName("QTD").SetAsInteger(4);
+    ds.Post();
+    EXPECT_EQ(scalar("SELECT COALESCE(NOME, '-') || '/' || QTD FROM T WHERE ID = 20"), "-/4");
+    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 8);
+}
+
 TEST_F(DataSetTest, ChangingTheKeyUpdatesTheRowFoundByTheOldKey) {
     open();
     ds.Edit();
