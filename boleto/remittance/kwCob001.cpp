@@ -350,7 +350,7 @@ bool TkwBanco001::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessaCNAB240(ACobranca, Remessa);
 }
 
-bool TkwBanco001::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco001::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -378,12 +378,12 @@ bool TkwBanco001::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
-bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (Copia(h, 143, 1) != "2") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno240));
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
     if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
@@ -398,12 +398,12 @@ bool TkwBanco001::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     // line (another lot's trailer or header) are passed over.
     trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [](const std::string&) {},
-        [&](const std::string& l) {
+        Retorno, [](std::string_view) {},
+        [&](std::string_view l) {
             LerSegmentoTFebraban(titulo, l);
             LerCampos(titulo, l, kSegmentoT);
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerSegmentoUFebraban(titulo, l);
             LerCampos(titulo, l, kSegmentoU);
         },

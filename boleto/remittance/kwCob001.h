@@ -9,14 +9,14 @@ public:
     TkwBanco001() : TkwBancoCobranca("TkwBanco001") {}
     // Declines (False, nothing written) for any layout but CNAB 240.
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // Description of a return occurrence code ("02-Entrada confirmada"); empty when unknown.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
 private:
     static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

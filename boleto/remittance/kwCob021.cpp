@@ -151,7 +151,7 @@ constexpr TLeitura kDetalhe[] = {
 
 }  // namespace
 
-bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
@@ -159,7 +159,7 @@ bool TkwBanco021::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     LerCampos(titulo, Retorno[0], kCedenteHeader400);
     LerCampos(ACobranca, Retorno[0], kArquivo);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe);
         LerIOFAbatimentoCreditos400(titulo, l);
         trabalho.Adicionar();

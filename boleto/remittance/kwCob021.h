@@ -8,7 +8,7 @@ class TkwBanco021 final : public TkwBancoCobranca {
 public:
     TkwBanco021() : TkwBancoCobranca("TkwBanco021") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 };
 
 }  // namespace boleto

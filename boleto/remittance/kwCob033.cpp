@@ -68,7 +68,7 @@ bool TkwBanco033::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco033::LerRetorno(TkwCobranca&, const TRegistros&) const {
+bool TkwBanco033::LerRetorno(TkwCobranca&, const TLinhasRetorno&) const {
     Falhar(Mensagem(mensagens::kRetornoIndisponivel, {kCodigo, kNome}));
 }
 

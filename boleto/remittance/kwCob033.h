@@ -9,7 +9,7 @@ class TkwBanco033 final : public TkwBancoCobranca {
 public:
     TkwBanco033() : TkwBancoCobranca("TkwBanco033") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
 };
 

@@ -309,7 +309,7 @@ bool TkwBanco041::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco041::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco041::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -426,18 +426,18 @@ constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
 
 }  // namespace
 
-bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco041::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     // The bank's header gives "02RETORNO" alone at 1-9; what follows is not "01COBRANCA" in its files.
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome, "02RETORNO");
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
     LerCampos(ACobranca, h, kArquivo400);
 
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
     });
@@ -487,12 +487,12 @@ constexpr TLeitura kSegmentoU[] = {
 
 }  // namespace
 
-bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, kCodigoCedenteHeader240);
     LerLoteRetorno240(ACobranca, Retorno);
@@ -500,12 +500,12 @@ bool TkwBanco041::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kCodigoCedenteLote240);
             trabalho.FixarCabecalho();
         },
-        [&](const std::string& l) { LerCampos(titulo, l, kSegmentoT); },
-        [&](const std::string& l) {
+        [&](std::string_view l) { LerCampos(titulo, l, kSegmentoT); },
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU240);
             LerCampos(titulo, l, kSegmentoU);
         },

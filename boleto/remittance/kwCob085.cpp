@@ -121,7 +121,7 @@ bool TkwBanco085::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     }
 }
 
-bool TkwBanco085::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco085::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (!Retorno.empty() && Tamanho(Retorno[0]) == 400)
         Falhar(Mensagem("A leitura de arquivo de retorno para o %s não está está disponível para o layout laCNAB400",
@@ -241,12 +241,12 @@ constexpr TLeitura kSegmentoU[] = {
 
 }  // namespace
 
-bool TkwBanco085::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco085::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, kCodigoCedenteHeader240);
     LerLoteRetorno240(ACobranca, Retorno);
@@ -254,15 +254,15 @@ bool TkwBanco085::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kCodigoCedenteLote240);
             trabalho.FixarCabecalho();
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoT240);
             LerCampos(titulo, l, kSegmentoT);
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU240);
             LerCampos(titulo, l, kSegmentoU);
         },

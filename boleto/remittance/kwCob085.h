@@ -8,11 +8,11 @@ class TkwBanco085 final : public TkwBancoCobranca {
 public:
     TkwBanco085() : TkwBancoCobranca("TkwBanco085") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
 private:
     static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

@@ -365,7 +365,7 @@ bool TkwBanco104::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco104::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco104::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -479,12 +479,12 @@ constexpr TLeitura kSegmentoTSIGCB[] = {
 
 }  // namespace
 
-bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB) {
+bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, bool ASIGCB) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente(), h);
     LerCampos(titulo, h, ASIGCB ? std::span<const TLeitura>(kHeaderSIGCB) : kCodigoCedenteHeader240);
     LerLoteRetorno240(ACobranca, Retorno);
@@ -495,15 +495,15 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, loteCedente);
             trabalho.FixarCabecalho();
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoT240);
             LerCampos(titulo, l, segmentoT);
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU240);
             LerCampos(titulo, l, kSegmentoU);
         },
@@ -511,17 +511,17 @@ bool TkwBanco104::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     return true;
 }
 
-bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco104::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
     LerCampos(ACobranca, h, kArquivoCaixa400);
 
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerDetalheCaixa400(titulo, l);
         trabalho.Adicionar();
     });

@@ -10,14 +10,14 @@ public:
     TkwBanco104() : TkwBancoCobranca("TkwBanco104") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     // A CNAB 240 return is read as SIGCB when the driver's LayoutArquivo is laOutro, else as SICOB.
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
 private:
     static bool GerarRemessaCNAB240SICOB(TkwCobranca& ACobranca, TRegistros& Remessa);
     static bool GerarRemessaCNAB240SIGCB(TkwCobranca& ACobranca, TRegistros& Remessa);
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool ASIGCB);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, bool ASIGCB);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

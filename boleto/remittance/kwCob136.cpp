@@ -622,7 +622,7 @@ bool TkwBancoUnicredArquivos::GerarRemessa(TkwCobranca& ACobranca, TRegistros& R
     }
 }
 
-bool TkwBancoUnicredArquivos::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBancoUnicredArquivos::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -681,13 +681,14 @@ bool TkwBancoUnicredArquivos::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegis
     return GerarRemessa400(ACobranca, Remessa, frame);
 }
 
-bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool pOutro) const {
+bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno,
+                                                bool pOutro) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     const TBanco b = Banco(qw091);
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, b.registro, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente();
     LerCedenteHeader240(cedente, h);
     LerCampos(titulo, h,
@@ -708,15 +709,15 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, pOutro ? TTabela(kLoteOutro) : TTabela(kCodigoCedenteLote240));
             trabalho.FixarCabecalho();
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoT240);
             LerCampos(titulo, l, segmentoT);
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             if (completo) LerCampos(titulo, l, kSegmentoU240);
             LerCampos(titulo, l, completo ? TTabela(kSegmentoU) : TTabela(kSegmentoU136));
         },
@@ -724,17 +725,17 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB240(TkwCobranca& ACobranca, const TR
     return true;
 }
 
-bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     const TBanco b = Banco(qw091);
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 3, b.registro, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
     LerCampos(ACobranca, h, kArquivoCaixa400);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerDetalheCaixa400(titulo, l);
         trabalho.Adicionar();
     });

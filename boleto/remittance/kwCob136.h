@@ -9,7 +9,7 @@ namespace boleto {
 class TkwBancoUnicredArquivos : public TkwBancoCobranca {
 public:
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // The text of a rejection code of the CNAB 400 return ("45 - Data de Vencimento com prazo mais
     // de 1 ano"); another code keeps its characters followed by " - Outros motivos".
@@ -24,8 +24,8 @@ private:
     bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) const;
     bool GerarRemessaCNAB240Outro(TkwCobranca& ACobranca, TRegistros& Remessa) const;
     bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) const;
-    bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno, bool pOutro) const;
-    bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
+    bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, bool pOutro) const;
+    bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const;
 
     bool qw091;
 };

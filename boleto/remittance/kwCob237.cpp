@@ -471,7 +471,7 @@ bool TkwBanco237::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar("Layout de arquivo inválido. Diferente de laCNAB400");
 }
 
-bool TkwBanco237::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco237::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -505,19 +505,19 @@ bool TkwBanco237::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return true;
 }
 
-bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco237::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     const TVariante& v = qwVariante;
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 77, 3) != v.Codigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {v.Codigo, v.Nome}));
     NaLinha(0, [&] { LerCampos(titulo, h, kCedenteHeader400); });
     LerCampos(ACobranca, h, kArquivo400);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
     });
@@ -537,13 +537,13 @@ bool TkwBanco237::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
-bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     const TVariante& v = qwVariante;
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, v.Codigo, v.Nome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente(), h);
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader240); });
     LerCampos(ACobranca, h, kArquivoHeader240);
@@ -551,12 +551,12 @@ bool TkwBanco237::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [](const std::string&) {},
-        [&](const std::string& l) {
+        Retorno, [](std::string_view) {},
+        [&](std::string_view l) {
             LerSegmentoTFebraban(titulo, l);
             LerCampos(titulo, l, kSegmentoT);
         },
-        [&](const std::string& l) { LerSegmentoUFebraban(titulo, l); }, [&] { trabalho.Adicionar(); });
+        [&](std::string_view l) { LerSegmentoUFebraban(titulo, l); }, [&] { trabalho.Adicionar(); });
     return true;
 }
 

@@ -16,7 +16,7 @@ public:
     };
     TkwBanco237() : TkwBanco237("TkwBanco237", {"237", "BRADESCO", true}) {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "02-Entrada Confirmada"; empty for a code without text; a code that is no number fails.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
@@ -29,9 +29,9 @@ private:
     TVariante qwVariante;
     // Removes the first hyphen of each title's NossoNumero in the driver's list.
     bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa) const;
-    bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
+    bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const;
     bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa) const;
-    bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
+    bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const;
 };
 
 }  // namespace boleto

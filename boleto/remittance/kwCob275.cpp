@@ -178,12 +178,12 @@ bool TkwBanco275::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
                             }});
 }
 
-bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (const std::size_t tamanho = Tamanho(h); tamanho != kLargura) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
         Falhar(Mensagem(mensagens::kTamanhoDiferente400, {std::to_string(tamanho)}));
@@ -192,7 +192,7 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
     LerHeaderRetorno400(ACobranca, h, 109, 8).Aplicar(titulo);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe);
         LerIOFAbatimentoCreditos400(titulo, l);
         LerCampos(titulo, l, kDetalheFim);

@@ -210,7 +210,7 @@ bool TkwBanco291::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco291::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco291::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     return LerRetornoCNAB400(ACobranca, Retorno);
 }
 
@@ -220,9 +220,9 @@ bool TkwBanco291::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
-bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco291::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
-                           {kCodigo, kNome, 389, 6, &VeriOcorrencia, [](TkwTitulo& t, const std::string& l) {
+                           {kCodigo, kNome, 389, 6, &VeriOcorrencia, [](TkwTitulo& t, std::string_view l) {
                                 LerCampos(t, l, kDetalhe291);
                                 LerIOFAbatimentoCreditos400(t, l);
                             }});

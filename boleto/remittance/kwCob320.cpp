@@ -125,7 +125,7 @@ bool TkwBanco320::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco320::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco320::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     return LerRetornoCNAB400(ACobranca, Retorno);
 }
 
@@ -135,9 +135,9 @@ bool TkwBanco320::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
-bool TkwBanco320::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco320::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
-                           {kCodigo, kNome, 109, 7, &VeriOcorrencia, [](TkwTitulo& t, const std::string& l) {
+                           {kCodigo, kNome, 109, 7, &VeriOcorrencia, [](TkwTitulo& t, std::string_view l) {
                                 LerCampos(t, l, kDetalhe320);
                                 LerIOFAbatimentoCreditos400(t, l);
                             }});

@@ -11,7 +11,7 @@ class TkwBanco320 final : public TkwBancoCobranca {
 public:
     TkwBanco320() : TkwBancoCobranca("TkwBanco320") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // The occurrence's and the rejection's texts; empty for blanks or a code without text.
     static std::string VeriOcorrencia(std::string_view sOcorrencia);
@@ -19,7 +19,7 @@ public:
 
 private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

@@ -434,7 +434,7 @@ bool TkwBanco341::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessaCNAB400(ACobranca, Remessa);
 }
 
-bool TkwBanco341::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco341::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -469,12 +469,12 @@ bool TkwBanco341::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return true;
 }
 
-bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA" && Copia(h, 1, 21) != "02RETORNO04EMPRESTIMO")
         Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (const std::size_t tamanho = Tamanho(h); tamanho != kLargura) {
@@ -488,7 +488,7 @@ bool TkwBanco341::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     titulo.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
 
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
     });

@@ -9,7 +9,7 @@ public:
     TkwBanco341() : TkwBancoCobranca("TkwBanco341") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     // A CNAB 240 return is recognised and left unread.
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
     // The text of the last of the four rejection codes of the field that has one.
@@ -18,7 +18,7 @@ public:
 private:
     // Cuts each title's NossoNumero in the driver's list to its first 8 characters.
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

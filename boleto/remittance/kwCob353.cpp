@@ -299,7 +299,7 @@ bool TkwBanco353::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessaCNAB240(ACobranca, Remessa);
 }
 
-bool TkwBanco353::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco353::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     if (const std::size_t tamanho = Tamanho(Retorno[0]); tamanho != kLargura) {
@@ -331,7 +331,7 @@ bool TkwBanco353::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa240(ACobranca, Remessa, frame);
 }
 
-bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
@@ -343,12 +343,12 @@ bool TkwBanco353::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kLote);
             trabalho.FixarCabecalho();
         },
-        [&](const std::string& l) { LerCampos(titulo, l, kSegmentoT); },
-        [&](const std::string& l) { LerCampos(titulo, l, kSegmentoU); }, [&] { trabalho.Adicionar(); });
+        [&](std::string_view l) { LerCampos(titulo, l, kSegmentoT); },
+        [&](std::string_view l) { LerCampos(titulo, l, kSegmentoU); }, [&] { trabalho.Adicionar(); });
     return true;
 }
 

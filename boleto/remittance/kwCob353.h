@@ -8,14 +8,14 @@ class TkwBanco353 final : public TkwBancoCobranca {
 public:
     TkwBanco353() : TkwBancoCobranca("TkwBanco353") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-LIQUIDAÇÃO"; empty for a code without text.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
 private:
     static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

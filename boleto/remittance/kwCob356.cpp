@@ -121,7 +121,7 @@ bool TkwBanco356::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar("Layout de arquivo inválido. Diferente de laCNAB400");
 }
 
-bool TkwBanco356::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco356::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -219,12 +219,12 @@ bool TkwBanco356::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
-bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCedenteHeader240(titulo.Cedente(), h);
     NaLinha(0, [&] { LerCampos(titulo, h, kHeader); });
     titulo.Cedente().DigitoCodigoCedente.clear();
@@ -232,8 +232,8 @@ bool TkwBanco356::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [](const std::string&) {}, [&](const std::string& l) { LerCampos(titulo, l, kSegmentoT); },
-        [&](const std::string& l) { LerCampos(titulo, l, kSegmentoU); }, [&] { trabalho.Adicionar(); });
+        Retorno, [](std::string_view) {}, [&](std::string_view l) { LerCampos(titulo, l, kSegmentoT); },
+        [&](std::string_view l) { LerCampos(titulo, l, kSegmentoU); }, [&] { trabalho.Adicionar(); });
     return true;
 }
 

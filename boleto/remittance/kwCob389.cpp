@@ -112,7 +112,7 @@ bool TkwBanco389::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
-bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
@@ -120,7 +120,7 @@ bool TkwBanco389::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) 
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], 390, 5);
     cabecalho.Aplicar(titulo);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe);
         trabalho.Adicionar();
     });

@@ -8,7 +8,7 @@ class TkwBanco389 final : public TkwBancoCobranca {
 public:
     TkwBanco389() : TkwBancoCobranca("TkwBanco389") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 };
 
 }  // namespace boleto

@@ -150,7 +150,7 @@ bool TkwBanco394::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco394::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco394::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     return LerRetornoCNAB400(ACobranca, Retorno);
 }
 
@@ -164,13 +164,12 @@ bool TkwBanco394::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                             }});
 }
 
-bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    return LerRetornoSafra(
-        ACobranca, Retorno,
-        {kCodigo, kNome, 109, 6, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, const std::string& l) {
-             LerCampos(t, l, kDetalhe394);
-             LerIOFAbatimentoCreditos400(t, l);
-         }});
+bool TkwBanco394::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
+    return LerRetornoSafra(ACobranca, Retorno,
+                           {kCodigo, kNome, 109, 6, &VerificaOcorrenciaOriginal, [](TkwTitulo& t, std::string_view l) {
+                                LerCampos(t, l, kDetalhe394);
+                                LerIOFAbatimentoCreditos400(t, l);
+                            }});
 }
 
 }  // namespace boleto

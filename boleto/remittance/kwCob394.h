@@ -11,14 +11,14 @@ class TkwBanco394 final : public TkwBancoCobranca {
 public:
     TkwBanco394() : TkwBancoCobranca("TkwBanco394") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // The occurrence's text; empty for blanks or a code without text.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
 private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

@@ -120,7 +120,7 @@ bool TkwBanco399::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessaCNAB240(ACobranca, Remessa);
 }
 
-bool TkwBanco399::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco399::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     return LerRetornoPorTamanho(ACobranca, Retorno, &LerRetornoCNAB240, nullptr);
 }
 
@@ -253,12 +253,12 @@ constexpr TLeitura kSegmentoU[] = {
 
 }  // namespace
 
-bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 4, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente();
     LerCedenteHeader240(cedente, h);
     LerCampos(titulo, h, kHeader);
@@ -266,19 +266,19 @@ bool TkwBanco399::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
 
     LerLoteRetorno240(ACobranca, Retorno);
 
-    const auto lerT = [&](const std::string& l) {
+    const auto lerT = [&](std::string_view l) {
         LerCampos(titulo, l, kSegmentoT240);
         LerCampos(titulo, l, kSegmentoT);
     };
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kCodigoCedenteLote240);
             trabalho.FixarCabecalho();
         },
         lerT,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU240);
             LerCampos(titulo, l, kSegmentoU);
         },

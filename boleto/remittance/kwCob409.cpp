@@ -194,7 +194,7 @@ bool TkwBanco409::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco409::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco409::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     return LerRetornoCNAB400(ACobranca, Retorno);
 }
 
@@ -207,10 +207,10 @@ bool TkwBanco409::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                             }});
 }
 
-bool TkwBanco409::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco409::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
                            {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal,
-                            [](TkwTitulo& t, const std::string& l) { LerCampos(t, l, kDetalhe409); }});
+                            [](TkwTitulo& t, std::string_view l) { LerCampos(t, l, kDetalhe409); }});
 }
 
 }  // namespace boleto

@@ -11,7 +11,7 @@ class TkwBanco409 final : public TkwBancoCobranca {
 public:
     TkwBanco409() : TkwBancoCobranca("TkwBanco409") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // The occurrence's text; empty for blanks or a code without text.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
@@ -20,7 +20,7 @@ public:
 
 private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

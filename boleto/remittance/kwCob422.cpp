@@ -353,7 +353,7 @@ constexpr TLeitura kDetalheSafra[] = {
     {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
 };
 
-bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& b) {
+bool LerRetornoSafra(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, const TRetornoSafra& b) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     if (const std::size_t tamanho = Tamanho(Retorno[0]); tamanho != 400) {
@@ -365,7 +365,7 @@ bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TR
     ChecarRetorno400(ACobranca, Retorno, 1, b.Codigo, b.Nome);
     const TCabecalho400 cabecalho = LerHeaderRetorno400(ACobranca, Retorno[0], b.PosicaoNumero, b.TamanhoNumero);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalheSafra);
         titulo.DescricaoOcorrenciaOriginal = b.Ocorrencia(titulo.OcorrenciaOriginal);
         b.Detalhe(titulo, l);
@@ -422,7 +422,7 @@ bool TkwBanco422::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(Mensagem(mensagens::kRemessaIndisponivel, {kCodigo, kNome}));
 }
 
-bool TkwBanco422::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco422::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     return LerRetornoCNAB400(ACobranca, Retorno);
 }
 
@@ -442,10 +442,10 @@ bool TkwBanco422::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                             }});
 }
 
-bool TkwBanco422::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco422::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     return LerRetornoSafra(ACobranca, Retorno,
                            {kCodigo, kNome, 392, 3, &VerificaOcorrenciaOriginal,
-                            [](TkwTitulo& t, const std::string& l) { LerCampos(t, l, kDetalhe422); }});
+                            [](TkwTitulo& t, std::string_view l) { LerCampos(t, l, kDetalhe422); }});
 }
 
 }  // namespace boleto

@@ -15,7 +15,7 @@ class TkwBanco422 final : public TkwBancoCobranca {
 public:
     TkwBanco422() : TkwBancoCobranca("TkwBanco422") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-LIQUIDAÇÃO NORMAL"; empty for blanks or a code without text.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
@@ -24,7 +24,7 @@ public:
 
 private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 namespace cnab {
@@ -45,11 +45,11 @@ struct TRetornoSafra {
     std::size_t PosicaoNumero;
     std::size_t TamanhoNumero;
     std::string (*Ocorrencia)(std::string_view);
-    std::function<void(TkwTitulo&, const std::string&)> Detalhe;
+    std::function<void(TkwTitulo&, std::string_view)> Detalhe;
 };
 // The return entry of the frame: a file of 400-character records is read; any other length (a
 // CNAB 240 file among them, of which nothing would be read) sets laOutro and fails.
-bool LerRetornoSafra(TkwCobranca& ACobranca, const TRegistros& Retorno, const TRetornoSafra& pBanco);
+bool LerRetornoSafra(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, const TRetornoSafra& pBanco);
 
 // The code a title of the frame's remittances has in a bank table; none is "00".
 std::string InscricaoSafra(TTipoInscricao tipo);

@@ -191,16 +191,16 @@ bool TkwBanco479::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
                             [&](const TkwTitulo& t, std::int64_t seq) { return Detalhe(t, seq); }});
 }
 
-bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco479::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetornoCobranca(ACobranca, Retorno, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kHeader);
     LerCampos(ACobranca, h, kArquivo);
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe);
         trabalho.Adicionar();
     });

@@ -8,7 +8,7 @@ class TkwBanco479 final : public TkwBancoCobranca {
 public:
     TkwBanco479() : TkwBancoCobranca("TkwBanco479") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 };
 
 }  // namespace boleto

@@ -191,7 +191,7 @@ bool TkwBanco745::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     return GerarRemessaCNAB400(ACobranca, Remessa);
 }
 
-bool TkwBanco745::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco745::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (!Retorno.empty() && Tamanho(Retorno[0]) == 240) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laCNAB240;
@@ -223,16 +223,16 @@ bool TkwBanco745::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
                             Detalhe});
 }
 
-bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco745::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
     LerCampos(ACobranca, h, std::span(&kDataArquivo400, 1));
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe745);
         trabalho.Adicionar();
     });

@@ -9,7 +9,7 @@ public:
     TkwBanco745() : TkwBancoCobranca("TkwBanco745") {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     // A CNAB 240 return sets laCNAB240 and is refused: the unit has no reader for it.
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-LIQUIDAÇÃO/PAGAMENTO"; empty for two blanks or a code without text.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
@@ -18,7 +18,7 @@ public:
 
 private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

@@ -491,7 +491,7 @@ bool TkwBanco748::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     }
 }
 
-bool TkwBanco748::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco748::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const std::size_t tamanho = Tamanho(Retorno[0]);
@@ -558,17 +558,17 @@ bool TkwBanco748::GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remess
     return true;
 }
 
-bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco748::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno400(ACobranca, Retorno, 1, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kHeader400);
     LerCampos(ACobranca, h, kArquivo400);
 
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe400);
         TValores400 valores{titulo};
         LerCampos(valores, l, kValores400);
@@ -650,34 +650,34 @@ bool TkwBanco748::GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remess
     return GerarRemessa240(ACobranca, Remessa, banco);
 }
 
-bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco748::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     ChecarRetorno240(ACobranca, Retorno, 1, kCodigo, kNome);
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     TkwCedente& cedente = titulo.Cedente();
     LerCedenteHeader240(cedente, h);
     cedente.CodigoCedente = cedente.ContaBancaria().NumeroConta;
     cedente.DigitoCodigoCedente = cedente.ContaBancaria().DigitoConta;
 
-    const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
+    const std::string_view lote = Retorno.size() > 1 ? Retorno[1] : std::string_view();
     if (Copia(lote, 14, 3) != "040") Falhar(std::string(mensagens::kLoteInvalido));
     LerCampos(ACobranca, lote, kArquivoLote240);
 
-    const auto lerT = [&](const std::string& l) {
+    const auto lerT = [&](std::string_view l) {
         LerCampos(titulo, l, kSegmentoT240);
         LerCampos(titulo, l, kSegmentoT);
     };
     trabalho.FixarCabecalho();
     PercorrerLote240(
         Retorno,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kCodigoCedenteLote240);
             trabalho.FixarCabecalho();
         },
         lerT,
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU240);
             LerCampos(titulo, l, kSegmentoU);
         },

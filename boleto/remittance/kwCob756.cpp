@@ -734,18 +734,18 @@ constexpr TLeitura240 kBancoBrasil{kSegmentoTBancoBrasil, kPagoBancoBrasil};
 // The details of both CNAB 240 returns through the frame's walk, which takes segments of record
 // type 3 only (lot headers are passed over): the own layout's from line 0 while below the line count
 // minus 3, the one carried by Banco do Brasil from line 1 while below the count minus 2.
-void LerDetalhes240(const TRegistros& Retorno, std::size_t pInicio, std::size_t pLinhasFinais, const TLeitura240& p,
+void LerDetalhes240(const TLinhasRetorno& Retorno, std::size_t pInicio, std::size_t pLinhasFinais, const TLeitura240& p,
                     TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
     PercorrerLote240(
-        Retorno, [](const std::string&) {},
-        [&](const std::string& l) {
+        Retorno, [](std::string_view) {},
+        [&](std::string_view l) {
             LerCampos(titulo, l, p.segmentoT);
             titulo.Cedente().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
             titulo.Cedente().NumeroCPFCGC.clear();
         },
-        [&](const std::string& l) {
+        [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU);
             LerCampos(titulo, l, p.pago);
         },
@@ -806,10 +806,10 @@ constexpr TLeitura kBradesco400[] = {
 };
 
 // The CNAB 400 details of both returns, lines 1 to the second-last.
-void LerDetalhes400(const TRegistros& Retorno, bool bradesco, TTituloRetorno& trabalho) {
+void LerDetalhes400(const TLinhasRetorno& Retorno, bool bradesco, TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
-    PercorrerDetalhes400(Retorno, [&](const std::string& l) {
+    PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe400);
         LerCampos(titulo, l, bradesco ? std::span<const TLeitura>(kBradesco400) : kProprio400);
         trabalho.Adicionar();
@@ -830,8 +830,8 @@ constexpr TLeituraDe<TkwCobranca> kArquivoBradesco400[] = {
     {109, 5, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},
 };
 
-void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool bradesco, TkwTitulo& titulo) {
-    const std::string& h = Retorno[0];
+void LerHeader400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, bool bradesco, TkwTitulo& titulo) {
+    const std::string_view h = Retorno[0];
     const std::string texto = Copia(h, 1, 19);
     if (texto != "02RETORNO01COBRANCA" && (bradesco || texto != "02RETORNO01COBRANÇA"))
         Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
@@ -844,7 +844,7 @@ void LerHeader400(TkwCobranca& ACobranca, const TRegistros& Retorno, bool brades
               bradesco ? std::span<const TLeituraDe<TkwCobranca>>(kArquivoBradesco400) : kArquivoProprio400);
 }
 
-bool EhBradesco(const std::string& linha) { return Tamanho(linha) == 400 && Copia(linha, 80, 7) == "BANCOOB"; }
+bool EhBradesco(std::string_view linha) { return Tamanho(linha) == 400 && Copia(linha, 80, 7) == "BANCOOB"; }
 
 }  // namespace
 
@@ -898,7 +898,7 @@ bool TkwBanco756::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) cons
     Falhar(std::string(kLayoutInvalido));
 }
 
-bool TkwBanco756::LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const {
+bool TkwBanco756::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
     const TLayoutArquivo layout = ACobranca.LayoutArquivo;
@@ -982,12 +982,12 @@ bool TkwBanco756::GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros
     return true;
 }
 
-bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (Copia(h, 1, 3) != kCodigo && Copia(h, 143, 1) != "2")
         Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 1, 3) != kCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {kCodigo, kNome}));
@@ -998,12 +998,12 @@ bool TkwBanco756::LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Re
     return true;
 }
 
-bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (Copia(h, 1, 9) != "75600001T") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     LerCampos(titulo, h, kHeaderBancoBrasil);
     LerCampos(ACobranca, h, kArquivoBancoBrasil240);
@@ -1011,7 +1011,7 @@ bool TkwBanco756::LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRe
     return true;
 }
 
-bool TkwBanco756::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco756::LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();
@@ -1021,7 +1021,7 @@ bool TkwBanco756::LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Re
     return true;
 }
 
-bool TkwBanco756::LerRetornoCNAB400Bradesco(TkwCobranca& ACobranca, const TRegistros& Retorno) {
+bool TkwBanco756::LerRetornoCNAB400Bradesco(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
     TTituloRetorno trabalho(ACobranca.Titulos);
     TkwTitulo& titulo = trabalho.Titulo();
     ACobranca.Titulos.Clear();

@@ -11,7 +11,7 @@ public:
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     // A Bradesco return of the collection ("BANCOOB" at 80-86), which the driver hands over with
     // laOutro, is read as such whatever NroBancoCob holds.
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-Liquidação  normal"; empty for two blanks or a code without text.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
@@ -23,10 +23,10 @@ private:
     static bool GerarRemessaCNAB400(TkwCobranca& ACobranca, TRegistros& Remessa);
     // Takes the first hyphen out of each title's NossoNumero (kept in the driver's list).
     static bool GerarRemessaCNAB400Bradesco(TkwCobranca& ACobranca, TRegistros& Remessa);
-    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TRegistros& Retorno);
-    static bool LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TRegistros& Retorno);
-    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TRegistros& Retorno);
-    static bool LerRetornoCNAB400Bradesco(TkwCobranca& ACobranca, const TRegistros& Retorno);
+    static bool LerRetornoCNAB240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
+    static bool LerRetornoCNAB240BancoBrasil(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
+    static bool LerRetornoCNAB400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
+    static bool LerRetornoCNAB400Bradesco(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 };
 
 }  // namespace boleto

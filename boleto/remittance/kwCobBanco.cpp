@@ -14,8 +14,21 @@
 
 namespace boleto {
 
+TLinhasRetorno::TLinhasRetorno(const TRegistros& pLinhas) : qwLinhas(pLinhas.begin(), pLinhas.end()) {}
+
+TLinhasRetorno::TLinhasRetorno(std::initializer_list<std::string> pLinhas) : qwSubstitutas(pLinhas) {
+    qwLinhas.assign(qwSubstitutas.begin(), qwSubstitutas.end());
+}
+
+TLinhasRetorno::TLinhasRetorno(std::vector<std::string_view> pLinhas, std::string_view pTexto, bool pAscii)
+    : qwLinhas(std::move(pLinhas)), qwAscii(pAscii ? pTexto : std::string_view()) {}
+
+void TLinhasRetorno::Substituir(std::size_t i, std::string pLinha) {
+    qwLinhas[i] = qwSubstitutas.emplace_back(std::move(pLinha));
+}
+
 bool TkwBancoCobranca::GerarRemessa(TkwCobranca&, TRegistros&) const { throw EOperacaoBancoAusente{}; }
-bool TkwBancoCobranca::LerRetorno(TkwCobranca&, const TRegistros&) const { throw EOperacaoBancoAusente{}; }
+bool TkwBancoCobranca::LerRetorno(TkwCobranca&, const TLinhasRetorno&) const { throw EOperacaoBancoAusente{}; }
 
 namespace {
 
@@ -60,10 +73,10 @@ namespace cnab {
 
 namespace {
 
-const std::string& PrimeiraLinha(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
-                                 std::size_t pLargura, TLayoutArquivo pLayout, std::string_view pMensagemTamanho) {
+std::string_view PrimeiraLinha(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::size_t pMinimoLinhas,
+                               std::size_t pLargura, TLayoutArquivo pLayout, std::string_view pMensagemTamanho) {
     if (Retorno.size() < pMinimoLinhas || Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (const std::size_t tamanho = Tamanho(h); tamanho != pLargura) {
         ACobranca.LayoutArquivo = TLayoutArquivo::laOutro;
         Falhar(Mensagem(pMensagemTamanho, {std::to_string(tamanho)}));
@@ -86,27 +99,27 @@ platform::Timestamp MomentoGravacao(const TkwCobranca& ACobranca) {
                                    static_cast<unsigned>(local.tm_min), static_cast<unsigned>(local.tm_sec));
 }
 
-void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+void ChecarRetorno240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome) {
-    const std::string& h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 240, TLayoutArquivo::laCNAB240,
-                                         mensagens::kTamanhoDiferente240);
+    const std::string_view h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 240, TLayoutArquivo::laCNAB240,
+                                             mensagens::kTamanhoDiferente240);
     if (Copia(h, 143, 1) != "2") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno240));
     if (Copia(h, 1, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
     if (Copia(h, 8, 1) != "0") Falhar(std::string(mensagens::kHeaderInvalido));
 }
 
-void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+void ChecarRetorno400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome, std::string_view pMarca) {
-    const std::string& h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 400, TLayoutArquivo::laCNAB400,
-                                         mensagens::kTamanhoDiferente400);
+    const std::string_view h = PrimeiraLinha(ACobranca, Retorno, pMinimoLinhas, 400, TLayoutArquivo::laCNAB400,
+                                             mensagens::kTamanhoDiferente400);
     if (Trecho(h, 1, pMarca.size()) != pMarca) Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno400));
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
 
-void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,
+void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::string_view pCodigo,
                            std::string_view pNome) {
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));
-    const std::string& h = Retorno[0];
+    const std::string_view h = Retorno[0];
     if (Copia(h, 1, 19) != "02RETORNO01COBRANCA") Falhar(ACobranca.NomeArquivo + std::string(mensagens::kNaoEhRetorno));
     if (Copia(h, 77, 3) != pCodigo) Falhar(Mensagem(mensagens::kRetornoDeOutroBanco, {pCodigo, pNome}));
 }
@@ -209,10 +222,10 @@ constexpr TLeituraDe<TCabecalho400> kCabecalho400[] = {
 };
 }  // namespace
 
-void LerCedenteHeader240(TkwCedente& cedente, const std::string& h) { LerCampos(cedente, h, kCedenteArquivo240); }
+void LerCedenteHeader240(TkwCedente& cedente, std::string_view h) { LerCampos(cedente, h, kCedenteArquivo240); }
 
-void LerLoteRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno) {
-    const std::string lote = Retorno.size() > 1 ? Retorno[1] : std::string();
+void LerLoteRetorno240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) {
+    const std::string_view lote = Retorno.size() > 1 ? Retorno[1] : std::string_view();
     if (Copia(lote, 9, 3) != "T01") Falhar(std::string(mensagens::kLoteInvalido));
     LerCampos(ACobranca, lote, kArquivoLote240);
 }
@@ -229,7 +242,7 @@ void BancoCedente(TkwTitulo& t, std::string_view v) {
               [&banco](TkwCedente& c) { c.ContaBancaria().Banco.SetCodigo(banco.Codigo()); });
 }
 
-TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, std::size_t pPosicao,
+TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, std::string_view h, std::size_t pPosicao,
                                   std::size_t pTamanho) {
     // The file number's place is each layout's own.
     const TLeituraDe<TkwCobranca> arquivo[] = {
@@ -242,12 +255,13 @@ TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& h, 
     return cabecalho;
 }
 
-void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe) {
+void PercorrerDetalhes400(const TLinhasRetorno& Retorno, const std::function<void(std::string_view)>& pDetalhe) {
+    const TTextoAscii ascii(Retorno.TextoAscii());
     for (std::size_t i = 1; i + 1 < Retorno.size(); ++i)
         if (Copia(Retorno[i], 1, 1) == "1") NaLinha(i, [&] { pDetalhe(Retorno[i]); });
 }
 
-bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TRegistros& Retorno, TLeitorRetorno pLeitor240,
+bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, TLeitorRetorno pLeitor240,
                           TLeitorRetorno pLeitor400) {
     ACobranca.Titulos.Clear();
     if (Retorno.empty()) Falhar(std::string(mensagens::kRetornoVazio));

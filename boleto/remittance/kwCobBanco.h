@@ -7,7 +7,9 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
+#include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,34 @@ class TkwCobranca;
 
 // The lines of a bank file, one record per item, UTF-8.
 using TRegistros = std::vector<std::string>;
+
+// The lines of a return as its readers get them: views of a text that outlives the read (the
+// driver's file, or a list of lines such as a test's, which converts to this implicitly). A file of
+// plain ASCII says so once for all its lines, which its readers then cut by bytes without checking
+// each line again (LinhaAscii).
+class TLinhasRetorno {
+public:
+    TLinhasRetorno() = default;
+    TLinhasRetorno(const TRegistros& pLinhas);                   // NOLINT: implicit, the lines stay the caller's
+    TLinhasRetorno(std::initializer_list<std::string> pLinhas);  // NOLINT: implicit, held here
+    // Lines of pTexto, which stays the caller's; pAscii: the text is plain ASCII.
+    TLinhasRetorno(std::vector<std::string_view> pLinhas, std::string_view pTexto, bool pAscii);
+
+    std::size_t size() const { return qwLinhas.size(); }
+    bool empty() const { return qwLinhas.empty(); }
+    std::string_view operator[](std::size_t i) const { return qwLinhas[i]; }
+    auto begin() const { return qwLinhas.begin(); }
+    auto end() const { return qwLinhas.end(); }
+    // Line i replaced by pLinha, held here.
+    void Substituir(std::size_t i, std::string pLinha);
+    // The text whose every byte is ASCII, or empty.
+    std::string_view TextoAscii() const { return qwAscii; }
+
+private:
+    std::vector<std::string_view> qwLinhas;
+    std::string_view qwAscii;
+    std::deque<std::string> qwSubstitutas;
+};
 
 class TkwBancoCobranca {
 public:
@@ -33,7 +63,7 @@ public:
     // without a message (the driver then writes nothing).
     virtual bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const;
     // Reads the lines of a return file (header and trailers included) into the driver's titles.
-    virtual bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const;
+    virtual bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const;
 
 private:
     std::string qwNomeClasse;
@@ -49,19 +79,19 @@ namespace cnab {
 // lines, line 0 of the layout's width (else LayoutArquivo becomes laOutro; on success it is the
 // layout's), then the kind of file and the bank code of the header (pCodigo, pNome in the message);
 // for CNAB 240 also the header's record type.
-void ChecarRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+void ChecarRetorno240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome);
 // The day a remittance is written: the driver's file date, or today's date where the caller set none.
 platform::Date DataGravacao(const TkwCobranca& ACobranca);
 // The moment a remittance is written: the driver's file date and time, or now where it is not set.
 platform::Timestamp MomentoGravacao(const TkwCobranca& ACobranca);
 // A CNAB 400 header starts with pMarca, "02RETORNO01COBRANCA" in most layouts.
-void ChecarRetorno400(TkwCobranca& ACobranca, const TRegistros& Retorno, std::size_t pMinimoLinhas,
+void ChecarRetorno400(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::size_t pMinimoLinhas,
                       std::string_view pCodigo, std::string_view pNome,
                       std::string_view pMarca = "02RETORNO01COBRANCA");
 // The checks of the readers that look at no record length: a line at least, a collection return
 // (NomeArquivo + " não é um arquivo de retorno de cobrança") of the bank pCodigo.
-void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TRegistros& Retorno, std::string_view pCodigo,
+void ChecarRetornoCobranca(const TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, std::string_view pCodigo,
                            std::string_view pNome);
 // The frame of most CNAB 400 remittances: Remessa cleared, the header from the first title, a
 // detail per title of the bank pCodigo (a title of another bank fails with "Titulo não pertence ao
@@ -110,10 +140,10 @@ struct TRemessa240 {
 bool GerarRemessa240(TkwCobranca& ACobranca, TRegistros& Remessa, const TRemessa240& pBanco);
 // The beneficiary of a CNAB 240 return's file header: bank, inscription and its number, agency,
 // account with their digits and the trimmed name (the beneficiary code is each bank's own).
-void LerCedenteHeader240(TkwCedente& cedente, const std::string& header);
+void LerCedenteHeader240(TkwCedente& cedente, std::string_view header);
 // The collection lot header of line 1 ("T01" at 9-11, else "Este não é um lote de retorno de
 // cobrança"), whose positions 184-199 give the file number and date (zeros give 0).
-void LerLoteRetorno240(TkwCobranca& ACobranca, const TRegistros& Retorno);
+void LerLoteRetorno240(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno);
 // The usual header fields of a CNAB 400 return: the driver's date (95-100) and file number (at
 // pPosicao, pTamanho, trimmed); the beneficiary name (47-76, trimmed) and bank code (77-79) that
 // Aplicar gives every title.
@@ -122,10 +152,10 @@ struct TCabecalho400 {
     std::string Banco;
     void Aplicar(TkwTitulo& titulo) const;
 };
-TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, const std::string& header, std::size_t pPosicao,
+TCabecalho400 LerHeaderRetorno400(TkwCobranca& ACobranca, std::string_view header, std::size_t pPosicao,
                                   std::size_t pTamanho);
 // Every line of a CNAB 400 return from the second to the last but one whose first character is "1".
-void PercorrerDetalhes400(const TRegistros& Retorno, const std::function<void(const std::string&)>& pDetalhe);
+void PercorrerDetalhes400(const TLinhasRetorno& Retorno, const std::function<void(std::string_view)>& pDetalhe);
 }  // namespace cnab
 
 // Messages shared by the bank units.
@@ -164,7 +194,7 @@ inline constexpr std::string_view kOperacaoInvalida =
 namespace boleto::cnab {
 // The usual dispatch of a unit's LerRetorno: Titulos cleared, no line refused, then the reader of
 // line 0's width (240 or 400); a width without reader sets laOutro and fails with the invalid size.
-using TLeitorRetorno = bool (*)(TkwCobranca&, const TRegistros&);
-bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TRegistros& Retorno, TLeitorRetorno pLeitor240,
+using TLeitorRetorno = bool (*)(TkwCobranca&, const TLinhasRetorno&);
+bool LerRetornoPorTamanho(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno, TLeitorRetorno pLeitor240,
                           TLeitorRetorno pLeitor400);
 }  // namespace boleto::cnab

@@ -8,9 +8,11 @@
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 namespace boleto::cnab {
@@ -165,11 +167,27 @@ std::string Copia(std::string_view linha, std::size_t posicao, std::size_t taman
     return std::string(Trecho(linha, posicao, tamanho));
 }
 
+namespace {
+// The plain ASCII text whose lines the walk under way reads (TTextoAscii).
+thread_local std::string_view tTextoAscii;
+}  // namespace
+
+bool LinhaAscii(std::string_view linha) {
+    const std::less<const char*> antes;
+    const std::string_view t = tTextoAscii;
+    if (!t.empty() && !antes(linha.data(), t.data()) && !antes(t.data() + t.size(), linha.data() + linha.size()))
+        return true;
+    return platform::text::isAscii(linha);
+}
+
+TTextoAscii::TTextoAscii(std::string_view pTexto) : qwAnterior(tTextoAscii) { tTextoAscii = pTexto; }
+TTextoAscii::~TTextoAscii() { tTextoAscii = qwAnterior; }
+
 std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t tamanho) {
     if (posicao < 1) return {};
     std::size_t inicio = posicao - 1;
     const std::size_t fim = inicio + tamanho;
-    if (!platform::text::isAscii(linha.substr(0, fim))) {
+    if (!LinhaAscii(linha.substr(0, std::min(fim, linha.size())))) {
         // Count characters: a field holds whole UTF-8 sequences.
         std::size_t i = 0;
         for (std::size_t k = 1; k < posicao && i < linha.size(); ++k) platform::text::decodeUtf8At(linha, i);
@@ -181,9 +199,7 @@ std::string_view Trecho(std::string_view linha, std::size_t posicao, std::size_t
     return linha.substr(inicio, tamanho);
 }
 
-std::size_t Tamanho(std::string_view linha) {
-    return platform::text::isAscii(linha) ? linha.size() : platform::text::length(linha);
-}
+std::size_t Tamanho(std::string_view linha) { return LinhaAscii(linha) ? linha.size() : platform::text::length(linha); }
 
 std::string Mensagem(std::string_view formato, std::initializer_list<std::string_view> valores) {
     std::string r;
@@ -586,17 +602,18 @@ void FalharNaLinha(std::size_t pIndice, const platform::Exception& pErro) {
     Falhar("Linha " + std::to_string(pIndice + 1) + (m.starts_with("posições ") ? ", " : ": ") + std::string(m));
 }
 
-void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
-                      const std::function<void(const std::string&)>& pSegmentoT,
-                      const std::function<void(const std::string&)>& pSegmentoU,
-                      const std::function<void()>& pAdicionar, const TPercurso240& pPercurso) {
+void PercorrerLote240(const TLinhasRetorno& pRetorno, const std::function<void(std::string_view)>& pLote,
+                      const std::function<void(std::string_view)>& pSegmentoT,
+                      const std::function<void(std::string_view)>& pSegmentoU, const std::function<void()>& pAdicionar,
+                      const TPercurso240& pPercurso) {
+    const TTextoAscii ascii(pRetorno.TextoAscii());
     const std::size_t fim = pRetorno.size() >= pPercurso.LinhasFinais ? pRetorno.size() - pPercurso.LinhasFinais : 0;
     const auto segmento = [&](std::string_view linha, std::string_view letra) {
         return Trecho(linha, 14, 1) == letra && (!pPercurso.SoTipo3 || Trecho(linha, 8, 1) == "3");
     };
     std::size_t i = pPercurso.Inicio;
     while (i < fim) {
-        const std::string& l = pRetorno[i];
+        const std::string_view l = pRetorno[i];
         const std::string_view tipo = Trecho(l, 8, 1);
         if (tipo == "5" || tipo == "9" || tipo == "0") {
             ++i;

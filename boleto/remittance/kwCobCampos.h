@@ -2,6 +2,7 @@
 // Field conventions shared by the bank files: fixed-width fields of the remittance records, the
 // date and amount encodings, and the conversions of the return readers. Records are UTF-8 inside
 // the program; every width and position counts characters, never bytes.
+#include "boleto/remittance/kwCobBanco.h"
 #include "boleto/slips/kwCobranca.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Currency.h"
@@ -42,6 +43,22 @@ platform::Date CodificarData(int ano, int mes, int dia);
 // ddmmyy with the century rule (00-69 are 20xx, 70-99 are 19xx); ddmmyyyy.
 platform::Date LerDataDDMMAA(std::string_view texto);
 platform::Date LerDataDDMMAAAA(std::string_view texto);
+
+// True when the line is plain ASCII: at once for a line of the text a TTextoAscii names, else by
+// its bytes.
+bool LinhaAscii(std::string_view linha);
+// While it lives, every line within pTexto (plain ASCII) is known to be so: the walks over a return
+// name its text, so that the fields of its lines are cut by bytes without checking each line again.
+class TTextoAscii {
+public:
+    explicit TTextoAscii(std::string_view pTexto);
+    ~TTextoAscii();
+    TTextoAscii(const TTextoAscii&) = delete;
+    TTextoAscii& operator=(const TTextoAscii&) = delete;
+
+private:
+    std::string_view qwAnterior;
+};
 
 // Record text by 1-based character positions; past the end of the line the text is shorter.
 std::string Copia(std::string_view linha, std::size_t posicao, std::size_t tamanho);
@@ -169,10 +186,10 @@ struct TPercurso240 {
 // The walk of a CNAB 240 return (each step through NaLinha): a lot header (record type 1) goes to pLote; a segment T,
 // with the U that follows it, or a U alone, makes one title, added by pAdicionar; file and lot trailers, headers,
 // other segments (W, Y) and lines of no known kind are passed over.
-void PercorrerLote240(const std::vector<std::string>& pRetorno, const std::function<void(const std::string&)>& pLote,
-                      const std::function<void(const std::string&)>& pSegmentoT,
-                      const std::function<void(const std::string&)>& pSegmentoU,
-                      const std::function<void()>& pAdicionar, const TPercurso240& pPercurso = {});
+void PercorrerLote240(const TLinhasRetorno& pRetorno, const std::function<void(std::string_view)>& pLote,
+                      const std::function<void(std::string_view)>& pSegmentoT,
+                      const std::function<void(std::string_view)>& pSegmentoU, const std::function<void()>& pAdicionar,
+                      const TPercurso240& pPercurso = {});
 
 }  // namespace boleto::cnab
 

@@ -90,7 +90,7 @@ std::string_view CampoDaLinha(std::string_view linha, bool pAscii, int pPosicao,
 template <typename T>
 void LerCampos(T& alvo, std::string_view linha, std::type_identity_t<std::span<const TLeituraDe<T>>> pTabela) {
     // A line of plain ASCII (nearly all) is cut by bytes, without walking characters per field.
-    const bool ascii = platform::text::isAscii(linha);
+    const bool ascii = LinhaAscii(linha);
     for (const TLeituraDe<T>& c : pTabela) {
         try {
             c.Ler(alvo, CampoDaLinha(linha, ascii, c.Posicao, c.Tamanho));

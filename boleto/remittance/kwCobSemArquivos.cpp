@@ -8,7 +8,7 @@ bool TkwBancoSemArquivos::GerarRemessa(TkwCobranca&, TRegistros&) const {
     cnab::Falhar(cnab::Mensagem(mensagens::kRemessaIndisponivel, {qwCodigo, qwNome}));
 }
 
-bool TkwBancoSemArquivos::LerRetorno(TkwCobranca&, const TRegistros&) const {
+bool TkwBancoSemArquivos::LerRetorno(TkwCobranca&, const TLinhasRetorno&) const {
     cnab::Falhar(cnab::Mensagem(mensagens::kRetornoIndisponivel, {qwCodigo, qwNome}));
 }
 

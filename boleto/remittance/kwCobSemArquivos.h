@@ -10,7 +10,7 @@ public:
     TkwBancoSemArquivos(std::string pNomeClasse, std::string_view pCodigo, std::string_view pNome)
         : TkwBancoCobranca(std::move(pNomeClasse)), qwCodigo(pCodigo), qwNome(pNome) {}
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
-    bool LerRetorno(TkwCobranca& ACobranca, const TRegistros& Retorno) const override;
+    bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
 private:
     std::string_view qwCodigo;

@@ -24,8 +24,12 @@ using cnab::Copia;
 using cnab::Mensagem;
 using platform::text::trim;
 
-TRegistros Decodificar(std::string_view bytes, bool& ascii);
-int Ajustar240(TRegistros& linhas, bool pAscii);
+// The text of a bank file's bytes: texto gets it when it is not the bytes themselves (a plain
+// ASCII file, which ascii tells); the view is of the one or the other.
+std::string_view Decodificar(std::string_view bytes, std::string& texto, bool& ascii);
+std::vector<std::string_view> CortarLinhas(std::string_view t);
+template <typename L, typename S>
+int Ajustar240(const L& linhas, bool pAscii, S&& substituir);
 
 constexpr std::string_view kBancoIndisponivel =
     "Processamento de arquivos remessa / retorno para o banco %s não está disponível";
@@ -176,22 +180,24 @@ bool TkwCobranca::GerarRemessa() {
 bool TkwCobranca::LerRetorno() {
     Titulos.Clear();
     bool ascii = false;
-    TRegistros linhas;
-    {
-        // The file's bytes go once its lines are out, before the titles are made.
-        const platform::FileContent arquivo = platform::readRegularFile(NomeArquivo);
-        if (NomeArquivo.empty() || arquivo.status == platform::FileContent::Status::Missing)
-            cnab::Falhar(Mensagem("O arquivo %s não foi localizado", {NomeArquivo}));
-        if (arquivo.status != platform::FileContent::Status::Read) {
-            errno = arquivo.error;
-            FalhaArquivo("abrir", NomeArquivo);
-        }
-        linhas = Decodificar(arquivo.bytes, ascii);
+    // The lines are views of the file's bytes (or of their decoded text) for the whole read: no
+    // copy of each line beside them.
+    platform::FileContent arquivo = platform::readRegularFile(NomeArquivo);
+    if (NomeArquivo.empty() || arquivo.status == platform::FileContent::Status::Missing)
+        cnab::Falhar(Mensagem("O arquivo %s não foi localizado", {NomeArquivo}));
+    if (arquivo.status != platform::FileContent::Status::Read) {
+        errno = arquivo.error;
+        FalhaArquivo("abrir", NomeArquivo);
     }
-    LinhasAjustadas = Ajustar240(linhas, ascii);
+    std::string decodificado;
+    const std::string_view texto = Decodificar(arquivo.bytes, decodificado, ascii);
+    if (!ascii) std::string().swap(arquivo.bytes);
+    TLinhasRetorno linhas(CortarLinhas(texto), texto, ascii);
+    LinhasAjustadas =
+        Ajustar240(linhas, ascii, [&linhas](std::size_t i, std::string l) { linhas.Substituir(i, std::move(l)); });
     if (linhas.size() < 3) return false;
 
-    const std::string& primeira = linhas[0];
+    const std::string_view primeira = linhas[0];
     std::string codigo;
     switch (LayoutArquivo) {
         case TLayoutArquivo::laCNAB240:
@@ -237,12 +243,16 @@ bool TkwCobranca::LerRetorno() {
     return true;
 }
 
-int AjustarLinhas240(TRegistros& linhas) { return Ajustar240(linhas, false); }
+int AjustarLinhas240(TRegistros& linhas) {
+    return Ajustar240(linhas, false, [&linhas](std::size_t i, std::string l) { linhas[i] = std::move(l); });
+}
 
 namespace {
 
 // pAscii: the lines are known to be plain ASCII, so each one's length is its count of bytes.
-int Ajustar240(TRegistros& linhas, bool pAscii) {
+// substituir(i, l) puts l in place of line i, once every line has been measured.
+template <typename L, typename S>
+int Ajustar240(const L& linhas, bool pAscii, S&& substituir) {
     constexpr std::size_t k240 = 240;
     const auto tamanho = [pAscii](std::string_view l) { return pAscii ? l.size() : cnab::Tamanho(l); };
     const auto conteudo = [&tamanho](std::string_view l) {
@@ -255,11 +265,12 @@ int Ajustar240(TRegistros& linhas, bool pAscii) {
         if ((tamanhos[i] = tamanho(linhas[i])) > k240 && conteudo(linhas[i]) > k240) return 0;
     int ajustadas = 0;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
-        std::string& l = linhas[i];
+        const std::string_view l = linhas[i];
         if (tamanhos[i] == k240 || l.empty()) continue;
         const std::size_t n = conteudo(l);
-        l = cnab::Copia(l, 1, n);
-        l.append(k240 - n, ' ');
+        std::string ajustada = cnab::Copia(l, 1, n);
+        ajustada.append(k240 - n, ' ');
+        substituir(i, std::move(ajustada));
         ++ajustadas;
     }
     return ajustadas;
@@ -362,14 +373,16 @@ std::vector<std::string> TkwCobranca::GerarRelatorio() const {
 
 TRegistros DecodificarArquivoCobranca(std::string_view bytes) {
     bool ascii = false;
-    return Decodificar(bytes, ascii);
+    std::string texto;
+    const std::vector<std::string_view> linhas = CortarLinhas(Decodificar(bytes, texto, ascii));
+    return TRegistros(linhas.begin(), linhas.end());
 }
 
 namespace {
 
 // ascii: set when the file is plain ASCII (and so is every line).
-TRegistros Decodificar(std::string_view bytes, bool& ascii) {
-    std::string texto;
+std::string_view Decodificar(std::string_view bytes, std::string& texto, bool& ascii) {
+    texto.clear();
     ascii = false;
     if (bytes.starts_with("\xEF\xBB\xBF")) texto = std::string(bytes.substr(3));
     else if (bytes.starts_with("\xFF\xFE")) texto = platform::text::utf16ToUtf8(bytes.substr(2), false);
@@ -378,9 +391,13 @@ TRegistros Decodificar(std::string_view bytes, bool& ascii) {
     // A UTF-8 file with broken sequences: its bytes are taken one by one.
     if (!ascii && !platform::text::isValidUtf8(texto)) texto = platform::text::cp1252ToUtf8(texto);
 
-    TRegistros linhas;
     // Plain ASCII is the same text in every encoding: its lines are cut from the bytes themselves.
-    const std::string_view t = ascii ? bytes : std::string_view(texto);
+    return ascii ? bytes : std::string_view(texto);
+}
+
+// Lines end at CR LF, CR or LF; a break at the end opens no further line.
+std::vector<std::string_view> CortarLinhas(std::string_view t) {
+    std::vector<std::string_view> linhas;
     std::size_t inicio = 0;
     while (inicio < t.size()) {
         // The first CR or LF from inicio (memchr for each: lines are long).
@@ -393,6 +410,8 @@ TRegistros Decodificar(std::string_view bytes, bool& ascii) {
             linhas.emplace_back(t.substr(inicio));
             break;
         }
+        // Records are of one width: the first line tells about how many there are.
+        if (linhas.empty()) linhas.reserve(t.size() / (fim - inicio + 1) + 1);
         linhas.emplace_back(t.substr(inicio, fim - inicio));
         inicio = fim + (t[fim] == '\r' && fim + 1 < t.size() && t[fim + 1] == '\n' ? 2 : 1);
     }

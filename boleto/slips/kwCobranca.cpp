@@ -267,7 +267,9 @@ void TkwTituloList::Crescer() {
 
 int TkwTituloList::Add(const TkwTitulo& ATitulo) {
     Crescer();
-    TkwTitulo* copia = ::new (Vaga()) TkwTitulo();
+    // Default-initialised: every member has its own initialiser, and the zeroing that "()" adds
+    // first would write each slot twice.
+    TkwTitulo* copia = ::new (Vaga()) TkwTitulo;
     try {
         copia->Assign(ATitulo);
     } catch (...) {

@@ -450,6 +450,9 @@ TEST(Banco001Externo, ReadsTheBanksReturnFile) {
     EXPECT_EQ(ultimo.ValorPago, V("28.80"));
     EXPECT_EQ(c.Titulos[1].ValorDocumento, V("30.00"));
     EXPECT_EQ(c.Titulos[1].DataVencimento, D(2011, 3, 25));
+    // Every title holds the header's beneficiary itself, not a copy of it.
+    const TkwTituloList& titulos = c.Titulos;
+    for (int i = 1; i < titulos.Count(); ++i) EXPECT_TRUE(titulos[i].CedenteCompartilhado(titulos[0])) << i;
 }
 
 }  // namespace

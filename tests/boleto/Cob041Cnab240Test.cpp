@@ -195,6 +195,13 @@ TEST_F(Banco041Cnab240, ReturnReadsTwoLots) {
     EXPECT_EQ(cobranca.Titulos[1].ValorPago, Currency{});
     EXPECT_EQ(cobranca.Titulos[2].OcorrenciaOriginal, "99");
     EXPECT_EQ(cobranca.Titulos[3].Cedente().CodigoCedente, "LOTE-DOIS" + Repetir(' ', 6));
+    // The titles of a lot hold its beneficiary itself; the second lot's code reaches its own titles only.
+    const TkwTituloList& titulos = cobranca.Titulos;
+    EXPECT_TRUE(titulos[1].CedenteCompartilhado(titulos[0]));
+    EXPECT_TRUE(titulos[2].CedenteCompartilhado(titulos[0]));
+    EXPECT_FALSE(titulos[3].CedenteCompartilhado(titulos[0]));
+    EXPECT_EQ(titulos[2].Cedente().CodigoCedente, "LOTE-UM" + Repetir(' ', 8));
+    EXPECT_EQ(titulos[3].Cedente().Nome, "EMPRESA");
 }
 
 TEST_F(Banco041Cnab240, ReturnRefusals) {

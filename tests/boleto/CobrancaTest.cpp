@@ -38,9 +38,9 @@ public:
         r.push_back("descartado");
         return false;
     }
-    bool LerRetorno(TkwCobranca& c, const TRegistros& linhas) const override {
+    bool LerRetorno(TkwCobranca& c, const TLinhasRetorno& linhas) const override {
         ++Chamadas().lidos;
-        Chamadas().ultimo = linhas;
+        Chamadas().ultimo.assign(linhas.begin(), linhas.end());
         c.NumeroArquivo = 4;
         return false;
     }
