@@ -139,6 +139,8 @@ CREATE TABLE PEDIDOS (
     NROMANIFESTO     INTEGER,          -- 0 or null: on no load manifest
     CONSTRAINT PK_PEDIDOS PRIMARY KEY (NROPEDIDO)
 );
+-- The orders of a sale are looked up for every item billed.
+CREATE INDEX IX_PEDIDOS_NROVENDA ON PEDIDOS (NROVENDA);
 
 CREATE TABLE PED_PRODS (
     NROPEDIDO        INTEGER NOT NULL,
