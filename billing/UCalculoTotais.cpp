@@ -545,6 +545,14 @@ void Totalizacao::ComissaoItem() {
             p.PadraoPedido = padraoPedido;
             p.CodCliente = IntOpc(V, "CODCLIENTE");
             const TComissaoProduto rec = PercentualComissao(D, qCom, p);
+            // The attendant's own rate on every item; it sets the item's base only where the seller has none.
+            // Neither lookup reads the items, so the item is written once with both.
+            p.Atendente = true;
+            p.NroVenda = 0;
+            p.CodCPagto = 0;
+            const TComissaoProduto atend = PercentualComissao(D, qCom, p);
+            baseAtendente = atend.wBase;
+            percAtendente = atend.wPercentual;
             P.Edit();
             if (rec.wBase > 0) {
                 const double base = f * rec.wBase;
@@ -554,19 +562,8 @@ void Totalizacao::ComissaoItem() {
             } else {
                 for (const char* campo : {"BASECOMISS", "VALCOMISS", "PERCCOMISS"}) P.FieldByName(campo).SetAsFloat(0);
             }
+            if (!(Num(P, "BASECOMISS") > 0)) P.FieldByName("BASECOMISS").SetAsFloat(f * atend.wBase);
             P.Post();
-            // The attendant's own rate on every item; it sets the item's base only where the seller has none.
-            p.Atendente = true;
-            p.NroVenda = 0;
-            p.CodCPagto = 0;
-            const TComissaoProduto atend = PercentualComissao(D, qCom, p);
-            baseAtendente = atend.wBase;
-            percAtendente = atend.wPercentual;
-            if (!(Num(P, "BASECOMISS") > 0)) {
-                P.Edit();
-                P.FieldByName("BASECOMISS").SetAsFloat(f * atend.wBase);
-                P.Post();
-            }
         }
     }
     if (!compra) T.BASECOMISS += NumOpc(P, "BASECOMISS");
