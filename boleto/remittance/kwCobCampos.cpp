@@ -74,11 +74,12 @@ std::int32_t LerInteiro(std::string_view texto) { return platform::decimalToInt3
 
 namespace {
 
-// The value of eight ASCII digits read as one word, false when any byte is no digit.
-bool OitoDigitos(const char* p, std::uint64_t& valor) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    constexpr std::uint64_t kNibbleAlto = 0xF0F0F0F0F0F0F0F0ULL, kZeros = 0x3030303030303030ULL;
+constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+
+// The value of eight ASCII digits read as one word (the first digit in its lowest byte), false when
+// any byte is no digit.
+bool OitoDigitos(std::uint64_t w, std::uint64_t& valor) {
+    constexpr std::uint64_t kNibbleAlto = 0xF0F0F0F0F0F0F0F0ULL;
     // '0'-'9' is 0x30-0x39: the high half is 3, and stays 3 after adding 6.
     if ((w & kNibbleAlto) != kZeros || ((w + 0x0606060606060606ULL) & kNibbleAlto) != kZeros) return false;
     w -= kZeros;
@@ -89,10 +90,36 @@ bool OitoDigitos(const char* p, std::uint64_t& valor) {
     return true;
 }
 
+bool OitoDigitos(const char* p, std::uint64_t& valor) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    return OitoDigitos(w, valor);
+}
+
+// The value of 8 to 16 digits as two words: the last eight, and the first eight with the digits
+// they share with those shifted out and zeros in front; false when any is no digit.
+bool AteDezesseisDigitos(std::string_view s, std::uint64_t& valor) {
+    const std::size_t antes = s.size() - 8;
+    std::uint64_t w = kZeros;
+    if (antes == 8) std::memcpy(&w, s.data(), 8);
+    else if (antes > 0) {
+        std::memcpy(&w, s.data(), 8);
+        w = (w << (8 * (8 - antes))) | (kZeros >> (8 * antes));
+    }
+    std::uint64_t alto = 0, baixo = 0;
+    if (!OitoDigitos(w, alto) || !OitoDigitos(s.data() + antes, baixo)) return false;
+    valor = alto * 100000000 + baixo;
+    return true;
+}
+
+bool Digito(char c) { return c >= '0' && c <= '9'; }
+
 }  // namespace
 
 platform::Currency LerValor(std::string_view texto) {
-    std::string_view s = platform::text::trimView(texto);
+    // A field of digits alone (nearly all) has nothing to trim.
+    std::string_view s = texto;
+    if (s.empty() || !Digito(s.front()) || !Digito(s.back())) s = platform::text::trimView(texto);
     bool negativo = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
         negativo = s.front() == '-';
@@ -103,15 +130,20 @@ platform::Currency LerValor(std::string_view texto) {
     };
     if (s.empty() || s.size() > 17) falha();
     std::int64_t centavos = 0;
-    // Eight digits at a time while they last (amounts are 13 to 15 digits), then one by one.
-    std::uint64_t oito = 0;
-    while (s.size() >= 8 && OitoDigitos(s.data(), oito)) {
-        centavos = centavos * 100000000 + static_cast<std::int64_t>(oito);
-        s.remove_prefix(8);
-    }
-    for (char c : s) {
-        if (c < '0' || c > '9') falha();
-        centavos = centavos * 10 + (c - '0');
+    // Amounts are 13 to 15 digits: two words; other widths eight digits at a time, then one by one.
+    std::uint64_t digitos = 0;
+    if (s.size() >= 8 && s.size() <= 16) {
+        if (!AteDezesseisDigitos(s, digitos)) falha();
+        centavos = static_cast<std::int64_t>(digitos);
+    } else {
+        while (s.size() >= 8 && OitoDigitos(s.data(), digitos)) {
+            centavos = centavos * 100000000 + static_cast<std::int64_t>(digitos);
+            s.remove_prefix(8);
+        }
+        for (char c : s) {
+            if (!Digito(c)) falha();
+            centavos = centavos * 10 + (c - '0');
+        }
     }
     // Cents to the currency's units of 0.0001.
     return platform::Currency::fromRaw((negativo ? -centavos : centavos) * 100);
