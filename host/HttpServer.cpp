@@ -316,8 +316,12 @@ bool HttpServer::stop() {
     {
         std::lock_guard lock(jobsMutex_);
         closing_ = true;
+        for (IdleThread* idle : idleThreads_) {
+            idle->woken = true;
+            idle->wake.notify_one();
+        }
+        idleThreads_.clear();
     }
-    jobsReady_.notify_all();
     jobsQueued_.notify_all();
     for (auto& thread : threads_) thread.join();
     threads_.clear();
@@ -332,6 +336,7 @@ bool HttpServer::stop() {
 }
 
 bool HttpServer::submit(Job job) {
+    bool first = false;
     {
         std::lock_guard lock(jobsMutex_);
         if (closing_) return false;
@@ -341,19 +346,33 @@ bool HttpServer::submit(Job job) {
             if (running_ + jobs_.size() >= threads_.size()) return false;
             job.deadline = Clock::time_point::max();  // a thread is free for it
         }
+        first = jobs_.empty();
         jobs_.push_back(std::move(job));
+        if (!idleThreads_.empty()) {
+            // Under the lock: a thread told once it is woken may go on and end.
+            IdleThread* idle = idleThreads_.back();
+            idleThreads_.pop_back();
+            idle->woken = true;
+            idle->wake.notify_one();
+        }
     }
-    jobsReady_.notify_one();
-    jobsQueued_.notify_one();
+    // Behind others the call is due after the front, which the refusing thread already waits for.
+    if (first) jobsQueued_.notify_one();
     return true;
 }
 
 void HttpServer::runRequests() {
+    IdleThread self;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(jobsMutex_);
-            jobsReady_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
+            // Woken, the call may have gone to a thread that came free meanwhile: waits again.
+            while (jobs_.empty() && !closing_) {
+                self.woken = false;
+                idleThreads_.push_back(&self);
+                self.wake.wait(lock, [&] { return self.woken; });
+            }
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();

@@ -107,9 +107,15 @@ private:
     std::size_t inFlight_ = 0;
 
     // The request threads and their queue; `running_` counts calls on a thread.
+    // A request thread waiting for a call; the one that waited least is woken first, so that calls
+    // keep running on the threads (and caches) of the last calls rather than on cold ones.
+    struct IdleThread {
+        std::condition_variable wake;
+        bool woken = false;
+    };
     std::mutex jobsMutex_;
-    std::condition_variable jobsReady_;
-    std::condition_variable jobsQueued_;  // wakes the thread that refuses the ones waiting too long
+    std::vector<IdleThread*> idleThreads_;  // the last to wait at the end
+    std::condition_variable jobsQueued_;    // wakes the thread that refuses the ones waiting too long
     std::deque<Job> jobs_;
     std::size_t running_ = 0;
     bool closing_ = false;
