@@ -30,12 +30,14 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
         platform::callfailure::noteCause(e.what());
         throw ZeltoException(2);  // an address that is no installation folder has no Config.ini
     }
-    const platform::FileContent arquivo = platform::readRegularFile(caminho);
-    if (arquivo.status != platform::FileContent::Status::Read) {
+    // Every call sees the file as it stands; one that has not changed is not read again. Its
+    // password stays scrambled in what is kept.
+    const auto arquivo = platform::readRegularFileKept(caminho);
+    if (arquivo->status != platform::FileContent::Status::Read) {
         platform::callfailure::noteCause("Não foi possível ler " + caminho);
         throw ZeltoException(2);
     }
-    const auto ini = platform::ini::IniFile::parse(arquivo.bytes);
+    const auto ini = platform::ini::IniFile::parse(arquivo->bytes);
 
     TConfigIni config;
     config.wLocalBancoDados = ini.readString("Config", "local banco dados");
@@ -127,7 +129,11 @@ Vagas& VagasNoBanco() {
 
 }  // namespace
 
-std::int64_t ChamadasNoBancoPadrao() { return std::max(2u, std::thread::hardware_concurrency()); }
+std::int64_t ChamadasNoBancoPadrao() {
+    // Counted once: the count reads the system's files, dear beside a short call.
+    static const std::int64_t cores = std::max(2u, std::thread::hardware_concurrency());
+    return cores;
+}
 
 TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico) {
     const std::int64_t limite = pServico.count(platform::settings::kConferenceCallsKey, ChamadasNoBancoPadrao());

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -15,5 +16,14 @@ struct FileContent {
 };
 
 FileContent readRegularFile(const std::filesystem::path& file);
+
+// The same for a small file that calls read again and again and most often find unchanged (an
+// installation's Config.ini): the read is kept for the next call while the file's device, inode,
+// size, permissions and modification and change times stay those of the read, so that a call
+// costs one stat. A file changed within the last seconds before it was read is read anew by
+// every call, as a later change within the same tick of the file system's clock would not show
+// in its times. A missing, unreadable or large file is never kept. Not for files that hold a
+// secret in the clear: their content would stay in memory between calls.
+std::shared_ptr<const FileContent> readRegularFileKept(const std::filesystem::path& file);
 
 }  // namespace platform

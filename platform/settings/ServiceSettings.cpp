@@ -11,10 +11,15 @@
 namespace platform::settings {
 
 std::filesystem::path executableFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) throw Exception("Não foi possível localizar a pasta do executável: " + ec.message());
-    return exe.parent_path();
+    // Asked by every call, found once: the running executable's folder does not change (a copy
+    // renamed over the file only makes the link name the old one "(deleted)").
+    static const std::filesystem::path folder = [] {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec) throw Exception("Não foi possível localizar a pasta do executável: " + ec.message());
+        return exe.parent_path();
+    }();
+    return folder;
 }
 
 ServiceSettings::ServiceSettings(std::string scramblerKey, std::string defaultDatabasePassword,

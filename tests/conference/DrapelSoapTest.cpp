@@ -1,7 +1,9 @@
 // The warehouse service over SOAP: erp-host with libdrapel.so on an embedded database, called by
 // PHP SoapClient, python3-zeep and raw concurrent envelopes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <latch>
 #include <regex>
 #include <thread>
@@ -251,3 +253,31 @@ TEST(DrapelConcorrencia, ConcurrentCallsDoNotSeeEachOthersState) {
 }
 
 }  // namespace
+
+// Every call sees Config.ini as it stands: the host keeps the read of a file that settled, and a
+// change in place of the same size, made at once or long after, is seen by the next call.
+TEST(DrapelConfigIni, StatusSeesEveryChangeOfTheFile) {
+    const std::string banco = servico->inst.banco().path().string();
+    const std::string outro = banco.substr(0, banco.size() - 1) + "x";  // the same size, no database
+    testsupport::HttpClient http;
+    const auto status = [&] {
+        return testsupport::ChamarEnvelope(http, servico->Url("/teste/drapel.dll/soap/IDrapel"), "Status",
+                                           {{"pJSON", config("ANA", "segredo", "muda")}});
+    };
+    const std::string ativo = R"({"cod":"1","msg":"Servidor Ativo"})";
+    const std::string semBanco = R"({"cod":"3","msg":"Não foi possível se conectar ao banco de dados firebird"})";
+    servico->inst.EscreverConfig("muda", "local banco dados=" + banco + "\n");
+    EXPECT_EQ(status(), ativo);
+    servico->inst.EscreverConfig("muda", "local banco dados=" + outro + "\n");
+    EXPECT_EQ(status(), semBanco) << "changed at once";
+    servico->inst.EscreverConfig("muda", "local banco dados=" + banco + "\n");
+    // Until the file is older than the time a change needs to show in its times.
+    struct stat info {};
+    ASSERT_EQ(::stat((servico->inst.raiz.path() / "htdocs" / "muda" / "Config.ini").c_str(), &info), 0);
+    std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(info.st_ctim.tv_sec) +
+                                  std::chrono::seconds(5));
+    EXPECT_EQ(status(), ativo);
+    EXPECT_EQ(status(), ativo);
+    servico->inst.EscreverConfig("muda", "local banco dados=" + outro + "\n");
+    EXPECT_EQ(status(), semBanco) << "changed after it settled";
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 
 #include "platform/core/File.h"
 #include "tests/support/TempDir.h"
@@ -63,4 +66,62 @@ TEST(File, ReadsEveryByteWhateverTheSizeTheFileTells) {
     const FileContent c = readRegularFile("/proc/self/cmdline");
     EXPECT_EQ(c.status, FileContent::Status::Read);
     EXPECT_EQ(c.bytes, esperado);
+}
+
+// A file changed at once after it was read, with the same size and within the same tick of the
+// file system's clock, is read anew: its times may not show the change.
+TEST(FileKept, AFileChangedRightAfterItsReadIsReadAnew) {
+    testsupport::TempDir dir("file");
+    const auto file = dir / "Config.ini";
+    for (const char* content : {"[Config]\nx=1\n", "[Config]\nx=2\n", "[Config]\nx=3\n"}) {
+        std::ofstream(file, std::ios::binary) << content;
+        const auto read = platform::readRegularFileKept(file);
+        EXPECT_EQ(read->status, FileContent::Status::Read);
+        EXPECT_EQ(read->bytes, content);
+    }
+    EXPECT_EQ(platform::readRegularFileKept(dir / "none")->status, FileContent::Status::Missing);
+    std::ofstream(dir / "none") << "now";
+    EXPECT_EQ(platform::readRegularFileKept(dir / "none")->bytes, "now");
+}
+
+// A file that settled is kept: the next read is the same one, until its content, the file in its
+// place or its permissions change.
+TEST(FileKept, ASettledFileIsKeptUntilItChanges) {
+    testsupport::TempDir dir("file");
+    struct Case {
+        const char* name;
+        void (*change)(const std::filesystem::path&);
+        std::string bytes;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {"rewritten", [](const std::filesystem::path& f) { std::ofstream(f, std::ios::binary) << "other"; }, "other",
+         0644},
+        {"replaced",
+         [](const std::filesystem::path& f) {
+             std::ofstream(f.string() + ".new", std::ios::binary) << "newer";
+             std::filesystem::rename(f.string() + ".new", f);
+         },
+         "newer", 0644},
+        {"chmod", [](const std::filesystem::path& f) { ::chmod(f.c_str(), 0600); }, "first", 0600},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / c.name, std::ios::binary) << "first";
+        ::chmod((dir / c.name).c_str(), 0644);
+    }
+    // Until the files are older than the time a change needs to show in their times.
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / cases[2].name).c_str(), &info), 0);
+    std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(info.st_ctim.tv_sec) +
+                                  std::chrono::seconds(5));
+    for (const Case& c : cases) {
+        const auto file = dir / c.name;
+        const auto first = platform::readRegularFileKept(file);
+        EXPECT_EQ(first->bytes, "first") << c.name;
+        EXPECT_EQ(platform::readRegularFileKept(file).get(), first.get()) << c.name << ": kept";
+        c.change(file);
+        const auto changed = platform::readRegularFileKept(file);
+        EXPECT_EQ(changed->bytes, c.bytes) << c.name;
+        EXPECT_EQ(changed->mode, c.mode) << c.name;
+    }
 }
