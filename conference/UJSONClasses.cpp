@@ -9,6 +9,7 @@
 
 #include "conference/UTratamentoErros.h"
 #include "platform/core/Exception.h"
+#include "platform/core/Text.h"
 
 namespace drapel {
 
@@ -20,11 +21,10 @@ namespace {
 constexpr int kProfundidadeMaxima = 64;
 
 ordered_json parseLimitado(std::string_view text) {
-    ordered_json::parser_callback_t limite = [](int depth, ordered_json::parse_event_t, ordered_json&) {
-        if (depth > kProfundidadeMaxima) throw platform::Exception("JSON com aninhamento excessivo");
-        return true;
-    };
-    return ordered_json::parse(text.begin(), text.end(), limite);
+    // Measured first: the parser without a callback per value is the faster one.
+    if (platform::text::bracketDepth(text, kProfundidadeMaxima) > kProfundidadeMaxima)
+        throw platform::Exception("JSON com aninhamento excessivo");
+    return ordered_json::parse(text.begin(), text.end());
 }
 
 std::string texto(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }

@@ -1,5 +1,6 @@
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -242,6 +243,26 @@ std::string fromCodePoints(std::u32string_view codePoints) {
     out.reserve(codePoints.size());
     for (char32_t cp : codePoints) appendUtf8(out, cp);
     return out;
+}
+
+std::size_t bracketDepth(std::string_view text, std::size_t limit) {
+    std::size_t level = 0, deepest = 0;
+    bool inString = false, escape = false;
+    for (char c : text) {
+        if (inString) {
+            if (escape) escape = false;
+            else if (c == '\\') escape = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++level);
+            if (deepest > limit) return deepest;
+        } else if ((c == ']' || c == '}') && level > 0) {
+            --level;
+        }
+    }
+    return deepest;
 }
 
 }  // namespace platform::text

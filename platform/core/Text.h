@@ -53,4 +53,8 @@ std::string leftChars(std::string_view utf8, std::size_t n);
 std::u32string toCodePoints(std::string_view utf8);
 std::string fromCodePoints(std::u32string_view codePoints);
 
+// Deepest nesting of "[" and "{" outside double-quoted strings (the text need not be JSON),
+// counted no further than one past `limit`: a JSON text is measured before it is parsed.
+std::size_t bracketDepth(std::string_view text, std::size_t limit);
+
 }  // namespace platform::text

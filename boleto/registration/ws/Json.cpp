@@ -10,38 +10,14 @@
 
 namespace boleto::registro {
 
-namespace {
-
-// Nesting depth of the brackets outside strings (the text need not be JSON).
-std::size_t Profundidade(std::string_view texto) {
-    std::size_t nivel = 0, maximo = 0;
-    bool emTexto = false, escape = false;
-    for (char c : texto) {
-        if (emTexto) {
-            if (escape) escape = false;
-            else if (c == '\\') escape = true;
-            else if (c == '"') emTexto = false;
-        } else if (c == '"') {
-            emTexto = true;
-        } else if (c == '[' || c == '{') {
-            maximo = std::max(maximo, ++nivel);
-            if (maximo > kProfundidadeJson) return maximo;
-        } else if ((c == ']' || c == '}') && nivel > 0) {
-            --nivel;
-        }
-    }
-    return maximo;
-}
-
-}  // namespace
-
 TJson LerJson(std::string_view texto) {
-    if (Profundidade(texto) > kProfundidadeJson) return TJson(TJson::value_t::discarded);
+    if (platform::text::bracketDepth(texto, kProfundidadeJson) > kProfundidadeJson)
+        return TJson(TJson::value_t::discarded);
     return TJson::parse(texto, nullptr, false);
 }
 
 TJson LerRespostaJson(std::string_view texto) {
-    if (Profundidade(texto) > kProfundidadeJson)
+    if (platform::text::bracketDepth(texto, kProfundidadeJson) > kProfundidadeJson)
         throw platform::Exception("resposta com mais de " + std::to_string(kProfundidadeJson) +
                                   " níveis de aninhamento");
     TJson j = TJson::parse(texto, nullptr, false);
