@@ -270,7 +270,11 @@ TEST(HostLimits, TheAccessLogHasOneLinePerCallAndNoSecret) {
 // A library that crashes its process takes only that worker's calls along: a call in another
 // worker completes, and a fresh worker takes the dead one's place.
 TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
-    HostProcess host(ERP_HOST_EXE, probeHost(R"({"workers":2})"));
+    testsupport::TempDir dir("crash");
+    const auto sleeping = dir / "dormindo";
+    auto options = probeHost(R"({"workers":2})");
+    options.environment = {{"ERP_PROBE_SLEEPING", sleeping.string()}};
+    HostProcess host(ERP_HOST_EXE, options);
     // Kept connections stay with the worker that accepted them: find one in each worker. The
     // crash goes over a bare socket, since an HTTP client sends a request again on a fresh
     // connection when its kept one dies.
@@ -285,7 +289,10 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
     ASSERT_NE(secondPid, firstPid) << host.output();
 
     auto slow = std::async(std::launch::async, [&] { return first.get(host.url("/probe/sleep?ms=1500")); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The crash comes once the slow call is in flight in the first worker, however late a loaded
+    // machine lets it start.
+    while (read(sleeping) != firstPid && slow.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {}
+    ASSERT_EQ(read(sleeping), firstPid) << "the slow call runs in the first worker";
     EXPECT_EQ(second->get("/probe/crash"), "");
     const auto answer = slow.get();
     EXPECT_EQ(answer.status, 200);

@@ -7,7 +7,8 @@
 //   /request     echoes what the control block carried
 //   /pid         answers the serving process's id
 //   /crash       ends the serving process with a segmentation fault
-// TerminateExtension writes "terminated" to the file named by ERP_PROBE_TERMINATED.
+// TerminateExtension writes "terminated" to the file named by ERP_PROBE_TERMINATED; a call of
+// /sleep writes its process's id to the file named by ERP_PROBE_SLEEPING as its sleep begins.
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ void serve(const platform::http::Request& request, platform::http::Response& res
         const int ms = at == std::string::npos ? 100 : std::atoi(request.queryString.c_str() + at + 3);
         std::optional<platform::OutsideCallSlot> slot;
         if (request.pathInfo == "/outside") slot.emplace();
+        if (const char* file = std::getenv("ERP_PROBE_SLEEPING")) std::ofstream(file) << getpid();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         response.contentType = "text/plain";
         response.body = "dormiu " + std::to_string(ms);
