@@ -410,8 +410,9 @@ std::vector<std::string_view> CortarLinhas(std::string_view t) {
             linhas.emplace_back(t.substr(inicio));
             break;
         }
-        // Records are of one width: the first line tells about how many there are.
-        if (linhas.empty()) linhas.reserve(t.size() / (fim - inicio + 1) + 1);
+        // Records are of one width: the first line tells about how many there are (a short or
+        // empty first line, no more than records of 240 would).
+        if (linhas.empty()) linhas.reserve(t.size() / (std::max<std::size_t>(fim - inicio, 240) + 1) + 1);
         linhas.emplace_back(t.substr(inicio, fim - inicio));
         inicio = fim + (t[fim] == '\r' && fim + 1 < t.size() && t[fim + 1] == '\n' ? 2 : 1);
     }
