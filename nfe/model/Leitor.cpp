@@ -25,13 +25,10 @@ std::size_t Pos(std::string_view sub, std::string_view s) {
     return p == npos ? 0 : p + 1;
 }
 
-char MaiusculaASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // Pos without regard to ASCII letter case.
 std::size_t PosSemCaixa(std::string_view sub, std::string_view s) {
-    auto it = std::search(s.begin(), s.end(), sub.begin(), sub.end(),
-                          [](char a, char b) { return MaiusculaASCII(a) == MaiusculaASCII(b); });
-    return it == s.end() ? 0 : static_cast<std::size_t>(it - s.begin()) + 1;
+    const std::size_t p = AcharSemCaixaASCII(s, sub);
+    return p == npos ? 0 : p + 1;
 }
 
 // The platform's Copy: `count` characters from position `index` (from 1), clamped to the text.

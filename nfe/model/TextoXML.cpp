@@ -211,6 +211,15 @@ std::string MaiusculasASCII(std::string_view texto) {
     return r;
 }
 
+std::size_t AcharSemCaixaASCII(std::string_view texto, std::string_view procurado, std::size_t inicio) {
+    if (inicio > texto.size()) return std::string_view::npos;
+    const auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    const auto it = std::search(texto.begin() + static_cast<std::ptrdiff_t>(inicio), texto.end(), procurado.begin(),
+                                procurado.end(), [&](char a, char b) { return maiuscula(a) == maiuscula(b); });
+    return it == texto.end() && !procurado.empty() ? std::string_view::npos
+                                                   : static_cast<std::size_t>(it - texto.begin());
+}
+
 std::string RemoverAcentosLatinos(std::string_view texto) {
     std::string out;
     out.reserve(texto.size());

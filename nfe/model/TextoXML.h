@@ -9,6 +9,10 @@ namespace nfe {
 // ASCII letters to capitals; every other byte stays (tags and codes are compared so).
 std::string MaiusculasASCII(std::string_view texto);
 
+// Where `procurado` first occurs in `texto` from `inicio` on, ASCII letters matched without regard
+// to case (every other byte as it is); npos when it does not.
+std::size_t AcharSemCaixaASCII(std::string_view texto, std::string_view procurado, std::size_t inicio = 0);
+
 // Accented Latin letters (Latin-1 and Latin Extended-A) to their base letters ("ã" -> "a",
 // "Ç" -> "C", "Æ" -> "AE", "ß" -> "ss"); every other character stays.
 std::string RemoverAcentosLatinos(std::string_view texto);

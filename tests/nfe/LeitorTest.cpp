@@ -13,6 +13,7 @@
 
 #include "nfe/model/Gerador.h"
 #include "nfe/model/Leitor.h"
+#include "nfe/model/TextoXML.h"
 #include "platform/core/Exception.h"
 
 using namespace nfe;
@@ -71,6 +72,23 @@ TEST(Leitor, FieldsByKind) {
     EXPECT_DOUBLE_EQ(l.rCampo(tcDe10, "vUn").AsDouble(), 0.1234567891);
     EXPECT_EQ(l.rCampo(tcStr, "ausente").AsString(), "");
     EXPECT_TRUE(l.rCampo(tcStr, "ausente").EhTexto());
+}
+
+TEST(Leitor, SearchWithoutLetterCase) {
+    constexpr auto npos = std::string_view::npos;
+    struct Caso {
+        std::string_view texto, procurado;
+        std::size_t inicio, esperado;
+    };
+    for (const Caso& c : std::initializer_list<Caso>{
+             {"<NFe><Signature>", "<signature", 0, 5},
+             {"<a><SIGNATURE/><signature/>", "<Signature", 4, 15},
+             {"<a><Sign/></a>", "<signature", 0, npos},
+             {"xx", "x", 3, npos},
+             {"ação AÇÃO", "AÇÃO", 0, 7},  // only ASCII letters match across case: "çã" is not "ÇÃ"
+             {"abc", "", 3, 3},
+         })
+        EXPECT_EQ(AcharSemCaixaASCII(c.texto, c.procurado, c.inicio), c.esperado) << c.texto << " / " << c.procurado;
 }
 
 TEST(Leitor, DecimalsWithImpliedPlaces) {

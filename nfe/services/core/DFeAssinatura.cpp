@@ -1,14 +1,13 @@
 #include "nfe/services/core/DFeAssinatura.h"
 
 #include "nfe/model/Leitor.h"
+#include "nfe/model/TextoXML.h"
 #include "nfe/services/core/DFeException.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
 
-bool ContemAssinatura(std::string_view XML) {
-    return platform::text::lower(XML).find("<signature") != std::string::npos;
-}
+bool ContemAssinatura(std::string_view XML) { return AcharSemCaixaASCII(XML, "<signature") != std::string_view::npos; }
 
 std::string MontarModeloAssinatura(std::string_view URI, bool AddX509Data, std::string_view IdSignature,
                                    TSSLDgst Digest) {
@@ -85,11 +84,10 @@ std::string IsolarElementoComNamespace(std::string_view XML, std::string_view El
         std::string elemento = l.rExtrai(1, el);
         if (elemento.empty()) {
             // The tag reader matches the name exactly; the element may be written in another case.
-            const std::string baixo = platform::text::lower(XML);
-            const auto a = baixo.find("<" + platform::text::lower(el));
-            if (a != std::string::npos) {
-                const auto f = baixo.find("</" + platform::text::lower(el) + ">", a);
-                if (f != std::string::npos) elemento = std::string(XML.substr(a, f + fecha.size() - a));
+            const auto a = AcharSemCaixaASCII(XML, "<" + el);
+            if (a != std::string_view::npos) {
+                const auto f = AcharSemCaixaASCII(XML, fecha, a);
+                if (f != std::string_view::npos) elemento = std::string(XML.substr(a, f + fecha.size() - a));
             }
         }
         if (!elemento.empty()) {

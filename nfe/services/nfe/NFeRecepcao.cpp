@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include "nfe/model/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
@@ -30,11 +31,9 @@ std::string Gzip(const std::string& dados) {
 
 // Every occurrence of `de`, without regard to case, replaced by `para`.
 std::string TrocarSemCaixa(const std::string& texto, const std::string& de, const std::string& para) {
-    const std::string baixo = platform::text::lower(texto);
-    const std::string deBaixo = platform::text::lower(de);
     std::string r;
     std::size_t i = 0;
-    for (std::size_t p; (p = baixo.find(deBaixo, i)) != std::string::npos; i = p + de.size())
+    for (std::size_t p; (p = AcharSemCaixaASCII(texto, de, i)) != std::string::npos; i = p + de.size())
         r += texto.substr(i, p - i) + para;
     return r + texto.substr(i);
 }
@@ -158,9 +157,9 @@ bool TNFeRecepcao::TratarResposta() {
         return FcStat == 103;
     }
     std::string texto = FPRetWS;
-    if (platform::text::lower(texto).find("retenvinfe") != std::string::npos)
+    if (AcharSemCaixaASCII(texto, "retEnviNFe") != std::string::npos)
         texto = TrocarSemCaixa(texto, "retEnviNFe", "retConsSitNFe");
-    else if (platform::text::lower(texto).find("retconsrecinfe") != std::string::npos)
+    else if (AcharSemCaixaASCII(texto, "retConsReciNFe") != std::string::npos)
         texto = TrocarSemCaixa(texto, "retConsReciNFe", "retConsSitNFe");
     auto& r = *FNFeRetornoSincrono;
     r.Leitor.Arquivo = texto;
