@@ -627,8 +627,8 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
     TLinha v(*QryNFE);
     auto& engine = *VUZiNFe1;
     auto& notas = engine.NotasFiscais();
+    // Signing writes the XML from the model; signed and validated once, before the number is committed.
     if (pGerar) {
-        notas.GerarNFe();
         notas.Assinar();
         notas.Validar();
     }
@@ -686,10 +686,11 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
             return;
         }
         const bool sincrono = engine.Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe && notas.Count() == 1;
-        // The send signs the notes again; a signature left in the model would be written twice.
-        for (int i = 0; i < notas.Count(); ++i) notas[i].NFe().signature = TSignature{};
+        // A note loaded signed is signed again on the send; its old signature must leave the model first.
+        if (!pGerar)
+            for (int i = 0; i < notas.Count(); ++i) notas[i].NFe().signature = TSignature{};
         try {
-            engine.Enviar(std::int64_t{lote}, false, sincrono, false);
+            engine.Enviar(std::int64_t{lote}, false, sincrono, false, pGerar);
         } catch (const std::exception& e) {
             const std::string m = platform::text::upper(e.what());
             if (!(m.find("LOTE EM PROCESSAMENTO") != std::string::npos && !envio.Recibo().empty())) throw;

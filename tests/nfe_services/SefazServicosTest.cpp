@@ -309,6 +309,47 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     EXPECT_EQ(LerArquivo(arquivo), n.XMLOriginal());
 }
 
+// Notes the caller signed and validated go as they are: signed once, one signature in the batch.
+TEST_F(ServicosSefaz, NotasJaAssinadasNaoSaoAssinadasDeNovo) {
+    NotaFiscal& n = NovaNota();
+    int assinaturas = 0;
+    nfe_->SSL().AntesDeAssinar = [&](std::string&, const std::string&, const std::string&, const std::string&,
+                                     const std::string&, const std::string&) { ++assinaturas; };
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
+            return TSefazTeste::Resposta{
+                200,
+                TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
+                                              "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
+                                      "NFeAutorizacao4"),
+                {}};
+        return TSefazTeste::Resposta{200,
+                                     TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
+                                                                       ProtNFe(n.NumID(), n.NFe().signature.DigestValue,
+                                                                               100, "Autorizado o uso da NF-e")),
+                                                           "NFeRetAutorizacao4"),
+                                     {}};
+    });
+    nfe_->NotasFiscais().Assinar();
+    nfe_->NotasFiscais().Validar();
+    const std::string assinado = n.XMLAssinado();
+    ASSERT_TRUE(nfe_->Enviar(std::int64_t{7}, false, false, false, true));
+    EXPECT_EQ(assinaturas, 1);
+    EXPECT_TRUE(n.Confirmada());
+    EXPECT_EQ(ErrosEsquema("procNFe_v4.00.xsd", n.XMLOriginal()), "");
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 2u);
+    const std::string lote = MensagemDoEnvelope(reqs[0].corpo);
+    const auto inicio = assinado.find("<NFe");
+    ASSERT_NE(inicio, std::string::npos);
+    EXPECT_NE(lote.find(assinado.substr(inicio)), std::string::npos) << "the note as it was signed";
+    EXPECT_EQ(lote.find("</Signature>"), lote.rfind("</Signature>"));
+    // Without the caller's word the send signs them itself (the model's signature cleared first).
+    n.NFe().signature = TSignature{};
+    ASSERT_TRUE(nfe_->Enviar(std::int64_t{8}, false));
+    EXPECT_EQ(assinaturas, 2);
+}
+
 // A batch message above 512,000 bytes is refused before it is sent.
 TEST_F(ServicosSefaz, LoteAcimaDoLimiteNaoEEnviado) {
     NotaFiscal& n = NovaNota();

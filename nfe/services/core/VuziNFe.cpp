@@ -212,11 +212,11 @@ std::string TVuziNFe::GetURLQRCode(int CUF, TpcnTipoAmbiente TipoAmbiente, const
     return base + (base.find("?p=") == std::string::npos ? "?p=" : "") + parametros + token + "|" + hash;
 }
 
-bool TVuziNFe::Enviar(std::int64_t ALote, bool Imprimir, bool Sincrono, bool Zipado) {
-    return Enviar(std::to_string(ALote), Imprimir, Sincrono, Zipado);
+bool TVuziNFe::Enviar(std::int64_t ALote, bool Imprimir, bool Sincrono, bool Zipado, bool Assinadas) {
+    return Enviar(std::to_string(ALote), Imprimir, Sincrono, Zipado, Assinadas);
 }
 
-bool TVuziNFe::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bool Zipado) {
+bool TVuziNFe::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bool Zipado, bool Assinadas) {
     WebServices().Enviar().Clear();
     WebServices().Retorno().Clear();
     const int n = NotasFiscais().Count();
@@ -227,8 +227,10 @@ bool TVuziNFe::Enviar(const std::string& ALote, bool Imprimir, bool Sincrono, bo
     if (n <= 0 || n > 50) return false;
     bool resultado = false;
     try {
-        NotasFiscais().Assinar();
-        NotasFiscais().Validar();
+        if (!Assinadas) {
+            NotasFiscais().Assinar();
+            NotasFiscais().Validar();
+        }
         resultado = WebServices().Envia(ALote, Sincrono, Zipado);
     } catch (const EVuziDFeException&) { throw; } catch (const std::exception& e) {
         GerarException(e.what());

@@ -56,8 +56,12 @@ public:
     std::string GetNomeModeloDFe() override;
     std::string GetNameSpaceURI() override;
 
-    bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
-    bool Enviar(const std::string& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    // Signs and validates the loaded notes and sends them as one batch; Assinadas: the caller has
+    // just signed and validated them and changed nothing since, so they go as they are.
+    bool Enviar(std::int64_t ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false,
+                bool Assinadas = false);
+    bool Enviar(const std::string& ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false,
+                bool Assinadas = false);
     bool Consultar(const std::string& AChave = {}, bool AExtrairEventos = false);
     // One cancellation event per loaded note, with the protocol a query of its key gives.
     bool Cancelamento(const std::string& AJustificativa, std::int64_t ALote = 0);
