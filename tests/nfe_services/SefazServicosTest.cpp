@@ -90,6 +90,22 @@ TEST_F(ServicosSefaz, CertificadoDaEmpresaLidoDoPFX) {
               "Erro ao Carregar Certificado: arquivo PFX inválido ou senha incorreta");
 }
 
+// The same PFX with the same password is opened once for every component; another password is
+// never answered from what was opened before.
+TEST_F(ServicosSefaz, PFXAbertoUmaVezPorSenha) {
+    auto outro = NovoComponente();
+    outro->SSL().CarregarCertificado();
+    nfe_->SSL().CarregarCertificado();
+    const auto lida = nfe_->SSL().SSLCryptClass().CredencialTLS();
+    ASSERT_TRUE(lida);
+    EXPECT_EQ(outro->SSL().SSLCryptClass().CredencialTLS(), lida);
+    auto errada = NovoComponente();
+    errada->Configuracoes().Certificados().SetSenha("errada");
+    EXPECT_EQ(Mensagem([&] { errada->SSL().CarregarCertificado(); }),
+              "Erro ao Carregar Certificado: arquivo PFX inválido ou senha incorreta");
+    EXPECT_FALSE(errada->SSL().SSLCryptClass().CredencialTLS());
+}
+
 TEST_F(ServicosSefaz, StatusDoServicoEmOperacao) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};

@@ -7,6 +7,9 @@
 #include <openssl/x509v3.h>
 
 #include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/detail/DFeOpenSSLInterno.h"
@@ -79,6 +82,34 @@ const EVP_MD* Algoritmo(TSSLDgst d) {
     }
 }
 
+// The certificates read from PFX files, by a digest of the file's bytes and the password: opening a
+// PFX (its key derivations) costs more than a note's signature, and every call of a company opens
+// the same one. Only the same bytes with the same password find an entry; the identities are used
+// read-only by any number of calls at once.
+class TCredenciaisLidas {
+public:
+    std::shared_ptr<const TCredencialTLS> Obter(const std::string& impressao) {
+        std::lock_guard<std::mutex> trava(FTrava);
+        const auto it = FLidas.find(impressao);
+        return it == FLidas.end() ? nullptr : it->second;
+    }
+    void Guardar(const std::string& impressao, std::shared_ptr<const TCredencialTLS> credencial) {
+        std::lock_guard<std::mutex> trava(FTrava);
+        if (FLidas.size() >= kMaximo) FLidas.clear();  // a host serves a few companies; a renewal adds one
+        FLidas[impressao] = std::move(credencial);
+    }
+
+private:
+    static constexpr std::size_t kMaximo = 64;
+    std::mutex FTrava;
+    std::map<std::string, std::shared_ptr<const TCredencialTLS>> FLidas;
+};
+
+TCredenciaisLidas& CredenciaisLidas() {
+    static TCredenciaisLidas lidas;
+    return lidas;
+}
+
 class TDFeOpenSSL : public TDFeSSLCryptClass {
 public:
     using TDFeSSLCryptClass::TDFeSSLCryptClass;
@@ -89,6 +120,14 @@ public:
         const std::string dados = CertPFXData();
         if (dados.empty()) throw EVuziDFeException("Certificado não informado");
         std::string senha = FpDFeSSL.Senha();
+        std::string chave = dados + '\0' + senha;
+        const std::string impressao = CalcularDigest(chave, TSSLDgst::dgstSHA256);
+        OPENSSL_cleanse(chave.data(), chave.size());
+        if (auto lida = CredenciaisLidas().Obter(impressao)) {
+            OPENSSL_cleanse(senha.data(), senha.size());
+            FCredencial = std::move(lida);
+            return;
+        }
         auto credencial = std::make_shared<TCredencialTLS>();
         bool ok = false;
         for (int tentativa = 0; tentativa < 2 && !ok; ++tentativa) {
@@ -105,6 +144,7 @@ public:
         if (!ok || !credencial->Certificado)
             throw EVuziDFeException("Erro ao Carregar Certificado: arquivo PFX inválido ou senha incorreta");
         if (!credencial->Chave) throw EVuziDFeExceptionNoPrivateKey("Certificado sem chave privada");
+        CredenciaisLidas().Guardar(impressao, credencial);
         FCredencial = std::move(credencial);
     }
 
@@ -200,7 +240,7 @@ public:
     std::shared_ptr<const TCredencialTLS> CredencialTLS() override { return FCredencial; }
 
 private:
-    std::shared_ptr<TCredencialTLS> FCredencial;
+    std::shared_ptr<const TCredencialTLS> FCredencial;
 };
 
 }  // namespace
