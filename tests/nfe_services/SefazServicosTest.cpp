@@ -145,6 +145,44 @@ TEST_F(ServicosSefaz, StatusDoServicoEmOperacao) {
     EXPECT_EQ(ErrosEsquema("consStatServ_v4.00.xsd", msg), "");
 }
 
+TEST_F(ServicosSefaz, UmaConexaoPorCertificadoEPorComponente) {
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+    });
+    auto& status = nfe_->WebServices().StatusServico();
+    ASSERT_TRUE(status.Executar());
+    ASSERT_TRUE(status.Executar());
+    // Another company's certificate in the same component never speaks on the first one's connection.
+    nfe_->Configuracoes().Certificados().SetArquivoPFX(certificados_->PFXDeOutraEmpresa("45997418000153"));
+    nfe_->SSL().CarregarCertificado();
+    ASSERT_TRUE(status.Executar());
+    ASSERT_TRUE(status.Executar());
+    // Nothing is kept from one component (one call) to the next.
+    ASSERT_TRUE(NovoComponente()->WebServices().StatusServico().Executar());
+
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 5u);
+    EXPECT_EQ(reqs[1].conexao, reqs[0].conexao);
+    EXPECT_NE(reqs[2].conexao, reqs[0].conexao);
+    EXPECT_EQ(reqs[3].conexao, reqs[2].conexao);
+    EXPECT_NE(reqs[4].conexao, reqs[0].conexao);
+    EXPECT_NE(reqs[4].conexao, reqs[2].conexao);
+    for (int i : {0, 1, 4})
+        EXPECT_NE(reqs[i].certificadoCliente.find("EMPRESA TESTE:11222333000181"), std::string::npos);
+    for (int i : {2, 3}) EXPECT_NE(reqs[i].certificadoCliente.find("OUTRA EMPRESA:45997418000153"), std::string::npos);
+
+    // The exchanges' moments: a connection made only where one was opened, each step after the last.
+    const auto& trocas = nfe_->SSL().SSLHttpClass().Trocas;
+    ASSERT_EQ(trocas.size(), 4u);
+    for (std::size_t i = 0; i < trocas.size(); ++i) {
+        EXPECT_EQ(trocas[i].Conexao.count() > 0, i % 2 == 0) << i;
+        EXPECT_LE(trocas[i].Conexao, trocas[i].Pronta) << i;
+        EXPECT_LE(trocas[i].Pronta, trocas[i].PrimeiroByte) << i;
+        EXPECT_LE(trocas[i].PrimeiroByte, trocas[i].Fim) << i;
+        if (i > 0) { EXPECT_GE(trocas[i].Inicio, trocas[i - 1].Inicio + trocas[i - 1].Fim) << i; }
+    }
+}
+
 TEST_F(ServicosSefaz, StatusParalisadoNaoLevanta) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +47,17 @@ TCertificadosTeste::TCertificadosTeste(const std::string& cnpj, int dias) {
            Caminho("empresa.ext")});
     Rodar({"openssl", "pkcs12", "-export", "-inkey", Caminho("empresa.key"), "-in", CertificadoEmpresa(), "-certfile",
            AC(), "-out", PFX(), "-passout", std::string("pass:") + kSenha});
+}
+
+std::string TCertificadosTeste::PFXDeOutraEmpresa(const std::string& cnpj) {
+    const std::string nome = "empresa-" + cnpj;
+    Rodar({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", Caminho(nome + ".key"), "-out",
+           Caminho(nome + ".csr"), "-subj", "/C=BR/O=ICP-Brasil/OU=Teste/CN=OUTRA EMPRESA:" + cnpj});
+    Rodar({"openssl", "x509", "-req", "-in", Caminho(nome + ".csr"), "-CA", AC(), "-CAkey", Caminho("ac.key"),
+           "-CAcreateserial", "-out", Caminho(nome + ".pem"), "-days", "30", "-extfile", Caminho("empresa.ext")});
+    Rodar({"openssl", "pkcs12", "-export", "-inkey", Caminho(nome + ".key"), "-in", Caminho(nome + ".pem"), "-certfile",
+           AC(), "-out", Caminho(nome + ".pfx"), "-passout", std::string("pass:") + kSenha});
+    return Caminho(nome + ".pfx");
 }
 
 // ---- Server ----------------------------------------------------------------------------------
@@ -122,9 +134,9 @@ void TSefazTeste::Aceitar() {
         const int cliente = accept(escuta_, nullptr, nullptr);
         if (cliente < 0) continue;
         // Each connection on its own thread: devices calling at once are answered at once.
-        conexoes_.emplace_back([this, cliente] {
+        conexoes_.emplace_back([this, cliente, numero = ++aceitas_] {
             try {
-                Atender(cliente);
+                Atender(cliente, numero);
             } catch (const std::exception&) {
                 // a handler that fails leaves its connection unanswered
             }
@@ -133,9 +145,12 @@ void TSefazTeste::Aceitar() {
     }
 }
 
-void TSefazTeste::Atender(int cliente) {
+void TSefazTeste::Atender(int cliente, int numero) {
     timeval limite{5, 0};
     setsockopt(cliente, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
+    // An answer goes at once, not after the client's acknowledgement of the last bytes sent.
+    int um = 1;
+    setsockopt(cliente, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
     SSL* ssl = SSL_new(Contexto(ctx_));
     SSL_set_fd(ssl, cliente);
     if (SSL_accept(ssl) != 1) {
@@ -143,32 +158,47 @@ void TSefazTeste::Atender(int cliente) {
         ERR_clear_error();
         return;
     }
-    Requisicao req;
+    std::string certificado;
     if (X509* c = SSL_get1_peer_certificate(ssl)) {
         char buf[512];
         X509_NAME_oneline(X509_get_subject_name(c), buf, sizeof buf);
-        req.certificadoCliente = buf;
+        certificado = buf;
         X509_free(c);
     }
-    std::string dados;
-    char buf[16384];
-    std::size_t fimCabecalho = std::string::npos;
-    std::size_t tamanho = 0;
-    while (true) {
-        if (fimCabecalho == std::string::npos) {
-            fimCabecalho = dados.find("\r\n\r\n");
-            if (fimCabecalho != std::string::npos) {
-                const std::string cab = dados.substr(0, fimCabecalho + 2);
-                const std::string cl = Cabecalho("\r\n" + cab.substr(cab.find("\r\n") + 2), "content-length");
-                tamanho = cl.empty() ? 0 : std::stoul(cl);
-            }
+    // The next bytes of the connection; false when it closed, failed, stayed idle 5 s or the server stops.
+    auto ler = [&](std::string& dados) {
+        for (int ocioso = 0; SSL_pending(ssl) == 0; ocioso += 50) {
+            if (parar_ || ocioso >= 5000) return false;
+            pollfd p{cliente, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) break;
         }
-        if (fimCabecalho != std::string::npos && dados.size() >= fimCabecalho + 4 + tamanho) break;
+        char buf[16384];
         const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) break;
+        if (n <= 0) return false;
         dados.append(buf, static_cast<std::size_t>(n));
-    }
-    if (fimCabecalho != std::string::npos) {
+        return true;
+    };
+    // HTTP/1.1: the connection serves request after request until the client closes it or asks to.
+    std::string dados;
+    for (bool aberta = true; aberta;) {
+        std::size_t fimCabecalho = std::string::npos;
+        std::size_t tamanho = 0;
+        while (true) {
+            if (fimCabecalho == std::string::npos) {
+                fimCabecalho = dados.find("\r\n\r\n");
+                if (fimCabecalho != std::string::npos) {
+                    const std::string cab = dados.substr(0, fimCabecalho + 2);
+                    const std::string cl = Cabecalho("\r\n" + cab.substr(cab.find("\r\n") + 2), "content-length");
+                    tamanho = cl.empty() ? 0 : std::stoul(cl);
+                }
+            }
+            if (fimCabecalho != std::string::npos && dados.size() >= fimCabecalho + 4 + tamanho) break;
+            if (!ler(dados)) break;
+        }
+        if (fimCabecalho == std::string::npos || dados.size() < fimCabecalho + 4 + tamanho) break;
+        Requisicao req;
+        req.certificadoCliente = certificado;
+        req.conexao = numero;
         const std::string linha = dados.substr(0, dados.find("\r\n"));
         const auto e1 = linha.find(' ');
         const auto e2 = linha.find(' ', e1 + 1);
@@ -180,6 +210,8 @@ void TSefazTeste::Atender(int cliente) {
         req.autorizacao = Cabecalho(cab, "authorization");
         req.cabecalhos = cab;
         req.corpo = dados.substr(fimCabecalho + 4, tamanho);
+        dados.erase(0, fimCabecalho + 4 + tamanho);
+        aberta = req.cabecalho("connection") != "close";
         Tratador t;
         {
             std::lock_guard<std::mutex> l(m_);
@@ -189,13 +221,13 @@ void TSefazTeste::Atender(int cliente) {
         Resposta r = t ? t(req) : Resposta{404, "", {}};
         for (auto espera = r.atraso; espera.count() > 0 && !parar_; espera -= std::chrono::milliseconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!parar_ && r.status > 0) {  // status 0: the connection closes with no answer
-            const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) +
-                                         " OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
-                                         "Content-Length: " +
-                                         std::to_string(r.corpo.size()) + "\r\nConnection: close\r\n\r\n" + r.corpo;
-            SSL_write(ssl, resposta.data(), static_cast<int>(resposta.size()));
-        }
+        if (parar_ || r.status <= 0) break;  // status 0: the connection closes with no answer
+        const std::string resposta = "HTTP/1.1 " + std::to_string(r.status) +
+                                     " OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
+                                     "Content-Length: " +
+                                     std::to_string(r.corpo.size()) + "\r\n" + (aberta ? "" : "Connection: close\r\n") +
+                                     "\r\n" + r.corpo;
+        if (SSL_write(ssl, resposta.data(), static_cast<int>(resposta.size())) <= 0) break;
     }
     SSL_shutdown(ssl);
     SSL_free(ssl);

@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in SEFAZ on 127.0.0.1: HTTPS (OpenSSL) with a test authority, a server certificate for
 // 127.0.0.1 and a required client certificate; it keeps every request and answers through a
-// handler of the test. The certificates are made by the openssl program in a folder of the test:
+// handler of the test. A connection serves requests until the client closes it, as the
+// authorities' servers do. The certificates are made by the openssl program in a folder of the test:
 // the authority, the server's, and the company's (subject "CN=EMPRESA TESTE:<CNPJ>") as PFX.
 #include <atomic>
 #include <chrono>
@@ -25,6 +26,8 @@ public:
     std::string AC() const { return Caminho("ac.pem"); }
     std::string PFX() const { return Caminho("empresa.pfx"); }
     std::string CertificadoEmpresa() const { return Caminho("empresa.pem"); }
+    // The PFX (password kSenha) of another company's certificate from the same authority.
+    std::string PFXDeOutraEmpresa(const std::string& cnpj);
     static constexpr const char* kSenha = "s3nh@-teste";
 
 private:
@@ -38,6 +41,7 @@ public:
     struct Requisicao {
         std::string metodo, caminho, contentType, soapAction, corpo, certificadoCliente, autorizacao;
         std::string cabecalhos;  // the request's header lines as received
+        int conexao = 0;         // the TLS connection it came on, numbered from 1 as accepted
         // A header's value by its name in any letter case; empty when absent.
         std::string cabecalho(const std::string& nome) const;
     };
@@ -63,7 +67,7 @@ public:
 
 private:
     void Aceitar();
-    void Atender(int cliente);
+    void Atender(int cliente, int numero);
 
     void* ctx_ = nullptr;
     int escuta_ = -1;
@@ -71,6 +75,7 @@ private:
     std::atomic<bool> parar_{false};
     std::thread thread_;
     std::vector<std::thread> conexoes_;  // touched by the accepting thread only, joined at the end
+    int aceitas_ = 0;                    // likewise
     std::mutex m_;
     Tratador tratador_;
     std::vector<Requisicao> requisicoes_;

@@ -1,9 +1,13 @@
 // HTTP back-end over libcurl (OpenSSL): HTTPS with the company's certificate as client
-// certificate, the server's certificate verified, proxy, time-out and TLS version.
+// certificate, the server's certificate verified, proxy, time-out and TLS version. The object's
+// exchanges (one call's batch, receipt query, status...) go on the connection the first one made
+// while the certificate and the connection settings stay the same.
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -21,10 +25,27 @@ constexpr std::size_t kMaximoResposta = 64u * 1024u * 1024u;
 
 struct TCurlHandle {
     CURL* h = curl_easy_init();
+    TCurlHandle() = default;
+    TCurlHandle(const TCurlHandle&) = delete;
+    TCurlHandle& operator=(const TCurlHandle&) = delete;
     ~TCurlHandle() {
         if (h) curl_easy_cleanup(h);
     }
 };
+
+// What a kept connection was made with; another value needs a connection of its own.
+struct TChaveConexao {
+    std::shared_ptr<const TCredencialTLS> Credencial;  // held: the connection speaks with it
+    std::string ArquivoCAs, ProxyHost, ProxyPort, ProxyUser, ProxyPass;
+    TSSLType SSLType = TSSLType::LT_TLSv1_2;
+    bool operator==(const TChaveConexao&) const = default;
+};
+
+std::chrono::microseconds Momento(CURL* h, CURLINFO info) {
+    curl_off_t us = 0;
+    curl_easy_getinfo(h, info, &us);
+    return std::chrono::microseconds(us);
+}
 
 struct TCurlLista {
     curl_slist* l = nullptr;
@@ -61,8 +82,19 @@ public:
         static std::once_flag inicio;
         std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         const TParametrosHttp p = Parametros();
-        TCurlHandle c;
-        if (!c.h) throw EVuziDFeException("Falha ao iniciar o cliente HTTP");
+        TChaveConexao chave{p.Credencial, p.ArquivoCAs, p.ProxyHost, p.ProxyPort, p.ProxyUser, p.ProxyPass, p.SSLType};
+        if (FConexao && chave == FChave) {
+            curl_easy_reset(FConexao->h);  // the options go; the open connection stays
+        } else {
+            FConexao.reset();
+            FConexao = std::make_unique<TCurlHandle>();
+            if (!FConexao->h) {
+                FConexao.reset();
+                throw EVuziDFeException("Falha ao iniciar o cliente HTTP");
+            }
+            FChave = std::move(chave);
+        }
+        TCurlHandle& c = *FConexao;
         char erro[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, erro);
         curl_easy_setopt(c.h, CURLOPT_URL, URL.c_str());
@@ -116,13 +148,21 @@ public:
         curl_easy_setopt(c.h, CURLOPT_XFERINFOFUNCTION, &TDFeHttpOpenSSL::Progresso);
         curl_easy_setopt(c.h, CURLOPT_XFERINFODATA, this);
         const platform::OutsideCallSlot vaga;
+        TTempoTroca tempo;
+        tempo.Inicio = std::chrono::steady_clock::now();
         const CURLcode rc = curl_easy_perform(c.h);
         long status = 0;
         curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);
         HTTPResultCode = static_cast<int>(status);
         InternalErrorCode = static_cast<int>(rc);
         FCredencial.reset();
+        tempo.Conexao = std::max(Momento(c.h, CURLINFO_CONNECT_TIME_T), Momento(c.h, CURLINFO_APPCONNECT_TIME_T));
+        tempo.Pronta = Momento(c.h, CURLINFO_PRETRANSFER_TIME_T);
+        tempo.PrimeiroByte = Momento(c.h, CURLINFO_STARTTRANSFER_TIME_T);
+        tempo.Fim = Momento(c.h, CURLINFO_TOTAL_TIME_T);
+        Trocas.push_back(tempo);
         if (rc != CURLE_OK) {
+            FConexao.reset();  // a failed exchange leaves nothing to go on
             FErro = erro[0] ? erro : curl_easy_strerror(rc);
             throw EVuziDFeException(FErro);
         }
@@ -162,6 +202,8 @@ private:
     std::string FErro;
     std::atomic<bool> FAbortar{false};
     std::shared_ptr<const TCredencialTLS> FCredencial;
+    std::unique_ptr<TCurlHandle> FConexao;  // its connections outlive one exchange
+    TChaveConexao FChave;
 };
 
 }  // namespace

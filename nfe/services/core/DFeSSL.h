@@ -15,6 +15,7 @@
 // The server's certificate is always verified: against the system's authorities, or against
 // ArquivoCAs when set (an installation with a private authority, the tests).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,14 @@ struct TParametrosHttp {
     int TimeOut = 5000;
     TSSLType SSLType = TSSLType::LT_TLSv1_2;
     std::string ArquivoCAs;
+};
+
+// One HTTP exchange: when it began and, from then, when the connection was made (TCP and TLS; zero
+// when it went on a connection an earlier exchange left open), when the request could go, when the
+// answer's first byte came and when the exchange ended.
+struct TTempoTroca {
+    std::chrono::steady_clock::time_point Inicio;
+    std::chrono::microseconds Conexao{0}, Pronta{0}, PrimeiroByte{0}, Fim{0};
 };
 
 class TDFeSSLCryptClass {
@@ -148,6 +157,7 @@ public:
     std::string URL, Method, MimeType, SoapAction;
     int HTTPResultCode = 0;
     int InternalErrorCode = 0;
+    std::vector<TTempoTroca> Trocas;  // every exchange of this object, in order
 
 protected:
     TDFeSSL* FpDFeSSL;
