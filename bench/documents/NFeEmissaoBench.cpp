@@ -4,10 +4,13 @@
 // every issue pays before its exchanges). The issue's parts are timed from the moments the
 // authority receives the batch and the receipt query: up to the batch (the note assembled, signed,
 // validated, the connection made and the batch sent), from the batch to the receipt query (the
-// batch's answer read, the query's connection and sending), and from the query to the end (its
-// answer read, the protocol kept, the note recorded); beside them one status exchange (a TLS
-// connection with the client certificate and a message with nothing to sign). The ratio to the
-// floor is printed only when every note of the run was authorised.
+// batch's answer read, the query sent), and from the query to the end (its answer read, the
+// protocol kept, the note recorded). Apart from them, the authority's exchanges as the client saw
+// them: the connection (TCP and TLS with the client certificate), the sending (until the authority
+// has the whole request) and the wait (until its whole answer is in), summed over the issue's
+// exchanges; what is left is the issue's own work, beside the floor too. Beside them one status
+// exchange on a kept connection (a message with nothing to sign) and the connection it opened.
+// The ratios to the floor are printed only when every note of the run was authorised.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <string>
 
 #include "documents/UNFEEletronicaAux.h"
+#include "nfe/services/core/DFeSSL.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/services/nfe/NFeWebService.h"
 #include "nfe/services/nfe/NotasFiscais.h"
@@ -151,8 +155,11 @@ struct Instalacao {
         return {kChave, pasta.path().string(), {{"NFe_SP_P=" + sefaz.Servidor()}, certificados.AC()}, {}};
     }
 
-    // The sale's situation after the issue.
-    std::string Emitir(int venda) {
+    struct Emissao {
+        std::string situacao;                  // the sale's, after the issue
+        std::vector<nfe::TTempoTroca> trocas;  // the issue's exchanges, in order
+    };
+    Emissao Emitir(int venda) {
         platform::db::Transaction t(tdb.db());
         t.start();
         platform::db::DataSet qry(tdb.db(), t, "QryNFE");
@@ -166,13 +173,16 @@ struct Instalacao {
         q.setSql("select SITUACAO from VENDAS where NROVENDA = :N");
         q.set("N", venda);
         q.open();
-        return q.field("SITUACAO").asString();
+        return {q.field("SITUACAO").asString(), nfe.GetVuziNFE1().SSL().SSLHttpClass().Trocas};
     }
 };
 
-// Per item count, the floor's mean pass; and the mean status exchange.
+// Per item count, the floor's mean pass; the mean status exchange on a kept connection and the
+// connection the first one made.
 std::map<int, double> pisoMs;
-double trocaStatusMs = 0;
+double trocaStatusMs = 0, conexaoStatusMs = 0;
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 Instalacao& instalacao() {
     static Instalacao i;
@@ -190,7 +200,7 @@ void AssinaturaEValidacao(benchmark::State& state) {
     documents::TNFEEletronicaAux nfe(inst.tdb.db(), t, &qry, false, 1, inst.pasta.path().string(), "", false, "", "",
                                      inst.Ambiente());
     nfe.NFeInicio(1, "E");
-    inst.Emitir(venda);
+    (void)inst.Emitir(venda);
     const std::string chave = [&] {
         platform::db::Query q(inst.tdb.db(), t);
         q.setSql("select CHAVEACESSO from VENDAS where NROVENDA = :N");
@@ -212,26 +222,29 @@ void AssinaturaEValidacao(benchmark::State& state) {
                     static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     state.counters["itens"] = itens;
-    // A connection and an exchange with nothing to sign, on the same configuration.
+    // Exchanges with nothing to sign, on the same configuration: the first opens the connection.
     constexpr int kTrocas = 20;
     auto& status = nfe.GetVuziNFE1().WebServices().StatusServico();
+    int emOperacao = status.Executar() ? 1 : 0;
     const auto t0 = std::chrono::steady_clock::now();
-    int emOperacao = 0;
     for (int i = 0; i < kTrocas; ++i) emOperacao += status.Executar() ? 1 : 0;
-    if (emOperacao == kTrocas)
-        trocaStatusMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kTrocas;
+    const auto t1 = std::chrono::steady_clock::now();
+    const auto& trocas = nfe.GetVuziNFE1().SSL().SSLHttpClass().Trocas;
+    if (emOperacao == kTrocas + 1 && !trocas.empty()) {
+        trocaStatusMs = Ms(t1 - t0) / kTrocas;
+        conexaoStatusMs = Ms(trocas.front().Conexao);
+    }
     state.counters["troca_status_ms"] = trocaStatusMs;
+    state.counters["conexao_status_ms"] = conexaoStatusMs;
 }
 BENCHMARK(AssinaturaEValidacao)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void EmissaoNFe(benchmark::State& state) {
     auto& inst = instalacao();
     const int itens = static_cast<int>(state.range(0));
-    int autorizadas = 0;
-    double total = 0, ateLote = 0, loteAConsulta = 0, consultaAoFim = 0;
+    int autorizadas = 0, partes = 0, conexoes = 0;
+    double total = 0, ateLote = 0, loteAConsulta = 0, consultaAoFim = 0, conexao = 0, envio = 0, espera = 0,
+           proprio = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int venda = inst.NovaVenda(itens);
@@ -242,27 +255,53 @@ void EmissaoNFe(benchmark::State& state) {
         }
         state.ResumeTiming();
         const auto inicio = std::chrono::steady_clock::now();
-        autorizadas += inst.Emitir(venda) == "I";
+        const Instalacao::Emissao e = inst.Emitir(venda);
         const auto fim = std::chrono::steady_clock::now();
+        autorizadas += e.situacao == "I";
         total += Ms(fim - inicio);
         std::lock_guard lock(inst.m);
-        if (inst.lotes.size() == 1 && inst.consultas.size() == 1) {
-            ateLote += Ms(inst.lotes[0] - inicio);
-            loteAConsulta += Ms(inst.consultas[0] - inst.lotes[0]);
-            consultaAoFim += Ms(fim - inst.consultas[0]);
+        // Two exchanges, the batch's and the query's, each received once by the authority.
+        if (inst.lotes.size() != 1 || inst.consultas.size() != 1 || e.trocas.size() != 2) continue;
+        ++partes;
+        ateLote += Ms(inst.lotes[0] - inicio);
+        loteAConsulta += Ms(inst.consultas[0] - inst.lotes[0]);
+        consultaAoFim += Ms(fim - inst.consultas[0]);
+        double trocas = 0;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const nfe::TTempoTroca& t = e.trocas[i];
+            const auto recebida = i == 0 ? inst.lotes[0] : inst.consultas[0];
+            conexoes += t.Conexao.count() > 0;
+            conexao += Ms(t.Conexao);
+            envio += Ms(recebida - (t.Inicio + t.Conexao));
+            espera += Ms(t.Inicio + t.Fim - recebida);
+            trocas += Ms(t.Fim);
         }
+        proprio += Ms(fim - inicio) - trocas;
     }
     const double n = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     state.counters["itens"] = itens;
     state.counters["autorizadas_pct"] = 100.0 * autorizadas / n;
-    state.counters["ate_lote_ms"] = ateLote / n;
-    state.counters["lote_a_consulta_ms"] = loteAConsulta / n;
-    state.counters["consulta_ao_fim_ms"] = consultaAoFim / n;
     const double piso = pisoMs[itens];
     state.counters["assinar_validar_ms"] = piso;
     state.counters["troca_status_ms"] = trocaStatusMs;
-    if (autorizadas == state.iterations() && piso > 0) state.counters["x_piso"] = total / n / piso;
+    state.counters["conexao_status_ms"] = conexaoStatusMs;
+    if (partes > 0) {
+        const double p = partes;
+        state.counters["ate_lote_ms"] = ateLote / p;
+        state.counters["lote_a_consulta_ms"] = loteAConsulta / p;
+        state.counters["consulta_ao_fim_ms"] = consultaAoFim / p;
+        state.counters["sefaz_conexao_ms"] = conexao / p;
+        state.counters["sefaz_envio_ms"] = envio / p;
+        state.counters["sefaz_espera_ms"] = espera / p;
+        state.counters["conexoes"] = conexoes / p;
+        state.counters["proprio_ms"] = proprio / p;
+    }
+    if (autorizadas == state.iterations() && piso > 0) {
+        state.counters["x_piso"] = total / n / piso;
+        if (partes == state.iterations())
+            state.counters["proprio_x_piso"] = proprio / static_cast<double>(partes) / piso;
+    }
 }
 BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
