@@ -50,28 +50,32 @@ void ValidarUmPedido(Query& ds, int32_t nro, bool verificarConferido, bool inici
 void ValidarLista(Query& ds, int32_t nro, int32_t tipo, bool verificarConferido, bool iniciando, int32_t lote) {
     const bool romaneio = tipo == kTipoRomaneio;
     if (nro <= 0) throw ZeltoException(romaneio ? 46 : 47);
+    // The rules over every order of the list, summed up by the database: a load lot holds many
+    // orders and each call checks them.
     ds.close();
-    ds.setSql(std::string(kPedidoComConferencia) +
+    ds.setSql(std::string("SELECT COUNT(*) AS PEDIDOS, "
+                          "MAX(CASE WHEN C.SITUACAO = 'F' THEN 1 ELSE 0 END) AS LOTEFINALIZADO, "
+                          "MAX(CASE WHEN CP.SITUACAO = 'P' THEN 1 ELSE 0 END) AS CORTEPENDENTE, "
+                          "MAX(CASE WHEN COALESCE(P.NROLOTECONF, 0) > 0 THEN 1 ELSE 0 END) AS COMLOTE, "
+                          "MAX(CASE WHEN COALESCE(P.NROLOTECONF, 0) <> :LOTE THEN 1 ELSE 0 END) AS OUTROLOTE "
+                          "FROM PEDIDOS P "
+                          "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = P.NROLOTECONF "
+                          "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE ") +
               (romaneio ? "JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :NRO"
                         : "WHERE P.NROLOTECARGA = :NRO"));
-    ds.set("NRO", nro);
-    struct Linha {
-        int32_t loteConf;
-        bool loteFinalizado;
-        bool cortePendente;
-    };
-    std::vector<Linha> linhas;
-    for (auto& r : ds.rows())
-        linhas.push_back({r.field("NROLOTECONF").asInt(), r.field("SITLOTE").asString() == "F",
-                          r.field("SITCORTE").asString() == "P"});
+    ds.set("NRO", nro).set("LOTE", lote);
+    ds.open();
+    const bool vazia = ds.field("PEDIDOS").asInt() == 0;
+    const bool loteFinalizado = ds.field("LOTEFINALIZADO").asInt() == 1;
+    const bool cortePendente = ds.field("CORTEPENDENTE").asInt() == 1;
+    const bool comLote = ds.field("COMLOTE").asInt() == 1;
+    const bool outroLote = ds.field("OUTROLOTE").asInt() == 1;
     ds.close();
-    const auto algum = [&](auto regra) { return std::any_of(linhas.begin(), linhas.end(), regra); };
-    if (linhas.empty()) throw ZeltoException(romaneio ? 48 : 49);
-    if (verificarConferido && algum([](const Linha& l) { return l.loteFinalizado; }))
-        throw ZeltoException(romaneio ? 51 : 50);
-    if (verificarConferido && algum([](const Linha& l) { return l.cortePendente; })) throw ZeltoException(53);
-    if (iniciando && algum([](const Linha& l) { return l.loteConf > 0; })) throw ZeltoException(13);
-    if (lote > 0 && algum([&](const Linha& l) { return l.loteConf != lote; })) throw ZeltoException(18);
+    if (vazia) throw ZeltoException(romaneio ? 48 : 49);
+    if (verificarConferido && loteFinalizado) throw ZeltoException(romaneio ? 51 : 50);
+    if (verificarConferido && cortePendente) throw ZeltoException(53);
+    if (iniciando && comLote) throw ZeltoException(13);
+    if (lote > 0 && outroLote) throw ZeltoException(18);
 }
 
 // A factor that is missing, null or 0 counts as 1.

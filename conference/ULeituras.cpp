@@ -38,16 +38,23 @@ std::vector<int32_t> ProdutosDoCodBarras(Query& ds, const std::string& codBarras
     return produtos;
 }
 
-// Orders of the lot holding the product in an order item or an exchange item, with their state.
+// Orders of the lot holding the product in an order item or an exchange item, with their state:
+// every conferred or partly conferred one (a reading reopens them) and one more, which says the
+// product is in the lot. A lot holds many orders; the others are not fetched.
 std::map<int32_t, std::string> PedidosComProduto(Query& ds, int32_t lote, int32_t codProduto) {
     ds.close();
     ds.setSql(
         "SELECT P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND ("
         "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :COD) OR "
-        "EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD))");
+        "EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD)) "
+        "ORDER BY CASE WHEN P.SITCONFERENCIA IN ('C', 'P') THEN 0 ELSE 1 END, P.NROPEDIDO");
     ds.set("LOTE", lote).set("COD", codProduto);
     std::map<int32_t, std::string> pedidos;
-    for (auto& r : ds.rows()) pedidos[r.field("NROPEDIDO").asInt()] = r.field("SITCONFERENCIA").asString();
+    for (auto& r : ds.rows()) {
+        const std::string situacao = r.field("SITCONFERENCIA").asString();
+        pedidos[r.field("NROPEDIDO").asInt()] = situacao;
+        if (situacao != "C" && situacao != "P") break;
+    }
     ds.close();
     return pedidos;
 }
@@ -56,18 +63,20 @@ bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRoman
 
 // The lot's rows of the product, order items (by order and item) before exchange items (by
 // exchange), each locked against other readings until this call commits and read as it is now.
+// The order items are read and locked by one statement: a reading's product is on every order of
+// a lot, and locking them one by one cost a statement each.
 std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
     Query& ds = s.DataSet();
     std::vector<TLinhaLeitura> linhas;
     ds.close();
     ds.setSql(
-        "SELECT I.NROPEDIDO, I.NROITEM, FI.FATOR AS FATORITEM, FP.FATOR AS FATORPROD "
-        "FROM PEDIDOS P "
-        "JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO "
-        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
-        "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
-        "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = I.CODPRODUTO AND FP.UN = PR.UN "
-        "WHERE P.NROLOTECONF = :LOTE AND I.CODPRODUTO = :COD ORDER BY I.NROPEDIDO, I.NROITEM");
+        "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, "
+        "(SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = I.CODPRODUTO AND UN = I.UN) AS FATORITEM, "
+        "(SELECT U.FATOR FROM PRODUTOS PR JOIN PRODUTOS_UNCONV U ON U.CODPRODUTO = PR.CODPRODUTO AND U.UN = PR.UN "
+        "WHERE PR.CODPRODUTO = I.CODPRODUTO) AS FATORPROD "
+        "FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO IN "
+        "(SELECT P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE) "
+        "ORDER BY I.NROPEDIDO, I.NROITEM WITH LOCK");
     ds.set("LOTE", lote).set("COD", codProduto);
     for (auto& r : ds.rows()) {
         TLinhaLeitura l;
@@ -75,41 +84,40 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
         l.nroitem = r.field("NROITEM").asInt();
         l.fatorItem = r.field("FATORITEM").asDouble();  // missing: 0, no conversion
         l.fatorProd = r.field("FATORPROD").asDouble();
-        linhas.push_back(l);
-    }
-    ds.close();
-    ds.setSql(
-        "SELECT T.NROTROCA FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
-        "WHERE P.NROLOTECONF = :LOTE AND T.CODPRODUTO = :COD ORDER BY T.NROTROCA");
-    ds.set("LOTE", lote).set("COD", codProduto);
-    for (auto& r : ds.rows()) {
-        TLinhaLeitura l;
-        l.troca = true;
-        l.nro = r.field("NROTROCA").asInt();
+        l.qtde = r.field("QTDE").asCurrency();
+        l.qtdelida = r.field("QTDELIDA").asCurrency();
+        l.conferido = r.field("CONFERIDO").asString();
         linhas.push_back(l);
     }
     ds.close();
 
-    Query item(s.DataBase(), s.Transaction());
-    item.setSql("SELECT QTDE, QTDELIDA, CONFERIDO FROM PED_PRODS WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM WITH LOCK");
+    // Exchange items are few; their lot is reached through the orders' index, so they are found
+    // first and then locked each.
+    ds.setSql(
+        "SELECT T.NROTROCA FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
+        "WHERE P.NROLOTECONF = :LOTE AND T.CODPRODUTO = :COD ORDER BY T.NROTROCA");
+    ds.set("LOTE", lote).set("COD", codProduto);
+    std::vector<int32_t> trocas;
+    for (auto& r : ds.rows()) trocas.push_back(r.field("NROTROCA").asInt());
+    ds.close();
+    if (trocas.empty()) return linhas;
     Query troca(s.DataBase(), s.Transaction());
     troca.setSql("SELECT QTDE, QTDELIDA, CONFERIDO FROM TROCAS WHERE NROTROCA = :NRO AND CODPRODUTO = :COD WITH LOCK");
-    std::vector<TLinhaLeitura> travadas;
-    for (auto& l : linhas) {
-        Query& q = l.troca ? troca : item;
-        q.set("NRO", l.nro);
-        if (l.troca) q.set("COD", codProduto);
-        else q.set("ITEM", l.nroitem);
-        q.open();
-        if (!q.eof()) {  // gone since: nothing to fill
-            l.qtde = q.field("QTDE").asCurrency();
-            l.qtdelida = q.field("QTDELIDA").asCurrency();
-            l.conferido = q.field("CONFERIDO").asString();
-            travadas.push_back(l);
+    for (const int32_t nro : trocas) {
+        troca.set("NRO", nro).set("COD", codProduto);
+        troca.open();
+        if (!troca.eof()) {  // gone since: nothing to fill
+            TLinhaLeitura l;
+            l.troca = true;
+            l.nro = nro;
+            l.qtde = troca.field("QTDE").asCurrency();
+            l.qtdelida = troca.field("QTDELIDA").asCurrency();
+            l.conferido = troca.field("CONFERIDO").asString();
+            linhas.push_back(l);
         }
-        q.close();
+        troca.close();
     }
-    return travadas;
+    return linhas;
 }
 
 // Readings of one product of a lot lock the same rows, and a row another transaction holds fails at

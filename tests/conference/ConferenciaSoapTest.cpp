@@ -882,84 +882,107 @@ bool ConflitoDeTrava(const std::string& resposta) {
     return resposta.rfind("FAULT lock conflict on no wait transaction", 0) == 0;
 }
 
-// Ten devices read the same lot at once, each its own readings, half of them through a second host
+// Devices read the same lot at once, each its own readings, every other one through a second host
 // over the same database. A call that meets a row another call holds fails at once and is sent
-// again, as a device does; in the end every reading counted exactly once.
-TEST_F(ConferenciaConcorrente, TenDevicesOnOneLotCountEveryReadingOnce) {
-    const int carga = ++proximoNumero;
-    std::vector<int> pedidos;
-    for (int i = 0; i < 5; ++i) pedidos.push_back(NovoPedido({{1001, 40}, {1002, 30}, {1004, 20}}, {.carga = carga}));
-    const int lote = NovoLote(1, pedidos);
-
-    constexpr int kDispositivos = 10;
-    constexpr int kLeituras = 24;
+// again, as a device does; in the end every reading counted exactly once. Ten devices over five
+// orders, and two devices reading the same product of one order (both on its one line).
+TEST_F(ConferenciaConcorrente, DevicesOnOneLotCountEveryReadingOnce) {
     struct Tipo {
         const char* produto;
         const char* barras;
         int produtoResultado;
         int unidades;  // per unit read
     };
-    const Tipo tipos[] = {
-        {"1001", "", 1001, 1}, {"", kCxParafuso, 1001, 12}, {"1002", "", 1002, 1}, {"", "7891000000408", 1004, 1}};
-    std::map<int, double> esperado;
-    std::vector<std::vector<Leitura>> leituras(kDispositivos);
-    for (int d = 0; d < kDispositivos; ++d)
-        for (int k = 0; k < kLeituras; ++k) {
-            const Tipo& t = tipos[(d + k) % 4];
-            const double qtde = 1 + (d * 7 + k * 3) % 4;
-            leituras[d].push_back({lote, carga, 3, d * 1000 + k + 1, t.produto, t.barras, qtde});
-            esperado[t.produtoResultado] += qtde * t.unidades;
-        }
+    struct Caso {
+        const char* nome;
+        int pedidos;
+        std::vector<Item> itens;
+        int dispositivos;
+        int leituras;
+        std::vector<Tipo> tipos;
+    };
+    const Caso casos[] = {
+        {"ten devices, five orders",
+         5,
+         {{1001, 40}, {1002, 30}, {1004, 20}},
+         10,
+         24,
+         {{"1001", "", 1001, 1}, {"", kCxParafuso, 1001, 12}, {"1002", "", 1002, 1}, {"", "7891000000408", 1004, 1}}},
+        {"two devices, one product of one order",
+         1,
+         {{1001, 40}},
+         2,
+         30,
+         {{"1001", "", 1001, 1}, {"", kCxParafuso, 1001, 12}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int carga = ++proximoNumero;
+        std::vector<int> pedidos;
+        for (int i = 0; i < caso.pedidos; ++i) pedidos.push_back(NovoPedido(caso.itens, {.carga = carga}));
+        const int lote = NovoLote(1, pedidos);
 
-    std::atomic<int> conflitos{0};
-    std::vector<std::string> erros(kDispositivos);
-    std::latch largada(kDispositivos);
-    std::vector<std::thread> dispositivos;
-    for (int d = 0; d < kDispositivos; ++d)
-        dispositivos.emplace_back([&, d] {
-            testsupport::HttpClient http;
-            largada.arrive_and_wait();
-            const auto enviar = [&](const char* operacao, const Leitura& l, const std::string& esperada) {
-                for (int tentativa = 0; tentativa < 400; ++tentativa) {
-                    const std::string r = chamar(http, operacao, l.json(), d % 2 == 1);
-                    if (r == esperada) return true;
-                    if (!ConflitoDeTrava(r)) {
-                        erros[d] += std::string(operacao) + " " + std::to_string(l.id) + ": " + r + "\n";
-                        return false;
-                    }
-                    ++conflitos;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa % 7));
-                }
-                erros[d] += std::string(operacao) + " " + std::to_string(l.id) + ": too many conflicts\n";
-                return false;
-            };
-            for (const auto& l : leituras[d]) {
-                if (!enviar("EfetuarLeitura", l, kCadastrada)) return;
-                if (!enviar("ProcessarLeitura", l, kSucesso)) return;
+        const int nTipos = static_cast<int>(caso.tipos.size());
+        std::map<int, double> esperado;
+        std::vector<std::vector<Leitura>> leituras(static_cast<std::size_t>(caso.dispositivos));
+        for (int d = 0; d < caso.dispositivos; ++d)
+            for (int k = 0; k < caso.leituras; ++k) {
+                const Tipo& t = caso.tipos[static_cast<std::size_t>((d + k) % nTipos)];
+                const double qtde = 1 + (d * 7 + k * 3) % 4;
+                leituras[static_cast<std::size_t>(d)].push_back(
+                    {lote, carga, 3, d * 1000 + k + 1, t.produto, t.barras, qtde});
+                esperado[t.produtoResultado] += qtde * t.unidades;
             }
-        });
-    for (auto& t : dispositivos) t.join();
-    for (const auto& e : erros) EXPECT_EQ(e, "");
-    RecordProperty("lock_conflicts", conflitos.load());
 
-    EXPECT_EQ(Linhas("SELECT COUNT(*), COUNT(DISTINCT IDLEITURA), MIN(STATUS), MAX(STATUS) FROM CONFERENCIASLEITURA "
-                     "WHERE NROLOTE = " +
-                     N(lote)),
-              N(kDispositivos * kLeituras) + "|" + N(kDispositivos * kLeituras) + "|1|1");
-    for (const auto& [produto, total] : esperado) {
-        const std::string lista = "(" + [&] {
-            std::string s;
-            for (int p : pedidos) s += (s.empty() ? "" : ",") + N(p);
-            return s;
-        }() + ")";
-        EXPECT_EQ(std::stod(Valor("SELECT SUM(QTDELIDA) FROM PED_PRODS WHERE CODPRODUTO = " + N(produto) +
-                                  " AND NROPEDIDO IN " + lista)),
-                  total)
-            << produto;
-        EXPECT_EQ(std::stod(Valor("SELECT SUM(QTDE_RESULTADO) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) +
-                                  " AND CODPRODUTO_RESULTADO = " + N(produto))),
-                  total)
-            << produto;
+        std::atomic<int> conflitos{0};
+        std::vector<std::string> erros(static_cast<std::size_t>(caso.dispositivos));
+        std::latch largada(caso.dispositivos);
+        std::vector<std::thread> dispositivos;
+        for (int d = 0; d < caso.dispositivos; ++d)
+            dispositivos.emplace_back([&, d] {
+                testsupport::HttpClient http;
+                std::string& erro = erros[static_cast<std::size_t>(d)];
+                largada.arrive_and_wait();
+                const auto enviar = [&](const char* operacao, const Leitura& l, const std::string& esperada) {
+                    for (int tentativa = 0; tentativa < 400; ++tentativa) {
+                        const std::string r = chamar(http, operacao, l.json(), d % 2 == 1);
+                        if (r == esperada) return true;
+                        if (!ConflitoDeTrava(r)) {
+                            erro += std::string(operacao) + " " + std::to_string(l.id) + ": " + r + "\n";
+                            return false;
+                        }
+                        ++conflitos;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1 + tentativa % 7));
+                    }
+                    erro += std::string(operacao) + " " + std::to_string(l.id) + ": too many conflicts\n";
+                    return false;
+                };
+                for (const auto& l : leituras[static_cast<std::size_t>(d)]) {
+                    if (!enviar("EfetuarLeitura", l, kCadastrada)) return;
+                    if (!enviar("ProcessarLeitura", l, kSucesso)) return;
+                }
+            });
+        for (auto& t : dispositivos) t.join();
+        for (const auto& e : erros) EXPECT_EQ(e, "");
+        RecordProperty("lock_conflicts", conflitos.load());
+
+        const int total = caso.dispositivos * caso.leituras;
+        EXPECT_EQ(Linhas("SELECT COUNT(*), COUNT(DISTINCT IDLEITURA), MIN(STATUS), MAX(STATUS) FROM "
+                         "CONFERENCIASLEITURA WHERE NROLOTE = " +
+                         N(lote)),
+                  N(total) + "|" + N(total) + "|1|1");
+        std::string lista;
+        for (int p : pedidos) lista += (lista.empty() ? "" : ",") + N(p);
+        for (const auto& [produto, soma] : esperado) {
+            EXPECT_EQ(std::stod(Valor("SELECT SUM(QTDELIDA) FROM PED_PRODS WHERE CODPRODUTO = " + N(produto) +
+                                      " AND NROPEDIDO IN (" + lista + ")")),
+                      soma)
+                << produto;
+            EXPECT_EQ(std::stod(Valor("SELECT SUM(QTDE_RESULTADO) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote) +
+                                      " AND CODPRODUTO_RESULTADO = " + N(produto))),
+                      soma)
+                << produto;
+        }
     }
 }
 
