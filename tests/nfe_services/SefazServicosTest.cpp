@@ -63,6 +63,24 @@ std::string RetConsReci(int cStat, const std::string& xMotivo, const std::string
            "<dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" + protocolos + "</retConsReciNFe>";
 }
 
+// The authority's answers of an asynchronous batch: received with its receipt, then the note authorised.
+TSefazTeste::Resposta LoteRecebido() {
+    return {200,
+            TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
+                                          "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
+                                  "NFeAutorizacao4"),
+            {}};
+}
+
+TSefazTeste::Resposta NotaAutorizada(const NotaFiscal& n) {
+    return {200,
+            TSefazTeste::Envelope(
+                RetConsReci(104, "Lote processado",
+                            ProtNFe(n.NumID(), n.NFe().signature.DigestValue, 100, "Autorizado o uso da NF-e")),
+                "NFeRetAutorizacao4"),
+            {}};
+}
+
 class ServicosSefaz : public ComponenteTeste {
 protected:
     NotaFiscal& NovaNota(int numero = 123) {
@@ -317,22 +335,11 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     cfg.Arquivos().SalvarApenasNFeProcessadas = true;
     int consultas = 0;
     sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
-        if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
-            return TSefazTeste::Resposta{
-                200,
-                TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
-                                              "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
-                                      "NFeAutorizacao4"),
-                {}};
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos) return LoteRecebido();
         if (++consultas == 1)
             return TSefazTeste::Resposta{
                 200, TSefazTeste::Envelope(RetConsReci(105, "Lote em processamento", ""), "NFeRetAutorizacao4"), {}};
-        return TSefazTeste::Resposta{200,
-                                     TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
-                                                                       ProtNFe(n.NumID(), n.NFe().signature.DigestValue,
-                                                                               100, "Autorizado o uso da NF-e")),
-                                                           "NFeRetAutorizacao4"),
-                                     {}};
+        return NotaAutorizada(n);
     });
     ASSERT_TRUE(nfe_->Enviar(std::int64_t{42}, false));
     auto& ws = nfe_->WebServices();
@@ -370,19 +377,8 @@ TEST_F(ServicosSefaz, NotasJaAssinadasNaoSaoAssinadasDeNovo) {
     nfe_->SSL().AntesDeAssinar = [&](std::string&, const std::string&, const std::string&, const std::string&,
                                      const std::string&, const std::string&) { ++assinaturas; };
     sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
-        if (r.caminho.find("NFeAutorizacao4") != std::string::npos)
-            return TSefazTeste::Resposta{
-                200,
-                TSefazTeste::Envelope(RetEnvi(103, "Lote recebido com sucesso",
-                                              "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"),
-                                      "NFeAutorizacao4"),
-                {}};
-        return TSefazTeste::Resposta{200,
-                                     TSefazTeste::Envelope(RetConsReci(104, "Lote processado",
-                                                                       ProtNFe(n.NumID(), n.NFe().signature.DigestValue,
-                                                                               100, "Autorizado o uso da NF-e")),
-                                                           "NFeRetAutorizacao4"),
-                                     {}};
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos) return LoteRecebido();
+        return NotaAutorizada(n);
     });
     nfe_->NotasFiscais().Assinar();
     nfe_->NotasFiscais().Validar();
