@@ -52,6 +52,9 @@ FileContent readRegularFile(const std::filesystem::path& file, struct stat& info
         const ssize_t n = ::read(d.fd, bytes.data() + lidos, bytes.size() - lidos);
         if (n > 0) {
             lidos += static_cast<std::size_t>(n);
+            // A read that stopped short of the room with the told size in hand found the end: no
+            // further read to learn it (a file that tells no size is read until a read gives 0).
+            if (info.st_size > 0 && lidos < bytes.size() && lidos >= static_cast<std::size_t>(info.st_size)) break;
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
