@@ -89,28 +89,10 @@ TRegraServicos TCalculoFiscal::RegraServicos() {
     };
     PreencherConfig(regra, cabecalho("CODTIPOOPERACAO"), cabecalho("NATOPERACAO_SERV"),
                     cabecalho("CODCIDADE_SERV_PREST"));
-    TRegraServicos r;
+    TRegraServicos r = qwLinhaRegra->Servicos;
     r.Encontrada = regra.CODCONFIG >= 1;
     r.RETERISS = regra.SERVICOS_RETERISS;
     r.PERCISS = regra.SERVICOS_PERCISS;
-    // The rule's row stays on qwQryAux; no row reads every column empty.
-    const Query& linha = qwQryAux;
-    r.VALORMINIMOISS = linha.field("SERVICOS_VALORMINIMOISS").asDouble();
-    r.RETERIR = linha.field("SERVICOS_RETERIR").asString();
-    r.VALORMINIMOIR = linha.field("SERVICOS_VALORMINIMOIR").asDouble();
-    r.PERCIR = linha.field("SERVICOS_PERCIR").asDouble();
-    r.RETERINSS = linha.field("SERVICOS_RETERINSS").asString();
-    r.VALORMINIMOINSS = linha.field("SERVICOS_VALORMINIMOINSS").asDouble();
-    r.PERCINSS = linha.field("SERVICOS_PERCINSS").asDouble();
-    r.RETERPIS = linha.field("SERVICOS_RETERPIS").asString();
-    r.VALORMINIMOPIS = linha.field("SERVICOS_VALORMINIMOPIS").asDouble();
-    r.PERCPIS = linha.field("PIS_PERCPIS").asDouble();
-    r.RETERCOFINS = linha.field("SERVICOS_RETERCOFINS").asString();
-    r.VALORMINIMOCOFINS = linha.field("SERVICOS_VALORMINIMOCOFINS").asDouble();
-    r.PERCCOFINS = linha.field("COFINS_PERCCOFINS").asDouble();
-    r.RETERCSLL = linha.field("SERVICOS_RETERCSLL").asString();
-    r.VALORMINIMOCSLL = linha.field("SERVICOS_VALORMINIMOCSLL").asDouble();
-    r.PERCCSLL = linha.field("SERVICOS_PERCCSLL").asDouble();
     return r;
 }
 

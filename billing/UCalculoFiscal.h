@@ -2,6 +2,10 @@
 // TCalculoFiscal: the calculator whose every tax parameter of an item comes
 // from one rule of the fiscal operation configuration (CONFIG_OPERACOES).
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "billing/UCalculoTotais.h"
 #include "billing/UICalculos.h"
@@ -56,6 +60,11 @@ public:
     // Not part of the interface.
     void ComissoesMultiplas(std::int32_t Codigo);
 
+    // For one billing call, whose rules and counterpart, company, product, state and nature rows do not
+    // change while it runs: from now on each distinct lookup of these is read once (an item's rule is
+    // looked up again for the totals) and kept until this calculator goes with the call.
+    void LembrarLeituras() { qwLembradas.emplace(); }
+
     // The last rule found is a services rule.
     bool CalcNFSTrib() const { return qwCalcNFSTrib; }
     TSender Sender() const { return qwSender; }
@@ -75,7 +84,35 @@ private:
     // The service-tax settings of the rule of the current service document.
     TRegraServicos RegraServicos();
 
-    platform::db::Query qwQryAux;  // work data set; getConfigOperacao leaves it on the rule row
+    // The values of the rule row its readers take after the lookup (no row: all empty).
+    struct TLinhaRegra {
+        TConfigOper Regra;
+        bool CalculaICMS = false;
+        bool CalculaICMSST = false;
+        TRegraServicos Servicos;  // the service-tax columns
+    };
+    // The counterpart's state rates.
+    struct TAliquotasEstado {
+        bool Achou = false;
+        double PERCICMS = 0, PERCFCP = 0, PERCICMS_INTRA = 0, PERCICMS_ST = 0;
+    };
+    struct TLembradas {
+        std::map<std::string, TLinhaRegra> Regras;  // by statement text and bound values
+        std::map<std::int32_t, TDadosCliente> Clientes;
+        std::map<std::int32_t, TDadosEmpresa> Empresas;
+        std::map<std::int32_t, TDadosProduto> Produtos;
+        std::map<std::int32_t, TAliquotasEstado> Estados;  // by counterpart
+        std::map<std::int32_t, std::string> AbatIcms;      // by company
+        std::map<std::string, std::string> CustoEntrada;   // by nature
+    };
+    // Runs the rule lookup on qwQryAux (left on the row): the row's columns into pDestino, the rest into pLinha.
+    void LerRegra(const std::string& pSql, const std::vector<platform::db::ParamValue>& pValores, TLinhaRegra& pLinha,
+                  TConfigOper& pDestino);
+
+    platform::db::Query qwQryAux;               // work data set; getConfigOperacao leaves it on the rule row it read
+    const TLinhaRegra* qwLinhaRegra = nullptr;  // of the last lookup
+    TLinhaRegra qwUltimaRegra;                  // the last one read when nothing is kept
+    std::optional<TLembradas> qwLembradas;
     quenzo::TDadosAux& qwDadosAux;
     platform::db::Query qwfQryAux;  // work statement
     platform::db::DataSet& qwDSVendas;

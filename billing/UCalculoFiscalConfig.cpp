@@ -1,9 +1,9 @@
 // The fiscal operation rule of an item: the counterpart's, company's and
 // product's data (CarregarDados), the lookup criteria (PreencherConfig) and
 // the lookup of the one CONFIG_OPERACOES rule that fits (getConfigOperacao).
-// The rule's row stays on qwQryAux (the service taxes read columns of it);
-// the other lookups use the data-access object's prepared statements, as
-// they run for every item of every sale.
+// The rule's row stays on qwQryAux; what its readers take of it is kept
+// with it. The other lookups use the data-access object's prepared
+// statements, as they run for every item of every sale.
 #include <string>
 #include <variant>
 #include <vector>
@@ -46,6 +46,29 @@ std::string Condicao(const TCriterio& c, const std::string& pParam) {
            ") = " + c.Coringa + ")";
 }
 
+// A kept value of a call's lookups, or none (nothing kept, or not read yet).
+template <class Mapa, class Chave>
+const typename Mapa::mapped_type* Lembrado(Mapa* pMapa, const Chave& pChave) {
+    if (!pMapa) return nullptr;
+    const auto it = pMapa->find(pChave);
+    return it == pMapa->end() ? nullptr : &it->second;
+}
+
+// The key of a lookup: its text and each bound value with its kind; empty for a kind it does not write.
+std::string ChaveLeitura(const std::string& pSql, const std::vector<ParamValue>& pValores) {
+    std::string chave = pSql;
+    for (const ParamValue& v : pValores) {
+        chave += '\x1f';
+        chave += static_cast<char>('0' + v.index());
+        if (const auto* i = std::get_if<std::int64_t>(&v)) chave += std::to_string(*i);
+        else if (const auto* t = std::get_if<std::string>(&v)) chave += std::to_string(t->size()) + ':' + *t;
+        else if (const auto* d = std::get_if<platform::Date>(&v))
+            chave += std::to_string(d->time_since_epoch().count());
+        else if (!std::holds_alternative<std::monostate>(v)) return {};
+    }
+    return chave;
+}
+
 const char* const kOrdem =
     " ORDER BY COP.CODPRODUTO NULLS LAST, CO.TIPOSERVICO NULLS LAST, CO.CNAE NULLS LAST, CO.CEST NULLS LAST,"
     " COP.CODCLASSFISCAL NULLS LAST, CO.ORIGEM NULLS LAST, CO.TIPOPRODUTO NULLS LAST, CO.CODREDE NULLS LAST,"
@@ -59,7 +82,11 @@ const char* const kOrdem =
 // ---------------------------------------------------------------- CarregarDados
 
 void TCalculoFiscal::CarregarDados() {
-    if (qwSender == TSender::seVendas) {
+    const std::int32_t contraparte =
+        qwDSVendas.FieldByName(qwSender == TSender::seVendas ? "CODCLIENTE" : "CODFORNEC").AsInteger();
+    if (const TDadosCliente* l = Lembrado(qwLembradas ? &qwLembradas->Clientes : nullptr, contraparte)) {
+        qwDadosCliente = *l;
+    } else if (qwSender == TSender::seVendas) {
         auto q = qwDadosAux.Consultas.Obter(
             "SELECT CL.CODCLIENTE, CL.CODREDE, CL.CNAE, CL.CONTRIBUINTE, CL.CONSUM_FINAL, CL.DESTACARSTRETIDO, "
             "CL.PRESENCACOMPRADOR, CL.OPC_TRIBUTARIA, CL.CODCIDADE, CI.CODPAIS, CI.UF, E.PERCICMS AS UF_PERCICMS, "
@@ -67,7 +94,7 @@ void TCalculoFiscal::CarregarDados() {
             "CASE WHEN COALESCE(CL.ORGAOPUBLICO, 'F') = 'F' THEN 'N' ELSE 'S' END AS ORGAOPUBLICO "
             "FROM CLIENTES CL JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
             "WHERE CL.CODCLIENTE = :CODCLIENTE");
-        q->set("CODCLIENTE", qwDSVendas.FieldByName("CODCLIENTE").AsInteger()).open();
+        q->set("CODCLIENTE", contraparte).open();
         qwDadosCliente.CODCLIENTE = q->field("CODCLIENTE").asInt();
         qwDadosCliente.CODREDE = q->field("CODREDE").asInt();
         qwDadosCliente.CNAE = q->field("CNAE").asString();
@@ -88,7 +115,7 @@ void TCalculoFiscal::CarregarDados() {
             "E.PERCICMS AS UF_PERCICMS "
             "FROM FORNECEDORES F JOIN CIDADES CI ON CI.CODCIDADE = F.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
             "WHERE F.CODFORNEC = :CODFORNEC");
-        q->set("CODFORNEC", qwDSVendas.FieldByName("CODFORNEC").AsInteger()).open();
+        q->set("CODFORNEC", contraparte).open();
         qwDadosCliente.CODCLIENTE = q->field("CODFORNEC").asInt();
         qwDadosCliente.CODREDE = q->field("CODREDE").asInt();
         qwDadosCliente.UF = q->field("UF").asString();
@@ -98,13 +125,17 @@ void TCalculoFiscal::CarregarDados() {
         qwDadosCliente.CODCIDADE = q->field("CODCIDADE").asInt();
         qwDadosCliente.CODPAIS = q->field("CODPAIS").asInt();
     }
+    if (qwLembradas) qwLembradas->Clientes.try_emplace(contraparte, qwDadosCliente);
 
-    {
+    const std::int32_t empresa = qwDSVendas.FieldByName("CODEMPRESA").AsInteger();
+    if (const TDadosEmpresa* l = Lembrado(qwLembradas ? &qwLembradas->Empresas : nullptr, empresa)) {
+        qwDadosEmpresa = *l;
+    } else {
         auto q = qwDadosAux.Consultas.Obter(
             "SELECT EM.CODEMPRESA, EM.ENQUADRAMENTO, EM.ABAT_ICMS_PISCOFINS, EM.CREDICMS, EM.CODCIDADE, "
             "EM.SOMAR_VALDESP_PISCOFINS, CI.UF, CI.CODPAIS "
             "FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE WHERE EM.CODEMPRESA = :CODEMPRESA");
-        q->set("CODEMPRESA", qwDSVendas.FieldByName("CODEMPRESA").AsInteger()).open();
+        q->set("CODEMPRESA", empresa).open();
         qwDadosEmpresa.CODEMPRESA = q->field("CODEMPRESA").asInt();
         qwDadosEmpresa.UF = q->field("UF").asString();
         qwDadosEmpresa.OPCAO_TRIBUTARIA = q->field("ENQUADRAMENTO").asInt();
@@ -114,6 +145,7 @@ void TCalculoFiscal::CarregarDados() {
         qwDadosEmpresa.CODCIDADE = q->field("CODCIDADE").asInt();
         qwDadosEmpresa.CODPAIS = q->field("CODPAIS").asInt();
         qwDadosEmpresa.SOMAR_VALDESP_PISCOFINS = q->field("SOMAR_VALDESP_PISCOFINS").asString();
+        if (qwLembradas) qwLembradas->Empresas.emplace(empresa, qwDadosEmpresa);
     }
 
     std::string codProduto = qwDSVendas_Prods.FieldByName("CODPRODUTO").AsString();
@@ -121,6 +153,10 @@ void TCalculoFiscal::CarregarDados() {
         codProduto = qwDSVendas_Servs->FieldByName("CODPRODUTO").AsString();
     const std::optional<std::int32_t> produto = quenzo::CodigoProduto(codProduto);
     if (!produto) return;  // the previous product's data stay
+    if (const TDadosProduto* l = Lembrado(qwLembradas ? &qwLembradas->Produtos : nullptr, *produto)) {
+        qwDadosProduto = *l;
+        return;
+    }
 
     auto q = qwDadosAux.Consultas.Obter(
         "SELECT CODPRODUTO, PRODUTO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV "
@@ -133,6 +169,7 @@ void TCalculoFiscal::CarregarDados() {
     qwDadosProduto.ORIGEM = static_cast<std::int16_t>(q->field("ORIGEM").asInt());
     qwDadosProduto.CODSERV = q->field("CODSERV").asString();
     qwDadosProduto.CODLISTSERV = q->field("CODLISTSERV").asString();
+    if (qwLembradas) qwLembradas->Produtos.emplace(*produto, qwDadosProduto);
 }
 
 // ---------------------------------------------------------------- PreencherConfig
@@ -264,20 +301,60 @@ TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps,
     for (std::size_t i = 0; i < criterios.size(); ++i) sql += Condicao(criterios[i], "P" + std::to_string(i));
     sql += kOrdem;
 
-    qwQryAux.setSql(sql);
-    qwQryAux.set("HOJE", qwDadosAux.Hoje());
-    for (std::size_t i = 0; i < criterios.size(); ++i)
-        qwQryAux.param("P" + std::to_string(i)).setValue(criterios[i].Valor);
-    qwQryAux.open();
-    if (!qwQryAux.eof()) pConfigOper.AtribuirColunas(qwQryAux);
+    std::vector<ParamValue> valores{ParamValue(qwDadosAux.Hoje())};
+    for (const TCriterio& c : criterios) valores.push_back(c.Valor);
+    const std::string chave = qwLembradas ? ChaveLeitura(sql, valores) : std::string();
+    if (!chave.empty()) {
+        auto it = qwLembradas->Regras.find(chave);
+        if (it == qwLembradas->Regras.end()) {
+            TLinhaRegra linha;
+            LerRegra(sql, valores, linha, linha.Regra);
+            it = qwLembradas->Regras.emplace(chave, std::move(linha)).first;
+        }
+        qwLinhaRegra = &it->second;
+        pConfigOper = it->second.Regra;  // the billing call's lookups start from a new rule
+    } else {
+        qwUltimaRegra = TLinhaRegra{};
+        LerRegra(sql, valores, qwUltimaRegra, pConfigOper);
+        qwLinhaRegra = &qwUltimaRegra;
+    }
     CompletarRegra(pConfigOper);
     return pConfigOper;
 }
 
+void TCalculoFiscal::LerRegra(const std::string& pSql, const std::vector<ParamValue>& pValores, TLinhaRegra& pLinha,
+                              TConfigOper& pDestino) {
+    qwQryAux.setSql(pSql);
+    qwQryAux.param("HOJE").setValue(pValores[0]);
+    for (std::size_t i = 1; i < pValores.size(); ++i) qwQryAux.param("P" + std::to_string(i - 1)).setValue(pValores[i]);
+    qwQryAux.open();
+    if (!qwQryAux.eof()) pDestino.AtribuirColunas(qwQryAux);
+    // No row reads every column empty.
+    const Query& q = qwQryAux;
+    pLinha.CalculaICMS = q.field("CALCULAICMS").asString() == "T";
+    pLinha.CalculaICMSST = q.field("CALCULAICMSST").asString() == "T";
+    TRegraServicos& r = pLinha.Servicos;
+    r.VALORMINIMOISS = q.field("SERVICOS_VALORMINIMOISS").asDouble();
+    r.RETERIR = q.field("SERVICOS_RETERIR").asString();
+    r.VALORMINIMOIR = q.field("SERVICOS_VALORMINIMOIR").asDouble();
+    r.PERCIR = q.field("SERVICOS_PERCIR").asDouble();
+    r.RETERINSS = q.field("SERVICOS_RETERINSS").asString();
+    r.VALORMINIMOINSS = q.field("SERVICOS_VALORMINIMOINSS").asDouble();
+    r.PERCINSS = q.field("SERVICOS_PERCINSS").asDouble();
+    r.RETERPIS = q.field("SERVICOS_RETERPIS").asString();
+    r.VALORMINIMOPIS = q.field("SERVICOS_VALORMINIMOPIS").asDouble();
+    r.PERCPIS = q.field("PIS_PERCPIS").asDouble();
+    r.RETERCOFINS = q.field("SERVICOS_RETERCOFINS").asString();
+    r.VALORMINIMOCOFINS = q.field("SERVICOS_VALORMINIMOCOFINS").asDouble();
+    r.PERCCOFINS = q.field("COFINS_PERCCOFINS").asDouble();
+    r.RETERCSLL = q.field("SERVICOS_RETERCSLL").asString();
+    r.VALORMINIMOCSLL = q.field("SERVICOS_VALORMINIMOCSLL").asDouble();
+    r.PERCCSLL = q.field("SERVICOS_PERCCSLL").asDouble();
+}
+
 void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
-    // Flags of the rule's row (qwQryAux, left on it); no row reads them empty.
-    const bool calculaICMS = qwQryAux.field("CALCULAICMS").asString() == "T";
-    const bool calculaICMSST = qwQryAux.field("CALCULAICMSST").asString() == "T";
+    const bool calculaICMS = qwLinhaRegra->CalculaICMS;
+    const bool calculaICMSST = qwLinhaRegra->CalculaICMSST;
     const bool calculaPartilha = c.CALCULAPARTILHA == "T";
     if (!calculaICMS) c.ICMS_PERCICMS = 0;
 
@@ -299,29 +376,48 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
             "O documento '" + qwDSVendas.Name() +
             "' não tem cliente (CODCLIENTE) nem fornecedor (CODFORNEC) para as alíquotas do estado");
     }
-    {
+    const std::int32_t codigo = qwDSVendas.FieldByName(chave).AsInteger();
+    TAliquotasEstado estado;
+    if (const TAliquotasEstado* l = Lembrado(qwLembradas ? &qwLembradas->Estados : nullptr, codigo)) {
+        estado = *l;
+    } else {
         auto q = qwDadosAux.Consultas.Obter(texto);
-        q->set("CODIGO", qwDSVendas.FieldByName(chave).AsInteger()).open();
+        q->set("CODIGO", codigo).open();
         if (!q->eof()) {
-            const double percICMS = q->field("PERCICMS").asDouble();
-            if (calculaICMS && c.ICMS_PERCICMS <= 0) c.ICMS_PERCICMS = percICMS;
-            if (calculaPartilha && c.OUTROS_PERCFCP <= 0) c.OUTROS_PERCFCP = q->field("PERCFCP").asDouble();
-            if (calculaPartilha && c.PERCICMS_INTRA <= 0) c.PERCICMS_INTRA = q->field("PERCICMS_INTRA").asDouble();
-            if (calculaICMSST && c.ICMS_PERCICMSST <= 0) c.ICMS_PERCICMSST = q->field("PERCICMS_ST").asDouble();
-            if (calculaICMSST && c.ICMS_PERCCREDITOICMSST <= 0)
-                c.ICMS_PERCCREDITOICMSST = c.ICMS_PERCICMS > 0 ? c.ICMS_PERCICMS : percICMS;
+            estado.Achou = true;
+            estado.PERCICMS = q->field("PERCICMS").asDouble();
+            estado.PERCFCP = q->field("PERCFCP").asDouble();
+            estado.PERCICMS_INTRA = q->field("PERCICMS_INTRA").asDouble();
+            estado.PERCICMS_ST = q->field("PERCICMS_ST").asDouble();
         }
+        if (qwLembradas) qwLembradas->Estados.emplace(codigo, estado);
     }
-    {
+    if (estado.Achou) {
+        if (calculaICMS && c.ICMS_PERCICMS <= 0) c.ICMS_PERCICMS = estado.PERCICMS;
+        if (calculaPartilha && c.OUTROS_PERCFCP <= 0) c.OUTROS_PERCFCP = estado.PERCFCP;
+        if (calculaPartilha && c.PERCICMS_INTRA <= 0) c.PERCICMS_INTRA = estado.PERCICMS_INTRA;
+        if (calculaICMSST && c.ICMS_PERCICMSST <= 0) c.ICMS_PERCICMSST = estado.PERCICMS_ST;
+        if (calculaICMSST && c.ICMS_PERCCREDITOICMSST <= 0)
+            c.ICMS_PERCCREDITOICMSST = c.ICMS_PERCICMS > 0 ? c.ICMS_PERCICMS : estado.PERCICMS;
+    }
+    const std::int32_t empresa = qwDSVendas.FieldByName("CODEMPRESA").AsInteger();
+    if (const std::string* l = Lembrado(qwLembradas ? &qwLembradas->AbatIcms : nullptr, empresa)) {
+        c.ABAT_ICMS_PISCOFINS = *l;
+    } else {
         auto q = qwDadosAux.Consultas.Obter("SELECT ABAT_ICMS_PISCOFINS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-        q->set("CODEMPRESA", qwDSVendas.FieldByName("CODEMPRESA").AsInteger()).open();
+        q->set("CODEMPRESA", empresa).open();
         c.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
+        if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
     }
-    {
+    const std::string natureza = qwDSVendas.FieldByName("CODNATOPER").AsString();
+    if (const std::string* l = Lembrado(qwLembradas ? &qwLembradas->CustoEntrada : nullptr, natureza)) {
+        c.CALC_CUSTO_ENT = *l;
+    } else {
         auto q = qwDadosAux.Consultas.Obter(
             "SELECT CALC_CUSTO_ENT FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
-        q->set("CODNATOPER", qwDSVendas.FieldByName("CODNATOPER").AsString()).open();
+        q->set("CODNATOPER", natureza).open();
         c.CALC_CUSTO_ENT = q->field("CALC_CUSTO_ENT").asString();
+        if (qwLembradas) qwLembradas->CustoEntrada.emplace(natureza, c.CALC_CUSTO_ENT);
     }
     qwCalcNFSTrib = c.TIPOSERVICO == "T";
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <thread>
 
+#include "billing/UCalculoFiscal.h"
 #include "billing/UGerarFaturamentoChamada.h"
 #include "billing/UManifestos_Aux.h"
 #include "platform/core/Exception.h"
@@ -198,6 +199,8 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     c.FiscalConfig = dados.ModuloDisponivel("Configurador Fiscal");
     c.Calculo =
         FabricaCalculo(DataBase, Transaction, dados, TbVendas, TbVendas_Prods, c.FiscalConfig ? nullptr : &QryAux3);
+    // What the rules calculator looks up for the items is nothing this call writes.
+    if (auto* fiscal = dynamic_cast<TCalculoFiscal*>(c.Calculo.get())) fiscal->LembrarLeituras();
 
     if (dados.ModuloDisponivel("Ordens de Produção")) {
         QryAux.setSql(

@@ -220,6 +220,34 @@ TEST_F(RegraFiscalTest, AnItemWithoutProductKeepsThePreviousProductsData) {
     EXPECT_EQ(comServicos.qwDadosProduto.CODLISTSERV, "0101");
 }
 
+// A billing call keeps its lookups: each item still gets what a calculator reading everything afresh gets.
+TEST_F(RegraFiscalTest, ACallsKeptLookupsGiveEachItemWhatFreshReadsGive) {
+    const std::map<std::string, std::string> icms = {{"CALCULAICMS", "'T'"}};
+    std::map<std::string, std::string> rio = icms;
+    rio["UF_DEST"] = "'RJ'";
+    Regras({{1, icms}, {2, icms, {2}}, {3, rio}});
+    TCalculoFiscal lembra = Calculo();
+    lembra.LembrarLeituras();
+    const struct {
+        int cliente, produto, regra;
+        double icms;
+    } itens[] = {{100, 1, 1, 18}, {100, 2, 2, 18}, {101, 1, 3, 20}, {100, 1, 1, 18}, {101, 2, 2, 20}, {101, 1, 3, 20}};
+    for (const auto& i : itens) {
+        Venda(i.cliente, 1);
+        Item(i.produto);
+        TCalculoFiscal novo = Calculo();
+        const TConfigOper a = RegraDoItem(lembra), b = RegraDoItem(novo);
+        const std::string caso = std::to_string(i.cliente) + "/" + std::to_string(i.produto);
+        EXPECT_EQ(a.CODCONFIG, i.regra) << caso;
+        EXPECT_EQ(b.CODCONFIG, i.regra) << caso;
+        EXPECT_DOUBLE_EQ(a.ICMS_PERCICMS, i.icms) << caso << ": the client's state rate";
+        EXPECT_DOUBLE_EQ(b.ICMS_PERCICMS, i.icms) << caso;
+        EXPECT_EQ(a.CALC_CUSTO_ENT, b.CALC_CUSTO_ENT) << caso;
+        EXPECT_EQ(lembra.qwDadosCliente.UF, novo.qwDadosCliente.UF) << caso;
+        EXPECT_EQ(lembra.qwDadosProduto.ORIGEM, novo.qwDadosProduto.ORIGEM) << caso;
+    }
+}
+
 TEST_F(RegraFiscalTest, OnThePurchaseSideTheSupplierIsTheCounterpart) {
     DataSet compras("TbCompras");
     compras.DefineFields({{"CODFORNEC", FieldType::Integer},
