@@ -738,12 +738,17 @@ void LerDetalhes240(const TLinhasRetorno& Retorno, std::size_t pInicio, std::siz
                     TTituloRetorno& trabalho) {
     TkwTitulo& titulo = trabalho.Titulo();
     trabalho.FixarCabecalho();
+    // A segment T gives its title the header's beneficiary as a company without its inscription:
+    // made once here and shared, not copied into each title.
+    TkwTitulo empresa;
+    empresa.CompartilharCedente(titulo);
+    empresa.Cedente().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    empresa.Cedente().NumeroCPFCGC.clear();
     PercorrerLote240(
         Retorno, [](std::string_view) {},
         [&](std::string_view l) {
+            titulo.CompartilharCedente(empresa);
             LerCampos(titulo, l, p.segmentoT);
-            titulo.Cedente().TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-            titulo.Cedente().NumeroCPFCGC.clear();
         },
         [&](std::string_view l) {
             LerCampos(titulo, l, kSegmentoU);

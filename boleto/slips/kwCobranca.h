@@ -342,6 +342,8 @@ public:
     const TkwCedente& Cedente() const { return qwCedente.Leitura(); }
     // True when this title and the other hold the very same beneficiary (copies not yet written).
     bool CedenteCompartilhado(const TkwTitulo& AOutro) const { return qwCedente.Compartilhada(AOutro.qwCedente); }
+    // Takes the other's beneficiary, shared, leaving the rest of this title as it is.
+    void CompartilharCedente(const TkwTitulo& AOutro) { qwCedente = AOutro.qwCedente; }
 
     // The values of TkwTituloComplemento: a write makes the title's own complement; a read of a title
     // without one gives the default values, and allocates nothing.

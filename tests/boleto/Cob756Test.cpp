@@ -426,6 +426,9 @@ TEST_F(Banco756, OwnCnab240ReturnRead) {
     EXPECT_EQ(segundo.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
     // A T without its U: no amount paid of its own, never that of the title before.
     EXPECT_EQ(segundo.ValorPago, Currency{});
+    // Both hold one beneficiary, not a copy each.
+    EXPECT_TRUE(segundo.CedenteCompartilhado(t));
+    EXPECT_EQ(segundo.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
 
     cobranca.NomeArquivo = "s.ret";
     EXPECT_EQ(Falha([&] {
