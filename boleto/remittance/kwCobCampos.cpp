@@ -145,8 +145,10 @@ platform::Currency LerValor(std::string_view texto) {
             centavos = centavos * 10 + (c - '0');
         }
     }
-    // Cents to the currency's units of 0.0001.
-    return platform::Currency::fromRaw((negativo ? -centavos : centavos) * 100);
+    // Cents to the currency's units of 0.0001; 17 digits may lie beyond its range.
+    std::int64_t unidades = 0;
+    if (__builtin_mul_overflow(negativo ? -centavos : centavos, 100, &unidades)) falha();
+    return platform::Currency::fromRaw(unidades);
 }
 
 platform::Date CodificarData(int ano, int mes, int dia) {
