@@ -201,6 +201,26 @@ TEST_F(ServicosSefaz, UmaConexaoPorCertificadoEPorComponente) {
     }
 }
 
+// A batch the authority took whole on a kept connection, which then closed with no answer, may
+// have been received: it is not sent again behind the caller's back (the caller asks SEFAZ).
+TEST_F(ServicosSefaz, LoteSemRespostaNaConexaoMantidaNaoVaiDeNovo) {
+    NotaFiscal& n = NovaNota();
+    sefaz_->Tratar([](const TSefazTeste::Requisicao& r) {
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos) return TSefazTeste::Resposta{0, "", {}};
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+    });
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    const std::string m = Mensagem([&] { nfe_->Enviar(std::int64_t{5}, false); });
+    EXPECT_NE(m.find("Erro Interno: 52\r\n"), std::string::npos) << m;  // as on a connection of its own
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 2u) << "the batch went again";
+    EXPECT_EQ(reqs[1].conexao, reqs[0].conexao);
+    EXPECT_EQ(n.cStat(), 0);
+    // The next exchange opens a connection of its own and goes as usual.
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    EXPECT_NE(sefaz_->Requisicoes().back().conexao, reqs[0].conexao);
+}
+
 TEST_F(ServicosSefaz, StatusParalisadoNaoLevanta) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{

@@ -12,6 +12,7 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
 
@@ -86,6 +87,9 @@ std::string TSefazTeste::Requisicao::cabecalho(const std::string& nome) const {
 }
 
 TSefazTeste::TSefazTeste(const TCertificadosTeste& c) {
+    // Its writes go to clients that may have gone (a closing TLS record among them): such a write
+    // must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     ctx_ = ctx;
     if (SSL_CTX_use_certificate_file(ctx, c.Caminho("servidor.pem").c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -94,6 +98,9 @@ TSefazTeste::TSefazTeste(const TCertificadosTeste& c) {
         throw std::runtime_error("stand-in SEFAZ: certificates not loaded");
     SSL_CTX_set_client_CA_list(ctx, SSL_load_client_CA_file(c.AC().c_str()));
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    // A client coming back on a new connection resumes its session, as with the real servers.
+    static const unsigned char sessao[] = "sefaz-teste";
+    SSL_CTX_set_session_id_context(ctx, sessao, sizeof sessao - 1);
     escuta_ = socket(AF_INET, SOCK_STREAM, 0);
     int um = 1;
     setsockopt(escuta_, SOL_SOCKET, SO_REUSEADDR, &um, sizeof um);

@@ -125,8 +125,13 @@ public:
         }
         TCurlLista cabecalhos;
         if (Method == "POST") {
+            // Read from here rather than handed over whole: a body that left once is never sent again.
+            FEnviados = 0;
             curl_easy_setopt(c.h, CURLOPT_POST, 1L);
-            curl_easy_setopt(c.h, CURLOPT_POSTFIELDS, DataReq.data());
+            curl_easy_setopt(c.h, CURLOPT_READFUNCTION, &TDFeHttpOpenSSL::Ler);
+            curl_easy_setopt(c.h, CURLOPT_READDATA, this);
+            curl_easy_setopt(c.h, CURLOPT_SEEKFUNCTION, &TDFeHttpOpenSSL::Voltar);
+            curl_easy_setopt(c.h, CURLOPT_SEEKDATA, this);
             curl_easy_setopt(c.h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(DataReq.size()));
             std::string tipo = MimeType;
             // SOAP 1.2 carries the action in the content type; SOAP 1.1 servers read the header.
@@ -150,7 +155,11 @@ public:
         const platform::OutsideCallSlot vaga;
         TTempoTroca tempo;
         tempo.Inicio = std::chrono::steady_clock::now();
-        const CURLcode rc = curl_easy_perform(c.h);
+        CURLcode rc = curl_easy_perform(c.h);
+        if (rc == CURLE_SEND_FAIL_REWIND) {  // the resend refused: told as on a connection of its own
+            rc = CURLE_GOT_NOTHING;
+            erro[0] = '\0';
+        }
         long status = 0;
         curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);
         HTTPResultCode = static_cast<int>(status);
@@ -174,6 +183,20 @@ private:
         if (self->DataResp.size() + tam * n > kMaximoResposta) return 0;
         self->DataResp.append(dados, tam * n);
         return tam * n;
+    }
+    static std::size_t Ler(char* destino, std::size_t tam, std::size_t n, void* eu) {
+        auto* self = static_cast<TDFeHttpOpenSSL*>(eu);
+        const std::size_t k = std::min(tam * n, self->DataReq.size() - self->FEnviados);
+        self->DataReq.copy(destino, k, self->FEnviados);
+        self->FEnviados += k;
+        return k;
+    }
+    // A kept connection that closed with no answer after the request went is retried by libcurl on
+    // a new one, rewinding the body: the server may have acted on it (a batch, an event), so the
+    // exchange fails instead and the caller decides, as with a connection of its own.
+    static int Voltar(void* eu, curl_off_t posicao, int origem) {
+        const auto* self = static_cast<const TDFeHttpOpenSSL*>(eu);
+        return posicao == 0 && origem == SEEK_SET && self->FEnviados == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
     }
     static std::size_t ReceberCabecalho(char* dados, std::size_t tam, std::size_t n, void* eu) {
         auto* self = static_cast<TDFeHttpOpenSSL*>(eu);
@@ -202,6 +225,7 @@ private:
     std::string FErro;
     std::atomic<bool> FAbortar{false};
     std::shared_ptr<const TCredencialTLS> FCredencial;
+    std::size_t FEnviados = 0;              // of DataReq, read by libcurl in this exchange
     std::unique_ptr<TCurlHandle> FConexao;  // its connections outlive one exchange
     TChaveConexao FChave;
 };
