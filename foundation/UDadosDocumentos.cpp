@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace quenzo {
@@ -32,6 +34,17 @@ constexpr const char* kCriarGerador = "CREATE SEQUENCE GEN_DOCUMENTOS";
 constexpr const char* kCriarIndiceChave = "CREATE INDEX IDX_DOCUMENTOS_CHAVE ON DOCUMENTOS (CHAVEACESSO)";
 
 constexpr int kTamanhoPagina = 4096;
+
+// Stores this process has seen complete. Until then the calls of the process make a store one at a
+// time: a burst of first calls racing the same DDL on a new file stalls them all on the server.
+std::mutex& travaCriacao() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& bancosProntos() {
+    static std::set<std::string> s;
+    return s;
+}
 
 // A name the client library reaches through a server ("host:path",
 // "host/port:path", "inet://...") rather than as a local file.
@@ -123,6 +136,8 @@ void TDadosDocumentos::CriarBanco(const platform::db::ConnectionParams& pPrincip
     p.charset = "ISO8859_1";
     p.dialect = 3;
     ConexaoXMLs.setParams(p);
+    std::unique_lock criacao(travaCriacao());
+    if (bancosProntos().contains(p.database)) criacao.unlock();
 
     // Only a store that is not there is created: a refused login or a
     // stopped server is reported as such.
@@ -149,6 +164,7 @@ void TDadosDocumentos::CriarBanco(const platform::db::ConnectionParams& pPrincip
     }
     if (!existe(q, kGerador, "GEN_DOCUMENTOS")) criarObjeto(q, kGerador, "GEN_DOCUMENTOS", kCriarGerador);
     TransacaoXML.commit();
+    if (criacao.owns_lock()) bancosProntos().insert(p.database);
 }
 
 // Two calls may find the store missing at once: the one that loses the race

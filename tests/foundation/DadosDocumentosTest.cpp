@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <set>
 #include <string>
 #include <thread>
@@ -219,6 +220,27 @@ TEST_F(DadosDocumentos, ConcurrentSavesGetTheirOwnNumbers) {
     TDadosDocumentos docs;
     docs.CriarBanco(principal);
     EXPECT_EQ(docs.AbrirXML("307"), "<n>307</n>");
+}
+
+// The first calls of a new installation, all at once: each finds the store made and saves into it.
+TEST_F(DadosDocumentos, FirstCallsAtOnceShareOneNewStore) {
+    constexpr int kThreads = 12;
+    std::latch largada(kThreads);
+    std::vector<std::string> erros(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            try {
+                TDadosDocumentos docs;
+                largada.arrive_and_wait();
+                docs.CriarBanco(principal);
+                docs.SalvarXML("<n/>", std::to_string(t), "NFe", "E", "Nfe", t);
+            } catch (const std::exception& e) { erros[static_cast<std::size_t>(t)] = e.what(); }
+        });
+    for (auto& th : threads) th.join();
+    for (const auto& e : erros) EXPECT_EQ(e, "");
+    EXPECT_EQ(lerTexto("select count(*), count(distinct NRO) from DOCUMENTOS"), "12,12");
+    EXPECT_EQ(lerTexto("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IDX_DOCUMENTOS_CHAVE'"), "1");
 }
 
 // Whether CriarBanco fails with the given database code.
