@@ -579,6 +579,21 @@ TEST_P(ConferenciaSoapTest, AReadingReopensAConferredOrderEvenWhenRefused) {
     EXPECT_EQ(Valor("SELECT SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO = " + N(pedido)), "N");
     EXPECT_EQ(Valor("SELECT SITUACAO FROM CONFERENCIAS WHERE NROLOTE = " + N(lote)), "A");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "1");
+
+    // In a load, the conferred order is reopened even when an open one of a lower number holds the
+    // product too.
+    const int carga = ++proximoNumero;
+    const int aberto = NovoPedido({{1001, 2}}, {.carga = carga});
+    const int conferido = NovoPedido({{1001, 2}}, {.carga = carga});
+    const int loteCarga = iniciar(carga, 3);
+    Sql("UPDATE PEDIDOS SET SITCONFERENCIA = 'C' WHERE NROPEDIDO = " + N(conferido) + ";");
+    Chamadas d;
+    Ler(d, {loteCarga, carga, 3, 1, "1001", "", 1});
+    chamar(d);
+    EXPECT_EQ(Linhas("SELECT SITCONFERENCIA FROM PEDIDOS WHERE NROPEDIDO IN (" + N(aberto) + ", " + N(conferido) +
+                     ") ORDER BY NROPEDIDO"),
+              "N;N");
+    EXPECT_EQ(Valor("SELECT SITUACAO FROM CONFERENCIAS WHERE NROLOTE = " + N(loteCarga)), "A");
 }
 
 TEST_P(ConferenciaSoapTest, ProcessarConferenciaSetsTheOrdersFromTheirProducts) {
