@@ -30,8 +30,7 @@ void TCalculoFiscal::CalculaItem(TImpostoItens&, double, Query*, bool, double, b
 void TCalculoFiscal::ContasACobrar(std::int32_t) {}
 
 // ---- commissions
-// Always deducts the bank expense. The commission reads use a query of their own: qwQryAux stays
-// on the fiscal rule's row.
+// Always deducts the bank expense. The commission reads use a query of their own.
 void TCalculoFiscal::BASECOMISS(DataSet& pDSCRec, bool pDescontaDespesaBanco) {
     Query q(qwDadosAux.DataBase, qwDadosAux.Transaction);
     BaseComissParcela(qwDadosAux, q, qwDSVendas, pDSCRec, pDescontaDespesaBanco, false);

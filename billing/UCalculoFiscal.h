@@ -105,11 +105,11 @@ private:
         std::map<std::int32_t, std::string> AbatIcms;      // by company
         std::map<std::string, std::string> CustoEntrada;   // by nature
     };
-    // Runs the rule lookup on qwQryAux (left on the row): the row's columns into pDestino, the rest into pLinha.
+    // Runs the rule lookup on qwQryAux: the row's columns into pDestino, the rest into pLinha.
     void LerRegra(const std::string& pSql, const std::vector<platform::db::ParamValue>& pValores, TLinhaRegra& pLinha,
                   TConfigOper& pDestino);
 
-    platform::db::Query qwQryAux;               // work data set; getConfigOperacao leaves it on the rule row it read
+    platform::db::Query qwQryAux;               // work data set; a kept lookup does not run it: read qwLinhaRegra
     const TLinhaRegra* qwLinhaRegra = nullptr;  // of the last lookup
     TLinhaRegra qwUltimaRegra;                  // the last one read when nothing is kept
     std::optional<TLembradas> qwLembradas;

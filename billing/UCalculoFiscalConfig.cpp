@@ -1,9 +1,10 @@
 // The fiscal operation rule of an item: the counterpart's, company's and
 // product's data (CarregarDados), the lookup criteria (PreencherConfig) and
 // the lookup of the one CONFIG_OPERACOES rule that fits (getConfigOperacao).
-// The rule's row stays on qwQryAux; what its readers take of it is kept
-// with it. The other lookups use the data-access object's prepared
-// statements, as they run for every item of every sale.
+// What the rule's readers take of its row is kept with the rule: a kept
+// lookup leaves qwQryAux where it was. The other lookups use the
+// data-access object's prepared statements, as they run for every item of
+// every sale.
 #include <string>
 #include <variant>
 #include <vector>
