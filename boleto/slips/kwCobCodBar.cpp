@@ -39,13 +39,17 @@ std::string ValorCodigoBarra(platform::Currency valor) {
     return unidades < 0 && centavos != 0 ? "-" + digitos : digitos;
 }
 
+std::string DigitoCodigoBarra(std::string_view semDigito) {
+    const std::string dv = CalcularModulo11(semDigito, 9, false);
+    return dv == "0" ? "1" : dv;
+}
+
 std::string ConferirCodigoBarras(const std::string& codigo, const std::string& linha, const std::string& banco,
                                  platform::Timestamp vencimento, const std::vector<platform::Currency>& valores) {
     if (codigo.size() != 44 || ExtrairDigitos(codigo) != codigo) return "código de barras sem 44 dígitos: " + codigo;
     if (codigo.substr(0, 3) != banco) return "código de barras do banco " + codigo.substr(0, 3) + ", não " + banco;
     if (codigo[3] != '9') return "código de barras em outra moeda: " + codigo;
-    std::string dv = CalcularModulo11(codigo.substr(0, 4) + codigo.substr(5), 9, false);
-    if (dv == "0") dv = "1";
+    const std::string dv = DigitoCodigoBarra(codigo.substr(0, 4) + codigo.substr(5));
     if (codigo.substr(4, 1) != dv) return "dígito do código de barras " + codigo.substr(4, 1) + ", não " + dv;
     const std::string fator = FormatarCampo(CalcularFatorVencimento(vencimento), 4, false, '0');
     if (codigo.substr(5, 4) != fator)

@@ -6,6 +6,7 @@
 #include "platform/core/DateTime.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace boleto {
@@ -32,6 +33,10 @@ public:
 // Amount of the bar code: whole cents (half away from zero), ten digits, "-" in front when negative;
 // an amount past ten digits is refused.
 std::string ValorCodigoBarra(platform::Currency valor);
+
+// The general check digit (position 5) over the code's other 43 digits: modulus 11, "1" where it
+// gives "0".
+std::string DigitoCodigoBarra(std::string_view semDigito);
 
 // The bank's bar code and digitable line (digits only) against the title they were given for: bank,
 // currency, due factor, amount (one of the amounts given), the general check digit and the line's

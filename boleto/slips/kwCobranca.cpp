@@ -67,9 +67,7 @@ TkwCobCodBar TkwTitulo::CodigoBarra() const {
         });
 
     const std::string c = codigoBanco + "9" + fator + ValorCodigoBarra(valor) + campoLivre;
-    std::string dv = CalcularModulo11(c, 9, false);
-    if (dv == "0") dv = "1";
-    codigoBarra.Codigo = c.substr(0, 4) + dv + c.substr(std::min<std::size_t>(4, c.size()));
+    codigoBarra.Codigo = c.substr(0, 4) + DigitoCodigoBarra(c) + c.substr(std::min<std::size_t>(4, c.size()));
     return codigoBarra;
 }
 
