@@ -184,6 +184,30 @@ ParamValue bindable(const ParamValue& v, ValueKind kind) {
     return v;
 }
 
+// True when the column stores exactly the value sent, so reading it back would give it again.
+bool storedAsSent(const FieldInfo& column, ValueKind kind, const ParamValue& v) {
+    if (isNull(v)) return true;
+    switch (kind) {
+        case ValueKind::Integer:
+            return column.scale == 0 && (column.type == FieldType::Smallint || column.type == FieldType::Integer ||
+                                         column.type == FieldType::Bigint);
+        case ValueKind::Money:
+            // Currency has 4 decimals; a coarser column rounds unless the dropped digits are zero.
+            return column.scale >= -4 && column.scale < 0 &&
+                   std::get<Currency>(v).raw() % detail::pow10(4 + column.scale) == 0;
+        case ValueKind::Float: return column.type == FieldType::Double;
+        case ValueKind::Text: {
+            // Plain ASCII is the same in the connection's Latin-1; CHAR pads, and blanks at the end are not read.
+            const std::string& t = std::get<std::string>(v);
+            return platform::text::isAscii(t) && (column.type == FieldType::Varchar ||
+                                                  (column.type == FieldType::Char && (t.empty() || t.back() != ' ')));
+        }
+        case ValueKind::Date: return column.type == FieldType::Date;
+        case ValueKind::Boolean: return column.type == FieldType::Boolean;
+        default: return false;
+    }
+}
+
 std::string quoted(const std::string& identifier) {
     std::string out = "\"";
     for (char c : identifier) {
@@ -328,7 +352,7 @@ void DataSet::SetKeyGenerator(std::string field, std::string sequence) {
 
 void DataSet::buildFields(const std::vector<FieldInfo>& infos) {
     std::vector<std::unique_ptr<DataField>> fields;
-    std::unordered_map<std::string, std::size_t> index;
+    detail::NameIndex index;
     for (const FieldInfo& info : infos) {
         const std::string key = platform::text::upper(info.name);
         if (index.count(key)) throw Error("Campo '" + info.name + "' repetido no data set '" + name_ + "'");
@@ -353,7 +377,7 @@ void DataSet::buildFields(const std::vector<FieldInfo>& infos) {
 }
 
 DataField* DataSet::FindField(std::string_view name) {
-    auto it = fieldIndex_.find(platform::text::upper(name));
+    auto it = detail::findName(fieldIndex_, name);
     return it == fieldIndex_.end() ? nullptr : fields_[it->second].get();
 }
 
@@ -822,20 +846,64 @@ const DataSet::TableInfo& DataSet::tableInfo() {
     TableInfo info;
     info.table = table;
     Query q(*database_, *transaction_);
-    q.setSql(
-        "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END AS CALCULADO "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = :TABELA ORDER BY RF.RDB$FIELD_POSITION");
-    q.set("TABELA", table);
-    for (Query& r : q.rows()) info.columns.push_back({r.field("NOME").asString(), r.field("CALCULADO").asInt() != 0});
+    bool known = true;  // defaults and identities known: a write reads back only what it may change
+    try {
+        q.setSql(
+            "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END AS "
+            "CALCULADO, CASE WHEN RF.RDB$DEFAULT_VALUE IS NULL AND F.RDB$DEFAULT_VALUE IS NULL AND "
+            "RF.RDB$IDENTITY_TYPE IS NULL THEN 0 ELSE 1 END AS PADRAO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+            "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :TABELA ORDER BY "
+            "RF.RDB$FIELD_POSITION");
+        q.set("TABELA", table);
+        q.open();
+    } catch (const Error&) {
+        // A server without identity columns: every write reads its whole row back.
+        known = false;
+        q.setSql(
+            "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END AS "
+            "CALCULADO, 1 AS PADRAO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+            "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :TABELA ORDER BY RF.RDB$FIELD_POSITION");
+        q.set("TABELA", table);
+    }
+    for (Query& r : q.rows())
+        info.columns.push_back(
+            {r.field("NOME").asString(), r.field("CALCULADO").asInt() != 0, r.field("PADRAO").asInt() != 0});
     if (info.columns.empty()) throw Error("Tabela '" + table + "' não existe");
+    // The key, then the table's own triggers (check constraints aside: they change nothing), then
+    // whether it is a view (its base table's triggers are not seen here).
     q.setSql(
-        "SELECT TRIM(S.RDB$FIELD_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS RC "
-        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+        "SELECT 1 AS GRUPO, S.RDB$FIELD_POSITION AS ORDEM, TRIM(S.RDB$FIELD_NAME) AS NOME FROM "
+        "RDB$RELATION_CONSTRAINTS RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
         "WHERE RC.RDB$RELATION_NAME = :TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-        "ORDER BY S.RDB$FIELD_POSITION");
+        "UNION ALL SELECT 2, T.RDB$TRIGGER_TYPE, '' FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = :TABELA "
+        "AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC "
+        "WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME) "
+        "UNION ALL SELECT 3, 0, '' FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = :TABELA AND "
+        "R.RDB$VIEW_BLR IS NOT NULL ORDER BY 1, 2");
     q.set("TABELA", table);
-    for (Query& r : q.rows()) info.key.push_back(r.field("NOME").asString());
+    bool insertTrigger = false, updateTrigger = false, view = false;
+    for (Query& r : q.rows()) {
+        const int group = r.field("GRUPO").asInt();
+        if (group == 1) {
+            info.key.push_back(r.field("NOME").asString());
+        } else if (group == 2) {
+            // A row trigger's type holds up to three events of two bits each (1 insert, 2 update,
+            // 3 delete) after the before/after bit; anything else is taken as changing the row.
+            const std::int64_t type = r.field("ORDEM").asInt64();
+            if (type < 1 || type >= 8192) {
+                insertTrigger = updateTrigger = true;
+                continue;
+            }
+            for (std::int64_t events = (type + 1) >> 1; events != 0; events >>= 2) {
+                insertTrigger = insertTrigger || (events & 3) == 1;
+                updateTrigger = updateTrigger || (events & 3) == 2;
+            }
+        } else {
+            view = true;
+        }
+    }
+    info.rereadInsert = !known || view || insertTrigger;
+    info.rereadUpdate = !known || view || updateTrigger;
     tableInfo_ = std::move(info);
     return *tableInfo_;
 }
@@ -843,6 +911,7 @@ const DataSet::TableInfo& DataSet::tableInfo() {
 void DataSet::resetTableInfo() {
     tableInfo_.reset();
     writePlan_.reset();
+    writeTexts_.clear();
 }
 
 const DataSet::WritePlan& DataSet::writePlan() {
@@ -864,12 +933,13 @@ const DataSet::WritePlan& DataSet::writePlan() {
         if (r < 0) {
             r = static_cast<std::ptrdiff_t>(plan.returned.size());
             plan.returned.push_back(fi.column);
+            plan.returnedColumn.push_back(static_cast<std::size_t>(c));
             plan.returnedFields.emplace_back();
         }
         plan.returnedFields[static_cast<std::size_t>(r)].push_back(f->index_);
     }
-    plan.returning = returningClause(plan.returned);
     writePlan_ = std::move(plan);
+    writeTexts_.clear();
     return *writePlan_;
 }
 
@@ -896,18 +966,50 @@ std::vector<std::size_t> DataSet::keyFields(const TableInfo& info) {
     return out;
 }
 
-std::string DataSet::returningClause(const std::vector<std::string>& cols) {
-    if (cols.empty()) return {};
-    std::string s = " RETURNING ";
-    for (std::size_t i = 0; i < cols.size(); ++i) s += (i ? ", " : "") + quoted(cols[i]);
-    return s;
+// The columns a write must read back for the row to show what the table holds: all of them when
+// triggers may change the row; else the computed ones, those an insert leaves to their defaults,
+// and those written whose stored value may differ from the one sent (the server rounds to the
+// column's scale, pads CHAR, maps text to Latin-1) or that more than one field shows.
+std::vector<std::size_t> DataSet::readBack(const TableInfo& info, const WritePlan& plan, bool inserting,
+                                           const std::vector<std::ptrdiff_t>& writtenBy, const Row& row) const {
+    std::vector<std::size_t> out;
+    const bool all = inserting ? info.rereadInsert : info.rereadUpdate;
+    for (std::size_t j = 0; j < plan.returned.size(); ++j) {
+        const std::size_t c = plan.returnedColumn[j];
+        const TableColumn& col = info.columns[c];
+        bool read = all || col.computed;
+        if (!read && writtenBy[c] < 0) read = inserting && col.defaulted;
+        else if (!read) {
+            const std::size_t i = static_cast<std::size_t>(writtenBy[c]);
+            read =
+                plan.returnedFields[j].size() > 1 || !storedAsSent(fields_[i]->info_, fields_[i]->kind_, row.values[i]);
+        }
+        if (read) out.push_back(j);
+    }
+    return out;
 }
 
-void DataSet::readReturned(Query& q, const WritePlan& plan, Row& row) {
-    for (std::size_t j = 0; j < plan.returned.size(); ++j) {
-        const Field returned = q.fieldAt(j);
-        for (std::size_t i : plan.returnedFields[j]) row.values[i] = fetch(returned, fields_[i]->kind_);
+void DataSet::readReturned(Query& q, const WritePlan& plan, const std::vector<std::size_t>& returned, Row& row) {
+    for (std::size_t k = 0; k < returned.size(); ++k) {
+        const Field value = q.fieldAt(k);
+        for (std::size_t i : plan.returnedFields[returned[k]]) row.values[i] = fetch(value, fields_[i]->kind_);
     }
+}
+
+DataSet::WriteText& DataSet::writeText(std::string shape, const std::function<std::string(const std::string&)>& build,
+                                       std::vector<std::size_t> returned) {
+    auto it = writeTexts_.find(shape);
+    if (it != writeTexts_.end()) return it->second;
+    const WritePlan& plan = *writePlan_;
+    std::string returning;
+    for (std::size_t k = 0; k < returned.size(); ++k)
+        returning += (k ? ", " : " RETURNING ") + quoted(plan.returned[returned[k]]);
+    WriteText text;
+    text.sql = build(returning);
+    text.returned = std::move(returned);
+    // Shapes stay few (one insert, an update per set of edited columns); past the limit they share a query.
+    if (writeTexts_.size() < kWriteTextLimit) text.query = std::make_unique<Query>(*database_, *transaction_);
+    return writeTexts_.emplace(std::move(shape), std::move(text)).first->second;
 }
 
 Query& DataSet::writeQuery() {
@@ -933,6 +1035,17 @@ std::string DataSet::keyCondition(const TableInfo& info, const Row& stored,
     return where;
 }
 
+namespace {
+
+// Runs a write's statement with its values bound in the order the text names them.
+void runWrite(Query& q, const std::string& sql, const std::vector<ParamValue>& values) {
+    q.setSql(sql);
+    for (std::size_t j = 0; j < values.size(); ++j) q.paramAt(j).setValue(values[j]);
+    q.execute();
+}
+
+}  // namespace
+
 void DataSet::writeInsert(Row& row) {
     const TableInfo& info = tableInfo();
     if (!generatorField_.empty()) {
@@ -945,70 +1058,88 @@ void DataSet::writeInsert(Row& row) {
         }
     }
     const WritePlan& plan = writePlan();
-    std::vector<std::string> cols;
-    std::vector<std::pair<std::string, ParamValue>> params;
-    std::vector<bool> taken(info.columns.size(), false);
+    std::vector<std::ptrdiff_t> writtenBy(info.columns.size(), -1);
+    std::vector<std::size_t> written;  // fields, in column-list order
+    std::vector<ParamValue> values;
+    std::string shape = "I";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const DataField& f = *fields_[i];
         const std::ptrdiff_t c = plan.column[i];
-        if (c < 0 || info.columns[static_cast<std::size_t>(c)].computed || (!modified_[i] && isNull(row.values[i])))
-            continue;
-        if (taken[static_cast<std::size_t>(c)]) continue;
-        taken[static_cast<std::size_t>(c)] = true;
-        cols.push_back(f.info_.column);
-        params.emplace_back("P" + std::to_string(params.size()), bindable(row.values[i], f.kind_));
+        const bool write = c >= 0 && !info.columns[static_cast<std::size_t>(c)].computed &&
+                           (modified_[i] || !isNull(row.values[i])) && writtenBy[static_cast<std::size_t>(c)] < 0;
+        shape += write ? '1' : '0';
+        if (!write) continue;
+        writtenBy[static_cast<std::size_t>(c)] = static_cast<std::ptrdiff_t>(i);
+        written.push_back(i);
+        values.push_back(bindable(row.values[i], fields_[i]->kind_));
     }
-    std::string sql = "INSERT INTO " + quoted(info.table);
-    if (cols.empty()) {
-        sql += " DEFAULT VALUES";
-    } else {
-        std::string names, values;
-        for (std::size_t j = 0; j < cols.size(); ++j) {
-            names += (j ? ", " : "") + quoted(cols[j]);
-            values += (j ? ", :" : ":") + params[j].first;
-        }
-        sql += " (" + names + ") VALUES (" + values + ")";
-    }
-    sql += plan.returning;
-    Query& q = writeQuery();
-    q.setSql(sql);
-    for (auto& [name, value] : params) q.param(name).setValue(value);
-    q.execute();
-    if (!plan.returned.empty()) readReturned(q, plan, row);
+    std::vector<std::size_t> returned = readBack(info, plan, true, writtenBy, row);
+    shape += ':';
+    for (std::size_t j : returned) shape += std::to_string(j) + ',';
+    WriteText& text = writeText(
+        std::move(shape),
+        [&](const std::string& returning) {
+            std::string sql = "INSERT INTO " + quoted(info.table);
+            if (written.empty()) return sql + " DEFAULT VALUES" + returning;
+            std::string names, marks;
+            for (std::size_t j = 0; j < written.size(); ++j) {
+                names += (j ? ", " : "") + quoted(fields_[written[j]]->info_.column);
+                marks += (j ? ", :P" : ":P") + std::to_string(j);
+            }
+            return sql + " (" + names + ") VALUES (" + marks + ")" + returning;
+        },
+        std::move(returned));
+    Query& q = text.query ? *text.query : writeQuery();
+    runWrite(q, text.sql, values);
+    if (!text.returned.empty()) readReturned(q, plan, text.returned, row);
     q.close();
 }
 
 void DataSet::writeUpdate(Row& row) {
     const TableInfo& info = tableInfo();
     const WritePlan& plan = writePlan();
-    std::vector<std::string> cols;
-    std::vector<std::pair<std::string, ParamValue>> params;
-    std::string set;
-    std::vector<bool> taken(info.columns.size(), false);
+    std::vector<std::ptrdiff_t> writtenBy(info.columns.size(), -1);
+    std::vector<std::size_t> written;
+    std::vector<ParamValue> values;
+    std::string shape = "U";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const DataField& f = *fields_[i];
         const std::ptrdiff_t c = plan.column[i];
-        if (!modified_[i] || c < 0 || info.columns[static_cast<std::size_t>(c)].computed) continue;
-        if (taken[static_cast<std::size_t>(c)]) continue;
-        taken[static_cast<std::size_t>(c)] = true;
-        cols.push_back(f.info_.column);
-        const std::string p = "P" + std::to_string(params.size());
-        set += (set.empty() ? "" : ", ") + quoted(f.info_.column) + " = :" + p;
-        params.emplace_back(p, bindable(row.values[i], f.kind_));
+        const bool write = modified_[i] && c >= 0 && !info.columns[static_cast<std::size_t>(c)].computed &&
+                           writtenBy[static_cast<std::size_t>(c)] < 0;
+        shape += write ? '1' : '0';
+        if (!write) continue;
+        writtenBy[static_cast<std::size_t>(c)] = static_cast<std::ptrdiff_t>(i);
+        written.push_back(i);
+        values.push_back(bindable(row.values[i], fields_[i]->kind_));
     }
-    if (cols.empty()) return;  // nothing of the table changed
-    Query& q = writeQuery();
-    std::string sql = "UPDATE " + quoted(info.table) + " SET " + set + keyCondition(info, rows_[*cur_], params);
-    sql += plan.returning;
-    q.setSql(sql);
-    for (auto& [name, value] : params) q.param(name).setValue(value);
-    const std::uint64_t n = q.execute();
-    if (n == 0) {
+    if (written.empty()) return;  // nothing of the table changed
+    const Row& stored = rows_[*cur_];
+    const std::vector<std::size_t> keys = keyFields(info);
+    shape += ':';
+    for (std::size_t k : keys) {
+        shape += isNull(stored.values[k]) ? '0' : '1';
+        if (!isNull(stored.values[k])) values.push_back(bindable(stored.values[k], fields_[k]->kind_));
+    }
+    std::vector<std::size_t> returned = readBack(info, plan, false, writtenBy, row);
+    shape += ':';
+    for (std::size_t j : returned) shape += std::to_string(j) + ',';
+    WriteText& text = writeText(
+        std::move(shape),
+        [&](const std::string& returning) {
+            std::string set;
+            for (std::size_t j = 0; j < written.size(); ++j)
+                set += (j ? ", " : "") + quoted(fields_[written[j]]->info_.column) + " = :P" + std::to_string(j);
+            std::vector<std::pair<std::string, ParamValue>> keyParams(written.size());
+            return "UPDATE " + quoted(info.table) + " SET " + set + keyCondition(info, stored, keyParams) + returning;
+        },
+        std::move(returned));
+    Query& q = text.query ? *text.query : writeQuery();
+    runWrite(q, text.sql, values);
+    if (q.rowsAffected() == 0) {
         q.close();
         throw Error("Registro de " + info.table + " não encontrado para gravar (data set '" + name_ +
                     "'): foi excluído ou sua chave mudou");
     }
-    if (!plan.returned.empty()) readReturned(q, plan, row);
+    if (!text.returned.empty()) readReturned(q, plan, text.returned, row);
     q.close();
 }
 

@@ -137,8 +137,13 @@ struct LocateOptions {
 //    set's transaction, keyed by the primary key: INSERT of the fields that
 //    were set (unset NULL fields are left out, so column defaults apply),
 //    UPDATE of the fields changed in the edit, DELETE; every value bound.
-//    INSERT and UPDATE read the row back (RETURNING), so values that triggers
-//    or defaults give appear at once. The update table is the one table the
+//    INSERT and UPDATE read back (RETURNING) what the table may have made
+//    different from the values sent, so values that triggers or defaults give
+//    appear at once: the whole row when the table has a trigger for the write
+//    (or is a view), else computed columns, columns an insert left to their
+//    defaults, and written values the column stores otherwise (rounded to its
+//    scale, Latin-1 text); a column the post does not write keeps what the
+//    data set read. Each shape of statement is built once. The update table is the one table the
 //    columns come from, or SetUpdateTable; fields of other tables and
 //    expressions are kept in memory only. The transaction's end does not
 //    close the data set: its rows stay readable.
@@ -282,11 +287,15 @@ private:
     struct TableColumn {
         std::string name;
         bool computed = false;
+        bool defaulted = false;  // a default or identity gives it a value when an insert leaves it out
     };
     struct TableInfo {
         std::string table;
         std::vector<TableColumn> columns;
         std::vector<std::string> key;
+        // Triggers (or a view's) may change any column: the whole row is read back after the write.
+        bool rereadInsert = true;
+        bool rereadUpdate = true;
     };
     // Where the fields stand in the write table, worked out once per field layout and table: a post
     // of a wide row would otherwise match every field against every column again.
@@ -294,8 +303,16 @@ private:
         std::string table;
         std::vector<std::ptrdiff_t> column;                    // per field: its TableInfo column, or -1
         std::vector<std::string> returned;                     // the table's columns shown, in field order
+        std::vector<std::size_t> returnedColumn;               // their TableInfo columns
         std::vector<std::vector<std::size_t>> returnedFields;  // per returned column, the fields showing it
-        std::string returning;                                 // the RETURNING clause of `returned`
+    };
+    static constexpr std::size_t kWriteTextLimit = 16;
+    // A write's statement, built once per shape (the columns written, the columns read back, the
+    // keys that are NULL) and kept with its query for the data set's life.
+    struct WriteText {
+        std::string sql;
+        std::vector<std::size_t> returned;  // indexes of WritePlan::returned, in RETURNING order
+        std::unique_ptr<Query> query;
     };
 
     Query& selectQuery();
@@ -321,10 +338,13 @@ private:
     const WritePlan& writePlan();
     void resetTableInfo();
     std::vector<std::size_t> keyFields(const TableInfo& info);
-    static std::string returningClause(const std::vector<std::string>& cols);
-    void readReturned(Query& q, const WritePlan& plan, Row& row);
+    void readReturned(Query& q, const WritePlan& plan, const std::vector<std::size_t>& returned, Row& row);
     std::string keyCondition(const TableInfo& info, const Row& stored,
                              std::vector<std::pair<std::string, ParamValue>>& params);
+    std::vector<std::size_t> readBack(const TableInfo& info, const WritePlan& plan, bool inserting,
+                                      const std::vector<std::ptrdiff_t>& writtenBy, const Row& row) const;
+    WriteText& writeText(std::string shape, const std::function<std::string(const std::string&)>& build,
+                         std::vector<std::size_t> returned);
     Query& writeQuery();
     void writeInsert(Row& row);
     void writeUpdate(Row& row);
@@ -338,7 +358,7 @@ private:
     std::vector<FieldDef> defs_;
 
     std::vector<std::unique_ptr<DataField>> fields_;
-    std::unordered_map<std::string, std::size_t> fieldIndex_;
+    detail::NameIndex fieldIndex_;
     std::vector<Row> rows_;
     std::uint64_t nextId_ = 1;
     std::optional<std::size_t> cur_;
@@ -364,6 +384,7 @@ private:
     std::string generatorField_, generatorSequence_;
     std::optional<TableInfo> tableInfo_;
     std::optional<WritePlan> writePlan_;
+    std::unordered_map<std::string, WriteText> writeTexts_;
 };
 
 // Detaches event slots (of data sets or fields) for a scope and puts them

@@ -72,7 +72,34 @@ FieldType fieldType(unsigned sqlType, int subType) {
     }
 }
 
+constexpr unsigned char asciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
 }  // namespace
+
+// ------------------------------------------------------------------ names
+
+namespace detail {
+
+std::size_t NameHash::operator()(std::string_view name) const noexcept {
+    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a over the ASCII upper case
+    for (char c : name) h = (h ^ asciiUpper(static_cast<unsigned char>(c))) * 1099511628211ULL;
+    return static_cast<std::size_t>(h);
+}
+
+bool NameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiUpper(static_cast<unsigned char>(a[i])) != asciiUpper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+NameIndex::const_iterator findName(const NameIndex& index, std::string_view name) {
+    // Other letters (à..þ) change case only through the full mapping the keys were made with.
+    if (platform::text::isAscii(name)) return index.find(name);
+    return index.find(platform::text::upper(name));
+}
+
+}  // namespace detail
 
 // ------------------------------------------------------------------ Query
 
@@ -237,9 +264,11 @@ void Query::prepare() {
 // ---- parameters
 
 Param* Query::findParam(std::string_view name) {
-    const std::string key = platform::text::upper(name);
+    std::string key;
+    if (!platform::text::isAscii(name)) name = key = platform::text::upper(name);
+    const detail::NameEqual same;
     for (Param& p : params_)
-        if (p.name() == key) return &p;
+        if (same(p.name(), name)) return &p;
     return nullptr;
 }
 
@@ -504,7 +533,7 @@ Field Query::field(std::string_view name) const {
 }
 
 std::optional<Field> Query::findField(std::string_view name) const {
-    auto it = p_.fieldIndex.find(platform::text::upper(name));
+    auto it = detail::findName(p_.fieldIndex, name);
     if (it == p_.fieldIndex.end()) return std::nullopt;
     return Field(this, it->second);
 }

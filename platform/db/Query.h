@@ -60,6 +60,21 @@ struct FieldInfo {
 
 namespace detail {
 
+// Names of fields and columns kept upper-cased and found without regard to ASCII case: a lookup
+// by a plain ASCII name neither upper-cases nor allocates (calculations look fields up by name
+// on every row).
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
+// The entry of `name`, matched as the names' upper case; end() when none.
+NameIndex::const_iterator findName(const NameIndex& index, std::string_view name);
+
 // A compiled statement with what a Query derived from it; frees the statement when destroyed.
 // Moves whole between a Query and its attachment's kept statements.
 struct Prepared {
@@ -71,7 +86,7 @@ struct Prepared {
     Firebird::IMessageMetadata* out = nullptr;
     std::vector<unsigned char> outBuffer;
     std::vector<FieldInfo> fields;
-    std::unordered_map<std::string, std::size_t> fieldIndex;
+    NameIndex fieldIndex;
     bool hasCursor = false;
     unsigned inCount = 0;  // "?" the server counted
 

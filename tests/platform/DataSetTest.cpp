@@ -233,20 +233,45 @@ TEST_F(DataSetTest, KeysGivenByATriggerOrAGeneratorAppearAfterPost) {
     EXPECT_THROW(ds.SetKeyGenerator("ID", "GEN_T; DROP TABLE T"), Error);
 }
 
-TEST_F(DataSetTest, UpdateWritesOnlyTheChangedFieldsAndReadsTheRowBack) {
+TEST_F(DataSetTest, UpdateWritesOnlyTheChangedFieldsAndReadsBackWhatTheTableMayChange) {
     open();
     ds.Edit();
     ds.FieldByName("NOME").SetAsString("editado");
-    // Another writer of the same row, on a column this edit leaves alone.
+    ds.FieldByName("PRECO").SetAsCurrency(Currency::parse("1.235"));
+    // Another writer of the same row, on columns this edit leaves alone.
     exec("UPDATE T SET VALOR = 5.5, QTD = 99 WHERE ID = 1");
     ds.Post();
     EXPECT_EQ(scalar("SELECT NOME || '/' || VALOR || '/' || QTD FROM T WHERE ID = 1"), "editado/5.5000/99");
-    EXPECT_EQ(ds.FieldByName("VALOR").AsCurrency(), Currency::parse("5.5")) << "read back";
-    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 198);
+    EXPECT_TRUE(ds.FieldByName("VALOR").IsNull()) << "a column the post did not write keeps what the set read";
+    EXPECT_EQ(ds.FieldByName("DOBRO").AsInteger(), 198) << "computed: read back";
+    EXPECT_EQ(ds.FieldByName("PRECO").AsCurrency(), Currency::parse("1.24")) << "the column's scale: read back";
+    EXPECT_EQ(ds.FieldByName("NOME").AsString(), "editado");
 
     ds.Edit();  // nothing changed: no statement, nothing lost
     ds.Post();
     EXPECT_EQ(scalar("SELECT QTD FROM T WHERE ID = 1"), "99");
+}
+
+TEST_F(DataSetTest, ATableWithAnUpdateTriggerIsReadBackWhole) {
+    edb.db().executeImmediate(
+        "CREATE TABLE MARCADA (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20), VEZES INTEGER)");
+    edb.db().executeImmediate(
+        "CREATE TRIGGER MARCADA_BU FOR MARCADA BEFORE UPDATE AS BEGIN "
+        "NEW.TEXTO = UPPER(NEW.TEXTO); NEW.VEZES = COALESCE(OLD.VEZES, 0) + 1; END");
+    exec("INSERT INTO MARCADA (NRO, TEXTO) VALUES (1, 'a')");
+    DataSet m(edb.db(), tr);
+    m.SetSql("SELECT NRO, TEXTO, VEZES FROM MARCADA");
+    m.Open();
+    m.Edit();
+    m.FieldByName("TEXTO").SetAsString("editado");
+    m.Post();
+    EXPECT_EQ(m.FieldByName("TEXTO").AsString(), "EDITADO") << "a written column the trigger changed";
+    EXPECT_EQ(m.FieldByName("VEZES").AsInteger(), 1) << "a column only the trigger wrote";
+    m.Edit();
+    m.FieldByName("TEXTO").SetAsString("outra");
+    m.Post();
+    EXPECT_EQ(m.FieldByName("TEXTO").AsString(), "OUTRA");
+    EXPECT_EQ(m.FieldByName("VEZES").AsInteger(), 2);
 }
 
 TEST_F(DataSetTest, AColumnShownTwiceIsWrittenOnceAndReadBackIntoBoth) {
@@ -619,6 +644,28 @@ TEST(MemoryDataSetTest, FieldsDefinedInCodeHoldRowsInMemory) {
     m.Open();
     EXPECT_TRUE(m.IsEmpty());
     EXPECT_EQ(m.FieldCount(), 5u);
+}
+
+TEST(MemoryDataSetTest, FieldsAreFoundByNameWithoutRegardToCase) {
+    DataSet m;
+    m.DefineFields(
+        {{"NROITEM", FieldType::Integer}, {"DESCRIÇÃO", FieldType::Varchar, 0, 60}, {"A_1", FieldType::Integer}});
+    m.CreateDataSet();
+    const struct {
+        const char* name;
+        const char* found;  // nullptr: none
+    } cases[] = {{"NROITEM", "NROITEM"},     {"nroItem", "NROITEM"}, {"descrição", "DESCRIÇÃO"},
+                 {"DESCRIção", "DESCRIÇÃO"}, {"a_1", "A_1"},         {"NROITEM ", nullptr},
+                 {"NROITE", nullptr},        {"descricao", nullptr}, {"", nullptr}};
+    for (const auto& c : cases) {
+        const DataField* f = m.FindField(c.name);
+        if (c.found) {
+            ASSERT_NE(f, nullptr) << c.name;
+            EXPECT_EQ(f->FieldName(), c.found) << c.name;
+        } else {
+            EXPECT_EQ(f, nullptr) << c.name;
+        }
+    }
 }
 
 }  // namespace
