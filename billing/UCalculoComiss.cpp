@@ -35,11 +35,7 @@ void setPositivo(Query& q, const char* nome, std::int32_t v) {
     }
 }
 
-struct Vendedor {
-    std::int32_t grupo = 0;
-    std::int32_t supervisor = 0;
-    std::string tipo;
-};
+using Vendedor = TComissaoLeituras::Vendedor;
 
 // Person conditions shared by the product, group and brand rules.
 constexpr const char* kCondPessoa =
@@ -72,24 +68,36 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
 
     double descVenda = 0;
     std::int32_t empresaVenda = 0, marca = 0, grupo = 0, subgrupo = 0, familia = 0, linha = 0;
-    Vendedor vend;
-    q.setSql("SELECT CODGRUPOVEND, TIPO, CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :V");
-    q.set("V", p.CodVendedor);
-    q.open();
-    // Group, type and the product's codes feed every rule source, whatever the options.
-    const std::int32_t supervisor = q.field("CODSUPERVISOR").asInt();
-    vend.grupo = q.field("CODGRUPOVEND").asInt();
-    vend.tipo = q.field("TIPO").asString();
-    q.close();
-    q.setSql("SELECT CODMARCA, CODGRUPO, CODSUBGRUPO, CODFAMILIA, CODLINHA FROM PRODUTOS WHERE CODPRODUTO = :P");
-    q.set("P", p.CodProduto);
-    q.open();
-    marca = q.field("CODMARCA").asInt();
-    grupo = q.field("CODGRUPO").asInt();
-    subgrupo = q.field("CODSUBGRUPO").asInt();
-    familia = q.field("CODFAMILIA").asInt();
-    linha = q.field("CODLINHA").asInt();
-    q.close();
+    TComissaoLeituras nenhuma;
+    TComissaoLeituras& lidas = p.Leituras ? *p.Leituras : nenhuma;
+    auto vendIt = lidas.Vendedores.find(p.CodVendedor);
+    if (vendIt == lidas.Vendedores.end()) {
+        q.setSql("SELECT CODGRUPOVEND, TIPO, CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :V");
+        q.set("V", p.CodVendedor);
+        q.open();
+        // Group, type and the product's codes feed every rule source, whatever the options.
+        Vendedor v{q.field("CODGRUPOVEND").asInt(), q.field("CODSUPERVISOR").asInt(), q.field("TIPO").asString()};
+        q.close();
+        vendIt = lidas.Vendedores.emplace(p.CodVendedor, std::move(v)).first;
+    }
+    const Vendedor& vend = vendIt->second;
+    const std::int32_t supervisor = vend.supervisor;
+    auto prodIt = lidas.Produtos.find(p.CodProduto);
+    if (prodIt == lidas.Produtos.end()) {
+        q.setSql("SELECT CODMARCA, CODGRUPO, CODSUBGRUPO, CODFAMILIA, CODLINHA FROM PRODUTOS WHERE CODPRODUTO = :P");
+        q.set("P", p.CodProduto);
+        q.open();
+        TComissaoLeituras::Produto lido{q.field("CODMARCA").asInt(), q.field("CODGRUPO").asInt(),
+                                        q.field("CODSUBGRUPO").asInt(), q.field("CODFAMILIA").asInt(),
+                                        q.field("CODLINHA").asInt()};
+        q.close();
+        prodIt = lidas.Produtos.emplace(p.CodProduto, lido).first;
+    }
+    marca = prodIt->second.marca;
+    grupo = prodIt->second.grupo;
+    subgrupo = prodIt->second.subgrupo;
+    familia = prodIt->second.familia;
+    linha = prodIt->second.linha;
     if (pDadosAux.ModuloDisponivel(kOpCPagto) && p.NroVenda > 0) {
         q.setSql("SELECT PERCDESCONTO, CODEMPRESA FROM VENDAS WHERE NROVENDA = :NV");
         q.set("NV", p.NroVenda);
@@ -273,14 +281,15 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
         perc = primeiro(q).value_or(0);
     }
     if (perc <= 0) {
-        if (p.Atendente) {
-            q.setSql("SELECT PERCCOMISS FROM ATENDENTES WHERE CODATENDENTE = :A");
-            q.set("A", p.CodAtendente);
-        } else {
-            q.setSql("SELECT PERCCOMISS FROM VENDEDORES WHERE CODVENDEDOR = :A");
-            q.set("A", p.CodVendedor);
+        const std::pair<bool, std::int32_t> chave{p.Atendente, p.Atendente ? p.CodAtendente : p.CodVendedor};
+        auto it = lidas.Proprios.find(chave);
+        if (it == lidas.Proprios.end()) {
+            q.setSql(p.Atendente ? "SELECT PERCCOMISS FROM ATENDENTES WHERE CODATENDENTE = :A"
+                                 : "SELECT PERCCOMISS FROM VENDEDORES WHERE CODVENDEDOR = :A");
+            q.set("A", chave.second);
+            it = lidas.Proprios.emplace(chave, primeiro(q)).first;
         }
-        perc = primeiro(q).value_or(0);
+        perc = it->second.value_or(0);
     }
     if (p.UsarDesconto) descVenda = p.PercDesconto;
 

@@ -1,7 +1,10 @@
 #pragma once
 // Commission percentage of a product line from the installation's rule sources.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -14,6 +17,22 @@ struct TComissaoProduto {
     double wValor = 0;
     double wPercentual = 0;
     bool wCalculada = false;
+};
+
+// What the rules read of persons and products, kept by a calculation that asks again for every
+// item: billing does not write these tables.
+struct TComissaoLeituras {
+    struct Vendedor {
+        std::int32_t grupo = 0;
+        std::int32_t supervisor = 0;
+        std::string tipo;
+    };
+    struct Produto {
+        std::int32_t marca = 0, grupo = 0, subgrupo = 0, familia = 0, linha = 0;
+    };
+    std::map<std::int32_t, Vendedor> Vendedores;
+    std::map<std::int32_t, Produto> Produtos;
+    std::map<std::pair<bool, std::int32_t>, std::optional<double>> Proprios;  // own rate, by (attendant, code)
 };
 
 struct TComissaoParams {
@@ -35,6 +54,7 @@ struct TComissaoParams {
     std::string PadraoPedido;
     bool UsarDesconto = false;
     double PercDesconto = 0;
+    TComissaoLeituras* Leituras = nullptr;  // kept reads, or none
 };
 
 // Reads with pQry and writes nothing.

@@ -18,6 +18,14 @@ namespace billing {
 // counterpart is a client (header CODCLIENTE), otherwise a supplier (CODFORNEC).
 enum class TSender : std::uint8_t { seCompras, seVendas, seImpXmlCompra };
 
+// A kept value of a call's lookups, or none (nothing kept, or not read yet).
+template <class Mapa, class Chave>
+const typename Mapa::mapped_type* Lembrado(Mapa* pMapa, const Chave& pChave) {
+    if (!pMapa) return nullptr;
+    const auto it = pMapa->find(pChave);
+    return it == pMapa->end() ? nullptr : &it->second;
+}
+
 class TCalculoFiscal : public ICalculos {
 public:
     // Borrows everything; makes its own work query and statement and runs no query.
@@ -64,6 +72,8 @@ public:
     // change while it runs: from now on each distinct lookup of these is read once (an item's rule is
     // looked up again for the totals) and kept until this calculator goes with the call.
     void LembrarLeituras() { qwLembradas.emplace(); }
+    // The nature types read so far (by nature), or nullptr when nothing is kept.
+    std::map<std::string, std::string>* TiposNatureza() { return qwLembradas ? &qwLembradas->TipoNatureza : nullptr; }
 
     // The last rule found is a services rule.
     bool CalcNFSTrib() const { return qwCalcNFSTrib; }
@@ -104,6 +114,7 @@ private:
         std::map<std::int32_t, TAliquotasEstado> Estados;  // by counterpart
         std::map<std::int32_t, std::string> AbatIcms;      // by company
         std::map<std::string, std::string> CustoEntrada;   // by nature
+        std::map<std::string, std::string> TipoNatureza;   // by nature
     };
     // Runs the rule lookup on qwQryAux: the row's columns into pDestino, the rest into pLinha.
     void LerRegra(const std::string& pSql, const std::vector<platform::db::ParamValue>& pValores, TLinhaRegra& pLinha,

@@ -47,14 +47,6 @@ std::string Condicao(const TCriterio& c, const std::string& pParam) {
            ") = " + c.Coringa + ")";
 }
 
-// A kept value of a call's lookups, or none (nothing kept, or not read yet).
-template <class Mapa, class Chave>
-const typename Mapa::mapped_type* Lembrado(Mapa* pMapa, const Chave& pChave) {
-    if (!pMapa) return nullptr;
-    const auto it = pMapa->find(pChave);
-    return it == pMapa->end() ? nullptr : &it->second;
-}
-
 // The key of a lookup: its text and each bound value with its kind; empty for a kind it does not write.
 std::string ChaveLeitura(const std::string& pSql, const std::vector<ParamValue>& pValores) {
     std::string chave = pSql;

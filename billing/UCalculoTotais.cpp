@@ -130,6 +130,7 @@ private:
     double percAtendente = 0;
     std::string padraoPedido;
     bool padraoLido = false;
+    TComissaoLeituras leituras;  // every item asks again for the seller, attendant and product
 };
 
 void Totalizacao::Executar(double pPercDesconto, double pValDesconto, bool pValDesc, bool pValFrete,
@@ -544,6 +545,7 @@ void Totalizacao::ComissaoItem() {
             p.CodDesconto = IntOpc(P, "CODDESCONTO");
             p.PadraoPedido = padraoPedido;
             p.CodCliente = IntOpc(V, "CODCLIENTE");
+            p.Leituras = &leituras;
             const TComissaoProduto rec = PercentualComissao(D, qCom, p);
             // The attendant's own rate on every item; it sets the item's base only where the seller has none.
             // Neither lookup reads the items, so the item is written once with both.

@@ -814,11 +814,12 @@ void TGerarFaturamento_DSTAux::Cancelar(std::int32_t pNroPedido) {
 }
 
 bool TGerarFaturamento_DSTAux::GruposPorEmpresa() {
+    if (qwGruposPorEmpresa) return *qwGruposPorEmpresa;
     DadosTbAux.setSql("select count(*) from GRUPOS where coalesce(CODEMPRESA, 0) > 0");
     DadosTbAux.open();
-    const bool r = Inteiro(DadosTbAux) > 0;
+    qwGruposPorEmpresa = Inteiro(DadosTbAux) > 0;
     DadosTbAux.close();
-    return r;
+    return *qwGruposPorEmpresa;
 }
 
 std::int32_t TGerarFaturamento_DSTAux::EmpresaDaVenda(TChamada& c) {

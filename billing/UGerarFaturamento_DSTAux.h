@@ -132,6 +132,7 @@ private:
 
     // Helpers of one order, item or nature.
     bool GruposPorEmpresa();
+    std::optional<bool> qwGruposPorEmpresa;  // asked for every item; billing writes no group
     std::int32_t EmpresaDaVenda(TChamada& c);
     bool QtdePromocaoExcedida(std::int32_t pNroPedido, double& pQtdePed, double& pQtdePromo,
                               std::string_view pCodProduto, std::int32_t pNroPromocao);
