@@ -1,6 +1,7 @@
 #include "foundation/CamposFixos.h"
 #include "foundation/UFuncoes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -37,6 +38,10 @@ double semRuido(double valor) {
 
 double potenciaDez(std::int32_t casas) { return std::pow(10.0, casas); }
 
+bool digitoRepetido(std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [&](char c) { return c == d.front(); });
+}
+
 }  // namespace
 
 bool ValidarCPF(std::string_view texto) {
@@ -56,6 +61,10 @@ bool ValidarCNPJ(std::string_view texto) {
     const int dv2 = digitoModulo11(d.substr(0, 12) + std::to_string(dv1), 9);
     return dv1 == valorDigito(d[12]) && dv2 == valorDigito(d[13]);
 }
+
+bool CPFValido(std::string_view texto) { return ValidarCPF(texto) && !digitoRepetido(SomenteNumeros(texto)); }
+
+bool CNPJValido(std::string_view texto) { return ValidarCNPJ(texto) && !digitoRepetido(SomenteNumeros(texto)); }
 
 std::string SomenteNumeros(std::string_view texto, bool pLetras) {
     std::string r;

@@ -9,9 +9,14 @@ namespace quenzo {
 
 // TChavePix, the PIX payload record, lives with the PIX routines in foundation/UPix.h.
 
-// Check digits of a CPF / CNPJ; any text that does not hold exactly 11 / 14 digits is false.
+// Check digits of a CPF / CNPJ; any text that does not hold exactly 11 / 14 digits is false. A number
+// of one repeated digit whose check digits match (000.000.000-00) passes.
 bool ValidarCPF(std::string_view texto);
 bool ValidarCNPJ(std::string_view texto);
+// The same checks refusing a number of one repeated digit, which the tax authority and the banks
+// never issue.
+bool CPFValido(std::string_view texto);
+bool CNPJValido(std::string_view texto);
 
 // Digits 0-9 only; with pLetras also the upper-case letters A-Z.
 std::string SomenteNumeros(std::string_view texto, bool pLetras = false);

@@ -28,10 +28,6 @@ int NumeroOuZero(std::string_view s, std::size_t inicio, std::size_t n) {
     return v < 0 ? 0 : static_cast<int>(v);
 }
 
-bool DigitoRepetido(std::string_view d) {
-    return !d.empty() && std::all_of(d.begin(), d.end(), [&](char c) { return c == d.front(); });
-}
-
 constexpr std::array<int, 20> kProibidos8 = {
     0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666, 77777777, 88888888, 99999999,
     12345678, 23456789, 34567890, 45678901, 56789012, 67890123, 78901234, 89012345, 90123456, 1234567,
@@ -188,10 +184,6 @@ bool ValidarCodigoNumerico(std::int64_t cNF, std::int64_t nNF, int tamanho) {
     if (tamanho == 7) return std::find(kProibidos7.begin(), kProibidos7.end(), cNF) == kProibidos7.end();
     return true;
 }
-
-bool CNPJValido(std::string_view cnpj) { return quenzo::ValidarCNPJ(cnpj) && !DigitoRepetido(SomenteDigitos(cnpj)); }
-
-bool CPFValido(std::string_view cpf) { return quenzo::ValidarCPF(cpf) && !DigitoRepetido(SomenteDigitos(cpf)); }
 
 bool ValidarCNPJouCPF(std::string_view documento) {
     return SomenteDigitos(documento).size() > 11 ? CNPJValido(documento) : CPFValido(documento);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/UFuncoes.h"
+
 namespace nfe {
 
 // UF letters (compared exactly, upper case) to the IBGE code; 0 for "EX" and for unknown letters.
@@ -37,8 +39,8 @@ bool ValidarAAMM(std::string_view aamm);  // four digits, month 01-12
 bool ValidarCodigoNumerico(std::int64_t cNF, std::int64_t nNF, int tamanho);
 
 // Documents (punctuation allowed; sequences of one repeated digit are not valid numbers).
-bool CNPJValido(std::string_view cnpj);
-bool CPFValido(std::string_view cpf);
+using quenzo::CNPJValido;
+using quenzo::CPFValido;
 bool ValidarCNPJouCPF(std::string_view documento);  // CNPJ when more than 11 digits, else CPF
 // State registration by the published rules of each state; "ISENTO" is valid; false for a UF
 // that is not one of the 27 states.

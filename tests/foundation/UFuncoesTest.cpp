@@ -42,6 +42,34 @@ TEST(UFuncoes, ValidarCNPJ) {
     for (const auto& c : casos) EXPECT_EQ(ValidarCNPJ(c.texto), c.valido) << c.texto;
 }
 
+// The strict checks differ from the check digits alone only on numbers of one repeated digit.
+TEST(UFuncoes, DocumentoDeUmSoDigitoRecusadoSoPelaRegraEstrita) {
+    struct Caso {
+        const char* texto;
+        bool digitos, valido;
+    };
+    // clang-format off
+    const Caso cpfs[] = {
+        {"000.000.000-00", true, false},  {"111.111.111-11", true, false}, {"99999999999", true, false},
+        {"529.982.247-25", true, true},   {"529.982.247-24", false, false}, {"", false, false},
+        {"5299822472", false, false},
+    };
+    const Caso cnpjs[] = {
+        {"00.000.000/0000-00", true, false}, {"00000000000000", true, false}, {"11111111111111", false, false},
+        {"11111111111180", true, true},      {"00.000.000/0001-91", true, true}, {"11.222.333/0001-81", true, true},
+        {"11.222.333/0001-82", false, false}, {"", false, false},            {"1122233300018", false, false},
+    };
+    // clang-format on
+    for (const auto& c : cpfs) {
+        EXPECT_EQ(ValidarCPF(c.texto), c.digitos) << c.texto;
+        EXPECT_EQ(CPFValido(c.texto), c.valido) << c.texto;
+    }
+    for (const auto& c : cnpjs) {
+        EXPECT_EQ(ValidarCNPJ(c.texto), c.digitos) << c.texto;
+        EXPECT_EQ(CNPJValido(c.texto), c.valido) << c.texto;
+    }
+}
+
 TEST(UFuncoes, TextFilters) {
     EXPECT_EQ(SomenteNumeros("529.982.247-25"), "52998224725");
     EXPECT_EQ(SomenteNumeros("Ab-12 Ç9Z", true), "A129Z");

@@ -47,6 +47,12 @@ TEST(Cedente, DocumentoValidadoEFormatado) {
     EXPECT_EQ(c.CNPJCPF(), "529.982.247-25");
     EXPECT_THROW(c.SetCNPJCPF("11222333000182"), platform::Exception);
     EXPECT_EQ(c.CNPJCPF(), "529.982.247-25");
+    // Check digits that match are not enough for a number of one repeated digit.
+    for (const auto& [documento, falha] : {std::pair{"00.000.000/0000-00", "CNPJ inválido: 00000000000000"},
+                                           std::pair{"111.111.111-11", "CPF inválido: 11111111111"}}) {
+        EXPECT_EQ(Mensagem([&] { c.SetCNPJCPF(documento); }), falha);
+        EXPECT_EQ(c.CNPJCPF(), "529.982.247-25");
+    }
     c.SetCNPJCPF("");
     EXPECT_EQ(c.CNPJCPF(), "");
 }
