@@ -3,9 +3,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/core/Text.h"
+#include "platform/db/Retry.h"
 #include "foundation/UDadosAux.h"
 #include "foundation/UFuncoes.h"
 
@@ -149,11 +149,12 @@ std::int32_t TDadosAux::ProxCod(std::string_view pTabela, std::string_view pCamp
     std::optional<std::int64_t> maior = maiorNaFaixa(q, col, faixa);
 
     // ... and, serialised on the range's row of NUMERACAO_CODIGOS in a short transaction of its
-    // own, what was committed and what was already handed out.
-    constexpr int kTentativas = 200;
-    for (int tentativa = 1;; ++tentativa) {
-        db::Transaction t(DataBase, TransactionOptions::waiting(10));
-        try {
+    // own, what was committed and what was already handed out. A try that loses the race is rolled
+    // back as its transaction goes away.
+    std::int64_t proximo = 0;
+    platform::db::retryWhile(
+        conflitoDeNumeracao, {.tries = 200, .pause = std::chrono::milliseconds(2), .spread = 10}, [&] {
+            db::Transaction t(DataBase, TransactionOptions::waiting(10));
             t.start();
             Query n(DataBase, t);
             n.setSql(
@@ -176,7 +177,7 @@ std::int32_t TDadosAux::ProxCod(std::string_view pTabela, std::string_view pCamp
             const std::optional<std::int64_t> gravado = maiorNaFaixa(n, col, faixa);
             for (const auto& v : {gravado, ultimo})
                 if (v && (!proximoBase || *v > *proximoBase)) proximoBase = v;
-            const std::int64_t proximo = proximoBase ? *proximoBase + 1 : faixa.vazio;
+            proximo = proximoBase ? *proximoBase + 1 : faixa.vazio;
 
             n.setSql(
                 "UPDATE NUMERACAO_CODIGOS SET ULTIMO = :ULTIMO"
@@ -184,13 +185,8 @@ std::int32_t TDadosAux::ProxCod(std::string_view pTabela, std::string_view pCamp
             n.set("ULTIMO", proximo).set("TABELA", col.tabela).set("CAMPO", col.campo).set("INI", faixa.ini);
             n.execute();
             t.commit();
-            return static_cast<std::int32_t>(proximo);
-        } catch (const Error& e) {
-            if (!conflitoDeNumeracao(e) || tentativa >= kTentativas) throw;
-            if (t.active()) t.rollback();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 + tentativa % 10));
-        }
-    }
+        });
+    return static_cast<std::int32_t>(proximo);
 }
 
 }  // namespace quenzo

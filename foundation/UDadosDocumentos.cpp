@@ -3,13 +3,13 @@
 #include "platform/core/Text.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Retry.h"
 
 #include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 
 namespace quenzo {
 
@@ -186,11 +186,12 @@ void TDadosDocumentos::criarObjeto(Query& q, const char* sqlExiste, const char* 
     try {
         ConexaoXMLs.executeImmediate(ddl);
     } catch (const platform::db::Error&) {
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!existe(q, sqlExiste, nome)) {
-            if (std::chrono::steady_clock::now() >= limite) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        // An error of the look itself is not tried again; the refusal is raised if the object never comes.
+        const auto nenhum = [](const platform::db::Error&) { return false; };
+        if (!platform::db::retryWhile(nenhum,
+                                      {.within = std::chrono::seconds(10), .pause = std::chrono::milliseconds(20)},
+                                      [&] { return existe(q, sqlExiste, nome); }))
+            throw;
     }
 }
 

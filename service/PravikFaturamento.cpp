@@ -3,13 +3,12 @@
 // two calls for one order make one sale.
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "billing/UGerarFaturamento_DSTAux.h"
 #include "platform/core/Exception.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/Retry.h"
 #include "service/PravikImpl.h"
 
 namespace quenzo {
@@ -19,23 +18,16 @@ namespace {
 // Holds the order's row for the call, so that a second billing of the same order waits until the
 // first ends and then finds the order billed. A call that cannot have it within a minute gives up.
 void TravarPedido(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction, int32_t pNroPedido) {
-    using Relogio = std::chrono::steady_clock;
-    const auto limite = Relogio::now() + std::chrono::seconds(60);
     platform::db::Query q(pDataBase, pTransaction);
     q.setSql("select NROPEDIDO from PEDIDOS where NROPEDIDO = :NROPEDIDO with lock");
-    for (;;) {
-        try {
-            q.set("NROPEDIDO", pNroPedido).open();
-            q.close();
-            return;
-        } catch (const platform::db::Error& e) {
-            if (!e.isLockConflict()) throw;
-            if (Relogio::now() >= limite)
-                throw platform::Exception("O pedido " + std::to_string(pNroPedido) +
-                                          " está sendo faturado em outra chamada, tente novamente!");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    platform::db::retryWhileLocked({.within = std::chrono::seconds(60),
+                                    .pause = std::chrono::milliseconds(50),
+                                    .giveUpMessage = "O pedido " + std::to_string(pNroPedido) +
+                                                     " está sendo faturado em outra chamada, tente novamente!"},
+                                   [&] {
+                                       q.set("NROPEDIDO", pNroPedido).open();
+                                       q.close();
+                                   });
 }
 
 }  // namespace

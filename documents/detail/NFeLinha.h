@@ -3,12 +3,12 @@
 // empty or zero, since the sale's select carries only what this installation's schema holds.
 #include <chrono>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "platform/core/Currency.h"
 #include "platform/db/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/db/Db.h"
+#include "platform/db/Retry.h"
 #include "foundation/UFuncoes.h"
 
 namespace documents::detail {
@@ -63,16 +63,8 @@ private:
 // precedes the send. Past the wait the conflict goes to the caller as it came.
 template <class F>
 void AoLiberar(F&& passo) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        try {
-            passo();
-            return;
-        } catch (const platform::db::Error& e) {
-            if (!e.isLockConflict() || std::chrono::steady_clock::now() >= limite) throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    platform::db::retryWhileLocked({.within = std::chrono::seconds(20), .pause = std::chrono::milliseconds(20)},
+                                   std::forward<F>(passo));
 }
 
 }  // namespace documents::detail
