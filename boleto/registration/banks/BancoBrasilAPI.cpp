@@ -511,7 +511,7 @@ bool TRetornoEnvio_BancoBrasil_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         return result;
     }
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         r.JSON = j.dump();
         const int s = FHTTPResultCode;
         const bool grupoA = op == tpInclui || op == tpPIXCriar || op == tpPIXCancelar;
@@ -617,7 +617,7 @@ bool TRetornoEnvio_BancoBrasil_API::LerListaRetorno() {
         return result;
     }
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         primeiro.JSON = j.dump();
         const int s = FHTTPResultCode;
         if (s == 400 || s == 403 || s == 500 || s == 503) {

@@ -272,7 +272,7 @@ bool TRetornoEnvio_Inter_API::LerRetorno(TVuziBoletoRetornoWS& r) {
     r.Header.Operacao = op;
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         r.JSON = j.dump();
         if (FHTTPResultCode == 400 || FHTTPResultCode == 415) {
             for (const TJson& v : LerLista(j, "violacoes")) {
@@ -305,7 +305,7 @@ bool TRetornoEnvio_Inter_API::LerListaRetorno() {
     TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         primeiro.JSON = j.dump();
         if (FHTTPResultCode == 400 || FHTTPResultCode == 404) ErroCodigo(j, primeiro);
         if (!primeiro.ListaRejeicao().empty()) return true;

@@ -468,7 +468,7 @@ bool TRetornoEnvio_Itau_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         r.JSONEnvio = FEnvWS;
         r.HTTPResultCode = FHTTPResultCode;
         r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         r.JSON = j.dump();
         if (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty() || !LerTexto(j, "codigo_erro").empty() ||
             !LerTexto(j, "mensagem_erro").empty()) {
@@ -568,7 +568,7 @@ bool TRetornoEnvio_Itau_API::LerListaRetorno() {
         return true;
     }
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         primeiro.JSON = j.dump();
         if (FHTTPResultCode >= 300 && j.is_object() &&
             (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty())) {
@@ -777,7 +777,7 @@ bool TRetornoEnvio_Itau::LerRetorno(TVuziBoletoRetornoWS& r) {
         r.HTTPResultCode = FHTTPResultCode;
         r.JSONEnvio = FEnvWS;
         r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         if (!LerTexto(j, "codigo").empty() || !LerTexto(j, "mensagem").empty()) {
             r.CodRetorno = LerTexto(j, "codigo");
             r.OriRetorno = LerTexto(j, "mensagem");

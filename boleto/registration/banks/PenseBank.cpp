@@ -253,7 +253,7 @@ bool TRetornoEnvio_PenseBank_API::LerRetorno(TVuziBoletoRetornoWS& r) {
     AnotarEnvio(r);
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         if (Recusa(j, r)) return true;
         if (op == TOperacao::tpInclui) {
             const TJson& m = LerObjeto(j, "message");
@@ -287,7 +287,7 @@ bool TRetornoEnvio_PenseBank_API::LerListaRetorno() {
     if (FRetWS.empty()) return true;
     primeiro.JSON = FRetWS;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         if (Recusa(j, primeiro)) return true;
         if (!j.is_array()) throw Exception("resposta não é uma lista");
         const std::string texto = j.dump();

@@ -320,7 +320,7 @@ bool TRetornoEnvio_Santander_API::LerRetorno(TVuziBoletoRetornoWS& r) {
         return true;
     }
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         r.JSON = j.dump();
         const int s = FHTTPResultCode;
         auto& t = r.DadosRet.TituloRet;

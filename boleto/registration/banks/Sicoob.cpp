@@ -398,7 +398,7 @@ bool TRetornoEnvio_Bancoob::LerRetorno(TVuziBoletoRetornoWS& r) {
     r.Header.Operacao = op;
     if (text::trim(FRetWS).empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         if (const TJson* res = JsonMembro(j, "resultado")) r.JSON = res->dump();
         const int s = FHTTPResultCode;
         if (s == 207) {
@@ -495,7 +495,7 @@ bool TRetornoEnvio_Bancoob::LerListaRetorno() {
     TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (text::trim(FRetWS).empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         if ((FHTTPResultCode == 400 || FHTTPResultCode == 404) && j.is_object() && !LerTexto(j, "codigo").empty()) {
             TVuziBoletoRejeicao& x = primeiro.CriarRejeicaoLista();
             x.Codigo = LerTexto(j, "codigo");

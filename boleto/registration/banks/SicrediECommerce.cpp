@@ -293,7 +293,7 @@ bool TRetornoEnvio_Sicredi_APIECOMM::LerRetorno(TVuziBoletoRetornoWS& r) {
     AnotarEnvio(r);
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         r.JSON = j.dump();
         if (Recusa(j, FHTTPResultCode, r)) return true;
         if (op == TOperacao::tpInclui) {
@@ -317,7 +317,7 @@ bool TRetornoEnvio_Sicredi_APIECOMM::LerListaRetorno() {
     TVuziBoletoRetornoWS& primeiro = PrimeiroDaLista();
     if (FRetWS.empty()) return true;
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         if (Recusa(j, FHTTPResultCode, primeiro)) return true;
         if (!j.is_array()) throw Exception("resposta não é uma lista");
         bool usarPrimeiro = true;

@@ -413,7 +413,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerRetorno(TVuziBoletoRetornoWS& r) {
         return true;
     }
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         r.JSON = j.dump();
         const int s = FHTTPResultCode;
         auto& t = r.DadosRet.TituloRet;
@@ -470,7 +470,7 @@ bool TRetornoEnvio_Sicredi_APIV2::LerListaRetorno() {
         return true;
     }
     try {
-        const TJson j = RespostaJson();
+        const TJson& j = RespostaJson();
         primeiro.JSON = j.dump();
         const int s = FHTTPResultCode;
         if (s == 400 || s == 401 || s == 403 || s == 500 || s == 503) RejeicaoErro(j, primeiro, "code");

@@ -149,7 +149,13 @@ void TRetornoEnvioREST::AnotarEnvio(TVuziBoletoRetornoWS& r) const {
     r.Header.Operacao = FVuziBoleto.Configuracoes().WebService.Operacao;
 }
 
-TJson TRetornoEnvioREST::RespostaJson() const { return LerRespostaJson(FRetWS); }
+const TJson& TRetornoEnvioREST::RespostaJson() {
+    if (!FResposta || FRespostaLida != FRetWS) {
+        FResposta = LerRespostaJson(FRetWS);
+        FRespostaLida = FRetWS;
+    }
+    return *FResposta;
+}
 
 TVuziBoletoRetornoWS& TRetornoEnvioREST::PrimeiroDaLista() {
     TVuziBoletoRetornoWS& r = FVuziBoleto.CriarRetornoWebNaLista();
@@ -159,10 +165,12 @@ TVuziBoletoRetornoWS& TRetornoEnvioREST::PrimeiroDaLista() {
 }
 
 bool TRetornoEnvioREST::ProvarResposta() {
+    FResposta.reset();
     if (text::trim(FRetWS).empty()) return true;
     std::string falha;
     try {
-        (void)LerRespostaJson(FRetWS);
+        FResposta = LerRespostaJson(FRetWS);
+        FRespostaLida = FRetWS;
         return true;
     } catch (const std::exception& e) { falha = e.what(); }
     const int s = FHTTPResultCode;

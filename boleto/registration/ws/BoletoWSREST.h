@@ -1,6 +1,7 @@
 #pragma once
 // Bases of the banks whose collection service speaks REST (JSON over HTTPS with an OAuth token):
 // the order of the bank's hooks, the HTTP exchange, the token request, the outcome and the log.
+#include <optional>
 #include <string>
 
 #include "boleto/registration/driver/BoletoWS.h"
@@ -41,8 +42,9 @@ public:
 protected:
     // The exchange on the title's return: HTTP status, the request sent, the configured operation.
     void AnotarEnvio(TVuziBoletoRetornoWS& ARetornoWS) const;
-    // The reply proven to be JSON (nesting within the limit) before any field is read.
-    TJson RespostaJson() const;
+    // The reply proven to be JSON (nesting within the limit) before any field is read: the document
+    // ProvarResposta parsed, or, for a reply it did not read (blank, or set since), one parsed here.
+    const TJson& RespostaJson();
     // The first web return of a list reply, with the exchange's status and request on it.
     TVuziBoletoRetornoWS& PrimeiroDaLista();
 
@@ -50,6 +52,8 @@ private:
     // A reply of a successful status that is no JSON raises, naming the bank (the outcome message
     // says the same); one of a failed status gives false (the bank's refusal was no JSON to read).
     bool ProvarResposta();
+    std::optional<TJson> FResposta;
+    std::string FRespostaLida;  // the reply FResposta was parsed from
 };
 
 // Reply bytes as text: gzip or zlib data decompressed first (raw bytes when that fails), then
