@@ -290,7 +290,7 @@ std::string TrailerArquivo(std::size_t registros) {
 
 }  // namespace
 
-std::string TkwBanco001::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+std::string_view TkwBanco001::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     static constexpr std::pair<std::string_view, std::string_view> kTextos[] = {
         {"02", "02-Entrada confirmada"},
         {"03", "03-Entrada rejeitada"},
@@ -315,8 +315,10 @@ std::string TkwBanco001::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
         {"29", "29-Ocorrencias do sacado"},
         {"30", "30-Alteração de dados rejeitada"},
     };
+    // Codes are two characters: compared as such, not through a call per entry.
+    if (pOcorrencia.size() != 2) return {};
     for (const auto& [codigo, texto] : kTextos)
-        if (codigo == pOcorrencia) return std::string(texto);
+        if (codigo[0] == pOcorrencia[0] && codigo[1] == pOcorrencia[1]) return texto;
     return {};
 }
 

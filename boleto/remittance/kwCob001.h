@@ -11,8 +11,9 @@ public:
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
-    // Description of a return occurrence code ("02-Entrada confirmada"); empty when unknown.
-    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    // Description of a return occurrence code ("02-Entrada confirmada"); empty when unknown. A view of
+    // a static text: a reader assigns it into its title without a string of its own first.
+    static std::string_view VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
 private:
     static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);

@@ -311,7 +311,7 @@ constexpr TLeitura kDetalhe400[] = {
 
 }  // namespace
 
-std::string TkwBanco341::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+std::string_view TkwBanco341::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     if (pOcorrencia == "  ") return {};
     static constexpr std::string_view kTextos[] = {
         "02-ENTRADA CONFIRMADA",
@@ -368,7 +368,7 @@ std::string TkwBanco341::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
     };
     const std::string codigo = DoisDigitos(LerInteiro(pOcorrencia));
     for (std::string_view texto : kTextos)
-        if (texto.substr(0, 2) == codigo && texto[2] == '-') return std::string(texto);
+        if (texto.substr(0, 2) == codigo && texto[2] == '-') return texto;
     return {};
 }
 

@@ -11,7 +11,7 @@ public:
     // A CNAB 240 return is recognised and left unread.
     bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
-    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    static std::string_view VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
     // The text of the last of the four rejection codes of the field that has one.
     static std::string VerificaMotivoRejeicaoComando(std::string_view pMotivo);
 

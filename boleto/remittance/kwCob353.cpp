@@ -268,7 +268,7 @@ constexpr TLeitura kSegmentoU[] = {
 
 }  // namespace
 
-std::string TkwBanco353::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+std::string_view TkwBanco353::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     if (pOcorrencia == "  ") return {};
     static constexpr std::string_view kTextos[] = {
         "01-TÍTULO NÃO EXISTE",
@@ -289,7 +289,7 @@ std::string TkwBanco353::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
     };
     const std::string codigo = DoisDigitos(LerInteiro(pOcorrencia));
     for (std::string_view texto : kTextos)
-        if (texto.substr(0, 2) == codigo) return std::string(texto);
+        if (texto.substr(0, 2) == codigo) return texto;
     return {};
 }
 

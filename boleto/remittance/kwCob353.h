@@ -11,7 +11,7 @@ public:
     bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-LIQUIDAÇÃO"; empty for a code without text.
-    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    static std::string_view VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
 private:
     static bool GerarRemessaCNAB240(TkwCobranca& ACobranca, TRegistros& Remessa);

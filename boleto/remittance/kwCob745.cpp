@@ -78,7 +78,7 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
 
 }  // namespace
 
-std::string TkwBanco745::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+std::string_view TkwBanco745::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     if (pOcorrencia == "  ") return {};
     static constexpr std::pair<int, std::string_view> kTextos[] = {
         {2, "02-ENTRADA CONFIRMADA"},         {3, "03-TRANSAÇÃO REJEITADA"},
@@ -91,7 +91,7 @@ std::string TkwBanco745::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
     };
     const int codigo = LerInteiro(pOcorrencia);
     for (const auto& [c, texto] : kTextos)
-        if (c == codigo) return std::string(texto);
+        if (c == codigo) return texto;
     return {};
 }
 

@@ -12,7 +12,7 @@ public:
     bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-LIQUIDAÇÃO/PAGAMENTO"; empty for two blanks or a code without text.
-    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    static std::string_view VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
     // The texts of the known codes among the ten pairs of the field, each followed by a blank.
     static std::string VerificaMotivoRejeicaoComando(std::string_view pMotivo);
 

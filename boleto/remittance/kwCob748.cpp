@@ -410,7 +410,7 @@ constexpr TLeitura kSegmentoU[] = {
 
 }  // namespace
 
-std::string TkwBanco748::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+std::string_view TkwBanco748::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     if (pOcorrencia.empty()) return {};
     static constexpr std::pair<int, std::string_view> kTextos[] = {
         {2, "Entrada Confirmada"},
@@ -435,7 +435,7 @@ std::string TkwBanco748::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
     };
     const int codigo = LerInteiro(pOcorrencia);
     for (const auto& [c, texto] : kTextos)
-        if (c == codigo) return std::string(texto);
+        if (c == codigo) return texto;
     return {};
 }
 

@@ -11,7 +11,7 @@ public:
     bool GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const override;
     bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
-    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    static std::string_view VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
     static std::string VerificaMotivoRejeicaoComando(std::string_view pMotivo);
 
 private:

@@ -853,7 +853,7 @@ bool EhBradesco(std::string_view linha) { return Tamanho(linha) == 400 && Copia(
 
 }  // namespace
 
-std::string TkwBanco756::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+std::string_view TkwBanco756::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
     if (pOcorrencia == "  ") return {};
     static constexpr std::pair<int, std::string_view> kTextos[] = {
         {2, "02-Entrada Confirmada"},
@@ -885,7 +885,7 @@ std::string TkwBanco756::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
     };
     const int codigo = LerInteiro(pOcorrencia);
     for (const auto& [c, texto] : kTextos)
-        if (c == codigo) return std::string(texto);
+        if (c == codigo) return texto;
     return {};
 }
 

@@ -14,7 +14,7 @@ public:
     bool LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retorno) const override;
 
     // "06-Liquidação  normal"; empty for two blanks or a code without text.
-    static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    static std::string_view VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
 
 private:
     // Sets each title's EspecieDocumento by its protest instruction (kept in the driver's list).

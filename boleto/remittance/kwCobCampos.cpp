@@ -78,7 +78,7 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
 
 // The value of eight ASCII digits read as one word (the first digit in its lowest byte), false when
 // any byte is no digit.
-bool OitoDigitos(std::uint64_t w, std::uint64_t& valor) {
+[[gnu::always_inline]] inline bool OitoDigitos(std::uint64_t w, std::uint64_t& valor) {
     constexpr std::uint64_t kNibbleAlto = 0xF0F0F0F0F0F0F0F0ULL;
     // '0'-'9' is 0x30-0x39: the high half is 3, and stays 3 after adding 6.
     if ((w & kNibbleAlto) != kZeros || ((w + 0x0606060606060606ULL) & kNibbleAlto) != kZeros) return false;
@@ -90,7 +90,7 @@ bool OitoDigitos(std::uint64_t w, std::uint64_t& valor) {
     return true;
 }
 
-bool OitoDigitos(const char* p, std::uint64_t& valor) {
+[[gnu::always_inline]] inline bool OitoDigitos(const char* p, std::uint64_t& valor) {
     std::uint64_t w = 0;
     std::memcpy(&w, p, 8);
     return OitoDigitos(w, valor);

@@ -79,13 +79,6 @@ std::string Bloco(std::string_view pNome, int pPrimeira, int pUltima, std::initi
     return r;
 }
 
-std::string_view CampoDaLinha(std::string_view linha, bool pAscii, int pPosicao, int pTamanho) {
-    const auto posicao = static_cast<std::size_t>(pPosicao);
-    const auto tamanho = static_cast<std::size_t>(pTamanho);
-    if (!pAscii) return Trecho(linha, posicao, tamanho);
-    return posicao - 1 < linha.size() ? linha.substr(posicao - 1, tamanho) : std::string_view();
-}
-
 void FalharLeitura(int pPosicao, int pTamanho, std::string_view pCampo, const platform::Exception& e) {
     Falhar("posições " + Posicoes(pPosicao, pTamanho) + " (" + std::string(pCampo) + "): " + e.what());
 }

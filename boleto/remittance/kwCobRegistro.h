@@ -79,8 +79,13 @@ struct TLeituraDe {
 using TLeitura = TLeituraDe<TkwTitulo>;
 
 // The field at pPosicao (from 1) of pTamanho characters of the line; pAscii says the line is plain
-// ASCII, so it is cut by bytes.
-std::string_view CampoDaLinha(std::string_view linha, bool pAscii, int pPosicao, int pTamanho);
+// ASCII, so it is cut by bytes (inline: every field of a return goes through it).
+inline std::string_view CampoDaLinha(std::string_view linha, bool pAscii, int pPosicao, int pTamanho) {
+    const auto posicao = static_cast<std::size_t>(pPosicao);
+    const auto tamanho = static_cast<std::size_t>(pTamanho);
+    if (!pAscii) return Trecho(linha, posicao, tamanho);
+    return posicao - 1 < linha.size() ? linha.substr(posicao - 1, tamanho) : std::string_view();
+}
 // Fails with "posições <p>-<q> (<campo>): " and the conversion's message.
 [[noreturn]] void FalharLeitura(int pPosicao, int pTamanho, std::string_view pCampo, const platform::Exception& e);
 

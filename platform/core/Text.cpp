@@ -170,14 +170,6 @@ std::string trimRight(std::string_view s) {
     return std::string(s.substr(0, e));
 }
 
-std::string_view trimView(std::string_view s) {
-    std::size_t b = 0;
-    while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    std::size_t e = s.size();
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
 std::string trim(std::string_view s) { return std::string(trimView(s)); }
 
 bool isAscii(std::string_view bytes) {

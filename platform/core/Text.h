@@ -26,8 +26,14 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 // Blanks and control characters (<= ' ') off both ends, like the platform's Trim.
 std::string trim(std::string_view s);
-// The same, as a view into s (no copy).
-std::string_view trimView(std::string_view s);
+// The same, as a view into s (no copy). Inline: the return readers trim most fields they read.
+inline std::string_view trimView(std::string_view s) {
+    std::size_t b = 0;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    std::size_t e = s.size();
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return s.substr(b, e - b);
+}
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
