@@ -2,8 +2,9 @@
 // the driver, beside two floors of the same run: the same file's lines read raw (the file read
 // and split at its line breaks), and the same fields of the same lines read into fixed records,
 // every field checked (digits, dates), the least the whole job can cost. The goal is the read
-// within 3 times the record floor (x_piso_registros). A floor or read whose answer differs from
-// the others' prints no ratio. Everything runs under the host's heap policy, set at start.
+// within 3 times the record floor (x_piso_registros, against floor passes run beside the read's).
+// A floor or read whose answer differs from the others' prints no ratio. Everything runs under the
+// host's heap policy, set at start.
 #include "boleto/remittance/kwCobranca.h"
 #include "platform/core/File.h"
 
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -172,65 +174,68 @@ TResposta RespostaPlana(const std::vector<TTituloPlano>& titulos) {
     return r;
 }
 
+// One pass of the record floor over the file; valido falls when a field does not check.
+TResposta PassadaPlana(const std::string& nome, bool& valido) {
+    const platform::FileContent arquivo = platform::readRegularFile(nome);
+    std::vector<TTituloPlano> titulos;
+    titulos.reserve(arquivo.bytes.size() / 484 + 1);
+    std::string_view resto = arquivo.bytes;
+    int linha = 0;
+    while (!resto.empty()) {
+        const std::size_t fim = resto.find('\n');
+        std::string_view l = resto.substr(0, fim);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+        TLinhaPlana c{l};
+        ++linha;
+        if (linha == 1) {
+            valido &= c.Campo(143, 1) == "2" && c.Campo(1, 3) == "001" && c.Campo(8, 1) == "0";
+            continue;
+        }
+        if (linha == 2) {
+            valido &= c.Campo(9, 3) == "T01";
+            continue;
+        }
+        if (c.Campo(8, 1) != "3") continue;
+        const std::string_view segmento = c.Campo(14, 1);
+        if (segmento == "T") {
+            TTituloPlano& t = titulos.emplace_back();
+            t.ocorrencia = static_cast<std::uint8_t>(c.Numero(16, 2));
+            t.operacao = static_cast<std::uint8_t>(c.Numero(58, 1));
+            c.Texto(t.nossoNumero, 38);
+            c.Texto(t.numeroDocumento, 59);
+            t.vencimento = c.Data(74);
+            t.valorDocumento = c.Valor(82);
+            c.Texto(t.seuNumero, 106);
+            t.tipoInscricao = static_cast<std::uint8_t>(c.Numero(133, 1));
+            c.Texto(t.sacadoNumero, 134);
+            c.Texto(t.sacadoNome, 149);
+            t.despesaCobranca = c.Valor(199);
+            c.Texto(t.motivo, 214);
+        } else if (segmento == "U" && !titulos.empty()) {
+            TTituloPlano& t = titulos.back();
+            t.juros = c.Valor(18);
+            t.desconto = c.Valor(33);
+            t.abatimento = c.Valor(48);
+            t.iof = c.Valor(63);
+            t.pago = c.Valor(78);
+            t.outrasDespesas = c.Valor(108);
+            t.outrosCreditos = c.Valor(123);
+            t.dataOcorrencia = c.Data(138);
+            t.credito = c.Data(146);
+        }
+        valido &= c.ok;
+    }
+    benchmark::DoNotOptimize(titulos.data());
+    return RespostaPlana(titulos);
+}
+
 void RegistrosPlanos(benchmark::State& state) {
     const std::string nome = ArquivoGrande().string();
     TResposta resposta;
     bool valido = true;
     const TCronometro cronometro(state);
-    for (auto _ : state) {
-        const platform::FileContent arquivo = platform::readRegularFile(nome);
-        std::vector<TTituloPlano> titulos;
-        titulos.reserve(arquivo.bytes.size() / 484 + 1);
-        std::string_view resto = arquivo.bytes;
-        int linha = 0;
-        while (!resto.empty()) {
-            const std::size_t fim = resto.find('\n');
-            std::string_view l = resto.substr(0, fim);
-            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-            resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
-            TLinhaPlana c{l};
-            ++linha;
-            if (linha == 1) {
-                valido &= c.Campo(143, 1) == "2" && c.Campo(1, 3) == "001" && c.Campo(8, 1) == "0";
-                continue;
-            }
-            if (linha == 2) {
-                valido &= c.Campo(9, 3) == "T01";
-                continue;
-            }
-            if (c.Campo(8, 1) != "3") continue;
-            const std::string_view segmento = c.Campo(14, 1);
-            if (segmento == "T") {
-                TTituloPlano& t = titulos.emplace_back();
-                t.ocorrencia = static_cast<std::uint8_t>(c.Numero(16, 2));
-                t.operacao = static_cast<std::uint8_t>(c.Numero(58, 1));
-                c.Texto(t.nossoNumero, 38);
-                c.Texto(t.numeroDocumento, 59);
-                t.vencimento = c.Data(74);
-                t.valorDocumento = c.Valor(82);
-                c.Texto(t.seuNumero, 106);
-                t.tipoInscricao = static_cast<std::uint8_t>(c.Numero(133, 1));
-                c.Texto(t.sacadoNumero, 134);
-                c.Texto(t.sacadoNome, 149);
-                t.despesaCobranca = c.Valor(199);
-                c.Texto(t.motivo, 214);
-            } else if (segmento == "U" && !titulos.empty()) {
-                TTituloPlano& t = titulos.back();
-                t.juros = c.Valor(18);
-                t.desconto = c.Valor(33);
-                t.abatimento = c.Valor(48);
-                t.iof = c.Valor(63);
-                t.pago = c.Valor(78);
-                t.outrasDespesas = c.Valor(108);
-                t.outrosCreditos = c.Valor(123);
-                t.dataOcorrencia = c.Data(138);
-                t.credito = c.Data(146);
-            }
-            valido &= c.ok;
-        }
-        resposta = RespostaPlana(titulos);
-        benchmark::DoNotOptimize(titulos.data());
-    }
+    for (auto _ : state) resposta = PassadaPlana(nome, valido);
     state.counters["titulos"] = resposta.titulos;
     if (!valido) return state.SkipWithError("a field of the file did not check");
     const double piso = cronometro.PorPassada();
@@ -248,23 +253,42 @@ TResposta Resposta(const boleto::TkwCobranca& c) {
 }
 
 // The driver's whole read: file, decoding, the bank's reader, the titles. Every pass must give
-// the answer of the first (diferentes counts those that did not).
+// the answer of the first and of the record floor (diferentes counts those that did not). Each pass
+// of the read follows a pass of the record floor, timed apart: on a shared machine the two then
+// meet the same load, and x_piso_registros, this repetition's read over its own floor passes, is
+// the goal's ratio. x_melhor_piso_registros and x_piso set it against the best repetitions of the
+// floors run before it, as the machine was then.
+constexpr std::size_t kAcerto = 1 << 20;
 void RetornoLido(benchmark::State& state) {
     const std::string nome = ArquivoGrande().string();
     static std::optional<TResposta> primeira;
     TResposta resposta;
     int diferentes = 0;
-    const TCronometro cronometro(state);
+    bool valido = true;
+    std::chrono::duration<double> lido{}, piso{};
     for (auto _ : state) {
-        boleto::TkwCobranca c;
-        c.NomeArquivo = nome;
-        c.LayoutArquivo = boleto::TLayoutArquivo::laCNAB240;
-        c.LerRetorno();
-        resposta = Resposta(c);
+        const auto inicio = std::chrono::steady_clock::now();
+        const TResposta plana = PassadaPlana(nome, valido);
+        const auto meio = std::chrono::steady_clock::now();
+        {
+            boleto::TkwCobranca c;
+            c.NomeArquivo = nome;
+            c.LayoutArquivo = boleto::TLayoutArquivo::laCNAB240;
+            c.LerRetorno();
+            resposta = Resposta(c);
+        }
+        // The heap sorts out the read's freed pieces at its next large request: here, in the
+        // read's time, not in the floor pass that follows.
+        std::free(std::malloc(kAcerto));
+        const auto fim = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(fim - meio).count());
+        lido += fim - meio;
+        piso += meio - inicio;
         if (!primeira) primeira = resposta;
-        if (resposta != *primeira) ++diferentes;
+        if (resposta != *primeira || resposta != plana) ++diferentes;
     }
     state.counters["titulos"] = resposta.titulos;
+    if (!valido) return state.SkipWithError("a field of the file did not check");
     if (gRespostaRegistros && resposta != *gRespostaRegistros) {
         ++diferentes;
         std::fprintf(stderr, "read: %d titles, %lld, last %s; records: %d titles, %lld, last %s\n", resposta.titulos,
@@ -272,18 +296,20 @@ void RetornoLido(benchmark::State& state) {
                      static_cast<long long>(gRespostaRegistros->valores), gRespostaRegistros->ultimo.c_str());
     }
     state.counters["diferentes"] = diferentes;
-    // This repetition's pass over the best floors of the run (the goal is 3 or less of the records').
-    const double passada = cronometro.PorPassada();
+    const double passada = state.iterations() == 0 ? 0 : lido.count() / static_cast<double>(state.iterations());
+    if (diferentes == 0 && piso.count() > 0) state.counters["x_piso_registros"] = lido / piso;
+    if (state.iterations() > 0)
+        state.counters["piso_ms"] = 1000 * piso.count() / static_cast<double>(state.iterations());
     if (diferentes == 0 && gMelhorPiso > 0) state.counters["x_piso"] = passada / gMelhorPiso;
     if (diferentes == 0 && gMelhorPisoRegistros > 0)
-        state.counters["x_piso_registros"] = passada / gMelhorPisoRegistros;
+        state.counters["x_melhor_piso_registros"] = passada / gMelhorPisoRegistros;
     // The process's peak so far over the file's size (alone: --benchmark_filter=RetornoLido).
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     state.counters["pico_rss_x_arquivo"] =
         static_cast<double>(uso.ru_maxrss) * 1024.0 / static_cast<double>(std::filesystem::file_size(nome));
 }
-BENCHMARK(RetornoLido)->Unit(benchmark::kMillisecond);
+BENCHMARK(RetornoLido)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
