@@ -168,6 +168,9 @@ bool TBoletoWS::Enviar() {
         }
         for (int i = 0; i < titulos.Count(); ++i) {
             w.FTitulo = &titulos[i];
+            // A title that fails before its own exchange has no status: the last title's (its HTTP
+            // status, or the code a reply gave the reader) must not stand for this one's failure.
+            if (FRetornoBanco) FRetornoBanco->FCodRetorno = 0, FRetornoBanco->FMsg.clear();
             const std::string pedido = w.GerarRemessa();
             result = w.Enviar();
             FRetornoWS = w.FRetornoWS;

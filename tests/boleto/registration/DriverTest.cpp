@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "boleto/registration/banks/Itau.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/driver/BoletoWS.h"
 #include "boleto/registration/driver/OAuth.h"
@@ -177,8 +178,35 @@ TEST_F(Driver, FalhaNoSegundoTituloParaOLaco) {
     EXPECT_EQ(banco.requests().size(), 2u);  // token and the first title
     EXPECT_FALSE(b.ListadeBoletos()[0].RetornoWeb().JSON.empty());
     EXPECT_TRUE(b.ListadeBoletos()[2].RetornoWeb().JSON.empty());
-    // The reader holds the first exchange's status: the entry names it.
-    EXPECT_NE(Log().find(" - Erro Envio: 0\r\nHTTP_Code=200 OK"), std::string::npos);
+    // The second title failed before its own exchange: the first one's status is not its.
+    EXPECT_NE(Log().find(" - Falha Envio: dados ruins\r\n"), std::string::npos);
+    EXPECT_EQ(Log().find("Erro Envio"), std::string::npos);
+}
+
+// A title that fails before its send, after a title whose reply the reader took a code from (Itaú's
+// list reader keeps the reply's "codigo"), and after one that went through: the component's failure
+// is the title's own, never the status of the exchange before it.
+TEST_F(Driver, FalhaAntesDoEnvioNaoLevaOStatusDoTituloAnterior) {
+    b.Cedente().CedenteWS.ClientID.clear();
+    for (const char* n : {"A1", "A2"}) b.CriarTituloNaLista().NumeroDocumento = n;
+    struct TCaso {
+        TOperacao operacao;
+        HttpStandIn::Answer resposta;
+    };
+    for (const TCaso& c : {TCaso{TOperacao::tpConsulta, {400, R"({"codigo":"400","mensagem":"Filtro inválido"})"}},
+                           TCaso{TOperacao::tpInclui, {200, R"({"ok":true})"}}}) {
+        SCOPED_TRACE(static_cast<int>(c.operacao));
+        b.Configuracoes().WebService.Operacao = c.operacao;
+        banco.answer(c.resposta);
+        TBoletoWS ws(b);
+        auto escritor = std::make_unique<TEscritorTeste>(ws, banco.url("/boletos"), 2);
+        escritor->FOAuth.reset();
+        ws.DefinirPar(b.Banco().TipoCobranca(), std::move(escritor), std::make_unique<TRetornoEnvio_Itau_API>(b));
+        EXPECT_EQ(Mensagem([&] { ws.Enviar(); }), "dados ruins");
+        EXPECT_EQ(ws.RetornoBanco()->CodRetorno(), 0);
+        EXPECT_EQ(ws.RetornoBanco()->Msg(), "");
+    }
+    EXPECT_EQ(Log().find("Erro Envio"), std::string::npos);
 }
 
 TEST_F(Driver, StatusDeErroNaoInterrompeEOLogDizOCodigo) {
