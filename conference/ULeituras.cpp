@@ -62,25 +62,47 @@ std::map<int32_t, std::string> PedidosComProduto(Query& ds, int32_t lote, int32_
 bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRomaneio || tipo == kTipoLoteCarga; }
 
 // The lot's rows of the product, order items (by order and item) before exchange items (by
-// exchange), each locked against other readings until this call commits and read as it is now.
-// The order items are read and locked by one statement: a reading's product is on every order of
-// a lot, and locking them one by one cost a statement each.
+// exchange), read as they are now. Every reading of the product locks the first of its order
+// items before it reads the rows, so readings of one product take turns across processes while
+// they hold only the rows they change: locking every row wrote a new version of each one on every
+// reading. Exchange items are few and are each locked as well (the first one takes turns when
+// the lot's orders hold the product only as exchange items).
 std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
     Query& ds = s.DataSet();
-    std::vector<TLinhaLeitura> linhas;
     ds.close();
     ds.setSql(
-        "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, "
-        "(SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = I.CODPRODUTO AND UN = I.UN) AS FATORITEM, "
-        "(SELECT U.FATOR FROM PRODUTOS PR JOIN PRODUTOS_UNCONV U ON U.CODPRODUTO = PR.CODPRODUTO AND U.UN = PR.UN "
-        "WHERE PR.CODPRODUTO = I.CODPRODUTO) AS FATORPROD "
-        "FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO IN "
+        "SELECT FIRST 1 I.NROPEDIDO FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO IN "
         "(SELECT P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE) "
         "ORDER BY I.NROPEDIDO, I.NROITEM WITH LOCK");
     ds.set("LOTE", lote).set("COD", codProduto);
+    ds.open();
+    ds.close();
+
+    // Exchange items are reached through the orders' index of their lot.
+    ds.setSql(
+        "SELECT 0 AS TROCA, I.NROPEDIDO AS NRO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, "
+        "FI.FATOR AS FATORITEM, FP.FATOR AS FATORPROD "
+        "FROM PED_PRODS I "
+        "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
+        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
+        "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
+        "WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO IN (SELECT P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE) "
+        "UNION ALL "
+        "SELECT 1, T.NROTROCA, 0, T.QTDE, T.QTDELIDA, T.CONFERIDO, "
+        "CAST(NULL AS NUMERIC(15,4)), CAST(NULL AS NUMERIC(15,4)) "
+        "FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
+        "WHERE P.NROLOTECONF = :LOTE AND T.CODPRODUTO = :COD "
+        "ORDER BY 1, 2, 3");
+    ds.set("LOTE", lote).set("COD", codProduto);
+    std::vector<TLinhaLeitura> linhas;
+    std::vector<int32_t> trocas;
     for (auto& r : ds.rows()) {
+        if (r.field("TROCA").asInt() == 1) {
+            trocas.push_back(r.field("NRO").asInt());
+            continue;
+        }
         TLinhaLeitura l;
-        l.nro = r.field("NROPEDIDO").asInt();
+        l.nro = r.field("NRO").asInt();
         l.nroitem = r.field("NROITEM").asInt();
         l.fatorItem = r.field("FATORITEM").asDouble();  // missing: 0, no conversion
         l.fatorProd = r.field("FATORPROD").asDouble();
@@ -89,16 +111,6 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
         l.conferido = r.field("CONFERIDO").asString();
         linhas.push_back(l);
     }
-    ds.close();
-
-    // Exchange items are few; their lot is reached through the orders' index, so they are found
-    // first and then locked each.
-    ds.setSql(
-        "SELECT T.NROTROCA FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
-        "WHERE P.NROLOTECONF = :LOTE AND T.CODPRODUTO = :COD ORDER BY T.NROTROCA");
-    ds.set("LOTE", lote).set("COD", codProduto);
-    std::vector<int32_t> trocas;
-    for (auto& r : ds.rows()) trocas.push_back(r.field("NROTROCA").asInt());
     ds.close();
     if (trocas.empty()) return linhas;
     Query troca(s.DataBase(), s.Transaction());
