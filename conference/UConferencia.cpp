@@ -97,8 +97,7 @@ platform::Timestamp Agora() {
 }  // namespace
 
 void ExigirPermissao(TSessaoConf& s, const char* pModulo, const char* pTipo, int32_t pCod) {
-    Query& ds = s.DataSet();
-    if (!PossuiPermissao(s.CodUsuario(), pModulo, pTipo, ds)) throw ZeltoException(pCod);
+    if (!s.Possui(pModulo, pTipo)) throw ZeltoException(pCod);
 }
 
 std::uint64_t Executar(Query& pQuery, const char* pSql, const char* pParametro, int32_t pValor) {

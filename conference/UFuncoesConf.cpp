@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -98,20 +99,38 @@ bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_
     return possui;
 }
 
-int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, Query& pDataSet,
-                     const ServiceSettings& pServico) {
+TUsuarioConf ValidarUsuario(std::string_view pLogin, std::string_view pSenha, Query& pDataSet,
+                            const ServiceSettings& pServico) {
+    // The rights as PossuiPermissao finds them, one bit each, for the login's user.
+    static_assert(std::size(kDireitosDoServico) == 4);
     pDataSet.close();
-    pDataSet.setSql("SELECT CODUSUARIO, SENHA FROM USUARIOS WHERE LOGIN = :LOGIN");
+    pDataSet.setSql(
+        "SELECT U.CODUSUARIO, U.SENHA, "
+        "(SELECT MAX(IIF(M.MODULO = :M0 AND M.TIPO = :T0, 1, 0)) + MAX(IIF(M.MODULO = :M1 AND M.TIPO = :T1, 2, 0)) + "
+        "MAX(IIF(M.MODULO = :M2 AND M.TIPO = :T2, 4, 0)) + MAX(IIF(M.MODULO = :M3 AND M.TIPO = :T3, 8, 0)) "
+        "FROM USUMODULOS UM JOIN MODULOS M ON M.CODMODULO = UM.CODMODULO WHERE UM.CODUSUARIO = U.CODUSUARIO) "
+        "AS DIREITOS "
+        "FROM USUARIOS U WHERE U.LOGIN = :LOGIN");
     pDataSet.set("LOGIN", pLogin);
+    for (std::size_t i = 0; i < std::size(kDireitosDoServico); ++i) {
+        const std::string n = std::to_string(i);
+        pDataSet.set("M" + n, kDireitosDoServico[i].modulo).set("T" + n, kDireitosDoServico[i].tipo);
+    }
     pDataSet.open();
     if (pDataSet.eof()) throw ZeltoException(4);
-    const int32_t codUsuario = pDataSet.field("CODUSUARIO").asInt();
+    TUsuarioConf usuario{pDataSet.field("CODUSUARIO").asInt(),
+                         static_cast<unsigned>(pDataSet.field("DIREITOS").asInt())};  // no module: null, none
     const std::string senha = quenzo::Criptografar("D", pDataSet.field("SENHA").asString(), pServico.scramblerKey());
     pDataSet.close();
     // The digest of the stored password (UTF-8 bytes), compared in constant time, letter case counting.
     if (!platform::crypto::equalConstantTime(platform::crypto::md5Hex(senha), pSenha)) throw ZeltoException(5);
-    if (!PossuiPermissao(codUsuario, "CONFERENCIAS", "S", pDataSet)) throw ZeltoException(10);
-    return codUsuario;
+    if ((usuario.direitos & 1u) == 0) throw ZeltoException(10);  // ("CONFERENCIAS", "S")
+    return usuario;
+}
+
+int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, Query& pDataSet,
+                     const ServiceSettings& pServico) {
+    return ValidarUsuario(pLogin, pSenha, pDataSet, pServico).codUsuario;
 }
 
 namespace {
@@ -182,16 +201,21 @@ TConexaoConf::~TConexaoConf() {
     qwDataBase.reset();
 }
 
-int32_t TConexaoConf::ValidarLogin(const ConfigVO& pConfig) {
-    return drapel::ValidarLogin(pConfig.usuario, pConfig.senha, *qwDataSet, qwServico);
+TUsuarioConf TConexaoConf::ValidarLogin(const ConfigVO& pConfig) {
+    return ValidarUsuario(pConfig.usuario, pConfig.senha, *qwDataSet, qwServico);
 }
 
 TSessaoConf::TSessaoConf(std::string_view pJSONConfig, const ServiceSettings& pServico)
     : TSessaoConf(UnmarshalJSON<ConfigVO>(pJSONConfig), pServico) {}
 
 TSessaoConf::TSessaoConf(ConfigVO pConfig, const ServiceSettings& pServico)
-    : TConexaoConf(pConfig.urlIntegracao, pServico),
-      qwConfig(std::move(pConfig)),
-      qwCodUsuario(ValidarLogin(qwConfig)) {}
+    : TConexaoConf(pConfig.urlIntegracao, pServico), qwConfig(std::move(pConfig)), qwUsuario(ValidarLogin(qwConfig)) {}
+
+bool TSessaoConf::Possui(std::string_view pModulo, std::string_view pTipo) {
+    for (std::size_t i = 0; i < std::size(kDireitosDoServico); ++i)
+        if (kDireitosDoServico[i].modulo == pModulo && kDireitosDoServico[i].tipo == pTipo)
+            return (qwUsuario.direitos >> i & 1u) != 0;
+    return PossuiPermissao(qwUsuario.codUsuario, pModulo, pTipo, DataSet());
+}
 
 }  // namespace drapel

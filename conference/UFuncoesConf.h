@@ -33,8 +33,28 @@ std::unique_ptr<platform::db::Transaction> CriarTransacao(platform::db::Database
 std::unique_ptr<platform::db::Query> CriarDataSet(platform::db::Database& pDataBase,
                                                   platform::db::Transaction& pTransaction);
 
-// CODUSUARIO of the login whose stored password has the given MD5 digest (exact letter case);
+// A permission: module name and type.
+struct TDireito {
+    std::string_view modulo;
+    std::string_view tipo;
+};
+
+// The permissions the service asks for; the login reads which of them the user holds with the
+// user's row, so that an operation's check costs no statement of its own.
+inline constexpr TDireito kDireitosDoServico[] = {
+    {"CONFERENCIAS", "S"}, {"CONFERENCIAS", "I"}, {"ALT_CONF_PED", "S"}, {"CONFERENCIA_ENTRADA", "I"}};
+
+// A validated login: the user's code and, bit i for kDireitosDoServico[i], the rights held.
+struct TUsuarioConf {
+    int32_t codUsuario = 0;
+    unsigned direitos = 0;
+};
+
+// The user of the login whose stored password has the given MD5 digest (exact letter case);
 // ZeltoException 4 (no such login), 5 (other digest) or 10 (no ("CONFERENCIAS", "S")).
+TUsuarioConf ValidarUsuario(std::string_view pLogin, std::string_view pSenha, platform::db::Query& pDataSet,
+                            const ServiceSettings& pServico);
+// Its CODUSUARIO.
 int32_t ValidarLogin(std::string_view pLogin, std::string_view pSenha, platform::db::Query& pDataSet,
                      const ServiceSettings& pServico);
 
@@ -69,8 +89,8 @@ public:
     TConexaoConf(const TConexaoConf&) = delete;
     TConexaoConf& operator=(const TConexaoConf&) = delete;
 
-    // Frame step 5 with the configuration's login; the user code.
-    int32_t ValidarLogin(const ConfigVO& pConfig);
+    // Frame step 5 with the configuration's login.
+    TUsuarioConf ValidarLogin(const ConfigVO& pConfig);
 
     platform::db::Database& DataBase() { return *qwDataBase; }
     platform::db::Transaction& Transaction() { return *qwTransaction; }
@@ -91,13 +111,16 @@ public:
     TSessaoConf(std::string_view pJSONConfig, const ServiceSettings& pServico);
 
     const ConfigVO& Config() const { return qwConfig; }
-    int32_t CodUsuario() const { return qwCodUsuario; }
+    int32_t CodUsuario() const { return qwUsuario.codUsuario; }
+    // Whether the user holds the permission: one of the service's as read with the login, any
+    // other asked of the database.
+    bool Possui(std::string_view pModulo, std::string_view pTipo);
 
 private:
     TSessaoConf(ConfigVO pConfig, const ServiceSettings& pServico);
 
     ConfigVO qwConfig;
-    int32_t qwCodUsuario;
+    TUsuarioConf qwUsuario;
 };
 
 // Runs an operation whose coded failures are answered as {"cod","msg"}; any other

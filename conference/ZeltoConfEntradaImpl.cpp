@@ -20,7 +20,7 @@ using platform::db::Query;
 namespace {
 
 void ExigirPermissaoInclusao(TSessaoConf& pSessao) {
-    if (!PossuiPermissao(pSessao.CodUsuario(), "CONFERENCIA_ENTRADA", "I", pSessao.DataSet())) throw ZeltoException(55);
+    if (!pSessao.Possui("CONFERENCIA_ENTRADA", "I")) throw ZeltoException(55);
 }
 
 std::optional<std::string> TextoOuNulo(const std::string& pTexto) {

@@ -130,6 +130,38 @@ TEST_F(LoginTest, PossuiPermissaoMatchesModuleAndType) {
     EXPECT_FALSE(PossuiPermissao(99, "CONFERENCIAS", "S", ds));
 }
 
+// The login reads the service's rights with the user's row; what it finds for each is what
+// PossuiPermissao finds, and a right outside the service's is still asked of the database.
+TEST_F(LoginTest, TheSessionHoldsTheRightsTheLoginRead) {
+    inst.banco().db().executeImmediate("INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (4, 'ALT_CONF_PED', 'S')");
+    inst.banco().db().executeImmediate(
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (5, 'CONFERENCIA_ENTRADA', 'I')");
+    inst.banco().db().executeImmediate("INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (6, 'INVENTARIO', 'S')");
+    inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 4)");
+    inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 5)");
+    inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 6)");
+    struct Caso {
+        const char* login;
+        const char* senha;
+        const char* modulo;
+        const char* tipo;
+        bool possui;
+    };
+    const Caso casos[] = {
+        {"ANA", "segredo", "CONFERENCIAS", "S", true}, {"ANA", "segredo", "CONFERENCIAS", "I", true},
+        {"ANA", "segredo", "ALT_CONF_PED", "S", true}, {"ANA", "segredo", "CONFERENCIA_ENTRADA", "I", false},
+        {"ANA", "segredo", "INVENTARIO", "S", false},  {"ANA", "segredo", "conferencias", "I", false},
+        {"DORA", "ação", "CONFERENCIAS", "S", true},   {"DORA", "ação", "CONFERENCIAS", "I", false},
+        {"DORA", "ação", "ALT_CONF_PED", "S", false},  {"DORA", "ação", "CONFERENCIA_ENTRADA", "I", true},
+        {"DORA", "ação", "INVENTARIO", "S", true},     {"DORA", "ação", "INVENTARIO", "I", false},
+    };
+    for (const auto& c : casos) {
+        TSessaoConf sessao(InstalacaoTeste::ConfigJSON(c.login, c.senha), inst.servico);
+        EXPECT_EQ(sessao.Possui(c.modulo, c.tipo), c.possui) << c.login << " " << c.modulo << " " << c.tipo;
+        EXPECT_EQ(PossuiPermissao(sessao.CodUsuario(), c.modulo, c.tipo, sessao.DataSet()), c.possui) << c.login;
+    }
+}
+
 ConfigVO configDe(std::string usuario, std::string senha) {
     ConfigVO c;
     c.usuario = std::move(usuario);
