@@ -20,43 +20,56 @@ using platform::db::Query;
 
 namespace {
 
-// Products whose manufacturer's bar code or one of whose unit bar codes is the bar code. The
-// device's text is compared as a longer text than the columns, so a long read matches nothing
-// instead of failing the statement.
+// The device's bar code is compared as a longer text than the columns, so a long read matches
+// nothing instead of failing the statement.
 constexpr std::size_t kMaxCodBarras = 255;
 
-std::vector<int32_t> ProdutosDoCodBarras(Query& ds, const std::string& codBarras) {
-    if (codBarras.size() > kMaxCodBarras) return {};
-    ds.close();
-    ds.setSql(
-        "SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
-        "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255)) ORDER BY 1");
-    ds.set("CB", codBarras);
-    std::vector<int32_t> produtos;
-    for (auto& r : ds.rows()) produtos.push_back(r.field("CODPRODUTO").asInt());
-    ds.close();
-    return produtos;
-}
-
-// Orders of the lot holding the product in an order item or an exchange item, with their state:
-// every conferred or partly conferred one (a reading reopens them) and one more, which says the
-// product is in the lot. A lot holds many orders; the others are not fetched.
-std::map<int32_t, std::string> PedidosComProduto(Query& ds, int32_t lote, int32_t codProduto) {
-    ds.close();
-    ds.setSql(
-        "SELECT P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND ("
-        "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :COD) OR "
-        "EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD)) "
-        "ORDER BY CASE WHEN P.SITCONFERENCIA IN ('C', 'P') THEN 0 ELSE 1 END, P.NROPEDIDO");
-    ds.set("LOTE", lote).set("COD", codProduto);
+// The products a reading names and the orders of the lot that hold one of them in an order item
+// or an exchange item, with their state.
+struct TPedidosDaLeitura {
+    int32_t produtoNoLote = 0;  // the first product (lowest code) the lot holds; 0: none
     std::map<int32_t, std::string> pedidos;
+};
+
+// By code the product is the code; by bar code, every product whose manufacturer's bar code or one
+// of whose unit bar codes is the bar code. Per product, every conferred or partly conferred order
+// (a reading reopens them) and one more, which says the product is in the lot: a lot holds many
+// orders and the others are not kept.
+TPedidosDaLeitura PedidosDaLeitura(Query& ds, int32_t lote, std::optional<int32_t> codigo,
+                                   const std::string& codBarras) {
+    TPedidosDaLeitura achados;
+    if (!codigo && codBarras.size() > kMaxCodBarras) return achados;
+    ds.close();
+    const std::string produto = codigo ? ":COD" : "X.CODPRODUTO";
+    ds.setSql("SELECT " + (codigo ? std::string("CAST(:COD AS INTEGER)") : produto) +
+              " AS CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA FROM " +
+              (codigo ? ""
+                      : "(SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
+                        "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255))) X "
+                        "JOIN ") +
+              "PEDIDOS P " + (codigo ? "WHERE" : "ON") + " P.NROLOTECONF = :LOTE AND (" +
+              "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = " + produto +
+              ") OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = " + produto +
+              ")) ORDER BY 1, CASE WHEN P.SITCONFERENCIA IN ('C', 'P') THEN 0 ELSE 1 END, P.NROPEDIDO");
+    ds.set("LOTE", lote);
+    if (codigo) ds.set("COD", *codigo);
+    else ds.set("CB", codBarras);
+    int32_t atual = 0;
+    bool basta = false;  // this product's rows past its first open order
     for (auto& r : ds.rows()) {
+        const int32_t cod = r.field("CODPRODUTO").asInt();
+        if (achados.produtoNoLote == 0) achados.produtoNoLote = cod;
+        if (cod != atual) {
+            atual = cod;
+            basta = false;
+        }
+        if (basta) continue;
         const std::string situacao = r.field("SITCONFERENCIA").asString();
-        pedidos[r.field("NROPEDIDO").asInt()] = situacao;
-        if (situacao != "C" && situacao != "P") break;
+        achados.pedidos.emplace(r.field("NROPEDIDO").asInt(), situacao);
+        basta = situacao != "C" && situacao != "P";
     }
     ds.close();
-    return pedidos;
+    return achados;
 }
 
 bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRomaneio || tipo == kTipoLoteCarga; }
@@ -201,6 +214,21 @@ std::map<int32_t, std::string> ObsDasLeituras(Query& ds, int32_t lote) {
     return obs;
 }
 
+// Factors of a product for a bar code: of its unit with the bar code and of its default unit,
+// each 1 when missing.
+void LerFatoresDoProduto(Query& ds, int32_t codProduto, const std::string& codBarras, double& f1, double& f2) {
+    ds.close();
+    ds.setSql(
+        "SELECT (SELECT FIRST 1 FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = P.CODPRODUTO AND CODBARRAS = :CB) AS F1, "
+        "(SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = P.CODPRODUTO AND UN = P.UN) AS F2 "
+        "FROM PRODUTOS P WHERE P.CODPRODUTO = :COD");
+    ds.set("COD", codProduto).set("CB", codBarras);
+    ds.open();
+    f1 = ds.field("F1").isNull() ? 1.0 : ds.field("F1").asDouble();
+    f2 = ds.field("F2").isNull() ? 1.0 : ds.field("F2").asDouble();
+    ds.close();
+}
+
 }  // namespace
 
 double ConverterQtde(double pQtde, double pFatorDivide, double pFatorMultiplica) {
@@ -244,20 +272,12 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     const bool porCodigo = !r.codproduto.empty();
     const int32_t lote = r.nrolote;
 
-    std::vector<int32_t> candidatos;
     const int32_t codigo = porCodigo ? CodigoProduto(r.codproduto).value_or(0) : 0;  // 0: by bar code
-    if (porCodigo) {
-        if (CodigoProduto(r.codproduto)) candidatos.push_back(codigo);
-    } else {
-        candidatos = ProdutosDoCodBarras(ds, r.codbarras);
-    }
-    std::map<int32_t, std::string> pedidos;
-    int32_t produtoNoLote = 0;
-    for (int32_t cod : candidatos) {
-        auto deste = PedidosComProduto(ds, lote, cod);
-        if (!deste.empty() && produtoNoLote == 0) produtoNoLote = cod;
-        pedidos.merge(deste);
-    }
+    // A code that is no whole number names no product.
+    auto [produtoNoLote, pedidos] =
+        porCodigo && !CodigoProduto(r.codproduto)
+            ? TPedidosDaLeitura{}
+            : PedidosDaLeitura(ds, lote, porCodigo ? std::optional(codigo) : std::nullopt, r.codbarras);
     if (pedidos.empty()) throw ZeltoException(28);
 
     // What the reading itself carries is refused before anything is written.
@@ -341,18 +361,16 @@ std::string ProcessarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
 
     double resultado = qtde.toDouble();
     if (!codBarras.empty()) {
-        if (const int32_t falha = FalhaFatorCodBarras(codBarras, ds)) GravarResultadoLeitura(falha, leitura, 0, s);
+        TFatoresCodBarras unidade;
+        if (const int32_t falha = FalhaFatorCodBarras(codBarras, ds, &unidade))
+            GravarResultadoLeitura(falha, leitura, 0, s);
         // Factors of the product the reading counts for: of its unit with the bar code and of its
-        // default unit, each 1 when missing.
-        ds.setSql(
-            "SELECT (SELECT FIRST 1 FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = P.CODPRODUTO AND CODBARRAS = :CB) AS F1, "
-            "(SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = P.CODPRODUTO AND UN = P.UN) AS F2 "
-            "FROM PRODUTOS P WHERE P.CODPRODUTO = :COD");
-        ds.set("COD", leitura.codprodutoResultado).set("CB", codBarras);
-        ds.open();
-        const double f1 = ds.field("F1").isNull() ? 1.0 : ds.field("F1").asDouble();
-        const double f2 = ds.field("F2").isNull() ? 1.0 : ds.field("F2").asDouble();
-        ds.close();
+        // default unit, each 1 when missing. Mostly it is the product of the one unit with the bar
+        // code, whose factors are known by now.
+        double f1 = unidade.fator;
+        double f2 = unidade.fatorPadrao;
+        if (unidade.codProduto != leitura.codprodutoResultado)
+            LerFatoresDoProduto(ds, leitura.codprodutoResultado, codBarras, f1, f2);
         resultado = f1 > 0 && f2 > 0 ? f1 * qtde.toDouble() / f2 : 1;
     }
     GravarResultadoLeitura(1, leitura, resultado, s);

@@ -66,11 +66,11 @@ std::optional<double> FatorDoCodBarras(std::string_view pCodProduto, std::string
     return fator;
 }
 
-int32_t FalhaFatorCodBarras(std::string_view pCodBarras, Query& pDataSet) {
+int32_t FalhaFatorCodBarras(std::string_view pCodBarras, Query& pDataSet, TFatoresCodBarras* pFatores) {
     if (pCodBarras.empty()) return 0;
     pDataSet.close();
     pDataSet.setSql(
-        "SELECT U.FATOR, PU.FATOR AS FATORPADRAO, PU.CODPRODUTO AS TEMPADRAO "
+        "SELECT U.CODPRODUTO, U.FATOR, PU.FATOR AS FATORPADRAO, PU.CODPRODUTO AS TEMPADRAO "
         "FROM PRODUTOS_UNCONV U "
         "LEFT JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO "
         "LEFT JOIN PRODUTOS_UNCONV PU ON PU.CODPRODUTO = P.CODPRODUTO AND PU.UN = P.UN "
@@ -79,16 +79,20 @@ int32_t FalhaFatorCodBarras(std::string_view pCodBarras, Query& pDataSet) {
     int linhas = 0;
     bool fatorZero = false;
     bool semPadrao = false;
+    TFatoresCodBarras fatores;
     for (auto& linha : pDataSet.rows()) {
         if (++linhas > 1) break;
-        fatorZero = linha.field("FATOR").asDouble() == 0;  // null reads 0
-        semPadrao = linha.field("TEMPADRAO").isNull() || linha.field("FATORPADRAO").asDouble() == 0;
+        fatores = {linha.field("CODPRODUTO").asInt(), linha.field("FATOR").asDouble(),
+                   linha.field("FATORPADRAO").asDouble()};
+        fatorZero = fatores.fator == 0;  // null reads 0
+        semPadrao = linha.field("TEMPADRAO").isNull() || fatores.fatorPadrao == 0;
     }
     pDataSet.close();
     if (linhas == 0) return 25;
     if (linhas > 1) return 26;
     if (fatorZero) return 27;
     if (semPadrao) return 41;
+    if (pFatores) *pFatores = fatores;
     return 0;
 }
 

@@ -35,10 +35,20 @@ std::string ProdutoDoCodBarras(std::string_view pCodBarras, platform::db::Query&
 std::optional<double> FatorDoCodBarras(std::string_view pCodProduto, std::string_view pCodBarras,
                                        platform::db::Query& pDataSet);
 
+// The one unit that has a bar code: its product, its factor and the factor of the product's
+// default unit.
+struct TFatoresCodBarras {
+    int32_t codProduto = 0;
+    double fator = 0;
+    double fatorPadrao = 0;
+};
+
 // The unit factors a stored bar-code reading needs before it can count: 0 when they are there
 // (or the reading is by code), else the failure's code: 25 no unit has the bar code, 26 more
 // than one has it, 27 its factor is 0 or null, 41 its product's default unit has no factor.
-int32_t FalhaFatorCodBarras(std::string_view pCodBarras, platform::db::Query& pDataSet);
+// With 0 for a bar code, pFatores (when given) receives the unit's factors.
+int32_t FalhaFatorCodBarras(std::string_view pCodBarras, platform::db::Query& pDataSet,
+                            TFatoresCodBarras* pFatores = nullptr);
 
 // A quantity as the quantity columns keep it (4 decimals); one beyond their range fails with a
 // plain exception (a fault) before anything is stored.

@@ -519,6 +519,27 @@ TEST_P(ConferenciaSoapTest, BoxesCountInTheProductsUnit) {
     EXPECT_EQ(linha["obs"], "1CX");
 }
 
+// A bar code that is one product's manufacturer's code and another product's box counts for the
+// first product (the lower code), by that product's own factors: none with the bar code (1) and
+// its default unit's (2), not the box's.
+TEST_P(ConferenciaSoapTest, ABarCodeOfAnotherProductsUnitCountsByTheReadProductsFactors) {
+    Sql("INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN, CODBARRASFAB) VALUES (1007, 'TRAVA', 'UN', '7891000000705');"
+        "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, UN) VALUES (1008, 'PINO', 'UN');"
+        "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1007, 'UN', 2, '7891000000712');"
+        "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1008, 'UN', 1, '7891000000804');"
+        "INSERT INTO PRODUTOS_UNCONV (CODPRODUTO, UN, FATOR, CODBARRAS) VALUES (1008, 'CX', 12, '7891000000705');");
+    const int pedido = NovoPedido({{1007, 10}, {1008, 10}});
+    const int lote = iniciar(pedido, 1);
+    Chamadas c;
+    Ler(c, {lote, pedido, 1, 1, "", "7891000000705", 3});
+    const auto r = chamar(c);
+    EXPECT_EQ(r[0], kCadastrada);
+    EXPECT_EQ(r[1], kSucesso);
+    EXPECT_EQ(Valor("SELECT CODPRODUTO_RESULTADO, QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)),
+              "1007|1.5");
+    EXPECT_EQ(Lidas(pedido), "1.5|F;null|null");
+}
+
 TEST_P(ConferenciaSoapTest, ObservationSumsTheReadingsByUnit) {
     const int pedido = NovoPedido({{1001, 30}});
     const int lote = iniciar(pedido, 1);
