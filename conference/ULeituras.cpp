@@ -83,23 +83,26 @@ bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRoman
 std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
     Query& ds = s.DataSet();
     ds.close();
+    // The lot's lowest order with the product, then its lowest item of it, found from the lot's
+    // orders ("+ 0": walking the whole order or item key in order would be dearer).
     ds.setSql(
-        "SELECT FIRST 1 I.NROPEDIDO FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO IN "
-        "(SELECT P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE) "
-        "ORDER BY I.NROPEDIDO, I.NROITEM WITH LOCK");
+        "SELECT FIRST 1 I.NROITEM FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO = "
+        "(SELECT MIN(P.NROPEDIDO + 0) FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND EXISTS "
+        "(SELECT 1 FROM PED_PRODS X WHERE X.NROPEDIDO = P.NROPEDIDO AND X.CODPRODUTO = :COD)) "
+        "ORDER BY I.NROITEM + 0 WITH LOCK");
     ds.set("LOTE", lote).set("COD", codProduto);
     ds.open();
     ds.close();
 
-    // Exchange items are reached through the orders' index of their lot.
+    // Both kinds are reached through the orders' index of their lot.
     ds.setSql(
         "SELECT 0 AS TROCA, I.NROPEDIDO AS NRO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, "
         "FI.FATOR AS FATORITEM, FP.FATOR AS FATORPROD "
-        "FROM PED_PRODS I "
+        "FROM PEDIDOS P JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO "
         "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
         "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
         "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
-        "WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO IN (SELECT P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE) "
+        "WHERE P.NROLOTECONF = :LOTE AND I.CODPRODUTO = :COD "
         "UNION ALL "
         "SELECT 1, T.NROTROCA, 0, T.QTDE, T.QTDELIDA, T.CONFERIDO, "
         "CAST(NULL AS NUMERIC(15,4)), CAST(NULL AS NUMERIC(15,4)) "

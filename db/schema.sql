@@ -1382,6 +1382,8 @@ CREATE INDEX IX_PEDIDOS_NROLOTECARGA ON PEDIDOS (NROLOTECARGA);
 
 ALTER TABLE PED_PRODS
     ADD DESCRICAO        VARCHAR(120);       -- the item's own description
+-- A reading asks, order by order of its lot, for the items of one product.
+CREATE INDEX IX_PED_PRODS_PEDIDO_PRODUTO ON PED_PRODS (NROPEDIDO, CODPRODUTO);
 
 -- Exchange items are conferred like order items, quantities in the product's unit.
 ALTER TABLE TROCAS
