@@ -51,18 +51,21 @@ void ValidarLista(Query& ds, int32_t nro, int32_t tipo, bool verificarConferido,
     const bool romaneio = tipo == kTipoRomaneio;
     if (nro <= 0) throw ZeltoException(romaneio ? 46 : 47);
     // The rules over every order of the list, summed up by the database: a load lot holds many
-    // orders and each call checks them.
+    // orders and each call checks them. The orders of a list mostly share one conference lot, so
+    // they are counted by lot first and each lot's conference and cut are read once ("+ 0": sorted,
+    // not by walking the whole index of the orders' lots).
     ds.close();
-    ds.setSql(std::string("SELECT COUNT(*) AS PEDIDOS, "
+    ds.setSql(std::string("SELECT SUM(X.PEDIDOS) AS PEDIDOS, "
                           "MAX(CASE WHEN C.SITUACAO = 'F' THEN 1 ELSE 0 END) AS LOTEFINALIZADO, "
                           "MAX(CASE WHEN CP.SITUACAO = 'P' THEN 1 ELSE 0 END) AS CORTEPENDENTE, "
-                          "MAX(CASE WHEN COALESCE(P.NROLOTECONF, 0) > 0 THEN 1 ELSE 0 END) AS COMLOTE, "
-                          "MAX(CASE WHEN COALESCE(P.NROLOTECONF, 0) <> :LOTE THEN 1 ELSE 0 END) AS OUTROLOTE "
-                          "FROM PEDIDOS P "
-                          "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = P.NROLOTECONF "
-                          "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE ") +
+                          "MAX(CASE WHEN COALESCE(X.NROLOTECONF, 0) > 0 THEN 1 ELSE 0 END) AS COMLOTE, "
+                          "MAX(CASE WHEN COALESCE(X.NROLOTECONF, 0) <> :LOTE THEN 1 ELSE 0 END) AS OUTROLOTE "
+                          "FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF, COUNT(*) AS PEDIDOS FROM PEDIDOS P ") +
               (romaneio ? "JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :NRO"
-                        : "WHERE P.NROLOTECARGA = :NRO"));
+                        : "WHERE P.NROLOTECARGA = :NRO") +
+              " GROUP BY 1) X "
+              "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF "
+              "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE");
     ds.set("NRO", nro).set("LOTE", lote);
     ds.open();
     const bool vazia = ds.field("PEDIDOS").asInt() == 0;
