@@ -478,7 +478,8 @@ void DataSet::Open() {
             rows.push_back(std::move(r));
             q.next();
         }
-        q.close();
+        // The rows are in memory: another data set of the same text (a sale read again) needs no compile.
+        q.release();
     } catch (...) {
         q.close();
         throw;
@@ -845,63 +846,66 @@ const DataSet::TableInfo& DataSet::tableInfo() {
     if (tableInfo_ && tableInfo_->table == table) return *tableInfo_;
     TableInfo info;
     info.table = table;
+    // One statement per table: whether it is there and is a view, its key, its own triggers (check
+    // constraints aside: they change nothing) and the columns that take a value of their own.
+    // Other columns need no description: the fields' own tell where they come from.
+    const auto text = [](bool identity) {
+        return std::string(
+                   "SELECT 0 AS GRUPO, 0 AS ORDEM, IIF(R.RDB$VIEW_BLR IS NULL, '', 'V') AS NOME, 0 AS CALCULADO FROM "
+                   "RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = :TABELA "
+                   "UNION ALL SELECT 1, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME), 0 FROM RDB$RELATION_CONSTRAINTS "
+                   "RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE RC.RDB$RELATION_NAME = "
+                   ":TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                   "UNION ALL SELECT 2, T.RDB$TRIGGER_TYPE, '', 0 FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = "
+                   ":TABELA AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                   "RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME) "
+                   "UNION ALL SELECT 3, 0, TRIM(RF.RDB$FIELD_NAME), IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) FROM "
+                   "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+                   "RF.RDB$RELATION_NAME = :TABELA AND (F.RDB$COMPUTED_BLR IS NOT NULL OR RF.RDB$DEFAULT_VALUE IS "
+                   "NOT NULL OR F.RDB$DEFAULT_VALUE IS NOT NULL") +
+               (identity ? " OR RF.RDB$IDENTITY_TYPE IS NOT NULL" : "") + ") ORDER BY 1, 2";
+    };
     Query q(*database_, *transaction_);
     bool known = true;  // defaults and identities known: a write reads back only what it may change
     try {
-        q.setSql(
-            "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END AS "
-            "CALCULADO, CASE WHEN RF.RDB$DEFAULT_VALUE IS NULL AND F.RDB$DEFAULT_VALUE IS NULL AND "
-            "RF.RDB$IDENTITY_TYPE IS NULL THEN 0 ELSE 1 END AS PADRAO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-            "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :TABELA ORDER BY "
-            "RF.RDB$FIELD_POSITION");
+        q.setSql(text(true));
         q.set("TABELA", table);
         q.open();
     } catch (const Error&) {
         // A server without identity columns: every write reads its whole row back.
         known = false;
-        q.setSql(
-            "SELECT TRIM(RF.RDB$FIELD_NAME) AS NOME, CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END AS "
-            "CALCULADO, 1 AS PADRAO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-            "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :TABELA ORDER BY RF.RDB$FIELD_POSITION");
+        q.setSql(text(false));
         q.set("TABELA", table);
     }
-    for (Query& r : q.rows())
-        info.columns.push_back(
-            {r.field("NOME").asString(), r.field("CALCULADO").asInt() != 0, r.field("PADRAO").asInt() != 0});
-    if (info.columns.empty()) throw Error("Tabela '" + table + "' não existe");
-    // The key, then the table's own triggers (check constraints aside: they change nothing), then
-    // whether it is a view (its base table's triggers are not seen here).
-    q.setSql(
-        "SELECT 1 AS GRUPO, S.RDB$FIELD_POSITION AS ORDEM, TRIM(S.RDB$FIELD_NAME) AS NOME FROM "
-        "RDB$RELATION_CONSTRAINTS RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
-        "WHERE RC.RDB$RELATION_NAME = :TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-        "UNION ALL SELECT 2, T.RDB$TRIGGER_TYPE, '' FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = :TABELA "
-        "AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC "
-        "WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME) "
-        "UNION ALL SELECT 3, 0, '' FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = :TABELA AND "
-        "R.RDB$VIEW_BLR IS NOT NULL ORDER BY 1, 2");
-    q.set("TABELA", table);
-    bool insertTrigger = false, updateTrigger = false, view = false;
+    bool exists = false, view = false, insertTrigger = false, updateTrigger = false;
     for (Query& r : q.rows()) {
-        const int group = r.field("GRUPO").asInt();
-        if (group == 1) {
-            info.key.push_back(r.field("NOME").asString());
-        } else if (group == 2) {
-            // A row trigger's type holds up to three events of two bits each (1 insert, 2 update,
-            // 3 delete) after the before/after bit; anything else is taken as changing the row.
-            const std::int64_t type = r.field("ORDEM").asInt64();
-            if (type < 1 || type >= 8192) {
-                insertTrigger = updateTrigger = true;
-                continue;
+        switch (r.field("GRUPO").asInt()) {
+            case 0:
+                exists = true;
+                view = r.field("NOME").asString() == "V";
+                break;
+            case 1: info.key.push_back(r.field("NOME").asString()); break;
+            case 2: {
+                // A row trigger's type holds up to three events of two bits each (1 insert, 2 update,
+                // 3 delete) after the before/after bit; anything else is taken as changing the row.
+                const std::int64_t type = r.field("ORDEM").asInt64();
+                if (type < 1 || type >= 8192) {
+                    insertTrigger = updateTrigger = true;
+                    break;
+                }
+                for (std::int64_t events = (type + 1) >> 1; events != 0; events >>= 2) {
+                    insertTrigger = insertTrigger || (events & 3) == 1;
+                    updateTrigger = updateTrigger || (events & 3) == 2;
+                }
+                break;
             }
-            for (std::int64_t events = (type + 1) >> 1; events != 0; events >>= 2) {
-                insertTrigger = insertTrigger || (events & 3) == 1;
-                updateTrigger = updateTrigger || (events & 3) == 2;
+            default: {
+                const bool computed = r.field("CALCULADO").asInt() != 0;
+                info.special[r.field("NOME").asString()] = {computed, !computed};
             }
-        } else {
-            view = true;
         }
     }
+    if (!exists) throw Error("Tabela '" + table + "' não existe");
     info.rereadInsert = !known || view || insertTrigger;
     info.rereadUpdate = !known || view || updateTrigger;
     tableInfo_ = std::move(info);
@@ -919,24 +923,22 @@ const DataSet::WritePlan& DataSet::writePlan() {
     if (writePlan_ && writePlan_->table == info.table) return *writePlan_;
     WritePlan plan;
     plan.table = info.table;
-    std::unordered_map<std::string_view, std::size_t> byName;
-    for (std::size_t c = 0; c < info.columns.size(); ++c) byName.emplace(info.columns[c].name, c);
-    std::vector<std::ptrdiff_t> returnedAt(info.columns.size(), -1);
+    std::unordered_map<std::string_view, std::size_t> slot;
     for (const auto& f : fields_) {
         const FieldInfo& fi = f->info_;
-        std::ptrdiff_t c = -1;
-        if (!fi.column.empty() && fi.relation == info.table)
-            if (auto it = byName.find(fi.column); it != byName.end()) c = static_cast<std::ptrdiff_t>(it->second);
-        plan.column.push_back(c);
-        if (c < 0) continue;
-        std::ptrdiff_t& r = returnedAt[static_cast<std::size_t>(c)];
-        if (r < 0) {
-            r = static_cast<std::ptrdiff_t>(plan.returned.size());
+        if (fi.column.empty() || fi.relation != info.table) {
+            plan.column.push_back(-1);
+            continue;
+        }
+        auto [it, fresh] = slot.emplace(fi.column, plan.returned.size());
+        if (fresh) {
             plan.returned.push_back(fi.column);
-            plan.returnedColumn.push_back(static_cast<std::size_t>(c));
+            const auto special = info.special.find(fi.column);
+            plan.traits.push_back(special == info.special.end() ? ColumnTraits{} : special->second);
             plan.returnedFields.emplace_back();
         }
-        plan.returnedFields[static_cast<std::size_t>(r)].push_back(f->index_);
+        plan.column.push_back(static_cast<std::ptrdiff_t>(it->second));
+        plan.returnedFields[it->second].push_back(f->index_);
     }
     writePlan_ = std::move(plan);
     writeTexts_.clear();
@@ -975,12 +977,11 @@ std::vector<std::size_t> DataSet::readBack(const TableInfo& info, const WritePla
     std::vector<std::size_t> out;
     const bool all = inserting ? info.rereadInsert : info.rereadUpdate;
     for (std::size_t j = 0; j < plan.returned.size(); ++j) {
-        const std::size_t c = plan.returnedColumn[j];
-        const TableColumn& col = info.columns[c];
-        bool read = all || col.computed;
-        if (!read && writtenBy[c] < 0) read = inserting && col.defaulted;
+        const ColumnTraits& traits = plan.traits[j];
+        bool read = all || traits.computed;
+        if (!read && writtenBy[j] < 0) read = inserting && traits.defaulted;
         else if (!read) {
-            const std::size_t i = static_cast<std::size_t>(writtenBy[c]);
+            const std::size_t i = static_cast<std::size_t>(writtenBy[j]);
             read =
                 plan.returnedFields[j].size() > 1 || !storedAsSent(fields_[i]->info_, fields_[i]->kind_, row.values[i]);
         }
@@ -1058,13 +1059,13 @@ void DataSet::writeInsert(Row& row) {
         }
     }
     const WritePlan& plan = writePlan();
-    std::vector<std::ptrdiff_t> writtenBy(info.columns.size(), -1);
+    std::vector<std::ptrdiff_t> writtenBy(plan.returned.size(), -1);
     std::vector<std::size_t> written;  // fields, in column-list order
     std::vector<ParamValue> values;
     std::string shape = "I";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const std::ptrdiff_t c = plan.column[i];
-        const bool write = c >= 0 && !info.columns[static_cast<std::size_t>(c)].computed &&
+        const bool write = c >= 0 && !plan.traits[static_cast<std::size_t>(c)].computed &&
                            (modified_[i] || !isNull(row.values[i])) && writtenBy[static_cast<std::size_t>(c)] < 0;
         shape += write ? '1' : '0';
         if (!write) continue;
@@ -1097,13 +1098,13 @@ void DataSet::writeInsert(Row& row) {
 void DataSet::writeUpdate(Row& row) {
     const TableInfo& info = tableInfo();
     const WritePlan& plan = writePlan();
-    std::vector<std::ptrdiff_t> writtenBy(info.columns.size(), -1);
+    std::vector<std::ptrdiff_t> writtenBy(plan.returned.size(), -1);
     std::vector<std::size_t> written;
     std::vector<ParamValue> values;
     std::string shape = "U";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const std::ptrdiff_t c = plan.column[i];
-        const bool write = modified_[i] && c >= 0 && !info.columns[static_cast<std::size_t>(c)].computed &&
+        const bool write = modified_[i] && c >= 0 && !plan.traits[static_cast<std::size_t>(c)].computed &&
                            writtenBy[static_cast<std::size_t>(c)] < 0;
         shape += write ? '1' : '0';
         if (!write) continue;

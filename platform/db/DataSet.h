@@ -284,14 +284,14 @@ private:
         std::uint64_t id = 0;
         std::vector<ParamValue> values;
     };
-    struct TableColumn {
-        std::string name;
+    // What a column of the write table gives beyond the value written into it.
+    struct ColumnTraits {
         bool computed = false;
         bool defaulted = false;  // a default or identity gives it a value when an insert leaves it out
     };
     struct TableInfo {
         std::string table;
-        std::vector<TableColumn> columns;
+        std::unordered_map<std::string, ColumnTraits> special;  // computed and defaulted columns, by name
         std::vector<std::string> key;
         // Triggers (or a view's) may change any column: the whole row is read back after the write.
         bool rereadInsert = true;
@@ -301,9 +301,9 @@ private:
     // of a wide row would otherwise match every field against every column again.
     struct WritePlan {
         std::string table;
-        std::vector<std::ptrdiff_t> column;                    // per field: its TableInfo column, or -1
+        std::vector<std::ptrdiff_t> column;                    // per field: its index in `returned`, or -1
         std::vector<std::string> returned;                     // the table's columns shown, in field order
-        std::vector<std::size_t> returnedColumn;               // their TableInfo columns
+        std::vector<ColumnTraits> traits;                      // theirs
         std::vector<std::vector<std::size_t>> returnedFields;  // per returned column, the fields showing it
     };
     static constexpr std::size_t kWriteTextLimit = 16;

@@ -156,6 +156,11 @@ void Query::unprepare() {
     }
 }
 
+void Query::release() {
+    if (paramCheck_) unprepare();
+    else close();
+}
+
 void Query::discard() noexcept {
     close();
     p_.reset();

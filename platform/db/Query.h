@@ -241,6 +241,11 @@ public:
     // Prepares now (otherwise done on first open/execute); needs an active transaction.
     void prepare();
     bool prepared() const { return p_.statement != nullptr; }
+    // Closes the query and gives its compiled statement back to the attachment, for another query
+    // of the same text while this one is idle; the next open takes one again. Parameters stay set;
+    // the column descriptions go with the statement. Only named parameters survive this, so a
+    // query without the check keeps its statement.
+    void release();
 
     // ---- parameters, by name without regard to case
     Param& param(std::string_view name);  // Error when the SQL has no such parameter
