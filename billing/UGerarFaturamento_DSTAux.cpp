@@ -199,8 +199,9 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     c.FiscalConfig = dados.ModuloDisponivel("Configurador Fiscal");
     c.Calculo =
         FabricaCalculo(DataBase, Transaction, dados, TbVendas, TbVendas_Prods, c.FiscalConfig ? nullptr : &QryAux3);
-    // What the rules calculator looks up for the items is nothing this call writes.
+    // What the rules calculator and the tax lookups read for the items is nothing this call writes.
     if (auto* fiscal = dynamic_cast<TCalculoFiscal*>(c.Calculo.get())) fiscal->LembrarLeituras();
+    dados.LembrarLeituras();
 
     if (dados.ModuloDisponivel("Ordens de Produção")) {
         QryAux.setSql(

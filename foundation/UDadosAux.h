@@ -22,6 +22,9 @@
 namespace quenzo {
 
 class TDadosDocumentos;  // XML document store, built with its own unit
+namespace regras {
+struct TLeituras;  // reads the tax and price lookups keep, once asked to
+}
 
 // ---- Records of the data-access routines (numbering, settlement and cash book, sale checks,
 // ---- cancellation, manifests, customer and seller lookups)
@@ -229,6 +232,9 @@ public:
     platform::db::Query fQryAux;          // general work statement (updates and deletes)
     // Statements of the tax and price lookups, prepared once per instance.
     TConsultasPreparadas Consultas{DataBase, Transaction};
+    // For a call that writes no client or company (billing): from now on the tax and price lookups
+    // read each client's and company's attributes once and keep them with this object.
+    void LembrarLeituras();
 
     bool qwPerfilVarel = false;   // profile "PerfilVarel"
     bool qwPerfilCorvan = false;  // profile "PerfilCorvan"
@@ -244,6 +250,8 @@ public:
     // Document store, present only when the module "Banco de dados - Documentos" is on (made by the
     // constructor). The deleter is a function pointer so that this header needs only the declaration.
     std::unique_ptr<TDadosDocumentos, void (*)(TDadosDocumentos*)> DadosDocumentos{nullptr, nullptr};
+    // Kept reads once LembrarLeituras was called, else none.
+    std::shared_ptr<regras::TLeituras> qwLeituras;
 
     // ==== Data-access routines: approximate-tax text, code numbering, receivable settlement and
     // ==== cash book, minimum-sale and blocking checks, sale cancellation and order state, manifest

@@ -21,7 +21,9 @@ namespace text = platform::text;
 
 namespace regras {
 
-TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCliente) {
+TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCliente, TLeituras* pLembradas) {
+    if (pLembradas)
+        if (auto it = pLembradas->Clientes.find(pCodCliente); it != pLembradas->Clientes.end()) return it->second;
     auto q = pConsultas.Obter(
         "SELECT CI.UF, C.CONSUM_FINAL, C.CONTRIBUINTE, C.PESSOA, C.CODREDE, C.OPC_TRIBUTARIA, C.CODSEGMENTO, "
         "C.CODCIDADE, coalesce(nullif(C.CODREGIAO, 0), CI.CODREGIAO) AS CODREGIAO "
@@ -38,15 +40,20 @@ TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCli
     c.CODSEGMENTO = q->field("CODSEGMENTO").asInt();
     c.CODCIDADE = q->field("CODCIDADE").asInt();
     c.CODREGIAO = q->field("CODREGIAO").asInt();
+    if (pLembradas) pLembradas->Clientes.emplace(pCodCliente, c);
     return c;
 }
 
-std::string UFEmpresa(TConsultasPreparadas& pConsultas, std::int32_t pCodEmpresa) {
+std::string UFEmpresa(TConsultasPreparadas& pConsultas, std::int32_t pCodEmpresa, TLeituras* pLembradas) {
+    if (pLembradas)
+        if (auto it = pLembradas->UFsEmpresa.find(pCodEmpresa); it != pLembradas->UFsEmpresa.end()) return it->second;
     auto q = pConsultas.Obter(
         "SELECT CI.UF FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE "
         "WHERE E.CODEMPRESA = :CODEMPRESA");
     q->set("CODEMPRESA", pCodEmpresa).open();
-    return q->field("UF").asString();
+    std::string uf = q->field("UF").asString();
+    if (pLembradas) pLembradas->UFsEmpresa.emplace(pCodEmpresa, uf);
+    return uf;
 }
 
 Currency Percentual(const Field& pCampo) {
@@ -230,6 +237,10 @@ TDadosAux::TPercentualICMS TDadosAux::ICMSProd(std::string_view pCodProd, std::s
     return r;
 }
 
+void TDadosAux::LembrarLeituras() {
+    if (!qwLeituras) qwLeituras = std::make_shared<regras::TLeituras>();
+}
+
 TDadosAux::TPercentualICMS TDadosAux::ICMSCliente(std::int32_t pCodCliente, std::string_view pCodNatOper,
                                                   TTipoCampos pTipo, std::string_view pCodProd,
                                                   std::string_view pSitTrib, std::int32_t pEmpresa,
@@ -237,8 +248,8 @@ TDadosAux::TPercentualICMS TDadosAux::ICMSCliente(std::int32_t pCodCliente, std:
     if (pEmpresa < 1) pEmpresa = qwCodEmpresa();
     TPercentualICMS r;
 
-    const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodCliente);
-    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pEmpresa);
+    const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodCliente, qwLeituras.get());
+    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pEmpresa, qwLeituras.get());
 
     // Imported goods sold to another state pay the inter-state 4 %.
     if (EmpresaSelecionada("PerfilIcmsImportadoInterestadual") && pTipo == TTipoCampos::tICMS &&
@@ -295,8 +306,8 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
                                          std::string_view pCodProduto, std::string_view pSitTrib,
                                          std::string_view pCodNatOper, Query& pTbAux) {
     TClassFiscal r;
-    const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodCliente);
-    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pCodEmpresa);
+    const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodCliente, qwLeituras.get());
+    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pCodEmpresa, qwLeituras.get());
 
     static const std::string texto = TextoRegraICMS(true);
     const regras::TFecharAoSair fechar(pTbAux);
@@ -319,6 +330,13 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
     pTbAux.close();
 
     if (text::trim(r.Cod_Benef_Fiscal).empty()) {
+        const std::string natureza(pCodNatOper);
+        auto* lembrados = qwLeituras ? &qwLeituras->BenefNatureza : nullptr;
+        if (lembrados)
+            if (auto it = lembrados->find(natureza); it != lembrados->end()) {
+                r.Cod_Benef_Fiscal = it->second;
+                return r;
+            }
         pTbAux.setSql(
             "SELECT T.COD_BENEF_FISCAL, coalesce(T.N_ENV_CBENEF, 'F') AS N_ENV_CBENEF "
             "FROM NATOPERACAO N LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
@@ -327,23 +345,30 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
             r.Cod_Benef_Fiscal = pTbAux.field("N_ENV_CBENEF").asString() != "F"
                                      ? "SEM CBENEF"
                                      : pTbAux.field("COD_BENEF_FISCAL").asString();
+        if (lembrados) lembrados->emplace(natureza, r.Cod_Benef_Fiscal);
     }
     return r;
 }
 
 std::string TDadosAux::BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCodClassFiscal, std::int32_t wCodConfig) {
     if (!wCEST_Prod.empty()) return std::string(wCEST_Prod);
-    {
-        auto q = Consultas.Obter("SELECT CEST FROM CLASSFISCAL WHERE CODCLASSFISCAL = :CODCLASSFISCAL");
-        q->set("CODCLASSFISCAL", wCodClassFiscal).open();
+    const auto lido = [&](std::map<std::int32_t, std::string>* pLembrados, const char* pSql, const char* pParam,
+                          std::int32_t pChave) {
+        if (pLembrados)
+            if (auto it = pLembrados->find(pChave); it != pLembrados->end()) return it->second;
+        auto q = Consultas.Obter(pSql);
+        q->set(pParam, pChave).open();
         std::string cest = q->field("CEST").asString();
-        if (!cest.empty()) return cest;
-    }
-    if (ModuloDisponivel("Configurador Fiscal") && wCodConfig > 0) {
-        auto q = Consultas.Obter("SELECT CEST FROM CONFIG_OPERACOES WHERE CODCONFIG = :CODCONFIG");
-        q->set("CODCONFIG", wCodConfig).open();
-        return q->field("CEST").asString();
-    }
+        if (pLembrados) pLembrados->emplace(pChave, cest);
+        return cest;
+    };
+    std::string cest =
+        lido(qwLeituras ? &qwLeituras->CestClasse : nullptr,
+             "SELECT CEST FROM CLASSFISCAL WHERE CODCLASSFISCAL = :CODCLASSFISCAL", "CODCLASSFISCAL", wCodClassFiscal);
+    if (!cest.empty()) return cest;
+    if (ModuloDisponivel("Configurador Fiscal") && wCodConfig > 0)
+        return lido(qwLeituras ? &qwLeituras->CestRegra : nullptr,
+                    "SELECT CEST FROM CONFIG_OPERACOES WHERE CODCONFIG = :CODCONFIG", "CODCONFIG", wCodConfig);
     return {};
 }
 
@@ -397,7 +422,7 @@ TSubstituicao TDadosAux::CalculaSubst(std::int32_t pCodigo, std::int16_t pCodCla
                                       bool pCalcRelatorio, std::int32_t pCodEmpresa, std::int32_t /*pCodConfig*/) {
     TSubstituicao r;
     r.ComSubstituicao = "F";
-    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pCodEmpresa);
+    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pCodEmpresa, qwLeituras.get());
 
     std::string ufParceiro;
     std::string consumFinal;
@@ -410,7 +435,7 @@ TSubstituicao TDadosAux::CalculaSubst(std::int32_t pCodigo, std::int16_t pCodCla
         q->set("CODFORNEC", pCodigo).open();
         ufParceiro = q->field("UF").asString();
     } else {
-        const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodigo);
+        const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodigo, qwLeituras.get());
         ufParceiro = cliente.UF;
         consumFinal = cliente.CONSUM_FINAL;
         opcTributaria = cliente.OPC_TRIBUTARIA;

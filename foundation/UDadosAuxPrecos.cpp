@@ -176,7 +176,7 @@ TPrecoVenda TDadosAux::PrecoProdLista2(const TPrecoProdListaParams& Params) {
 
     std::optional<regras::TClienteRegras> clienteLido;
     auto cliente = [&]() -> const regras::TClienteRegras& {
-        if (!clienteLido) clienteLido = regras::LerCliente(Consultas, Params.CodCliente);
+        if (!clienteLido) clienteLido = regras::LerCliente(Consultas, Params.CodCliente, qwLeituras.get());
         return *clienteLido;
     };
     std::optional<TVendedorPreco> vendedorLido;
@@ -531,7 +531,7 @@ std::int32_t TDadosAux::CodListaCliente(std::int32_t CodCliente, std::int32_t pC
             for (const auto& c : kColunas) s += OrdemAtribuicao("LC", c) + ", ";
             return s + "LC.CODLISTA";
         }();
-        const regras::TClienteRegras cliente = regras::LerCliente(Consultas, CodCliente);
+        const regras::TClienteRegras cliente = regras::LerCliente(Consultas, CodCliente, qwLeituras.get());
         auto q = Consultas.Obter(sql);
         SetAtribuicoesCliente(*q, cliente, CodCliente);
         q->set("CODVENDEDOR", pCodVendedor).set("CODEMPRESA", CodEmpresa);
@@ -620,21 +620,29 @@ double TDadosAux::ConverterPreco(std::string_view pCodProduto, double pPreco, st
 bool TDadosAux::NaoExibeDesconto(std::int32_t wNroPromo, std::int32_t wCodLista, std::int32_t wCodDesconto) {
     const char* sql = nullptr;
     std::int32_t chave = 0;
+    int fonte = 0;
     if (wCodDesconto > 0) {
         sql = "SELECT NAOEXIBIRDESCONTO FROM TAB_DESCONTOS WHERE CODDESCONTO = :CHAVE";
         chave = wCodDesconto;
     } else if (wNroPromo > 0) {
         sql = "SELECT NAOEXIBIRDESCONTO FROM PROMOCOES WHERE NROPROMOCAO = :CHAVE";
         chave = wNroPromo;
+        fonte = 1;
     } else if (wCodLista > 0) {
         sql = "SELECT NAOEXIBIRDESCONTO FROM LISTAPRECOS WHERE CODLISTA = :CHAVE";
         chave = wCodLista;
+        fonte = 2;
     } else {
         return false;
     }
+    if (qwLeituras)
+        if (auto it = qwLeituras->SemDesconto.find({fonte, chave}); it != qwLeituras->SemDesconto.end())
+            return it->second;
     auto q = Consultas.Obter(sql);
     q->set("CHAVE", chave).open();
-    return q->field("NAOEXIBIRDESCONTO").asString() == "T";
+    const bool r = q->field("NAOEXIBIRDESCONTO").asString() == "T";
+    if (qwLeituras) qwLeituras->SemDesconto.emplace(std::pair{fonte, chave}, r);
+    return r;
 }
 
 bool TDadosAux::ControlaListaPorGrupo(std::int32_t wCodGrupo) {

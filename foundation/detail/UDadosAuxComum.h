@@ -2,9 +2,11 @@
 // Reads shared by the tax and price lookups of TDadosAux (internal to the
 // data-access library).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Currency.h"
 #include "platform/db/Db.h"
@@ -31,9 +33,20 @@ struct TClienteRegras {
     std::int32_t CODREGIAO = 0;  // the client's, else its city's
 };
 
-TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCliente);
-// State of the company's city; empty without one.
-std::string UFEmpresa(TConsultasPreparadas& pConsultas, std::int32_t pCodEmpresa);
+// What a call asked to keep (TDadosAux::LembrarLeituras).
+struct TLeituras {
+    std::map<std::int32_t, TClienteRegras> Clientes;
+    std::map<std::int32_t, std::string> UFsEmpresa;
+    std::map<std::int32_t, std::string> CestClasse;            // by fiscal class
+    std::map<std::int32_t, std::string> CestRegra;             // by fiscal rule
+    std::map<std::string, std::string> BenefNatureza;          // by nature: its type's benefit code
+    std::map<std::pair<int, std::int32_t>, bool> SemDesconto;  // by (source, key)
+};
+
+// Read once per client when pLembradas is given.
+TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCliente, TLeituras* pLembradas);
+// State of the company's city; empty without one. Read once per company when pLembradas is given.
+std::string UFEmpresa(TConsultasPreparadas& pConsultas, std::int32_t pCodEmpresa, TLeituras* pLembradas);
 
 // A percentage column as the lookups keep it: 4 decimals, ties to even.
 platform::Currency Percentual(const platform::db::Field& pCampo);
