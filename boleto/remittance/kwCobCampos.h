@@ -88,10 +88,18 @@ public:
     void FixarCabecalho() { qwCabecalho.Assign(qwTitulo); }
     // Hands a copy of the title to the driver's titles (a reader sets only fields that Assign
     // copies) and starts the next detail from the header's fields. A copy costs less than a move
-    // here: copying skips the many empty texts, and the work title keeps its buffers.
+    // here: copying skips the many empty texts, and the work title keeps its buffers. A detail that
+    // wrote the beneficiary (most CNAB 400 details carry agency and account) gives the title the
+    // header's, or the title's before it, when it holds the same values: the titles share one
+    // beneficiary instead of one each, and the work title keeps its own for the next detail.
     void Adicionar() {
-        qwTitulos.Add(qwTitulo);
-        qwTitulo.Assign(qwCabecalho);
+        const int i = qwTitulos.Add(qwTitulo);
+        TkwTitulo& novo = qwTitulos[i];
+        if (!novo.CedenteCompartilhado(qwCabecalho)) {
+            if (novo.MesmoCedente(qwCabecalho)) novo.CompartilharCedente(qwCabecalho);
+            else if (i > 0 && novo.MesmoCedente(qwTitulos[i - 1])) novo.CompartilharCedente(qwTitulos[i - 1]);
+        }
+        qwTitulo.AssignNoProprioCedente(qwCabecalho);
     }
 
 private:

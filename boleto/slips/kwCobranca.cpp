@@ -209,6 +209,14 @@ void TkwTitulo::Assign(const TkwTitulo& ATitulo) {
     if (ATitulo.TemComplemento() || TemComplemento()) Copiar(Complemento(), ATitulo.ComplementoLido());
 }
 
+void TkwTitulo::AssignNoProprioCedente(const TkwTitulo& ATitulo) {
+    if (!qwCedente.Propria() || &ATitulo == this) return Assign(ATitulo);
+    TParteCompartilhada<TkwCedente> proprio = std::move(qwCedente);
+    Assign(ATitulo);
+    qwCedente = std::move(proprio);
+    qwCedente.Escrita() = ATitulo.qwCedente.Leitura();
+}
+
 namespace {
 
 // Slips per block: as many as fit in 112 KB. A block stays below the 128 KB from which the allocator

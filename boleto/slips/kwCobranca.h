@@ -108,6 +108,7 @@ struct TkwEndereco {
     std::string EMail;
 
     void Assign(const TkwEndereco& AEndereco) { *this = AEndereco; }
+    bool operator==(const TkwEndereco&) const = default;
 };
 
 // Bank reference of an account.
@@ -124,6 +125,7 @@ public:
     std::string CodigoRemessa;
 
     void Assign(const TkwBanco& ABanco) { *this = ABanco; }
+    bool operator==(const TkwBanco&) const = default;
 
 private:
     std::string qwCodigo;
@@ -138,6 +140,7 @@ struct TkwContaBancaria {
     std::string NomeCliente;
 
     void Assign(const TkwContaBancaria& AContaBancaria) { *this = AContaBancaria; }
+    bool operator==(const TkwContaBancaria&) const = default;
 };
 
 // A part of a slip made on its first write (Escrita); a read of an absent part (Leitura) gives T's
@@ -166,6 +169,10 @@ public:
         return qwParte != nullptr ? *qwParte : kPadrao;
     }
     bool Existe() const { return qwParte != nullptr; }
+    // Both absent, or both made with the same values.
+    bool operator==(const TParteSobDemanda& AOutra) const {
+        return Existe() == AOutra.Existe() && (!Existe() || *qwParte == *AOutra.qwParte);
+    }
 
 private:
     std::unique_ptr<T> qwParte;
@@ -188,6 +195,8 @@ public:
     }
     // The same object as the other's (or both absent).
     bool Compartilhada(const TParteCompartilhada& AOutra) const { return qwParte == AOutra.qwParte; }
+    // An object of this part's own that no copy holds.
+    bool Propria() const { return qwParte != nullptr && qwParte.use_count() == 1; }
 
 private:
     std::shared_ptr<T> qwParte;
@@ -209,6 +218,8 @@ struct TkwPessoa {
     bool TemContaBancaria() const { return qwContaBancaria.Existe(); }
 
     void Assign(const TkwPessoa& APessoa) { *this = APessoa; }
+    // The same values, and the same parts made.
+    bool operator==(const TkwPessoa&) const = default;
 
 private:
     TParteSobDemanda<TkwEndereco> qwEndereco;
@@ -221,6 +232,7 @@ struct TkwCedente : TkwPessoa {
     std::string DigitoCodigoCedente;
 
     void Assign(const TkwCedente& ACedente) { *this = ACedente; }
+    bool operator==(const TkwCedente&) const = default;
 };
 
 // The values of a slip that no return file carries (printing, sender, registration, PIX). A title
@@ -344,6 +356,10 @@ public:
     bool CedenteCompartilhado(const TkwTitulo& AOutro) const { return qwCedente.Compartilhada(AOutro.qwCedente); }
     // Takes the other's beneficiary, shared, leaving the rest of this title as it is.
     void CompartilharCedente(const TkwTitulo& AOutro) { qwCedente = AOutro.qwCedente; }
+    // True when both beneficiaries hold the same values (shared or not).
+    bool MesmoCedente(const TkwTitulo& AOutro) const {
+        return CedenteCompartilhado(AOutro) || qwCedente.Leitura() == AOutro.qwCedente.Leitura();
+    }
 
     // The values of TkwTituloComplemento: a write makes the title's own complement; a read of a title
     // without one gives the default values, and allocates nothing.
@@ -450,6 +466,10 @@ public:
     // Copies another slip; NossoNumero_Calc, the sender block, NomeCondominio, ImprimeFrenteVerso,
     // Recibo, PastaRaizDoSistema, Bloco, Unidade, LayoutArquivo, TxId and PixQRCode stay.
     void Assign(const TkwTitulo& ATitulo);
+    // Assign, but a beneficiary of this title's own that no other title holds takes the other's
+    // values in place (its texts keep their buffers) instead of sharing the other's: a return
+    // reader's work title then writes each detail's beneficiary without making a copy.
+    void AssignNoProprioCedente(const TkwTitulo& ATitulo);
 
 private:
     TkwTituloComplemento& Complemento() { return qwComplemento.Escrita(); }

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +149,33 @@ std::vector<std::string> Formas(const std::string& bytes) {
     const std::vector<std::string> l = Linhas(bytes);
     return {bytes, Juntar(l, "\r\n", false), Juntar(l, "\n", true), Juntar(l, "\r", true),
             "\xEF\xBB\xBF" + platform::text::cp1252ToUtf8(Juntar(l, "\r\n", true))};
+}
+
+// Titles whose beneficiaries hold the same values hold one beneficiary, also where each detail
+// writes agency and account over the header's (most CNAB 400 layouts).
+TEST(RetornosReferencia, TitlesWithTheSameBeneficiaryShareOne) {
+    int porDetalhe = 0;
+    for (const char* layout : {"cnab240", "cnab400"})
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::path(ERP_SHARED_REF) / "cnab-returns" / layout)) {
+            TkwCobranca c;
+            c.NomeArquivo = e.path().string();
+            c.LayoutArquivo =
+                std::string_view(layout) == "cnab240" ? TLayoutArquivo::laCNAB240 : TLayoutArquivo::laCNAB400;
+            try {
+                c.LerRetorno();
+            } catch (const platform::Exception&) { continue; }
+            for (int i = 1; i < c.Titulos.Count(); ++i) {
+                const TkwTitulo& t = c.Titulos[i];
+                if (t.MesmoCedente(c.Titulos[i - 1])) {
+                    EXPECT_TRUE(t.CedenteCompartilhado(c.Titulos[i - 1])) << e.path() << ", title " << i;
+                    if (std::as_const(t).Cedente().TemContaBancaria() &&
+                        !std::as_const(t).Cedente().ContaBancaria().CodigoAgencia.empty())
+                        ++porDetalhe;
+                }
+            }
+        }
+    EXPECT_GT(porDetalhe, 20);
 }
 
 TEST(RetornosReferencia, EveryFieldOfEveryTitleInEveryFormThroughEveryBank) {
