@@ -91,6 +91,8 @@ std::string mapCase(std::string_view s, F f) {
 }  // namespace
 
 std::string latin1ToUtf8(std::string_view latin1) {
+    // Plain ASCII is the same in both: most of what crosses the database boundary.
+    if (isAscii(latin1)) return std::string(latin1);
     std::string out;
     out.reserve(latin1.size());
     for (unsigned char c : latin1) appendUtf8(out, c);
@@ -98,6 +100,7 @@ std::string latin1ToUtf8(std::string_view latin1) {
 }
 
 std::string utf8ToLatin1(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
@@ -154,8 +157,21 @@ std::string decodeUtf8OrCp1252(std::string_view bytes) {
     return cp1252ToUtf8(bytes);
 }
 
-std::string upper(std::string_view utf8) { return mapCase(utf8, upperCp); }
-std::string lower(std::string_view utf8) { return mapCase(utf8, lowerCp); }
+// Names and codes are mostly plain ASCII: their case changes byte by byte.
+std::string upper(std::string_view utf8) {
+    if (!isAscii(utf8)) return mapCase(utf8, upperCp);
+    std::string r(utf8);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    return r;
+}
+std::string lower(std::string_view utf8) {
+    if (!isAscii(utf8)) return mapCase(utf8, lowerCp);
+    std::string r(utf8);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return r;
+}
 bool equalsIgnoreCase(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
 
 std::string trimLeft(std::string_view s) {
