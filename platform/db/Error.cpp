@@ -45,9 +45,42 @@ Firebird::IProvider* provider() {
     return p;
 }
 
-Status::Status() : status_(master()->getStatus()), wrapper_(status_) {}
+namespace {
 
-Status::~Status() { status_->dispose(); }
+// Status vectors this thread made and no Status uses now. The client library allocates each one
+// from the pool every thread shares, and a call makes one for every field it reads.
+class StatusesKept {
+public:
+    StatusesKept() = default;
+    StatusesKept(const StatusesKept&) = delete;
+    StatusesKept& operator=(const StatusesKept&) = delete;
+    ~StatusesKept() {
+        for (std::size_t i = 0; i < count_; ++i) free_[i]->dispose();
+    }
+
+    Firebird::IStatus* take() { return count_ > 0 ? free_[--count_] : master()->getStatus(); }
+
+    void giveBack(Firebird::IStatus* status) noexcept {
+        if (count_ == free_.size()) {
+            status->dispose();
+            return;
+        }
+        status->init();  // the next Status starts clean
+        free_[count_++] = status;
+    }
+
+private:
+    std::array<Firebird::IStatus*, 8> free_{};
+    std::size_t count_ = 0;
+};
+
+thread_local StatusesKept statusesKept;
+
+}  // namespace
+
+Status::Status() : status_(statusesKept.take()), wrapper_(status_) {}
+
+Status::~Status() { statusesKept.giveBack(status_); }
 
 bool Status::failed() const {
     return (const_cast<Firebird::CheckStatusWrapper&>(wrapper_).getState() & Firebird::IStatus::STATE_ERRORS) != 0;

@@ -523,8 +523,12 @@ TEST_F(DatabaseTest, ServerErrorsKeepCodeAndMessage) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_TRUE(e.hasCode(gds::uniqueKey)) << e.what();
+        EXPECT_FALSE(e.hasCode(gds::tableUnknown)) << "the first failure's status reached the second";
         EXPECT_NE(std::string(e.what()).find("PRIMARY"), std::string::npos) << e.what();
     }
+    // Status vectors are reused within a thread: a failure leaves nothing for the calls after it.
+    insert(2, "c");
+    EXPECT_EQ(count(tr), 2);
 }
 
 TEST_F(DatabaseTest, ConnectionFailureCarriesTheClientMessage) {
