@@ -10,6 +10,7 @@
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/ServicosEmbutidos.h"
 #include "nfe/services/core/VuziDFe.h"
+#include "platform/core/File.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -176,12 +177,10 @@ void TWebServicesConf::SetArquivoCAs(const std::string& v) {
 std::string TWebServicesConf::LerTabelaDeArquivo() {
     if (!FpConfiguracoes) return {};
     const std::string arquivo = platform::text::trim(FpConfiguracoes->Arquivos().IniServicos());
-    std::error_code ec;
-    if (arquivo.empty() || !fs::is_regular_file(arquivo, ec)) return {};
-    std::ifstream in(arquivo, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (arquivo.empty()) return {};
+    // Addresses only, read by every call: kept while the file stays as it was.
+    const auto lido = platform::readRegularFileKept(arquivo);
+    return lido->status == platform::FileContent::Status::Read ? lido->bytes : std::string();
 }
 
 std::string TWebServicesConf::LerTabelaDoRecurso() { return TabelaServicosEmbutida(ResourceName, Servidores); }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
@@ -95,13 +97,33 @@ void TVuziDFe::GerarException(const std::string& Msg, const std::exception* E) {
     if (!tratado) throw EVuziDFeException(texto);
 }
 
+namespace {
+
+// Every call of the process reads the same few tables (the services file, or the embedded one for
+// the configured servers): each text is parsed once and the result shared, read-only.
+std::shared_ptr<const platform::ini::IniFile> TabelaAnalisada(std::string texto) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const platform::ini::IniFile>> tabelas;
+    constexpr std::size_t kTabelas = 8;  // a services file edited again and again must not pile up
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = tabelas.find(texto); it != tabelas.end()) return it->second;
+    }
+    auto tabela = std::make_shared<const platform::ini::IniFile>(platform::ini::IniFile::parse(texto));
+    std::lock_guard lock(mutex);
+    if (tabelas.size() >= kTabelas) tabelas.clear();
+    return tabelas.emplace(std::move(texto), std::move(tabela)).first->second;
+}
+
+}  // namespace
+
 void TVuziDFe::LerParamsIni(bool ApenasSeNaoLido) {
     if (ApenasSeNaoLido && FServicosIniCarregado) return;
     auto& ws = FConfiguracoes->WebServices();
     if (ws.Params.empty()) ws.LerParams();
     std::string texto;
     for (const auto& l : ws.Params) texto += l + "\n";
-    FServicosIni = platform::ini::IniFile::parse(texto);
+    FServicosIni = TabelaAnalisada(std::move(texto));
     FServicosIniCarregado = true;
 }
 
@@ -183,17 +205,17 @@ void TVuziDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std:
                                        std::string& URL) {
     URL.clear();
     LerParamsIni(true);
-    if (!FServicosIni.hasSection(NomeSessao)) return;
+    if (!FServicosIni->hasSection(NomeSessao)) return;
     double v = Versao;
     const std::string exata = upper(NomeServico) + "_" + VersaoSchemaParaTexto(v);
     std::string chave;
-    if (v > 0 && !FServicosIni.readString(NomeSessao, exata).empty()) {
+    if (v > 0 && !FServicosIni->readString(NomeSessao, exata).empty()) {
         chave = exata;
     } else {
         const std::string prefixo = upper(NomeServico) + "_";
         const double pedida = v;
         v = 0;
-        for (const auto& k : FServicosIni.keys(NomeSessao)) {
+        for (const auto& k : FServicosIni->keys(NomeSessao)) {
             const std::string ku = upper(k);
             if (!ku.starts_with(prefixo)) continue;
             const double kv = TextoParaVersaoSchema(ku.substr(prefixo.size()));
@@ -204,7 +226,7 @@ void TVuziDFe::LerServicoChaveDeParams(const std::string& NomeSessao, const std:
         }
     }
     Versao = v;
-    URL = v > 0 ? FServicosIni.readString(NomeSessao, chave) : FServicosIni.readString(NomeSessao, NomeServico);
+    URL = v > 0 ? FServicosIni->readString(NomeSessao, chave) : FServicosIni->readString(NomeSessao, NomeServico);
 }
 
 void TVuziDFe::LerDeParams(const std::string& NomeSessao, const std::string& NomeServico, double& Versao,
@@ -224,11 +246,11 @@ void TVuziDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::strin
     auto lerSessao = [&] {
         LerServicoChaveDeParams(sessao, NomeServico, v, URL);
         double vs = v;
-        const std::string wsdl = FServicosIni.readString(sessao, "WSDL");
+        const std::string wsdl = FServicosIni->readString(sessao, "WSDL");
         Servico.clear();
         if (!wsdl.empty()) LerDeParams(wsdl, NomeServico, vs, Servico);
         vs = v;
-        const std::string acao = FServicosIni.readString(sessao, "SoapAction");
+        const std::string acao = FServicosIni->readString(sessao, "SoapAction");
         SoapAction.clear();
         if (!acao.empty()) LerDeParams(acao, NomeServico, vs, SoapAction);
     };
@@ -239,9 +261,9 @@ void TVuziDFe::LerServicoDeParams(const std::string& ModeloDFe, const std::strin
             throw EVuziDFeException("Redirecionamento circular detectado: Sessão \"" + sessao + "\" no arquivo \"" +
                                     recurso + "\"");
         visitadas += ";" + sessao;
-        if (!FServicosIni.hasSection(sessao))
+        if (!FServicosIni->hasSection(sessao))
             throw EVuziDFeException("Sessão \"" + sessao + "\", não encontrada no arquivo \"" + recurso + "\"");
-        const std::string usar = FServicosIni.readString(sessao, "Usar");
+        const std::string usar = FServicosIni->readString(sessao, "Usar");
         if (usar.empty())
             throw EVuziDFeException("URL para o serviço \"" + NomeServico + "\" não encontrada na sessão \"" + sessao +
                                     "\" no arquivo \"" + recurso + "\"");

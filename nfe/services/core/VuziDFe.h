@@ -106,7 +106,8 @@ private:
     std::vector<std::string> FListaDeSchemas;
     std::string FPathSchemas;
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
-    platform::ini::IniFile FServicosIni;
+    // Shared by the components of the process that read the same table (parsed once).
+    std::shared_ptr<const platform::ini::IniFile> FServicosIni = std::make_shared<const platform::ini::IniFile>();
     bool FServicosIniCarregado = false;
     std::string FMarcaVersaoSchema = "_v";
 };
