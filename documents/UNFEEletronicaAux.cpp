@@ -84,12 +84,12 @@ constexpr const char* kSqlVenda =
     // the texts of the note: its first order's load lot and manifest, the salesperson's city, the
     // re-dispatch carrier, the items' credit and poverty-fund figures
     "V.NROMANIFESTO, CO.OBRIGARIPI, CO.ENV_CBENEF, iif(V.FIN_NFE = 2, 'T', 'F') COMPLEMENTO, V.VICMSMONORET, V.QBCMONORET, CL.FONE2, CO.EXIB_MENS_CREDSN, TRR.NOME REDESPACHO, "
-    "(select T.ENV_VALIPIDEVOL from TIPOOPERACAO T where T.CODTIPO = N.CODTIPO) ENV_VALIPIDEVOL, "
+    "TIPOP.ENV_VALIPIDEVOL, "
     // the assembly options: intermediary, export places, payment institution, instalment settings
     "N.OPER_INTERMEDIADOR OPER_INTERMEDIADOR_NAT, CL.OPER_INTERMEDIADOR OPER_INTERMEDIADOR_CLI, "
     "INTER.CNPJ CNPJ_INTERMEDIADOR, INTER.DESCRICAO DESC_INTERMEDIADOR, V.LOCALEMBARQUE, V.UFEMBARQUE, "
     "V.LOCALEXPORT, V.UFSAIDA, V.CNPJ_PAGAMENTO, V.BASEPARC, V.RENDIMENTO, V.NRORECARGA, "
-    "(select T.TIPODEVOLUCAO from TIPOOPERACAO T where T.CODTIPO = N.CODTIPO) TIPODEVOLUCAO, "
+    "TIPOP.TIPODEVOLUCAO, "
     "(select first 1 P.NROLOTECARGA from PEDIDOS P where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) NROLOTECARGA, "
     "(select first 1 R.NROROMANEIO from PEDIDOS P join ROMANEIO_PED_DST R on R.NROPEDIDO = P.NROPEDIDO "
     "where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) NROROMANEIO, "
@@ -97,25 +97,25 @@ constexpr const char* kSqlVenda =
     "where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) LOCALIZACAO, "
     "coalesce(CIVEN.CODIBGE, VEN.CODCIDADE) CODCIDADEVENDEDOR, CIVEN.NOME CIDADEVENDEDOR, CIVEN.UF UFVENDEDOR, "
     "VEN.PLACAREDESPACHO, "
-    "(select max(VP.PERCCREDSN) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) PERCCREDSN, "
-    "(select sum(VP.VALICMSCREDSN) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) VALICMSCREDSN, "
-    "(select max(VP.PERCFCP) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) PERCFCP, "
-    "(select max(VP.PERCFCPST) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) PERCFCPST, "
-    "(select sum(VP.BASEFCP) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) BASEFCP, "
-    "(select sum(VP.BASEFCPST) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) BASEFCPST, "
-    "(select sum(VP.VALIMPOSTO_APROX) from VENDAS_PRODS VP where VP.NROVENDA = V.NROVENDA) VALOR_IMPOSTO_APROX "
+    "VPS.PERCCREDSN, VPS.VALICMSCREDSN, VPS.PERCFCP, VPS.PERCFCPST, VPS.BASEFCP, VPS.BASEFCPST, "
+    "VPS.VALOR_IMPOSTO_APROX "
     "from VENDAS V join EMPRESAS CO on CO.CODEMPRESA = V.CODEMPRESA "
     "join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
     "left join CIDADES CICO on CICO.CODCIDADE = CO.CODCIDADE left join BAIRROS BCO on BCO.CODBAIRRO = CO.CODBAIRRO "
     "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE left join BAIRROS B on B.CODBAIRRO = CL.CODBAIRRO "
     "left join CIDADES CIR on CIR.CODCIDADE = CO.CODCIDADERETIRADA "
     "left join CIDADES CIE on CIE.CODCIDADE = CL.CODCIDADEENTREGA "
-    "left join NATOPERACAO N on N.CODNATOPER = V.CODNATOPER "
+    "left join NATOPERACAO N on N.CODNATOPER = V.CODNATOPER left join TIPOOPERACAO TIPOP on TIPOP.CODTIPO = N.CODTIPO "
     "left join TRANSPORTADORAS TR on TR.CODTRANSP = V.CODTRANSP "
     "left join VENDEDORES VEN on VEN.CODVENDEDOR = V.CODVENDEDOR left join CIDADES CIVEN on CIVEN.CODCIDADE = VEN.CODCIDADE "
     "left join TRANSPORTADORAS TRR on TRR.CODTRANSP = V.CODTRANSP_REDESP "
     "left join INTERMEDIADORES INTER on INTER.CODINTERMEDIADOR = V.CODINTERMEDIADOR "
     "left join PORTADORES PR on PR.CODPORTADOR = V.CODPORTADOR left join CPAGTO CP on CP.CODCPAGTO = V.CODCPAGTO "
+    // the items' figures in one pass (none: every one NULL, as a sum over no rows)
+    "left join (select VP.NROVENDA, max(VP.PERCCREDSN) PERCCREDSN, sum(VP.VALICMSCREDSN) VALICMSCREDSN, "
+    "max(VP.PERCFCP) PERCFCP, max(VP.PERCFCPST) PERCFCPST, sum(VP.BASEFCP) BASEFCP, sum(VP.BASEFCPST) BASEFCPST, "
+    "sum(VP.VALIMPOSTO_APROX) VALOR_IMPOSTO_APROX from VENDAS_PRODS VP where VP.NROVENDA = :NROVENDA "
+    "group by VP.NROVENDA) VPS on VPS.NROVENDA = V.NROVENDA "
     "where V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
     "and V.NROVENDA = :NROVENDA and V.CODEMPRESA = :CODEMPRESA ";
 
@@ -145,8 +145,12 @@ constexpr const char* kSqlItens =
     "VP.QTDEBASEPIS, VP.VALPERCPIS, VP.QTDEBASECOFINS, VP.VALPERCCOFINS, VP.CSTIPI, VP.ENQ_IPI, VP.COD_BENEF_FISCAL, "
     "VP.VALIPI_DEVOL, VP.PERCIPI_DEVOL, VP.EXTIPI, "
     "coalesce((select first 1 PV.NROITEM from PED_PRODS_VENDS PV where PV.NROVENDA = VP.NROVENDA "
-    "and PV.NROITEM_VEN = VP.NROITEM order by PV.NROPEDIDO), VP.NROITEM) NITEMPED "
-    "from VENDAS_PRODS VP left join NATOPERACAO N2 on N2.CODNATOPER = VP.CODNATOPER "
+    "and PV.NROITEM_VEN = VP.NROITEM order by PV.NROPEDIDO), VP.NROITEM) NITEMPED, "
+    // the customer's own name for the product
+    "CDP.DESCRICAO DESCRICAOCLIENTE "
+    "from VENDAS_PRODS VP join VENDAS VV on VV.NROVENDA = VP.NROVENDA "
+    "left join CLIENTES_DESCRICAOPRODS CDP on CDP.CODCLIENTE = VV.CODCLIENTE and CDP.CODPRODUTO = VP.CODPRODUTO "
+    "left join NATOPERACAO N2 on N2.CODNATOPER = VP.CODNATOPER "
     "left join PRODUTOS_UNCONV PU on PU.CODPRODUTO = VP.CODPRODUTO and PU.UN = VP.UN "
     "left join UNIDADES UI on UI.UN = VP.UN left join UNIDADES UT on UT.UN = VP.UN_TRIB "
     "left join CLASSFISCAL CF on CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
@@ -188,7 +192,7 @@ TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform
     if (qwLocalRelsAlt.empty()) qwLocalRelsAlt = qwPasta + "Relatórios Alt/";
     if (qwLocalRels.empty()) qwLocalRels = qwPasta + "Relatórios/";
     VUZiNFe1->SetDANFE(VUZiNFeDANFEFR1.get());
-    QryNFeItens.SetSql(std::string(kSqlItens) + "where VP.NROVENDA = :NROVENDA order by 1");
+    QryNFeItens.SetSql(std::string(kSqlItens) + "where VP.NROVENDA = :NROVENDA order by VP.NROITEM");
     QryCRec.SetSql(
         "select CR.NROVENDA, CR.NROPARC, CR.DATAVENCTO, CR.VALOR, CR.DATAEMISSAO, CR.VALDESCONTOABAT, "
         "CR.VALORORIGINAL, CR.NROLANCTO, CR.VALDESPESA_BANCO from CONTASRECEBER CR "
@@ -205,25 +209,39 @@ TNFEEletronicaAux::~TNFEEletronicaAux() {
 // The items in the order the installation prints them: combos together, hazardous goods by UN
 // number, then by the profile's key; the item number breaks the ties.
 void TNFEEletronicaAux::OrdenarItens() {
-    std::string sql = kSqlItens, ordem;
+    std::string juncoes, ordem;
     const bool porMarca = qwDadosAux->EmpresaSelecionada("PerfilOrdemMarcaDescricao");
     const bool emergencia = qwDadosAux->ModuloDisponivel("Produtos - Emergência");
-    if (porMarca) sql += "left join MARCAS M on M.CODMARCA = PR.CODMARCA ";
-    if (emergencia) sql += "left join PROD_EMERGENCIA PE on VP.CODPRODUTO = PE.CODPRODUTO ";
+    if (porMarca) juncoes += "left join MARCAS M on M.CODMARCA = PR.CODMARCA ";
+    if (emergencia) juncoes += "left join PROD_EMERGENCIA PE on VP.CODPRODUTO = PE.CODPRODUTO ";
     if (qwDadosAux->ModuloDisponivel("Venda Combo") && qwDadosAux->EmpresaSelecionada("PerfilOrdemCombo"))
         ordem += "VP.NROCOMBO nulls last, ";
     if (emergencia) ordem += "PE.NROONU nulls last, ";
-    if (qwDadosAux->EmpresaSelecionada("PerfilOrdemCodigoNumerico")) ordem += "cast(VP.CODPRODUTO as integer), 1";
+    // Written out, not by position: the numbering statement orders by the same terms.
+    if (qwDadosAux->EmpresaSelecionada("PerfilOrdemCodigoNumerico")) ordem += "cast(VP.CODPRODUTO as integer), ";
     else if (qwDadosAux->EmpresaSelecionada("PerfilOrdemMarcaGrupo"))
-        ordem += "PR.CODMARCA, PR.CODGRUPO, PR.CODPRODUTO, 1";
-    else if (porMarca) ordem += "M.DESCRICAO, PR.DESCRICAO, 1";
-    else if (qwDadosAux->EmpresaSelecionada("PerfilOrdemVolume")) ordem += "PR.QTDE_VOLUME, 1";
-    else if (qwDadosAux->ModuloDisponivel("Faturamentos - Ordenar Itens por Descrição (DANFE)")) ordem += "4, 1";
-    else ordem += "1";
-    QryNFeItens.SetSql(sql + "where VP.NROVENDA = :NROVENDA order by " + ordem);
+        ordem += "PR.CODMARCA, PR.CODGRUPO, PR.CODPRODUTO, ";
+    else if (porMarca) ordem += "M.DESCRICAO, PR.DESCRICAO, ";
+    else if (qwDadosAux->EmpresaSelecionada("PerfilOrdemVolume")) ordem += "PR.QTDE_VOLUME, ";
+    else if (qwDadosAux->ModuloDisponivel("Faturamentos - Ordenar Itens por Descrição (DANFE)"))
+        ordem += "coalesce(nullif(VP.DESCRICAO, ''), PR.DESCRICAO), ";
+    ordem += "VP.NROITEM";
+    QryNFeItens.SetSql(std::string(kSqlItens) + juncoes + "where VP.NROVENDA = :NROVENDA order by " + ordem);
+    // Every item's place in that order, in one statement rather than one per item. The joins are
+    // on primary keys, so both run over the sale's items once each.
+    qwSqlNumerarItens = "merge into VENDAS_PRODS U using (select VP.NROITEM, row_number() over (order by " + ordem +
+                        ") N from VENDAS_PRODS VP left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO " + juncoes +
+                        "where VP.NROVENDA = :NROVENDA) R on U.NROVENDA = :NROVENDA and U.NROITEM = R.NROITEM "
+                        "when matched then update set U.NROITEM_DANFE = R.N";
 }
 
-std::string TNFEEletronicaAux::PastaAutorizadas() const { return qwPasta + "NFes Autorizadas/"; }
+std::string PastaNFesAutorizadas(const std::string& pPastaNFes) { return ComBarra(pPastaNFes) + "NFes Autorizadas/"; }
+
+std::string ArquivoNFeAutorizada(const std::string& pPastaNFes, const std::string& pChave) {
+    return PastaNFesAutorizadas(pPastaNFes) + pChave + "-nfe.xml";
+}
+
+std::string TNFEEletronicaAux::PastaAutorizadas() const { return PastaNFesAutorizadas(qwPasta); }
 std::string TNFEEletronicaAux::PastaLotes() const { return qwPasta + "Tmp Lotes/"; }
 
 void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& pTipoDoc) {
@@ -236,7 +254,7 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     QryAux.setSql(
         "select CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
         "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
-        "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE "
+        "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE, E.LICENCA_MEDICAMENTO "
         "from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE where E.CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", pCodEmpresa);
     QryAux.open();
@@ -244,6 +262,10 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     auto campo = [&](const char* c) { return QryAux.field(c).asString(); };
     const std::string chave = qwAmbiente.ChaveEmbaralhador;
     auto decifrar = [&](const std::string& v) { return v.empty() ? v : quenzo::Criptografar("D", v, chave); };
+
+    // What the note's items and texts take from the company, read here with the rest.
+    qwRastreabilidade = campo("RASTREABILIDADE_DANFE") == "T";
+    qwLicencaMedicamento = campo("LICENCA_MEDICAMENTO");
 
     auto& cfg = VUZiNFe1->Configuracoes();
     cfg.Geral().SetFormaEmissao(TpcnTipoEmissao::teNormal);
@@ -383,15 +405,6 @@ platform::Timestamp TNFEEletronicaAux::VerificaBloqueio(bool pReiniciar, std::in
     return resultado;
 }
 
-std::string TNFEEletronicaAux::Fuso(const std::string& sql) {
-    QryAux.close();
-    QryAux.setSql(sql);
-    QryAux.open();
-    const std::string r = QryAux.eof() ? std::string() : QryAux.field("FUSO").asString();
-    QryAux.close();
-    return r;
-}
-
 void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC,
                                         bool pPreVisualizar, const std::string& pURL, platform::Timestamp,
                                         bool pContingSVC, bool pContingOffline, bool, bool, bool) {
@@ -399,9 +412,18 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
         throw platform::Exception("Selecione as notas fiscais a gerar!");
     TLinha v(*QryNFE);
     const std::string tipoDoc = v.Texto("TIPODOC");
-    const quenzo::TFusoHorario fuso(Fuso(tipoDoc == "F"
-                                             ? "select coalesce(FUSOHORARIO_NFCE, FUSOHORARIO) FUSO from CONFIG"
-                                             : "select FUSOHORARIO FUSO from CONFIG"));
+    // The installation's zone and send-attempt throttle.
+    QryAux.close();
+    QryAux.setSql(std::string("select ") +
+                  (tipoDoc == "F" ? "coalesce(FUSOHORARIO_NFCE, FUSOHORARIO)" : "FUSOHORARIO") +
+                  " FUSO, NROTENTATIVAS, TEMPOTENTATIVAS from CONFIG");
+    QryAux.open();
+    const quenzo::TFusoHorario fuso(QryAux.eof() ? std::string() : QryAux.field("FUSO").asString());
+    const int limite = QryAux.eof() ? 0 : QryAux.field("NROTENTATIVAS").asInt();
+    const bool temTempo = !QryAux.eof() && !QryAux.field("TEMPOTENTATIVAS").isNull();
+    const platform::TimeOfDay tempo =
+        temTempo ? platform::timeOf(QryAux.field("TEMPOTENTATIVAS").asTimestamp()) : platform::TimeOfDay{};
+    QryAux.close();
     const platform::Timestamp agora = std::chrono::floor<std::chrono::seconds>(fuso.Now());
     const platform::Timestamp emissao = agora - std::chrono::minutes(1);
     HoraSaida = agora;
@@ -422,14 +444,6 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     const detail::TDesfazerAoSair limpeza(Transaction);
 
     // Send-attempt throttle.
-    QryAux.close();
-    QryAux.setSql("select NROTENTATIVAS, TEMPOTENTATIVAS from CONFIG");
-    QryAux.open();
-    const int limite = QryAux.eof() ? 0 : QryAux.field("NROTENTATIVAS").asInt();
-    const bool temTempo = !QryAux.eof() && !QryAux.field("TEMPOTENTATIVAS").isNull();
-    const platform::TimeOfDay tempo =
-        temTempo ? platform::timeOf(QryAux.field("TEMPOTENTATIVAS").asTimestamp()) : platform::TimeOfDay{};
-    QryAux.close();
     if (!pPreVisualizar && limite >= 1 && tempo > platform::TimeOfDay{}) {
         const bool temData = !v.Nulo("DATATENTATIVAS");
         const bool reiniciar = temData && QryNFE->FieldByName("DATATENTATIVAS").AsDateTime() < agora;
@@ -446,7 +460,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
 
     // A note issued in DPEC is sent as it was signed.
     if (v.Texto("SITUACAO") == "D" && !pPreVisualizar) {
-        const fs::path arquivo = fs::path(PastaAutorizadas()) / (v.Texto("CHAVEACESSO") + "-nfe.xml");
+        const fs::path arquivo = ArquivoNFe(v.Texto("CHAVEACESSO"));
         if (!fs::exists(arquivo)) throw platform::Exception("Arquivo " + arquivo.string() + " não encontrado");
         VUZiNFe1->NotasFiscais().LoadFromFile(arquivo.string());
         GerarEEnviar(pURL, false);
@@ -471,8 +485,9 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     const std::string chaveFSDA = ChaveFSDA();
     const bool numeroDaChave = chaveFSDA.size() == 44 && qwDadosAux->EmpresaSelecionada("PerfilNumeroChaveFSDA");
     if (numeroDaChave) nota.NFe().Ide.serie = std::stoi(chaveFSDA.substr(22, 3));
-    Numerar(nota, DataSaida, HoraSaida, emissao, numeroDaChave ? std::stoi(chaveFSDA.substr(25, 9)) : 0);
     DadosContingencia(nota, chaveFSDA, agora);
+    VerificarContingencia();
+    Numerar(nota, DataSaida, HoraSaida, emissao, numeroDaChave ? std::stoi(chaveFSDA.substr(25, 9)) : 0);
 
     MontarPagamentoECobranca(nota);
     GerarEEnviar(pURL, true);
@@ -530,6 +545,20 @@ void TNFEEletronicaAux::DadosContingencia(NotaFiscal& nota, const std::string& p
         ide.xJust = kJustificativaOffline;
     }
     QryAux.close();
+}
+
+void TNFEEletronicaAux::VerificarContingencia() {
+    auto& engine = *VUZiNFe1;
+    const auto forma = engine.Configuracoes().Geral().FormaEmissao();
+    if (forma != TpcnTipoEmissao::teSVCAN && forma != TpcnTipoEmissao::teSVCRS) return;
+    auto& status = engine.WebServices().StatusServico();
+    try {
+        status.Executar();
+    } catch (const std::exception&) {
+        if (status.cStat() <= 0) throw;
+    }
+    if (status.cStat() != 107 && status.cStat() != 113)
+        throw platform::Exception(std::to_string(status.cStat()) + " - " + status.xMotivo());
 }
 
 void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
@@ -609,17 +638,15 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
 }
 
 std::string TNFEEletronicaAux::ArquivoDaChave(const std::string& pChave) const {
-    for (const auto& pasta : {PastaAutorizadas(), PastaLotes()}) {
-        const fs::path p = fs::path(pasta) / (pChave + "-nfe.xml");
+    for (const fs::path& p : {fs::path(ArquivoNFe(pChave)), fs::path(PastaLotes()) / (pChave + "-nfe.xml")})
         if (fs::exists(p)) return p.string();
-    }
     return {};
 }
 
 std::string TNFEEletronicaAux::ArquivoAutorizado(const std::string& pChave) const {
     if (pChave.empty()) return {};
-    for (const auto& nome : {pChave + "-nfe.xml", pChave + ".xml"})
-        if (const fs::path p = fs::path(PastaAutorizadas()) / nome; fs::exists(p)) return p.string();
+    for (const fs::path& p : {fs::path(ArquivoNFe(pChave)), fs::path(PastaAutorizadas()) / (pChave + ".xml")})
+        if (fs::exists(p)) return p.string();
     return {};
 }
 
@@ -632,31 +659,14 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         notas.Assinar();
         notas.Validar();
     }
-    // The contingency authority must be working before anything is numbered for it.
-    if (const auto forma = engine.Configuracoes().Geral().FormaEmissao();
-        forma == TpcnTipoEmissao::teSVCAN || forma == TpcnTipoEmissao::teSVCRS) {
-        auto& status = engine.WebServices().StatusServico();
-        try {
-            status.Executar();
-        } catch (const std::exception&) {
-            if (status.cStat() <= 0) throw;
-        }
-        if (status.cStat() != 107 && status.cStat() != 113)
-            throw platform::Exception(std::to_string(status.cStat()) + " - " + status.xMotivo());
-    }
-
     // Batch number of the company.
     fQryAux.setSql(
         "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
-        "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA)");
+        "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA) "
+        "returning NROLOTE");
     fQryAux.set("CODEMPRESA", qwCodempresa);
     detail::AoLiberar([&] { fQryAux.execute(); });
-    QryAux.close();
-    QryAux.setSql("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA");
-    QryAux.set("CODEMPRESA", qwCodempresa);
-    QryAux.open();
-    const int lote = QryAux.field("NROLOTE").asInt();
-    QryAux.close();
+    const int lote = fQryAux.field("NROLOTE").asInt();
 
     for (int i = 0; i < notas.Count(); ++i) {
         NotaFiscal& n = notas[i];

@@ -48,6 +48,11 @@ struct TAmbienteNFe {
 TAmbienteNFe LerAmbienteNFe(const platform::settings::ServiceSettings& pConfiguracao,
                             const std::string& pPastaPrograma);
 
+// The invoice folder's folder of authorised notes, and there the file of a key's NF-e (key +
+// "-nfe.xml"), as the issue stores it.
+std::string PastaNFesAutorizadas(const std::string& pPastaNFes);
+std::string ArquivoNFeAutorizada(const std::string& pPastaNFes, const std::string& pChave);
+
 class TNFEEletronicaAux {
 public:
     TNFEEletronicaAux(platform::db::Database& DataBase, platform::db::Transaction& Transaction,
@@ -101,6 +106,8 @@ public:
 
     // Folders of the configured company.
     std::string PastaAutorizadas() const;
+    // The key's authorised NF-e file in it (whether it exists or not).
+    std::string ArquivoNFe(const std::string& pChave) const { return ArquivoNFeAutorizada(qwPasta, pChave); }
     // The authorised note of the key in the invoice folder (key + "-nfe.xml", else key + ".xml"); "" when neither.
     std::string ArquivoAutorizado(const std::string& pChave) const;
     std::string PastaLotes() const;
@@ -124,6 +131,10 @@ private:
     bool RecuperarNotasRejeitadas(const std::string& pURL);
     void Numerar(nfe::NotaFiscal& nota, platform::Date DataSaida, platform::Timestamp HoraSaida,
                  platform::Timestamp emissao, std::int32_t pNumeroFSDA);
+    // In SVC contingency, the contingency authority must be working. Asked before the numbering:
+    // the series counter stays locked from it to the commit before the send, and the other devices
+    // of the company wait on it.
+    void VerificarContingencia();
     // The order's FS-DA key (44 digits) or empty.
     std::string ChaveFSDA();
     // The reason an offline NFC-e gives, when issued and when transmitted.
@@ -137,7 +148,6 @@ private:
     void SalvarAutorizadas();
     void SalvarDocumento(const std::string& xml, const std::string& chave, const std::string& tipoOrigem,
                          const std::string& origem, std::int32_t nroOrigem, const std::string& tipoDoc);
-    std::string Fuso(const std::string& sql);
     // What the cancellation checks of a sale read.
     struct TNotaCancelada {
         std::int32_t NroVenda, CodEmpresa, CodVendedor, NroDocumento, NroSerie, NroManifesto, NroRecarga;
@@ -173,6 +183,9 @@ private:
     double qwDescontoMinimo = 0;  // discounts of the items billed at their minimum price
     std::vector<std::pair<std::string, std::string>> qwInfAdProd;  // tag and label of each printed tax detail
     std::string qwSufixoUnit;
+    bool qwRastreabilidade = false;    // the company lists the items' lots on the DANFE
+    std::string qwLicencaMedicamento;  // the company's medicine licence, printed in the note's text
+    std::string qwSqlNumerarItens;     // writes each item's place in the note's order (OrdenarItens)
     struct TCFeEmitido;
     std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };

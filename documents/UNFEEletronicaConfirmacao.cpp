@@ -102,7 +102,7 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         if (confirmada) {
             // The authorised document in the invoice folder and, when kept there, the document store.
             const std::string xml = nota.XMLOriginal();
-            std::ofstream(fs::path(PastaAutorizadas()) / (chave + "-nfe.xml"), std::ios::binary) << xml;
+            std::ofstream(ArquivoNFe(chave), std::ios::binary) << xml;
             QryAux.close();
             QryAux.setSql("select NROVENDA, TIPODOC from VENDAS where CHAVEACESSO = :CHAVE");
             QryAux.set("CHAVE", chave);

@@ -662,13 +662,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
             "tipoConteudo=ndIWeVfvXiI=");
     const std::string direcao = v.Inteiro("TIPONOTA") == 0 ? "E" : "S";
     int nItem = 0;
-    QryAux.close();
-    QryAux.setSql("select E.RASTREABILIDADE_DANFE from EMPRESAS E where E.CODEMPRESA = :CODEMPRESA");
-    QryAux.set("CODEMPRESA", qwCodempresa);
-    QryAux.open();
-    const bool rastreio = !QryAux.eof() && !QryAux.field("RASTREABILIDADE_DANFE").isNull() &&
-                          QryAux.field("RASTREABILIDADE_DANFE").asString() == "T";
-    QryAux.close();
+    const bool rastreio = qwRastreabilidade;
     platform::db::Query lotes(DataBase, Transaction);
     lotes.setSql(
         "select LM.NROVENDA, LM.NROITEM_VENDA, LM.NROLOTE, L.LOTE, L.DATA_VALIDADE, L.DATA_FABRICACAO, LM.QTDE "
@@ -711,13 +705,10 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         "where V.NROVENDA = :NROVENDA and V.NROITEM = :NROITEM order by V.NROLOTE_MED");
     platform::db::Query barrasTrib(DataBase, Transaction);
     barrasTrib.setSql("select CODBARRAS from PRODUTOS_UNCONV where CODPRODUTO = :CODPRODUTO and UN = :UN");
-    platform::db::Query descricaoCliente(DataBase, Transaction);
-    descricaoCliente.setSql(
-        "select DESCRICAO from CLIENTES_DESCRICAOPRODS where CODCLIENTE = :CODCLIENTE "
-        "and CODPRODUTO = :CODPRODUTO");
-    platform::db::Query numerar(DataBase, Transaction);
-    numerar.setSql(
-        "update VENDAS_PRODS set NROITEM_DANFE = :NROITEM_DANFE where NROVENDA = :NROVENDA and NROITEM = :NROITEM");
+    // The items' numbers on the DANFE: their places in the note, as the loop below gives them.
+    fQryAux.setSql(qwSqlNumerarItens);
+    fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    fQryAux.execute();
     // Discounts billed per item (the sale's share and the item's own) replace the sale's percentage.
     bool descontosTotais = false;
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next())
@@ -728,21 +719,11 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         TDetCollectionItem& det = n.Det.New();
         TProd& p = det.Prod;
         p.nItem = ++nItem;
-        numerar.set("NROITEM_DANFE", nItem)
-            .set("NROVENDA", it.Inteiro("NROVENDA"))
-            .set("NROITEM", it.Inteiro("NROITEM"));
-        numerar.execute();
         if (nItem == 1) qwNatOpItem = it.Texto("NATOPERPROD");
         if (it.Numero("PERCPIS") > 0) qwIcmsComPis += it.Numero("VALICMSPROD");
         p.cProd = interno && !it.Texto("CODINTERNO").empty() ? it.Texto("CODINTERNO") : it.Texto("CODPRODUTO");
         if (v.Texto("ENV_CBENEF") == "T") p.cBenef = it.Texto("COD_BENEF_FISCAL");
-        descricaoCliente.set("CODCLIENTE", v.Inteiro("CODCLIENTE")).set("CODPRODUTO", it.Inteiro("CODPRODUTO"));
-        descricaoCliente.open();
-        p.xProd = !descricaoCliente.eof() && !descricaoCliente.field("DESCRICAO").isNull() &&
-                          !descricaoCliente.field("DESCRICAO").asString().empty()
-                      ? descricaoCliente.field("DESCRICAO").asString()
-                      : it.Texto("DESCRICAOPROD");
-        descricaoCliente.close();
+        p.xProd = !it.Texto("DESCRICAOCLIENTE").empty() ? it.Texto("DESCRICAOCLIENTE") : it.Texto("DESCRICAOPROD");
         // The item's serial numbers: in the description or in the item text, as the installation prints them.
         std::string nrosSerie;
         if (serieNaDescricao || seriesNoTexto) {

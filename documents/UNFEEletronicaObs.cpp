@@ -144,11 +144,7 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
             "or CR.NROVENDA = V.NROVENDAVINC where V.NROVENDA = :NROVENDA group by V.DATA");
         if (!QryAux.eof()) mais(texto("VISTAPARC"));
     }
-    QryAux.close();
-    QryAux.setSql("select LICENCA_MEDICAMENTO from EMPRESAS where CODEMPRESA = :CODEMPRESA");
-    QryAux.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
-    QryAux.open();
-    if (!QryAux.eof() && !texto("LICENCA_MEDICAMENTO").empty()) mais("Nro Licença " + texto("LICENCA_MEDICAMENTO"));
+    if (!qwLicencaMedicamento.empty()) mais("Nro Licença " + qwLicencaMedicamento);
     if (v.Numero("PERCCREDSN") > 0)
         mais("PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ " + Dinheiro(v.Numero("VALICMSCREDSN")) +
              "; CORRESPONDENTE A ALIQUOTA DE " + platform::formatFloat("0.########%", v.Numero("PERCCREDSN")) +

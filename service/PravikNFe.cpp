@@ -198,7 +198,7 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
                                      ConfigIni().wLocalRelatorios,
                                      documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     nfe.NFeInicio(empresa, "E");
-    const fs::path xml = fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml");
+    const fs::path xml = nfe.ArquivoNFe(chave);
     if (!fs::exists(xml)) throw platform::Exception("Arquivo XML da Nota Fiscal Eletrônica Não encontrado!");
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
     notas.Clear();
@@ -218,7 +218,7 @@ int32_t TPravik::EnviarEmailNFE(const std::string& pUsuario, const std::string& 
 }
 
 std::string TPravik::GerarPDFDanfe(const std::string& pChave, int32_t pCodEmpresa) {
-    const fs::path xml = fs::path(ComBarra(ConfigIni().wLocalNFes_)) / "NFes Autorizadas" / (pChave + "-nfe.xml");
+    const fs::path xml = documents::ArquivoNFeAutorizada(ConfigIni().wLocalNFes_, pChave);
     if (!fs::exists(xml)) return {};
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, pCodEmpresa, ConfigIni().wLocalNFes_,
                                      "", false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
@@ -258,8 +258,8 @@ std::string TPravik::GerarImpressosNotaFiscal(const std::string& pUsuario, const
                 } catch (const std::exception&) { xml.clear(); }
             }
             const fs::path pasta = ComBarra(ConfigIni().wLocalNFes_);
-            for (const fs::path& p : {pasta / "NFes Autorizadas" / (chave + "-nfe.xml"), pasta / (chave + "-nfe.xml"),
-                                      pasta / (chave + ".xml")})
+            for (const fs::path& p : {fs::path(documents::ArquivoNFeAutorizada(ConfigIni().wLocalNFes_, chave)),
+                                      pasta / (chave + "-nfe.xml"), pasta / (chave + ".xml")})
                 if (xml.empty() && fs::exists(p)) xml = platform::readRegularFile(p).bytes;
             GerarPDFDanfe(chave, pCodEmpresa);
         }

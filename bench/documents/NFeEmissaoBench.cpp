@@ -209,7 +209,7 @@ void AssinaturaEValidacao(benchmark::State& state) {
         return q.field("CHAVEACESSO").asString();
     }();
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
-    notas.LoadFromFile((fs::path(nfe.PastaAutorizadas()) / (chave + "-nfe.xml")).string());
+    notas.LoadFromFile(nfe.ArquivoNFe(chave));
     nfe::NotaFiscal& nota = notas[0];
     const auto inicio = std::chrono::steady_clock::now();
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -1351,6 +1352,12 @@ TEST_F(NFeSoap, DanfeListaOsItensNaOrdemDoPerfil) {
                            "</cProd>"),
                   std::string::npos)
             << xml;
+        // The sale's items keep their places on the DANFE.
+        for (const auto& [item, letra] : {std::pair{1, 'C'}, {2, 'B'}, {3, 'A'}})
+            EXPECT_EQ(valorObservado("select NROITEM_DANFE from VENDAS_PRODS where NROVENDA = " +
+                                     std::to_string(venda) + " and NROITEM = " + std::to_string(item)),
+                      std::to_string(c.ordem.find(letra) + 1))
+                << letra;
         platform::db::executeScript(
             *observador,
             "DELETE FROM MODULOS_INSTALACAO WHERE MODULO <> 'Banco de dados - Documentos';DELETE FROM PERFIS_INSTALACAO;");
@@ -1443,6 +1450,50 @@ TEST_F(NFeSoap, ContingenciaSVCDoVendedorVaiAAutoridadeDeContingencia) {
                                                  "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'N' WHERE CODVENDEDOR = 1;"
                                                  "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = 300;");
     ASSERT_EQ(Chamar("ProcessarNFE", "300"), "RETURN I");
+    EXPECT_EQ(Venda(700, "CHAVEACESSO").substr(34, 1), "1");
+}
+
+// The contingency authority is asked before the sale is numbered: while it takes its time, another
+// device of the company numbers and issues a normal note of the same series.
+TEST_F(NFeSoap, ConsultaDaContingenciaNaoPrendeANumeracaoDaSerie) {
+    platform::db::executeScript(*observador, Venda(700, 300, "E", 1) +
+                                                 "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'S' WHERE CODVENDEDOR = 1;"
+                                                 "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = 100;");
+    std::mutex m;
+    std::condition_variable cv;
+    bool consultada = false, loteDuranteAConsulta = false;
+    // The status answer waits for the other device's batch (a bounded wait: without it, a failure).
+    svc->Tratar([&](const TSefazTeste::Requisicao& r) {
+        if (r.contentType.find("NFeStatusServico4/") != std::string::npos) {
+            std::unique_lock lock(m);
+            consultada = true;
+            cv.notify_all();
+            loteDuranteAConsulta =
+                cv.wait_for(lock, std::chrono::seconds(25), [&] { return autoridade.lotes.load() >= 1; });
+        }
+        return autoridade.Responder(r);
+    });
+    std::string contingencia;
+    std::thread aparelho([&] {
+        try {
+            testsupport::HttpClient proprio;  // a device of its own
+            contingencia = chamarPor(proprio, "ProcessarNFE",
+                                     {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
+        } catch (const std::exception& e) { contingencia = e.what(); }
+    });
+    {
+        std::unique_lock lock(m);
+        EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(25), [&] { return consultada; }));
+    }
+    EXPECT_EQ(Chamar("ProcessarNFE", "300"), "RETURN I");
+    { std::lock_guard lock(m); }  // the wait sees the batch, or is woken
+    cv.notify_all();
+    aparelho.join();
+    EXPECT_EQ(contingencia, "RETURN I");
+    EXPECT_TRUE(loteDuranteAConsulta);
+    EXPECT_EQ(Venda(700, "NRODOCUMENTO"), "1001");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1002");
+    EXPECT_EQ(Venda(500, "CHAVEACESSO").substr(34, 1), "6");
     EXPECT_EQ(Venda(700, "CHAVEACESSO").substr(34, 1), "1");
 }
 
