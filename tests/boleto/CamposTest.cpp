@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -197,6 +200,49 @@ TEST(CabecalhoRetorno400, BankCodeAt77To79) {
         SCOPED_TRACE(nome + ", campo Cedente.ContaBancaria.Banco, posição 77");
         EXPECT_NE(ler(base).Cedente().ContaBancaria().Banco.Codigo(), "123");
         EXPECT_EQ(ler(marcado).Cedente().ContaBancaria().Banco.Codigo(), "123");
+    }
+}
+
+// The work title of a return hands each detail's beneficiary to that detail's title alone: a
+// detail that writes another agency gets a beneficiary of its own, one whose beneficiary holds the
+// header's values or those of the title before it shares that one, and no later detail or lot
+// header changes a title handed on, whether the reader writes only what differs or every field.
+TEST(TituloRetorno, EachTitleKeepsTheBeneficiaryOfItsOwnDetail) {
+    // "" writes nothing; "=X" is a lot header that gives the following details agency X.
+    const std::vector<std::string> passos = {"", "1", "1", "", "2", "H", "1", "2", "2", "", "=L", "", "L", "1", ""};
+    const std::pair<const char*, std::function<void(TkwTitulo&, const std::string&)>> escritas[] = {
+        {"TextoConta", [](TkwTitulo& t, const std::string& a) { TextoConta<&TkwContaBancaria::CodigoAgencia>(t, a); }},
+        {"direta", [](TkwTitulo& t, const std::string& a) { t.Cedente().ContaBancaria().CodigoAgencia = a; }},
+    };
+    for (const auto& [nome, escrever] : escritas) {
+        SCOPED_TRACE(nome);
+        TkwTituloList titulos;
+        TTituloRetorno trabalho(titulos);
+        trabalho.Titulo().Cedente().Nome = "EMPRESA";
+        trabalho.Titulo().Cedente().ContaBancaria().CodigoAgencia = "H";
+        trabalho.FixarCabecalho();
+        std::string cabecalho = "H";
+        std::vector<std::string> esperadas;
+        for (const std::string& p : passos) {
+            if (p.starts_with("=")) {
+                cabecalho = p.substr(1);
+                escrever(trabalho.Titulo(), cabecalho);
+                trabalho.FixarCabecalho();
+                continue;
+            }
+            if (!p.empty()) escrever(trabalho.Titulo(), p);
+            esperadas.push_back(p.empty() ? cabecalho : p);
+            trabalho.Adicionar();
+        }
+        const TkwTituloList& lidos = titulos;
+        ASSERT_EQ(lidos.Count(), static_cast<int>(esperadas.size()));
+        for (int i = 0; i < lidos.Count(); ++i) {
+            EXPECT_EQ(lidos[i].Cedente().ContaBancaria().CodigoAgencia, esperadas[i]) << "title " << i;
+            EXPECT_EQ(lidos[i].Cedente().Nome, "EMPRESA") << "title " << i;
+            if (i > 0 && esperadas[i] == esperadas[i - 1]) {
+                EXPECT_TRUE(lidos[i].CedenteCompartilhado(lidos[i - 1])) << "title " << i;
+            }
+        }
     }
 }
 
