@@ -197,10 +197,12 @@ bool storedAsSent(const FieldInfo& column, ValueKind kind, const ParamValue& v) 
                    std::get<Currency>(v).raw() % detail::pow10(4 + column.scale) == 0;
         case ValueKind::Float: return column.type == FieldType::Double;
         case ValueKind::Text: {
-            // Plain ASCII is the same in the connection's Latin-1; CHAR pads, and blanks at the end are not read.
+            // Plain ASCII is the same in the connection's Latin-1. Blanks at the end may not stay: CHAR
+            // pads and they are not read, and the server drops those past a VARCHAR's length unasked.
             const std::string& t = std::get<std::string>(v);
-            return platform::text::isAscii(t) && (column.type == FieldType::Varchar ||
-                                                  (column.type == FieldType::Char && (t.empty() || t.back() != ' ')));
+            return platform::text::isAscii(t) &&
+                   (column.type == FieldType::Varchar || column.type == FieldType::Char) &&
+                   (t.empty() || t.back() != ' ');
         }
         case ValueKind::Date: return column.type == FieldType::Date;
         case ValueKind::Boolean: return column.type == FieldType::Boolean;
@@ -340,7 +342,10 @@ void DataSet::SetUpdateTable(std::string table) {
     resetTableInfo();
 }
 
-void DataSet::SetKeyFields(std::string_view fields) { keyFieldNames_ = splitNames(fields); }
+void DataSet::SetKeyFields(std::string_view fields) {
+    keyFieldNames_ = splitNames(fields);
+    writeTexts_.clear();  // their WHERE names the old key
+}
 
 void DataSet::SetKeyGenerator(std::string field, std::string sequence) {
     if (!plainIdentifier(sequence)) throw Error("Nome de gerador inválido: '" + sequence + "'");
@@ -1121,6 +1126,10 @@ void DataSet::writeUpdate(Row& row) {
         if (!isNull(stored.values[k])) values.push_back(bindable(stored.values[k], fields_[k]->kind_));
     }
     std::vector<std::size_t> returned = readBack(info, plan, false, writtenBy, row);
+    // Key fields of the caller's may match more than one row: with a RETURNING the server refuses
+    // such an update instead of writing every row it matches.
+    if (returned.empty() && !keyFieldNames_.empty() && plan.column[keys.front()] >= 0)
+        returned.push_back(static_cast<std::size_t>(plan.column[keys.front()]));
     shape += ':';
     for (std::size_t j : returned) shape += std::to_string(j) + ',';
     WriteText& text = writeText(

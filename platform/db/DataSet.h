@@ -142,7 +142,7 @@ struct LocateOptions {
 //    appear at once: the whole row when the table has a trigger for the write
 //    (or is a view), else computed columns, columns an insert left to their
 //    defaults, and written values the column stores otherwise (rounded to its
-//    scale, Latin-1 text); a column the post does not write keeps what the
+//    scale, blanks at the end, Latin-1 text); a column the post does not write keeps what the
 //    data set read. Each shape of statement is built once. The update table is the one table the
 //    columns come from, or SetUpdateTable; fields of other tables and
 //    expressions are kept in memory only. The transaction's end does not
@@ -180,7 +180,8 @@ public:
     }
     // The table the rows are written to; empty: the one table the columns come from.
     void SetUpdateTable(std::string table);
-    // Key columns separated by ";"; empty: the table's primary key.
+    // Key columns separated by ";"; empty: the table's primary key. An update whose key values match
+    // more than one row is refused.
     void SetKeyFields(std::string_view fields);
     // A key the database does not give by itself: on Post of an inserted
     // row whose field is NULL, it takes the next value of the sequence.

@@ -274,6 +274,48 @@ TEST_F(DataSetTest, ATableWithAnUpdateTriggerIsReadBackWhole) {
     EXPECT_EQ(m.FieldByName("VEZES").AsInteger(), 2);
 }
 
+TEST_F(DataSetTest, TextIsShownAsTheTableKeepsIt) {
+    exec("INSERT INTO PAI (NRO, NOME) VALUES (1, 'a')");
+    DataSet pai(edb.db(), tr);
+    pai.SetSql("SELECT NRO, NOME FROM PAI");
+    pai.Open();
+    // NOME is VARCHAR(20): the server drops blanks past its length without a word.
+    for (const std::string& texto : {"abc" + std::string(25, ' '), std::string("abc  "), std::string("abc")}) {
+        pai.Edit();
+        pai.FieldByName("NOME").SetAsString(texto);
+        pai.Post();
+        EXPECT_EQ(pai.FieldByName("NOME").AsString(), scalar("SELECT NOME FROM PAI WHERE NRO = 1")) << texto.size();
+    }
+}
+
+TEST_F(DataSetTest, ATriggerOfSeveralEventsIsReadBackOnEach) {
+    const struct {
+        const char* events;
+        bool insert, update;
+    } cases[] = {{"BEFORE DELETE OR UPDATE", false, true},
+                 {"BEFORE DELETE OR INSERT", true, false},
+                 {"BEFORE INSERT OR UPDATE OR DELETE", true, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string table = "EVENTOS" + std::to_string(++n);
+        edb.db().executeImmediate("CREATE TABLE " + table + " (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20))");
+        edb.db().executeImmediate("CREATE TRIGGER " + table + "_T FOR " + table + " " + c.events +
+                                  " AS BEGIN IF (NOT DELETING) THEN NEW.TEXTO = UPPER(NEW.TEXTO); END");
+        DataSet d(edb.db(), tr);
+        d.SetSql("SELECT NRO, TEXTO FROM " + table);
+        d.Open();
+        d.Append();
+        d.FieldByName("NRO").SetAsInteger(1);
+        d.FieldByName("TEXTO").SetAsString("novo");
+        d.Post();
+        EXPECT_EQ(d.FieldByName("TEXTO").AsString(), c.insert ? "NOVO" : "novo") << c.events;
+        d.Edit();
+        d.FieldByName("TEXTO").SetAsString("editado");
+        d.Post();
+        EXPECT_EQ(d.FieldByName("TEXTO").AsString(), c.update ? "EDITADO" : "editado") << c.events;
+    }
+}
+
 TEST_F(DataSetTest, AColumnShownTwiceIsWrittenOnceAndReadBackIntoBoth) {
     open("SELECT ID, NOME, NOME AS APELIDO, QTD FROM T ORDER BY ID");
     ds.Edit();
@@ -573,6 +615,35 @@ TEST_F(DataSetTest, ATableWithoutPrimaryKeyNeedsKeyFields) {
     ds.SetKeyFields("A");
     ds.Post();
     EXPECT_EQ(scalar("SELECT LIST(B, ',') FROM (SELECT B FROM SEM_CHAVE ORDER BY A)"), "UM,dois");
+}
+
+TEST_F(DataSetTest, KeyFieldsThatMatchSeveralRowsRefuseTheUpdate) {
+    exec("INSERT INTO SEM_CHAVE (A, B) VALUES (1, 'um')");
+    exec("INSERT INTO SEM_CHAVE (A, B) VALUES (1, 'dois')");
+    open("SELECT A, B FROM SEM_CHAVE ORDER BY B");
+    ds.SetKeyFields("A");
+    ds.Edit();
+    ds.FieldByName("B").SetAsString("DOIS");
+    EXPECT_THROW(ds.Post(), Error);
+    EXPECT_EQ(scalar("SELECT LIST(B, ',') FROM (SELECT B FROM SEM_CHAVE ORDER BY B)"), "dois,um");
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+}
+
+TEST_F(DataSetTest, KeyFieldsSetAgainKeyTheNextWrite) {
+    edb.db().executeImmediate("CREATE TABLE TRES (A INTEGER, C INTEGER, D INTEGER, B VARCHAR(10))");
+    exec("INSERT INTO TRES (A, C, D, B) VALUES (1, 1, 2, 'x')");
+    exec("INSERT INTO TRES (A, C, D, B) VALUES (1, 2, 1, 'y')");
+    open("SELECT A, C, D, B FROM TRES ORDER BY C");
+    ds.SetKeyFields("A;C");
+    ds.Edit();
+    ds.FieldByName("B").SetAsString("p");
+    ds.Post();
+    ds.Next();
+    ds.SetKeyFields("A;D");
+    ds.Edit();
+    ds.FieldByName("B").SetAsString("q");
+    ds.Post();
+    EXPECT_EQ(scalar("SELECT LIST(B, ',') FROM (SELECT B FROM TRES ORDER BY C)"), "p,q");
 }
 
 TEST_F(DataSetTest, AFilterHidesRowsFromNavigationAndCount) {
