@@ -852,7 +852,8 @@ const DataSet::TableInfo& DataSet::tableInfo() {
     TableInfo info;
     info.table = table;
     // One statement per table: whether it is there and is a view, its key, its own triggers (check
-    // constraints aside: they change nothing) and the columns that take a value of their own.
+    // constraints aside: they change nothing; a NOT NULL one names its column where they name their
+    // trigger) and the columns that take a value of their own.
     // Other columns need no description: the fields' own tell where they come from.
     const auto text = [](bool identity) {
         return std::string(
@@ -863,7 +864,9 @@ const DataSet::TableInfo& DataSet::tableInfo() {
                    ":TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                    "UNION ALL SELECT 2, T.RDB$TRIGGER_TYPE, '', 0 FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = "
                    ":TABELA AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
-                   "RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME) "
+                   "RDB$CHECK_CONSTRAINTS CC JOIN RDB$RELATION_CONSTRAINTS K ON K.RDB$CONSTRAINT_NAME = "
+                   "CC.RDB$CONSTRAINT_NAME WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME AND "
+                   "K.RDB$CONSTRAINT_TYPE <> 'NOT NULL') "
                    "UNION ALL SELECT 3, 0, TRIM(RF.RDB$FIELD_NAME), IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) FROM "
                    "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
                    "RF.RDB$RELATION_NAME = :TABELA AND (F.RDB$COMPUTED_BLR IS NOT NULL OR RF.RDB$DEFAULT_VALUE IS "

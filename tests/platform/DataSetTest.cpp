@@ -298,14 +298,17 @@ TEST_F(DataSetTest, ATriggerOfSeveralEventsIsReadBackOnEach) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string table = "EVENTOS" + std::to_string(++n);
-        edb.db().executeImmediate("CREATE TABLE " + table + " (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20))");
+        // The trigger is named like the table's NOT NULL column, as such a constraint lists itself.
+        edb.db().executeImmediate("CREATE TABLE " + table + " (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20), " +
+                                  table + "_T INTEGER NOT NULL)");
         edb.db().executeImmediate("CREATE TRIGGER " + table + "_T FOR " + table + " " + c.events +
                                   " AS BEGIN IF (NOT DELETING) THEN NEW.TEXTO = UPPER(NEW.TEXTO); END");
         DataSet d(edb.db(), tr);
-        d.SetSql("SELECT NRO, TEXTO FROM " + table);
+        d.SetSql("SELECT * FROM " + table);
         d.Open();
         d.Append();
         d.FieldByName("NRO").SetAsInteger(1);
+        d.FieldByName(table + "_T").SetAsInteger(1);
         d.FieldByName("TEXTO").SetAsString("novo");
         d.Post();
         EXPECT_EQ(d.FieldByName("TEXTO").AsString(), c.insert ? "NOVO" : "novo") << c.events;
