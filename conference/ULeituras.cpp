@@ -12,6 +12,7 @@
 
 #include "conference/URegrasLeitura.h"
 #include "conference/UTratamentoErros.h"
+#include "platform/db/Error.h"
 
 namespace drapel {
 
@@ -159,10 +160,17 @@ std::unique_lock<std::mutex> VezDoProduto(std::string_view banco, int32_t lote, 
     return std::unique_lock(vezes[h % vezes.size()]);
 }
 
+// The order items a reading fills were read, not locked (only the first is): one that another
+// program changed and committed since is not overwritten from the stale read, and the reading
+// fails as a row another transaction holds does, to be sent again. Product and quantities are
+// compared as read, to four decimals.
 void GravarLinhas(TSessaoConf& s, int32_t codProduto, const std::vector<TLinhaLeitura>& linhas,
                   const std::vector<Currency>& lidas) {
     Query item(s.DataBase(), s.Transaction());
-    item.setSql("UPDATE PED_PRODS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM");
+    item.setSql(
+        "UPDATE PED_PRODS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM "
+        "AND CODPRODUTO = :COD AND ABS(COALESCE(QTDE, 0) - :QTDE) < 0.0001 "
+        "AND ABS(COALESCE(QTDELIDA, 0) - :ANTES) < 0.0001");
     Query troca(s.DataBase(), s.Transaction());
     troca.setSql("UPDATE TROCAS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROTROCA = :NRO AND CODPRODUTO = :COD");
     for (std::size_t i = 0; i < linhas.size(); ++i) {
@@ -170,10 +178,16 @@ void GravarLinhas(TSessaoConf& s, int32_t codProduto, const std::vector<TLinhaLe
         const std::string conferido = l.qtde == lidas[i] ? "T" : "F";
         if (lidas[i] == l.qtdelida && conferido == l.conferido) continue;  // nothing changes
         Query& q = l.troca ? troca : item;
-        q.set("LIDA", lidas[i]).set("CONF", conferido).set("NRO", l.nro);
-        if (l.troca) q.set("COD", codProduto);
-        else q.set("ITEM", l.nroitem);
-        q.execute();
+        q.set("LIDA", lidas[i]).set("CONF", conferido).set("NRO", l.nro).set("COD", codProduto);
+        if (l.troca) {
+            q.execute();
+            continue;
+        }
+        q.set("ITEM", l.nroitem).set("QTDE", l.qtde).set("ANTES", l.qtdelida);
+        if (q.execute() == 0)
+            throw platform::db::Error("lock conflict on no wait transaction\n-update conflicts with concurrent update",
+                                      -901, {platform::db::gds::lockConflict, platform::db::gds::updateConflict},
+                                      "40001");
     }
 }
 

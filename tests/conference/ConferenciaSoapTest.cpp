@@ -1066,6 +1066,32 @@ TEST_F(ConferenciaConcorrente, ALockedRowFailsAtOnceAndLeavesNothingHalfWritten)
     EXPECT_EQ(Lidas(pedido), "7|F");
 }
 
+// A reading locks only the first order item of its product and reads the others; another program
+// that changes one of those and commits while the reading runs (here a trigger's autonomous
+// transaction, between the reading's read of the items and its update of them) is not
+// overwritten: the reading fails as on a held row, and sent again counts on top of the change.
+TEST_F(ConferenciaConcorrente, AnItemChangedWhileAReadingRunsIsNotOverwritten) {
+    const int pedido = NovoPedido({{1001, 10}, {1001, 5}});
+    const int lote = NovoLote(1, {pedido});
+    ambiente->db->executeImmediate(
+        "CREATE TRIGGER TESTE_OUTRO_PROGRAMA FOR CONFERENCIASLEITURA AFTER UPDATE AS "
+        "BEGIN IF (NEW.NROLOTE = " +
+        N(lote) +
+        " AND NEW.STATUS = 1) THEN IN AUTONOMOUS TRANSACTION DO "
+        "UPDATE PED_PRODS SET QTDELIDA = 3 WHERE NROPEDIDO = " +
+        N(pedido) + " AND NROITEM = 2; END");
+    testsupport::HttpClient http;
+    const Leitura l{lote, pedido, 1, 1, "1001", "", 12};
+    ASSERT_EQ(chamar(http, "EfetuarLeitura", l.json()), kCadastrada);
+    const std::string primeira = chamar(http, "ProcessarLeitura", l.json());
+    EXPECT_TRUE(ConflitoDeTrava(primeira)) << primeira;
+    EXPECT_EQ(Linhas("SELECT STATUS FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "0");
+    EXPECT_EQ(Lidas(pedido), "null|null;3|null");
+    EXPECT_EQ(chamar(http, "ProcessarLeitura", l.json()), kSucesso);
+    EXPECT_EQ(Lidas(pedido), "10|T;5|T");
+    ambiente->db->executeImmediate("DROP TRIGGER TESTE_OUTRO_PROGRAMA");
+}
+
 // The host hands a call an attachment it kept only for the same database and login: a folder whose
 // Config.ini names the same server database with a wrong password is refused by the server even
 // while an attachment with the right one is idle, and the right one goes on being served.
