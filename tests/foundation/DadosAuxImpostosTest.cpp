@@ -294,6 +294,43 @@ TEST_F(ImpostosTest, Cest) {
          });
 }
 
+// A call that writes no client, company or code keeps the lookups' reads: every answer is the one a
+// fresh read gives, for each client, company, nature and class asked again; one that did not ask
+// sees what it wrote.
+TEST_F(ImpostosTest, KeptReadsAnswerAsFreshOnes) {
+    Caso(
+        "kept reads",
+        "INSERT INTO PROD_ICMS (CODPRODUTO, UF, PERCICMS) VALUES (1, 'SP', 12);"
+        "INSERT INTO PROD_ICMS (CODPRODUTO, UF, UF_ORIGEM, PERCICMS) VALUES (1, 'SP', 'SC', 11);"
+        "INSERT INTO PROD_ICMS (CODPRODUTO, UF, CODEMPRESA, PERCICMS, COD_BENEF_FISCAL) VALUES (1, 'SC', 2, 5, 'SC000005');"
+        "INSERT INTO CONFIG_OPERACOES (CODCONFIG, CEST) VALUES (3, '1700100');",
+        [&](TDadosAux& dados, Transaction& tr) {
+            TDadosAux lembra(tdb.db(), tr);
+            lembra.SetHoje(platform::makeDate(2024, 6, 15));
+            lembra.LembrarLeituras();
+            Query a(tdb.db(), tr), b(tdb.db(), tr);
+            for (int volta = 0; volta < 2; ++volta) {
+                for (std::int32_t cliente : {100, 101, 102, 103, 104, 999})
+                    for (std::int32_t empresa : {1, 2}) {
+                        SCOPED_TRACE(std::to_string(cliente) + "/" + std::to_string(empresa));
+                        EXPECT_EQ(
+                            lembra.ICMSCliente(cliente, "", TTipoCampos::tICMS, "1", "000", empresa, false).PercICMS,
+                            dados.ICMSCliente(cliente, "", TTipoCampos::tICMS, "1", "000", empresa, false).PercICMS);
+                        for (const char* natureza : {"5.102", "5.910", "9.999"})
+                            EXPECT_EQ(
+                                lembra.Cod_Benef_Fiscal(cliente, empresa, "1", "040", natureza, a).Cod_Benef_Fiscal,
+                                dados.Cod_Benef_Fiscal(cliente, empresa, "1", "040", natureza, b).Cod_Benef_Fiscal)
+                                << natureza;
+                    }
+                for (std::int32_t classe : {50, 51})
+                    EXPECT_EQ(lembra.BuscarCEST("", classe, 3), dados.BuscarCEST("", classe, 3)) << classe;
+            }
+            const Currency antes = dados.ICMSCliente(100, "", TTipoCampos::tICMS, "1", "000", 1, false).PercICMS;
+            testsupport::ExecutarNaTransacao(tdb.db(), tr, "UPDATE CLIENTES SET CODCIDADE = 1 WHERE CODCLIENTE = 100");
+            EXPECT_NE(dados.ICMSCliente(100, "", TTipoCampos::tICMS, "1", "000", 1, false).PercICMS, antes);
+        });
+}
+
 TEST_F(ImpostosTest, TaxSituationIsRegisteredOnce) {
     Caso("situations", "", [](TDadosAux& dados, Transaction& tr) {
         Query st(dados.DataBase, tr), conta(dados.DataBase, tr);

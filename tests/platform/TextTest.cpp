@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Text.h"
 
 namespace text = platform::text;
@@ -43,6 +46,59 @@ TEST(Text, Ascii) {
     }
     EXPECT_FALSE(text::isAscii("a\x7F\x80"));
     EXPECT_TRUE(text::isAscii("a\x7F"));
+}
+
+// Plain ASCII is copied or mapped byte by byte; the result must be what the code-point path gives.
+// A letter past ASCII at the end sends the same text down that path, and as it converts code point
+// by code point its own bytes come last.
+TEST(Text, AsciiGivesTheBytesOfTheCodePointPath) {
+    std::string todos;
+    for (int c = 0; c < 0x80; ++c) todos += static_cast<char>(c);
+    const std::vector<std::string> casos = {"",
+                                            std::string(1, '\0'),
+                                            std::string("a\0Zz\0", 5),
+                                            todos,
+                                            std::string(40, 'q') + "Az@[`{~\x7F",
+                                            "Configurador Fiscal"};
+    for (const std::string& s : casos) {
+        EXPECT_EQ(text::latin1ToUtf8(s), s);
+        EXPECT_EQ(text::utf8ToLatin1(s), s);
+        EXPECT_EQ(text::latin1ToUtf8(s + "\xE9"), text::latin1ToUtf8(s) + "\xC3\xA9");
+        EXPECT_EQ(text::utf8ToLatin1(s + "é"), text::utf8ToLatin1(s) + "\xE9");
+        EXPECT_EQ(text::upper(s + "é"), text::upper(s) + "É");
+        EXPECT_EQ(text::lower(s + "É"), text::lower(s) + "é");
+        EXPECT_EQ(text::upper(s).size(), s.size());
+    }
+    // Bytes of 0x80 and above, mixed with NUL and broken sequences, still go through the decoding.
+    struct Caso {
+        std::string entrada, latin1, maiusculas, minusculas;
+    };
+    const std::vector<Caso> mistos = {
+        {std::string("a\0\xC3\xA9", 4), std::string("a\0\xE9", 3), std::string("A\0\xC3\x89", 4),
+         std::string("a\0\xC3\xA9", 4)},
+        {"a\xC3"
+         "b",
+         "a?b",
+         "A\xC3"
+         "B",
+         "a\xC3"
+         "b"},
+        {"\x80Zz", "?Zz", "\x80ZZ", "\x80zz"},
+        {"\xFF"
+         "aB",
+         "?aB",
+         "\xFF"
+         "AB",
+         "\xFF"
+         "ab"},
+        {"x\xF0\x9F\x98\x80y", "x?y", "X\xF0\x9F\x98\x80Y", "x\xF0\x9F\x98\x80y"},
+    };
+    for (const Caso& c : mistos) {
+        EXPECT_EQ(text::utf8ToLatin1(c.entrada), c.latin1) << c.entrada;
+        EXPECT_EQ(text::upper(c.entrada), c.maiusculas) << c.entrada;
+        EXPECT_EQ(text::lower(c.entrada), c.minusculas) << c.entrada;
+    }
+    EXPECT_EQ(text::latin1ToUtf8(std::string("\0\xFF", 2)), std::string("\0\xC3\xBF", 3));
 }
 
 TEST(Text, CodePoints) {
