@@ -480,6 +480,36 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "O Pedido foi cancelado");  // the order went with its sale
 }
 
+// An invoice folder configured with a closing backslash: the prints read the authorised note and draw its
+// DANFE from where the issue stored them, not from a folder of their own spelling.
+TEST_F(NFeSoap, ImpressosAchamANotaDaPastaComBarraInvertidaNoFim) {
+    const std::string notas = (raiz / "barra").string() + "\\";
+    const fs::path esquemas = fs::path(notas + "Schemas") / "NFe";
+    fs::create_directories(esquemas);
+    for (const auto& e : fs::directory_iterator(nfes / "Schemas" / "NFe"))
+        fs::copy_file(e.path(), esquemas / e.path().filename());
+    config("loja1", "local banco dados=" + servidor->databaseName(banco) + "\nlocal nfes=" + notas +
+                        "\nsenha banco dados=" + Criptografar("E", servidor->sysdbaPassword(), kChave));
+    platform::db::executeScript(*observador, "DELETE FROM MODULOS_INSTALACAO;");  // the file, not the store
+
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const std::string chave = Venda(500, "CHAVEACESSO");
+    const fs::path autorizada = notas + "NFes Autorizadas/" + chave + "-nfe.xml";
+    ASSERT_TRUE(fs::exists(autorizada));
+    const fs::path pdf = notas + "Tmp Lotes/" + chave + "-nfe.pdf";
+    smtp.waitFor(1);  // the automatic mail drew one already
+    fs::remove(pdf);
+
+    const std::string impressos =
+        chamar("GerarImpressosNotaFiscal",
+               {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pCodEmpresa", "1"}, {"pNroPedido", "100"}, {"pURL", url}});
+    ASSERT_TRUE(impressos.starts_with("RETURN ")) << impressos;
+    const auto json = nlohmann::json::parse(impressos.substr(7));
+    EXPECT_EQ(json["impressao"]["chave"], chave);
+    EXPECT_EQ(json["impressao"].value("xml", ""), Ler(autorizada));
+    EXPECT_TRUE(fs::exists(pdf));
+}
+
 // SEFAZ refusals and faults: each leaves the sale in its state with its message and nothing
 // authorised; the resend once the authority works completes the invoice with the same number.
 TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
