@@ -83,6 +83,36 @@ TEST_F(MailTest, HtmlGetsAPlainAlternativeAndAttachmentsArriveByteForByte) {
     EXPECT_EQ(partes[5]["size"], 5000);
 }
 
+// Tests walk every part of what the reader gives and ask each for its file name through a const
+// json: a part without the key reads past the object and fails at random (once as bad_alloc).
+TEST_F(MailTest, EveryPartReadBackHasATypeAndAFileName) {
+    struct Caso {
+        bool html;
+        std::vector<platform::mail::Attachment> anexos;
+        std::vector<std::string> nomes;
+    };
+    const std::vector<Caso> casos{
+        {false, {}, {}},
+        {true, {}, {}},
+        {false, {{"nota.xml", "<NFe/>"}}, {"nota.xml"}},
+        {true, {{"nota.xml", "<NFe/>"}, {"nota.pdf", "%PDF-1.4"}}, {"nota.xml", "nota.pdf"}},
+    };
+    for (const Caso& c : casos) {
+        Message m = mensagem();
+        m.html = c.html;
+        if (c.html) m.altBody = m.body, m.body = "<p>" + m.body + "</p>";
+        m.attachments = c.anexos;
+        platform::mail::send(conta(), m);
+        const auto lido = testsupport::lerMime(servidor.mails().back().data);
+        std::vector<std::string> nomes;
+        for (const auto& p : lido["parts"]) {
+            ASSERT_TRUE(p.contains("type") && p.contains("filename")) << p.dump();
+            if (p["filename"] != "") nomes.push_back(p["filename"]);
+        }
+        EXPECT_EQ(nomes, c.nomes) << lido.dump();
+    }
+}
+
 TEST_F(MailTest, RefusalsAndBadHeadersAreErrors) {
     servidor.requireLogin("loja@exemplo.com.br", "outra");
     try {

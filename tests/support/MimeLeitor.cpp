@@ -17,7 +17,7 @@ out = {'subject': str(msg['subject'] or ''), 'from': str(msg['from'] or ''), 'to
        'defects': len(msg.defects), 'parts': []}
 for part in msg.walk():
     if part.is_multipart():
-        out['parts'].append({'type': part.get_content_type()})
+        out['parts'].append({'type': part.get_content_type(), 'filename': ''})
         continue
     payload = part.get_payload(decode=True) or b''
     entry = {'type': part.get_content_type(), 'filename': part.get_filename() or '',

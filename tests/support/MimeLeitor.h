@@ -9,6 +9,8 @@
 namespace testsupport {
 
 // {"subject","from","to","cc","notification","parts":[{"type","filename","text","size","sha256"}]}
+// Every part has "type" and "filename" ("" for none, multiparts included), since callers read them
+// through a const json, where a missing key is undefined behaviour; "text" only on text parts.
 nlohmann::json lerMime(const std::string& raw);
 // The same, and every attachment written into the folder under its own file name.
 nlohmann::json lerMime(const std::string& raw, const std::filesystem::path& pastaAnexos);
