@@ -84,6 +84,8 @@ std::string encodeHeaderText(const std::string& text) {
     while (start < text.size()) {
         std::size_t end = std::min(text.size(), start + 45);
         while (end < text.size() && end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        // No sequence starts within reach (not UTF-8): cut anyway, or the loop never moves on.
+        if (end == start) end = std::min(text.size(), start + 45);
         out += (out.empty() ? "" : " ") + std::string("=?UTF-8?B?") +
                platform::crypto::encodeBase64(text.substr(start, end - start)) + "?=";
         start = end;

@@ -2,6 +2,7 @@
 // Python's e-mail parser.
 #include <gtest/gtest.h>
 
+#include "platform/crypto/Base64.h"
 #include "platform/mail/Mail.h"
 #include "tests/support/MimeLeitor.h"
 #include "tests/support/SmtpStandIn.h"
@@ -155,6 +156,29 @@ TEST(MailTexto, HeaderWordsAndTags) {
     EXPECT_EQ(e.find("=?UTF-8?B?"), 0u);
     EXPECT_NE(e.find(" =?UTF-8?B?"), std::string::npos) << "long texts are cut into several words";
     EXPECT_EQ(platform::mail::stripTags("<p>a<br/>b</p> 3 > 2"), "ab 3 > 2");
+}
+
+// Each encoded word holds at most 45 bytes and the words give back the text, UTF-8 or not: a run of
+// bytes that start no sequence once kept the encoder cutting empty words until memory ran out.
+TEST(MailTexto, HeaderWordsGiveBackEveryByte) {
+    std::string acentos, emoji;
+    for (int i = 0; i < 20; ++i) acentos += "ação ";
+    for (int i = 0; i < 20; ++i) emoji += "\xF0\x9F\x93\x84";
+    for (const std::string& texto : {acentos, emoji, std::string(60, '\x80'), "a" + std::string(50, '\xBF') + "b",
+                                     "\xC3" + std::string(90, '\xA7')}) {
+        const std::string e = platform::mail::encodeHeaderText(texto);
+        std::string volta;
+        for (std::size_t p = 0; (p = e.find("=?UTF-8?B?", p)) != std::string::npos;) {
+            const std::size_t ini = p + 10, fim = e.find("?=", ini);
+            ASSERT_NE(fim, std::string::npos) << e;
+            const std::string bytes = platform::crypto::decodeBase64(e.substr(ini, fim - ini));
+            EXPECT_FALSE(bytes.empty()) << e;
+            EXPECT_LE(bytes.size(), 45u);
+            volta += bytes;
+            p = fim + 2;
+        }
+        EXPECT_EQ(volta, texto);
+    }
 }
 
 }  // namespace
