@@ -39,11 +39,7 @@ std::size_t skipQuoted(std::string_view s, std::size_t i) {
     return 0;
 }
 
-std::string_view trimView(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
-}
+using platform::text::trimView;
 
 // The statement without the blanks and comments around it.
 std::string_view skipLeadingComments(std::string_view s) {
