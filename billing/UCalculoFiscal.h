@@ -9,6 +9,7 @@
 
 #include "billing/UCalculoTotais.h"
 #include "billing/UICalculos.h"
+#include "foundation/UFuncoes.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Db.h"
 
@@ -17,14 +18,6 @@ namespace billing {
 // Which side of the business a TCalculoFiscal serves: with seVendas the
 // counterpart is a client (header CODCLIENTE), otherwise a supplier (CODFORNEC).
 enum class TSender : std::uint8_t { seCompras, seVendas, seImpXmlCompra };
-
-// A kept value of a call's lookups, or none (nothing kept, or not read yet).
-template <class Mapa, class Chave>
-const typename Mapa::mapped_type* Lembrado(Mapa* pMapa, const Chave& pChave) {
-    if (!pMapa) return nullptr;
-    const auto it = pMapa->find(pChave);
-    return it == pMapa->end() ? nullptr : &it->second;
-}
 
 class TCalculoFiscal : public ICalculos {
 public:

@@ -77,7 +77,7 @@ const char* const kOrdem =
 void TCalculoFiscal::CarregarDados() {
     const std::int32_t contraparte =
         qwDSVendas.FieldByName(qwSender == TSender::seVendas ? "CODCLIENTE" : "CODFORNEC").AsInteger();
-    if (const TDadosCliente* l = Lembrado(qwLembradas ? &qwLembradas->Clientes : nullptr, contraparte)) {
+    if (const TDadosCliente* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Clientes : nullptr, contraparte)) {
         qwDadosCliente = *l;
     } else if (qwSender == TSender::seVendas) {
         auto q = qwDadosAux.Consultas.Obter(
@@ -121,7 +121,7 @@ void TCalculoFiscal::CarregarDados() {
     if (qwLembradas) qwLembradas->Clientes.try_emplace(contraparte, qwDadosCliente);
 
     const std::int32_t empresa = qwDSVendas.FieldByName("CODEMPRESA").AsInteger();
-    if (const TDadosEmpresa* l = Lembrado(qwLembradas ? &qwLembradas->Empresas : nullptr, empresa)) {
+    if (const TDadosEmpresa* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Empresas : nullptr, empresa)) {
         qwDadosEmpresa = *l;
     } else {
         auto q = qwDadosAux.Consultas.Obter(
@@ -146,7 +146,7 @@ void TCalculoFiscal::CarregarDados() {
         codProduto = qwDSVendas_Servs->FieldByName("CODPRODUTO").AsString();
     const std::optional<std::int32_t> produto = quenzo::CodigoProduto(codProduto);
     if (!produto) return;  // the previous product's data stay
-    if (const TDadosProduto* l = Lembrado(qwLembradas ? &qwLembradas->Produtos : nullptr, *produto)) {
+    if (const TDadosProduto* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Produtos : nullptr, *produto)) {
         qwDadosProduto = *l;
         return;
     }
@@ -371,7 +371,7 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
     }
     const std::int32_t codigo = qwDSVendas.FieldByName(chave).AsInteger();
     TAliquotasEstado estado;
-    if (const TAliquotasEstado* l = Lembrado(qwLembradas ? &qwLembradas->Estados : nullptr, codigo)) {
+    if (const TAliquotasEstado* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Estados : nullptr, codigo)) {
         estado = *l;
     } else {
         auto q = qwDadosAux.Consultas.Obter(texto);
@@ -394,7 +394,7 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
             c.ICMS_PERCCREDITOICMSST = c.ICMS_PERCICMS > 0 ? c.ICMS_PERCICMS : estado.PERCICMS;
     }
     const std::int32_t empresa = qwDSVendas.FieldByName("CODEMPRESA").AsInteger();
-    if (const std::string* l = Lembrado(qwLembradas ? &qwLembradas->AbatIcms : nullptr, empresa)) {
+    if (const std::string* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->AbatIcms : nullptr, empresa)) {
         c.ABAT_ICMS_PISCOFINS = *l;
     } else {
         auto q = qwDadosAux.Consultas.Obter("SELECT ABAT_ICMS_PISCOFINS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
@@ -403,7 +403,7 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
         if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
     }
     const std::string natureza = qwDSVendas.FieldByName("CODNATOPER").AsString();
-    if (const std::string* l = Lembrado(qwLembradas ? &qwLembradas->CustoEntrada : nullptr, natureza)) {
+    if (const std::string* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->CustoEntrada : nullptr, natureza)) {
         c.CALC_CUSTO_ENT = *l;
     } else {
         auto q = qwDadosAux.Consultas.Obter(

@@ -473,7 +473,7 @@ void MotorItem::PISCOFINS(Query* pQryAux2) {
         const std::string natureza = Txt("CODNATOPER");
         auto* lembrados = calc.TiposNatureza();
         std::string tipo;
-        if (const std::string* l = Lembrado(lembrados, natureza)) {
+        if (const std::string* l = quenzo::Lembrado(lembrados, natureza)) {
             tipo = *l;
         } else {
             pQryAux2->close();

@@ -22,8 +22,7 @@ namespace text = platform::text;
 namespace regras {
 
 TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCliente, TLeituras* pLembradas) {
-    if (pLembradas)
-        if (auto it = pLembradas->Clientes.find(pCodCliente); it != pLembradas->Clientes.end()) return it->second;
+    if (const TClienteRegras* l = Lembrado(pLembradas ? &pLembradas->Clientes : nullptr, pCodCliente)) return *l;
     auto q = pConsultas.Obter(
         "SELECT CI.UF, C.CONSUM_FINAL, C.CONTRIBUINTE, C.PESSOA, C.CODREDE, C.OPC_TRIBUTARIA, C.CODSEGMENTO, "
         "C.CODCIDADE, coalesce(nullif(C.CODREGIAO, 0), CI.CODREGIAO) AS CODREGIAO "
@@ -45,8 +44,7 @@ TClienteRegras LerCliente(TConsultasPreparadas& pConsultas, std::int32_t pCodCli
 }
 
 std::string UFEmpresa(TConsultasPreparadas& pConsultas, std::int32_t pCodEmpresa, TLeituras* pLembradas) {
-    if (pLembradas)
-        if (auto it = pLembradas->UFsEmpresa.find(pCodEmpresa); it != pLembradas->UFsEmpresa.end()) return it->second;
+    if (const std::string* l = Lembrado(pLembradas ? &pLembradas->UFsEmpresa : nullptr, pCodEmpresa)) return *l;
     auto q = pConsultas.Obter(
         "SELECT CI.UF FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE "
         "WHERE E.CODEMPRESA = :CODEMPRESA");
@@ -332,11 +330,10 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
     if (text::trim(r.Cod_Benef_Fiscal).empty()) {
         const std::string natureza(pCodNatOper);
         auto* lembrados = qwLeituras ? &qwLeituras->BenefNatureza : nullptr;
-        if (lembrados)
-            if (auto it = lembrados->find(natureza); it != lembrados->end()) {
-                r.Cod_Benef_Fiscal = it->second;
-                return r;
-            }
+        if (const std::string* l = Lembrado(lembrados, natureza)) {
+            r.Cod_Benef_Fiscal = *l;
+            return r;
+        }
         pTbAux.setSql(
             "SELECT T.COD_BENEF_FISCAL, coalesce(T.N_ENV_CBENEF, 'F') AS N_ENV_CBENEF "
             "FROM NATOPERACAO N LEFT JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
@@ -354,8 +351,7 @@ std::string TDadosAux::BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCod
     if (!wCEST_Prod.empty()) return std::string(wCEST_Prod);
     const auto lido = [&](std::map<std::int32_t, std::string>* pLembrados, const char* pSql, const char* pParam,
                           std::int32_t pChave) {
-        if (pLembrados)
-            if (auto it = pLembrados->find(pChave); it != pLembrados->end()) return it->second;
+        if (const std::string* l = Lembrado(pLembrados, pChave)) return *l;
         auto q = Consultas.Obter(pSql);
         q->set(pParam, pChave).open();
         std::string cest = q->field("CEST").asString();

@@ -635,9 +635,7 @@ bool TDadosAux::NaoExibeDesconto(std::int32_t wNroPromo, std::int32_t wCodLista,
     } else {
         return false;
     }
-    if (qwLeituras)
-        if (auto it = qwLeituras->SemDesconto.find({fonte, chave}); it != qwLeituras->SemDesconto.end())
-            return it->second;
+    if (const bool* l = Lembrado(qwLeituras ? &qwLeituras->SemDesconto : nullptr, std::pair{fonte, chave})) return *l;
     auto q = Consultas.Obter(sql);
     q->set("CHAVE", chave).open();
     const bool r = q->field("NAOEXIBIRDESCONTO").asString() == "T";

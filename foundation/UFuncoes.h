@@ -9,6 +9,14 @@ namespace quenzo {
 
 // TChavePix, the PIX payload record, lives with the PIX routines in foundation/UPix.h.
 
+// A kept value of a call's lookups, or none (nothing kept, or not read yet).
+template <class Mapa, class Chave>
+const typename Mapa::mapped_type* Lembrado(Mapa* pMapa, const Chave& pChave) {
+    if (!pMapa) return nullptr;
+    const auto it = pMapa->find(pChave);
+    return it == pMapa->end() ? nullptr : &it->second;
+}
+
 // Check digits of a CPF / CNPJ; any text that does not hold exactly 11 / 14 digits is false. A number
 // of one repeated digit whose check digits match (000.000.000-00) passes.
 bool ValidarCPF(std::string_view texto);
