@@ -197,20 +197,44 @@ void LancaContas::Executar() {
 }
 
 void LancaContas::Caminhada() {
-    existePortador = Existe("PORTADORES", "CODPORTADOR", IV("CODPORTADOR"));
-    existeVendedor = Existe("VENDEDORES", "CODVENDEDOR", IV("CODVENDEDOR"));
-    existeCliente = Existe("CLIENTES", "CODCLIENTE", IV("CODCLIENTE"));
-    existePlano = Existe("PLANOCONTAS", "CODPLANOCONTA", IV("CODPLANOCONTA"));
-    existeCentro = Existe("CENTRO_CUSTO", "CODCENTCUSTO", IV("CODCENTCUSTO"));
-    existeBanco = Existe("BANCOS", "CODBANCO", IV("CODBANCO"));
+    // The sale's references, the client's city and the payment rows, read in one statement: nothing
+    // the walk writes comes before their use.
+    bool definirVencimento = false;
+    std::int32_t desdobradas = 0;
     {
         Q.close();
         Q.setSql(
-            "SELECT C.CODCIDADE, CI.DIASENTREGA FROM CLIENTES C LEFT JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE "
-            "WHERE C.CODCLIENTE = :C");
-        Q.set("C", IV("CODCLIENTE")).open();
+            "SELECT (SELECT COUNT(*) FROM PORTADORES WHERE CODPORTADOR = :PORT) AS PORTADOR, "
+            "(SELECT COUNT(*) FROM VENDEDORES WHERE CODVENDEDOR = :VEND) AS VENDEDOR, "
+            "(SELECT COUNT(*) FROM CLIENTES WHERE CODCLIENTE = :C) AS CLIENTE, "
+            "(SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
+            "(SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CODCENTCUSTO = :CENTRO) AS CENTRO, "
+            "(SELECT COUNT(*) FROM BANCOS WHERE CODBANCO = :BANCO) AS BANCO, "
+            "(SELECT C.CODCIDADE FROM CLIENTES C WHERE C.CODCLIENTE = :C) AS CODCIDADE, "
+            "(SELECT CI.DIASENTREGA FROM CLIENTES C JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE "
+            "WHERE C.CODCLIENTE = :C) AS DIASENTREGA, "
+            "(SELECT DEFINIRVENCIMENTO FROM CPAGTO WHERE CODCPAGTO = :CP) AS DEFINIRVENCIMENTO, "
+            "(SELECT COUNT(*) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
+            "WHERE P.NROVENDA = :V AND coalesce(D.NROPARC, 0) > 0) AS DESDOBRADAS FROM RDB$DATABASE");
+        Q.set("PORT", IV("CODPORTADOR"))
+            .set("VEND", IV("CODVENDEDOR"))
+            .set("C", IV("CODCLIENTE"))
+            .set("PLANO", IV("CODPLANOCONTA"))
+            .set("CENTRO", IV("CODCENTCUSTO"))
+            .set("BANCO", IV("CODBANCO"))
+            .set("CP", IV("CODCPAGTO"))
+            .set("V", IV("NROVENDA"))
+            .open();
+        existePortador = Q.field("PORTADOR").asInt() != 0;
+        existeVendedor = Q.field("VENDEDOR").asInt() != 0;
+        existeCliente = Q.field("CLIENTE").asInt() != 0;
+        existePlano = Q.field("PLANO").asInt() != 0;
+        existeCentro = Q.field("CENTRO").asInt() != 0;
+        existeBanco = Q.field("BANCO").asInt() != 0;
         cidadeCliente = Q.field("CODCIDADE").asInt();
         diasEntrega = Q.field("DIASENTREGA").asInt();
+        definirVencimento = Q.field("DEFINIRVENCIMENTO").asString() == "T";
+        desdobradas = Q.field("DESDOBRADAS").asInt();
         Q.close();
     }
 
@@ -242,18 +266,8 @@ void LancaContas::Caminhada() {
     if (var.Classico) partilha = R2(partilha);
     valorParcela = R2((base - partilha) / n);
     const std::int32_t cpagto = IV("CODCPAGTO");
-    definida = cpagto >= 1 && [&] {
-        Q.close();
-        Q.setSql("SELECT DEFINIRVENCIMENTO FROM CPAGTO WHERE CODCPAGTO = :C");
-        Q.set("C", cpagto).open();
-        const bool r = Q.field("DEFINIRVENCIMENTO").asString() == "T";
-        Q.close();
-        return r;
-    }();
-    splitConfere = Inteiro(Q,
-                           "SELECT COUNT(*) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
-                           "WHERE P.NROVENDA = :V AND coalesce(D.NROPARC, 0) > 0",
-                           {{"V", std::int64_t{nroVenda}}}) == n;
+    definida = cpagto >= 1 && definirVencimento;
+    splitConfere = desdobradas == n;
     if (var.Classico && CR.Active() && !CR.IsEmpty()) {
         const std::int32_t lancto = CR.FieldByName("NROLANCTO").AsInteger();
         if (lancto >= 1) contas.RemoverAbatimentos(lancto, quenzo::TContasReceber::EOpOrigem::Todos, "", 0);

@@ -443,10 +443,8 @@ std::string TGerarFaturamento_DSTAux::NaturezaCabecalho(TChamada& c, TVenda& v) 
 void TGerarFaturamento_DSTAux::IniciarVenda(TChamada& c, TVenda& v) {
     quenzo::TDadosAux& dados = *c.Dados;
     const TParamsFaturamento& p = c.p;
-    // The promotion limit question is answered yes on the server: the quantities stay.
-    double qPed = 0, qPromo = 0;
-    (void)QtdePromocaoExcedida(c.NroPedido(), qPed, qPromo, c.Itens.FieldByName("CODPRODUTO").AsString(),
-                               c.Itens.FieldByName("NROPROMOCAO").AsInteger());
+    // The promotion limit question is answered yes on the server: the quantities stay, so the
+    // quantities beyond a promotion's limit are not even read.
     if (c.Ped("TIPO") == "M" && c.Itens.RecNo() >= 2) c.NroVenda = dados.ProxCod("VENDAS", "NROVENDA");
 
     v.NaturezaExpr = NaturezaCabecalho(c, v);
@@ -826,30 +824,6 @@ bool TGerarFaturamento_DSTAux::GruposPorEmpresa() {
 std::int32_t TGerarFaturamento_DSTAux::EmpresaDaVenda(TChamada& c) {
     if (GruposPorEmpresa()) return c.TbFaturarPorEmpresa.FieldByName("CODEMPRESA").AsInteger();
     return c.CodEmpresa > 0 ? c.CodEmpresa : 0;
-}
-
-bool TGerarFaturamento_DSTAux::QtdePromocaoExcedida(std::int32_t pNroPedido, double& pQtdePed, double& pQtdePromo,
-                                                    std::string_view pCodProduto, std::int32_t pNroPromocao) {
-    pQtdePed = pQtdePromo = 0;
-    Query q(DataBase, Transaction);
-    q.setSql(
-        "select \n  PP.NROPROMOCAO, \n  PP.CODPRODUTO, \n  PROP.QTDEPROMO, \n  SUM(CASE WHEN COALESCE(PU1.FATOR, 0) > 0 "
-        "AND COALESCE(PU2.FATOR, 0) > 0 THEN PP.QTDE * PU1.FATOR / PU2.FATOR ELSE PP.QTDE END) QTDE \nfrom PEDIDOS P "
-        "\njoin PED_PRODS PP on P.NROPEDIDO = PP.NROPEDIDO \njoin PRODUTOS PR on PP.CODPRODUTO = PR.CODPRODUTO \nleft "
-        "join PRODUTOS_UNCONV PU1 on PP.CODPRODUTO = PU1.CODPRODUTO AND PP.UN = PU1.UN\nleft join PRODUTOS_UNCONV PU2 "
-        "on PP.CODPRODUTO = PU2.CODPRODUTO AND PR.UN = PU2.UN\njoin PROMOCOES PRO ON PP.NROPROMOCAO = PRO.NROPROMOCAO "
-        "\njoin PROMOCOES_PRODS PROP ON PRO.NROPROMOCAO = PROP.NROPROMOCAO and PROP.CODPRODUTO = PP.CODPRODUTO \nwhere "
-        "\n  PP.NROPEDIDO = :NROPEDIDO and P.SITUACAO = 3 and \n  coalesce(PROP.QTDEPROMO,0) > 0 and \n  "
-        "PP.NROPROMOCAO = :NROPROMOCAO and \n  PP.CODPRODUTO = :CODPRODUTO \ngroup by 1, 2, 3 \nhaving \n  "
-        "SUM(CASE WHEN COALESCE(PU1.FATOR, 0) > 0 AND COALESCE(PU2.FATOR, 0) > 0 THEN PP.QTDE * PU1.FATOR / PU2.FATOR "
-        "ELSE PP.QTDE END) > PROP.QTDEPROMO ");
-    const auto prod = quenzo::CodigoProduto(pCodProduto);
-    q.set("NROPEDIDO", pNroPedido).set("NROPROMOCAO", pNroPromocao).set("CODPRODUTO", prod);
-    q.open();
-    if (q.eof()) return false;
-    pQtdePed = q.field("QTDE").asDouble();
-    pQtdePromo = q.field("QTDEPROMO").asDouble();
-    return true;
 }
 
 double TGerarFaturamento_DSTAux::CalculaPromocao(std::string_view pCodProduto, double pQtde, std::string_view pUN,

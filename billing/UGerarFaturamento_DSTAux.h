@@ -134,8 +134,6 @@ private:
     bool GruposPorEmpresa();
     std::optional<bool> qwGruposPorEmpresa;  // asked for every item; billing writes no group
     std::int32_t EmpresaDaVenda(TChamada& c);
-    bool QtdePromocaoExcedida(std::int32_t pNroPedido, double& pQtdePed, double& pQtdePromo,
-                              std::string_view pCodProduto, std::int32_t pNroPromocao);
     void UnidadeTributavel(std::string_view pCodProduto);
     double FatorConversao(std::string_view pCodProduto, std::string_view pUN);
     TNaturezaSubst NaturezaSubstituicao(std::string_view pCodNatOper);

@@ -15,6 +15,7 @@ namespace {
 using namespace billing;
 using platform::Date;
 using platform::makeDate;
+using platform::db::DataField;
 using platform::db::DataSet;
 using platform::db::FieldType;
 using platform::db::Query;
@@ -143,6 +144,39 @@ TEST_F(ParcelasTest, EqualSplitWithTheRemainderOnTheLastAndMonthlyDueDates) {
     EXPECT_EQ(Coluna("CODPLANOCONTA"), (V{"<null>", "<null>", "<null>"})) << "no such account";
     EXPECT_EQ(Coluna("BASECOMISS"), (V{"33.33", "33.33", "33.34"}));
     EXPECT_EQ(crec.FieldByName("NROPARC").AsInteger(), 1) << "left on the first row";
+}
+
+// Each reference of the sale reaches its receivables only when its row exists; a client with no
+// city moves no pre-sale date.
+TEST_F(ParcelasTest, OnlyRegisteredReferencesReachTheReceivables) {
+    Executar("INSERT INTO BANCOS (CODBANCO, NOME) VALUES (4, 'Banco')");
+    Executar("INSERT INTO PLANOCONTAS (CODPLANOCONTA) VALUES (5)");
+    Executar("INSERT INTO CENTRO_CUSTO (CODCENTCUSTO) VALUES (6)");
+    Executar("INSERT INTO CLIENTES (CODCLIENTE, NOME) VALUES (6, 'Sem cidade')");
+    Executar("UPDATE CIDADES SET DIASENTREGA = 3");
+    struct Caso {
+        const char* coluna;
+        int registrado, ausente;
+    };
+    for (const Caso& c : {Caso{"CODPORTADOR", 2, 9}, Caso{"CODVENDEDOR", 3, 9}, Caso{"CODBANCO", 4, 9},
+                          Caso{"CODCLIENTE", 6, 9}, Caso{"CODPLANOCONTA", 5, 7}, Caso{"CODCENTCUSTO", 6, 8}}) {
+        DataField& campo = venda.FieldByName(c.coluna);
+        const bool eraNulo = campo.IsNull();
+        const int antes = campo.AsInteger();
+        for (const int valor : {c.registrado, c.ausente}) {
+            SCOPED_TRACE(std::string(c.coluna) + " " + std::to_string(valor));
+            Executar("DELETE FROM CONTASRECEBER");
+            if (crec.Active()) crec.Close();
+            campo.SetAsInteger(valor);
+            Lancar(true);
+            const std::string esperado = valor == c.registrado ? std::to_string(valor) : "<null>";
+            EXPECT_EQ(Coluna(c.coluna), (V{esperado, esperado, esperado}));
+            const bool semCidade = std::string(c.coluna) == "CODCLIENTE";
+            EXPECT_EQ(Coluna("DATAEMISSAO")[0], semCidade ? "10/01/2025" : "13/01/2025");
+        }
+        if (eraNulo) campo.Clear();
+        else campo.SetAsInteger(antes);
+    }
 }
 
 class Somar30Test : public ParcelasTest {};
