@@ -97,24 +97,31 @@ private:
     TObs o;
     bool destacarBaseST = false, baseSTUnitario = false, impInfAdProd = false;
     int camposInfAdProd = 0;
+    std::int32_t enquadramento = 0;
+    std::string pessoa;
+    double percINSS = 0;
 };
 
 TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodCliente, bool pJuntarMensagens,
                            double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF,
                            double BCIRRF) {
-    // 1. settings
-    Abrir("SELECT DESTACAR_BASESTRET, DESTACAR_BASESTRET_UNIT FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA",
-          "CODEMPRESA", std::int64_t{Int("CODEMPRESA")})
-        .open();
+    // 1. settings, with the company's regime and the client's person and INSS rate of steps 7 and 8
+    // (no step writes a company, client or setting)
+    Abrir(
+        "SELECT E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.ENQUADRAMENTO, CL.PESSOA, CL.PERCINSS, "
+        "(SELECT FIRST 1 IMP_INFADPROD FROM CONFIG) AS IMP_INFADPROD, (SELECT COUNT(*) FROM IMP_INFADPROD WHERE "
+        "CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', 'Valor ICMS Substituto') AND SITUACAO = 'T') AS "
+        "CAMPOS FROM RDB$DATABASE LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :CODEMPRESA LEFT JOIN CLIENTES CL ON "
+        "CL.CODCLIENTE = :CODCLIENTE");
+    q.set("CODEMPRESA", Int("CODEMPRESA")).set("CODCLIENTE", Int("CODCLIENTE")).open();
     destacarBaseST = q.field("DESTACAR_BASESTRET").asString() == "T";
     baseSTUnitario = q.field("DESTACAR_BASESTRET_UNIT").asString() == "T";
-    Abrir("SELECT FIRST 1 IMP_INFADPROD FROM CONFIG").open();
     impInfAdProd = q.field("IMP_INFADPROD").asString() == "T";
-    Abrir(
-        "SELECT COUNT(*) FROM IMP_INFADPROD WHERE CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', "
-        "'Valor ICMS Substituto') AND SITUACAO = 'T'")
-        .open();
-    camposInfAdProd = q.fieldAt(0).asInt();
+    camposInfAdProd = q.field("CAMPOS").asInt();
+    enquadramento = q.field("ENQUADRAMENTO").asInt();
+    pessoa = q.field("PESSOA").asString();
+    percINSS = q.field("PERCINSS").asDouble();
+    q.close();
 
     Pedidos();                                 // 2
     Mensagens(pCodNatOper, pJuntarMensagens);  // 3
@@ -334,14 +341,6 @@ void Observacoes::DescontoConcedido() {
 
 // 7. withholdings on services
 void Observacoes::RetencoesServicos() {
-    D.QryAux.close();
-    D.QryAux.setSql("SELECT ENQUADRAMENTO FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-    D.QryAux.set("CODEMPRESA", Int("CODEMPRESA")).open();
-    const std::int32_t enquadramento = D.QryAux.field("ENQUADRAMENTO").asInt();
-    D.TbAux.close();
-    D.TbAux.setSql("SELECT PESSOA FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
-    D.TbAux.set("CODCLIENTE", Int("CODCLIENTE")).open();
-    const std::string pessoa = D.TbAux.field("PESSOA").asString();
     const DataField* servico = V.FindField("VALSERVICO");
     const double valServico = servico ? servico->AsFloat() : 0;
     if (c.CalcNFSTrib && Txt("TIPODOC") == "S") {
@@ -378,10 +377,7 @@ void Observacoes::RetencoesServicos() {
 
 // 8. INSS withheld
 void Observacoes::INSS() {
-    D.QryAux.close();
-    D.QryAux.setSql("SELECT PERCINSS FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
-    D.QryAux.set("CODCLIENTE", Int("CODCLIENTE")).open();
-    const double perc = D.QryAux.field("PERCINSS").asDouble();
+    const double perc = percINSS;
     if (Modulo("NFS Eletrônica") && perc > 0 && Txt("TIPODOC") == "S")
         o.DadosAdic += CRLF + std::string("INSS (") + Mascara("##0.##", perc) + "%) " + CRLF;
 }

@@ -244,12 +244,16 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
          {"CODIF", "VALIQPROD", "CODANP", "DESCANP", "PERC_GLP", "PERC_GNN", "PERC_GNI", "VALPARTIDA", "UFCONS"})
         F(col).Assign(I(col));
 
-    // The bonus item's link to the client's sale order of the same day.
-    QryAux.setSql("Select E.CODEMPRESA, E.VINCULAR_ITEM_BONIF FROM EMPRESAS E where E.CODEMPRESA = :CODEMPRESA ");
-    QryAux.set("CODEMPRESA", empresa).open();
-    const bool vincular = !QryAux.eof() && QryAux.field("VINCULAR_ITEM_BONIF").asString() == "T";
-    QryAux.close();
-    if (tipo == "B" && vincular) {
+    // The bonus item's link to the client's sale order of the same day; the company's option is asked
+    // for bonus orders only.
+    bool vincular = false;
+    if (tipo == "B") {
+        QryAux.setSql("Select E.CODEMPRESA, E.VINCULAR_ITEM_BONIF FROM EMPRESAS E where E.CODEMPRESA = :CODEMPRESA ");
+        QryAux.set("CODEMPRESA", empresa).open();
+        vincular = !QryAux.eof() && QryAux.field("VINCULAR_ITEM_BONIF").asString() == "T";
+        QryAux.close();
+    }
+    if (vincular) {
         QryAux.setSql(
             "SELECT PP.NROPEDIDO, PP.NROITEM FROM PEDIDOS P JOIN PED_PRODS PP ON P.NROPEDIDO = PP.NROPEDIDO where "
             "P.CODCLIENTE = :CODCLIENTE AND P.DATA = :DATA AND PP.CODPRODUTO = :CODPRODUTO AND P.TIPO = 'V' AND "

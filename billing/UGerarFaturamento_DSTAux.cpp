@@ -390,7 +390,8 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             FecharVenda(c, v);
             c.UltimaVenda = c.NroVenda;
         }
-        GerarPedidoDasIndenizacoes(c.NroPedido(), dados);
+        // Only an exchange order has indemnities to return (billing never changes an order's kind).
+        if (c.Ped("TIPO") == "T") GerarPedidoDasIndenizacoes(c.NroPedido(), dados);
         c.TbFaturarPorEmpresa.Next();
     }
     return c.UltimaVenda;
@@ -732,14 +733,17 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
         supervisor = s;
         if (const std::int32_t g = quenzo::CodGerente(s, QryAux2); g >= 1) gerente = g;
     }
-    // The sale's nature alone, for the invoice purpose.
-    QryAux.setSql("select " + v.NaturezaExpr + " " + de + " where P.NROPEDIDO = :NROPEDIDO");
-    QryAux.set("CODEMPRESA_E", empresa).set("NROPEDIDO", c.NroPedido());
-    if (v.NaturezaFixa) QryAux.set("NAT_FIXA", *v.NaturezaFixa);
-    if (QryAux.hasParam("NAT_SERIE")) QryAux.set("NAT_SERIE", c.NroSerie);
-    QryAux.open();
-    const std::string natureza = QryAux.eof() ? "" : QryAux.fieldAt(0).asString();
-    QryAux.close();
+    // The sale's nature alone, for the invoice purpose; the rules calculator's sale has none yet.
+    std::string natureza;
+    if (!c.FiscalConfig) {
+        QryAux.setSql("select " + v.NaturezaExpr + " " + de + " where P.NROPEDIDO = :NROPEDIDO");
+        QryAux.set("CODEMPRESA_E", empresa).set("NROPEDIDO", c.NroPedido());
+        if (v.NaturezaFixa) QryAux.set("NAT_FIXA", *v.NaturezaFixa);
+        if (QryAux.hasParam("NAT_SERIE")) QryAux.set("NAT_SERIE", c.NroSerie);
+        QryAux.open();
+        natureza = QryAux.eof() ? "" : QryAux.fieldAt(0).asString();
+        QryAux.close();
+    }
 
     fQryaux.execute();
 
@@ -793,13 +797,12 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
     TbVendas_Prods.Set("NROVENDA", c.NroVenda).Open();
     TbVendas.Close();
     TbVendas.Set("NROVENDA", c.NroVenda).Open();
-    QryAux2.setSql("select PERCACRESC_PRECOPF from EMPRESAS where CODEMPRESA = :CODEMPRESA");
-    QryAux2.set("CODEMPRESA", empresa).open();
-    v.PercAcrescPF = QryAux2.eof() ? 0 : QryAux2.fieldAt(0).asDouble();
-    QryAux2.close();
-    QryAux2.setSql("select PESSOA from CLIENTES where CODCLIENTE = :CODCLIENTE");
-    QryAux2.set("CODCLIENTE", c.PedInt("CODCLIENTE")).open();
-    v.ClientePF = !QryAux2.eof() && QryAux2.fieldAt(0).asString() == "F";
+    QryAux2.setSql(
+        "select E.PERCACRESC_PRECOPF, CL.PESSOA from RDB$DATABASE left join EMPRESAS E on E.CODEMPRESA = :CODEMPRESA "
+        "left join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE");
+    QryAux2.set("CODEMPRESA", empresa).set("CODCLIENTE", c.PedInt("CODCLIENTE")).open();
+    v.PercAcrescPF = QryAux2.field("PERCACRESC_PRECOPF").asDouble();
+    v.ClientePF = QryAux2.field("PESSOA").asString() == "F";
     QryAux2.close();
     if (dados.ModuloDisponivel("Lotes Medicamentos")) c.LotesMed.emplace();
 }

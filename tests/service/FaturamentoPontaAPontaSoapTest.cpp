@@ -324,6 +324,25 @@ const std::vector<Caso>& Casos() {
              {"select NROVENDA from PEDIDOS where NROPEDIDO = 3", "1"},
              {"select count(*) from CONTASRECEBER", "4"},
          }},
+        {"bonus item linked to the day's sale order",
+         // The company links bonus items; order 5 gives rice to the client who ordered rice today.
+         "UPDATE EMPRESAS SET VINCULAR_ITEM_BONIF = 'T' WHERE CODEMPRESA = 1;"
+         "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, TIPO, EMITEDUPL) VALUES ('5.910', 'BONIFICACAO', 'S', "
+         "'F');"
+         "INSERT INTO PEDIDOS_NATUREZA (CODNATOPER, CODEMPRESA, TIPOPEDIDO, FORAESTADO, CODTIPOOPERACAO) "
+         "VALUES ('5.910', 1, 'B', 'F', 1);"
+         "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, DATA, "
+         "RENDIMENTO, PADRAO_PEDIDO) VALUES (5, 'B', 1, 1, 1, 1, 1, CURRENT_DATE, 1, 'P');"
+         "INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA) "
+         "VALUES (5, 1, 1, 2, 25.90, 'PC', 1);",
+         5,
+         "1",
+         {
+             {Item(1, "ITEM_VINCULADO"), "T"},
+             {Item(1, "NROPEDIDO_VEN"), "1"},
+             {Item(1, "NROITEM_VEN"), "1"},
+             {Item(1, "VALTOTAL"), "51.8"},
+         }},
         {"cancelled order", "UPDATE PEDIDOS SET SITUACAO = 4 WHERE NROPEDIDO = 1;", 1, "O Pedido foi cancelado",
          kNadaFica},
         {"denied order",
