@@ -146,10 +146,10 @@ constexpr const char* kSqlItens =
     "VP.VALIPI_DEVOL, VP.PERCIPI_DEVOL, VP.EXTIPI, "
     "coalesce((select first 1 PV.NROITEM from PED_PRODS_VENDS PV where PV.NROVENDA = VP.NROVENDA "
     "and PV.NROITEM_VEN = VP.NROITEM order by PV.NROPEDIDO), VP.NROITEM) NITEMPED, "
-    // the customer's own name for the product
+    // the customer's own name for the product (the sale's customer, from the sale's row)
     "CDP.DESCRICAO DESCRICAOCLIENTE "
-    "from VENDAS_PRODS VP join VENDAS VV on VV.NROVENDA = VP.NROVENDA "
-    "left join CLIENTES_DESCRICAOPRODS CDP on CDP.CODCLIENTE = VV.CODCLIENTE and CDP.CODPRODUTO = VP.CODPRODUTO "
+    "from VENDAS_PRODS VP "
+    "left join CLIENTES_DESCRICAOPRODS CDP on CDP.CODCLIENTE = :CODCLIENTE and CDP.CODPRODUTO = VP.CODPRODUTO "
     "left join NATOPERACAO N2 on N2.CODNATOPER = VP.CODNATOPER "
     "left join PRODUTOS_UNCONV PU on PU.CODPRODUTO = VP.CODPRODUTO and PU.UN = VP.UN "
     "left join UNIDADES UI on UI.UN = VP.UN left join UNIDADES UT on UT.UN = VP.UN_TRIB "
@@ -578,16 +578,15 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
         n.Ide.nNF = pNumeroFSDA;  // the number the device printed; the series counter is not the note's
     } else {
         const int serie = v.Inteiro("SERIENOTA");
-        // The counter's row stays this call's until the number is committed.
-        QryAux.setSql("select NRONF from PROXNRONF where NROSERIE = :NROSERIE with lock");
-        QryAux.set("NROSERIE", serie);
-        detail::AoLiberar([&] {
-            QryAux.close();
-            QryAux.open();
-        });
-        if (QryAux.eof()) throw platform::Exception("A Série da nota fiscal não existe");
-        const int proximo = QryAux.field("NRONF").asInt();
-        QryAux.close();
+        // Taken and moved on in one statement; the counter's row stays this call's until the
+        // number is committed, and a refusal below undoes the move with the rest.
+        fQryAux.setSql(
+            "update PROXNRONF set NRONF = coalesce(NRONF, 0) + 1 where NROSERIE = :NROSERIE returning old.NRONF");
+        fQryAux.set("NROSERIE", serie);
+        std::uint64_t series = 0;
+        detail::AoLiberar([&] { series = fQryAux.execute(); });
+        if (series == 0) throw platform::Exception("A Série da nota fiscal não existe");
+        const int proximo = fQryAux.field("NRONF").asInt();
         platform::db::Query conta(DataBase, Transaction);
         conta.setSql(std::string("select count(*) QTDE from VENDAS where NRODOCUMENTO = :NRO and TIPODOC = :TIPODOC") +
                      (serie >= 1 ? " and NROSERIE = :NROSERIE" : ""));
@@ -598,9 +597,6 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
             throw platform::Exception("Já existe uma nota fiscal nº " + std::to_string(proximo) + " série " +
                                       std::to_string(serie));
         conta.close();
-        fQryAux.setSql("update PROXNRONF set NRONF = :NRONF where NROSERIE = :NROSERIE");
-        fQryAux.set("NRONF", proximo + 1).set("NROSERIE", serie);
-        fQryAux.execute();
         n.Ide.nNF = proximo;
     }
     n.Ide.dEmi = emissao;

@@ -186,6 +186,7 @@ private:
     bool qwRastreabilidade = false;    // the company lists the items' lots on the DANFE
     std::string qwLicencaMedicamento;  // the company's medicine licence, printed in the note's text
     std::string qwSqlNumerarItens;     // writes each item's place in the note's order (OrdenarItens)
+    bool qwTemNFRef = false;           // the sale refers to other documents (read by Montar)
     struct TCFeEmitido;
     std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };

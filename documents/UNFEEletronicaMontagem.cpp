@@ -266,7 +266,9 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         "left join CLIENTES CL on V.CODCLIENTE = CL.CODCLIENTE left join CIDADES CI on CL.CODCIDADE = CI.CODCIDADE "
         "where V.NROVENDA = :NROVENDA order by V.NROREF");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    qwTemNFRef = false;
     for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
+        qwTemNFRef = true;
         auto texto = [&](const char* c) {
             return QryAux.field(c).isNull() ? std::string() : QryAux.field(c).asString();
         };
@@ -653,7 +655,7 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
 
     QryNFeItens.Close();
     OrdenarItens();
-    QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Open();
+    QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Set("CODCLIENTE", v.Inteiro("CODCLIENTE")).Open();
     const bool complementar = v.Texto("COMPLEMENTO") == "T";
     if (complementar && QryNFeItens.Eof())
         throw platform::Exception(

@@ -74,14 +74,17 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
             mais("Valor Dispensado R$" + Dinheiro(numero("VALOR") * 0.12) +
                  ", Isenção de ICMS conforme disposição 4676/2001 art. 45 (Convênio 65/88).");
     }
-    // A rural producer's note referred to: the rural tax withheld from its value.
-    abrir(
-        "select V.CODEMPRESA, R.NROSERIE SERIE, R.NRODOCUMENTO, coalesce(E.PERCFUNRURAL, 0) PERCFUNRURAL, "
-        "sum(VP.VALTOTAL) VALORLIQUIDO, sum(iif(coalesce(VP.SITTRIB, '') <> '051', 1, 0)) SITTRIB "
-        "from VENDAS V join VENDAS_PRODS VP on VP.NROVENDA = V.NROVENDA "
-        "join VENDAS_NFREF R on R.NROVENDA = V.NROVENDA join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
-        "join EMPRESAS E on E.CODEMPRESA = V.CODEMPRESA "
-        "where V.NROVENDA = :NROVENDA and CL.CONTRIBUINTE = 'P' group by 1, 2, 3, 4");
+    // A rural producer's note referred to: the rural tax withheld from its value. Only a sale to a
+    // rural producer that refers to documents has rows here.
+    if (qwTemNFRef && v.Texto("CONTRIB_DESTIN") == "P")
+        abrir(
+            "select V.CODEMPRESA, R.NROSERIE SERIE, R.NRODOCUMENTO, coalesce(E.PERCFUNRURAL, 0) PERCFUNRURAL, "
+            "sum(VP.VALTOTAL) VALORLIQUIDO, sum(iif(coalesce(VP.SITTRIB, '') <> '051', 1, 0)) SITTRIB "
+            "from VENDAS V join VENDAS_PRODS VP on VP.NROVENDA = V.NROVENDA "
+            "join VENDAS_NFREF R on R.NROVENDA = V.NROVENDA join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
+            "join EMPRESAS E on E.CODEMPRESA = V.CODEMPRESA "
+            "where V.NROVENDA = :NROVENDA and CL.CONTRIBUINTE = 'P' group by 1, 2, 3, 4");
+    else QryAux.close();
     for (; !QryAux.eof(); QryAux.next()) {
         const double perc = numero("PERCFUNRURAL");
         if (perc <= 0) continue;

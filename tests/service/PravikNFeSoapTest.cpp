@@ -1903,6 +1903,33 @@ TEST_F(NFeSoap, SituacoesExigidasDoItemRecusamANota) {
     EXPECT_EQ(Lotes(), 0);
 }
 
+// The series counter is taken and moved on in one statement: a series without a counter or a
+// number already issued refuses the note, and the counter stays where it was.
+TEST_F(NFeSoap, NumeroDaSerieRecusadoDeixaOContador) {
+    const struct {
+        std::string sql, desfazer, falha, contador;
+    } casos[] = {
+        {"DELETE FROM PROXNRONF WHERE NROSERIE = 1", "INSERT INTO PROXNRONF (NROSERIE, NRONF) VALUES (1, 1001)",
+         "A Série da nota fiscal não existe", "<sem linha>"},
+        {"INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODCLIENTE, TIPODOC, NROSERIE, NRODOCUMENTO, SITUACAO) "
+         "VALUES (700, 1, 10, 'E', 1, 1001, 'I')",
+         "DELETE FROM VENDAS WHERE NROVENDA = 700", "Já existe uma nota fiscal nº 1001 série 1", "1001"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.falha);
+        platform::db::executeScript(*observador, c.sql + ";");
+        EXPECT_EQ(Chamar("ProcessarNFE", "100"), c.falha);
+        EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "");
+        EXPECT_EQ(Venda(500, "SITUACAO"), "N");
+        EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), c.contador);
+        platform::db::executeScript(*observador, c.desfazer + ";");
+    }
+    EXPECT_EQ(Lotes(), 0);
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1002");
+}
+
 // The other lines of the fiscal text: monophase fuel, the ST deduction, the exempted ICMS, a
 // rural producer's note referred to, cash or term, the re-dispatch route, the ICMS shared between
 // the states and the poverty fund with its ST share.
