@@ -50,29 +50,28 @@ void ValidarUmPedido(Query& ds, int32_t nro, bool verificarConferido, bool inici
 void ValidarLista(Query& ds, int32_t nro, int32_t tipo, bool verificarConferido, bool iniciando, int32_t lote) {
     const bool romaneio = tipo == kTipoRomaneio;
     if (nro <= 0) throw ZeltoException(romaneio ? 46 : 47);
-    // The rules over every order of the list, summed up by the database: a load lot holds many
-    // orders and each call checks them. The orders of a list mostly share one conference lot, so
-    // they are counted by lot first and each lot's conference and cut are read once ("+ 0": sorted,
-    // not by walking the whole index of the orders' lots).
+    // The rules over every order of the list. The orders of a list mostly share one conference
+    // lot, so they are counted by lot first and each lot's conference and cut are read once ("+ 0":
+    // sorted, not by walking the whole index of the orders' lots); the rows are judged here, as
+    // summing them up in the statement costs more to compile than to read them.
     ds.close();
-    ds.setSql(std::string("SELECT SUM(X.PEDIDOS) AS PEDIDOS, "
-                          "MAX(CASE WHEN C.SITUACAO = 'F' THEN 1 ELSE 0 END) AS LOTEFINALIZADO, "
-                          "MAX(CASE WHEN CP.SITUACAO = 'P' THEN 1 ELSE 0 END) AS CORTEPENDENTE, "
-                          "MAX(CASE WHEN COALESCE(X.NROLOTECONF, 0) > 0 THEN 1 ELSE 0 END) AS COMLOTE, "
-                          "MAX(CASE WHEN COALESCE(X.NROLOTECONF, 0) <> :LOTE THEN 1 ELSE 0 END) AS OUTROLOTE "
-                          "FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF, COUNT(*) AS PEDIDOS FROM PEDIDOS P ") +
+    ds.setSql(std::string("SELECT X.NROLOTECONF, C.SITUACAO, CP.SITUACAO AS SITCORTE "
+                          "FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF FROM PEDIDOS P ") +
               (romaneio ? "JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :NRO"
                         : "WHERE P.NROLOTECARGA = :NRO") +
               " GROUP BY 1) X "
               "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF "
               "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE");
-    ds.set("NRO", nro).set("LOTE", lote);
-    ds.open();
-    const bool vazia = ds.field("PEDIDOS").asInt() == 0;
-    const bool loteFinalizado = ds.field("LOTEFINALIZADO").asInt() == 1;
-    const bool cortePendente = ds.field("CORTEPENDENTE").asInt() == 1;
-    const bool comLote = ds.field("COMLOTE").asInt() == 1;
-    const bool outroLote = ds.field("OUTROLOTE").asInt() == 1;
+    ds.set("NRO", nro);
+    bool vazia = true, loteFinalizado = false, cortePendente = false, comLote = false, outroLote = false;
+    for (auto& r : ds.rows()) {
+        const int32_t loteDoPedido = r.field("NROLOTECONF").asInt();  // null: 0
+        vazia = false;
+        loteFinalizado = loteFinalizado || r.field("SITUACAO").asString() == "F";
+        cortePendente = cortePendente || r.field("SITCORTE").asString() == "P";
+        comLote = comLote || loteDoPedido > 0;
+        outroLote = outroLote || loteDoPedido != lote;
+    }
     ds.close();
     if (vazia) throw ZeltoException(romaneio ? 48 : 49);
     if (verificarConferido && loteFinalizado) throw ZeltoException(romaneio ? 51 : 50);

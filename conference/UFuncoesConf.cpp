@@ -101,26 +101,30 @@ bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_
 
 TUsuarioConf ValidarUsuario(std::string_view pLogin, std::string_view pSenha, Query& pDataSet,
                             const ServiceSettings& pServico) {
-    // The rights as PossuiPermissao finds them, one bit each, for the login's user.
-    static_assert(std::size(kDireitosDoServico) == 4);
+    // The user's row with each of its modules (plain joined rows: a subquery of aggregates costs
+    // several times as much to compile). The first user of the login is taken, as a plain read of
+    // the user would; the service's rights are found among its modules as PossuiPermissao finds
+    // them (SQL compares texts without trailing blanks).
     pDataSet.close();
     pDataSet.setSql(
-        "SELECT U.CODUSUARIO, U.SENHA, "
-        "(SELECT MAX(IIF(M.MODULO = :M0 AND M.TIPO = :T0, 1, 0)) + MAX(IIF(M.MODULO = :M1 AND M.TIPO = :T1, 2, 0)) + "
-        "MAX(IIF(M.MODULO = :M2 AND M.TIPO = :T2, 4, 0)) + MAX(IIF(M.MODULO = :M3 AND M.TIPO = :T3, 8, 0)) "
-        "FROM USUMODULOS UM JOIN MODULOS M ON M.CODMODULO = UM.CODMODULO WHERE UM.CODUSUARIO = U.CODUSUARIO) "
-        "AS DIREITOS "
-        "FROM USUARIOS U WHERE U.LOGIN = :LOGIN");
+        "SELECT U.CODUSUARIO, U.SENHA, M.MODULO, M.TIPO FROM USUARIOS U "
+        "LEFT JOIN USUMODULOS UM ON UM.CODUSUARIO = U.CODUSUARIO "
+        "LEFT JOIN MODULOS M ON M.CODMODULO = UM.CODMODULO "
+        "WHERE U.LOGIN = :LOGIN");
     pDataSet.set("LOGIN", pLogin);
-    for (std::size_t i = 0; i < std::size(kDireitosDoServico); ++i) {
-        const std::string n = std::to_string(i);
-        pDataSet.set("M" + n, kDireitosDoServico[i].modulo).set("T" + n, kDireitosDoServico[i].tipo);
-    }
     pDataSet.open();
     if (pDataSet.eof()) throw ZeltoException(4);
-    TUsuarioConf usuario{pDataSet.field("CODUSUARIO").asInt(),
-                         static_cast<unsigned>(pDataSet.field("DIREITOS").asInt())};  // no module: null, none
+    TUsuarioConf usuario{pDataSet.field("CODUSUARIO").asInt(), 0};
     const std::string senha = quenzo::Criptografar("D", pDataSet.field("SENHA").asString(), pServico.scramblerKey());
+    for (; !pDataSet.eof() && pDataSet.field("CODUSUARIO").asInt() == usuario.codUsuario; pDataSet.next()) {
+        if (pDataSet.field("MODULO").isNull() || pDataSet.field("TIPO").isNull()) continue;
+        const std::string modulo = pDataSet.field("MODULO").asString();
+        const std::string tipo = pDataSet.field("TIPO").asString();
+        const auto semBrancos = [](std::string_view t) { return t.substr(0, t.find_last_not_of(' ') + 1); };
+        for (std::size_t i = 0; i < std::size(kDireitosDoServico); ++i)
+            if (kDireitosDoServico[i].modulo == semBrancos(modulo) && kDireitosDoServico[i].tipo == semBrancos(tipo))
+                usuario.direitos |= 1u << i;
+    }
     pDataSet.close();
     // The digest of the stored password (UTF-8 bytes), compared in constant time, letter case counting.
     if (!platform::crypto::equalConstantTime(platform::crypto::md5Hex(senha), pSenha)) throw ZeltoException(5);

@@ -42,8 +42,7 @@ TPedidosDaLeitura PedidosDaLeitura(Query& ds, int32_t lote, std::optional<int32_
     if (!codigo && codBarras.size() > kMaxCodBarras) return achados;
     ds.close();
     const std::string produto = codigo ? ":COD" : "X.CODPRODUTO";
-    ds.setSql("SELECT " + (codigo ? std::string("CAST(:COD AS INTEGER)") : produto) +
-              " AS CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA FROM " +
+    ds.setSql("SELECT " + std::string(codigo ? "" : "X.CODPRODUTO, ") + "P.NROPEDIDO, P.SITCONFERENCIA FROM " +
               (codigo ? ""
                       : "(SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
                         "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255))) X "
@@ -51,25 +50,41 @@ TPedidosDaLeitura PedidosDaLeitura(Query& ds, int32_t lote, std::optional<int32_
               "PEDIDOS P " + (codigo ? "WHERE" : "ON") + " P.NROLOTECONF = :LOTE AND (" +
               "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = " + produto +
               ") OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = " + produto +
-              ")) ORDER BY 1, CASE WHEN P.SITCONFERENCIA IN ('C', 'P') THEN 0 ELSE 1 END, P.NROPEDIDO");
+              "))");
     ds.set("LOTE", lote);
     if (codigo) ds.set("COD", *codigo);
     else ds.set("CB", codBarras);
+    struct Pedido {
+        int32_t produto;
+        bool conferido;  // "C" or "P"
+        int32_t nro;
+        std::string situacao;
+    };
+    std::vector<Pedido> linhas;
+    for (auto& r : ds.rows()) {
+        std::string situacao = r.field("SITCONFERENCIA").asString();
+        const bool conferido = situacao == "C" || situacao == "P";
+        linhas.push_back({codigo ? *codigo : r.field("CODPRODUTO").asInt(), conferido, r.field("NROPEDIDO").asInt(),
+                          std::move(situacao)});
+    }
+    ds.close();
+    // Sorted here rather than by the statement, which costs more to compile: per product (lowest
+    // first), its conferred orders, then its open ones, each by number.
+    std::sort(linhas.begin(), linhas.end(), [](const Pedido& a, const Pedido& b) {
+        return std::tuple(a.produto, !a.conferido, a.nro) < std::tuple(b.produto, !b.conferido, b.nro);
+    });
     int32_t atual = 0;
     bool basta = false;  // this product's rows past its first open order
-    for (auto& r : ds.rows()) {
-        const int32_t cod = r.field("CODPRODUTO").asInt();
-        if (achados.produtoNoLote == 0) achados.produtoNoLote = cod;
-        if (cod != atual) {
-            atual = cod;
+    for (auto& l : linhas) {
+        if (achados.produtoNoLote == 0) achados.produtoNoLote = l.produto;
+        if (l.produto != atual) {
+            atual = l.produto;
             basta = false;
         }
         if (basta) continue;
-        const std::string situacao = r.field("SITCONFERENCIA").asString();
-        achados.pedidos.emplace(r.field("NROPEDIDO").asInt(), situacao);
-        basta = situacao != "C" && situacao != "P";
+        achados.pedidos.emplace(l.nro, std::move(l.situacao));
+        basta = !l.conferido;
     }
-    ds.close();
     return achados;
 }
 

@@ -140,6 +140,26 @@ TEST_F(LoginTest, TheSessionHoldsTheRightsTheLoginRead) {
     inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 4)");
     inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 5)");
     inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 6)");
+    // EVA's modules: the database compares texts without trailing blanks, and a NULL matches nothing.
+    {
+        platform::db::Transaction tr(inst.banco().db());
+        tr.start();
+        platform::db::Query q(inst.banco().db(), tr);
+        q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, SENHA) VALUES (6, 'EVA', :SENHA)");
+        q.set("SENHA", quenzo::Criptografar("E", "eva", inst.servico.scramblerKey()));
+        q.execute();
+        tr.commit();
+    }
+    inst.banco().db().executeImmediate(
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (7, 'CONFERENCIAS  ', 'I')");
+    inst.banco().db().executeImmediate(
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (8, 'ALT_CONF_PED', NULL)");
+    inst.banco().db().executeImmediate("INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (9, NULL, 'S')");
+    inst.banco().db().executeImmediate(
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (10, ' CONFERENCIA_ENTRADA', 'I')");
+    for (const int modulo : {1, 7, 8, 9, 10})
+        inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (6, " +
+                                           std::to_string(modulo) + ")");
     struct Caso {
         const char* login;
         const char* senha;
@@ -148,12 +168,14 @@ TEST_F(LoginTest, TheSessionHoldsTheRightsTheLoginRead) {
         bool possui;
     };
     const Caso casos[] = {
-        {"ANA", "segredo", "CONFERENCIAS", "S", true}, {"ANA", "segredo", "CONFERENCIAS", "I", true},
-        {"ANA", "segredo", "ALT_CONF_PED", "S", true}, {"ANA", "segredo", "CONFERENCIA_ENTRADA", "I", false},
-        {"ANA", "segredo", "INVENTARIO", "S", false},  {"ANA", "segredo", "conferencias", "I", false},
-        {"DORA", "ação", "CONFERENCIAS", "S", true},   {"DORA", "ação", "CONFERENCIAS", "I", false},
-        {"DORA", "ação", "ALT_CONF_PED", "S", false},  {"DORA", "ação", "CONFERENCIA_ENTRADA", "I", true},
-        {"DORA", "ação", "INVENTARIO", "S", true},     {"DORA", "ação", "INVENTARIO", "I", false},
+        {"ANA", "segredo", "CONFERENCIAS", "S", true},     {"ANA", "segredo", "CONFERENCIAS", "I", true},
+        {"ANA", "segredo", "ALT_CONF_PED", "S", true},     {"ANA", "segredo", "CONFERENCIA_ENTRADA", "I", false},
+        {"ANA", "segredo", "INVENTARIO", "S", false},      {"ANA", "segredo", "conferencias", "I", false},
+        {"DORA", "ação", "CONFERENCIAS", "S", true},       {"DORA", "ação", "CONFERENCIAS", "I", false},
+        {"DORA", "ação", "ALT_CONF_PED", "S", false},      {"DORA", "ação", "CONFERENCIA_ENTRADA", "I", true},
+        {"DORA", "ação", "INVENTARIO", "S", true},         {"DORA", "ação", "INVENTARIO", "I", false},
+        {"EVA", "eva", "CONFERENCIAS", "I", true},         {"EVA", "eva", "ALT_CONF_PED", "S", false},
+        {"EVA", "eva", "CONFERENCIA_ENTRADA", "I", false},
     };
     for (const auto& c : casos) {
         TSessaoConf sessao(InstalacaoTeste::ConfigJSON(c.login, c.senha), inst.servico);
