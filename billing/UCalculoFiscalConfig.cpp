@@ -396,6 +396,10 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
     const std::int32_t empresa = qwDSVendas.FieldByName("CODEMPRESA").AsInteger();
     if (const std::string* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->AbatIcms : nullptr, empresa)) {
         c.ABAT_ICMS_PISCOFINS = *l;
+    } else if (empresa != 0 && qwDadosEmpresa.CODEMPRESA == empresa) {
+        // The company's row read with its city holds it already.
+        c.ABAT_ICMS_PISCOFINS = qwDadosEmpresa.ABAT_ICMS_PISCOFINS;
+        if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
     } else {
         auto q = qwDadosAux.Consultas.Obter("SELECT ABAT_ICMS_PISCOFINS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
         q->set("CODEMPRESA", empresa).open();

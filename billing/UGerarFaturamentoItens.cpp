@@ -112,9 +112,12 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
         "CASE WHEN coalesce(N.SITTRIB, '') <> '' then N.SITTRIB else CAST(:SITTRIB AS VARCHAR(10)) end  where "
         "N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(20))";
     QryAux3.Close();
-    QryAux3.SetSql(sqlNat);
-    QryAux3.Set("SITTRIB", sitTribItem).Set("CODNATOPER", natRow);
-    QryAux3.Open();
+    // The rules calculator gives the item no nature here and reads nothing of this row.
+    if (!c.FiscalConfig) {
+        QryAux3.SetSql(sqlNat);
+        QryAux3.Set("SITTRIB", sitTribItem).Set("CODNATOPER", natRow);
+        QryAux3.Open();
+    }
     auto N = [&](std::string_view n) { return QryAux3.FieldByName(n).AsString(); };
     F("NROVENDA").SetAsInteger(c.NroVenda);
 

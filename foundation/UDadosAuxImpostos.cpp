@@ -304,26 +304,41 @@ TClassFiscal TDadosAux::Cod_Benef_Fiscal(std::int32_t pCodCliente, std::int32_t 
                                          std::string_view pCodProduto, std::string_view pSitTrib,
                                          std::string_view pCodNatOper, Query& pTbAux) {
     TClassFiscal r;
-    const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodCliente, qwLeituras.get());
-    const std::string ufEmpresa = regras::UFEmpresa(Consultas, pCodEmpresa, qwLeituras.get());
-
+    // Without a product or classification rule the rules' statement finds nothing: a call that keeps
+    // its reads asks once whether there are any (it writes none).
+    bool semRegras = false;
+    if (qwLeituras) {
+        if (!qwLeituras->SemRegrasICMS) {
+            auto q = Consultas.Obter(
+                "SELECT IIF(EXISTS(SELECT 1 FROM PROD_ICMS) OR EXISTS(SELECT 1 FROM CF_ICMS), 'T', 'F') AS HA "
+                "FROM RDB$DATABASE");
+            q->open();
+            qwLeituras->SemRegrasICMS = q->field("HA").asString() == "F";
+        }
+        semRegras = *qwLeituras->SemRegrasICMS;
+    }
     static const std::string texto = TextoRegraICMS(true);
     const regras::TFecharAoSair fechar(pTbAux);
-    pTbAux.setSql(texto);
-    regras::SetProduto(pTbAux, "CODPRODUTO", CodigoProduto(pCodProduto));
-    pTbAux.set("UF", cliente.UF)
-        .set("UF_ORIGEM", ufEmpresa)
-        .set("CONTRIBUINTE", cliente.CONTRIBUINTE)
-        .set("CONSUM_FINAL", cliente.CONSUM_FINAL)
-        .set("OPC_TRIBUTARIA", cliente.OPC_TRIBUTARIA)
-        .set("CODREDE", cliente.CODREDE)
-        .set("CODEMPRESA", pCodEmpresa)
-        .set("SITTRIB", pSitTrib);
-    pTbAux.open();
-    if (!pTbAux.eof()) {
-        r.Mot_Des_ICMS = pTbAux.field("MOT_DES_ICMS").asInt();
-        r.Cod_Benef_Fiscal =
-            pTbAux.field("N_ENV_CBENEF").asString() != "F" ? "SEM CBENEF" : pTbAux.field("COD_BENEF_FISCAL").asString();
+    if (!semRegras) {
+        const regras::TClienteRegras cliente = regras::LerCliente(Consultas, pCodCliente, qwLeituras.get());
+        const std::string ufEmpresa = regras::UFEmpresa(Consultas, pCodEmpresa, qwLeituras.get());
+        pTbAux.setSql(texto);
+        regras::SetProduto(pTbAux, "CODPRODUTO", CodigoProduto(pCodProduto));
+        pTbAux.set("UF", cliente.UF)
+            .set("UF_ORIGEM", ufEmpresa)
+            .set("CONTRIBUINTE", cliente.CONTRIBUINTE)
+            .set("CONSUM_FINAL", cliente.CONSUM_FINAL)
+            .set("OPC_TRIBUTARIA", cliente.OPC_TRIBUTARIA)
+            .set("CODREDE", cliente.CODREDE)
+            .set("CODEMPRESA", pCodEmpresa)
+            .set("SITTRIB", pSitTrib);
+        pTbAux.open();
+        if (!pTbAux.eof()) {
+            r.Mot_Des_ICMS = pTbAux.field("MOT_DES_ICMS").asInt();
+            r.Cod_Benef_Fiscal = pTbAux.field("N_ENV_CBENEF").asString() != "F"
+                                     ? "SEM CBENEF"
+                                     : pTbAux.field("COD_BENEF_FISCAL").asString();
+        }
     }
     pTbAux.close();
 

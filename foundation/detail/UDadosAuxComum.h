@@ -41,6 +41,7 @@ struct TLeituras {
     std::map<std::int32_t, std::string> CestRegra;             // by fiscal rule
     std::map<std::string, std::string> BenefNatureza;          // by nature: its type's benefit code
     std::map<std::pair<int, std::int32_t>, bool> SemDesconto;  // by (source, key)
+    std::optional<bool> SemRegrasICMS;                         // no product nor classification ICMS rule
 };
 
 // Read once per client when pLembradas is given.

@@ -343,6 +343,21 @@ const std::vector<Caso>& Casos() {
              {Item(1, "NROITEM_VEN"), "1"},
              {Item(1, "VALTOTAL"), "51.8"},
          }},
+        {"desonerated items of a product rule and of a classification rule keep their price undiscounted",
+         // Rice has a product rule, beans' classification a rule of its own, each with a desoneration
+         // reason: with ICMS taken off the products, both items' undiscounted price is their price.
+         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Produtos - Preço Mínimo');"
+         "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Faturamentos - Descontar ICMS dos Produtos');"
+         "INSERT INTO PROD_ICMS (CODPRODUTO, UF, MOT_DES_ICMS) VALUES (1, 'SP', 9);"
+         "INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (7, '07133319');"
+         "UPDATE PRODUTOS SET CODCLASSFISCAL = 7 WHERE CODPRODUTO = 2;"
+         "INSERT INTO CF_ICMS (CODCLASSFISCAL, UF, MOT_DES_ICMS) VALUES (7, 'SP', 12);",
+         1,
+         "1",
+         {
+             {Item(1, "PRECO_S_DESC"), "25.9"},
+             {Item(2, "PRECO_S_DESC"), "8.49"},
+         }},
         {"cancelled order", "UPDATE PEDIDOS SET SITUACAO = 4 WHERE NROPEDIDO = 1;", 1, "O Pedido foi cancelado",
          kNadaFica},
         {"denied order",
