@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -110,40 +111,38 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
     ds.open();
     ds.close();
 
-    // Both kinds are reached through the orders' index of their lot.
+    // Both kinds through the orders' index of their lot, as outer joins of each order: a union of
+    // the two kinds costs half as much again to compile. An order with k items and t exchange items
+    // of the product gives k x t rows (mostly one), one with neither a row of NULLs.
     ds.setSql(
-        "SELECT 0 AS TROCA, I.NROPEDIDO AS NRO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, "
-        "FI.FATOR AS FATORITEM, FP.FATOR AS FATORPROD "
-        "FROM PEDIDOS P JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO "
+        "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, FI.FATOR AS FATORITEM, "
+        "FP.FATOR AS FATORPROD, T.NROTROCA "
+        "FROM PEDIDOS P "
+        "LEFT JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :COD "
         "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
         "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
         "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
-        "WHERE P.NROLOTECONF = :LOTE AND I.CODPRODUTO = :COD "
-        "UNION ALL "
-        "SELECT 1, T.NROTROCA, 0, T.QTDE, T.QTDELIDA, T.CONFERIDO, "
-        "CAST(NULL AS NUMERIC(15,4)), CAST(NULL AS NUMERIC(15,4)) "
-        "FROM PEDIDOS P JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO "
-        "WHERE P.NROLOTECONF = :LOTE AND T.CODPRODUTO = :COD "
-        "ORDER BY 1, 2, 3");
+        "LEFT JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD "
+        "WHERE P.NROLOTECONF = :LOTE");
     ds.set("LOTE", lote).set("COD", codProduto);
-    std::vector<TLinhaLeitura> linhas;
-    std::vector<int32_t> trocas;
+    std::map<std::pair<int32_t, int32_t>, TLinhaLeitura> itens;  // by order and item
+    std::set<int32_t> trocas;
     for (auto& r : ds.rows()) {
-        if (r.field("TROCA").asInt() == 1) {
-            trocas.push_back(r.field("NRO").asInt());
-            continue;
-        }
+        if (!r.field("NROTROCA").isNull()) trocas.insert(r.field("NROTROCA").asInt());
+        if (r.field("NROPEDIDO").isNull()) continue;
         TLinhaLeitura l;
-        l.nro = r.field("NRO").asInt();
+        l.nro = r.field("NROPEDIDO").asInt();
         l.nroitem = r.field("NROITEM").asInt();
         l.fatorItem = r.field("FATORITEM").asDouble();  // missing: 0, no conversion
         l.fatorProd = r.field("FATORPROD").asDouble();
         l.qtde = r.field("QTDE").asCurrency();
         l.qtdelida = r.field("QTDELIDA").asCurrency();
         l.conferido = r.field("CONFERIDO").asString();
-        linhas.push_back(l);
+        itens.emplace(std::pair(l.nro, l.nroitem), std::move(l));
     }
     ds.close();
+    std::vector<TLinhaLeitura> linhas;
+    for (auto& [chave, l] : itens) linhas.push_back(std::move(l));
     if (trocas.empty()) return linhas;
     Query troca(s.DataBase(), s.Transaction());
     troca.setSql("SELECT QTDE, QTDELIDA, CONFERIDO FROM TROCAS WHERE NROTROCA = :NRO AND CODPRODUTO = :COD WITH LOCK");
@@ -178,14 +177,15 @@ std::unique_lock<std::mutex> VezDoProduto(std::string_view banco, int32_t lote, 
 // The order items a reading fills were read, not locked (only the first is): one that another
 // program changed and committed since is not overwritten from the stale read, and the reading
 // fails as a row another transaction holds does, to be sent again. Product and quantities are
-// compared as read, to four decimals.
+// compared as read, to four decimals (the read values typed as they are sent: the engine compiles
+// that more cheaply than typing them from the columns).
 void GravarLinhas(TSessaoConf& s, int32_t codProduto, const std::vector<TLinhaLeitura>& linhas,
                   const std::vector<Currency>& lidas) {
     Query item(s.DataBase(), s.Transaction());
     item.setSql(
         "UPDATE PED_PRODS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM "
-        "AND CODPRODUTO = :COD AND ABS(COALESCE(QTDE, 0) - :QTDE) < 0.0001 "
-        "AND ABS(COALESCE(QTDELIDA, 0) - :ANTES) < 0.0001");
+        "AND CODPRODUTO = :COD AND ABS(COALESCE(QTDE, 0) - CAST(:QTDE AS NUMERIC(18,4))) < 0.0001 "
+        "AND ABS(COALESCE(QTDELIDA, 0) - CAST(:ANTES AS NUMERIC(18,4))) < 0.0001");
     Query troca(s.DataBase(), s.Transaction());
     troca.setSql("UPDATE TROCAS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROTROCA = :NRO AND CODPRODUTO = :COD");
     for (std::size_t i = 0; i < linhas.size(); ++i) {

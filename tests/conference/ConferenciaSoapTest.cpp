@@ -487,6 +487,34 @@ TEST_P(ConferenciaSoapTest, ReadingsFillTheOrdersInTurnAndANegativeReadingResets
                     R"("obs":""}}],"FCount":1,"FCapacity":1}})");
 }
 
+// An order holding a product in two items and two exchange items, beside an order of the lot
+// without it and one with a single item: each row is filled once, order items by order and item
+// first, then exchange items by number, the last row taking what remains.
+TEST_P(ConferenciaSoapTest, EveryItemAndExchangeItemOfTheProductIsFilledOnce) {
+    const int carga = ++proximoNumero;
+    const int a = NovoPedido({{1002, 2}, {1001, 7}, {1002, 3}}, {.carga = carga});
+    const int semProduto = NovoPedido({{1001, 1}}, {.carga = carga});
+    const int b = NovoPedido({{1002, 4}}, {.carga = carga});
+    const int trocaBaixa = ++proximoNumero;
+    const int trocaAlta = ++proximoNumero;
+    const int outraTroca = ++proximoNumero;
+    for (const int troca : {trocaAlta, trocaBaixa})  // stored out of order
+        Sql("INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE) VALUES (" + N(troca) + ", " + N(a) +
+            ", 1002, 1);");
+    Sql("INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE) VALUES (" + N(outraTroca) + ", " + N(semProduto) +
+        ", 1001, 1);");
+    const int lote = iniciar(carga, 3);
+    Chamadas c;
+    Ler(c, {lote, carga, 3, 1, "1002", "", 12});
+    EXPECT_EQ(chamar(c)[1], kSucesso);
+    EXPECT_EQ(Lidas(a), "2|T;null|null;3|T");
+    EXPECT_EQ(Lidas(semProduto), "null|null");
+    EXPECT_EQ(Lidas(b), "4|T");
+    EXPECT_EQ(Linhas("SELECT NROTROCA, QTDELIDA, CONFERIDO FROM TROCAS WHERE NROPEDIDO IN (" + N(a) + ", " +
+                     N(semProduto) + ") ORDER BY NROTROCA"),
+              N(trocaBaixa) + "|1|T;" + N(trocaAlta) + "|2|F;" + N(outraTroca) + "|null|null");
+}
+
 TEST_P(ConferenciaSoapTest, BoxesCountInTheProductsUnit) {
     // 2 boxes of 12 read as 24 units match, and the lot ends finished with its order conferred.
     const int caixas = NovoPedido({{1001, 2, "CX"}});
