@@ -100,15 +100,16 @@ private:
     std::int32_t enquadramento = 0;
     std::string pessoa;
     double percINSS = 0;
+    bool semCNAE = false;  // no client, or one without an activity code
 };
 
 TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodCliente, bool pJuntarMensagens,
                            double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF,
                            double BCIRRF) {
-    // 1. settings, with the company's regime and the client's person and INSS rate of steps 7 and 8
-    // (no step writes a company, client or setting)
+    // 1. settings, with the company's regime and the client's person, INSS rate and activity code of
+    // steps 7, 8 and 16 (no step writes a company, client or setting)
     Abrir(
-        "SELECT E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.ENQUADRAMENTO, CL.PESSOA, CL.PERCINSS, "
+        "SELECT E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.ENQUADRAMENTO, CL.PESSOA, CL.PERCINSS, CL.CNAE, "
         "(SELECT FIRST 1 IMP_INFADPROD FROM CONFIG) AS IMP_INFADPROD, (SELECT COUNT(*) FROM IMP_INFADPROD WHERE "
         "CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', 'Valor ICMS Substituto') AND SITUACAO = 'T') AS "
         "CAMPOS FROM RDB$DATABASE LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :CODEMPRESA LEFT JOIN CLIENTES CL ON "
@@ -121,6 +122,7 @@ TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodClient
     enquadramento = q.field("ENQUADRAMENTO").asInt();
     pessoa = q.field("PESSOA").asString();
     percINSS = q.field("PERCINSS").asDouble();
+    semCNAE = q.field("CNAE").isNull();
     q.close();
 
     Pedidos();                                 // 2
@@ -510,6 +512,7 @@ void Observacoes::Diferido() {
 
 // 16. ICMS-ST to be separated by clients of an economic activity
 void Observacoes::STCnae() {
+    if (semCNAE) return;  // the rates are joined by the client's activity code
     Abrir(
         "SELECT IC.CODCNAE, IC.PERCCARGAMEDIA, IC.PERCFCP, "
         "SUM(VP.VALTOTAL * (1 - CAST(:PERCDESCONTO AS DOUBLE PRECISION) / 100)) AS VALBASE "

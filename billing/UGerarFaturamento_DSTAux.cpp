@@ -276,6 +276,10 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         const bool fci = dados.ModuloDisponivel("FCI");
         const bool master = dados.ModuloDisponivel("Pedido de Compra - Lançar Produto Master");
         const bool grupos = GruposPorEmpresa();
+        // The order type's nature of each item is read only when the sale takes it (the classic
+        // calculator without a nature given); the tax figures' test can fail, so it stays with them.
+        const bool naturezaDoItem = (!c.FiscalConfig && PedidosNatureza && p.CodNatOper.empty()) ||
+                                    dados.ModuloDisponivel("Figuras Tributárias");
         std::string natureza =
             "(SELECT  first 1 CASE WHEN COALESCE(P.NROMANIFESTO, 0) > 0 THEN PN.CODNATOPER_VEND ELSE PN.CODNATOPER END "
             " from PEDIDOS_NATUREZA PN  left join CLIENTES CL on CL.CODCLIENTE = P.CODCLIENTE "
@@ -295,6 +299,7 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             " and (coalesce(PN.CONTRIBUINTE,'') = ''  or PN.CONTRIBUINTE = CL.CONTRIBUINTE) "
             " order by nullif(PN.CODEMPRESA, 0) NULLS LAST, coalesce(PN.RENDIMENTO, 0) DESC, "
             "nullif(PN.TIPOPRODUTO, '') NULLS LAST, nullif(PN.CONTRIBUINTE, '') NULLS LAST ) CODNATOPER, ";
+        if (!naturezaDoItem) natureza = "CAST(NULL AS VARCHAR(20)) CODNATOPER, ";
         const std::string combustiveis =
             ", PP.VALDESPOUTRAS, PR.CODIF, PR.VALIQPROD, PR.CODANP, PR.DESCANP, PR.PERC_GLP, PR.PERC_GNN, "
             "PR.PERC_GNI, PR.VALPARTIDA,  (select e.UF from clientes c left join cidades ci on c.codcidade = "
@@ -359,9 +364,10 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         const std::int32_t empresaVenda = EmpresaDaVenda(c);
         c.Itens.Close();
         c.Itens.SetSql(sql);
-        c.Itens.Set("FORAESTADO", c.Ped("UFCLIENTE") == c.Ped("UFEMPRESA") ? "F" : "T")
-            .Set("CODEMPRESA", c.TbFaturarPorEmpresa.FieldByName("CODEMPRESA").AsInteger())
-            .Set("TIPODOC", c.TipoDoc);
+        if (naturezaDoItem)
+            c.Itens.Set("FORAESTADO", c.Ped("UFCLIENTE") == c.Ped("UFEMPRESA") ? "F" : "T")
+                .Set("CODEMPRESA", c.TbFaturarPorEmpresa.FieldByName("CODEMPRESA").AsInteger())
+                .Set("TIPODOC", c.TipoDoc);
         if (grupos)
             c.Itens.Set("CODEMPRESA_USU", static_cast<std::int32_t>(dados.qwCodEmpresa()))
                 .Set("CODEMPRESA_VENDA", empresaVenda);

@@ -358,6 +358,18 @@ const std::vector<Caso>& Casos() {
              {Item(1, "PRECO_S_DESC"), "25.9"},
              {Item(2, "PRECO_S_DESC"), "8.49"},
          }},
+        {"classic calculator: the items' nature by order type and state",
+         // Without the fiscal configurator the nature comes from the order type's natures: order 2's
+         // client is in another state.
+         "DELETE FROM MODULOS_INSTALACAO WHERE MODULO = 'Configurador Fiscal';",
+         2,
+         "1",
+         {
+             {Venda("CODNATOPER"), "6.102"},
+             {Item(1, "CODNATOPER"), "6.102"},
+             {Item(2, "CODNATOPER"), "6.102"},
+             {Venda("VALPRODS"), "329.46"},
+         }},
         {"cancelled order", "UPDATE PEDIDOS SET SITUACAO = 4 WHERE NROPEDIDO = 1;", 1, "O Pedido foi cancelado",
          kNadaFica},
         {"denied order",
