@@ -320,6 +320,8 @@ CREATE TABLE PED_PRODS_VENDS (
     NROITEM_VEN      INTEGER,
     QTDE             NUMERIC(15,4)
 );
+-- The invoice asks, item by item, for the first order item a sale's item came from.
+CREATE INDEX IX_PED_PRODS_VENDS_VENDA ON PED_PRODS_VENDS (NROVENDA, NROITEM_VEN, NROPEDIDO);
 
 CREATE TABLE ORDENSSERVICO (
     NROORDEM         INTEGER NOT NULL,

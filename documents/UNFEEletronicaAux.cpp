@@ -655,13 +655,21 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         notas.Assinar();
         notas.Validar();
     }
-    // Batch number of the company.
-    fQryAux.setSql(
-        "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
-        "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) matching (CODEMPRESA) "
-        "returning NROLOTE");
-    fQryAux.set("CODEMPRESA", qwCodempresa);
-    detail::AoLiberar([&] { fQryAux.execute(); });
+    // Batch number of the company: its counter moved on; a company without one yet (its first
+    // batch) gets it made.
+    detail::AoLiberar([&] {
+        fQryAux.setSql(
+            "update PROX_LOTE_NFE set NROLOTE = coalesce(NROLOTE, 0) + 1 where CODEMPRESA = :CODEMPRESA "
+            "returning NROLOTE");
+        fQryAux.set("CODEMPRESA", qwCodempresa);
+        if (fQryAux.execute() > 0) return;
+        fQryAux.setSql(
+            "update or insert into PROX_LOTE_NFE (CODEMPRESA, NROLOTE) values (:CODEMPRESA, "
+            "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :CODEMPRESA), 0) + 1) "
+            "matching (CODEMPRESA) returning NROLOTE");
+        fQryAux.set("CODEMPRESA", qwCodempresa);
+        fQryAux.execute();
+    });
     const int lote = fQryAux.field("NROLOTE").asInt();
 
     for (int i = 0; i < notas.Count(); ++i) {

@@ -103,14 +103,16 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
             // The authorised document in the invoice folder and, when kept there, the document store.
             const std::string xml = nota.XMLOriginal();
             std::ofstream(ArquivoNFe(chave), std::ios::binary) << xml;
-            QryAux.close();
-            QryAux.setSql("select NROVENDA, TIPODOC from VENDAS where CHAVEACESSO = :CHAVE");
-            QryAux.set("CHAVE", chave);
-            QryAux.open();
-            const int venda = QryAux.eof() ? 0 : QryAux.field("NROVENDA").asInt();
-            const std::string tipo = QryAux.field("TIPODOC").asString();
-            QryAux.close();
-            SalvarDocumento(xml, chave, "E", tipo == "F" ? "NFCe" : "NFe", venda, "Nfe");
+            if (qwDadosAux->ModuloDisponivel("Banco de dados - Documentos")) {
+                QryAux.close();
+                QryAux.setSql("select NROVENDA, TIPODOC from VENDAS where CHAVEACESSO = :CHAVE");
+                QryAux.set("CHAVE", chave);
+                QryAux.open();
+                const int venda = QryAux.eof() ? 0 : QryAux.field("NROVENDA").asInt();
+                const std::string tipo = QryAux.field("TIPODOC").asString();
+                QryAux.close();
+                SalvarDocumento(xml, chave, "E", tipo == "F" ? "NFCe" : "NFe", venda, "Nfe");
+            }
         }
         Transaction.commitRetaining();
 

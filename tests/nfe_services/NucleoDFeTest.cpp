@@ -211,6 +211,22 @@ protected:
     std::string url, servicoNs, acao;
 };
 
+// The embedded table is written once per server list: each component of the process, whatever
+// list it came with, reads its own servers.
+TEST_F(TabelaEnderecos, CadaListaDeServidoresTemASuaTabela) {
+    for (const char* servidor : {"ba.teste", "outro.ba", "ba.teste"}) {
+        SCOPED_TRACE(servidor);
+        TVuziNFe outro;
+        outro.Configuracoes().Arquivos().SetPathSchemas(PastaEsquemasOficiais());
+        outro.Configuracoes().Arquivos().SetIniServicos((pasta / "VUZiNFeServicos.ini").string());
+        outro.Configuracoes().WebServices().Servidores = {std::string("NFe_BA_P=") + servidor};
+        v = 4.0;
+        outro.LerServicoDeParams("NFe", "BA", TpcnTipoAmbiente::taProducao, "NfeStatusServico", v, url, servicoNs,
+                                 acao);
+        EXPECT_EQ(url, std::string("https://") + servidor + "/ws/NfeStatusServico/NfeStatusServico4.asmx");
+    }
+}
+
 TEST_F(TabelaEnderecos, RedirecionamentosDaTabelaEmbutida) {
     Lookup("AC", TpcnTipoAmbiente::taProducao, "NfeAutorizacao", 4.0);
     EXPECT_EQ(url, "https://svrs.teste/ws/NfeAutorizacao/NFeAutorizacao4.asmx");

@@ -1930,6 +1930,21 @@ TEST_F(NFeSoap, NumeroDaSerieRecusadoDeixaOContador) {
     EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1002");
 }
 
+// The company's batch counter: its first batch makes it, each later one moves it on, from where
+// the installation left it.
+TEST_F(NFeSoap, LoteDaEmpresaCriadoEDepoisSeguido) {
+    ASSERT_EQ(valorObservado("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = 1"), "<sem linha>");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Venda(500, "NROLOTE_NFE"), "1");
+    platform::db::executeScript(
+        *observador, "UPDATE PROX_LOTE_NFE SET NROLOTE = 41 WHERE CODEMPRESA = 1;" + Venda(501, 101, "E", 1));
+    ASSERT_EQ(Chamar("ProcessarNFE", "101"), "RETURN I");
+    EXPECT_EQ(Venda(501, "NROLOTE_NFE"), "42");
+    EXPECT_EQ(valorObservado("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = 1"), "42");
+    EXPECT_EQ(valorObservado("select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = 1"), "");
+    EXPECT_EQ(Lotes(), 2);
+}
+
 // The other lines of the fiscal text: monophase fuel, the ST deduction, the exempted ICMS, a
 // rural producer's note referred to, cash or term, the re-dispatch route, the ICMS shared between
 // the states and the poverty fund with its ST share.

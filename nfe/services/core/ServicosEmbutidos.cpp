@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "nfe/services/core/detail/Guardados.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -132,10 +133,7 @@ bool Em(std::string_view uf, std::initializer_list<std::string_view> lista) {
     return false;
 }
 
-}  // namespace
-
-std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::vector<std::string>& Servidores) {
-    if (!platform::text::equalsIgnoreCase(ResourceName, "VUZiNFeServicos")) return {};
+std::string EscreverTabela(const std::vector<std::string>& Servidores) {
     TEscritor e(Servidores);
     e.Comentario("NF-e: modelo 55");
     for (const char* amb : {"P", "H"}) {
@@ -201,6 +199,15 @@ std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::v
     e.Sessao("SOAP_V4_BA");
     e.Valores(kNamespaceNFe, kAcoesV4BA);
     return e.Texto();
+}
+
+}  // namespace
+
+std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::vector<std::string>& Servidores) {
+    if (!platform::text::equalsIgnoreCase(ResourceName, "VUZiNFeServicos")) return {};
+    // Every call asks with the installation's few server lists: each table is written once.
+    static detail::TGuardados<std::vector<std::string>, std::string, 8> tabelas;
+    return *tabelas.Obter(Servidores, EscreverTabela);
 }
 
 std::string ServidorNaoConfigurado(const std::string& URL) {

@@ -11,6 +11,7 @@
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/DFeMail.h"
+#include "nfe/services/core/detail/Guardados.h"
 #include "platform/core/Text.h"
 
 namespace nfe {
@@ -101,18 +102,9 @@ namespace {
 
 // Every call of the process reads the same few tables (the services file, or the embedded one for
 // the configured servers): each text is parsed once and the result shared, read-only.
-std::shared_ptr<const platform::ini::IniFile> TabelaAnalisada(std::string texto) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const platform::ini::IniFile>> tabelas;
-    constexpr std::size_t kTabelas = 8;  // a services file edited again and again must not pile up
-    {
-        std::lock_guard lock(mutex);
-        if (const auto it = tabelas.find(texto); it != tabelas.end()) return it->second;
-    }
-    auto tabela = std::make_shared<const platform::ini::IniFile>(platform::ini::IniFile::parse(texto));
-    std::lock_guard lock(mutex);
-    if (tabelas.size() >= kTabelas) tabelas.clear();
-    return tabelas.emplace(std::move(texto), std::move(tabela)).first->second;
+std::shared_ptr<const platform::ini::IniFile> TabelaAnalisada(const std::string& texto) {
+    static detail::TGuardados<std::string, platform::ini::IniFile, 8> tabelas;  // an edited file must not pile up
+    return tabelas.Obter(texto, [](const std::string& t) { return platform::ini::IniFile::parse(t); });
 }
 
 }  // namespace
@@ -123,7 +115,7 @@ void TVuziDFe::LerParamsIni(bool ApenasSeNaoLido) {
     if (ws.Params.empty()) ws.LerParams();
     std::string texto;
     for (const auto& l : ws.Params) texto += l + "\n";
-    FServicosIni = TabelaAnalisada(std::move(texto));
+    FServicosIni = TabelaAnalisada(texto);
     FServicosIniCarregado = true;
 }
 
