@@ -254,8 +254,10 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     QryAux.setSql(
         "select CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
         "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
-        "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE, E.LICENCA_MEDICAMENTO "
-        "from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE where E.CODEMPRESA = :CODEMPRESA");
+        "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE, E.LICENCA_MEDICAMENTO, "
+        "E.DESTACAR_BASESTRET_UNIT, iif(exists(select 1 from ESTADOS ES where ES.UF = CI.UF), E.ENV_INFRESPTEC, null) "
+        "ENV_INFRESPTEC from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE "
+        "where E.CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", pCodEmpresa);
     QryAux.open();
     if (QryAux.eof()) throw platform::Exception("Empresa " + std::to_string(pCodEmpresa) + " não encontrada");
@@ -266,6 +268,8 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     // What the note's items and texts take from the company, read here with the rest.
     qwRastreabilidade = campo("RASTREABILIDADE_DANFE") == "T";
     qwLicencaMedicamento = campo("LICENCA_MEDICAMENTO");
+    qwSufixoUnit = campo("DESTACAR_BASESTRET_UNIT") == "T" ? " Unit" : "";
+    qwRespTec = campo("ENV_INFRESPTEC") == "T";  // only a company whose city's state is registered
 
     auto& cfg = VUZiNFe1->Configuracoes();
     cfg.Geral().SetFormaEmissao(TpcnTipoEmissao::teNormal);
@@ -416,8 +420,9 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     QryAux.close();
     QryAux.setSql(std::string("select ") +
                   (tipoDoc == "F" ? "coalesce(FUSOHORARIO_NFCE, FUSOHORARIO)" : "FUSOHORARIO") +
-                  " FUSO, NROTENTATIVAS, TEMPOTENTATIVAS from CONFIG");
+                  " FUSO, NROTENTATIVAS, TEMPOTENTATIVAS, IMP_INFADPROD from CONFIG");
     QryAux.open();
+    qwImpInfAdProd = !QryAux.eof() && QryAux.field("IMP_INFADPROD").asString() == "T";
     const quenzo::TFusoHorario fuso(QryAux.eof() ? std::string() : QryAux.field("FUSO").asString());
     const int limite = QryAux.eof() ? 0 : QryAux.field("NROTENTATIVAS").asInt();
     const bool temTempo = !QryAux.eof() && !QryAux.field("TEMPOTENTATIVAS").isNull();

@@ -187,6 +187,8 @@ private:
     std::string qwLicencaMedicamento;  // the company's medicine licence, printed in the note's text
     std::string qwSqlNumerarItens;     // writes each item's place in the note's order (OrdenarItens)
     bool qwTemNFRef = false;           // the sale refers to other documents (read by Montar)
+    bool qwRespTec = false;            // the note names the technical responsible (read by NFeInicio)
+    bool qwImpInfAdProd = false;       // the items' texts carry tax details (read by VUZIEnviarNotas)
     struct TCFeEmitido;
     std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };

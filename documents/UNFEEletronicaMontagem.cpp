@@ -406,13 +406,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     }
 
     // Technical responsible.
-    QryAux.close();
-    QryAux.setSql(
-        "select E.ENV_INFRESPTEC, E.ENV_HASH_INFRESPTEC, ES.UF from EMPRESAS E "
-        "join CIDADES C on C.CODCIDADE = E.CODCIDADE join ESTADOS ES on ES.UF = C.UF where E.CODEMPRESA = :CODEMPRESA");
-    QryAux.set("CODEMPRESA", v.Inteiro("CODEMPRESA"));
-    QryAux.open();
-    if (!QryAux.eof() && !QryAux.field("ENV_INFRESPTEC").isNull() && QryAux.field("ENV_INFRESPTEC").asString() == "T") {
+    if (qwRespTec) {
         // The system's maker, as the installation names it.
         const TResponsavelTecnico& resp = qwAmbiente.RespTec;
         if (resp.CNPJ.empty() || resp.Contato.empty() || resp.Email.empty() || resp.Fone.empty())
@@ -424,7 +418,6 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         n.infRespTec.email = resp.Email;
         n.infRespTec.fone = resp.Fone;
     }
-    QryAux.close();
 
     // Delivery place: the recipient at another address.
     if (!v.Texto("ENDERECOENTREGA").empty()) {

@@ -54,18 +54,7 @@ constexpr TTagInfAdProd kTags[] = {
 void TNFEEletronicaAux::CarregarInfAdProd() {
     qwInfAdProd.clear();
     QryAux.close();
-    QryAux.setSql(
-        "select C.IMP_INFADPROD, E.DESTACAR_BASESTRET_UNIT from CONFIG C "
-        "left join EMPRESAS E on E.CODEMPRESA = :CODEMPRESA");
-    QryAux.set("CODEMPRESA", qwCodempresa);
-    QryAux.open();
-    auto marcado = [&](const char* c) {
-        return !QryAux.eof() && !QryAux.field(c).isNull() && QryAux.field(c).asString() == "T";
-    };
-    const bool ligado = marcado("IMP_INFADPROD");
-    qwSufixoUnit = marcado("DESTACAR_BASESTRET_UNIT") ? " Unit" : "";
-    QryAux.close();
-    if (!ligado) return;
+    if (!qwImpInfAdProd) return;
     QryAux.setSql("select TAG, CAMPO from IMP_INFADPROD where SITUACAO = 'T' order by NRO");
     for (QryAux.open(); !QryAux.eof(); QryAux.next())
         qwInfAdProd.emplace_back(QryAux.field("TAG").isNull() ? std::string() : QryAux.field("TAG").asString(),

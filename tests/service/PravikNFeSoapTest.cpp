@@ -1107,6 +1107,16 @@ TEST_F(NFeSoap, OpcoesEPerfisNosItens) {
          "BASEICMS = 0, PERCICMS = 0, VALICMS = 0, BASESTRET = 80, VALICMSSTRET = 9.6 WHERE NROVENDA = {V};",
          {"<ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>80.00</vBCSTRet>"},
          {}},
+        // A per-unit label of the items' tax details, asked by the company (read with its settings).
+        {"UPDATE CONFIG SET IMP_INFADPROD = 'T';UPDATE EMPRESAS SET DESTACAR_BASESTRET_UNIT = 'T' WHERE CODEMPRESA = 1;"
+         "INSERT INTO IMP_INFADPROD (NRO, CAMPO, SITUACAO, TAG) VALUES (10, 'Base ST Ret', 'T', '<vBCSTRet>');"
+         "UPDATE VENDAS_PRODS SET BASESTRET = 100 WHERE NROVENDA = {V};",
+         {"<infAdProd>Base ST Ret Unit:100,00"},
+         {}},
+        {"UPDATE CONFIG SET IMP_INFADPROD = 'T';UPDATE EMPRESAS SET DESTACAR_BASESTRET_UNIT = null WHERE CODEMPRESA = 1;"
+         "UPDATE VENDAS_PRODS SET BASESTRET = 100 WHERE NROVENDA = {V};",
+         {"<infAdProd>Base ST Ret:100,00"},
+         {"Unit:"}},
     };
     int venda = 800, pedido = 400;
     for (const auto& c : casos) {
@@ -1943,6 +1953,25 @@ TEST_F(NFeSoap, LoteDaEmpresaCriadoEDepoisSeguido) {
     EXPECT_EQ(valorObservado("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = 1"), "42");
     EXPECT_EQ(valorObservado("select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = 1"), "");
     EXPECT_EQ(Lotes(), 2);
+}
+
+// The technical responsible is named only for a company whose city's state is registered.
+TEST_F(NFeSoap, ResponsavelTecnicoSoComOEstadoDaEmpresaCadastrado) {
+    auto autorizada = [&](int venda) {
+        return Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+    };
+    // Not asked for: the missing section of service.ini does not stop the note.
+    platform::db::executeScript(*observador, "UPDATE EMPRESAS SET ENV_INFRESPTEC = 'T' WHERE CODEMPRESA = 1;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(autorizada(500).find("<infRespTec>"), std::string::npos);
+    respTec_ =
+        "[ResponsavelTecnico]\nCNPJ=45.997.418/0001-53\nContato=Suporte do Sistema\nEmail=suporte@sistema.example\n"
+        "Fone=(11) 4004-0000\n";
+    escreverServicoIni();
+    platform::db::executeScript(*observador,
+                                "INSERT INTO ESTADOS (UF, NOME) VALUES ('SP', 'SAO PAULO');" + Venda(501, 101, "E", 1));
+    ASSERT_EQ(Chamar("ProcessarNFE", "101"), "RETURN I");
+    EXPECT_NE(autorizada(501).find("<infRespTec><CNPJ>45997418000153</CNPJ>"), std::string::npos);
 }
 
 // The other lines of the fiscal text: monophase fuel, the ST deduction, the exempted ICMS, a
