@@ -534,22 +534,16 @@ void TNFEEletronicaAux::DadosContingencia(NotaFiscal& nota, const std::string& p
         ide.xJust = "DANFE SIMPLIFICADO EM CONTINGENCIA IMPRESSO EM DECORRENCIA DE PROBLEMAS TECNICOS";
         QryAux.close();
     }
-    // An offline NFC-e issued before keeps its code and contingency form.
-    QryAux.close();
-    QryAux.setSql(
-        "select CHAVEACESSO, DATACONTINGENCIA from VENDAS where NROVENDA = :NROVENDA and TIPODOC = 'F' "
-        "and SITUACAO = 'T'");
-    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
-    QryAux.open();
-    if (!QryAux.eof() && QryAux.field("CHAVEACESSO").asString().size() == 44) {
-        const std::string chave = QryAux.field("CHAVEACESSO").asString();
+    // An offline NFC-e issued before keeps its code and contingency form (the sale's row, as this
+    // call read it: nothing in the call has written these columns since).
+    if (v.Texto("TIPODOC") == "F" && v.Texto("SITUACAO") == "T" && v.Texto("CHAVEACESSO").size() == 44) {
+        const std::string chave = v.Texto("CHAVEACESSO");
         ide.cNF = std::stoi(chave.substr(35, 8));
         ide.tpEmis = TpcnTipoEmissao::teOffLine;
         geral.SetFormaEmissao(TpcnTipoEmissao::teNormal);
-        ide.dhCont = QryAux.field("DATACONTINGENCIA").isNull() ? agora : QryAux.field("DATACONTINGENCIA").asTimestamp();
+        ide.dhCont = v.Nulo("DATACONTINGENCIA") ? agora : QryNFE->FieldByName("DATACONTINGENCIA").AsDateTime();
         ide.xJust = kJustificativaOffline;
     }
-    QryAux.close();
 }
 
 void TNFEEletronicaAux::VerificarContingencia() {
@@ -571,12 +565,7 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
     TLinha v(*QryNFE);
     const int venda = v.Inteiro("NROVENDA");
     TNFe& n = nota.NFe();
-    QryAux.close();
-    QryAux.setSql("select NRODOCUMENTO from VENDAS where NROVENDA = :NROVENDA");
-    QryAux.set("NROVENDA", venda);
-    QryAux.open();
-    const int atual = QryAux.field("NRODOCUMENTO").asInt();
-    QryAux.close();
+    const int atual = v.Inteiro("NRODOCUMENTO");  // a number the sale kept from an earlier send
     if (atual >= 1) {
         n.Ide.nNF = atual;
     } else if (pNumeroFSDA >= 1) {
