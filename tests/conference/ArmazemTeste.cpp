@@ -1,7 +1,6 @@
 #include "tests/conference/ArmazemTeste.h"
 
 #include "platform/db/Db.h"
-#include "foundation/Criptografia.h"
 
 namespace testsupport {
 
@@ -74,13 +73,7 @@ INSERT INTO CONFERENCIA_ENTRADA_PRODS (NROCONF, NROITEM, CODPRODUTO, UN, QTDE) V
 void PrepararArmazem(InstalacaoTeste& inst) {
     inst.CriarBanco();
     inst.banco().load(kFixtureArmazem);
-    platform::db::Transaction tr(inst.banco().db());
-    tr.start();
-    platform::db::Query q(inst.banco().db(), tr);
-    q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, NOME, SENHA) VALUES (5, 'EVA', 'Eva Lima', :SENHA)");
-    q.set("SENHA", quenzo::Criptografar("E", "eva", inst.servico.scramblerKey()));
-    q.execute();
-    tr.commit();
+    inst.CriarUsuario(5, "EVA", "Eva Lima", "eva");
 }
 
 std::vector<std::string> Linhas(platform::db::Database& db, std::string_view sql) {

@@ -29,6 +29,18 @@ void InstalacaoTeste::EscreverConfig(std::string_view pasta, std::string_view co
     out << conteudo;
 }
 
+void InstalacaoTeste::CriarUsuario(int32_t cod, std::string_view login, std::string_view nome,
+                                   std::string_view senhaClara) {
+    platform::db::Transaction tr(banco_->db());
+    tr.start();
+    platform::db::Query q(banco_->db(), tr);
+    q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, NOME, SENHA) VALUES (:COD, :LOGIN, :NOME, :SENHA)");
+    q.set("COD", cod).set("LOGIN", login).set("NOME", nome);
+    q.set("SENHA", quenzo::Criptografar("E", senhaClara, servico.scramblerKey()));
+    q.execute();
+    tr.commit();
+}
+
 void InstalacaoTeste::CriarBanco() {
     banco_ = std::make_unique<TestDatabase>(
         "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (1, 'CONFERENCIAS', 'S');"
@@ -38,25 +50,10 @@ void InstalacaoTeste::CriarBanco() {
         "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (1, 2);"
         "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (3, 2);"
         "INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 1);");
-    platform::db::Transaction tr(banco_->db());
-    tr.start();
-    platform::db::Query q(banco_->db(), tr);
-    q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, NOME, SENHA) VALUES (:COD, :LOGIN, :NOME, :SENHA)");
-    const struct {
-        int32_t cod;
-        const char* login;
-        const char* nome;
-        const char* senha;
-    } usuarios[] = {{1, "ANA", "Ana Souza", "segredo"},
-                    {2, "BETO", "Beto", "beto"},
-                    {3, "CAIO", "Caio", "caio"},
-                    {4, "DORA", "Dora Conceição", "ação"}};
-    for (const auto& u : usuarios) {
-        q.set("COD", u.cod).set("LOGIN", u.login).set("NOME", u.nome);
-        q.set("SENHA", quenzo::Criptografar("E", u.senha, servico.scramblerKey()));
-        q.execute();
-    }
-    tr.commit();
+    CriarUsuario(1, "ANA", "Ana Souza", "segredo");
+    CriarUsuario(2, "BETO", "Beto", "beto");
+    CriarUsuario(3, "CAIO", "Caio", "caio");
+    CriarUsuario(4, "DORA", "Dora Conceição", "ação");
     EscreverConfig("teste", "local banco dados=" + banco_->path().string() + "\n");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
 
     void EscreverConfig(std::string_view pasta, std::string_view conteudo);
     void CriarBanco();
+    // One more user of the database, with the password scrambled as the installation stores it.
+    void CriarUsuario(int32_t cod, std::string_view login, std::string_view nome, std::string_view senhaClara);
     TestDatabase& banco() { return *banco_; }
 
     // Address and configuration value object of an installation folder.

@@ -141,15 +141,7 @@ TEST_F(LoginTest, TheSessionHoldsTheRightsTheLoginRead) {
     inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 5)");
     inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (4, 6)");
     // EVA's modules: the database compares texts without trailing blanks, and a NULL matches nothing.
-    {
-        platform::db::Transaction tr(inst.banco().db());
-        tr.start();
-        platform::db::Query q(inst.banco().db(), tr);
-        q.setSql("INSERT INTO USUARIOS (CODUSUARIO, LOGIN, SENHA) VALUES (6, 'EVA', :SENHA)");
-        q.set("SENHA", quenzo::Criptografar("E", "eva", inst.servico.scramblerKey()));
-        q.execute();
-        tr.commit();
-    }
+    inst.CriarUsuario(6, "EVA", "Eva", "eva");
     inst.banco().db().executeImmediate(
         "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (7, 'CONFERENCIAS  ', 'I')");
     inst.banco().db().executeImmediate(
