@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/core/Text.h"
@@ -52,6 +53,22 @@ private:
     }
     Firebird::IXpbBuilder* builder_ = nullptr;
 };
+
+// The client's remote interface puts its own entry (class "remote interface") before the server's
+// in the attachment's implementation list; the engine in this process gives only its own.
+bool engineInProcess(Firebird::IAttachment* attachment) {
+    const unsigned char item = isc_info_implementation;
+    std::array<unsigned char, 64> buffer{};
+    Status st;
+    attachment->getInfo(&st, 1, &item, static_cast<unsigned>(buffer.size()), buffer.data());
+    if (st.failed() || buffer[0] != isc_info_implementation) return false;
+    const auto length = static_cast<std::size_t>(isc_portable_integer(buffer.data() + 1, 2));
+    const unsigned char* list = buffer.data() + 3;
+    if (length < 1 || length > buffer.size() - 3 || 1 + 2 * std::size_t{list[0]} > length || list[0] == 0) return false;
+    for (std::size_t i = 0; i < list[0]; ++i)
+        if (list[2 + 2 * i] == isc_info_db_class_rem_int) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -119,6 +136,7 @@ void Database::attach(const CreateOptions* create) {
         attachment_ = nullptr;
         st.check();
     }
+    inProcess_ = engineInProcess(attachment_);
 }
 
 void Database::freeStatements() noexcept { statements_->clear(); }
@@ -132,6 +150,7 @@ void Database::adopt(Database& other) {
     params_ = other.params_;
     setCharsetMode();
     attachment_ = std::exchange(other.attachment_, nullptr);
+    inProcess_ = other.inProcess_;
 }
 
 void Database::close() {

@@ -71,9 +71,14 @@ public:
     // Statements compiled on this attachment and kept for the next Query of the same text; they
     // are freed when the attachment is closed or passed on.
     std::size_t keptStatements() const;
+    // Frees the statements kept for reuse, as the end of a call does.
+    void freeStatements() noexcept;
 
     // True when text crosses this boundary as ISO8859_1 (converted from/to UTF-8).
     bool latin1() const { return latin1_; }
+    // True when the engine runs in this process (no server between): then asking a statement
+    // for its description costs no round trip.
+    bool inProcess() const { return inProcess_; }
     // The client's interface; for this layer's own classes.
     Firebird::IAttachment* handle() const { return attachment_; }
     Firebird::IAttachment* checkedHandle() const;
@@ -89,12 +94,12 @@ private:
     // the statements `other` kept are freed first.
     void adopt(Database& other);
     detail::StatementCache& statements() { return *statements_; }
-    void freeStatements() noexcept;
 
     ConnectionParams params_;
     Firebird::IAttachment* attachment_ = nullptr;
     std::unique_ptr<detail::StatementCache> statements_;
     bool latin1_ = true;
+    bool inProcess_ = false;
     int activeTransactions_ = 0;
 };
 

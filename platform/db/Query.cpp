@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,6 +75,172 @@ FieldType fieldType(unsigned sqlType, int subType) {
 
 constexpr unsigned char asciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
+// One "?" or column as the server describes it.
+struct Described {
+    unsigned type = 0;  // without the nullable bit
+    bool nullable = false;
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charSet = 0;
+    std::string field, relation, alias;
+};
+
+struct Description {
+    unsigned flags = 0;
+    std::vector<Described> in, out;
+};
+
+constexpr unsigned char kDescribeItems[] = {
+    isc_info_sql_stmt_flags,   isc_info_sql_bind,     isc_info_sql_describe_vars, isc_info_sql_sqlda_seq,
+    isc_info_sql_type,         isc_info_sql_sub_type, isc_info_sql_scale,         isc_info_sql_length,
+    isc_info_sql_describe_end, isc_info_sql_select,   isc_info_sql_describe_vars, isc_info_sql_sqlda_seq,
+    isc_info_sql_type,         isc_info_sql_sub_type, isc_info_sql_scale,         isc_info_sql_length,
+    isc_info_sql_field,        isc_info_sql_relation, isc_info_sql_alias,         isc_info_sql_describe_end};
+
+// The statement's flags and both messages from one information request: asked one by one
+// (getFlags, getInputMetadata, getOutputMetadata) each is an entry into the engine and a copy of
+// every item, together a fifth of a short statement's compiling. False when the answer does not
+// fit or is not understood.
+bool describeByInfo(Firebird::IStatement* statement, Description& d) {
+    thread_local std::array<unsigned char, 32768> buffer;
+    Status st;
+    statement->getInfo(&st, sizeof kDescribeItems, kDescribeItems, static_cast<unsigned>(buffer.size()), buffer.data());
+    st.check();
+    const unsigned char* p = buffer.data();
+    const unsigned char* const end = p + buffer.size();
+    std::vector<Described>* list = nullptr;
+    Described* item = nullptr;
+    std::size_t seen = 0;
+    while (p < end && *p != isc_info_end) {
+        const unsigned char code = *p++;
+        if (code == isc_info_sql_select || code == isc_info_sql_bind) {
+            if (list && seen != list->size()) return false;
+            list = code == isc_info_sql_select ? &d.out : &d.in;
+            item = nullptr;
+            seen = 0;
+            continue;
+        }
+        if (code == isc_info_sql_describe_end) {
+            item = nullptr;
+            continue;
+        }
+        if (end - p < 2) return false;
+        const auto length = static_cast<std::size_t>(isc_portable_integer(p, 2));
+        p += 2;
+        if (static_cast<std::size_t>(end - p) < length) return false;
+        const std::int64_t number = length <= 8 ? isc_portable_integer(p, static_cast<short>(length)) : 0;
+        const std::string_view text(reinterpret_cast<const char*>(p), length);
+        p += length;
+        if (code == isc_info_sql_stmt_flags) {
+            d.flags = static_cast<unsigned>(number);
+            continue;
+        }
+        if (!list) return false;
+        if (code == isc_info_sql_describe_vars) {
+            if (number < 0) return false;
+            list->resize(static_cast<std::size_t>(number));
+            continue;
+        }
+        if (code == isc_info_sql_sqlda_seq) {
+            if (number < 1 || static_cast<std::size_t>(number) > list->size()) return false;
+            item = &(*list)[static_cast<std::size_t>(number - 1)];
+            ++seen;
+            continue;
+        }
+        if (!item) return false;  // isc_info_truncated, isc_info_error, or out of order
+        switch (code) {
+            case isc_info_sql_type:
+                item->type = static_cast<unsigned>(number) & ~1u;
+                item->nullable = (number & 1) != 0;
+                break;
+            case isc_info_sql_sub_type: item->subType = static_cast<int>(number); break;
+            case isc_info_sql_scale: item->scale = static_cast<int>(number); break;
+            case isc_info_sql_length: item->length = static_cast<unsigned>(number); break;
+            case isc_info_sql_field: item->field = text; break;
+            case isc_info_sql_relation: item->relation = text; break;
+            case isc_info_sql_alias: item->alias = text; break;
+            default: return false;
+        }
+    }
+    if (p >= end || !list || seen != list->size()) return false;
+    // The information carries a text's character set (and collation) as its sub type and a blob's
+    // as its scale; the metadata interfaces give them as the character set.
+    for (std::vector<Described>* l : {&d.in, &d.out}) {
+        for (Described& x : *l) {
+            if (x.type == SQL_TEXT || x.type == SQL_VARYING) {
+                x.charSet = static_cast<unsigned>(x.subType);
+                x.subType = 0;
+            } else if (x.type == SQL_BLOB) {
+                x.charSet = static_cast<unsigned>(x.scale);
+                x.scale = 0;
+            }
+        }
+    }
+    return true;
+}
+
+void readItems(Firebird::IMessageMetadata* m, std::vector<Described>& items) {
+    Status st;
+    items.resize(m->getCount(&st));
+    st.check();
+    for (unsigned i = 0; i < items.size(); ++i) {
+        Described& x = items[i];
+        x.type = m->getType(&st, i);
+        x.nullable = m->isNullable(&st, i);
+        x.subType = m->getSubType(&st, i);
+        x.scale = m->getScale(&st, i);
+        x.length = m->getLength(&st, i);
+        x.charSet = m->getCharSet(&st, i);
+        x.field = m->getField(&st, i);
+        x.relation = m->getRelation(&st, i);
+        x.alias = m->getAlias(&st, i);
+        st.check();
+    }
+}
+
+// The same through the metadata interfaces, for a description too long for one answer; `out` is
+// left holding the server's output message.
+void describeByMetadata(Firebird::IStatement* statement, Description& d, Firebird::IMessageMetadata*& out) {
+    Status st;
+    d.flags = statement->getFlags(&st);
+    st.check();
+    Firebird::IMessageMetadata* in = statement->getInputMetadata(&st);
+    st.check();
+    try {
+        readItems(in, d.in);
+    } catch (...) {
+        in->release();
+        throw;
+    }
+    in->release();
+    out = statement->getOutputMetadata(&st);
+    if (st.failed()) {
+        out = nullptr;
+        st.check();
+    }
+    readItems(out, d.out);
+}
+
+// A message of the described columns, for the server to fill.
+Firebird::IMessageMetadata* outputMessage(const std::vector<Described>& items) {
+    Status st;
+    Firebird::IMetadataBuilder* builder =
+        detail::master()->getMetadataBuilder(&st, static_cast<unsigned>(items.size()));
+    st.check();
+    for (unsigned i = 0; i < items.size() && !st.failed(); ++i) {
+        builder->setType(&st, i, items[i].type);
+        builder->setLength(&st, i, items[i].length);
+        builder->setScale(&st, i, items[i].scale);
+        builder->setSubType(&st, i, items[i].subType);
+        builder->setCharSet(&st, i, items[i].charSet);
+    }
+    Firebird::IMessageMetadata* m = st.failed() ? nullptr : builder->getMetadata(&st);
+    builder->release();
+    if (st.failed()) st.check();
+    return m;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ names
@@ -136,7 +303,7 @@ std::string Query::cacheKey() const { return (paramCheck_ ? ":" : "?") + sql_; }
 void Query::paramsCounted() {
     params_.clear();
     positions_.clear();
-    for (unsigned i = 0; i < p_.inCount; ++i) {
+    for (std::size_t i = 0; i < p_.described.size(); ++i) {
         params_.emplace_back(std::to_string(i + 1));
         positions_.push_back(i);
     }
@@ -221,38 +388,42 @@ void Query::prepare() {
         st.check();
     }
     try {
-        p_.hasCursor = (p_.statement->getFlags(&st) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
-        p_.describedIn = p_.statement->getInputMetadata(&st);
-        st.check();
-        p_.inCount = p_.describedIn->getCount(&st);
-        st.check();
+        Description d;
+        // Through a server the client kept the description from the prepare: asked again, it is a round trip.
+        if (!database_.inProcess() || !describeByInfo(p_.statement, d)) {
+            d = {};
+            describeByMetadata(p_.statement, d, p_.out);
+        }
+        p_.hasCursor = (d.flags & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+        p_.described.reserve(d.in.size());
+        for (const Described& x : d.in) p_.described.push_back({x.type, x.length, x.charSet, x.scale, x.subType});
         if (!paramCheck_) {
             paramsCounted();
-        } else if (p_.inCount != positions_.size()) {
+        } else if (p_.described.size() != positions_.size()) {
             throw Error("Parâmetros do comando SQL não conferem com o texto: " + sql_);
         }
 
-        p_.out = p_.statement->getOutputMetadata(&st);
-        st.check();
-        const unsigned outCount = p_.out->getCount(&st);
-        p_.outBuffer.assign(p_.out->getMessageLength(&st), 0);
-        st.check();
+        if (!p_.out && !d.out.empty()) p_.out = outputMessage(d.out);
+        if (p_.out) {
+            p_.outBuffer.assign(p_.out->getMessageLength(&st), 0);
+            st.check();
+        }
         p_.fields.clear();
         p_.fieldIndex.clear();
-        for (unsigned i = 0; i < outCount; ++i) {
+        p_.fields.reserve(d.out.size());
+        p_.fieldIndex.reserve(d.out.size());
+        const bool latin1 = database_.latin1();
+        for (const Described& x : d.out) {
             FieldInfo f;
-            const bool latin1 = database_.latin1();
-            f.name = platform::text::upper(detail::fromWire(p_.out->getAlias(&st, i), latin1));
-            f.column = detail::fromWire(p_.out->getField(&st, i), latin1);
-            f.relation = detail::fromWire(p_.out->getRelation(&st, i), latin1);
-            const unsigned type = p_.out->getType(&st, i);
-            f.subType = p_.out->getSubType(&st, i);
-            f.type = fieldType(type, f.subType);
-            f.scale = p_.out->getScale(&st, i);
-            f.length = p_.out->getLength(&st, i);
-            f.charSet = p_.out->getCharSet(&st, i);
-            f.nullable = p_.out->isNullable(&st, i);
-            st.check();
+            f.name = platform::text::upper(detail::fromWire(x.alias, latin1));
+            f.column = detail::fromWire(x.field, latin1);
+            f.relation = detail::fromWire(x.relation, latin1);
+            f.subType = x.subType;
+            f.type = fieldType(x.type, f.subType);
+            f.scale = x.scale;
+            f.length = x.length;
+            f.charSet = x.charSet;
+            f.nullable = x.nullable;
             if (f.name.empty()) f.name = platform::text::upper(f.column);
             std::string unique = f.name;
             for (int n = 1; p_.fieldIndex.count(unique); ++n) unique = f.name + "_" + std::to_string(n);
@@ -309,11 +480,8 @@ void Query::bindInput() {
     std::vector<Desc> descs(n);
     std::vector<std::string> wire(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned idx = static_cast<unsigned>(i);
-        Desc d{p_.describedIn->getType(&st, idx), p_.describedIn->getLength(&st, idx),
-               p_.describedIn->getCharSet(&st, idx), p_.describedIn->getScale(&st, idx),
-               p_.describedIn->getSubType(&st, idx)};
-        st.check();
+        const detail::InputType& t = p_.described[i];
+        Desc d{t.type, t.length, t.charSet, t.scale, t.subType};
         const bool textual = d.type == SQL_TEXT || d.type == SQL_VARYING;
         const bool blob = d.type == SQL_BLOB;
         const ParamValue& v = params_[positions_[i]].value();
@@ -359,7 +527,7 @@ void Query::bindInput() {
 
     if (!p_.in || sig != p_.inSignature) {
         releaseRef(p_.in);
-        Firebird::IMetadataBuilder* builder = p_.describedIn->getBuilder(&st);
+        Firebird::IMetadataBuilder* builder = detail::master()->getMetadataBuilder(&st, static_cast<unsigned>(n));
         st.check();
         for (std::size_t i = 0; i < n && !st.failed(); ++i) {
             const unsigned idx = static_cast<unsigned>(i);

@@ -75,12 +75,21 @@ using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqu
 // The entry of `name`, matched as the names' upper case; end() when none.
 NameIndex::const_iterator findName(const NameIndex& index, std::string_view name);
 
+// The type the server takes at one "?" of a statement.
+struct InputType {
+    unsigned type = 0;
+    unsigned length = 0;
+    unsigned charSet = 0;
+    int scale = 0;
+    int subType = 0;
+};
+
 // A compiled statement with what a Query derived from it; frees the statement when destroyed.
 // Moves whole between a Query and its attachment's kept statements.
 struct Prepared {
     Firebird::IStatement* statement = nullptr;
-    Firebird::IMessageMetadata* describedIn = nullptr;
-    Firebird::IMessageMetadata* in = nullptr;  // described input with the value types of the last bind
+    std::vector<InputType> described;          // each "?" the server counted
+    Firebird::IMessageMetadata* in = nullptr;  // the "?" with the value types of the last bind
     std::vector<std::uint64_t> inSignature;
     std::vector<unsigned char> inBuffer;
     Firebird::IMessageMetadata* out = nullptr;
@@ -88,7 +97,6 @@ struct Prepared {
     std::vector<FieldInfo> fields;
     NameIndex fieldIndex;
     bool hasCursor = false;
-    unsigned inCount = 0;  // "?" the server counted
 
     Prepared() = default;
     ~Prepared();

@@ -14,7 +14,7 @@ Prepared& Prepared::operator=(Prepared&& other) noexcept {
     if (this == &other) return *this;
     reset();
     statement = std::exchange(other.statement, nullptr);
-    describedIn = std::exchange(other.describedIn, nullptr);
+    described = std::move(other.described);
     in = std::exchange(other.in, nullptr);
     out = std::exchange(other.out, nullptr);
     inSignature = std::move(other.inSignature);
@@ -23,14 +23,12 @@ Prepared& Prepared::operator=(Prepared&& other) noexcept {
     fields = std::move(other.fields);
     fieldIndex = std::move(other.fieldIndex);
     hasCursor = other.hasCursor;
-    inCount = other.inCount;
     other.reset();  // a moved-from map or vector need not be empty
     return *this;
 }
 
 void Prepared::reset() noexcept {
     releaseRef(in);
-    releaseRef(describedIn);
     releaseRef(out);
     if (statement) {
         Status st;
@@ -44,7 +42,7 @@ void Prepared::reset() noexcept {
     fields.clear();
     fieldIndex.clear();
     hasCursor = false;
-    inCount = 0;
+    described.clear();
 }
 
 Prepared StatementCache::take(const std::string& key) {
