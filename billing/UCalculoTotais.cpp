@@ -903,11 +903,12 @@ void Totalizacao::ServicosGeral() {
     const DataField* issCab = V.FindField("ISSRETIDO");
     T.ISSRETIDO = static_cast<std::int16_t>(issCab ? issCab->AsInteger() : 0);
     D.QryAux.close();
-    D.QryAux.setSql(
-        "SELECT E.ENQUADRAMENTO, CL.OPC_TRIBUTARIA, CL.PESSOA, CL.PERCINSS FROM RDB$DATABASE LEFT JOIN EMPRESAS E ON "
-        "E.CODEMPRESA = :CODEMPRESA LEFT JOIN CLIENTES CL ON CL.CODCLIENTE = :CODCLIENTE");
-    D.QryAux.set("CODEMPRESA", Int(V, "CODEMPRESA")).set("CODCLIENTE", Int(V, "CODCLIENTE")).open();
+    D.QryAux.setSql("SELECT ENQUADRAMENTO FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
+    D.QryAux.set("CODEMPRESA", Int(V, "CODEMPRESA")).open();
     const std::int32_t enquadramento = D.QryAux.field("ENQUADRAMENTO").asInt();
+    D.QryAux.close();
+    D.QryAux.setSql("SELECT OPC_TRIBUTARIA, PESSOA, PERCINSS FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
+    D.QryAux.set("CODCLIENTE", Int(V, "CODCLIENTE")).open();
     const std::int32_t opcao = D.QryAux.field("OPC_TRIBUTARIA").asInt();
     const std::string pessoa = D.QryAux.field("PESSOA").asString();
     const double percINSS = D.QryAux.field("PERCINSS").asDouble();
