@@ -176,6 +176,33 @@ TEST_F(LoginTest, TheSessionHoldsTheRightsTheLoginRead) {
     }
 }
 
+// Two users of one login (the column is not unique): the login takes the one a plain read of the
+// login finds first, here the one stored first though its code is higher, with its own rights and
+// none of the other's, whose password does not open it.
+TEST_F(LoginTest, OfTwoUsersOfOneLoginTheFirstReadIsTakenWithItsOwnRights) {
+    inst.CriarUsuario(7, "GEMEO", "Primeiro", "um");
+    inst.CriarUsuario(6, "GEMEO", "Segundo", "dois");
+    inst.banco().db().executeImmediate(
+        "INSERT INTO MODULOS (CODMODULO, MODULO, TIPO) VALUES (4, 'CONFERENCIA_ENTRADA', 'I')");
+    for (const auto& [usuario, modulo] :
+         {std::pair(7, 1), std::pair(6, 1), std::pair(6, 2), std::pair(6, 3), std::pair(6, 4)})
+        inst.banco().db().executeImmediate("INSERT INTO USUMODULOS (CODUSUARIO, CODMODULO) VALUES (" +
+                                           std::to_string(usuario) + ", " + std::to_string(modulo) + ")");
+    {
+        platform::db::Transaction tr(inst.banco().db());
+        tr.start();
+        platform::db::Query q(inst.banco().db(), tr);
+        q.setSql("SELECT CODUSUARIO FROM USUARIOS WHERE LOGIN = 'GEMEO'");
+        q.open();
+        ASSERT_EQ(q.field("CODUSUARIO").asInt(), 7);
+    }
+    EXPECT_EQ(codigoDoLogin(inst, "GEMEO", platform::crypto::md5Hex("um")), 7);
+    EXPECT_EQ(codigoDoLogin(inst, "GEMEO", platform::crypto::md5Hex("dois")), -5);
+    TSessaoConf sessao(InstalacaoTeste::ConfigJSON("GEMEO", "um"), inst.servico);
+    for (const auto& d : kDireitosDoServico)
+        EXPECT_EQ(sessao.Possui(d.modulo, d.tipo), d.modulo == "CONFERENCIAS" && d.tipo == "S") << d.modulo << d.tipo;
+}
+
 ConfigVO configDe(std::string usuario, std::string senha) {
     ConfigVO c;
     c.usuario = std::move(usuario);
