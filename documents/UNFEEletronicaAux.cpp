@@ -650,8 +650,8 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         notas.Validar();
     }
     // Batch number of the company: its counter moved on; a company without one yet (its first
-    // batch) gets it made.
-    detail::AoLiberar([&] {
+    // batch) gets it made, or waits for the one another call is making.
+    detail::AoLiberarOuFeita([&] {
         fQryAux.setSql(
             "update PROX_LOTE_NFE set NROLOTE = coalesce(NROLOTE, 0) + 1 where CODEMPRESA = :CODEMPRESA "
             "returning NROLOTE");

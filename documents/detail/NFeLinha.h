@@ -61,10 +61,25 @@ private:
 // Runs `passo` again while another call holds its rows: the issues of one company meet on the
 // series' counter and the batch number only for the moment between numbering and the commit that
 // precedes the send. Past the wait the conflict goes to the caller as it came.
+inline platform::db::RetryLimits EsperaPelaLinha() {
+    return {.within = std::chrono::seconds(20), .pause = std::chrono::milliseconds(20)};
+}
+
 template <class F>
 void AoLiberar(F&& passo) {
-    platform::db::retryWhileLocked({.within = std::chrono::seconds(20), .pause = std::chrono::milliseconds(20)},
-                                   std::forward<F>(passo));
+    platform::db::retryWhileLocked(EsperaPelaLinha(), std::forward<F>(passo));
+}
+
+// The same wait for a step that may make its row: the row another call made and has not committed
+// meets this one's insert as a duplicate key, and a later try finds it committed.
+template <class F>
+void AoLiberarOuFeita(F&& passo) {
+    platform::db::retryWhile(
+        [](const platform::db::Error& e) {
+            return e.isLockConflict() || e.hasCode(platform::db::gds::uniqueKey) ||
+                   e.hasCode(platform::db::gds::duplicateIndex);
+        },
+        EsperaPelaLinha(), std::forward<F>(passo));
 }
 
 }  // namespace documents::detail

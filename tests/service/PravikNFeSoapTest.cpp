@@ -1955,6 +1955,32 @@ TEST_F(NFeSoap, LoteDaEmpresaCriadoEDepoisSeguido) {
     EXPECT_EQ(Lotes(), 2);
 }
 
+// Two first batches of a company at once: the counter the other call made, not committed yet,
+// keeps this issue waiting (not failing on the duplicate row); it then takes the number after it.
+TEST_F(NFeSoap, PrimeiroLoteDaEmpresaFeitoAoMesmoTempoPorOutraChamada) {
+    platform::db::Transaction outra(*observador);
+    outra.start();
+    platform::db::Query feito(*observador, outra);
+    feito.setSql("INSERT INTO PROX_LOTE_NFE (CODEMPRESA, NROLOTE) VALUES (1, 7)");
+    feito.execute();
+    std::string resposta;
+    std::thread aparelho([&] {
+        try {
+            testsupport::HttpClient proprio;
+            resposta = chamarPor(proprio, "ProcessarNFE",
+                                 {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
+        } catch (const std::exception& e) { resposta = e.what(); }
+    });
+    // Long past the moment the call reaches its batch, well within its wait for a held row.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    outra.commit();
+    aparelho.join();
+    EXPECT_EQ(resposta, "RETURN I");
+    EXPECT_EQ(Venda(500, "NROLOTE_NFE"), "8");
+    EXPECT_EQ(valorObservado("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = 1"), "8");
+    EXPECT_EQ(Lotes(), 1);
+}
+
 // The technical responsible is named only for a company whose city's state is registered.
 TEST_F(NFeSoap, ResponsavelTecnicoSoComOEstadoDaEmpresaCadastrado) {
     auto autorizada = [&](int venda) {
