@@ -54,8 +54,9 @@ private:
     Firebird::IXpbBuilder* builder_ = nullptr;
 };
 
-// The client's remote interface puts its own entry (class "remote interface") before the server's
-// in the attachment's implementation list; the engine in this process gives only its own.
+// Through a server the attachment's implementation list ends with the client's remote interface
+// (after the engine's and the server's entries); the engine in this process gives only its own.
+// Taken for a server when in doubt: the other way of describing a statement is right either way.
 bool engineInProcess(Firebird::IAttachment* attachment) {
     const unsigned char item = isc_info_implementation;
     std::array<unsigned char, 64> buffer{};

@@ -205,15 +205,10 @@ void describeByMetadata(Firebird::IStatement* statement, Description& d, Firebir
     Status st;
     d.flags = statement->getFlags(&st);
     st.check();
-    Firebird::IMessageMetadata* in = statement->getInputMetadata(&st);
+    Firebird::IMessageMetadata* given = statement->getInputMetadata(&st);
     st.check();
-    try {
-        readItems(in, d.in);
-    } catch (...) {
-        in->release();
-        throw;
-    }
-    in->release();
+    const detail::Ref<Firebird::IMessageMetadata> in(given);
+    readItems(in.get(), d.in);
     out = statement->getOutputMetadata(&st);
     if (st.failed()) {
         out = nullptr;
@@ -222,12 +217,14 @@ void describeByMetadata(Firebird::IStatement* statement, Description& d, Firebir
     readItems(out, d.out);
 }
 
-// A message of the described columns, for the server to fill.
-Firebird::IMessageMetadata* outputMessage(const std::vector<Described>& items) {
+// A message of `items` (each with a type, length, scale, sub type and character set), laid out
+// by the client library as the server lays out its own.
+template <typename Items>
+detail::Ref<Firebird::IMessageMetadata> messageOf(const Items& items) {
     Status st;
-    Firebird::IMetadataBuilder* builder =
-        detail::master()->getMetadataBuilder(&st, static_cast<unsigned>(items.size()));
+    Firebird::IMetadataBuilder* made = detail::master()->getMetadataBuilder(&st, static_cast<unsigned>(items.size()));
     st.check();
+    const detail::Ref<Firebird::IMetadataBuilder> builder(made);
     for (unsigned i = 0; i < items.size() && !st.failed(); ++i) {
         builder->setType(&st, i, items[i].type);
         builder->setLength(&st, i, items[i].length);
@@ -236,9 +233,8 @@ Firebird::IMessageMetadata* outputMessage(const std::vector<Described>& items) {
         builder->setCharSet(&st, i, items[i].charSet);
     }
     Firebird::IMessageMetadata* m = st.failed() ? nullptr : builder->getMetadata(&st);
-    builder->release();
-    if (st.failed()) st.check();
-    return m;
+    st.check();
+    return detail::Ref<Firebird::IMessageMetadata>(m);
 }
 
 }  // namespace
@@ -403,7 +399,7 @@ void Query::prepare() {
             throw Error("Parâmetros do comando SQL não conferem com o texto: " + sql_);
         }
 
-        if (!p_.out && !d.out.empty()) p_.out = outputMessage(d.out);
+        if (!p_.out && !d.out.empty()) p_.out = messageOf(d.out).release();
         if (p_.out) {
             p_.outBuffer.assign(p_.out->getMessageLength(&st), 0);
             st.check();
@@ -473,15 +469,11 @@ void Query::bindInput() {
     if (n == 0) return;
 
     std::vector<std::uint64_t> sig(n * 2);
-    struct Desc {
-        unsigned type, length, charSet;
-        int scale, subType;
-    };
+    using Desc = detail::InputType;
     std::vector<Desc> descs(n);
     std::vector<std::string> wire(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const detail::InputType& t = p_.described[i];
-        Desc d{t.type, t.length, t.charSet, t.scale, t.subType};
+        Desc d = p_.described[i];
         const bool textual = d.type == SQL_TEXT || d.type == SQL_VARYING;
         const bool blob = d.type == SQL_BLOB;
         const ParamValue& v = params_[positions_[i]].value();
@@ -527,22 +519,7 @@ void Query::bindInput() {
 
     if (!p_.in || sig != p_.inSignature) {
         releaseRef(p_.in);
-        Firebird::IMetadataBuilder* builder = detail::master()->getMetadataBuilder(&st, static_cast<unsigned>(n));
-        st.check();
-        for (std::size_t i = 0; i < n && !st.failed(); ++i) {
-            const unsigned idx = static_cast<unsigned>(i);
-            builder->setType(&st, idx, descs[i].type);
-            builder->setLength(&st, idx, descs[i].length);
-            builder->setScale(&st, idx, descs[i].scale);
-            builder->setSubType(&st, idx, descs[i].subType);
-            builder->setCharSet(&st, idx, descs[i].charSet);
-        }
-        if (!st.failed()) p_.in = builder->getMetadata(&st);
-        builder->release();
-        if (st.failed()) {
-            p_.in = nullptr;
-            st.check();
-        }
+        p_.in = messageOf(descs).release();
         p_.inSignature = std::move(sig);
         p_.inBuffer.assign(p_.in->getMessageLength(&st), 0);
         st.check();

@@ -8,6 +8,7 @@
 #include <firebird/Interface.h>
 #pragma GCC diagnostic pop
 
+#include <memory>
 #include <string>
 
 #include "platform/db/Error.h"
@@ -50,6 +51,16 @@ void releaseRef(T*& p) noexcept {
         p = nullptr;
     }
 }
+
+// Owns one reference of a reference-counted interface of the client library.
+struct ReleaseRef {
+    template <typename T>
+    void operator()(T* p) const noexcept {
+        p->release();
+    }
+};
+template <typename T>
+using Ref = std::unique_ptr<T, ReleaseRef>;
 
 // Text at the boundary: the program speaks UTF-8, the connection ISO8859_1.
 std::string toWire(std::string_view utf8, bool latin1);
