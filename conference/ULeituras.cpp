@@ -113,7 +113,8 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
 
     // Both kinds through the orders' index of their lot, as outer joins of each order: a union of
     // the two kinds costs half as much again to compile. An order with k items and t exchange items
-    // of the product gives k x t rows (mostly one), one with neither a row of NULLs.
+    // of the product gives k x t rows (mostly one); one with neither is left out by the engine, as
+    // a lot holds many orders and a product is in few of them.
     ds.setSql(
         "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, FI.FATOR AS FATORITEM, "
         "FP.FATOR AS FATORPROD, T.NROTROCA "
@@ -123,7 +124,7 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
         "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
         "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
         "LEFT JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD "
-        "WHERE P.NROLOTECONF = :LOTE");
+        "WHERE P.NROLOTECONF = :LOTE AND (I.NROPEDIDO IS NOT NULL OR T.NROTROCA IS NOT NULL)");
     ds.set("LOTE", lote).set("COD", codProduto);
     std::map<std::pair<int32_t, int32_t>, TLinhaLeitura> itens;  // by order and item
     std::set<int32_t> trocas;
