@@ -331,6 +331,41 @@ TEST_F(ImpostosTest, KeptReadsAnswerAsFreshOnes) {
         });
 }
 
+// A call that keeps its reads asks once whether any product or classification rule exists: with only
+// a classification rule, or none, its fiscal benefit is still the one a fresh read gives.
+TEST_F(ImpostosTest, KeptReadsGiveTheBenefitOfEveryKindOfRule) {
+    struct CasoRegras {
+        const char* nome;
+        const char* linhas;
+        const char* produto1;  // product 1's benefit for client 100 of company 1 under 5.102
+    };
+    const CasoRegras casos[] = {
+        {"classification rules only",
+         "INSERT INTO CF_ICMS (CODCLASSFISCAL, UF, COD_BENEF_FISCAL, MOT_DES_ICMS) VALUES (50, 'SP', 'SP777777', 9);",
+         "SP777777"},
+        {"product rules only", "INSERT INTO PROD_ICMS (CODPRODUTO, UF, COD_BENEF_FISCAL) VALUES (3, 'SP', 'SP333333');",
+         "SC830001"},
+        {"no rule", "", "SC830001"},
+    };
+    for (const CasoRegras& c : casos) {
+        Caso(c.nome, c.linhas, [&](TDadosAux& dados, Transaction& tr) {
+            TDadosAux lembra(tdb.db(), tr);
+            lembra.LembrarLeituras();
+            Query a(tdb.db(), tr), b(tdb.db(), tr);
+            EXPECT_EQ(lembra.Cod_Benef_Fiscal(100, 1, "1", "040", "5.102", a).Cod_Benef_Fiscal, c.produto1);
+            for (std::int32_t cliente : {100, 101, 103})
+                for (const char* produto : {"1", "3"})
+                    for (const char* natureza : {"5.102", "5.910"}) {
+                        SCOPED_TRACE(std::to_string(cliente) + "/" + produto + "/" + natureza);
+                        const quenzo::TClassFiscal x = lembra.Cod_Benef_Fiscal(cliente, 1, produto, "040", natureza, a);
+                        const quenzo::TClassFiscal y = dados.Cod_Benef_Fiscal(cliente, 1, produto, "040", natureza, b);
+                        EXPECT_EQ(x.Cod_Benef_Fiscal, y.Cod_Benef_Fiscal);
+                        EXPECT_EQ(x.Mot_Des_ICMS, y.Mot_Des_ICMS);
+                    }
+        });
+    }
+}
+
 TEST_F(ImpostosTest, TaxSituationIsRegisteredOnce) {
     Caso("situations", "", [](TDadosAux& dados, Transaction& tr) {
         Query st(dados.DataBase, tr), conta(dados.DataBase, tr);
