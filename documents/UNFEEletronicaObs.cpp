@@ -76,7 +76,7 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
     }
     // A rural producer's note referred to: the rural tax withheld from its value. Only a sale to a
     // rural producer that refers to documents has rows here.
-    if (qwTemNFRef && v.Texto("CONTRIB_DESTIN") == "P")
+    if (qwTemNFRef && v.Texto("CONTRIB_DESTIN") == "P") {
         abrir(
             "select V.CODEMPRESA, R.NROSERIE SERIE, R.NRODOCUMENTO, coalesce(E.PERCFUNRURAL, 0) PERCFUNRURAL, "
             "sum(VP.VALTOTAL) VALORLIQUIDO, sum(iif(coalesce(VP.SITTRIB, '') <> '051', 1, 0)) SITTRIB "
@@ -84,17 +84,18 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
             "join VENDAS_NFREF R on R.NROVENDA = V.NROVENDA join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
             "join EMPRESAS E on E.CODEMPRESA = V.CODEMPRESA "
             "where V.NROVENDA = :NROVENDA and CL.CONTRIBUINTE = 'P' group by 1, 2, 3, 4");
-    else QryAux.close();
-    for (; !QryAux.eof(); QryAux.next()) {
-        const double perc = numero("PERCFUNRURAL");
-        if (perc <= 0) continue;
-        const double liquido = numero("VALORLIQUIDO");
-        const double funrural = liquido * perc / 100.0;
-        mais("Valor liquido: R$ " + Dinheiro(liquido) + " Ref. NFP: " + texto("NRODOCUMENTO") + " Serie: " +
-             texto("SERIE") + " * Funrural: R$ " + Dinheiro(funrural) + " (" + platform::formatFloat("##0.00%", perc) +
-             ")" + "\r\n" + "Total Liquido da Nota R$ " + Dinheiro(liquido - funrural) +
-             " Usr: " + std::to_string(qwDadosAux->qwCodUsuario) + " - " + qwDadosAux->qwUsuario);
-        if (numero("SITTRIB") >= 1) mais("ISENTO CFE LIVRO I, ARTIGO 9 INCISO XIX DO RICMS.");
+        for (; !QryAux.eof(); QryAux.next()) {
+            const double perc = numero("PERCFUNRURAL");
+            if (perc <= 0) continue;
+            const double liquido = numero("VALORLIQUIDO");
+            const double funrural = liquido * perc / 100.0;
+            mais("Valor liquido: R$ " + Dinheiro(liquido) + " Ref. NFP: " + texto("NRODOCUMENTO") +
+                 " Serie: " + texto("SERIE") + " * Funrural: R$ " + Dinheiro(funrural) + " (" +
+                 platform::formatFloat("##0.00%", perc) + ")" + "\r\n" + "Total Liquido da Nota R$ " +
+                 Dinheiro(liquido - funrural) + " Usr: " + std::to_string(qwDadosAux->qwCodUsuario) + " - " +
+                 qwDadosAux->qwUsuario);
+            if (numero("SITTRIB") >= 1) mais("ISENTO CFE LIVRO I, ARTIGO 9 INCISO XIX DO RICMS.");
+        }
     }
     const int manifesto = v.Inteiro("NROMANIFESTO");
     if (manifesto >= 1 && !perfil("PerfilSemObsRemessa")) {
