@@ -361,7 +361,7 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
             "coalesce((select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = :E), 1), "
             "coalesce((select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E), 0) + 1) matching (CODEMPRESA)");
         fQryAux.set("E", empresa);
-        detail::AoLiberar([&] { fQryAux.execute(); });
+        detail::AoLiberarOuFeita([&] { fQryAux.execute(); });
         QryAux.setSql("select NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = :E");
         QryAux.set("E", empresa);
         QryAux.open();

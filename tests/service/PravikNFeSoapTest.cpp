@@ -1981,6 +1981,34 @@ TEST_F(NFeSoap, PrimeiroLoteDaEmpresaFeitoAoMesmoTempoPorOutraChamada) {
     EXPECT_EQ(Lotes(), 1);
 }
 
+// A cancellation that makes the company's counter row while another call has made it and not
+// committed yet waits for it (not failing on the duplicate row) and takes the event batch after it.
+TEST_F(NFeSoap, PrimeiroLoteDeEventoFeitoAoMesmoTempoPorOutraChamada) {
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    smtp.waitFor(1);
+    platform::db::executeScript(*observador, "DELETE FROM PROX_LOTE_NFE WHERE CODEMPRESA = 1;");
+    platform::db::Transaction outra(*observador);
+    outra.start();
+    platform::db::Query feito(*observador, outra);
+    feito.setSql("INSERT INTO PROX_LOTE_NFE (CODEMPRESA, NROLOTE, NROLOTE_EVEN) VALUES (1, 7, 4)");
+    feito.execute();
+    std::string resposta;
+    std::thread aparelho([&] {
+        try {
+            testsupport::HttpClient proprio;
+            resposta = chamarPor(proprio, "CancelarNFE",
+                                 {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
+        } catch (const std::exception& e) { resposta = e.what(); }
+    });
+    // Long past the moment the call reaches its event batch, well within its wait for a held row.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    outra.commit();
+    aparelho.join();
+    EXPECT_EQ(resposta, "RETURN 1");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "C");
+    EXPECT_EQ(valorObservado("select NROLOTE || '/' || NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = 1"), "7/5");
+}
+
 // The technical responsible is named only for a company whose city's state is registered.
 TEST_F(NFeSoap, ResponsavelTecnicoSoComOEstadoDaEmpresaCadastrado) {
     auto autorizada = [&](int venda) {
