@@ -307,6 +307,29 @@ protected:
         return chamar(op, {{"pUsuario", "1"}, {"pSenha", kIMEI}, {nomeNumero, numero}, {"pURL", url}});
     }
 
+    // The answer to `op` on order 100 called while another connection has inserted the company's
+    // counter row `linha` and not committed it; the row is committed long past the moment the call
+    // reaches its counter, well within its wait for a held row.
+    std::string ChamadaComContadorDeOutra(const std::string& op, const std::string& linha) {
+        platform::db::Transaction outra(*observador);
+        outra.start();
+        platform::db::Query feito(*observador, outra);
+        feito.setSql("INSERT INTO PROX_LOTE_NFE " + linha);
+        feito.execute();
+        std::string resposta;
+        std::thread aparelho([&] {
+            try {
+                testsupport::HttpClient proprio;
+                resposta = chamarPor(proprio, op,
+                                     {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
+            } catch (const std::exception& e) { resposta = e.what(); }
+        });
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        outra.commit();
+        aparelho.join();
+        return resposta;
+    }
+
     // A column of the sale, read anew.
     std::string Venda(int venda, const std::string& coluna) {
         platform::db::Transaction t(*observador);
@@ -1958,24 +1981,7 @@ TEST_F(NFeSoap, LoteDaEmpresaCriadoEDepoisSeguido) {
 // Two first batches of a company at once: the counter the other call made, not committed yet,
 // keeps this issue waiting (not failing on the duplicate row); it then takes the number after it.
 TEST_F(NFeSoap, PrimeiroLoteDaEmpresaFeitoAoMesmoTempoPorOutraChamada) {
-    platform::db::Transaction outra(*observador);
-    outra.start();
-    platform::db::Query feito(*observador, outra);
-    feito.setSql("INSERT INTO PROX_LOTE_NFE (CODEMPRESA, NROLOTE) VALUES (1, 7)");
-    feito.execute();
-    std::string resposta;
-    std::thread aparelho([&] {
-        try {
-            testsupport::HttpClient proprio;
-            resposta = chamarPor(proprio, "ProcessarNFE",
-                                 {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
-        } catch (const std::exception& e) { resposta = e.what(); }
-    });
-    // Long past the moment the call reaches its batch, well within its wait for a held row.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    outra.commit();
-    aparelho.join();
-    EXPECT_EQ(resposta, "RETURN I");
+    EXPECT_EQ(ChamadaComContadorDeOutra("ProcessarNFE", "(CODEMPRESA, NROLOTE) VALUES (1, 7)"), "RETURN I");
     EXPECT_EQ(Venda(500, "NROLOTE_NFE"), "8");
     EXPECT_EQ(valorObservado("select NROLOTE from PROX_LOTE_NFE where CODEMPRESA = 1"), "8");
     EXPECT_EQ(Lotes(), 1);
@@ -1987,24 +1993,8 @@ TEST_F(NFeSoap, PrimeiroLoteDeEventoFeitoAoMesmoTempoPorOutraChamada) {
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     smtp.waitFor(1);
     platform::db::executeScript(*observador, "DELETE FROM PROX_LOTE_NFE WHERE CODEMPRESA = 1;");
-    platform::db::Transaction outra(*observador);
-    outra.start();
-    platform::db::Query feito(*observador, outra);
-    feito.setSql("INSERT INTO PROX_LOTE_NFE (CODEMPRESA, NROLOTE, NROLOTE_EVEN) VALUES (1, 7, 4)");
-    feito.execute();
-    std::string resposta;
-    std::thread aparelho([&] {
-        try {
-            testsupport::HttpClient proprio;
-            resposta = chamarPor(proprio, "CancelarNFE",
-                                 {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
-        } catch (const std::exception& e) { resposta = e.what(); }
-    });
-    // Long past the moment the call reaches its event batch, well within its wait for a held row.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    outra.commit();
-    aparelho.join();
-    EXPECT_EQ(resposta, "RETURN 1");
+    EXPECT_EQ(ChamadaComContadorDeOutra("CancelarNFE", "(CODEMPRESA, NROLOTE, NROLOTE_EVEN) VALUES (1, 7, 4)"),
+              "RETURN 1");
     EXPECT_EQ(Venda(500, "SITUACAO"), "C");
     EXPECT_EQ(valorObservado("select NROLOTE || '/' || NROLOTE_EVEN from PROX_LOTE_NFE where CODEMPRESA = 1"), "7/5");
 }
