@@ -13,6 +13,8 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -67,6 +69,32 @@ bool accepts(int port) {
     Socket s;
     sockaddr_in a = loopback(port);
     return ::connect(s.fd(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+// Whether process `pid` holds the socket listening on `port`: another process may have taken the
+// port between the probe and the server's bind, and would answer in its place.
+bool listensOn(pid_t pid, int port) {
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) {
+            std::istringstream f(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            f >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const auto colon = local.rfind(':');
+            if (state != "0A" || colon == std::string::npos) continue;  // 0A: listening
+            if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.insert("socket:[" + inode + "]");
+        }
+    }
+    if (inodes.empty()) return false;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const fs::path target = fs::read_symlink(fd.path(), ec);
+        if (!ec && inodes.count(target.string())) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -178,7 +206,7 @@ bool FirebirdServer::start() {
             pid_ = -1;
             return false;
         }
-        if (accepts(port_)) return true;
+        if (accepts(port_) && listensOn(pid_, port_)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     stop();
