@@ -70,6 +70,24 @@ std::string Pedido5(int cliente, int cpagto, int produto, const char* qtde, cons
            std::to_string(produto) + ", " + qtde + ", " + preco + ", 'PC', 1);";
 }
 
+// Tax figure 7 lists rice, figure 8 beans. Figure 7's rule of sale orders names resale goods
+// (products without a type), so it ranks before the general rule 5.102 wherever both match; its
+// nature 5.405 carries the situation 060, which computes no ICMS, where 5.102 computes it on 000.
+// The calculator is the classic one, the one that takes the items' nature from these rules.
+const std::string kFiguras =
+    "DELETE FROM MODULOS_INSTALACAO WHERE MODULO = 'Configurador Fiscal';"
+    "INSERT INTO SIT_TRIB (CODSIT_TRIB, DESCRICAO, CALCICMS) VALUES ('000', 'TRIBUTADA INTEGRALMENTE', 'T');"
+    "INSERT INTO SIT_TRIB (CODSIT_TRIB, DESCRICAO, CALCICMS) VALUES ('060', 'ICMS COBRADO POR ST', 'F');"
+    "UPDATE PRODUTOS SET SITTRIB = '000';"
+    "UPDATE NATOPERACAO SET CALCULAICMS = 'T' WHERE CODNATOPER = '5.102';"
+    "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO, TIPO, EMITEDUPL, CALCULAICMS, SITTRIB) "
+    "  VALUES ('5.405', 'VENDA COM ST RETIDA', 'S', 'T', 'T', '060');"
+    "INSERT INTO FIGURAS_TRIBUTARIAS_PRODS (COD_FIGURA_TRIB, CODPRODUTO) VALUES (7, 1);"
+    "INSERT INTO FIGURAS_TRIBUTARIAS_PRODS (COD_FIGURA_TRIB, CODPRODUTO) VALUES (8, 2);"
+    "INSERT INTO PEDIDOS_NATUREZA (CODNATOPER, CODEMPRESA, TIPOPEDIDO, FORAESTADO, TIPOPRODUTO, COD_FIGURA_TRIB, "
+    "  CODTIPOOPERACAO) VALUES ('5.405', 1, 'V', 'F', 'R', 7, 1);";
+constexpr const char* kModuloFiguras = "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Figuras Tributárias');";
+
 const std::vector<Caso>& Casos() {
     static const std::vector<Caso> casos = {
         {"same state with ICMS",
@@ -369,6 +387,55 @@ const std::vector<Caso>& Casos() {
              {Item(1, "CODNATOPER"), "6.102"},
              {Item(2, "CODNATOPER"), "6.102"},
              {Venda("VALPRODS"), "329.46"},
+         }},
+        // Order 1: rice 10 x 25.90 = 259.00, beans 20 x 8.49 = 169.80, ICMS 18% inside the state.
+        {"tax figures: the figure's products take its rule, the others the rule without figure",
+         kFiguras + kModuloFiguras,
+         1,
+         "1",
+         {
+             // rice is in figure 7: 5.405, situation 0 + 60, no ICMS
+             {Item(1, "CODNATOPER"), "5.405"},
+             {Item(1, "SITTRIB"), "060"},
+             {Item(1, "VALICMS"), "0"},
+             // beans are in figure 8, which has no rule: 5.102, ICMS 169.80 x 18% = 30.564 -> 30.56
+             {Item(2, "CODNATOPER"), "5.102"},
+             {Item(2, "SITTRIB"), "000"},
+             {Item(2, "VALICMS"), "30.56"},
+             // the sale takes its first item's nature
+             {Venda("CODNATOPER"), "5.405"},
+             {Venda("VALICMS"), "30.56"},
+             {Venda("VALTOTAL"), "428.8"},
+         }},
+        {"tax figures off: a figure's rule is a rule of every product",
+         kFiguras,
+         1,
+         "1",
+         {
+             {Item(1, "CODNATOPER"), "5.405"},
+             {Item(1, "SITTRIB"), "060"},
+             {Item(2, "CODNATOPER"), "5.405"},
+             {Item(2, "SITTRIB"), "060"},
+             {Item(2, "VALICMS"), "0"},
+             {Venda("CODNATOPER"), "5.405"},
+             {Venda("VALICMS"), "0"},
+         }},
+        {"tax figures: a product outside the figure and no rule without figure",
+         kFiguras + kModuloFiguras + "DELETE FROM PEDIDOS_NATUREZA WHERE CODNATOPER = '5.102';", 1,
+         "[AVISO] Natureza de operação do item não encontrada!", kNadaFica},
+        {"tax figures with the fiscal configurator: the tax rule's nature",
+         kFiguras + kModuloFiguras + "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Configurador Fiscal');",
+         1,
+         "1",
+         {
+             // rice under tax rule 1 whatever its figure: 259.00 x 18% = 46.62
+             {Item(1, "CODCONFIGOPER"), "1"},
+             {Item(1, "CODNATOPER"), "5.102"},
+             {Item(1, "SITTRIB"), "000"},
+             {Item(1, "VALICMS"), "46.62"},
+             {Item(2, "CODNATOPER"), "5.102"},
+             {Venda("CODNATOPER"), "5.102"},
+             {Venda("VALICMS"), "77.18"},
          }},
         {"cancelled order", "UPDATE PEDIDOS SET SITUACAO = 4 WHERE NROPEDIDO = 1;", 1, "O Pedido foi cancelado",
          kNadaFica},
