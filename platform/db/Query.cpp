@@ -403,6 +403,13 @@ void Query::prepare() {
         if (p_.out) {
             p_.outBuffer.assign(p_.out->getMessageLength(&st), 0);
             st.check();
+            const unsigned count = p_.out->getCount(&st);
+            st.check();
+            p_.outOffsets.resize(count);
+            for (unsigned i = 0; i < count; ++i) {
+                p_.outOffsets[i] = {p_.out->getOffset(&st, i), p_.out->getNullOffset(&st, i)};
+                st.check();
+            }
         }
         p_.fields.clear();
         p_.fieldIndex.clear();
@@ -695,11 +702,7 @@ Field Query::fieldAt(std::size_t index) const {
 
 const unsigned char* Query::fieldData(std::size_t index) const {
     if (!hasRow_) return nullptr;
-    Status st;
-    const unsigned idx = static_cast<unsigned>(index);
-    const unsigned nullOffset = p_.out->getNullOffset(&st, idx);
-    const unsigned offset = p_.out->getOffset(&st, idx);
-    st.check();
+    const auto [offset, nullOffset] = p_.outOffsets.at(index);
     if (load<std::int16_t>(p_.outBuffer.data() + nullOffset) != 0) return nullptr;
     return p_.outBuffer.data() + offset;
 }

@@ -94,6 +94,8 @@ struct Prepared {
     std::vector<unsigned char> inBuffer;
     Firebird::IMessageMetadata* out = nullptr;
     std::vector<unsigned char> outBuffer;
+    // Each column's value and null-indicator offsets in outBuffer: read on every field access.
+    std::vector<std::pair<unsigned, unsigned>> outOffsets;
     std::vector<FieldInfo> fields;
     NameIndex fieldIndex;
     bool hasCursor = false;

@@ -20,6 +20,7 @@ Prepared& Prepared::operator=(Prepared&& other) noexcept {
     inSignature = std::move(other.inSignature);
     inBuffer = std::move(other.inBuffer);
     outBuffer = std::move(other.outBuffer);
+    outOffsets = std::move(other.outOffsets);
     fields = std::move(other.fields);
     fieldIndex = std::move(other.fieldIndex);
     hasCursor = other.hasCursor;
@@ -39,6 +40,7 @@ void Prepared::reset() noexcept {
     inSignature.clear();
     inBuffer.clear();
     outBuffer.clear();
+    outOffsets.clear();
     fields.clear();
     fieldIndex.clear();
     hasCursor = false;
