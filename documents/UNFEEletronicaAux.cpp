@@ -666,6 +666,7 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
     });
     const int lote = fQryAux.field("NROLOTE").asInt();
 
+    qwChaveDaVenda = notas.Count() == 1 ? notas[0].NumID() : std::string();
     for (int i = 0; i < notas.Count(); ++i) {
         NotaFiscal& n = notas[i];
         const std::string chave = n.NumID();

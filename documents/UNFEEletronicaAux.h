@@ -189,6 +189,8 @@ private:
     bool qwTemNFRef = false;           // the sale refers to other documents (read by Montar)
     bool qwRespTec = false;            // the note names the technical responsible (read by NFeInicio)
     bool qwImpInfAdProd = false;       // the items' texts carry tax details (read by VUZIEnviarNotas)
+    // The key of the one note just sent for QryNFE's sale: its outcome is recorded on that row.
+    std::string qwChaveDaVenda;
     struct TCFeEmitido;
     std::unique_ptr<TCFeEmitido> qwCFe;  // the last CF-e the device accepted, for its receipt
 };

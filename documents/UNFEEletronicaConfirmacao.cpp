@@ -84,7 +84,7 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         fQryAux.set("STATUS_NFE", Prefixo100(motivo)).set("CHAVEACESSO", chave);
         if (confirmada) fQryAux.set("OBS", nota.NFe().InfAdic.infAdFisco);
         if (!duplicada.empty()) fQryAux.set("CHVDUPL", duplicada);
-        fQryAux.execute();
+        const bool gravada = fQryAux.execute() > 0;
 
         if (situacao == "G") {
             QryAux.close();
@@ -117,15 +117,21 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         Transaction.commitRetaining();
 
         if (confirmada && !qwDadosAux->ModuloDisponivel("Faturamentos - Serviço de envio danfe e xml")) {
-            QryAux.close();
-            QryAux.setSql(
-                "select coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
-                "join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.CHAVEACESSO = :CHAVE "
-                "and V.SITUACAO not in ('G', 'C')");
-            QryAux.set("CHAVE", chave);
-            QryAux.open();
-            const std::string email = QryAux.eof() ? std::string() : QryAux.field("EMAIL").asString();
-            QryAux.close();
+            std::string email;
+            if (QryNFE && duplicada.empty() && !qwChaveDaVenda.empty() && chave == qwChaveDaVenda) {
+                // The call's own sale, just recorded: its customer's invoice address came with its row.
+                if (gravada) email = TLinha(*QryNFE).Texto("EMAILDEST");
+            } else {
+                QryAux.close();
+                QryAux.setSql(
+                    "select coalesce(nullif(C.EMAIL_NFE, ''), C.EMAIL) EMAIL from VENDAS V "
+                    "join CLIENTES C on C.CODCLIENTE = V.CODCLIENTE where V.CHAVEACESSO = :CHAVE "
+                    "and V.SITUACAO not in ('G', 'C')");
+                QryAux.set("CHAVE", chave);
+                QryAux.open();
+                email = QryAux.eof() ? std::string() : QryAux.field("EMAIL").asString();
+                QryAux.close();
+            }
             if (!email.empty()) {
                 try {
                     EnviarEMailNFE(qwCodempresa, nota, {email}, false, false, {}, {}, false);

@@ -139,7 +139,7 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
         mais("Cliente Fantasia: " + std::to_string(v.Inteiro("CODCLIENTE")) + " - " + v.Texto("FANTASIA"));
         if (perfil("PerfilObsFone2") && !v.Texto("FONE2").empty()) mais("Fone 2: " + v.Texto("FONE2"));
     }
-    mais(qwDadosAux->MsgTributosConsFinal(venda, QryAux));
+    mais(qwDadosAux->MsgTributosConsFinal(venda, v.Numero("VALPRODS"), v.Numero("VALOR_IMPOSTO_APROX"), QryAux));
     if (perfil("PerfilParcelaProporcional")) {
         // Cash when the sale and the one linked to it have at most one receivable, due on the sale's day.
         abrir(

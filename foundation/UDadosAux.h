@@ -262,6 +262,10 @@ public:
     // "Trib aprox R$: ..." text of a sale to a final consumer; refuses an item without approximate
     // rates when the sale carries approximate taxes. pQry is replaced and left closed.
     std::string MsgTributosConsFinal(std::int32_t pNroVenda, platform::db::Query& pQry);
+    // The same from the sale's products total and the sum of its items' approximate taxes, read
+    // already by a caller that holds the sale's row.
+    std::string MsgTributosConsFinal(std::int32_t pNroVenda, double pValProds, double pImpostoAprox,
+                                     platform::db::Query& pQry);
 
     // Next code of a numbered column (generators, highest value + 1, or the integration ranges).
     // Only the columns of the fixed list in UDadosAuxNumeracao.cpp are numbered. Two calls never

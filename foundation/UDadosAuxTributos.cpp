@@ -7,12 +7,17 @@ namespace quenzo {
 
 using platform::db::Query;
 
-std::string TDadosAux::MsgTributosConsFinal(std::int32_t pNroVenda, Query& pQry) {
-    struct Fechar {
-        Query& q;
-        ~Fechar() { q.close(); }
-    } fechar{pQry};
+namespace {
 
+struct Fechar {
+    Query& q;
+    ~Fechar() { q.close(); }
+};
+
+}  // namespace
+
+std::string TDadosAux::MsgTributosConsFinal(std::int32_t pNroVenda, Query& pQry) {
+    const Fechar fechar{pQry};
     pQry.setSql(
         "SELECT V.VALPRODS,"
         " (SELECT SUM(VP.VALIMPOSTO_APROX) FROM VENDAS_PRODS VP WHERE VP.NROVENDA = V.NROVENDA) AS IMPOSTO_APROX"
@@ -22,7 +27,11 @@ std::string TDadosAux::MsgTributosConsFinal(std::int32_t pNroVenda, Query& pQry)
     const double valProds = pQry.field("VALPRODS").asDouble();
     const double impostoAprox = pQry.field("IMPOSTO_APROX").asDouble();
     pQry.close();
+    return MsgTributosConsFinal(pNroVenda, valProds, impostoAprox, pQry);
+}
 
+std::string TDadosAux::MsgTributosConsFinal(std::int32_t pNroVenda, double valProds, double impostoAprox, Query& pQry) {
+    const Fechar fechar{pQry};
     std::string texto;
     if (valProds > 0) {
         // National origin: CST beginning with 0, 3, 4 or 5.
