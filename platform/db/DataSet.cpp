@@ -347,6 +347,11 @@ void DataSet::SetKeyFields(std::string_view fields) {
     writeTexts_.clear();  // their WHERE names the old key
 }
 
+void DataSet::SetInsertTriggerColumns(std::string_view fields) {
+    insertTriggerColumns_ = splitNames(fields);
+    writeTexts_.clear();  // their RETURNING follows the columns
+}
+
 void DataSet::SetKeyGenerator(std::string field, std::string sequence) {
     if (!plainIdentifier(sequence)) throw Error("Nome de gerador inválido: '" + sequence + "'");
     generatorField_ = std::move(field);
@@ -915,6 +920,7 @@ const DataSet::TableInfo& DataSet::tableInfo() {
     }
     if (!exists) throw Error("Tabela '" + table + "' não existe");
     info.rereadInsert = !known || view || insertTrigger;
+    info.insertTriggerOnly = known && !view && insertTrigger;
     info.rereadUpdate = !known || view || updateTrigger;
     tableInfo_ = std::move(info);
     return *tableInfo_;
@@ -983,10 +989,13 @@ std::vector<std::size_t> DataSet::keyFields(const TableInfo& info) {
 std::vector<std::size_t> DataSet::readBack(const TableInfo& info, const WritePlan& plan, bool inserting,
                                            const std::vector<std::ptrdiff_t>& writtenBy, const Row& row) const {
     std::vector<std::size_t> out;
-    const bool all = inserting ? info.rereadInsert : info.rereadUpdate;
+    const bool declared = inserting && info.insertTriggerOnly && !insertTriggerColumns_.empty();
+    const bool all = inserting ? info.rereadInsert && !declared : info.rereadUpdate;
     for (std::size_t j = 0; j < plan.returned.size(); ++j) {
         const ColumnTraits& traits = plan.traits[j];
-        bool read = all || traits.computed;
+        bool read = all || traits.computed ||
+                    (declared && std::find(insertTriggerColumns_.begin(), insertTriggerColumns_.end(),
+                                           plan.returned[j]) != insertTriggerColumns_.end());
         if (!read && writtenBy[j] < 0) read = inserting && traits.defaulted;
         else if (!read) {
             const std::size_t i = static_cast<std::size_t>(writtenBy[j]);

@@ -183,6 +183,10 @@ public:
     // Key columns separated by ";"; empty: the table's primary key. An update whose key values match
     // more than one row is refused.
     void SetKeyFields(std::string_view fields);
+    // Columns separated by ";" that are all the update table's insert triggers set (the caller knows
+    // its triggers): an insert reads these back besides what an insert reads on a table without
+    // triggers, instead of the whole row. Empty: any column.
+    void SetInsertTriggerColumns(std::string_view fields);
     // A key the database does not give by itself: on Post of an inserted
     // row whose field is NULL, it takes the next value of the sequence.
     void SetKeyGenerator(std::string field, std::string sequence);
@@ -297,6 +301,7 @@ private:
         // Triggers (or a view's) may change any column: the whole row is read back after the write.
         bool rereadInsert = true;
         bool rereadUpdate = true;
+        bool insertTriggerOnly = false;  // rereadInsert for the insert triggers alone
     };
     // Where the fields stand in the write table, worked out once per field layout and table: a post
     // of a wide row would otherwise match every field against every column again.
@@ -382,6 +387,7 @@ private:
     bool writeBack_ = true;
     std::string updateTable_;
     std::vector<std::string> keyFieldNames_;
+    std::vector<std::string> insertTriggerColumns_;
     std::string generatorField_, generatorSequence_;
     std::optional<TableInfo> tableInfo_;
     std::optional<WritePlan> writePlan_;

@@ -252,6 +252,35 @@ TEST_F(DataSetTest, UpdateWritesOnlyTheChangedFieldsAndReadsBackWhatTheTableMayC
     EXPECT_EQ(scalar("SELECT QTD FROM T WHERE ID = 1"), "99");
 }
 
+// A caller that names the columns its insert triggers set gets those back and what a table without
+// triggers would give back (defaults, computed columns, values stored otherwise than sent); the
+// trigger's other changes are in the table only; updates read back as before.
+TEST_F(DataSetTest, AnInsertReadsBackTheColumnsNamedForItsTriggers) {
+    edb.db().executeImmediate("ALTER TABLE AUTO ADD SIT CHAR(1) DEFAULT 'A', ADD PRECO NUMERIC(9,2)");
+    DataSet a(edb.db(), tr);
+    a.SetSql("SELECT NRO, TEXTO, SIT, PRECO FROM AUTO ORDER BY NRO");
+    a.SetInsertTriggerColumns("nro");
+    a.Open();
+    for (const char* texto : {"abc", "def"}) {
+        a.Append();
+        a.FieldByName("TEXTO").SetAsString(texto);
+        a.FieldByName("PRECO").SetAsFloat(1.005);
+        a.Post();
+    }
+    EXPECT_EQ(a.FieldByName("NRO").AsInteger(), 2) << "the trigger's key";
+    EXPECT_EQ(a.FieldByName("TEXTO").AsString(), "def") << "as sent: the trigger's change is not read";
+    EXPECT_EQ(a.FieldByName("SIT").AsString(), "A") << "the default";
+    EXPECT_EQ(a.FieldByName("PRECO").AsString(), "1.01") << "the column's scale";
+    EXPECT_EQ(scalar("SELECT TEXTO FROM AUTO WHERE NRO = 2"), "DEF");
+    a.Edit();
+    a.FieldByName("TEXTO").SetAsString("ghi");
+    a.Post();
+    EXPECT_EQ(scalar("SELECT TEXTO FROM AUTO WHERE NRO = 2"), "ghi") << "the edit found the row by the key read";
+    a.Reopen();
+    EXPECT_EQ(a.RecordCount(), 2u);
+    EXPECT_EQ(a.FieldByName("TEXTO").AsString(), "ABC");
+}
+
 TEST_F(DataSetTest, ATableWithAnUpdateTriggerIsReadBackWhole) {
     edb.db().executeImmediate(
         "CREATE TABLE MARCADA (NRO INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(20), VEZES INTEGER)");
