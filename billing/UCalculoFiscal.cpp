@@ -104,6 +104,7 @@ TObs TCalculoFiscal::OBSNota(std::int32_t pNroVenda, std::string_view pCodNatOpe
                              bool pJuntarMensagens, double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL,
                              double IRRF, double BCIRRF) {
     TCalculadoraObs c{qwDSVendas, qwDSVendas_Prods, qwDadosAux, qwQryAux, true, qwCalcNFSTrib, {}};
+    c.ItensGravados = qwItensGravados;
     c.ImpostoManual = [this](double pPercICMS) {
         TConfigOper semRegra;  // no rule: the typed rate alone
         TImpostoItens item;

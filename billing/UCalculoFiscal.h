@@ -65,6 +65,9 @@ public:
     // change while it runs: from now on each distinct lookup of these is read once (an item's rule is
     // looked up again for the totals) and kept until this calculator goes with the call.
     void LembrarLeituras() { qwLembradas.emplace(); }
+    // The items data set holds every stored item of the sale, each posted through it (a billing call's
+    // own sale): the observations may answer some reads of the items from it.
+    void ItensGravadosNoDataSet() { qwItensGravados = true; }
     // The nature types read so far (by nature), or nullptr when nothing is kept.
     std::map<std::string, std::string>* TiposNatureza() { return qwLembradas ? &qwLembradas->TipoNatureza : nullptr; }
 
@@ -123,6 +126,7 @@ private:
     platform::db::DataSet& qwDSVendas_Prods;
     platform::db::DataSet* qwDSVendas_Servs;
     bool qwCalcNFSTrib = false;
+    bool qwItensGravados = false;
     TSender qwSender;
 };
 

@@ -1,5 +1,7 @@
 #include "billing/UCalculoObs.h"
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace billing {
 
 using platform::db::DataField;
 using platform::db::DataSet;
+using platform::db::KeepPosition;
 using platform::db::Query;
 
 namespace {
@@ -63,6 +66,15 @@ private:
         return q;
     }
 
+    // True only when the items data set holds the sale's stored items (TCalculadoraObs::ItensGravados),
+    // has the named columns and none of its rows passes: then a read of the sale's items that needs such
+    // a row finds nothing. A row being edited or a filter leaves the answer to the read.
+    bool NenhumItem(std::initializer_list<const char*> pColunas,
+                    const std::function<bool(const DataSet&)>& pPassa) const;
+
+    // The settings print the retained ST in the items' additional data instead (step 5 only).
+    bool ProdutosLevamSTRetido() const;
+
     void Pedidos();
     void Mensagens(std::string_view pCodNatOper, bool pJuntar);
     void Cliente(std::int32_t pCodCliente);
@@ -95,8 +107,7 @@ private:
     Query& q;
     std::int32_t nroVenda;
     TObs o;
-    bool destacarBaseST = false, baseSTUnitario = false, impInfAdProd = false;
-    int camposInfAdProd = 0;
+    bool destacarBaseST = false, baseSTUnitario = false;
     std::int32_t enquadramento = 0;
     std::string pessoa;
     double percINSS = 0;
@@ -106,19 +117,15 @@ private:
 TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodCliente, bool pJuntarMensagens,
                            double VALTOTAL, double RETPIS, double RETCOFINS, double RETCSLL, double IRRF,
                            double BCIRRF) {
-    // 1. settings, with the company's regime and the client's person, INSS rate and activity code of
-    // steps 7, 8 and 16 (no step writes a company, client or setting)
+    // 1. the company's settings and regime and the client's person, INSS rate and activity code of
+    // steps 5, 7, 8 and 16 (no step writes a company, client or setting)
     Abrir(
-        "SELECT E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.ENQUADRAMENTO, CL.PESSOA, CL.PERCINSS, CL.CNAE, "
-        "(SELECT FIRST 1 IMP_INFADPROD FROM CONFIG) AS IMP_INFADPROD, (SELECT COUNT(*) FROM IMP_INFADPROD WHERE "
-        "CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', 'Valor ICMS Substituto') AND SITUACAO = 'T') AS "
-        "CAMPOS FROM RDB$DATABASE LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :CODEMPRESA LEFT JOIN CLIENTES CL ON "
+        "SELECT E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.ENQUADRAMENTO, CL.PESSOA, CL.PERCINSS, CL.CNAE "
+        "FROM RDB$DATABASE LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :CODEMPRESA LEFT JOIN CLIENTES CL ON "
         "CL.CODCLIENTE = :CODCLIENTE");
     q.set("CODEMPRESA", Int("CODEMPRESA")).set("CODCLIENTE", Int("CODCLIENTE")).open();
     destacarBaseST = q.field("DESTACAR_BASESTRET").asString() == "T";
     baseSTUnitario = q.field("DESTACAR_BASESTRET_UNIT").asString() == "T";
-    impInfAdProd = q.field("IMP_INFADPROD").asString() == "T";
-    camposInfAdProd = q.field("CAMPOS").asInt();
     enquadramento = q.field("ENQUADRAMENTO").asInt();
     pessoa = q.field("PESSOA").asString();
     percINSS = q.field("PERCINSS").asDouble();
@@ -166,6 +173,27 @@ TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodClient
     o.OBSCorpo = Aparar(o.OBSCorpo);
     o.DadosAdic = Aparar(o.DadosAdic);
     return o;
+}
+
+bool Observacoes::NenhumItem(std::initializer_list<const char*> pColunas,
+                             const std::function<bool(const DataSet&)>& pPassa) const {
+    DataSet& P = c.Prods;
+    if (!c.ItensGravados || !P.Active() || P.Editing() || P.Filtered()) return false;
+    for (const char* coluna : pColunas)
+        if (!P.FindField(coluna)) return false;
+    KeepPosition posicao(P);
+    for (P.First(); !P.Eof(); P.Next())
+        if (pPassa(P)) return false;
+    return true;
+}
+
+bool Observacoes::ProdutosLevamSTRetido() const {
+    auto s = D.Consultas.Obter(
+        "SELECT (SELECT FIRST 1 IMP_INFADPROD FROM CONFIG) AS IMP_INFADPROD, (SELECT COUNT(*) FROM IMP_INFADPROD "
+        "WHERE CAMPO IN ('BC ICMS-ST Retido', 'Valor ICMS-ST Retido', 'Valor ICMS Substituto') AND SITUACAO = 'T') "
+        "AS CAMPOS FROM RDB$DATABASE");
+    s->open();
+    return s->field("IMP_INFADPROD").asString() == "T" && s->field("CAMPOS").asInt() >= 1;
 }
 
 // 2. observations of the orders billed into the sale
@@ -305,7 +333,7 @@ void Observacoes::STRetido() {
         "GROUP BY CF.CODCLASSFISCAL, CF.COD_NCM, CF.DESCRICAO, CL.DESTACARSTRETIDO ORDER BY CF.COD_NCM",
         "CODCLIENTE", std::int64_t{Int("CODCLIENTE")});
     q.open();
-    if (q.eof() || (impInfAdProd && camposInfAdProd >= 1)) {
+    if (q.eof() || ProdutosLevamSTRetido()) {
         q.close();
         return;
     }
@@ -456,6 +484,11 @@ void Observacoes::Manifesto() {
 
 // 13. desonerated ICMS; a failure here adds nothing and the texts go on
 void Observacoes::Desonerado() {
+    // Only items with a motive and a positive value can make the sum positive.
+    if (NenhumItem({"MOT_DES_ICMS", "VALICMS_DESON"}, [](const DataSet& P) {
+            return P.FieldByName("MOT_DES_ICMS").AsInteger() > 0 && P.FieldByName("VALICMS_DESON").AsFloat() > 0;
+        }))
+        return;
     try {
         Abrir(
             "SELECT SUM(VP.VALICMS_DESON) FROM VENDAS_PRODS VP JOIN CLASSFISCAL CF ON CF.CODCLASSFISCAL = "
@@ -535,31 +568,41 @@ void Observacoes::STCnae() {
 
 // 17. documents referred to by a return or a reversal
 void Observacoes::Referencias() {
+    // The references first, the nature's kind only when there are some: most sales refer to nothing.
+    struct Referencia {
+        int tipo;
+        std::string documento, serie, chave;
+    };
+    std::vector<Referencia> refs;
     Abrir(
         "SELECT R.TIPO, R.NRODOCUMENTO, R.NROSERIE, R.CHAVEDOCELETRONICO FROM VENDAS_NFREF R "
-        "WHERE R.NROVENDA = :NROVENDA AND R.TIPO IN (1, 3, 6) AND EXISTS (SELECT 1 FROM NATOPERACAO N "
-        "JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) "
-        "AND T.TIPODEVOLUCAO IN ('C', 'V'))",
+        "WHERE R.NROVENDA = :NROVENDA AND R.TIPO IN (1, 3, 6)")
+        .open();
+    for (; !q.eof(); q.next())
+        refs.push_back({q.field("TIPO").asInt(), q.field("NRODOCUMENTO").asString(), q.field("NROSERIE").asString(),
+                        q.field("CHAVEDOCELETRONICO").asString()});
+    q.close();
+    if (refs.empty()) return;
+    Abrir(
+        "SELECT FIRST 1 1 FROM NATOPERACAO N JOIN TIPOOPERACAO T ON T.CODTIPO = N.CODTIPO "
+        "WHERE N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) AND T.TIPODEVOLUCAO IN ('C', 'V')",
         "CODNATOPER", Txt("CODNATOPER"))
         .open();
-    if (!q.eof()) {
+    const bool devolucao = !q.eof();
+    q.close();
+    if (devolucao) {
         std::string t = Int("NROVENDA_ESTORNO") > 0 ? "Estorno ref. a" : "Devolução ref. a";
         bool primeiro = true;
-        for (; !q.eof(); q.next()) {
+        for (const Referencia& r : refs) {
             if (!primeiro) t += ",";
             primeiro = false;
-            const int tipo = q.field("TIPO").asInt();
-            if (tipo == 3)
-                t += " nota fiscal nro " + q.field("NRODOCUMENTO").asString() + " série " +
-                     q.field("NROSERIE").asString();
+            if (r.tipo == 3) t += " nota fiscal nro " + r.documento + " série " + r.serie;
             else
-                t += std::string(tipo == 1 ? " NFE" : " NFCE") + " nro " + q.field("NRODOCUMENTO").asString() +
-                     " série " + q.field("NROSERIE").asString() + " de chave de acesso " +
-                     q.field("CHAVEDOCELETRONICO").asString();
+                t += std::string(r.tipo == 1 ? " NFE" : " NFCE") + " nro " + r.documento + " série " + r.serie +
+                     " de chave de acesso " + r.chave;
         }
         Anexar(o.DadosAdic, t);
     }
-    q.close();
 }
 
 // 18. detailed discounts
@@ -617,6 +660,8 @@ void Observacoes::Series() {
 
 // 21. change given
 void Observacoes::Troco() {
+    // Only a consumer invoice shows it: another kind needs no read.
+    if (const DataField* f = V.FindField("TIPODOC"); f && f->AsString() != "F") return;
     Abrir("SELECT SUM(VALORTROCO) FROM CONTASRECEBER WHERE NROVENDA = :NROVENDA").open();
     const double troco = q.fieldAt(0).asDouble();
     q.close();
@@ -664,6 +709,11 @@ void Observacoes::DiferimentoPR() {
 
 // 23. linked sales orders
 void Observacoes::PedidosVinculados() {
+    // The list of no linked item with an order is empty.
+    if (NenhumItem({"ITEM_VINCULADO", "NROPEDIDO_VEN"}, [](const DataSet& P) {
+            return P.FieldByName("ITEM_VINCULADO").AsString() == "T" && !P.FieldByName("NROPEDIDO_VEN").IsNull();
+        }))
+        return;
     Abrir("SELECT LIST(DISTINCT NROPEDIDO_VEN) FROM VENDAS_PRODS WHERE NROVENDA = :NROVENDA AND ITEM_VINCULADO = 'T'")
         .open();
     if (!q.fieldAt(0).isNull())

@@ -27,6 +27,9 @@ struct TCalculadoraObs {
     // BASEICMS and VALICMS of the current item with the given ICMS rate typed by hand (the
     // calculator's item engine).
     std::function<std::pair<double, double>(double pPercICMS)> ImpostoManual;
+    // Prods holds every stored item of the sale, each posted: a read of the items that needs an item
+    // none of them is may be left out.
+    bool ItensGravados = false;
 };
 
 TObs ObservacoesNota(const TCalculadoraObs& c, std::int32_t pNroVenda, std::string_view pCodNatOper,

@@ -108,6 +108,8 @@ private:
     void ServicosNFS();
     void ServicosGeral();
     void NotaManifesto();
+    // The company takes the desonerated ICMS off the document total; asked only of a document that has some.
+    bool AbaterDesonerado();
 
     const TCalculadoraTotais& c;
     TTotais& T;
@@ -118,7 +120,6 @@ private:
 
     bool arred = false;
     bool compra = false;
-    bool abaterDeson = false;
     TImpostoItens wItem;
     long double descMinimo = 0;
     long double separados = 0;
@@ -141,14 +142,6 @@ void Totalizacao::Executar(double pPercDesconto, double pValDesconto, bool pValD
     std::optional<KeepPosition> posServs;
     KeepPosition posProds(P);
     if (c.Servs) posServs.emplace(*c.Servs);
-    {
-        D.QryAux.close();
-        D.QryAux.setSql(compra ? "SELECT ABATER_ICMSDESON_NF_COMPRAS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA"
-                               : "SELECT ABATER_ICMSDESON_NF FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-        D.QryAux.set("CODEMPRESA", Int(V, "CODEMPRESA")).open();
-        abaterDeson = !D.QryAux.eof() && D.QryAux.fieldAt(0).asString() == "T";
-        D.QryAux.close();
-    }
     ControlesDesligados controles(P, c.Servs);
 
     // 2. subtotal, discount and surcharge
@@ -738,6 +731,14 @@ void Totalizacao::ComissaoServicos() {
         T.TOTCOMISS_ATEND += taxa("ATENDENTES", "CODATENDENTE") * sb / 100;
 }
 
+bool Totalizacao::AbaterDesonerado() {
+    auto q =
+        D.Consultas.Obter(compra ? "SELECT ABATER_ICMSDESON_NF_COMPRAS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA"
+                                 : "SELECT ABATER_ICMSDESON_NF FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
+    q->set("CODEMPRESA", Int(V, "CODEMPRESA")).open();
+    return !q->eof() && q->fieldAt(0).asString() == "T";
+}
+
 // ---- document total
 void Totalizacao::TotalDocumento(bool pValFrete, bool pSomaFreteTotal) {
     if (!c.Fiscal) T.VALICMSINCISO = adicionalInciso;
@@ -746,7 +747,7 @@ void Totalizacao::TotalDocumento(bool pValFrete, bool pSomaFreteTotal) {
     const double despesas = Num(V, "VALDESPOUTRAS");
     T.VALTOTAL += despesas;
     if (!c.Fiscal && despesas > 0 && adicionalInciso > 0) T.VALTOTAL -= adicionalInciso;
-    T.VALTOTAL = T.VALTOTAL - (abaterDeson ? T.VALICMS_DESON : 0) + T.VALFCPST;
+    T.VALTOTAL = T.VALTOTAL - (T.VALICMS_DESON != 0 && AbaterDesonerado() ? T.VALICMS_DESON : 0) + T.VALFCPST;
     T.VALTOTAL += NumOpc(V, "VALORPEDAGIO");
     if (V.FindField("PERCFRETE") && V.Editing()) {
         const long double base = c.Fiscal ? T.VALTOTAL : T.VALPRODS;
@@ -902,17 +903,24 @@ void Totalizacao::ServicosNFS() {
 void Totalizacao::ServicosGeral() {
     const DataField* issCab = V.FindField("ISSRETIDO");
     T.ISSRETIDO = static_cast<std::int16_t>(issCab ? issCab->AsInteger() : 0);
-    D.QryAux.close();
-    D.QryAux.setSql("SELECT ENQUADRAMENTO FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-    D.QryAux.set("CODEMPRESA", Int(V, "CODEMPRESA")).open();
-    const std::int32_t enquadramento = D.QryAux.field("ENQUADRAMENTO").asInt();
-    D.QryAux.close();
-    D.QryAux.setSql("SELECT OPC_TRIBUTARIA, PESSOA, PERCINSS FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
-    D.QryAux.set("CODCLIENTE", Int(V, "CODCLIENTE")).open();
-    const std::int32_t opcao = D.QryAux.field("OPC_TRIBUTARIA").asInt();
-    const std::string pessoa = D.QryAux.field("PESSOA").asString();
-    const double percINSS = D.QryAux.field("PERCINSS").asDouble();
-    D.QryAux.close();
+    // Without services no withholding below applies (each needs a services value), so the regime and
+    // the client are not asked.
+    std::int32_t enquadramento = 0, opcao = 0;
+    std::string pessoa;
+    double percINSS = 0;
+    if (T.VALSERVICO != 0) {
+        D.QryAux.close();
+        D.QryAux.setSql("SELECT ENQUADRAMENTO FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
+        D.QryAux.set("CODEMPRESA", Int(V, "CODEMPRESA")).open();
+        enquadramento = D.QryAux.field("ENQUADRAMENTO").asInt();
+        D.QryAux.close();
+        D.QryAux.setSql("SELECT OPC_TRIBUTARIA, PESSOA, PERCINSS FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
+        D.QryAux.set("CODCLIENTE", Int(V, "CODCLIENTE")).open();
+        opcao = D.QryAux.field("OPC_TRIBUTARIA").asInt();
+        pessoa = D.QryAux.field("PESSOA").asString();
+        percINSS = D.QryAux.field("PERCINSS").asDouble();
+        D.QryAux.close();
+    }
 
     bool reter;
     if (Perfil("PerfilIRServicoPessoaJuridica")) reter = T.VALSERVICO > 10 && pessoa == "J";

@@ -666,8 +666,11 @@ void TGerarFaturamento_DSTAux::FecharVenda(TChamada& c, TVenda& v) {
     c.LotesMed.reset();
     if (dados.ModuloDisponivel("Lotes Medicamentos")) c.LotesMed.emplace();
     QryAux3.Close();
-    QryAux3.SetSql("select * from VENDAS_SERVS where NROVENDA = :NROVENDA");
-    QryAux3.Set("NROVENDA", c.NroVenda).Open();
+    // The sale's services: only the classic calculator was handed them.
+    if (!c.FiscalConfig) {
+        QryAux3.SetSql("select * from VENDAS_SERVS where NROVENDA = :NROVENDA");
+        QryAux3.Set("NROVENDA", c.NroVenda).Open();
+    }
     const std::string& natVenda = v.NatPrimeiroItem;
     QryNatOper.Close();
     QryNatOper.Set("CODNATOPER", natVenda).Open();

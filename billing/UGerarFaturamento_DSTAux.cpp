@@ -139,6 +139,9 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
         ":NROVENDA   order by NROLANCTO");
     QryCRec.SetKeyFields("NROLANCTO");
     QryCRec.SetUpdateTable("CONTASRECEBER");
+    // The receivables walk takes of a row it inserted only the entry number (the trigger's) before it
+    // reads the rows again: reading back the whole row is most of compiling the insert.
+    QryCRec.SetInsertTriggerColumns("NROLANCTO");
     QryAux.setSql("select count(*) from PEDIDOS_NATUREZA");
     QryAux.open();
     PedidosNatureza = Inteiro(QryAux) > 0;
@@ -157,10 +160,6 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
         ~Restaurar() { atual = anterior; }
     } restaurar{qwChamada, anterior};
 
-    QryAux.setSql("select C.LIMITENFCOMPRA from CONFIG C ");
-    QryAux.open();
-    c.LimiteNFCompra = Inteiro(QryAux);
-    QryAux.close();
     if (p.CodEmpresa < 1) throw platform::Exception("[AVISO] Parâmetro empresa obigatório!!!");
     if (!p.NroPedsAgrup.empty()) c.PedsAgrup = ListaPedidos(p.NroPedsAgrup);
 
@@ -184,6 +183,13 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     c.TbPedidos.Open();
     if (c.TbPedidos.IsEmpty()) return 0;  // no such order: nothing to bill
     if (c.Ped("TIPO") == "R") throw platform::Exception("[AVISO] Pedidos do tipo carga não devem ser faturados!");
+    // Only a purchase order's notes are split by the items limit (billing never changes an order's kind).
+    if (c.Ped("TIPO") == "M") {
+        QryAux.setSql("select C.LIMITENFCOMPRA from CONFIG C ");
+        QryAux.open();
+        c.LimiteNFCompra = Inteiro(QryAux);
+        QryAux.close();
+    }
     if (c.PedInt("NROPEDIDO_VEN") >= 1)
         throw platform::Exception("[AVISO] O pedido de bonificação " + Str(p.NroPedido) + " não pode ser faturado!");
     QryAux.setSql("select count(*) from PEDIDOS where NROVENDA is not null and NROPEDIDO = :NROPEDIDO");
@@ -200,7 +206,11 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     c.Calculo =
         FabricaCalculo(DataBase, Transaction, dados, TbVendas, TbVendas_Prods, c.FiscalConfig ? nullptr : &QryAux3);
     // What the rules calculator and the tax lookups read for the items is nothing this call writes.
-    if (auto* fiscal = dynamic_cast<TCalculoFiscal*>(c.Calculo.get())) fiscal->LembrarLeituras();
+    // Its items data set is the sale's own, each item posted through it.
+    if (auto* fiscal = dynamic_cast<TCalculoFiscal*>(c.Calculo.get())) {
+        fiscal->LembrarLeituras();
+        fiscal->ItensGravadosNoDataSet();
+    }
     dados.LembrarLeituras();
 
     if (dados.ModuloDisponivel("Ordens de Produção")) {

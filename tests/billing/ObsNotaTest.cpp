@@ -201,6 +201,17 @@ TEST_F(ObsNotaTest, ReversalReferencesJustificationAndChange) {
               "Erro de digitação\r\nTroco: R$ 2,50");
 }
 
+TEST_F(ObsNotaTest, ReferencesAreToldOnlyUnderAReturnOrReversalNature) {
+    Executar("INSERT INTO VENDAS_NFREF (NROVENDA, NROREF, TIPO, NRODOCUMENTO, NROSERIE) VALUES (1, 1, 3, 77, 2)");
+    const std::string texto = "Devolução ref. a nota fiscal nro 77 série 2";
+    EXPECT_EQ(Obs().DadosAdic.find(texto), std::string::npos) << "a nature without a type";
+    Executar("INSERT INTO TIPOOPERACAO (CODTIPO, DESCRICAO, TIPODEVOLUCAO) VALUES (2, 'Venda', 'N')");
+    Executar("UPDATE NATOPERACAO SET CODTIPO = 2 WHERE CODNATOPER = '5.102'");
+    EXPECT_EQ(Obs().DadosAdic.find(texto), std::string::npos) << "a type that is no return";
+    Executar("UPDATE TIPOOPERACAO SET TIPODEVOLUCAO = 'C' WHERE CODTIPO = 2");
+    EXPECT_NE(Obs().DadosAdic.find(texto), std::string::npos);
+}
+
 TEST_F(ObsNotaTest, SeriesOfALoadDocument) {
     Executar("INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('5.904', 'Remessa')");
     Executar("UPDATE VENDAS SET CODNATOPER = '5.904' WHERE NROVENDA = 1");

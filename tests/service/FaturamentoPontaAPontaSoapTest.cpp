@@ -360,6 +360,25 @@ const std::vector<Caso>& Casos() {
              {Item(1, "NROPEDIDO_VEN"), "1"},
              {Item(1, "NROITEM_VEN"), "1"},
              {Item(1, "VALTOTAL"), "51.8"},
+             {Venda("OBSADICIONAIS"), "Nota fiscal referente ao pedido de venda 1\r"},
+         }},
+        {"desonerated ICMS taken off the total and told in the observations",
+         // Rule 1 computes no ICMS and gives desoneration reason 9; the company takes the desonerated ICMS
+         // off the total. Only beans have a registered classification, which the observation's sum needs.
+         "UPDATE CONFIG_OPERACOES SET CALCULAICMS = 'F', ICMS_MOTIVODESONERACAO = 9 WHERE CODCONFIG = 1;"
+         "UPDATE EMPRESAS SET ABATER_ICMSDESON_NF = 'T' WHERE CODEMPRESA = 1;"
+         "INSERT INTO CLASSFISCAL (CODCLASSFISCAL, COD_NCM) VALUES (7, '07133319');"
+         "UPDATE PRODUTOS SET CODCLASSFISCAL = 7 WHERE CODPRODUTO = 2;",
+         1,
+         "1",
+         {
+             // rice 259.00 x 18% (São Paulo's rate) = 46.62; beans 169.80 x 18% = 30.564 -> 30.56
+             {Item(1, "VALICMS_DESON"), "46.62"},
+             {Item(2, "VALICMS_DESON"), "30.56"},
+             {Venda("VALICMS_DESON"), "77.18"},
+             // 428.80 - 77.18
+             {Venda("VALTOTAL"), "351.62"},
+             {Venda("OBSADICIONAIS"), "Valor do ICMS Desonerado R$ 30,56.\r"},
          }},
         {"desonerated items of a product rule and of a classification rule keep their price undiscounted",
          // Rice has a product rule, beans' classification a rule of its own, each with a desoneration
