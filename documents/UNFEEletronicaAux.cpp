@@ -256,7 +256,7 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
         "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
         "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE, E.LICENCA_MEDICAMENTO, "
         "E.DESTACAR_BASESTRET_UNIT, iif(exists(select 1 from ESTADOS ES where ES.UF = CI.UF), E.ENV_INFRESPTEC, null) "
-        "ENV_INFRESPTEC from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE "
+        "ENV_INFRESPTEC, E.SSL_LIB, E.SSL_TYPE, E.CRYPT_LIB, E.HTTP_LIB, E.XML_SIGN_LIB from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE "
         "where E.CODEMPRESA = :CODEMPRESA");
     QryAux.set("CODEMPRESA", pCodEmpresa);
     QryAux.open();
@@ -311,8 +311,7 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     const std::string pfx = campo("CERTIFICADO_ARQ");
     const std::string senha = decifrar(campo("SENHAPIN"));
     if (!pfx.empty() && fs::exists(pfx)) {
-        const quenzo::TConfigSSL ssl =
-            quenzo::LerConfigSSL(static_cast<std::int16_t>(pCodEmpresa), DataBase, Transaction);
+        const quenzo::TConfigSSL ssl = quenzo::ConfigSSL(QryAux);
         if (ssl.wSSLLib > 0) {
             cfg.Geral().SetSSLLib(static_cast<TSSLLib>(ssl.wSSLLib));
             cfg.Geral().SetSSLCryptLib(static_cast<TSSLCryptLib>(ssl.wCryptLib));

@@ -80,12 +80,16 @@ TConfigSSL LerConfigSSL(std::int16_t pCodEmpresa, platform::db::Database& dataBa
         "SELECT SSL_LIB, SSL_TYPE, CRYPT_LIB, HTTP_LIB, XML_SIGN_LIB FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
     q.set("CODEMPRESA", std::int32_t{pCodEmpresa});
     q.open();
+    return ConfigSSL(q);
+}
+
+TConfigSSL ConfigSSL(const Query& empresa) {
     TConfigSSL c;
-    c.wSSLLib = q.field("SSL_LIB").asInt();
-    c.wSSLType = q.field("SSL_TYPE").asInt();
-    c.wCryptLib = q.field("CRYPT_LIB").asInt();
-    c.wHttpLib = q.field("HTTP_LIB").asInt();
-    c.wXmlSignLib = q.field("XML_SIGN_LIB").asInt();
+    c.wSSLLib = empresa.field("SSL_LIB").asInt();
+    c.wSSLType = empresa.field("SSL_TYPE").asInt();
+    c.wCryptLib = empresa.field("CRYPT_LIB").asInt();
+    c.wHttpLib = empresa.field("HTTP_LIB").asInt();
+    c.wXmlSignLib = empresa.field("XML_SIGN_LIB").asInt();
     return c;
 }
 

@@ -39,6 +39,8 @@ bool ControlaLoteMedicamento(std::int32_t pCodProduto, std::int32_t pCodTipoEsto
 // read with a data set of its own.
 TConfigSSL LerConfigSSL(std::int16_t pCodEmpresa, platform::db::Database& dataBase,
                         platform::db::Transaction& transaction);
+// The same columns of the company row a caller's query stands on.
+TConfigSSL ConfigSSL(const platform::db::Query& empresa);
 
 // Writes the stock reservations (MOV_RESERVA_PRODUTO) of the orders billed into the sale: the items
 // of products with CONTROLA_RESERVADO "T" of the sale's orders of the company that are of a kind that
