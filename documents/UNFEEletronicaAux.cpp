@@ -98,9 +98,15 @@ constexpr const char* kSqlVenda =
     "coalesce(CIVEN.CODIBGE, VEN.CODCIDADE) CODCIDADEVENDEDOR, CIVEN.NOME CIDADEVENDEDOR, CIVEN.UF UFVENDEDOR, "
     "VEN.PLACAREDESPACHO, "
     "VPS.PERCCREDSN, VPS.VALICMSCREDSN, VPS.PERCFCP, VPS.PERCFCPST, VPS.BASEFCP, VPS.BASEFCPST, "
-    "VPS.VALOR_IMPOSTO_APROX "
-    "from VENDAS V join EMPRESAS CO on CO.CODEMPRESA = V.CODEMPRESA "
-    "join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
+    "VPS.VALOR_IMPOSTO_APROX, "
+    // the order's contingency key, the SVC of a salesperson in contingency, a receivable's PIX payload
+    "(select first 1 P.CHAVEFSDA from PEDIDOS P where P.NROVENDA = V.NROVENDA and coalesce(P.CHAVEFSDA, '') <> '') "
+    "CHAVEFSDA, iif(VEN.EM_CONTINGENCIA = 'S' and exists(select 1 from PEDIDOS P where P.NROVENDA = V.NROVENDA "
+    "and P.PADRAO_PEDIDO = 'T'), 'T', 'F') SVC_VENDEDOR, (select first 1 R.HASH_PIX from CONTASRECEBER R "
+    "where R.NROVENDA = V.NROVENDA and coalesce(R.HASH_PIX, '') <> '' and coalesce(R.IDENTIF_PIX, '') <> '') HASH_PIX "
+    // left joins to the company and the customer the row must have: the compile weighs no join order
+    "from VENDAS V left join EMPRESAS CO on CO.CODEMPRESA = V.CODEMPRESA "
+    "left join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
     "left join CIDADES CICO on CICO.CODCIDADE = CO.CODCIDADE left join BAIRROS BCO on BCO.CODBAIRRO = CO.CODBAIRRO "
     "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE left join BAIRROS B on B.CODBAIRRO = CL.CODBAIRRO "
     "left join CIDADES CIR on CIR.CODCIDADE = CO.CODCIDADERETIRADA "
@@ -116,7 +122,8 @@ constexpr const char* kSqlVenda =
     "max(VP.PERCFCP) PERCFCP, max(VP.PERCFCPST) PERCFCPST, sum(VP.BASEFCP) BASEFCP, sum(VP.BASEFCPST) BASEFCPST, "
     "sum(VP.VALIMPOSTO_APROX) VALOR_IMPOSTO_APROX from VENDAS_PRODS VP where VP.NROVENDA = :NROVENDA "
     "group by VP.NROVENDA) VPS on VPS.NROVENDA = V.NROVENDA "
-    "where V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
+    "where CO.CODEMPRESA is not null and CL.CODCLIENTE is not null "
+    "and V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
     "and V.NROVENDA = :NROVENDA and V.CODEMPRESA = :CODEMPRESA ";
 
 constexpr const char* kSqlItens =
@@ -472,16 +479,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     }
 
     // SVC: asked by the caller, or a contingency order of a salesperson working in contingency.
-    bool svc = pContingSVC;
-    QryAux.close();
-    QryAux.setSql(
-        "select P.PADRAO_PEDIDO, VE.EM_CONTINGENCIA from VENDAS V left join PEDIDOS P on P.NROVENDA = V.NROVENDA "
-        "left join VENDEDORES VE on VE.CODVENDEDOR = V.CODVENDEDOR where V.NROVENDA = :NROVENDA");
-    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
-    for (QryAux.open(); !QryAux.eof(); QryAux.next())
-        svc = svc ||
-              (QryAux.field("PADRAO_PEDIDO").asString() == "T" && QryAux.field("EM_CONTINGENCIA").asString() == "S");
-    QryAux.close();
+    const bool svc = pContingSVC || v.Texto("SVC_VENDEDOR") == "T";
 
     Montar(DataSaida, HoraSaida, DPEC, svc, pContingOffline, emissao);
     NotaFiscal& nota = VUZiNFe1->NotasFiscais()[0];
@@ -498,13 +496,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
 }
 
 std::string TNFEEletronicaAux::ChaveFSDA() {
-    TLinha v(*QryNFE);
-    QryAux.close();
-    QryAux.setSql("select CHAVEFSDA from PEDIDOS where NROVENDA = :NROVENDA and coalesce(CHAVEFSDA, '') <> ''");
-    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
-    QryAux.open();
-    const std::string chave = QryAux.eof() ? std::string() : platform::text::trim(QryAux.field("CHAVEFSDA").asString());
-    QryAux.close();
+    const std::string chave = platform::text::trim(TLinha(*QryNFE).Texto("CHAVEFSDA"));
     if (!chave.empty() && (chave.size() != 44 || quenzo::SomenteNumeros(chave) != chave))
         throw platform::Exception("[AVISO] Chave de contingência do pedido inválida: " + chave);
     return chave;

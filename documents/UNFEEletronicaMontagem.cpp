@@ -516,14 +516,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     }
 
     // PIX payload of a receivable.
-    QryAux.close();
-    QryAux.setSql(
-        "select first 1 R.HASH_PIX from CONTASRECEBER R where R.NROVENDA = :NROVENDA "
-        "and coalesce(R.HASH_PIX, '') <> '' and coalesce(R.IDENTIF_PIX, '') <> ''");
-    QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
-    QryAux.open();
-    if (!QryAux.eof()) n.InfAdic.payloadPix = QryAux.field("HASH_PIX").asString();
-    QryAux.close();
+    if (!v.Nulo("HASH_PIX")) n.InfAdic.payloadPix = v.Texto("HASH_PIX");
 
     MontarItens(nota);
 
