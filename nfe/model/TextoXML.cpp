@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/Text.h"
 
@@ -213,11 +214,27 @@ std::string MaiusculasASCII(std::string_view texto) {
 
 std::size_t AcharSemCaixaASCII(std::string_view texto, std::string_view procurado, std::size_t inicio) {
     if (inicio > texto.size()) return std::string_view::npos;
+    if (procurado.empty()) return inicio;
+    if (procurado.size() > texto.size() - inicio) return std::string_view::npos;
     const auto maiuscula = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    const auto it = std::search(texto.begin() + static_cast<std::ptrdiff_t>(inicio), texto.end(), procurado.begin(),
-                                procurado.end(), [&](char a, char b) { return maiuscula(a) == maiuscula(b); });
-    return it == texto.end() && !procurado.empty() ? std::string_view::npos
-                                                   : static_cast<std::size_t>(it - texto.begin());
+    // The places of the first character are found first (the signed notes run to megabytes; the
+    // names looked for mostly begin with "<", found by memchr), the rest compared only there.
+    const char primeira = maiuscula(procurado[0]);
+    const char outra = primeira >= 'A' && primeira <= 'Z' ? static_cast<char>(primeira + 32) : primeira;
+    const std::size_t ultimo = texto.size() - procurado.size();
+    for (std::size_t i = inicio; i <= ultimo; ++i) {
+        if (primeira == outra) {
+            const void* p = std::memchr(texto.data() + i, primeira, ultimo - i + 1);
+            if (!p) return std::string_view::npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(p) - texto.data());
+        } else if (texto[i] != primeira && texto[i] != outra) {
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < procurado.size() && maiuscula(texto[i + k]) == maiuscula(procurado[k])) ++k;
+        if (k == procurado.size()) return i;
+    }
+    return std::string_view::npos;
 }
 
 std::string RemoverAcentosLatinos(std::string_view texto) {

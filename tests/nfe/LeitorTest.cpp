@@ -87,6 +87,10 @@ TEST(Leitor, SearchWithoutLetterCase) {
              {"xx", "x", 3, npos},
              {"ação AÇÃO", "AÇÃO", 0, 7},  // only ASCII letters match across case: "çã" is not "ÇÃ"
              {"abc", "", 3, 3},
+             {"xxRETenvinfe", "retEnviNFe", 0, 2},  // a letter first, the match at the very end
+             {"aXbxc", "xC", 0, 3},
+             {"<a><signatur", "<signature", 0, npos},
+             {"ab", "abc", 0, npos},
          })
         EXPECT_EQ(AcharSemCaixaASCII(c.texto, c.procurado, c.inicio), c.esperado) << c.texto << " / " << c.procurado;
 }
