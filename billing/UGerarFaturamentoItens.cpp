@@ -67,7 +67,7 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
     quenzo::TSubstituicao subst;
     subst.ComSubstituicao = "F";
     if (!c.FiscalConfig) {
-        if (!PedidosNatureza || !p.CodNatOper.empty()) {
+        if (!PedidosNatureza() || !p.CodNatOper.empty()) {
             natItem = ChangeCFOP(v.CodNatOper, dados, p.TipoDoc);
             natSubst = v.NatSubst;
         } else {
@@ -426,8 +426,14 @@ void TGerarFaturamento_DSTAux::PrecoItem(TChamada& c, TVenda& /*v*/) {
         F("VALUNIT_COTACAO").Assign(I("VALUNIT_COTACAO"));
         F("VALTOTAL_COTACAO").Assign(I("VALTOTAL_COTACAO"));
     }
-    const quenzo::TClassFiscal benef =
-        dados.Cod_Benef_Fiscal(cliente, empresa, produto, I("SITTRIB").AsString(), F("CODNATOPER").AsString(), QryAux);
+    // The rules calculator writes the item's benefit code and desoneration reason from its rule; the
+    // benefit rules' reason still decides the undiscounted price below.
+    const bool precoSemDescontoDeson = dados.ModuloDisponivel("Produtos - Preço Mínimo") &&
+                                       dados.ModuloDisponivel("Faturamentos - Descontar ICMS dos Produtos");
+    const quenzo::TClassFiscal benef = c.FiscalConfig && !precoSemDescontoDeson
+                                           ? quenzo::TClassFiscal{}
+                                           : dados.Cod_Benef_Fiscal(cliente, empresa, produto, I("SITTRIB").AsString(),
+                                                                    F("CODNATOPER").AsString(), QryAux);
     if (TbVendas_Prods.FindField("COD_BENEF_FISCAL")) TextoOuNulo(F("COD_BENEF_FISCAL"), benef.Cod_Benef_Fiscal);
     if (TbVendas_Prods.FindField("MOT_DES_ICMS") && benef.Mot_Des_ICMS >= 1)
         F("MOT_DES_ICMS").SetAsInteger(benef.Mot_Des_ICMS);

@@ -124,10 +124,9 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
     TbProxNF.SetSql("select * from PROXNRONF");
     TbProxNF.SetKeyFields("NROSERIE");
     TbProxNF.SetUpdateTable("PROXNRONF");
-    QryNatOper.SetSql(
-        "select N.*, M.DESCRICAO MENS from NATOPERACAO N left join MENSNATOPERACAO M  on M.CODMENSAGEM = "
-        "N.CODMENSAGEM where N.CODNATOPER = :CODNATOPER");
-    QryCPagto.SetSql("select * from CPAGTO  where CODCPAGTO = :CODCPAGTO ");
+    // Of the sale's nature and payment condition the call reads these only.
+    QryNatOper.SetSql("select N.EMITEDUPL from NATOPERACAO N where N.CODNATOPER = :CODNATOPER");
+    QryCPagto.SetSql("select DIASPARCELAS, NROPARCELAS, DIASPRIMPARC from CPAGTO where CODCPAGTO = :CODCPAGTO");
     TbVendas.SetSql("select * from VENDAS where NROVENDA = :NROVENDA");
     TbVendas.SetKeyFields("NROVENDA");
     TbVendas.SetUpdateTable("VENDAS");
@@ -142,10 +141,6 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
     // The receivables walk takes of a row it inserted only the entry number (the trigger's) before it
     // reads the rows again: reading back the whole row is most of compiling the insert.
     QryCRec.SetInsertTriggerColumns("NROLANCTO");
-    QryAux.setSql("select count(*) from PEDIDOS_NATUREZA");
-    QryAux.open();
-    PedidosNatureza = Inteiro(QryAux) > 0;
-    QryAux.close();
 }
 
 TGerarFaturamento_DSTAux::~TGerarFaturamento_DSTAux() = default;
@@ -288,7 +283,7 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         const bool grupos = GruposPorEmpresa();
         // The order type's nature of each item is read only when the sale takes it (the classic
         // calculator without a nature given); the tax figures' test can fail, so it stays with them.
-        const bool naturezaDoItem = (!c.FiscalConfig && PedidosNatureza && p.CodNatOper.empty()) ||
+        const bool naturezaDoItem = (!c.FiscalConfig && PedidosNatureza() && p.CodNatOper.empty()) ||
                                     dados.ModuloDisponivel("Figuras Tributárias");
         std::string natureza =
             "(SELECT  first 1 CASE WHEN COALESCE(P.NROMANIFESTO, 0) > 0 THEN PN.CODNATOPER_VEND ELSE PN.CODNATOPER END "
@@ -419,7 +414,7 @@ std::string TGerarFaturamento_DSTAux::NaturezaCabecalho(TChamada& c, TVenda& v) 
     quenzo::TDadosAux& dados = *c.Dados;
     const std::int32_t empresa = EmpresaDaVenda(c);
     if (c.FiscalConfig) return " cast(NULL as varchar(20)) ";
-    if (PedidosNatureza && c.p.CodNatOper.empty()) {
+    if (PedidosNatureza() && c.p.CodNatOper.empty()) {
         const std::string nat = c.Itens.FieldByName("CODNATOPER").AsString();
         if (nat.empty())
             throw platform::Exception("[AVISO] Natureza de operação do item não encontrada! Pedido " +
@@ -829,6 +824,15 @@ void TGerarFaturamento_DSTAux::Cancelar(std::int32_t pNroPedido) {
     fQryaux.setSql("update PEDIDOS set SITUACAO = 4 where NROPEDIDO = :NROPEDIDO");
     fQryaux.set("NROPEDIDO", pNroPedido).execute();
     Transaction.commitRetaining();
+}
+
+bool TGerarFaturamento_DSTAux::PedidosNatureza() {
+    if (qwPedidosNatureza) return *qwPedidosNatureza;
+    DadosTbAux.setSql("select count(*) from PEDIDOS_NATUREZA");
+    DadosTbAux.open();
+    qwPedidosNatureza = Inteiro(DadosTbAux) > 0;
+    DadosTbAux.close();
+    return *qwPedidosNatureza;
 }
 
 bool TGerarFaturamento_DSTAux::GruposPorEmpresa() {

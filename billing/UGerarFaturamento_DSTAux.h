@@ -131,6 +131,9 @@ private:
     void ValesGas(TChamada& c, std::int32_t pNroVenda, const std::string& pTipoNota);
 
     // Helpers of one order, item or nature.
+    // Whether the order types name natures; only the classic calculator asks (billing writes none).
+    bool PedidosNatureza();
+    std::optional<bool> qwPedidosNatureza;
     bool GruposPorEmpresa();
     std::optional<bool> qwGruposPorEmpresa;  // asked for every item; billing writes no group
     std::int32_t EmpresaDaVenda(TChamada& c);
@@ -163,11 +166,11 @@ private:
     platform::db::Query DadosQryAux;
     platform::db::DataSet TbProxNF;  // the generator's own, for the nested billings
     platform::db::Query fQryaux;
-    platform::db::DataSet QryNatOper;
-    platform::db::DataSet QryCPagto;
+    platform::db::DataSet QryNatOper;  // whether the sale's nature issues receivables
+    platform::db::DataSet QryCPagto;   // the instalments of the sale's payment condition
     platform::db::DataSet TbVendas;
     platform::db::DataSet QryCRec;
-    bool PedidosNatureza = false;
+
     TChamada* qwChamada = nullptr;  // the call running (the innermost of nested calls)
 };
 
