@@ -826,22 +826,22 @@ void TGerarFaturamento_DSTAux::Cancelar(std::int32_t pNroPedido) {
     Transaction.commitRetaining();
 }
 
+bool TGerarFaturamento_DSTAux::HaLinhas(std::optional<bool>& pLembrado, const char* pContagem) {
+    if (!pLembrado) {
+        DadosTbAux.setSql(pContagem);
+        DadosTbAux.open();
+        pLembrado = Inteiro(DadosTbAux) > 0;
+        DadosTbAux.close();
+    }
+    return *pLembrado;
+}
+
 bool TGerarFaturamento_DSTAux::PedidosNatureza() {
-    if (qwPedidosNatureza) return *qwPedidosNatureza;
-    DadosTbAux.setSql("select count(*) from PEDIDOS_NATUREZA");
-    DadosTbAux.open();
-    qwPedidosNatureza = Inteiro(DadosTbAux) > 0;
-    DadosTbAux.close();
-    return *qwPedidosNatureza;
+    return HaLinhas(qwPedidosNatureza, "select count(*) from PEDIDOS_NATUREZA");
 }
 
 bool TGerarFaturamento_DSTAux::GruposPorEmpresa() {
-    if (qwGruposPorEmpresa) return *qwGruposPorEmpresa;
-    DadosTbAux.setSql("select count(*) from GRUPOS where coalesce(CODEMPRESA, 0) > 0");
-    DadosTbAux.open();
-    qwGruposPorEmpresa = Inteiro(DadosTbAux) > 0;
-    DadosTbAux.close();
-    return *qwGruposPorEmpresa;
+    return HaLinhas(qwGruposPorEmpresa, "select count(*) from GRUPOS where coalesce(CODEMPRESA, 0) > 0");
 }
 
 std::int32_t TGerarFaturamento_DSTAux::EmpresaDaVenda(TChamada& c) {

@@ -131,6 +131,8 @@ private:
     void ValesGas(TChamada& c, std::int32_t pNroVenda, const std::string& pTipoNota);
 
     // Helpers of one order, item or nature.
+    // The count's answer is above zero, asked once (a table billing writes nothing to).
+    bool HaLinhas(std::optional<bool>& pLembrado, const char* pContagem);
     // Whether the order types name natures; only the classic calculator asks (billing writes none).
     bool PedidosNatureza();
     std::optional<bool> qwPedidosNatureza;
