@@ -104,8 +104,12 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         }
         if (confirmada) {
             // The authorised document in the invoice folder and, when kept there, the document store.
+            // Saving the protocol, the invoice component has most often written this same document there.
             const std::string xml = nota.XMLOriginal();
-            std::ofstream(ArquivoNFe(chave), std::ios::binary) << xml;
+            const std::string arquivo = ArquivoNFe(chave);
+            const platform::FileContent gravado = platform::readRegularFile(arquivo);
+            if (gravado.status != platform::FileContent::Status::Read || gravado.bytes != xml)
+                std::ofstream(arquivo, std::ios::binary) << xml;
             if (qwDadosAux->ModuloDisponivel("Banco de dados - Documentos")) {
                 QryAux.close();
                 QryAux.setSql("select NROVENDA, TIPODOC from VENDAS where CHAVEACESSO = :CHAVE");
