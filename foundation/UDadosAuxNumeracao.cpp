@@ -55,7 +55,8 @@ std::optional<std::int64_t> maiorNaFaixa(Query& q, const ColunaNumerada& col, co
     if (f.fim) q.set("FIM", *f.fim);
     q.open();
     const std::int64_t maior = q.field("MAIOR").asInt64();
-    q.close();
+    // Given back, so that the read of the numbering's own transaction takes the same statement.
+    q.release();
     if (maior <= 0) return std::nullopt;
     return maior;
 }
