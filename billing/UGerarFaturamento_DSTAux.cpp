@@ -187,11 +187,13 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     }
     if (c.PedInt("NROPEDIDO_VEN") >= 1)
         throw platform::Exception("[AVISO] O pedido de bonificação " + Str(p.NroPedido) + " não pode ser faturado!");
-    QryAux.setSql("select count(*) from PEDIDOS where NROVENDA is not null and NROPEDIDO = :NROPEDIDO");
-    QryAux.set("NROPEDIDO", p.NroPedido).open();
-    const bool faturado = Inteiro(QryAux) > 0;
-    QryAux.close();
-    if (faturado) return 0;
+    if (!p.NaoFaturadoComPedidoTravado) {
+        QryAux.setSql("select count(*) from PEDIDOS where NROVENDA is not null and NROPEDIDO = :NROPEDIDO");
+        QryAux.set("NROPEDIDO", p.NroPedido).open();
+        const bool faturado = Inteiro(QryAux) > 0;
+        QryAux.close();
+        if (faturado) return 0;
+    }
 
     c.Dados = std::make_unique<quenzo::TDadosAux>(DataBase, Transaction);
     quenzo::TDadosAux& dados = *c.Dados;

@@ -56,6 +56,9 @@ struct TParamsFaturamento {
     std::int32_t CodCPagto = 0;
     std::int32_t CodCaixa = 0;
     std::string Usuario;
+    // The caller read the order's NROVENDA as NULL with its row locked in this transaction, so
+    // the order cannot have been billed since: its second read is left out.
+    bool NaoFaturadoComPedidoTravado = false;
 };
 
 // The calculator of one call; the default is NovoCalculo (the module "Configurador Fiscal" picks it).

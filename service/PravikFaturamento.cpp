@@ -64,6 +64,7 @@ int32_t TPravik::FaturarPedido(int32_t pNroPedido) {
     std::string tipoDoc = q.field("TIPODOC").asString();
     if (tipoDoc.empty()) tipoDoc = "E";
     int32_t nroVenda = q.field("NROVENDA").asInt();
+    const bool naoFaturado = q.field("NROVENDA").isNull();
     q.close();
 
     int32_t serie = 0;
@@ -92,6 +93,7 @@ int32_t TPravik::FaturarPedido(int32_t pNroPedido) {
         p.NroSerie = serie;
         p.Tipo = "V";
         p.TipoDoc = tipoDoc;
+        p.NaoFaturadoComPedidoTravado = naoFaturado;
         if (gerador.GerarFaturamento(p, proxNF) > 0) {
             Transaction().commit();
             Transaction().start();
