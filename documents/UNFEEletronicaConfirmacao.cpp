@@ -127,7 +127,8 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
             std::string email;
             if (QryNFE && duplicada.empty() && !qwChaveDaVenda.empty() && chave == qwChaveDaVenda) {
                 // The call's own sale, just recorded: its customer's invoice address came with its row.
-                if (gravada) email = TLinha(*QryNFE).Texto("EMAILDEST");
+                // A denied note leaves the sale denied, and a denied sale is not mailed.
+                if (gravada && situacao != "G") email = TLinha(*QryNFE).Texto("EMAILDEST");
             } else {
                 QryAux.close();
                 QryAux.setSql(

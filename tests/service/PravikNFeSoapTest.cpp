@@ -55,7 +55,8 @@ std::string Campo(const std::string& texto, const std::string& regex) {
 std::string ProtNFe(const std::string& chave, const std::string& digVal, int cStat, const std::string& xMotivo) {
     return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><chNFe>" + chave +
            "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" +
-           (cStat == 100 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>" : std::string()) +
+           (cStat == 100 || cStat == 110 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>"
+                                         : std::string()) +
            "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
 }
 
@@ -133,6 +134,11 @@ public:
             if (modo == "outrotipo")  // the answer of another service
                 return env(Ret("retConsSitNFe", 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ", ""),
                            "NFeRetAutorizacao4");
+            if (modo == "110")  // the use of the note denied
+                return env(
+                    Ret("retConsReciNFe", 104, "Lote processado",
+                        ProtNFe(pendente, digestPendente, 110, "Uso Denegado: Irregularidade fiscal do emitente")),
+                    "NFeRetAutorizacao4");
             if (modo == "539")
                 return env(Ret("retConsReciNFe", 104, "Lote processado",
                                ProtNFe(pendente, "", 539,
@@ -588,6 +594,15 @@ TEST_F(NFeSoap, RecusasEFalhasDaSefazEReenvioComOMesmoNumero) {
     q.setSql("select NRONF from PROXNRONF where NROSERIE = 1");
     q.open();
     EXPECT_EQ(q.field("NRONF").asInt(), numero);
+}
+
+// A denied note is recorded on the sale and mailed to nobody.
+TEST_F(NFeSoap, NotaDenegadaNaoVaiPorEmail) {
+    autoridade.modo = "110";
+    Chamar("ProcessarNFE", "100");
+    EXPECT_EQ(Venda(500, "COD_STATUS_NFE"), "110");
+    EXPECT_NE(Venda(500, "SITUACAO"), "I");
+    EXPECT_EQ(smtp.waitFor(1, std::chrono::seconds(3)).size(), 0u);  // a mail goes in the background
 }
 
 // The sale is never touched when the call cannot even start: bad orders and certificates.
