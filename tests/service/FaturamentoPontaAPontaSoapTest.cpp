@@ -170,6 +170,25 @@ const std::vector<Caso>& Casos() {
               "where A.NROPARC = 1 and B.DATAVENCTO = dateadd(month, 1, A.DATAVENCTO)",
               "1"},
          }},
+        {"an installation's own receivables trigger: the rest goes on the stored instalment",
+         // The installation's trigger gives every new receivable an abatement of 1.00 the billing does not
+         // send. 382.17 in two leaves a cent over, added to the last instalment after both are written:
+         // its value is worked out from the stored row, so the abatement comes off.
+         "UPDATE CONFIG_OPERACOES SET CALCULAICMSST = 'T', ICMS_PERCMVA = 40, ICMS_PERCICMSST = 20, "
+         "ICMS_CST = '10' WHERE CODCONFIG = 2;"
+         "SET TERM ^ ;"
+         "CREATE TRIGGER CONTASRECEBER_ABAT FOR CONTASRECEBER BEFORE INSERT POSITION 10 AS "
+         "BEGIN NEW.VALDESCONTOABAT = 1; END^"
+         "SET TERM ; ^",
+         2,
+         "1",
+         {
+             {Venda("VALTOTAL"), "382.17"},
+             {"select count(*) from CONTASRECEBER", "2"},
+             {"select sum(VALORORIGINAL) from CONTASRECEBER", "382.17"},
+             {"select sum(VALDESCONTOABAT) from CONTASRECEBER", "2"},
+             {Parcela(2, "VALORORIGINAL - VALOR"), "1"},
+         }},
         {"another state, final consumer: the destination state's share",
          std::string(kConsumidores) +
              // A rule of final consumers in other states: ICMS 12% and the share of the destination.
