@@ -695,11 +695,7 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
             const std::string m = platform::text::upper(e.what());
             if (!(m.find("LOTE EM PROCESSAMENTO") != std::string::npos && !envio.Recibo().empty())) throw;
         }
-        bool comResultado = true;
-        for (int i = 0; i < notas.Count(); ++i) comResultado = comResultado && notas[i].cStat() != 0;
-        // The receipt is written with the sale's outcome when the answer carries it, else alone at once.
-        const bool reciboComResultado = comResultado && notas.Count() == 1 && notas[0].NumID() == qwChaveDaVenda;
-        if (!envio.Recibo().empty() && !reciboComResultado) {
+        if (!envio.Recibo().empty()) {
             fQryAux.setSql("update VENDAS set NRORECIBO_NFE = :RECIBO where NROVENDA = :NROVENDA");
             fQryAux.set("RECIBO", envio.Recibo()).set("NROVENDA", v.Inteiro("NROVENDA"));
             fQryAux.execute();
@@ -711,7 +707,7 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
             if (notas[i].cStat() == 0)
                 throw platform::Exception("A resposta da SEFAZ não trouxe o resultado da nota " + notas[i].NumID() +
                                           "; a nota será consultada no próximo envio");
-        VUZIConfirmacaoNotas(false, pURL, 0, {}, reciboComResultado ? envio.Recibo() : std::string());
+        VUZIConfirmacaoNotas(false, pURL);
     } catch (const std::exception& e) {
         const int cStatNota = notas.Count() > 0 ? notas[0].cStat() : 0;
         const int cStatLote = envio.cStat();

@@ -81,10 +81,9 @@ public:
                          const std::string& pURL, platform::Timestamp pDataEmissao, bool pContingSVC,
                          bool pContingOffline, bool pEnvioNota_a_Nota, bool pImprimir, bool pEmissaoEmLotes);
     // Writes every listed note's outcome to its sale; pCStatLote is the batch's answer when the notes
-    // carry none of their own (a refused batch); pRecibo, the batch's receipt, goes with the outcome
-    // of the note just sent for QryNFE's sale.
+    // carry none of their own (a refused batch).
     void VUZIConfirmacaoNotas(bool pErro, const std::string& pURL, int pCStatLote = 0,
-                              const std::string& pMotivoLote = {}, const std::string& pRecibo = {});
+                              const std::string& pMotivoLote = {});
     std::string ChaveDuplicada(const nfe::NotaFiscal& pNotaFiscal);
     void ReenviarNotaproblemastcnicos1(const std::string& pURL);
 

@@ -57,7 +57,7 @@ constexpr const char* kPortalConsulta = "https://www.nfe.fazenda.gov.br/portal/c
 }  // namespace
 
 void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL, int pCStatLote,
-                                             const std::string& pMotivoLote, const std::string& pRecibo) {
+                                             const std::string& pMotivoLote) {
     (void)pErro;
     (void)pURL;
     auto& notas = VUZiNFe1->NotasFiscais();
@@ -76,8 +76,6 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         if (confirmada) sql += ", OBSADICIONAIS = :OBS";
         if (cStat == 206) sql += ", NRODOCUMENTO = null";
         if (!duplicada.empty()) sql += ", CHAVEACESSO = :CHVDUPL";
-        const bool recibo = !pRecibo.empty() && chave == qwChaveDaVenda;
-        if (recibo) sql += ", NRORECIBO_NFE = :RECIBO";
         sql += " where CHAVEACESSO = :CHAVEACESSO and SITUACAO not in ('G', 'C')";
         fQryAux.setSql(sql);
         fQryAux.set("NROPROTOCOLO_NFE", confirmada ? prot.nProt : std::string());
@@ -86,7 +84,6 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         fQryAux.set("STATUS_NFE", Prefixo100(motivo)).set("CHAVEACESSO", chave);
         if (confirmada) fQryAux.set("OBS", nota.NFe().InfAdic.infAdFisco);
         if (!duplicada.empty()) fQryAux.set("CHVDUPL", duplicada);
-        if (recibo) fQryAux.set("RECIBO", pRecibo);
         const bool gravada = fQryAux.execute() > 0;
 
         if (situacao == "G") {
