@@ -175,4 +175,13 @@ TEST(SQLSituacaoPedido, OpenPartlyAndFullyBilled) {
     EXPECT_EQ(b.valor(sql + "1"), "3");
 }
 
+TEST(SQLSituacaoPedido, PartlyBilledWhileOneOfTheServicesIsNot) {
+    BancoDadosAux b(kVenda);
+    const std::string sql = "SELECT " + quenzo::SQLSituacaoPedido(b.dados()) + " FROM PEDIDOS P WHERE P.NROPEDIDO = 2";
+    b.tdb.load("INSERT INTO PED_SERVS (NROPEDIDO, NROITEM) VALUES (2, 3);");
+    EXPECT_EQ(b.valor(sql), "2");
+    b.tdb.load("INSERT INTO VENDAS_SERVS (NROVENDA, NROITEM, NROPEDIDO, NROITEM_PED) VALUES (900, 2, 2, 3);");
+    EXPECT_EQ(b.valor(sql), "3");
+}
+
 }  // namespace
