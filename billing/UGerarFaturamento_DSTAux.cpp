@@ -165,10 +165,11 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
         "CL.CONTRIBUINTE, CL.CODREDE, P.NROPEDIDO_VEN, " +
         std::string(p.CodTipoEst >= 1 ? "CAST(:CODTIPOEST AS INTEGER) CODTIPOEST " : "P.CODTIPOEST ") +
         ", CL.CONSUM_FINAL, P.ESPECIE, P.QTDE_VOLUMES, CL.OPC_TRIBUTARIA, P.PADRAO_PEDIDO, E.VERSAONFE, "
-        "P.NROPEDIDO_NFREF, P.VALCREDITO, P.CODCPAGTO, P.CODASSISTENTE, N.MOVESTOQUE "
+        "P.NROPEDIDO_NFREF, P.VALCREDITO, P.CODCPAGTO, P.CODASSISTENTE, N.MOVESTOQUE, ES.UF UFCONS "
         "from PEDIDOS P "
         "left join CLIENTES CL on P.CODCLIENTE = CL.CODCLIENTE "
         "left join CIDADES CI on CL.CODCIDADE = CI.CODCIDADE "
+        "left join ESTADOS ES on ES.UF = CI.UF "
         "left join EMPRESAS E on E.CODEMPRESA = :CODEMPRESA "
         "left join CIDADES CIE on E.CODCIDADE = CIE.CODCIDADE "
         "left join NATOPERACAO N on N.CODNATOPER = P.CODNATOPER "
@@ -307,16 +308,23 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             " order by nullif(PN.CODEMPRESA, 0) NULLS LAST, coalesce(PN.RENDIMENTO, 0) DESC, "
             "nullif(PN.TIPOPRODUTO, '') NULLS LAST, nullif(PN.CONTRIBUINTE, '') NULLS LAST ) CODNATOPER, ";
         if (!naturezaDoItem) natureza = "CAST(NULL AS VARCHAR(20)) CODNATOPER, ";
+        // The state of one order's client is its row's; orders billed together keep their own.
+        const std::string ufCons =
+            c.PedsAgrup.empty() ? "CAST(:UFCONS AS CHAR(2)) UFCONS, "
+                                : "(select e.UF from clientes c left join cidades ci on c.codcidade = ci.codcidade "
+                                  "left join estados e on ci.uf = e.uf where c.codcliente = p.codcliente) UFCONS, ";
         const std::string combustiveis =
             ", PP.VALDESPOUTRAS, PR.CODIF, PR.VALIQPROD, PR.CODANP, PR.DESCANP, PR.PERC_GLP, PR.PERC_GNN, "
-            "PR.PERC_GNI, PR.VALPARTIDA,  (select e.UF from clientes c left join cidades ci on c.codcidade = "
-            "ci.codcidade left join estados e on ci.uf = e.uf where c.codcliente = p.codcliente) UFCONS, "
+            "PR.PERC_GNI, PR.VALPARTIDA, " +
+            ufCons +
             "PP.NROCOMBOPROD, PP.BONIFIC, PP.CODDESCONTO, PP.DESCONTARFLEX, PR.ORIGEM, PR.PRODUTO,  PR.CEST, "
             "PP.NROITEMPED_NFE , PP.NROPROMOCAO NROPROMOCAO_ITEM, PP.QTDE QTDE_TOTAL_ITEM, PR.CODBARRASFAB ";
         const std::string joinFci = fci ? "left join FCI_NROFICHA(PP.CODPRODUTO, PP.QTDE, P.NROMANIFESTO, "
                                           "P.CODEMPRESA) F on F.CODPRODUTO = PP.CODPRODUTO "
                                         : "";
         const std::string filtro = FiltroPedidos(c.PedsAgrup, "PP.NROPEDIDO");
+        // A product's group, by its key at most one row, is read only for the company filter.
+        const std::string joinGrupos = grupos ? "left join GRUPOS G on PR.CODGRUPO = G.CODGRUPO " : "";
         std::string sql =
             "select 'F' BUSCAR_PRECO, PP.NROPEDIDO, PP.NROITEM, PP.CODPRODUTO, CASE WHEN coalesce(PP.DESCRICAO, '') = "
             "'' then PR.PRODUTO ELSE PP.DESCRICAO END DESCRICAO, " +
@@ -329,9 +337,9 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             "PP.VALUNIT_COTACAO, PP.VALTOTAL_COTACAO, P.OC, P.COMPRADOR, PP.VALFCPST " +
             std::string(fci ? ", F.NROFICHA " : "") + combustiveis +
             "from PED_PRODS PP JOIN PEDIDOS P ON PP.NROPEDIDO = P.NROPEDIDO "
-            "left join PRODUTOS PR on PP.CODPRODUTO = PR.CODPRODUTO left join GRUPOS G on PR.CODGRUPO = G.CODGRUPO "
-            "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " +
-            joinFci + "where CAST(COALESCE(PP.QTDE, 0) AS NUMERIC(15,6)) > 0 AND " + filtro;
+            "left join PRODUTOS PR on PP.CODPRODUTO = PR.CODPRODUTO " +
+            joinGrupos + "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " + joinFci +
+            "where CAST(COALESCE(PP.QTDE, 0) AS NUMERIC(15,6)) > 0 AND " + filtro;
         const std::string filtroGrupo =
             grupos
                 ? " and coalesce(G.CODEMPRESA, CAST(:CODEMPRESA_USU AS INTEGER)) = CAST(:CODEMPRESA_VENDA AS INTEGER)"
@@ -353,10 +361,9 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
                 "join PRODUTOS PRMASTER on PP.CODPRODUTO = PRMASTER.CODPRODUTO "
                 "join PRODUTOS PR on PRMASTER.CODPRODUTO_MASTER = PR.CODPRODUTO "
                 "left join PRODUTOS_UNCONV PU1 on PRMASTER.CODPRODUTO = PU1.CODPRODUTO AND PRMASTER.UN = PU1.UN "
-                "left join PRODUTOS_UNCONV PU2 on PRMASTER.CODPRODUTO = PU2.CODPRODUTO AND PR.UN = PU2.UN "
-                "left join GRUPOS G on PR.CODGRUPO = G.CODGRUPO "
-                "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " +
-                joinFci + "where P.TIPO = 'M' AND COALESCE(PP.QTDE, 0) > 0 AND " + filtro + filtroGrupo +
+                "left join PRODUTOS_UNCONV PU2 on PRMASTER.CODPRODUTO = PU2.CODPRODUTO AND PR.UN = PU2.UN " +
+                joinGrupos + "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " + joinFci +
+                "where P.TIPO = 'M' AND COALESCE(PP.QTDE, 0) > 0 AND " + filtro + filtroGrupo +
                 " group by PP.NROPEDIDO, PR.CODPRODUTO, PR.PRODUTO, PR.PRECOVENDA, PR.PERCIPI, PR.UN, "
                 "CF.CODCLASSFISCAL, PR.SITTRIB, PR.CODCLASSFISCAL, PR.CODNATOPER_DENTRO, PR.CODNATOPER_FORA, P.TIPO, "
                 "PR.TIPOPRODUTO, PR.MEDICAMENTO, PR.UN, P.NROMANIFESTO, PP.DATA_LOC_INI, PP.DATA_LOC_FIN, "
@@ -378,6 +385,7 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         if (grupos)
             c.Itens.Set("CODEMPRESA_USU", static_cast<std::int32_t>(dados.qwCodEmpresa()))
                 .Set("CODEMPRESA_VENDA", empresaVenda);
+        if (c.PedsAgrup.empty()) c.Itens.ParamByName("UFCONS").setValue(c.TbPedidos.FieldByName("UFCONS").Value());
         BindPedidos(c.Itens, c.PedsAgrup, c.NroPedido());
         c.Itens.SetWriteBack(false);
         c.Itens.Open();
@@ -562,9 +570,8 @@ void TGerarFaturamento_DSTAux::IniciarVenda(TChamada& c, TVenda& v) {
         (c.Ped("VERSAONFE") == "4.00" && dados.ModuloDisponivel("Faturamentos - Não enviar PLACA/UF dentro do estado")))
         v.Placa = v.UFPlaca = v.RNTC = TValorSQL::De(std::string());
 
-    QryAux.setSql(
-        "select count(PB.NRO) from PEDIDOS P  join PED_BLOQUEIOS PB on P.NROPEDIDO = PB.NROPEDIDO AND PB.STATUSBLOQ = "
-        "'B' where P.NROPEDIDO = :NROPEDIDO");
+    // The order's row was read at the start of the call: its blocks are counted by its number.
+    QryAux.setSql("select count(PB.NRO) from PED_BLOQUEIOS PB where PB.NROPEDIDO = :NROPEDIDO and PB.STATUSBLOQ = 'B'");
     QryAux.set("NROPEDIDO", c.NroPedido()).open();
     const bool bloqueado = Inteiro(QryAux) > 0;
     QryAux.close();

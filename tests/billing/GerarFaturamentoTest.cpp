@@ -317,6 +317,40 @@ TEST_F(GerarFaturamentoTest, GroupedOrdersGoIntoTheSameSale) {
     EXPECT_EQ(Falha([&] { Faturar(11, p); }), "[AVISO] Lista de pedidos inválida: 10, 11) or (1=1");
 }
 
+TEST_F(GerarFaturamentoTest, AnItemTakesTheStateRegisteredForItsOrdersClientCity) {
+    Executar("INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (30, 'Curitiba', 'PR')");  // no ESTADOS row
+    Executar("INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE, PESSOA) VALUES (7, 'Sem estado', 30, 'J')");
+    Executar("INSERT INTO CLIENTES (CODCLIENTE, NOME, PESSOA) VALUES (8, 'Sem cidade', 'J')");
+    const struct {
+        int cliente;
+        const char* uf;
+    } casos[] = {{5, "RS"}, {6, "SC"}, {7, "<null>"}, {8, "<null>"}, {99, "<null>"}};
+    int pedido = 20;
+    for (const auto& c : casos) {
+        ++pedido;
+        Executar(
+            "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, "
+            "RENDIMENTO) VALUES (" +
+            std::to_string(pedido) + ", 'V', " + std::to_string(c.cliente) + ", 1, 1, 1, 1, 1)");
+        Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (" +
+                 std::to_string(pedido) + ", 1, 100, 1, 7, 'PC')");
+        const std::string n = std::to_string(Faturar(pedido));
+        EXPECT_EQ(V("select UFCONS from VENDAS_PRODS where NROVENDA = " + n), c.uf) << "client " << c.cliente;
+    }
+    // Orders billed together: each item its own order's client.
+    Executar("UPDATE PEDIDOS SET CODCLIENTE = 6 WHERE NROPEDIDO = 10");
+    Executar(
+        "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, RENDIMENTO) "
+        "VALUES (11, 'V', 7, 1, 1, 1, 1, 1)");
+    Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (11, 1, 100, 1, 7, 'PC')");
+    TParamsFaturamento p;
+    p.NroPedsAgrup = "10, 11";
+    const std::string n = std::to_string(Faturar(10, p));
+    EXPECT_EQ(V("select list(coalesce(UFCONS, '-'), ',') from (select UFCONS from VENDAS_PRODS where NROVENDA = " + n +
+                " order by NROITEM)"),
+              "SC,SC,-");
+}
+
 TEST_F(GerarFaturamentoTest, ProductGroupsOfTwoCompaniesMakeOneSaleEach) {
     Executar("INSERT INTO EMPRESAS (CODEMPRESA, NOME, CODCIDADE) VALUES (2, 'Filial', 10)");
     Executar("INSERT INTO GRUPOS (CODGRUPO, DESCRICAO, CODEMPRESA) VALUES (1, 'Grãos', 1)");
