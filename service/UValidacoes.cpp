@@ -14,16 +14,15 @@ namespace quenzo {
 
 namespace {
 
-// Every identifier registered for the salesperson, without repeats.
+// Every device and serial registered for the salesperson: two per row of each table.
 constexpr std::string_view kIdentificadores =
-    "SELECT IMEI AS IDENTIFICADOR FROM VENDEDORES"
-    " WHERE CODVENDEDOR = :CODVENDEDOR AND IMEI IS NOT NULL AND IMEI <> ''"
-    " UNION SELECT IMEI FROM VEND_IMEI"
-    " WHERE CODVENDEDOR = :CODVENDEDOR AND IMEI IS NOT NULL AND IMEI <> ''"
-    " UNION SELECT SERIAL FROM VEND_IMEI"
-    " WHERE CODVENDEDOR = :CODVENDEDOR AND SERIAL IS NOT NULL AND SERIAL <> ''"
-    " UNION SELECT SERIAL FROM VENDEDORES"
-    " WHERE CODVENDEDOR = :CODVENDEDOR AND SERIAL IS NOT NULL AND SERIAL <> ''";
+    "SELECT IMEI, SERIAL FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR"
+    " UNION ALL SELECT IMEI, SERIAL FROM VEND_IMEI WHERE CODVENDEDOR = :CODVENDEDOR";
+
+// Null or only blanks (the database compares text padded with blanks): not registered.
+bool Registrado(const platform::db::Field& pCampo) {
+    return !pCampo.isNull() && pCampo.asString().find_first_not_of(' ') != std::string::npos;
+}
 
 }  // namespace
 
@@ -42,9 +41,11 @@ void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction
     q.setSql(kIdentificadores);
     q.set("CODVENDEDOR", *codVendedor);
     for (platform::db::Query& linha : q.rows())
-        if (platform::crypto::equalConstantTime(platform::crypto::md5Hex(linha.field("IDENTIFICADOR").asString()),
-                                                pSenha))
-            return;
+        for (std::size_t i = 0; i < 2; ++i)
+            if (const platform::db::Field campo = linha.fieldAt(i);
+                Registrado(campo) &&
+                platform::crypto::equalConstantTime(platform::crypto::md5Hex(campo.asString()), pSenha))
+                return;
     throw platform::Exception("Usuário sem permissão de acesso");
 }
 

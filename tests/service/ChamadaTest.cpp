@@ -198,7 +198,9 @@ protected:
         "INSERT INTO VEND_IMEI (CODVENDEDOR, IMEI, SERIAL) VALUES (3, '356938035643809', '');"
         "INSERT INTO VENDEDORES (CODVENDEDOR) VALUES (4);"
         "INSERT INTO VENDEDORES (CODVENDEDOR, IMEI, SERIAL) VALUES (5, '', '');"
-        "INSERT INTO VEND_IMEI (CODVENDEDOR, IMEI) VALUES (6, 'SÓ-EM-VEND-IMEI');"};
+        "INSERT INTO VEND_IMEI (CODVENDEDOR, IMEI) VALUES (6, 'SÓ-EM-VEND-IMEI');"
+        "INSERT INTO VENDEDORES (CODVENDEDOR, IMEI, SERIAL) VALUES (7, '  ', 'S7');"
+        "INSERT INTO VEND_IMEI (CODVENDEDOR, IMEI, SERIAL) VALUES (7, 'I7', '   ');"};
     Transaction tr{tdb.db()};
     void SetUp() override { tr.start(); }
 };
@@ -224,6 +226,10 @@ TEST_F(ValidarUsuarioTest, AcceptsTheDigestOfARegisteredIdentifier) {
         {"4", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},  // no identifiers at all
         {"5", platform::crypto::md5Hex(""), "Usuário sem permissão de acesso"},  // empty ones are not registered
         {"6", platform::crypto::md5Hex("SÓ-EM-VEND-IMEI"), ""},
+        {"7", platform::crypto::md5Hex("  "), "Usuário sem permissão de acesso"},  // only blanks: not registered
+        {"7", platform::crypto::md5Hex("   "), "Usuário sem permissão de acesso"},
+        {"7", platform::crypto::md5Hex("S7"), ""},
+        {"7", platform::crypto::md5Hex("I7"), ""},
         {"2", platform::crypto::md5Hex("123"), "Usuário sem permissão de acesso"},  // another salesperson's device
         {"99", platform::crypto::md5Hex("123"), "Usuário sem permissão de acesso"},
         {"12a", platform::crypto::md5Hex("123"), "Usuário Inválido"},
