@@ -16,18 +16,17 @@ namespace quenzo {
 namespace {
 
 // Holds the order's row for the call, so that a second billing of the same order waits until the
-// first ends and then finds the order billed. A call that cannot have it within a minute gives up.
-void TravarPedido(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction, int32_t pNroPedido) {
-    platform::db::Query q(pDataBase, pTransaction);
-    q.setSql("select NROPEDIDO from PEDIDOS where NROPEDIDO = :NROPEDIDO with lock");
+// first ends and then finds the order billed, and leaves in `q` what the call reads of it. A call
+// that cannot have it within a minute gives up.
+void TravarPedido(platform::db::Query& q, int32_t pNroPedido) {
+    q.setSql(
+        "select RENDIMENTO, SITUACAO, CODEMPRESA, TIPODOC, CODVENDEDOR, NROVENDA from PEDIDOS "
+        "where NROPEDIDO = :NROPEDIDO with lock");
     platform::db::retryWhileLocked({.within = std::chrono::seconds(60),
                                     .pause = std::chrono::milliseconds(50),
                                     .giveUpMessage = "O pedido " + std::to_string(pNroPedido) +
                                                      " está sendo faturado em outra chamada, tente novamente!"},
-                                   [&] {
-                                       q.set("NROPEDIDO", pNroPedido).open();
-                                       q.close();
-                                   });
+                                   [&] { q.set("NROPEDIDO", pNroPedido).open(); });
 }
 
 }  // namespace
@@ -50,14 +49,9 @@ int32_t TPravik::FaturarPedido(int32_t pNroPedido) {
     proxNF.SetUpdateTable("PROXNRONF");
     proxNF.Open();
 
-    TravarPedido(DataBase(), Transaction(), pNroPedido);
     platform::db::Query q(DataBase(), Transaction());
-    q.setSql(
-        "select P.RENDIMENTO, P.SITUACAO, P.CODEMPRESA, P.TIPODOC, P.CODVENDEDOR, P.NROVENDA, V.SITUACAO SITVENDA "
-        "from PEDIDOS P left join VENDAS V on V.NROVENDA = P.NROVENDA where P.NROPEDIDO = :NROPEDIDO");
-    q.set("NROPEDIDO", pNroPedido).open();
-    if (q.field("SITVENDA").asString() == "G") throw platform::Exception("A Nota foi denegada");
-    if (q.field("SITUACAO").asInt() == 4) throw platform::Exception("O Pedido foi cancelado");
+    TravarPedido(q, pNroPedido);
+    const bool cancelado = q.field("SITUACAO").asInt() == 4;
     const int32_t rendimento = q.field("RENDIMENTO").asInt();
     const int32_t empresa = q.field("CODEMPRESA").asInt();
     const int32_t vendedor = q.field("CODVENDEDOR").asInt();
@@ -66,6 +60,14 @@ int32_t TPravik::FaturarPedido(int32_t pNroPedido) {
     int32_t nroVenda = q.field("NROVENDA").asInt();
     const bool naoFaturado = q.field("NROVENDA").isNull();
     q.close();
+    // Only an order billed already has a sale whose state counts.
+    if (!naoFaturado) {
+        q.setSql("select SITUACAO from VENDAS where NROVENDA = :NROVENDA");
+        q.set("NROVENDA", nroVenda).open();
+        if (q.field("SITUACAO").asString() == "G") throw platform::Exception("A Nota foi denegada");
+        q.close();
+    }
+    if (cancelado) throw platform::Exception("O Pedido foi cancelado");
 
     int32_t serie = 0;
     if (rendimento == 4) {
