@@ -95,7 +95,7 @@ void TCalculoFaturamento::CalculaTotais(TTotais& Totais, DataSet*, double pPercD
 }
 
 void TCalculoFaturamento::RecalcularItem(TImpostoItens wItem, double& OValorAdicionalICMSInciso) {
-    OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, wItem, false);
+    OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, qwDadosAux, wItem, false);
 }
 
 void TCalculoFaturamento::RecalcularTotais(bool pValDesc, bool pRecalDespAcess, bool, DataSet* pTbCReceber) {

@@ -96,7 +96,7 @@ TRegraServicos TCalculoFiscal::RegraServicos() {
 }
 
 void TCalculoFiscal::RecalcularItem(TImpostoItens wItem, double& OValorAdicionalICMSInciso) {
-    OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, wItem, true);
+    OValorAdicionalICMSInciso = GravarImpostosItem(qwDSVendas_Prods, qwDSVendas, qwQryAux, qwDadosAux, wItem, true);
 }
 
 // ---- observation texts

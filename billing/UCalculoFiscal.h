@@ -68,8 +68,8 @@ public:
     // The items data set holds every stored item of the sale, each posted through it (a billing call's
     // own sale): the observations may answer some reads of the items from it.
     void ItensGravadosNoDataSet() { qwItensGravados = true; }
-    // The nature types read so far (by nature), or nullptr when nothing is kept.
-    std::map<std::string, std::string>* TiposNatureza() { return qwLembradas ? &qwLembradas->TipoNatureza : nullptr; }
+    // The nature's type.
+    std::string TipoNatureza(std::string_view pCodNatOper);
 
     // The last rule found is a services rule.
     bool CalcNFSTrib() const { return qwCalcNFSTrib; }
@@ -109,8 +109,6 @@ private:
         std::map<std::int32_t, TDadosProduto> Produtos;
         std::map<std::int32_t, TAliquotasEstado> Estados;  // by counterpart
         std::map<std::int32_t, std::string> AbatIcms;      // by company
-        std::map<std::string, std::string> CustoEntrada;   // by nature
-        std::map<std::string, std::string> TipoNatureza;   // by nature
     };
     // Runs the rule lookup on qwQryAux: the row's columns into pDestino, the rest into pLinha.
     void LerRegra(const std::string& pSql, const std::vector<platform::db::ParamValue>& pValores, TLinhaRegra& pLinha,

@@ -124,20 +124,18 @@ void TCalculoFiscal::CarregarDados() {
     if (const TDadosEmpresa* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Empresas : nullptr, empresa)) {
         qwDadosEmpresa = *l;
     } else {
-        auto q = qwDadosAux.Consultas.Obter(
-            "SELECT EM.CODEMPRESA, EM.ENQUADRAMENTO, EM.ABAT_ICMS_PISCOFINS, EM.CREDICMS, EM.CODCIDADE, "
-            "EM.SOMAR_VALDESP_PISCOFINS, CI.UF, CI.CODPAIS "
-            "FROM EMPRESAS EM JOIN CIDADES CI ON CI.CODCIDADE = EM.CODCIDADE WHERE EM.CODEMPRESA = :CODEMPRESA");
-        q->set("CODEMPRESA", empresa).open();
-        qwDadosEmpresa.CODEMPRESA = q->field("CODEMPRESA").asInt();
-        qwDadosEmpresa.UF = q->field("UF").asString();
-        qwDadosEmpresa.OPCAO_TRIBUTARIA = q->field("ENQUADRAMENTO").asInt();
-        qwDadosEmpresa.ENQUADRAMENTO = EnquadramentoDe(q->field("ENQUADRAMENTO").asInt());
-        qwDadosEmpresa.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
-        qwDadosEmpresa.ICMS_PERCCREDITOSIMPLES = q->field("CREDICMS").asDouble();
-        qwDadosEmpresa.CODCIDADE = q->field("CODCIDADE").asInt();
-        qwDadosEmpresa.CODPAIS = q->field("CODPAIS").asInt();
-        qwDadosEmpresa.SOMAR_VALDESP_PISCOFINS = q->field("SOMAR_VALDESP_PISCOFINS").asString();
+        // A company without a registered city counts as none.
+        quenzo::TEmpresaOperacao e = qwDadosAux.Empresa(empresa);
+        if (!e.TemCidade) e = {};
+        qwDadosEmpresa.CODEMPRESA = e.CODEMPRESA;
+        qwDadosEmpresa.UF = e.UF;
+        qwDadosEmpresa.OPCAO_TRIBUTARIA = e.ENQUADRAMENTO;
+        qwDadosEmpresa.ENQUADRAMENTO = EnquadramentoDe(e.ENQUADRAMENTO);
+        qwDadosEmpresa.ABAT_ICMS_PISCOFINS = e.ABAT_ICMS_PISCOFINS;
+        qwDadosEmpresa.ICMS_PERCCREDITOSIMPLES = e.CREDICMS;
+        qwDadosEmpresa.CODCIDADE = e.CODCIDADE;
+        qwDadosEmpresa.CODPAIS = e.CODPAIS;
+        qwDadosEmpresa.SOMAR_VALDESP_PISCOFINS = e.SOMAR_VALDESP_PISCOFINS;
         if (qwLembradas) qwLembradas->Empresas.emplace(empresa, qwDadosEmpresa);
     }
 
@@ -401,23 +399,15 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
         c.ABAT_ICMS_PISCOFINS = qwDadosEmpresa.ABAT_ICMS_PISCOFINS;
         if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
     } else {
-        auto q = qwDadosAux.Consultas.Obter("SELECT ABAT_ICMS_PISCOFINS FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-        q->set("CODEMPRESA", empresa).open();
-        c.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
+        c.ABAT_ICMS_PISCOFINS = qwDadosAux.Empresa(empresa).ABAT_ICMS_PISCOFINS;
         if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
     }
     const std::string natureza = qwDSVendas.FieldByName("CODNATOPER").AsString();
-    if (const std::string* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->CustoEntrada : nullptr, natureza)) {
-        c.CALC_CUSTO_ENT = *l;
-    } else {
-        auto q = qwDadosAux.Consultas.Obter(
-            "SELECT CALC_CUSTO_ENT FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
-        q->set("CODNATOPER", natureza).open();
-        c.CALC_CUSTO_ENT = q->field("CALC_CUSTO_ENT").asString();
-        if (qwLembradas) qwLembradas->CustoEntrada.emplace(natureza, c.CALC_CUSTO_ENT);
-    }
+    c.CALC_CUSTO_ENT = qwDadosAux.Natureza(natureza).CALC_CUSTO_ENT;
     qwCalcNFSTrib = c.TIPOSERVICO == "T";
 }
+
+std::string TCalculoFiscal::TipoNatureza(std::string_view pCodNatOper) { return qwDadosAux.Natureza(pCodNatOper).TIPO; }
 
 TEnquadramento TCalculoFiscal::getEnquadramento() { return qwDadosEmpresa.ENQUADRAMENTO; }
 

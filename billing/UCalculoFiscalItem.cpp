@@ -470,19 +470,7 @@ void MotorItem::PISCOFINS(Query* pQryAux2) {
     LD base = bruto + frete + despesas;
     if (casoInciso2) base += I.VALICMSINCISO;
     if (pQryAux2) {
-        const std::string natureza = Txt("CODNATOPER");
-        auto* lembrados = calc.TiposNatureza();
-        std::string tipo;
-        if (const std::string* l = quenzo::Lembrado(lembrados, natureza)) {
-            tipo = *l;
-        } else {
-            pQryAux2->close();
-            pQryAux2->setSql("SELECT TIPO FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
-            pQryAux2->set("CODNATOPER", natureza).open();
-            tipo = pQryAux2->field("TIPO").asString();
-            pQryAux2->close();
-            if (lembrados) lembrados->emplace(natureza, tipo);
-        }
+        const std::string tipo = calc.TipoNatureza(Txt("CODNATOPER"));
         if (calc.qwDadosProduto.TIPO_PRODUTO == "R" && tipo == "E") base += I.VALIPI;
         if (Perfil("PerfilPisCofinsComST") && tipo == "E") base += I.VALICMSSUBST;
     }

@@ -358,13 +358,13 @@ void Totalizacao::RatearDespesas(bool pSomaFreteTotal) {
 void Totalizacao::Item() {
     const bool pesoEmbalagem = Perfil("PerfilPesoEmbalagem");
     c.QryAux.close();
-    c.QryAux.setSql(std::string("SELECT P.PESOBRUTO, P.PESOLIQ, P.QTDE_EMB, P.QTDE_VOLUME, N.CODNATOPER, N.EMITEDUPL, "
-                                "N.BASEPRODS, P.CODPRODUTO_MASTER") +
-                    (pesoEmbalagem ? ", P.PESOEMB" : "") +
-                    " FROM PRODUTOS P LEFT JOIN NATOPERACAO N ON N.CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255)) "
-                    "WHERE P.CODPRODUTO = :CODPRODUTO");
-    c.QryAux.set("CODNATOPER", Txt(P, "CODNATOPER")).set("CODPRODUTO", Int(P, "CODPRODUTO")).open();
+    c.QryAux.setSql(std::string("SELECT P.PESOBRUTO, P.PESOLIQ, P.QTDE_EMB, P.QTDE_VOLUME, P.CODPRODUTO_MASTER") +
+                    (pesoEmbalagem ? ", P.PESOEMB" : "") + " FROM PRODUTOS P WHERE P.CODPRODUTO = :CODPRODUTO");
+    c.QryAux.set("CODPRODUTO", Int(P, "CODPRODUTO")).open();
     const Query& prod = c.QryAux;
+    // The item nature's flags count only for an item whose product exists.
+    quenzo::TNaturezaOperacao natItem;
+    if (!prod.eof()) natItem = D.Natureza(Txt(P, "CODNATOPER"));
     const double qtde = Num(P, "QTDE");
     const double preco = Num(P, "PRECO");
     const double valTotal = Num(P, "VALTOTAL");
@@ -389,7 +389,7 @@ void Totalizacao::Item() {
     T.VALICMSSUBST += Num(P, "VALICMSSUBST");
     if (!c.Fiscal) T.VALIPI_DEVOL += NumOpc(P, "VALIPI_DEVOL");
 
-    if (prod.field("EMITEDUPL").asString() == "T") T.BASEPARCELA += bruto + Num(P, "VALIPI") + Num(P, "VALICMSSUBST");
+    if (natItem.EMITEDUPL == "T") T.BASEPARCELA += bruto + Num(P, "VALIPI") + Num(P, "VALICMSSUBST");
 
     // volumes
     const double qtdeEmb = prod.field("QTDE_EMB").asDouble();
@@ -460,7 +460,7 @@ void Totalizacao::Item() {
     if (const DataField* rent = P.FindField("RENTABILIDADE"))
         T.TOT_RENT = ArredondarABNT(3, static_cast<double>(T.TOT_RENT + qtde * (rent->AsFloat() * preco / 100)));
 
-    if (Modulo("Separar Produtos na NF") && prod.field("BASEPRODS").asString() != "T") separados += bruto;
+    if (Modulo("Separar Produtos na NF") && natItem.BASEPRODS != "T") separados += bruto;
     c.QryAux.close();
 
     // clang-format off
@@ -1008,7 +1008,8 @@ void CalcularTotais(const TCalculadoraTotais& c, TTotais& Totais, double pPercDe
 
 namespace billing {
 
-double GravarImpostosItem(DataSet& P, const DataSet& pVendas, Query& pQryAux, const TImpostoItens& w, bool pFiscal) {
+double GravarImpostosItem(DataSet& P, const DataSet& pVendas, Query& pQryAux, quenzo::TDadosAux& pDadosAux,
+                          const TImpostoItens& w, bool pFiscal) {
     const double adicional = static_cast<double>(w.VALICMSINCISO);
     auto gravar = [&](const char* campo, long double v) { P.FieldByName(campo).SetAsFloat(static_cast<double>(v)); };
     auto gravarOpc = [&](const char* campo, long double v) {
@@ -1016,9 +1017,7 @@ double GravarImpostosItem(DataSet& P, const DataSet& pVendas, Query& pQryAux, co
     };
     gravar("VALTOTAL", w.VALTOTAL);
     pQryAux.close();
-    pQryAux.setSql("SELECT PERMITIR_DIG_IMPOST FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
-    pQryAux.set("CODNATOPER", pVendas.FieldByName("CODNATOPER").AsString()).open();
-    const bool protegido = pQryAux.field("PERMITIR_DIG_IMPOST").asString() == "T";
+    const bool protegido = pDadosAux.Natureza(pVendas.FieldByName("CODNATOPER").AsString()).PERMITIR_DIG_IMPOST == "T";
     if (!protegido) {
         gravar("BASEICMS", w.BASEICMS);
         gravar("VALICMS", w.VALICMS);

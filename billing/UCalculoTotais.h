@@ -66,10 +66,12 @@ struct TCalculadoraTotais {
 };
 
 // RecalcularItem of both calculators: stores the item's taxes into the current row of pProds (in Edit
-// or Insert state; not posted) and answers the additional inciso ICMS. pQryAux reads the header's nature
-// (a nature that lets users type taxes keeps the typed ICMS, ST, IPI values).
+// or Insert state; not posted) and answers the additional inciso ICMS. The header's nature comes from
+// pDadosAux (a nature that lets users type taxes keeps the typed ICMS, ST, IPI values); pQryAux is
+// left closed.
 double GravarImpostosItem(platform::db::DataSet& pProds, const platform::db::DataSet& pVendas,
-                          platform::db::Query& pQryAux, const TImpostoItens& wItem, bool pFiscal);
+                          platform::db::Query& pQryAux, quenzo::TDadosAux& pDadosAux, const TImpostoItens& wItem,
+                          bool pFiscal);
 
 // CalculaTotais of both calculators (pQryNatOper and pConfigOper are read by neither).
 void CalcularTotais(const TCalculadoraTotais& c, TTotais& Totais, double pPercDesconto, double pValDesconto,

@@ -42,12 +42,7 @@ struct TLotesManifesto {
 struct TGerarFaturamento_DSTAux::TChamada {
     TChamada(platform::db::Database& db, platform::db::Transaction& tr, const TParamsFaturamento& pp,
              platform::db::DataSet& proxNF)
-        : p(pp),
-          TbProxNF(proxNF),
-          TbPedidos(db, tr),
-          TbFaturarPorEmpresa(db, tr),
-          Itens(db, tr, "Itens"),
-          Aux2(db, tr) {}
+        : p(pp), TbProxNF(proxNF), TbPedidos(db, tr), Itens(db, tr, "Itens"), Aux2(db, tr) {}
 
     const TParamsFaturamento& p;
     platform::db::DataSet& TbProxNF;
@@ -55,7 +50,8 @@ struct TGerarFaturamento_DSTAux::TChamada {
     std::unique_ptr<TManifestos_Aux> Manifestos;
     std::unique_ptr<ICalculos> Calculo;
     platform::db::DataSet TbPedidos;
-    platform::db::DataSet TbFaturarPorEmpresa;
+    std::vector<std::int32_t> Empresas;  // the companies billed, in order
+    std::size_t EmpresaAtual = 0;
     platform::db::DataSet Itens;  // the item query of the current company
     platform::db::DataSet Aux2;   // second scratch data set
     std::vector<std::int32_t> PedsAgrup;
@@ -112,6 +108,7 @@ struct TGerarFaturamento_DSTAux::TVenda {
     std::string TipoNota;
     TNaturezaSubst NatSubst;
     std::string NatPrimeiroItem;
+    std::string EmiteDupl;  // of the sale's nature (the first item's)
     double Divisor = 1;
     double PercAcrescPF = 0;
     bool ClientePF = false;

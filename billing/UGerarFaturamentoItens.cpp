@@ -74,13 +74,13 @@ void TGerarFaturamento_DSTAux::GerarItem(TChamada& c, TVenda& v) {
             if (I("CODNATOPER").AsString().empty())
                 throw platform::Exception("[AVISO] Natureza de operação do item não encontrada!");
             natItem = ChangeCFOP(I("CODNATOPER").AsString(), dados, p.TipoDoc);
-            natSubst = NaturezaSubstituicao(natItem);
+            natSubst = NaturezaSubstituicao(natItem, dados);
         }
         if (tipo == "V" || tipo == "4" || tipo == "6") {
             const std::string natProd = I(mesmoEstado ? "CODNATOPER_DENTRO" : "CODNATOPER_FORA").AsString();
             if (!natProd.empty()) {
                 natItem = ChangeCFOP(natProd, dados, p.TipoDoc);
-                natSubst = NaturezaSubstituicao(natItem);
+                natSubst = NaturezaSubstituicao(natItem, dados);
             }
         }
         if (v.NatPrimeiroItem.empty()) v.NatPrimeiroItem = natItem;
@@ -678,8 +678,7 @@ void TGerarFaturamento_DSTAux::FecharVenda(TChamada& c, TVenda& v) {
         QryAux3.Set("NROVENDA", c.NroVenda).Open();
     }
     const std::string& natVenda = v.NatPrimeiroItem;
-    QryNatOper.Close();
-    QryNatOper.Set("CODNATOPER", natVenda).Open();
+    v.EmiteDupl = dados.Natureza(natVenda).EMITEDUPL;
     QryCPagto.Close();
     QryCPagto.Set("CODCPAGTO", TbVendas.FieldByName("CODCPAGTO").AsInteger()).Open();
 
@@ -752,8 +751,8 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
         "where NROVENDA = :NROVENDA");
 
     TTotais t;
-    c.Calculo->CalculaTotais(t, &QryNatOper, 0, TbVendas.FieldByName("VALDESCONTO").AsFloat(), false, true, true, true,
-                             0, nullptr);
+    c.Calculo->CalculaTotais(t, nullptr, 0, TbVendas.FieldByName("VALDESCONTO").AsFloat(), false, true, true, true, 0,
+                             nullptr);
     auto d = [](long double x) { return static_cast<double>(x); };
     u.set("VALPRODS", d(t.VALPRODS)).set("BASECOMISS", d(t.BASECOMISS));
     if (t.BASECOMISS > 0) {
@@ -838,9 +837,9 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
     ExecutarComTentativas([&] { u.execute(); }, kTentativasTotais, kEsperaTotais, Esperar);
 }
 
-void TGerarFaturamento_DSTAux::LancarReceber(TChamada& c, TVenda& /*v*/) {
+void TGerarFaturamento_DSTAux::LancarReceber(TChamada& c, TVenda& v) {
     const bool preVenda = c.Ped("PADRAO_PEDIDO") != "R";
-    if (QryNatOper.FieldByName("EMITEDUPL").AsString() == "T") {
+    if (v.EmiteDupl == "T") {
         TbVendas.Close();
         TbVendas.Set("NROVENDA", c.NroVenda).Open();
         QryCRec.Close();

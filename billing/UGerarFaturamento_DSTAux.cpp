@@ -111,10 +111,8 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
       QryAux3(pDataBase, pTransaction),
       DadosTbAux(pDataBase, pTransaction),
       TbVendas_Prods(pDataBase, pTransaction, "TbVendas_Prods"),
-      DadosQryAux(pDataBase, pTransaction),
       TbProxNF(pDataBase, pTransaction),
       fQryaux(pDataBase, pTransaction),
-      QryNatOper(pDataBase, pTransaction),
       QryCPagto(pDataBase, pTransaction),
       TbVendas(pDataBase, pTransaction, "TbVendas"),
       QryCRec(pDataBase, pTransaction) {
@@ -124,8 +122,7 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
     TbProxNF.SetSql("select * from PROXNRONF");
     TbProxNF.SetKeyFields("NROSERIE");
     TbProxNF.SetUpdateTable("PROXNRONF");
-    // Of the sale's nature and payment condition the call reads these only.
-    QryNatOper.SetSql("select N.EMITEDUPL from NATOPERACAO N where N.CODNATOPER = :CODNATOPER");
+    // Of the sale's payment condition the call reads these only.
     QryCPagto.SetSql("select DIASPARCELAS, NROPARCELAS, DIASPRIMPARC from CPAGTO where CODCPAGTO = :CODCPAGTO");
     TbVendas.SetSql("select * from VENDAS where NROVENDA = :NROVENDA");
     TbVendas.SetKeyFields("NROVENDA");
@@ -198,6 +195,8 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
 
     c.Dados = std::make_unique<quenzo::TDadosAux>(DataBase, Transaction);
     quenzo::TDadosAux& dados = *c.Dados;
+    // The natures, companies, clients and settings the call reads are nothing it writes.
+    dados.LembrarLeituras();
     c.Parcelas = ParcelasDePagamentos(c);
     c.Manifestos = std::make_unique<TManifestos_Aux>(DataBase, Transaction);
     c.FiscalConfig = dados.ModuloDisponivel("Configurador Fiscal");
@@ -209,7 +208,6 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
         fiscal->LembrarLeituras();
         fiscal->ItensGravadosNoDataSet();
     }
-    dados.LembrarLeituras();
 
     if (dados.ModuloDisponivel("Ordens de Produção")) {
         QryAux.setSql(
@@ -227,24 +225,23 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
     if (dados.EmpresaSelecionada("PerfilEmpresaCarga") && c.PedInt("RENDIMENTO") == 4) c.CodEmpresa = 3;
 
     if (GruposPorEmpresa()) {
-        c.TbFaturarPorEmpresa.SetSql(
+        QryAux.setSql(
             "select coalesce(G.CODEMPRESA, CAST(:CODEMPRESA_USU AS INTEGER)) CODEMPRESA from PEDIDOS P "
             "left join PED_PRODS PP on P.NROPEDIDO = PP.NROPEDIDO "
             "left join TROCAS t on T.NROPEDIDO = P.NROPEDIDO "
             "join PRODUTOS PR on PP.CODPRODUTO = PR.CODPRODUTO or (PR.CODPRODUTO = T.CODPRODUTO) "
             "LEFT JOIN GRUPOS G on PR.CODGRUPO = G.CODGRUPO "
             "WHERE P.NROPEDIDO = :NROPEDIDO group by 1 order by 1");
-        c.TbFaturarPorEmpresa.Set("CODEMPRESA_USU", static_cast<std::int32_t>(dados.qwCodEmpresa()))
-            .Set("NROPEDIDO", p.NroPedido);
+        QryAux.set("CODEMPRESA_USU", static_cast<std::int32_t>(dados.qwCodEmpresa())).set("NROPEDIDO", p.NroPedido);
+        for (QryAux.open(); !QryAux.eof(); QryAux.next()) c.Empresas.push_back(QryAux.fieldAt(0).asInt());
+        QryAux.close();
     } else {
-        c.TbFaturarPorEmpresa.SetSql("select CODEMPRESA from EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-        c.TbFaturarPorEmpresa.Set("CODEMPRESA", c.CodEmpresa);
+        // A company that is not registered would bill nothing and report no sale as if all went well.
+        if (!dados.Empresa(c.CodEmpresa).Existe)
+            throw platform::Exception("[AVISO] Empresa " + std::to_string(c.CodEmpresa) + " do pedido " +
+                                      std::to_string(p.NroPedido) + " não cadastrada!");
+        c.Empresas.push_back(c.CodEmpresa);
     }
-    c.TbFaturarPorEmpresa.Open();
-    // A company that is not registered would bill nothing and report no sale as if all went well.
-    if (!GruposPorEmpresa() && c.TbFaturarPorEmpresa.Eof())
-        throw platform::Exception("[AVISO] Empresa " + std::to_string(c.CodEmpresa) + " do pedido " +
-                                  std::to_string(p.NroPedido) + " não cadastrada!");
 
     c.NroVenda = dados.ProxCod("VENDAS", "NROVENDA");
     c.PrimeiraVenda = c.NroVenda;
@@ -266,7 +263,7 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
     quenzo::TDadosAux& dados = *c.Dados;
     const TParamsFaturamento& p = c.p;
     bool primeiraEmpresa = true;
-    while (!c.TbFaturarPorEmpresa.Eof()) {
+    for (c.EmpresaAtual = 0; c.EmpresaAtual < c.Empresas.size(); ++c.EmpresaAtual) {
         if (!primeiraEmpresa) c.NroVenda = dados.ProxCod("VENDAS", "NROVENDA");
         primeiraEmpresa = false;
 
@@ -380,7 +377,7 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         c.Itens.SetSql(sql);
         if (naturezaDoItem)
             c.Itens.Set("FORAESTADO", c.Ped("UFCLIENTE") == c.Ped("UFEMPRESA") ? "F" : "T")
-                .Set("CODEMPRESA", c.TbFaturarPorEmpresa.FieldByName("CODEMPRESA").AsInteger())
+                .Set("CODEMPRESA", c.Empresas[c.EmpresaAtual])
                 .Set("TIPODOC", c.TipoDoc);
         if (grupos)
             c.Itens.Set("CODEMPRESA_USU", static_cast<std::int32_t>(dados.qwCodEmpresa()))
@@ -413,7 +410,6 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
         }
         // Only an exchange order has indemnities to return (billing never changes an order's kind).
         if (c.Ped("TIPO") == "T") GerarPedidoDasIndenizacoes(c.NroPedido(), dados);
-        c.TbFaturarPorEmpresa.Next();
     }
     return c.UltimaVenda;
 }
@@ -660,24 +656,20 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
             nroSerie = dados.EmpresaSelecionada("PerfilRendimento") ? 2 : 90;
             tipoDoc = "N";
         } else {
-            QryAux.setSql(
-                "select NROSERIE, NROSERIE_CUPOM, NROSERIE_NFSE, NROSERIE_LOC, NROSERIE_NFCE  from EMPRESAS where "
-                "CODEMPRESA = :CODEMPRESA");
-            QryAux.set("CODEMPRESA", empresa).open();
+            const quenzo::TEmpresaOperacao e = dados.Empresa(empresa);
             std::int32_t s = 0;
             if (p.Tipo == "Y") {
-                s = QryAux.field("NROSERIE_LOC").asInt();
+                s = e.NROSERIE_LOC;
                 tipoDoc = "N";
             } else if (tipoDoc == "C") {
-                s = QryAux.field("NROSERIE_CUPOM").asInt();
+                s = e.NROSERIE_CUPOM;
             } else if (tipoDoc == "S") {
-                s = QryAux.field("NROSERIE_NFSE").asInt();
+                s = e.NROSERIE_NFSE;
             } else if (tipoDoc == "F") {
-                s = QryAux.field("NROSERIE_NFCE").asInt();
+                s = e.NROSERIE_NFCE;
             } else {
-                s = QryAux.field("NROSERIE").asInt();
+                s = e.NROSERIE;
             }
-            QryAux.close();
             if (s < 1) {
                 QryAux.setSql(std::string("select first 1 NROSERIE from PROXNRONF where NROSERIE is not null") +
                               (p.TipoDoc.empty() ? "" : " and TIPODOC = CAST(:TIPODOC AS VARCHAR(2))") + " order by 1");
@@ -802,12 +794,12 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
     u.set("CODSUPERVISOR", supervisor).set("CODGERENTE", gerente).set("NROVENDA", c.NroVenda);
     u.execute();
 
-    QryAux.setSql("select CODNATOPER, TIPONOTA from VENDAS where NROVENDA = :NROVENDA");
-    QryAux.set("NROVENDA", c.NroVenda).open();
-    v.CodNatOper = QryAux.field("CODNATOPER").asString();
-    v.TipoNota = QryAux.field("TIPONOTA").asString();
-    QryAux.close();
-    v.NatSubst = NaturezaSubstituicao(v.CodNatOper);
+    // The sale's row as written, for the items and the totals.
+    TbVendas.Close();
+    TbVendas.Set("NROVENDA", c.NroVenda).Open();
+    v.CodNatOper = TbVendas.FieldByName("CODNATOPER").AsString();
+    v.TipoNota = TbVendas.FieldByName("TIPONOTA").AsString();
+    v.NatSubst = NaturezaSubstituicao(v.CodNatOper, dados);
 
     // Before the items.
     const std::int32_t rend = c.PedInt("RENDIMENTO");
@@ -815,8 +807,6 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
         v.Divisor = rend == 2 ? 2 : rend == 3 ? 4 : 1;
     TbVendas_Prods.Close();
     TbVendas_Prods.Set("NROVENDA", c.NroVenda).Open();
-    TbVendas.Close();
-    TbVendas.Set("NROVENDA", c.NroVenda).Open();
     QryAux2.setSql(
         "select E.PERCACRESC_PRECOPF, CL.PESSOA from RDB$DATABASE left join EMPRESAS E on E.CODEMPRESA = :CODEMPRESA "
         "left join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE");
@@ -854,7 +844,7 @@ bool TGerarFaturamento_DSTAux::GruposPorEmpresa() {
 }
 
 std::int32_t TGerarFaturamento_DSTAux::EmpresaDaVenda(TChamada& c) {
-    if (GruposPorEmpresa()) return c.TbFaturarPorEmpresa.FieldByName("CODEMPRESA").AsInteger();
+    if (GruposPorEmpresa()) return c.EmpresaAtual < c.Empresas.size() ? c.Empresas[c.EmpresaAtual] : 0;
     return c.CodEmpresa > 0 ? c.CodEmpresa : 0;
 }
 
@@ -928,32 +918,21 @@ std::string TGerarFaturamento_DSTAux::ChangeCFOP(std::string_view pCodNatOper, q
                                                  std::string_view pTipoDoc) {
     std::string r(pCodNatOper);
     if (r.empty() || r[0] != '6') return r;
-    Query q(DataBase, Transaction);
-    q.setSql(
-        "select coalesce(OPER_PRESENCIAL, 'F') OPER_PRESENCIAL from NATOPERACAO where CODNATOPER = CAST(:CODNATOPER AS "
-        "VARCHAR(255))");
-    q.set("CODNATOPER", r).open();
-    const bool presencial = !q.eof() && q.fieldAt(0).asString() == "T";
+    const bool presencial = pDadosAux.Natureza(r).OPER_PRESENCIAL == "T";
     if (presencial || (pDadosAux.ModuloDisponivel("NFC Eletrônica - Não Enviar Dados Cliente") && pTipoDoc == "F"))
         r = "5" + r.substr(1);
     return r;
 }
 
-TNaturezaSubst TGerarFaturamento_DSTAux::NaturezaSubstituicao(std::string_view pCodNatOper) {
+TNaturezaSubst TGerarFaturamento_DSTAux::NaturezaSubstituicao(std::string_view pCodNatOper,
+                                                              quenzo::TDadosAux& pDadosAux) {
     TNaturezaSubst r;
-    DadosQryAux.setSql(
-        "select CODNATOPER_ST, EMITESUBST from NATOPERACAO where CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
-    DadosQryAux.set("CODNATOPER", pCodNatOper).open();
-    if (!DadosQryAux.eof()) {
-        r.wCodNatOper_ST = DadosQryAux.fieldAt(0).asString();
-        r.wEmiteSubst = DadosQryAux.fieldAt(1).asString();
-    }
-    DadosQryAux.close();
+    const quenzo::TNaturezaOperacao n = pDadosAux.Natureza(pCodNatOper);
+    r.wCodNatOper_ST = n.CODNATOPER_ST;
+    r.wEmiteSubst = n.EMITESUBST;
     if (r.wCodNatOper_ST.empty()) r.wCodNatOper_ST = std::string(pCodNatOper.substr(0, 1)) + ".401.1";
-    DadosQryAux.setSql("select CODNATOPER from NATOPERACAO where CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
-    DadosQryAux.set("CODNATOPER", r.wCodNatOper_ST).open();
-    r.wCodNatOper_ST = DadosQryAux.eof() ? "" : DadosQryAux.fieldAt(0).asString();
-    DadosQryAux.close();
+    // The ST nature only when registered, as stored.
+    r.wCodNatOper_ST = pDadosAux.Natureza(r.wCodNatOper_ST).CODNATOPER;
     return r;
 }
 

@@ -144,7 +144,7 @@ private:
     std::int32_t EmpresaDaVenda(TChamada& c);
     void UnidadeTributavel(std::string_view pCodProduto);
     double FatorConversao(std::string_view pCodProduto, std::string_view pUN);
-    TNaturezaSubst NaturezaSubstituicao(std::string_view pCodNatOper);
+    TNaturezaSubst NaturezaSubstituicao(std::string_view pCodNatOper, quenzo::TDadosAux& pDadosAux);
     void LancarLotesManifesto(TChamada& c);
     bool ParcelasDePagamentos(TChamada& c);
     std::string NaturezaCabecalho(TChamada& c, TVenda& v);
@@ -168,11 +168,9 @@ private:
     platform::db::DataSet QryAux3;  // nature row of the current item, then the sale's services
     platform::db::Query DadosTbAux;
     platform::db::DataSet TbVendas_Prods;
-    platform::db::Query DadosQryAux;
     platform::db::DataSet TbProxNF;  // the generator's own, for the nested billings
     platform::db::Query fQryaux;
-    platform::db::DataSet QryNatOper;  // whether the sale's nature issues receivables
-    platform::db::DataSet QryCPagto;   // the instalments of the sale's payment condition
+    platform::db::DataSet QryCPagto;  // the instalments of the sale's payment condition
     platform::db::DataSet TbVendas;
     platform::db::DataSet QryCRec;
 

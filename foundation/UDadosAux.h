@@ -167,6 +167,11 @@ public:
                                   std::string_view pSitTrib, std::string_view pCodNatOper, platform::db::Query& pTbAux);
     // The item's CEST (the caller writes it to its field).
     std::string BuscarCEST(std::string_view wCEST_Prod, std::int32_t wCodClassFiscal, std::int32_t wCodConfig);
+    // The nature's row; read once per nature once LembrarLeituras was called (billing does not write
+    // NATOPERACAO), else each time.
+    TNaturezaOperacao Natureza(std::string_view pCodNatOper);
+    // The company's row with its city's; kept the same way (billing does not write EMPRESAS).
+    TEmpresaOperacao Empresa(std::int32_t pCodEmpresa);
     // Registers a tax situation code of more than 2 characters when SIT_TRIB lacks it.
     void CadastraSitTrib(std::string_view ASitTrib, platform::db::Query& AFIBQuery);
     // Sum of the sale's Simples Nacional ICMS credit.

@@ -121,15 +121,9 @@ std::int16_t TDadosAux::BancoHomologado(std::int16_t pCodBanco) {
 }
 
 bool TDadosAux::UsaInfracommerce() {
-    const std::int32_t empresa = getCodigoEmpresa();
-    QryAux.setSql("SELECT CONTROLA_INFRACOMMERCE FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-    QryAux.set("CODEMPRESA", empresa);
-    struct Fechar {
-        Query& q;
-        ~Fechar() { q.close(); }
-    } fechar{QryAux};
-    QryAux.open();
-    return QryAux.field("CONTROLA_INFRACOMMERCE").asString() == "T" && ModuloDisponivel("Integração - Infracommerce");
+    // Without the module the company's flag does not count: nothing to read.
+    if (!ModuloDisponivel("Integração - Infracommerce")) return false;
+    return Empresa(getCodigoEmpresa()).CONTROLA_INFRACOMMERCE == "T";
 }
 
 bool TDadosAux::HttpPostURL(const std::string& URL, const std::string& URLData, std::string& Data) {

@@ -235,6 +235,62 @@ TDadosAux::TPercentualICMS TDadosAux::ICMSProd(std::string_view pCodProd, std::s
     return r;
 }
 
+TNaturezaOperacao TDadosAux::Natureza(std::string_view pCodNatOper) {
+    if (qwLeituras)
+        if (const auto it = qwLeituras->Naturezas.find(pCodNatOper); it != qwLeituras->Naturezas.end())
+            return it->second;
+    auto q = Consultas.Obter(
+        "SELECT CODNATOPER, TIPO, EMITEDUPL, BASEPRODS, PERMITIR_DIG_IMPOST, CODNATOPER_ST, EMITESUBST, CALC_CUSTO_ENT, "
+        "OPER_PRESENCIAL FROM NATOPERACAO WHERE CODNATOPER = CAST(:CODNATOPER AS VARCHAR(255))");
+    q->set("CODNATOPER", pCodNatOper).open();
+    TNaturezaOperacao n;
+    n.Existe = !q->eof();
+    if (n.Existe) {
+        n.CODNATOPER = q->field("CODNATOPER").asString();
+        n.TIPO = q->field("TIPO").asString();
+        n.EMITEDUPL = q->field("EMITEDUPL").asString();
+        n.BASEPRODS = q->field("BASEPRODS").asString();
+        n.PERMITIR_DIG_IMPOST = q->field("PERMITIR_DIG_IMPOST").asString();
+        n.CODNATOPER_ST = q->field("CODNATOPER_ST").asString();
+        n.EMITESUBST = q->field("EMITESUBST").asString();
+        n.CALC_CUSTO_ENT = q->field("CALC_CUSTO_ENT").asString();
+        n.OPER_PRESENCIAL = q->field("OPER_PRESENCIAL").asString();
+    }
+    if (qwLeituras) qwLeituras->Naturezas.emplace(std::string(pCodNatOper), n);
+    return n;
+}
+
+TEmpresaOperacao TDadosAux::Empresa(std::int32_t pCodEmpresa) {
+    if (const TEmpresaOperacao* l = Lembrado(qwLeituras ? &qwLeituras->Empresas : nullptr, pCodEmpresa)) return *l;
+    auto q = Consultas.Obter(
+        "SELECT E.CODEMPRESA, E.CODCIDADE, E.ENQUADRAMENTO, E.NROSERIE, E.NROSERIE_CUPOM, E.NROSERIE_NFSE, "
+        "E.NROSERIE_LOC, E.NROSERIE_NFCE, E.CREDICMS, E.ABAT_ICMS_PISCOFINS, E.SOMAR_VALDESP_PISCOFINS, "
+        "E.CONTROLA_INFRACOMMERCE, CI.CODCIDADE AS CIDADE, CI.UF, CI.CODPAIS "
+        "FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE WHERE E.CODEMPRESA = :CODEMPRESA");
+    q->set("CODEMPRESA", pCodEmpresa).open();
+    TEmpresaOperacao e;
+    e.Existe = !q->eof();
+    if (e.Existe) {
+        e.TemCidade = !q->field("CIDADE").isNull();
+        e.CODEMPRESA = q->field("CODEMPRESA").asInt();
+        e.CODCIDADE = q->field("CODCIDADE").asInt();
+        e.ENQUADRAMENTO = q->field("ENQUADRAMENTO").asInt();
+        e.NROSERIE = q->field("NROSERIE").asInt();
+        e.NROSERIE_CUPOM = q->field("NROSERIE_CUPOM").asInt();
+        e.NROSERIE_NFSE = q->field("NROSERIE_NFSE").asInt();
+        e.NROSERIE_LOC = q->field("NROSERIE_LOC").asInt();
+        e.NROSERIE_NFCE = q->field("NROSERIE_NFCE").asInt();
+        e.CREDICMS = q->field("CREDICMS").asDouble();
+        e.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
+        e.SOMAR_VALDESP_PISCOFINS = q->field("SOMAR_VALDESP_PISCOFINS").asString();
+        e.CONTROLA_INFRACOMMERCE = q->field("CONTROLA_INFRACOMMERCE").asString();
+        e.UF = q->field("UF").asString();
+        e.CODPAIS = q->field("CODPAIS").asInt();
+    }
+    if (qwLeituras) qwLeituras->Empresas.emplace(pCodEmpresa, e);
+    return e;
+}
+
 void TDadosAux::LembrarLeituras() {
     if (!qwLeituras) qwLeituras = std::make_shared<regras::TLeituras>();
 }

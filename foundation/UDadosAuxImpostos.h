@@ -53,6 +53,38 @@ struct TSubstituicao {
     std::int16_t CodInciso = 0;   // special case, see ListaIncisosST
 };
 
+// The columns of a nature of operation that billing reads; every text empty when the nature does
+// not exist (Existe false) or the column is NULL.
+struct TNaturezaOperacao {
+    bool Existe = false;
+    std::string CODNATOPER;  // as stored
+    std::string TIPO;
+    std::string EMITEDUPL;
+    std::string BASEPRODS;
+    std::string PERMITIR_DIG_IMPOST;
+    std::string CODNATOPER_ST;
+    std::string EMITESUBST;
+    std::string CALC_CUSTO_ENT;
+    std::string OPER_PRESENCIAL;
+};
+
+// The columns of a company that billing reads, with its city's; every value empty or 0 when the
+// company does not exist (Existe false), the city's also when it has no registered city.
+struct TEmpresaOperacao {
+    bool Existe = false;
+    bool TemCidade = false;
+    std::int32_t CODEMPRESA = 0;
+    std::int32_t CODCIDADE = 0;  // the company's column
+    std::int32_t ENQUADRAMENTO = 0;
+    std::int32_t NROSERIE = 0, NROSERIE_CUPOM = 0, NROSERIE_NFSE = 0, NROSERIE_LOC = 0, NROSERIE_NFCE = 0;
+    double CREDICMS = 0;
+    std::string ABAT_ICMS_PISCOFINS;
+    std::string SOMAR_VALDESP_PISCOFINS;
+    std::string CONTROLA_INFRACOMMERCE;
+    std::string UF;  // of its city
+    std::int32_t CODPAIS = 0;
+};
+
 // An item's ICMS-ST value and base.
 struct TSubstCalculo {
     double VALICMSSUBST = 0;

@@ -11,6 +11,7 @@
 #include "platform/core/Currency.h"
 #include "platform/db/Db.h"
 #include "foundation/UConsultasPreparadas.h"
+#include "foundation/UDadosAuxImpostos.h"
 
 // Text parameters compared with a column are written CAST(:NAME AS VARCHAR(255)):
 // bound to a narrower column's type, a longer text (a unit or state code from
@@ -42,6 +43,9 @@ struct TLeituras {
     std::map<std::string, std::string> BenefNatureza;          // by nature: its type's benefit code
     std::map<std::pair<int, std::int32_t>, bool> SemDesconto;  // by (source, key)
     std::optional<bool> SemRegrasICMS;                         // no product nor classification ICMS rule
+
+    std::map<std::string, TNaturezaOperacao, std::less<>> Naturezas;
+    std::map<std::int32_t, TEmpresaOperacao> Empresas;
 };
 
 // Read once per client when pLembradas is given.

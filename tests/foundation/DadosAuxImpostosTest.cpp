@@ -1,6 +1,7 @@
 // Tax-rule lookups of TDadosAux (ICMS, ICMS-ST, IPI) over fixture rows in a
 // real embedded database.
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,67 @@ TEST_F(ImpostosTest, KeptReadsGiveTheBenefitOfEveryKindOfRule) {
                     }
         });
     }
+}
+
+// The nature's and the company's rows billing reads: the stored columns, all empty for an unknown
+// code, none of the city's for a company without one. A call that keeps its reads gets each code's
+// own row every time; one that does not sees a change.
+TEST_F(ImpostosTest, NatureAndCompanyRowsAsStored) {
+    Caso(
+        "rows",
+        "UPDATE NATOPERACAO SET TIPO = 'S', EMITEDUPL = 'T', BASEPRODS = 'T', PERMITIR_DIG_IMPOST = 'T', "
+        "EMITESUBST = 'T', CALC_CUSTO_ENT = 'T', OPER_PRESENCIAL = 'T' WHERE CODNATOPER = '5.102';"
+        "UPDATE EMPRESAS SET ENQUADRAMENTO = 1, NROSERIE = 1, NROSERIE_CUPOM = 2, NROSERIE_NFSE = 3, NROSERIE_LOC = 4, "
+        "NROSERIE_NFCE = 5, CREDICMS = 2.5, ABAT_ICMS_PISCOFINS = 'T', SOMAR_VALDESP_PISCOFINS = 'T', "
+        "CONTROLA_INFRACOMMERCE = 'T' WHERE CODEMPRESA = 2;"
+        "INSERT INTO EMPRESAS (CODEMPRESA, NOME, NROSERIE) VALUES (3, 'Sem cidade', 7);",
+        [&](TDadosAux& dados, Transaction& tr) {
+            TDadosAux lembra(tdb.db(), tr);
+            lembra.LembrarLeituras();
+            for (int volta = 0; volta < 2; ++volta)
+                for (TDadosAux* d : {&dados, &lembra}) {
+                    SCOPED_TRACE(std::to_string(volta) + (d == &lembra ? " kept" : " fresh"));
+                    const quenzo::TNaturezaOperacao n = d->Natureza("5.102");
+                    EXPECT_TRUE(n.Existe);
+                    EXPECT_EQ(n.CODNATOPER + n.TIPO + n.EMITEDUPL + n.BASEPRODS + n.PERMITIR_DIG_IMPOST + n.EMITESUBST +
+                                  n.CALC_CUSTO_ENT + n.OPER_PRESENCIAL,
+                              "5.102STTTTTT");
+                    EXPECT_EQ(d->Natureza("5.405").CODNATOPER_ST, "5.403");
+                    EXPECT_EQ(d->Natureza("5'102").CODNATOPER, "5'102");
+                    const quenzo::TNaturezaOperacao nenhuma = d->Natureza("9.999");
+                    EXPECT_FALSE(nenhuma.Existe);
+                    EXPECT_EQ(nenhuma.CODNATOPER + nenhuma.TIPO + nenhuma.EMITEDUPL, "");
+                    EXPECT_EQ(d->Natureza("5.910").EMITEDUPL, "");  // NULL
+
+                    const quenzo::TEmpresaOperacao e = d->Empresa(2);
+                    EXPECT_TRUE(e.Existe && e.TemCidade);
+                    EXPECT_EQ(e.CODEMPRESA, 2);
+                    EXPECT_EQ(e.UF, "SP");
+                    EXPECT_EQ(e.CODCIDADE, 2);
+                    EXPECT_EQ(e.ENQUADRAMENTO, 1);
+                    EXPECT_EQ(std::vector<std::int32_t>(
+                                  {e.NROSERIE, e.NROSERIE_CUPOM, e.NROSERIE_NFSE, e.NROSERIE_LOC, e.NROSERIE_NFCE}),
+                              std::vector<std::int32_t>({1, 2, 3, 4, 5}));
+                    EXPECT_DOUBLE_EQ(e.CREDICMS, 2.5);
+                    EXPECT_EQ(e.ABAT_ICMS_PISCOFINS + e.SOMAR_VALDESP_PISCOFINS + e.CONTROLA_INFRACOMMERCE, "TTT");
+                    EXPECT_EQ(d->Empresa(1).UF, "SC");
+                    const quenzo::TEmpresaOperacao semCidade = d->Empresa(3);
+                    EXPECT_TRUE(semCidade.Existe);
+                    EXPECT_FALSE(semCidade.TemCidade);
+                    EXPECT_EQ(semCidade.NROSERIE, 7);
+                    EXPECT_EQ(semCidade.UF, "");
+                    const quenzo::TEmpresaOperacao nenhum = d->Empresa(99);
+                    EXPECT_FALSE(nenhum.Existe);
+                    EXPECT_EQ(nenhum.CODEMPRESA + nenhum.NROSERIE, 0);
+                }
+            testsupport::ExecutarNaTransacao(tdb.db(), tr,
+                                             "UPDATE NATOPERACAO SET EMITEDUPL = 'F' WHERE CODNATOPER = '5.102';"
+                                             "UPDATE EMPRESAS SET NROSERIE = 9 WHERE CODEMPRESA = 2");
+            EXPECT_EQ(dados.Natureza("5.102").EMITEDUPL, "F");
+            EXPECT_EQ(dados.Empresa(2).NROSERIE, 9);
+            EXPECT_EQ(lembra.Natureza("5.102").EMITEDUPL, "T");
+            EXPECT_EQ(lembra.Empresa(2).NROSERIE, 1);
+        });
 }
 
 TEST_F(ImpostosTest, TaxSituationIsRegisteredOnce) {
