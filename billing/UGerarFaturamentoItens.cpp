@@ -691,7 +691,9 @@ void TGerarFaturamento_DSTAux::FecharVenda(TChamada& c, TVenda& v) {
                 ":NROVENDA JOIN PED_PRODS PP ON P.NROPEDIDO = PP.NROPEDIDO JOIN VENDAS_PRODS VP ON V.NROVENDA = "
                 "VP.NROVENDA AND PP.CODPRODUTO = VP.CODPRODUTO where P.NROPEDIDO = :NROPEDIDO");
             fQryaux.set("NROVENDA", c.NroVenda).set("NROPEDIDO", c.NroPedido()).execute();
-            situacao = quenzo::SQLSituacaoPedido(dados);
+            // The one order updated has just had items of its own linked to the sale.
+            situacao = c.PedsAgrup.empty() && fQryaux.rowsAffected() > 0 ? quenzo::SQLSituacaoPedidoComItemFaturado()
+                                                                         : quenzo::SQLSituacaoPedido(dados);
         }
         fQryaux.setSql("update PEDIDOS P set NROVENDA = CAST(:NROVENDA AS INTEGER), SITUACAO = " + situacao +
                        ", DATAFINALIZACAO = CURRENT_DATE where " + FiltroPedidos(c.PedsAgrup, "NROPEDIDO"));

@@ -313,6 +313,10 @@ TEST_F(GerarFaturamentoTest, GroupedOrdersGoIntoTheSameSale) {
     EXPECT_EQ(V("select list(NROITEM) from VENDAS_PRODS where NROVENDA = " + n), "1,2,3") << "numbered over the sale";
     EXPECT_EQ(V("select VALDESCONTO from VENDAS where NROVENDA = " + n), "3") << "the orders' discounts summed";
     EXPECT_EQ(V("select count(*) from PEDIDOS where NROVENDA = " + n), "2");
+    EXPECT_EQ(V("select list(SITUACAO) from (select SITUACAO from PEDIDOS where NROPEDIDO in (10, 11) order by "
+                "NROPEDIDO)"),
+              "3,1")
+        << "only the first order's items are linked to the sale";
     p.NroPedsAgrup = "10, 11) or (1=1";
     EXPECT_EQ(Falha([&] { Faturar(11, p); }), "[AVISO] Lista de pedidos inválida: 10, 11) or (1=1");
 }
@@ -349,6 +353,17 @@ TEST_F(GerarFaturamentoTest, AnItemTakesTheStateRegisteredForItsOrdersClientCity
     EXPECT_EQ(V("select list(coalesce(UFCONS, '-'), ',') from (select UFCONS from VENDAS_PRODS where NROVENDA = " + n +
                 " order by NROITEM)"),
               "SC,SC,-");
+}
+
+TEST_F(GerarFaturamentoTest, AnOrderNoneOfWhoseItemsIsLinkedToTheSaleStaysOpen) {
+    // The installation's own trigger bills another product than the one ordered.
+    banco.tdb.load(
+        "SET TERM ^ ;"
+        "CREATE TRIGGER VP_OUTRO FOR VENDAS_PRODS BEFORE INSERT AS BEGIN NEW.CODPRODUTO = 102; END^"
+        "SET TERM ; ^");
+    const std::string n = std::to_string(Faturar(10));
+    EXPECT_EQ(V("select count(*) from PED_PRODS_VENDS where NROVENDA = " + n), "0");
+    EXPECT_EQ(V("select SITUACAO from PEDIDOS where NROPEDIDO = 10"), "1");
 }
 
 TEST_F(GerarFaturamentoTest, ProductGroupsOfTwoCompaniesMakeOneSaleEach) {
