@@ -80,28 +80,23 @@ void TCalculoFiscal::CarregarDados() {
     if (const TDadosCliente* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Clientes : nullptr, contraparte)) {
         qwDadosCliente = *l;
     } else if (qwSender == TSender::seVendas) {
-        auto q = qwDadosAux.Consultas.Obter(
-            "SELECT CL.CODCLIENTE, CL.CODREDE, CL.CNAE, CL.CONTRIBUINTE, CL.CONSUM_FINAL, CL.DESTACARSTRETIDO, "
-            "CL.PRESENCACOMPRADOR, CL.OPC_TRIBUTARIA, CL.CODCIDADE, CI.CODPAIS, CI.UF, E.PERCICMS AS UF_PERCICMS, "
-            "CASE WHEN COALESCE(CL.SUFRAMA, '') = '' THEN 'F' ELSE 'T' END AS POSSUI_SUFRAMA, "
-            "CASE WHEN COALESCE(CL.ORGAOPUBLICO, 'F') = 'F' THEN 'N' ELSE 'S' END AS ORGAOPUBLICO "
-            "FROM CLIENTES CL JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE JOIN ESTADOS E ON E.UF = CI.UF "
-            "WHERE CL.CODCLIENTE = :CODCLIENTE");
-        q->set("CODCLIENTE", contraparte).open();
-        qwDadosCliente.CODCLIENTE = q->field("CODCLIENTE").asInt();
-        qwDadosCliente.CODREDE = q->field("CODREDE").asInt();
-        qwDadosCliente.CNAE = q->field("CNAE").asString();
-        qwDadosCliente.UF = q->field("UF").asString();
-        qwDadosCliente.UF_PERCICMS = q->field("UF_PERCICMS").asDouble();
-        qwDadosCliente.ORGAOPUBLICO = q->field("ORGAOPUBLICO").asString();
-        qwDadosCliente.POSSUI_SUFRAMA = q->field("POSSUI_SUFRAMA").asString();
-        qwDadosCliente.CONTRIBUINTE = ClasseContribuinte(q->field("CONTRIBUINTE").asString());
-        qwDadosCliente.CONSUMIDOR_FINAL = q->field("CONSUM_FINAL").asString();
-        qwDadosCliente.DESTACARSTRETIDO = q->field("DESTACARSTRETIDO").asString();
-        qwDadosCliente.PRESENCACOMPRADOR = q->field("PRESENCACOMPRADOR").asString();
-        qwDadosCliente.OPCAOTRIBUTARIA = q->field("OPC_TRIBUTARIA").asInt();
-        qwDadosCliente.CODCIDADE = q->field("CODCIDADE").asInt();
-        qwDadosCliente.CODPAIS = q->field("CODPAIS").asInt();
+        // A client without a registered city and state counts as none.
+        quenzo::TClienteOperacao cl = qwDadosAux.Cliente(contraparte);
+        if (!cl.TemEstado) cl = {};
+        qwDadosCliente.CODCLIENTE = cl.CODCLIENTE;
+        qwDadosCliente.CODREDE = cl.CODREDE;
+        qwDadosCliente.CNAE = cl.CNAE.value_or("");
+        qwDadosCliente.UF = cl.UF;
+        qwDadosCliente.UF_PERCICMS = cl.PERCICMS;
+        qwDadosCliente.ORGAOPUBLICO = cl.ORGAOPUBLICO;
+        qwDadosCliente.POSSUI_SUFRAMA = cl.POSSUI_SUFRAMA;
+        qwDadosCliente.CONTRIBUINTE = ClasseContribuinte(cl.CONTRIBUINTE);
+        qwDadosCliente.CONSUMIDOR_FINAL = cl.CONSUM_FINAL;
+        qwDadosCliente.DESTACARSTRETIDO = cl.DESTACARSTRETIDO;
+        qwDadosCliente.PRESENCACOMPRADOR = cl.PRESENCACOMPRADOR;
+        qwDadosCliente.OPCAOTRIBUTARIA = cl.OPC_TRIBUTARIA;
+        qwDadosCliente.CODCIDADE = cl.CODCIDADE;
+        qwDadosCliente.CODPAIS = cl.CODPAIS;
     } else {
         auto q = qwDadosAux.Consultas.Obter(
             "SELECT F.CODFORNEC, F.CODREDE, F.OPC_TRIBUTARIA, F.CODCIDADE, CI.CODPAIS, CI.UF, "
@@ -371,6 +366,14 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
     TAliquotasEstado estado;
     if (const TAliquotasEstado* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->Estados : nullptr, codigo)) {
         estado = *l;
+    } else if (chave == std::string_view("CODCLIENTE")) {
+        const quenzo::TClienteOperacao cl = qwDadosAux.Cliente(codigo);
+        estado.Achou = cl.TemEstado;
+        estado.PERCICMS = cl.PERCICMS;
+        estado.PERCFCP = cl.PERCFCP;
+        estado.PERCICMS_INTRA = cl.PERCICMS_INTRA;
+        estado.PERCICMS_ST = cl.PERCICMS_ST;
+        if (qwLembradas) qwLembradas->Estados.emplace(codigo, estado);
     } else {
         auto q = qwDadosAux.Consultas.Obter(texto);
         q->set("CODIGO", codigo).open();

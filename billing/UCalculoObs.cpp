@@ -119,18 +119,14 @@ TObs Observacoes::Executar(std::string_view pCodNatOper, std::int32_t pCodClient
                            double BCIRRF) {
     // 1. the company's settings and regime and the client's person, INSS rate and activity code of
     // steps 5, 7, 8 and 16 (no step writes a company, client or setting)
-    Abrir(
-        "SELECT E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.ENQUADRAMENTO, CL.PESSOA, CL.PERCINSS, CL.CNAE "
-        "FROM RDB$DATABASE LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :CODEMPRESA LEFT JOIN CLIENTES CL ON "
-        "CL.CODCLIENTE = :CODCLIENTE");
-    q.set("CODEMPRESA", Int("CODEMPRESA")).set("CODCLIENTE", Int("CODCLIENTE")).open();
-    destacarBaseST = q.field("DESTACAR_BASESTRET").asString() == "T";
-    baseSTUnitario = q.field("DESTACAR_BASESTRET_UNIT").asString() == "T";
-    enquadramento = q.field("ENQUADRAMENTO").asInt();
-    pessoa = q.field("PESSOA").asString();
-    percINSS = q.field("PERCINSS").asDouble();
-    semCNAE = q.field("CNAE").isNull();
-    q.close();
+    const quenzo::TEmpresaOperacao empresa = D.Empresa(Int("CODEMPRESA"));
+    const quenzo::TClienteOperacao cliente = D.Cliente(Int("CODCLIENTE"));
+    destacarBaseST = empresa.DESTACAR_BASESTRET == "T";
+    baseSTUnitario = empresa.DESTACAR_BASESTRET_UNIT == "T";
+    enquadramento = empresa.ENQUADRAMENTO;
+    pessoa = cliente.PESSOA;
+    percINSS = cliente.PERCINSS;
+    semCNAE = !cliente.CNAE;
 
     Pedidos();                                 // 2
     Mensagens(pCodNatOper, pJuntarMensagens);  // 3

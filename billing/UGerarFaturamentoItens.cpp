@@ -803,10 +803,7 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
                                         d(t.RETCSLL), d(t.IRRF), bcirrf);
     c.Aux2.Close();
     u.set("OBS", obs.OBSCorpo);
-    QryAux.setSql("select coalesce(OBSADICIONAIS,'') from clientes  where codcliente = :CODCLIENTE");
-    QryAux.set("CODCLIENTE", c.PedInt("CODCLIENTE")).open();
-    const std::string obsCliente = Texto(QryAux);
-    QryAux.close();
+    const std::string obsCliente = dados.Cliente(c.PedInt("CODCLIENTE")).OBSADICIONAIS;
     std::string adic = obs.DadosAdic.empty() ? obsCliente : obs.DadosAdic + "\r" + obsCliente;
     if (dados.ModuloDisponivel("Cotação Moedas")) {
         QryAux.setSql(

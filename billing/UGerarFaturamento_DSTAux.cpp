@@ -807,13 +807,8 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
         v.Divisor = rend == 2 ? 2 : rend == 3 ? 4 : 1;
     TbVendas_Prods.Close();
     TbVendas_Prods.Set("NROVENDA", c.NroVenda).Open();
-    QryAux2.setSql(
-        "select E.PERCACRESC_PRECOPF, CL.PESSOA from RDB$DATABASE left join EMPRESAS E on E.CODEMPRESA = :CODEMPRESA "
-        "left join CLIENTES CL on CL.CODCLIENTE = :CODCLIENTE");
-    QryAux2.set("CODEMPRESA", empresa).set("CODCLIENTE", c.PedInt("CODCLIENTE")).open();
-    v.PercAcrescPF = QryAux2.field("PERCACRESC_PRECOPF").asDouble();
-    v.ClientePF = QryAux2.field("PESSOA").asString() == "F";
-    QryAux2.close();
+    v.PercAcrescPF = dados.Empresa(empresa).PERCACRESC_PRECOPF;
+    v.ClientePF = dados.Cliente(c.PedInt("CODCLIENTE")).PESSOA == "F";
     if (dados.ModuloDisponivel("Lotes Medicamentos")) c.LotesMed.emplace();
 }
 

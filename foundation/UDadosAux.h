@@ -172,6 +172,8 @@ public:
     TNaturezaOperacao Natureza(std::string_view pCodNatOper);
     // The company's row with its city's; kept the same way (billing does not write EMPRESAS).
     TEmpresaOperacao Empresa(std::int32_t pCodEmpresa);
+    // The client's row with its city's and state's; kept the same way (billing does not write CLIENTES).
+    TClienteOperacao Cliente(std::int32_t pCodCliente);
     // Registers a tax situation code of more than 2 characters when SIT_TRIB lacks it.
     void CadastraSitTrib(std::string_view ASitTrib, platform::db::Query& AFIBQuery);
     // Sum of the sale's Simples Nacional ICMS credit.

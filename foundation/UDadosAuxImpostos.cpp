@@ -265,7 +265,8 @@ TEmpresaOperacao TDadosAux::Empresa(std::int32_t pCodEmpresa) {
     auto q = Consultas.Obter(
         "SELECT E.CODEMPRESA, E.CODCIDADE, E.ENQUADRAMENTO, E.NROSERIE, E.NROSERIE_CUPOM, E.NROSERIE_NFSE, "
         "E.NROSERIE_LOC, E.NROSERIE_NFCE, E.CREDICMS, E.ABAT_ICMS_PISCOFINS, E.SOMAR_VALDESP_PISCOFINS, "
-        "E.CONTROLA_INFRACOMMERCE, CI.CODCIDADE AS CIDADE, CI.UF, CI.CODPAIS "
+        "E.CONTROLA_INFRACOMMERCE, E.DESTACAR_BASESTRET, E.DESTACAR_BASESTRET_UNIT, E.PERCACRESC_PRECOPF, "
+        "CI.CODCIDADE AS CIDADE, CI.UF, CI.CODPAIS "
         "FROM EMPRESAS E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE WHERE E.CODEMPRESA = :CODEMPRESA");
     q->set("CODEMPRESA", pCodEmpresa).open();
     TEmpresaOperacao e;
@@ -284,11 +285,57 @@ TEmpresaOperacao TDadosAux::Empresa(std::int32_t pCodEmpresa) {
         e.ABAT_ICMS_PISCOFINS = q->field("ABAT_ICMS_PISCOFINS").asString();
         e.SOMAR_VALDESP_PISCOFINS = q->field("SOMAR_VALDESP_PISCOFINS").asString();
         e.CONTROLA_INFRACOMMERCE = q->field("CONTROLA_INFRACOMMERCE").asString();
+        e.DESTACAR_BASESTRET = q->field("DESTACAR_BASESTRET").asString();
+        e.DESTACAR_BASESTRET_UNIT = q->field("DESTACAR_BASESTRET_UNIT").asString();
+        e.PERCACRESC_PRECOPF = q->field("PERCACRESC_PRECOPF").asDouble();
         e.UF = q->field("UF").asString();
         e.CODPAIS = q->field("CODPAIS").asInt();
     }
     if (qwLeituras) qwLeituras->Empresas.emplace(pCodEmpresa, e);
     return e;
+}
+
+TClienteOperacao TDadosAux::Cliente(std::int32_t pCodCliente) {
+    if (const TClienteOperacao* l = Lembrado(qwLeituras ? &qwLeituras->ClientesOperacao : nullptr, pCodCliente))
+        return *l;
+    auto q = Consultas.Obter(
+        "SELECT CL.CODCLIENTE, CL.CODREDE, CL.OPC_TRIBUTARIA, CL.CODCIDADE, CL.CNAE, CL.CONTRIBUINTE, CL.CONSUM_FINAL, "
+        "CL.DESTACARSTRETIDO, CL.PRESENCACOMPRADOR, CL.PESSOA, CL.PERCINSS, CL.OBSADICIONAIS, "
+        "CASE WHEN COALESCE(CL.SUFRAMA, '') = '' THEN 'F' ELSE 'T' END AS POSSUI_SUFRAMA, "
+        "CASE WHEN COALESCE(CL.ORGAOPUBLICO, 'F') = 'F' THEN 'N' ELSE 'S' END AS ORGAOPUBLICO, "
+        "E.UF AS ESTADO, CI.UF, CI.CODPAIS, E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP "
+        "FROM CLIENTES CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE LEFT JOIN ESTADOS E ON E.UF = CI.UF "
+        "WHERE CL.CODCLIENTE = :CODCLIENTE");
+    q->set("CODCLIENTE", pCodCliente).open();
+    TClienteOperacao c;
+    c.Existe = !q->eof();
+    if (c.Existe) {
+        c.TemEstado = !q->field("ESTADO").isNull();
+        c.CODCLIENTE = q->field("CODCLIENTE").asInt();
+        c.CODREDE = q->field("CODREDE").asInt();
+        c.OPC_TRIBUTARIA = q->field("OPC_TRIBUTARIA").asInt();
+        c.CODCIDADE = q->field("CODCIDADE").asInt();
+        c.CNAE = q->field("CNAE").optString();
+        c.CONTRIBUINTE = q->field("CONTRIBUINTE").asString();
+        c.CONSUM_FINAL = q->field("CONSUM_FINAL").asString();
+        c.DESTACARSTRETIDO = q->field("DESTACARSTRETIDO").asString();
+        c.PRESENCACOMPRADOR = q->field("PRESENCACOMPRADOR").asString();
+        c.PESSOA = q->field("PESSOA").asString();
+        c.POSSUI_SUFRAMA = q->field("POSSUI_SUFRAMA").asString();
+        c.ORGAOPUBLICO = q->field("ORGAOPUBLICO").asString();
+        c.OBSADICIONAIS = q->field("OBSADICIONAIS").asString();
+        c.PERCINSS = q->field("PERCINSS").asDouble();
+        if (c.TemEstado) {
+            c.UF = q->field("UF").asString();
+            c.CODPAIS = q->field("CODPAIS").asInt();
+            c.PERCICMS = q->field("PERCICMS").asDouble();
+            c.PERCICMS_INTRA = q->field("PERCICMS_INTRA").asDouble();
+            c.PERCICMS_ST = q->field("PERCICMS_ST").asDouble();
+            c.PERCFCP = q->field("PERCFCP").asDouble();
+        }
+    }
+    if (qwLeituras) qwLeituras->ClientesOperacao.emplace(pCodCliente, c);
+    return c;
 }
 
 void TDadosAux::LembrarLeituras() {

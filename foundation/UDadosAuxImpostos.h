@@ -81,8 +81,36 @@ struct TEmpresaOperacao {
     std::string ABAT_ICMS_PISCOFINS;
     std::string SOMAR_VALDESP_PISCOFINS;
     std::string CONTROLA_INFRACOMMERCE;
+    std::string DESTACAR_BASESTRET;
+    std::string DESTACAR_BASESTRET_UNIT;
+    double PERCACRESC_PRECOPF = 0;
     std::string UF;  // of its city
     std::int32_t CODPAIS = 0;
+};
+
+// The columns of a client that billing reads, with its city's and its state's; every value empty or
+// 0 when the client does not exist (Existe false), the city's and state's also when either is not
+// registered (TemEstado false).
+struct TClienteOperacao {
+    bool Existe = false;
+    bool TemEstado = false;
+    std::int32_t CODCLIENTE = 0;
+    std::int32_t CODREDE = 0;
+    std::int32_t OPC_TRIBUTARIA = 0;
+    std::int32_t CODCIDADE = 0;  // the client's column
+    std::optional<std::string> CNAE;
+    std::string CONTRIBUINTE;
+    std::string CONSUM_FINAL;
+    std::string DESTACARSTRETIDO;
+    std::string PRESENCACOMPRADOR;
+    std::string PESSOA;
+    std::string POSSUI_SUFRAMA;  // "T" when it has a SUFRAMA registration, else "F"
+    std::string ORGAOPUBLICO;    // "S" a public body, else "N"
+    std::string OBSADICIONAIS;
+    double PERCINSS = 0;
+    std::string UF;  // of its city
+    std::int32_t CODPAIS = 0;
+    double PERCICMS = 0, PERCICMS_INTRA = 0, PERCICMS_ST = 0, PERCFCP = 0;  // of its state
 };
 
 // An item's ICMS-ST value and base.

@@ -367,10 +367,10 @@ TEST_F(ImpostosTest, KeptReadsGiveTheBenefitOfEveryKindOfRule) {
     }
 }
 
-// The nature's and the company's rows billing reads: the stored columns, all empty for an unknown
-// code, none of the city's for a company without one. A call that keeps its reads gets each code's
-// own row every time; one that does not sees a change.
-TEST_F(ImpostosTest, NatureAndCompanyRowsAsStored) {
+// The nature's, the company's and the client's rows billing reads: the stored columns, all empty for
+// an unknown code, none of the city's (and state's) without them. A call that keeps its reads gets
+// each code's own row every time; one that does not sees a change.
+TEST_F(ImpostosTest, NatureCompanyAndClientRowsAsStored) {
     Caso(
         "rows",
         "UPDATE NATOPERACAO SET TIPO = 'S', EMITEDUPL = 'T', BASEPRODS = 'T', PERMITIR_DIG_IMPOST = 'T', "
@@ -378,7 +378,13 @@ TEST_F(ImpostosTest, NatureAndCompanyRowsAsStored) {
         "UPDATE EMPRESAS SET ENQUADRAMENTO = 1, NROSERIE = 1, NROSERIE_CUPOM = 2, NROSERIE_NFSE = 3, NROSERIE_LOC = 4, "
         "NROSERIE_NFCE = 5, CREDICMS = 2.5, ABAT_ICMS_PISCOFINS = 'T', SOMAR_VALDESP_PISCOFINS = 'T', "
         "CONTROLA_INFRACOMMERCE = 'T' WHERE CODEMPRESA = 2;"
-        "INSERT INTO EMPRESAS (CODEMPRESA, NOME, NROSERIE) VALUES (3, 'Sem cidade', 7);",
+        "INSERT INTO EMPRESAS (CODEMPRESA, NOME, NROSERIE) VALUES (3, 'Sem cidade', 7);"
+        "UPDATE EMPRESAS SET DESTACAR_BASESTRET = 'T', DESTACAR_BASESTRET_UNIT = 'F', PERCACRESC_PRECOPF = 3.5 "
+        "WHERE CODEMPRESA = 1;"
+        "UPDATE CLIENTES SET CNAE = '', PESSOA = 'F', PERCINSS = 11, OBSADICIONAIS = 'Entregar cedo', "
+        "SUFRAMA = '123', ORGAOPUBLICO = 'T', DESTACARSTRETIDO = 'T', PRESENCACOMPRADOR = '1' WHERE CODCLIENTE = 101;"
+        "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3, 'Manaus', 'AM');"
+        "INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE) VALUES (105, 'Estado sem alíquotas', 3);",
         [&](TDadosAux& dados, Transaction& tr) {
             TDadosAux lembra(tdb.db(), tr);
             lembra.LembrarLeituras();
@@ -417,14 +423,54 @@ TEST_F(ImpostosTest, NatureAndCompanyRowsAsStored) {
                     const quenzo::TEmpresaOperacao nenhum = d->Empresa(99);
                     EXPECT_FALSE(nenhum.Existe);
                     EXPECT_EQ(nenhum.CODEMPRESA + nenhum.NROSERIE, 0);
+                    const quenzo::TEmpresaOperacao matriz = d->Empresa(1);
+                    EXPECT_EQ(matriz.DESTACAR_BASESTRET + matriz.DESTACAR_BASESTRET_UNIT, "TF");
+                    EXPECT_DOUBLE_EQ(matriz.PERCACRESC_PRECOPF, 3.5);
+
+                    const quenzo::TClienteOperacao atacado = d->Cliente(100);
+                    EXPECT_TRUE(atacado.Existe && atacado.TemEstado);
+                    EXPECT_EQ(atacado.CODCLIENTE, 100);
+                    EXPECT_EQ(atacado.CODREDE, 7);
+                    EXPECT_EQ(atacado.OPC_TRIBUTARIA, 3);
+                    EXPECT_EQ(atacado.CODCIDADE, 2);
+                    EXPECT_EQ(atacado.CNAE, std::nullopt);
+                    EXPECT_EQ(
+                        atacado.CONTRIBUINTE + atacado.CONSUM_FINAL + atacado.POSSUI_SUFRAMA + atacado.ORGAOPUBLICO,
+                        "TFFN");
+                    EXPECT_EQ(atacado.UF, "SP");
+                    EXPECT_EQ(std::vector<double>(
+                                  {atacado.PERCICMS, atacado.PERCICMS_INTRA, atacado.PERCICMS_ST, atacado.PERCFCP}),
+                              std::vector<double>({18, 18, 18.5, 2}));
+                    const quenzo::TClienteOperacao consumidor = d->Cliente(101);
+                    EXPECT_EQ(consumidor.CNAE, std::optional<std::string>(""));
+                    EXPECT_EQ(consumidor.PESSOA + consumidor.POSSUI_SUFRAMA + consumidor.ORGAOPUBLICO +
+                                  consumidor.DESTACARSTRETIDO + consumidor.PRESENCACOMPRADOR,
+                              "FTST1");
+                    EXPECT_DOUBLE_EQ(consumidor.PERCINSS, 11);
+                    EXPECT_EQ(consumidor.OBSADICIONAIS, "Entregar cedo");
+                    EXPECT_EQ(consumidor.UF, "SC");
+                    for (std::int32_t semEstado : {103, 105}) {
+                        const quenzo::TClienteOperacao x = d->Cliente(semEstado);
+                        EXPECT_TRUE(x.Existe) << semEstado;
+                        EXPECT_FALSE(x.TemEstado) << semEstado;
+                        EXPECT_EQ(x.UF + std::to_string(x.PERCICMS + x.CODPAIS), "0.000000") << semEstado;
+                    }
+                    EXPECT_EQ(d->Cliente(105).CODCIDADE, 3);
+                    const quenzo::TClienteOperacao ninguem = d->Cliente(999);
+                    EXPECT_FALSE(ninguem.Existe);
+                    EXPECT_EQ(ninguem.CNAE, std::nullopt);
+                    EXPECT_EQ(ninguem.PESSOA + ninguem.OBSADICIONAIS, "");
                 }
             testsupport::ExecutarNaTransacao(tdb.db(), tr,
                                              "UPDATE NATOPERACAO SET EMITEDUPL = 'F' WHERE CODNATOPER = '5.102';"
-                                             "UPDATE EMPRESAS SET NROSERIE = 9 WHERE CODEMPRESA = 2");
+                                             "UPDATE EMPRESAS SET NROSERIE = 9 WHERE CODEMPRESA = 2;"
+                                             "UPDATE CLIENTES SET PESSOA = 'J' WHERE CODCLIENTE = 101");
             EXPECT_EQ(dados.Natureza("5.102").EMITEDUPL, "F");
             EXPECT_EQ(dados.Empresa(2).NROSERIE, 9);
             EXPECT_EQ(lembra.Natureza("5.102").EMITEDUPL, "T");
             EXPECT_EQ(lembra.Empresa(2).NROSERIE, 1);
+            EXPECT_EQ(dados.Cliente(101).PESSOA, "J");
+            EXPECT_EQ(lembra.Cliente(101).PESSOA, "F");
         });
 }
 
