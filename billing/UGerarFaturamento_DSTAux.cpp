@@ -162,7 +162,7 @@ std::int32_t TGerarFaturamento_DSTAux::GerarFaturamento(const TParamsFaturamento
         "CL.CONTRIBUINTE, CL.CODREDE, P.NROPEDIDO_VEN, " +
         std::string(p.CodTipoEst >= 1 ? "CAST(:CODTIPOEST AS INTEGER) CODTIPOEST " : "P.CODTIPOEST ") +
         ", CL.CONSUM_FINAL, P.ESPECIE, P.QTDE_VOLUMES, CL.OPC_TRIBUTARIA, P.PADRAO_PEDIDO, E.VERSAONFE, "
-        "P.NROPEDIDO_NFREF, P.VALCREDITO, P.CODCPAGTO, P.CODASSISTENTE, N.MOVESTOQUE, ES.UF UFCONS "
+        "P.NROPEDIDO_NFREF, P.VALCREDITO, P.CODCPAGTO, P.CODASSISTENTE, N.MOVESTOQUE, ES.UF UFCONS, P.COMPRADOR "
         "from PEDIDOS P "
         "left join CLIENTES CL on P.CODCLIENTE = CL.CODCLIENTE "
         "left join CIDADES CI on CL.CODCIDADE = CI.CODCIDADE "
@@ -320,6 +320,9 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
                                           "P.CODEMPRESA) F on F.CODPRODUTO = PP.CODPRODUTO "
                                         : "";
         const std::string filtro = FiltroPedidos(c.PedsAgrup, "PP.NROPEDIDO");
+        // Of one order the item select reads the order's row only for these columns, unless the
+        // nature, the FCI sheet or the master products ask for more of it.
+        const bool colunasDoPedido = c.PedsAgrup.empty() && !naturezaDoItem && !fci && !master;
         // A product's group, by its key at most one row, is read only for the company filter.
         const std::string joinGrupos = grupos ? "left join GRUPOS G on PR.CODGRUPO = G.CODGRUPO " : "";
         std::string sql =
@@ -331,11 +334,13 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             natureza +
             "PR.MEDICAMENTO, PP.VALFLEX, PP.UN UN_ITEM, PP.NROPROMOCAO, PP.NRODESC_, PP.VALICMSSUBST, PP.NROCOMBO, "
             "PP.VALORFRETE, PP.DATA_LOC_INI, PP.DATA_LOC_FIN, PP.QTDEAUX, PP.TIPO_COTACAO, PP.VALOR_COTACAO, "
-            "PP.VALUNIT_COTACAO, PP.VALTOTAL_COTACAO, P.OC, P.COMPRADOR, PP.VALFCPST " +
-            std::string(fci ? ", F.NROFICHA " : "") + combustiveis +
-            "from PED_PRODS PP JOIN PEDIDOS P ON PP.NROPEDIDO = P.NROPEDIDO "
-            "left join PRODUTOS PR on PP.CODPRODUTO = PR.CODPRODUTO " +
-            joinGrupos + "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " + joinFci +
+            "PP.VALUNIT_COTACAO, PP.VALTOTAL_COTACAO, " +
+            std::string(colunasDoPedido ? "CAST(:OC AS VARCHAR(60)) OC, CAST(:COMPRADOR AS VARCHAR(60)) COMPRADOR, "
+                                        : "P.OC, P.COMPRADOR, ") +
+            "PP.VALFCPST " + std::string(fci ? ", F.NROFICHA " : "") + combustiveis + "from PED_PRODS PP " +
+            std::string(colunasDoPedido ? "" : "JOIN PEDIDOS P ON PP.NROPEDIDO = P.NROPEDIDO ") +
+            "left join PRODUTOS PR on PP.CODPRODUTO = PR.CODPRODUTO " + joinGrupos +
+            "left join CLASSFISCAL CF on PR.CODCLASSFISCAL = CF.CODCLASSFISCAL " + joinFci +
             "where CAST(COALESCE(PP.QTDE, 0) AS NUMERIC(15,6)) > 0 AND " + filtro;
         const std::string filtroGrupo =
             grupos
@@ -383,6 +388,9 @@ std::int32_t TGerarFaturamento_DSTAux::FaturarEmpresas(TChamada& c) {
             c.Itens.Set("CODEMPRESA_USU", static_cast<std::int32_t>(dados.qwCodEmpresa()))
                 .Set("CODEMPRESA_VENDA", empresaVenda);
         if (c.PedsAgrup.empty()) c.Itens.ParamByName("UFCONS").setValue(c.TbPedidos.FieldByName("UFCONS").Value());
+        if (colunasDoPedido)
+            for (const char* coluna : {"OC", "COMPRADOR"})
+                c.Itens.ParamByName(coluna).setValue(c.TbPedidos.FieldByName(coluna).Value());
         BindPedidos(c.Itens, c.PedsAgrup, c.NroPedido());
         c.Itens.SetWriteBack(false);
         c.Itens.Open();

@@ -321,25 +321,40 @@ TEST_F(GerarFaturamentoTest, GroupedOrdersGoIntoTheSameSale) {
     EXPECT_EQ(Falha([&] { Faturar(11, p); }), "[AVISO] Lista de pedidos inválida: 10, 11) or (1=1");
 }
 
-TEST_F(GerarFaturamentoTest, AnItemTakesTheStateRegisteredForItsOrdersClientCity) {
+TEST_F(GerarFaturamentoTest, AnItemTakesTheStateOfItsOrdersClientAndTheOrdersReferences) {
     Executar("INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (30, 'Curitiba', 'PR')");  // no ESTADOS row
     Executar("INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE, PESSOA) VALUES (7, 'Sem estado', 30, 'J')");
     Executar("INSERT INTO CLIENTES (CODCLIENTE, NOME, PESSOA) VALUES (8, 'Sem cidade', 'J')");
     const struct {
         int cliente;
         const char* uf;
-    } casos[] = {{5, "RS"}, {6, "SC"}, {7, "<null>"}, {8, "<null>"}, {99, "<null>"}};
+        const char* oc;  // the order's OC and COMPRADOR, SQL literals
+        const char* comprador;
+        const char* referencias;  // the item's NROPED_NFE, OC_CLIENTE and NROPED_CLIENTE
+    } casos[] = {
+        {5, "RS", "'OC-1'", "'Ana'", "OC-1|OC-1|Ana"},
+        {6, "SC", "NULL", "'Bia'", "-|-|Bia"},
+        {7, "<null>", "'OC-3'", "NULL", "OC-3|OC-3|-"},
+        {8, "<null>", "NULL", "NULL", "-|-|-"},
+        {99, "<null>", "''", "''", "-||"},
+    };
     int pedido = 20;
     for (const auto& c : casos) {
         ++pedido;
         Executar(
             "INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, "
-            "RENDIMENTO) VALUES (" +
-            std::to_string(pedido) + ", 'V', " + std::to_string(c.cliente) + ", 1, 1, 1, 1, 1)");
+            "RENDIMENTO, OC, COMPRADOR) VALUES (" +
+            std::to_string(pedido) + ", 'V', " + std::to_string(c.cliente) + ", 1, 1, 1, 1, 1, " + c.oc + ", " +
+            c.comprador + ")");
         Executar("INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN) VALUES (" +
                  std::to_string(pedido) + ", 1, 100, 1, 7, 'PC')");
         const std::string n = std::to_string(Faturar(pedido));
         EXPECT_EQ(V("select UFCONS from VENDAS_PRODS where NROVENDA = " + n), c.uf) << "client " << c.cliente;
+        EXPECT_EQ(V("select coalesce(NROPED_NFE, '-') || '|' || coalesce(OC_CLIENTE, '-') || '|' || "
+                    "coalesce(NROPED_CLIENTE, '-') from VENDAS_PRODS where NROVENDA = " +
+                    n),
+                  c.referencias)
+            << "client " << c.cliente;
     }
     // Orders billed together: each item its own order's client.
     Executar("UPDATE PEDIDOS SET CODCLIENTE = 6 WHERE NROPEDIDO = 10");
