@@ -144,17 +144,14 @@ void TCalculoFiscal::CarregarDados() {
         return;
     }
 
-    auto q = qwDadosAux.Consultas.Obter(
-        "SELECT CODPRODUTO, PRODUTO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV "
-        "FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
-    q->set("CODPRODUTO", *produto).open();
-    qwDadosProduto.CODPRODUTO = q->field("CODPRODUTO").asString();
-    qwDadosProduto.TIPO_PRODUTO = q->field("TIPOPRODUTO").asString();
-    qwDadosProduto.CODCLASSFISCAL = static_cast<std::int16_t>(q->field("CODCLASSFISCAL").asInt());
-    qwDadosProduto.CEST = q->field("CEST").asString();
-    qwDadosProduto.ORIGEM = static_cast<std::int16_t>(q->field("ORIGEM").asInt());
-    qwDadosProduto.CODSERV = q->field("CODSERV").asString();
-    qwDadosProduto.CODLISTSERV = q->field("CODLISTSERV").asString();
+    const quenzo::TProdutoOperacao pr = qwDadosAux.Produto(*produto);
+    qwDadosProduto.CODPRODUTO = pr.CODPRODUTO;
+    qwDadosProduto.TIPO_PRODUTO = pr.TIPOPRODUTO;
+    qwDadosProduto.CODCLASSFISCAL = static_cast<std::int16_t>(pr.CODCLASSFISCAL);
+    qwDadosProduto.CEST = pr.CEST;
+    qwDadosProduto.ORIGEM = static_cast<std::int16_t>(pr.ORIGEM);
+    qwDadosProduto.CODSERV = pr.CODSERV;
+    qwDadosProduto.CODLISTSERV = pr.CODLISTSERV;
     if (qwLembradas) qwLembradas->Produtos.emplace(*produto, qwDadosProduto);
 }
 

@@ -358,13 +358,10 @@ void Totalizacao::RatearDespesas(bool pSomaFreteTotal) {
 void Totalizacao::Item() {
     const bool pesoEmbalagem = Perfil("PerfilPesoEmbalagem");
     c.QryAux.close();
-    c.QryAux.setSql(std::string("SELECT P.PESOBRUTO, P.PESOLIQ, P.QTDE_EMB, P.QTDE_VOLUME, P.CODPRODUTO_MASTER") +
-                    (pesoEmbalagem ? ", P.PESOEMB" : "") + " FROM PRODUTOS P WHERE P.CODPRODUTO = :CODPRODUTO");
-    c.QryAux.set("CODPRODUTO", Int(P, "CODPRODUTO")).open();
-    const Query& prod = c.QryAux;
+    const quenzo::TProdutoOperacao prod = D.Produto(Int(P, "CODPRODUTO"));
     // The item nature's flags count only for an item whose product exists.
     quenzo::TNaturezaOperacao natItem;
-    if (!prod.eof()) natItem = D.Natureza(Txt(P, "CODNATOPER"));
+    if (prod.Existe) natItem = D.Natureza(Txt(P, "CODNATOPER"));
     const double qtde = Num(P, "QTDE");
     const double preco = Num(P, "PRECO");
     const double valTotal = Num(P, "VALTOTAL");
@@ -392,8 +389,8 @@ void Totalizacao::Item() {
     if (natItem.EMITEDUPL == "T") T.BASEPARCELA += bruto + Num(P, "VALIPI") + Num(P, "VALICMSSUBST");
 
     // volumes
-    const double qtdeEmb = prod.field("QTDE_EMB").asDouble();
-    const double qtdeVolume = prod.field("QTDE_VOLUME").asDouble();
+    const double qtdeEmb = prod.QTDE_EMB;
+    const double qtdeVolume = prod.QTDE_VOLUME;
     if (D.qwSysDistrib || Modulo("Faturamentos - Somar volume dos itens")) {
         long double v;
         const std::string descricao = platform::text::upper(Txt(P, "DESCRICAO"));
@@ -403,8 +400,7 @@ void Totalizacao::Item() {
             (descricao.find("CAFE") != std::string::npos || descricao.find("CAFÉ") != std::string::npos)) {
             v = qtde / 10.0L;
         } else if (Modulo("Pedido de Compra - Lançar Produto Master") &&
-                   (nat3 == "904" || nat3 == "414" || nat3 == "415") &&
-                   !prod.field("CODPRODUTO_MASTER").asString().empty()) {
+                   (nat3 == "904" || nat3 == "414" || nat3 == "415") && !prod.CODPRODUTO_MASTER.empty()) {
             v = 0;
         } else if (qtdeVolume == 0) {
             v = qtde;
@@ -425,8 +421,8 @@ void Totalizacao::Item() {
     }
 
     // weights
-    const double pesoLiq = prod.field("PESOLIQ").asDouble();
-    const double pesoBruto = prod.field("PESOBRUTO").asDouble();
+    const double pesoLiq = prod.PESOLIQ;
+    const double pesoBruto = prod.PESOBRUTO;
     if ((Perfil("PerfilConversaoUnidade") && Modulo("Conversão de Unidade - Produtos")) ||
         Modulo("Conversão de Unidade - Fator de Conversão")) {
         D.TbAux.close();
@@ -448,7 +444,7 @@ void Totalizacao::Item() {
         T.PESOBRUTO += pesoBruto * q;
     } else {
         T.PESOLIQUIDO += ArredondarABNT(3, pesoLiq * qtde);
-        const double pesoEmb = pesoEmbalagem ? prod.field("PESOEMB").asDouble() : 0;
+        const double pesoEmb = pesoEmbalagem ? prod.PESOEMB : 0;
         if (pesoEmbalagem && qtdeEmb > 0 && pesoEmb > 0) {
             const long double n = Ceil(qtde / static_cast<long double>(qtdeEmb));
             T.PESOBRUTO = ArredondarABNT(3, static_cast<double>(T.PESOBRUTO + pesoEmb * n + pesoLiq * qtde));

@@ -174,6 +174,8 @@ public:
     TEmpresaOperacao Empresa(std::int32_t pCodEmpresa);
     // The client's row with its city's and state's; kept the same way (billing does not write CLIENTES).
     TClienteOperacao Cliente(std::int32_t pCodCliente);
+    // The product's row; kept the same way (billing changes none of these columns).
+    TProdutoOperacao Produto(std::int32_t pCodProduto);
     // Registers a tax situation code of more than 2 characters when SIT_TRIB lacks it.
     void CadastraSitTrib(std::string_view ASitTrib, platform::db::Query& AFIBQuery);
     // Sum of the sale's Simples Nacional ICMS credit.

@@ -338,6 +338,33 @@ TClienteOperacao TDadosAux::Cliente(std::int32_t pCodCliente) {
     return c;
 }
 
+TProdutoOperacao TDadosAux::Produto(std::int32_t pCodProduto) {
+    if (const TProdutoOperacao* l = Lembrado(qwLeituras ? &qwLeituras->Produtos : nullptr, pCodProduto)) return *l;
+    auto q = Consultas.Obter(
+        "SELECT CODPRODUTO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV, CODPRODUTO_MASTER, "
+        "PESOBRUTO, PESOLIQ, PESOEMB, QTDE_EMB, QTDE_VOLUME FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
+    q->set("CODPRODUTO", pCodProduto).open();
+    TProdutoOperacao p;
+    p.Existe = !q->eof();
+    if (p.Existe) {
+        p.CODPRODUTO = q->field("CODPRODUTO").asString();
+        p.TIPOPRODUTO = q->field("TIPOPRODUTO").asString();
+        p.CODCLASSFISCAL = q->field("CODCLASSFISCAL").asInt();
+        p.ORIGEM = q->field("ORIGEM").asInt();
+        p.CEST = q->field("CEST").asString();
+        p.CODSERV = q->field("CODSERV").asString();
+        p.CODLISTSERV = q->field("CODLISTSERV").asString();
+        p.CODPRODUTO_MASTER = q->field("CODPRODUTO_MASTER").asString();
+        p.PESOBRUTO = q->field("PESOBRUTO").asDouble();
+        p.PESOLIQ = q->field("PESOLIQ").asDouble();
+        p.PESOEMB = q->field("PESOEMB").asDouble();
+        p.QTDE_EMB = q->field("QTDE_EMB").asDouble();
+        p.QTDE_VOLUME = q->field("QTDE_VOLUME").asDouble();
+    }
+    if (qwLeituras) qwLeituras->Produtos.emplace(pCodProduto, p);
+    return p;
+}
+
 void TDadosAux::LembrarLeituras() {
     if (!qwLeituras) qwLeituras = std::make_shared<regras::TLeituras>();
 }

@@ -88,6 +88,20 @@ struct TEmpresaOperacao {
     std::int32_t CODPAIS = 0;
 };
 
+// The columns of a product that billing reads; every value empty or 0 when it does not exist.
+struct TProdutoOperacao {
+    bool Existe = false;
+    std::string CODPRODUTO;  // as text
+    std::string TIPOPRODUTO;
+    std::int32_t CODCLASSFISCAL = 0;
+    std::int32_t ORIGEM = 0;
+    std::string CEST;
+    std::string CODSERV;
+    std::string CODLISTSERV;
+    std::string CODPRODUTO_MASTER;  // as text, empty for none
+    double PESOBRUTO = 0, PESOLIQ = 0, PESOEMB = 0, QTDE_EMB = 0, QTDE_VOLUME = 0;
+};
+
 // The columns of a client that billing reads, with its city's and its state's; every value empty or
 // 0 when the client does not exist (Existe false), the city's and state's also when either is not
 // registered (TemEstado false).

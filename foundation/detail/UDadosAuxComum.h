@@ -47,6 +47,7 @@ struct TLeituras {
     std::map<std::string, TNaturezaOperacao, std::less<>> Naturezas;
     std::map<std::int32_t, TEmpresaOperacao> Empresas;
     std::map<std::int32_t, TClienteOperacao> ClientesOperacao;
+    std::map<std::int32_t, TProdutoOperacao> Produtos;
 };
 
 // Read once per client when pLembradas is given.

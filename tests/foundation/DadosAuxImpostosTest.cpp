@@ -367,10 +367,10 @@ TEST_F(ImpostosTest, KeptReadsGiveTheBenefitOfEveryKindOfRule) {
     }
 }
 
-// The nature's, the company's and the client's rows billing reads: the stored columns, all empty for
+// The nature's, the company's, the client's and the product's rows billing reads: the stored columns, all empty for
 // an unknown code, none of the city's (and state's) without them. A call that keeps its reads gets
 // each code's own row every time; one that does not sees a change.
-TEST_F(ImpostosTest, NatureCompanyAndClientRowsAsStored) {
+TEST_F(ImpostosTest, RowsBillingReadsAsStored) {
     Caso(
         "rows",
         "UPDATE NATOPERACAO SET TIPO = 'S', EMITEDUPL = 'T', BASEPRODS = 'T', PERMITIR_DIG_IMPOST = 'T', "
@@ -384,7 +384,10 @@ TEST_F(ImpostosTest, NatureCompanyAndClientRowsAsStored) {
         "UPDATE CLIENTES SET CNAE = '', PESSOA = 'F', PERCINSS = 11, OBSADICIONAIS = 'Entregar cedo', "
         "SUFRAMA = '123', ORGAOPUBLICO = 'T', DESTACARSTRETIDO = 'T', PRESENCACOMPRADOR = '1' WHERE CODCLIENTE = 101;"
         "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3, 'Manaus', 'AM');"
-        "INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE) VALUES (105, 'Estado sem alíquotas', 3);",
+        "INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE) VALUES (105, 'Estado sem alíquotas', 3);"
+        "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV, "
+        "CODPRODUTO_MASTER, PESOBRUTO, PESOLIQ, PESOEMB, QTDE_EMB, QTDE_VOLUME) "
+        "VALUES (4, 'Fardo', 'R', 51, 2, '0300800', '01.07', '1.07', 1, 12.5, 12, 0.5, 6, 0.25);",
         [&](TDadosAux& dados, Transaction& tr) {
             TDadosAux lembra(tdb.db(), tr);
             lembra.LembrarLeituras();
@@ -460,17 +463,37 @@ TEST_F(ImpostosTest, NatureCompanyAndClientRowsAsStored) {
                     EXPECT_FALSE(ninguem.Existe);
                     EXPECT_EQ(ninguem.CNAE, std::nullopt);
                     EXPECT_EQ(ninguem.PESSOA + ninguem.OBSADICIONAIS, "");
+
+                    const quenzo::TProdutoOperacao fardo = d->Produto(4);
+                    EXPECT_TRUE(fardo.Existe);
+                    EXPECT_EQ(fardo.CODPRODUTO + "/" + fardo.TIPOPRODUTO + "/" + fardo.CEST + "/" + fardo.CODSERV +
+                                  "/" + fardo.CODLISTSERV + "/" + fardo.CODPRODUTO_MASTER,
+                              "4/R/0300800/01.07/1.07/1");
+                    EXPECT_EQ(fardo.CODCLASSFISCAL * 10 + fardo.ORIGEM, 512);
+                    EXPECT_EQ(std::vector<double>(
+                                  {fardo.PESOBRUTO, fardo.PESOLIQ, fardo.PESOEMB, fardo.QTDE_EMB, fardo.QTDE_VOLUME}),
+                              std::vector<double>({12.5, 12, 0.5, 6, 0.25}));
+                    const quenzo::TProdutoOperacao agua = d->Produto(2);
+                    EXPECT_EQ(agua.CODPRODUTO_MASTER + agua.CEST, "");
+                    EXPECT_EQ(agua.CODCLASSFISCAL, 50);
+                    const quenzo::TProdutoOperacao nada = d->Produto(999);
+                    EXPECT_FALSE(nada.Existe);
+                    EXPECT_EQ(nada.CODPRODUTO + nada.TIPOPRODUTO, "");
+                    EXPECT_EQ(nada.PESOBRUTO + nada.CODCLASSFISCAL, 0);
                 }
             testsupport::ExecutarNaTransacao(tdb.db(), tr,
                                              "UPDATE NATOPERACAO SET EMITEDUPL = 'F' WHERE CODNATOPER = '5.102';"
                                              "UPDATE EMPRESAS SET NROSERIE = 9 WHERE CODEMPRESA = 2;"
-                                             "UPDATE CLIENTES SET PESSOA = 'J' WHERE CODCLIENTE = 101");
+                                             "UPDATE CLIENTES SET PESSOA = 'J' WHERE CODCLIENTE = 101;"
+                                             "UPDATE PRODUTOS SET PESOBRUTO = 13 WHERE CODPRODUTO = 4");
             EXPECT_EQ(dados.Natureza("5.102").EMITEDUPL, "F");
             EXPECT_EQ(dados.Empresa(2).NROSERIE, 9);
             EXPECT_EQ(lembra.Natureza("5.102").EMITEDUPL, "T");
             EXPECT_EQ(lembra.Empresa(2).NROSERIE, 1);
             EXPECT_EQ(dados.Cliente(101).PESSOA, "J");
             EXPECT_EQ(lembra.Cliente(101).PESSOA, "F");
+            EXPECT_DOUBLE_EQ(dados.Produto(4).PESOBRUTO, 13);
+            EXPECT_DOUBLE_EQ(lembra.Produto(4).PESOBRUTO, 12.5);
         });
 }
 
