@@ -127,12 +127,8 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
     TbVendas.SetSql("select * from VENDAS where NROVENDA = :NROVENDA");
     TbVendas.SetKeyFields("NROVENDA");
     TbVendas.SetUpdateTable("VENDAS");
-    QryCRec.SetSql(
-        " select CR.*, B.CHAVE_PIX, E.NOME as NOMEEMPRESA, E.CEP as CEPEMPRESA, C.CIDADE as CIDADEEMPRESA,"
-        "         P.IMPRIMIR_PIX    from CONTASRECEBER CR    left join PORTADORES P on P.CODPORTADOR = "
-        "CR.CODPORTADOR    left join BANCOS B on CR.CODBANCO = B.CODBANCO    left join EMPRESAS E on "
-        "CR.CODEMPRESA = E.CODEMPRESA    left join CIDADES C on E.CODCIDADE = C.CODCIDADE   where NROVENDA = "
-        ":NROVENDA   order by NROLANCTO");
+    // The receivables alone: the walk reads its carrier's, bank's and company's PIX columns itself.
+    QryCRec.SetSql("select CR.* from CONTASRECEBER CR where NROVENDA = :NROVENDA order by NROLANCTO");
     QryCRec.SetKeyFields("NROLANCTO");
     QryCRec.SetUpdateTable("CONTASRECEBER");
     // The receivables walk takes of a row it inserted only the entry number (the trigger's) before it
