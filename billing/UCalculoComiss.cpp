@@ -53,17 +53,29 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     double preco = p.Preco;
 
     if (p.NroVenda > 0 && p.CodCPagto > 0) {
-        q.setSql(
-            "SELECT C.PERCDESCONTO, C.PERCACRESC FROM CPAGTO C WHERE C.CODCPAGTO = :CP AND EXISTS "
-            "(SELECT 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0)");
-        q.set("CP", p.CodCPagto).set("NV", p.NroVenda);
-        q.open();
-        if (!q.eof()) {
-            const double desc = q.field("PERCDESCONTO").asDouble(), acr = q.field("PERCACRESC").asDouble();
+        auto ajustar = [&](double desc, double acr) {
             if (desc > 0) preco *= 1 + desc / 100;
             if (acr > 0) preco *= 1 - acr / 100;
+        };
+        if (pDadosAux.LeiturasLembradas()) {
+            // The condition is a kept row; the orders are read each time: billing writes their sale.
+            const quenzo::TCondicaoPagtoOperacao cp = pDadosAux.CondicaoPagto(p.CodCPagto);
+            if (cp.Existe) {
+                q.setSql("SELECT FIRST 1 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0");
+                q.set("NV", p.NroVenda);
+                q.open();
+                if (!q.eof()) ajustar(cp.PERCDESCONTO, cp.PERCACRESC);
+                q.close();
+            }
+        } else {
+            q.setSql(
+                "SELECT C.PERCDESCONTO, C.PERCACRESC FROM CPAGTO C WHERE C.CODCPAGTO = :CP AND EXISTS "
+                "(SELECT 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0)");
+            q.set("CP", p.CodCPagto).set("NV", p.NroVenda);
+            q.open();
+            if (!q.eof()) ajustar(q.field("PERCDESCONTO").asDouble(), q.field("PERCACRESC").asDouble());
+            q.close();
         }
-        q.close();
     }
 
     double descVenda = 0;
@@ -72,13 +84,9 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     TComissaoLeituras& lidas = p.Leituras ? *p.Leituras : nenhuma;
     auto vendIt = lidas.Vendedores.find(p.CodVendedor);
     if (vendIt == lidas.Vendedores.end()) {
-        q.setSql("SELECT CODGRUPOVEND, TIPO, CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :V");
-        q.set("V", p.CodVendedor);
-        q.open();
         // Group, type and the product's codes feed every rule source, whatever the options.
-        Vendedor v{q.field("CODGRUPOVEND").asInt(), q.field("CODSUPERVISOR").asInt(), q.field("TIPO").asString()};
-        q.close();
-        vendIt = lidas.Vendedores.emplace(p.CodVendedor, std::move(v)).first;
+        const quenzo::TVendedorOperacao l = pDadosAux.Vendedor(p.CodVendedor);
+        vendIt = lidas.Vendedores.emplace(p.CodVendedor, Vendedor{l.CODGRUPOVEND, l.CODSUPERVISOR, l.TIPO}).first;
     }
     const Vendedor& vend = vendIt->second;
     const std::int32_t supervisor = vend.supervisor;
@@ -284,10 +292,15 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
         const std::pair<bool, std::int32_t> chave{p.Atendente, p.Atendente ? p.CodAtendente : p.CodVendedor};
         auto it = lidas.Proprios.find(chave);
         if (it == lidas.Proprios.end()) {
-            q.setSql(p.Atendente ? "SELECT PERCCOMISS FROM ATENDENTES WHERE CODATENDENTE = :A"
-                                 : "SELECT PERCCOMISS FROM VENDEDORES WHERE CODVENDEDOR = :A");
-            q.set("A", chave.second);
-            it = lidas.Proprios.emplace(chave, primeiro(q)).first;
+            std::optional<double> proprio;
+            if (p.Atendente) {
+                q.setSql("SELECT PERCCOMISS FROM ATENDENTES WHERE CODATENDENTE = :A");
+                q.set("A", chave.second);
+                proprio = primeiro(q);
+            } else if (const quenzo::TVendedorOperacao l = pDadosAux.Vendedor(chave.second); l.Existe) {
+                proprio = l.PERCCOMISS;
+            }
+            it = lidas.Proprios.emplace(chave, proprio).first;
         }
         perc = it->second.value_or(0);
     }
@@ -351,7 +364,7 @@ void gravarLinha(Query& fq, const std::string& tabela, const std::string& campo,
 
 }  // namespace
 
-void BaseComissParcela(quenzo::TDadosAux& /*pDadosAux*/, Query& q, const platform::db::DataSet& pVenda,
+void BaseComissParcela(quenzo::TDadosAux& pDadosAux, Query& q, const platform::db::DataSet& pVenda,
                        platform::db::DataSet& pParcela, bool pDescontarDespBanco, bool pSoCobranca) {
     const double baseVenda = pVenda.FieldByName("BASECOMISS").AsFloat();
     const double valor = pParcela.FieldByName("VALOR").AsFloat();
@@ -369,25 +382,44 @@ void BaseComissParcela(quenzo::TDadosAux& /*pDadosAux*/, Query& q, const platfor
     if (pVenda.FieldByName("DESPBANCO").AsString() != "T" || !pDescontarDespBanco) return;
 
     const std::int32_t cliente = pParcela.FieldByName("CODCLIENTE").AsInteger();
-    // Expenses are charged only to clients that pay them.
-    q.setSql(
-        "SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO, "
-        "P.VALDESPESA, P.COBRANCA FROM CLIENTES C LEFT JOIN PORTADORES P ON P.CODPORTADOR = :PORT "
-        "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
-    q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger())
-        .set("PORT", pParcela.FieldByName("CODPORTADOR").AsInteger())
-        .set("CLI", cliente);
-    q.open();
     double despesa = 0;
     bool cobranca = false;
-    if (!q.eof()) {
-        cobranca = q.field("COBRANCA").asString() == "T";
-        if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
-            despesa = q.field("DESPBANCO").asDouble();
-            if (despesa <= 0) despesa = q.field("VALDESPESA").asDouble();
+    if (pDadosAux.LeiturasLembradas()) {
+        // The carrier is a kept row. Expenses are charged only to clients that pay them.
+        q.setSql(
+            "SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO FROM CLIENTES C "
+            "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
+        q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger()).set("CLI", cliente);
+        q.open();
+        if (!q.eof()) {
+            const quenzo::TPortadorOperacao portador =
+                pDadosAux.Portador(pParcela.FieldByName("CODPORTADOR").AsInteger());
+            cobranca = portador.COBRANCA == "T";
+            if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
+                despesa = q.field("DESPBANCO").asDouble();
+                if (despesa <= 0) despesa = portador.VALDESPESA;
+            }
         }
+        q.close();
+    } else {
+        // Expenses are charged only to clients that pay them.
+        q.setSql(
+            "SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO, "
+            "P.VALDESPESA, P.COBRANCA FROM CLIENTES C LEFT JOIN PORTADORES P ON P.CODPORTADOR = :PORT "
+            "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
+        q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger())
+            .set("PORT", pParcela.FieldByName("CODPORTADOR").AsInteger())
+            .set("CLI", cliente);
+        q.open();
+        if (!q.eof()) {
+            cobranca = q.field("COBRANCA").asString() == "T";
+            if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
+                despesa = q.field("DESPBANCO").asDouble();
+                if (despesa <= 0) despesa = q.field("VALDESPESA").asDouble();
+            }
+        }
+        q.close();
     }
-    q.close();
     if (pSoCobranca && !cobranca) return;
     if (despesa < 0) despesa = 0;
     base -= despesa;

@@ -31,9 +31,16 @@ TCalculoFaturamento::TCalculoFaturamento(platform::db::Database& pFIBDatabase,
 
 void CalcularCondicaoPagto(TCondicaoPagto& Condicao, const DataSet& Venda, const DataSet& CondPagto,
                            quenzo::TDadosAux& DadosAux) {
-    Condicao.DiasParcelas = CondPagto.FieldByName("DIASPARCELAS").AsInteger();
-    Condicao.NroParcelas = CondPagto.FieldByName("NROPARCELAS").AsInteger();
-    Condicao.DiasPrimParc = CondPagto.FieldByName("DIASPRIMPARC").AsInteger();
+    CalcularCondicaoPagto(Condicao, Venda, CondPagto.FieldByName("DIASPARCELAS").AsInteger(),
+                          CondPagto.FieldByName("NROPARCELAS").AsInteger(),
+                          CondPagto.FieldByName("DIASPRIMPARC").AsInteger(), DadosAux);
+}
+
+void CalcularCondicaoPagto(TCondicaoPagto& Condicao, const DataSet& Venda, std::int32_t pDiasParcelas,
+                           std::int32_t pNroParcelas, std::int32_t pDiasPrimParc, quenzo::TDadosAux& DadosAux) {
+    Condicao.DiasParcelas = pDiasParcelas;
+    Condicao.NroParcelas = pNroParcelas;
+    Condicao.DiasPrimParc = pDiasPrimParc;
     const auto* baseFat = Venda.FindField("DT_BASE_FAT");
     const platform::Date base = baseFat && !baseFat->IsNull() && baseFat->AsDateTime() > kDataVazia
                                     ? baseFat->AsDate()
@@ -138,7 +145,7 @@ void TCalculoFaturamento::BASECOMISS(DataSet& pDSCRec, bool pDescontaDespesaBanc
 void TCalculoFaturamento::CalcularComissoesMultiplas() {
     if (!qwDadosAux.ModuloDisponivel("Comissões Múltiplas")) return;
     const std::int32_t vendedor = qwDSVendas.FieldByName("CODVENDEDOR").AsInteger();
-    const std::int32_t supervisor = quenzo::CodSupervisor(vendedor, qwQryAux);
+    const std::int32_t supervisor = quenzo::CodSupervisor(vendedor, qwDadosAux);
     if (CalculaComissao(qwQryAux, supervisor)) ComissoesMultiplas(supervisor);
     const std::int32_t gerente = quenzo::CodGerente(supervisor, qwQryAux);
     if (CalculaComissao(qwQryAux, gerente)) ComissoesMultiplas(gerente);

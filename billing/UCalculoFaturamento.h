@@ -21,6 +21,9 @@ struct TCondicaoPagto {
 // sale's base date (DT_BASE_FAT when the sale has it and it is set, else DATA). Reads nothing else.
 void CalcularCondicaoPagto(TCondicaoPagto& Condicao, const platform::db::DataSet& Venda,
                            const platform::db::DataSet& CondPagto, quenzo::TDadosAux& DadosAux);
+// The same from the three columns read already.
+void CalcularCondicaoPagto(TCondicaoPagto& Condicao, const platform::db::DataSet& Venda, std::int32_t pDiasParcelas,
+                           std::int32_t pNroParcelas, std::int32_t pDiasPrimParc, quenzo::TDadosAux& DadosAux);
 
 // PIS and COFINS situations, rates and book codes of the current row of Itens (Insert or Edit state),
 // when the company requires them. pTipoNota "E" takes the classification's entry code. Qry is a work

@@ -71,9 +71,11 @@ platform::Date DiaFixo(platform::Date pRef, unsigned pDia) {
     return neste > pRef ? neste : candidato(ym + std::chrono::months{1});
 }
 
-// The instalment's PIX payload when it has none and its carrier prints PIX with a bank key.
-void PixParcela(Query& Q, DataSet& CR, std::int32_t pNroVenda, double pValor) {
+// The instalment's PIX payload when it has none and its carrier prints PIX with a bank key. A
+// carrier that prints none needs no read of its bank and company.
+void PixParcela(quenzo::TDadosAux& pDadosAux, Query& Q, DataSet& CR, std::int32_t pNroVenda, double pValor) {
     if (!CR.FieldByName("HASH_PIX").AsString().empty()) return;
+    if (pDadosAux.Portador(CR.FieldByName("CODPORTADOR").AsInteger()).IMPRIMIR_PIX != "T") return;
     Q.close();
     Q.setSql(
         "SELECT P.IMPRIMIR_PIX, B.CHAVE_PIX, E.NOME, CI.CIDADE, E.CEP FROM RDB$DATABASE "
@@ -197,47 +199,6 @@ void LancaContas::Executar() {
 }
 
 void LancaContas::Caminhada() {
-    // The sale's references, the client's city and the payment rows, read in one statement: nothing
-    // the walk writes comes before their use.
-    bool definirVencimento = false;
-    std::int32_t desdobradas = 0;
-    {
-        Q.close();
-        Q.setSql(
-            "SELECT (SELECT COUNT(*) FROM PORTADORES WHERE CODPORTADOR = :PORT) AS PORTADOR, "
-            "(SELECT COUNT(*) FROM VENDEDORES WHERE CODVENDEDOR = :VEND) AS VENDEDOR, "
-            "(SELECT COUNT(*) FROM CLIENTES WHERE CODCLIENTE = :C) AS CLIENTE, "
-            "(SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
-            "(SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CODCENTCUSTO = :CENTRO) AS CENTRO, "
-            "(SELECT COUNT(*) FROM BANCOS WHERE CODBANCO = :BANCO) AS BANCO, "
-            "(SELECT C.CODCIDADE FROM CLIENTES C WHERE C.CODCLIENTE = :C) AS CODCIDADE, "
-            "(SELECT CI.DIASENTREGA FROM CLIENTES C JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE "
-            "WHERE C.CODCLIENTE = :C) AS DIASENTREGA, "
-            "(SELECT DEFINIRVENCIMENTO FROM CPAGTO WHERE CODCPAGTO = :CP) AS DEFINIRVENCIMENTO, "
-            "(SELECT COUNT(*) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
-            "WHERE P.NROVENDA = :V AND coalesce(D.NROPARC, 0) > 0) AS DESDOBRADAS FROM RDB$DATABASE");
-        Q.set("PORT", IV("CODPORTADOR"))
-            .set("VEND", IV("CODVENDEDOR"))
-            .set("C", IV("CODCLIENTE"))
-            .set("PLANO", IV("CODPLANOCONTA"))
-            .set("CENTRO", IV("CODCENTCUSTO"))
-            .set("BANCO", IV("CODBANCO"))
-            .set("CP", IV("CODCPAGTO"))
-            .set("V", IV("NROVENDA"))
-            .open();
-        existePortador = Q.field("PORTADOR").asInt() != 0;
-        existeVendedor = Q.field("VENDEDOR").asInt() != 0;
-        existeCliente = Q.field("CLIENTE").asInt() != 0;
-        existePlano = Q.field("PLANO").asInt() != 0;
-        existeCentro = Q.field("CENTRO").asInt() != 0;
-        existeBanco = Q.field("BANCO").asInt() != 0;
-        cidadeCliente = Q.field("CODCIDADE").asInt();
-        diasEntrega = Q.field("DIASENTREGA").asInt();
-        definirVencimento = Q.field("DEFINIRVENCIMENTO").asString() == "T";
-        desdobradas = Q.field("DESDOBRADAS").asInt();
-        Q.close();
-    }
-
     base = NV("BASEPARC") > 0 ? NV("BASEPARC") : NV("VALTOTAL");
     if (D.qwSysDistrib) {
         const auto* rend = V.FindField("RENDIMENTO");
@@ -255,6 +216,45 @@ void LancaContas::Caminhada() {
         return;
     }
 
+    // The sale's references, the client's city and the payment rows (the split payment's settled sum
+    // too: the walk writes no order split), read in one statement: nothing the walk writes comes
+    // before their use. Carrier, salesperson and condition are kept rows.
+    const std::int32_t cpagto = IV("CODCPAGTO");
+    double entrada = 0;
+    std::int32_t desdobradas = 0;
+    {
+        Q.close();
+        Q.setSql(
+            "SELECT IIF(C.CODCLIENTE IS NULL, 0, 1) AS CLIENTE, C.CODCIDADE, CI.DIASENTREGA, "
+            "(SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
+            "(SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CODCENTCUSTO = :CENTRO) AS CENTRO, "
+            "(SELECT COUNT(*) FROM BANCOS WHERE CODBANCO = :BANCO) AS BANCO, S.DESDOBRADAS, S.ENTRADA "
+            "FROM RDB$DATABASE LEFT JOIN CLIENTES C ON C.CODCLIENTE = :C "
+            "LEFT JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE "
+            "CROSS JOIN (SELECT SUM(IIF(coalesce(D.NROPARC, 0) > 0, 1, 0)) AS DESDOBRADAS, "
+            "SUM(IIF(coalesce(D.NROPARC, 0) <= 0 AND PT.BAIXACONTA = 'T', D.VALOR, NULL)) AS ENTRADA "
+            "FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
+            "LEFT JOIN PORTADORES PT ON PT.CODPORTADOR = D.CODPORTADOR WHERE P.NROVENDA = :V) S");
+        Q.set("C", IV("CODCLIENTE"))
+            .set("PLANO", IV("CODPLANOCONTA"))
+            .set("CENTRO", IV("CODCENTCUSTO"))
+            .set("BANCO", IV("CODBANCO"))
+            .set("V", nroVenda)
+            .open();
+        existeCliente = Q.field("CLIENTE").asInt() != 0;
+        existePlano = Q.field("PLANO").asInt() != 0;
+        existeCentro = Q.field("CENTRO").asInt() != 0;
+        existeBanco = Q.field("BANCO").asInt() != 0;
+        cidadeCliente = Q.field("CODCIDADE").asInt();
+        diasEntrega = Q.field("DIASENTREGA").asInt();
+        desdobradas = Q.field("DESDOBRADAS").asInt();
+        entrada = Q.field("ENTRADA").asDouble();
+        Q.close();
+    }
+    existePortador = D.Portador(IV("CODPORTADOR")).Existe;
+    existeVendedor = D.Vendedor(IV("CODVENDEDOR")).Existe;
+    const bool definirVencimento = cpagto >= 1 && D.CondicaoPagto(cpagto).DEFINIRVENCIMENTO == "T";
+
     // Preparation.
     const auto* primVencto = V.FindField("DATAPRIMVENCTO");
     const auto* baseFat = V.FindField("DT_BASE_FAT");
@@ -265,8 +265,7 @@ void LancaContas::Caminhada() {
     partilha = SV("IPIPRIMPARC") == "T" ? NV("VALIPI") + NV("VALICMSSUBST") : 0;
     if (var.Classico) partilha = R2(partilha);
     valorParcela = R2((base - partilha) / n);
-    const std::int32_t cpagto = IV("CODCPAGTO");
-    definida = cpagto >= 1 && definirVencimento;
+    definida = definirVencimento;
     splitConfere = desdobradas == n;
     if (var.Classico && CR.Active() && !CR.IsEmpty()) {
         const std::int32_t lancto = CR.FieldByName("NROLANCTO").AsInteger();
@@ -274,14 +273,7 @@ void LancaContas::Caminhada() {
     }
 
     const bool descontoDuplicata = Modulo("Contas a Receber - Desconto em Duplicata por Cliente");
-    const bool abatDescPortador = [&] {
-        Q.close();
-        Q.setSql("SELECT coalesce(ABAT_DESC_DUPL, 'F') AS A FROM PORTADORES WHERE CODPORTADOR = :P");
-        Q.set("P", IV("CODPORTADOR")).open();
-        const bool r = Q.field("A").asString() == "T";
-        Q.close();
-        return r;
-    }();
+    const bool abatDescPortador = D.Portador(IV("CODPORTADOR")).ABAT_DESC_DUPL == "T";
 
     for (std::int32_t i = 1; i <= n; ++i) {
         bool nova = false;
@@ -341,17 +333,6 @@ void LancaContas::Caminhada() {
         else CR.FieldByName("NROSERIE").SetAsString(SV("NROSERIE"));
         copiar("CODBANCO", existeBanco);
 
-        double entrada = 0;
-        {
-            Q.close();
-            Q.setSql(
-                "SELECT SUM(D.VALOR) FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
-                "JOIN PORTADORES PT ON PT.CODPORTADOR = D.CODPORTADOR WHERE P.NROVENDA = :V "
-                "AND coalesce(D.NROPARC, 0) <= 0 AND PT.BAIXACONTA = 'T'");
-            Q.set("V", nroVenda).open();
-            entrada = Q.fieldAt(0).asDouble();
-            Q.close();
-        }
         bool acertoCarga = false;
         if (Modulo("Acerto de Carga - Modelo 2")) {
             Q.close();
@@ -372,15 +353,9 @@ void LancaContas::Caminhada() {
                 CR.FieldByName("VALCREDITO").Clear();
             }
         }
-        std::string baixaConta, descricao;
-        {
-            Q.close();
-            Q.setSql("SELECT BAIXACONTA, DESCRICAO FROM PORTADORES WHERE CODPORTADOR = :P");
-            Q.set("P", CR.FieldByName("CODPORTADOR").AsInteger()).open();
-            baixaConta = Q.field("BAIXACONTA").asString();
-            descricao = Q.field("DESCRICAO").asString();
-            Q.close();
-        }
+        const quenzo::TPortadorOperacao portador = D.Portador(CR.FieldByName("CODPORTADOR").AsInteger());
+        const std::string& baixaConta = portador.BAIXACONTA;
+        const std::string& descricao = portador.DESCRICAO;
         bool baixar;
         if (acertoCarga) baixar = false;
         else if (!Modulo("Não Baixar Vencimento = Emissão") && emissao >= vencto) baixar = true;
@@ -570,7 +545,7 @@ void LancaContas::ValorParcela(bool baixar, const std::string& descricaoPortador
     }
 }
 
-void LancaContas::Pix() { PixParcela(Q, CR, IV("NROVENDA"), valorParcela); }
+void LancaContas::Pix() { PixParcela(D, Q, CR, IV("NROVENDA"), valorParcela); }
 
 void LancaContas::DescontoDuplicata() {
     if (var.Classico && D.EmpresaSelecionada("PerfilDescontoDuplicataPorItem")) {
@@ -732,7 +707,7 @@ void RecalcularParcelasVenda(quenzo::TDadosAux& pDadosAux, Query& pQryAux, const
             }
             TbCReceber.FieldByName("DATAVENCTO").SetAsDate(vencimento);
         }
-        PixParcela(pQryAux, TbCReceber, nroVenda, parte);
+        PixParcela(pDadosAux, pQryAux, TbCReceber, nroVenda, parte);
         TbCReceber.Post();
     }
     if (pAlteraVlr && std::fabs(seguintes * parte - resto) > 1e-9) {

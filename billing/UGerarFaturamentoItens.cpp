@@ -679,8 +679,6 @@ void TGerarFaturamento_DSTAux::FecharVenda(TChamada& c, TVenda& v) {
     }
     const std::string& natVenda = v.NatPrimeiroItem;
     v.EmiteDupl = dados.Natureza(natVenda).EMITEDUPL;
-    QryCPagto.Close();
-    QryCPagto.Set("CODCPAGTO", TbVendas.FieldByName("CODCPAGTO").AsInteger()).Open();
 
     if (c.PrimeiraDoPedido) {
         std::string situacao = " 3 ";
@@ -787,7 +785,8 @@ void TGerarFaturamento_DSTAux::AtualizarTotais(TChamada& c, TVenda& v) {
     u.set("PESOBRUTO", d(t.PESOBRUTO)).set("PESOLIQUIDO", d(t.PESOLIQUIDO)).set("BASEIRR", d(t.BASEIRR));
     u.set("PERCIRR", d(t.PERCIRR)).set("VALTOTAL", d(t.VALTOTAL));
     TCondicaoPagto cond;
-    CalcularCondicaoPagto(cond, TbVendas, QryCPagto, dados);
+    const quenzo::TCondicaoPagtoOperacao cpagto = dados.CondicaoPagto(TbVendas.FieldByName("CODCPAGTO").AsInteger());
+    CalcularCondicaoPagto(cond, TbVendas, cpagto.DIASPARCELAS, cpagto.NROPARCELAS, cpagto.DIASPRIMPARC, dados);
     u.set("DIASPARCELAS", cond.DiasParcelas).set("NROPARCELAS", c.Parcelas ? c.QtdeParcelas : cond.NroParcelas);
     u.set("DIASPRIMPARC", cond.DiasPrimParc);
     if (cond.DataPrimVencto == kDataVazia) u.setNull("DATAPRIMVENCTO");

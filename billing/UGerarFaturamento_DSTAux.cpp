@@ -113,7 +113,6 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
       TbVendas_Prods(pDataBase, pTransaction, "TbVendas_Prods"),
       TbProxNF(pDataBase, pTransaction),
       fQryaux(pDataBase, pTransaction),
-      QryCPagto(pDataBase, pTransaction),
       TbVendas(pDataBase, pTransaction, "TbVendas"),
       QryCRec(pDataBase, pTransaction) {
     TbVendas_Prods.SetSql("select * from VENDAS_PRODS VP where VP.NROVENDA = :NROVENDA order by VP.NROITEM");
@@ -122,8 +121,6 @@ TGerarFaturamento_DSTAux::TGerarFaturamento_DSTAux(platform::db::Database& pData
     TbProxNF.SetSql("select * from PROXNRONF");
     TbProxNF.SetKeyFields("NROSERIE");
     TbProxNF.SetUpdateTable("PROXNRONF");
-    // Of the sale's payment condition the call reads these only.
-    QryCPagto.SetSql("select DIASPARCELAS, NROPARCELAS, DIASPRIMPARC from CPAGTO where CODCPAGTO = :CODCPAGTO");
     TbVendas.SetSql("select * from VENDAS where NROVENDA = :NROVENDA");
     TbVendas.SetKeyFields("NROVENDA");
     TbVendas.SetUpdateTable("VENDAS");
@@ -745,7 +742,7 @@ void TGerarFaturamento_DSTAux::InserirVenda(TChamada& c, TVenda& v) {
         }
     }
     std::optional<std::int32_t> supervisor, gerente;
-    if (const std::int32_t s = quenzo::CodSupervisor(c.PedInt("CODVENDEDOR"), QryAux2); s >= 1) {
+    if (const std::int32_t s = quenzo::CodSupervisor(c.PedInt("CODVENDEDOR"), *c.Dados); s >= 1) {
         supervisor = s;
         if (const std::int32_t g = quenzo::CodGerente(s, QryAux2); g >= 1) gerente = g;
     }

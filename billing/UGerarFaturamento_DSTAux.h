@@ -170,7 +170,6 @@ private:
     platform::db::DataSet TbVendas_Prods;
     platform::db::DataSet TbProxNF;  // the generator's own, for the nested billings
     platform::db::Query fQryaux;
-    platform::db::DataSet QryCPagto;  // the instalments of the sale's payment condition
     platform::db::DataSet TbVendas;
     platform::db::DataSet QryCRec;
 

@@ -176,6 +176,13 @@ public:
     TClienteOperacao Cliente(std::int32_t pCodCliente);
     // The product's row; kept the same way (billing changes none of these columns).
     TProdutoOperacao Produto(std::int32_t pCodProduto);
+    // The rows of a carrier, a salesperson and a payment condition; kept the same way (billing writes
+    // neither PORTADORES, VENDEDORES nor CPAGTO).
+    TPortadorOperacao Portador(std::int32_t pCodPortador);
+    TVendedorOperacao Vendedor(std::int32_t pCodVendedor);
+    TCondicaoPagtoOperacao CondicaoPagto(std::int32_t pCodCPagto);
+    // True once LembrarLeituras was called.
+    bool LeiturasLembradas() const { return qwLeituras != nullptr; }
     // Registers a tax situation code of more than 2 characters when SIT_TRIB lacks it.
     void CadastraSitTrib(std::string_view ASitTrib, platform::db::Query& AFIBQuery);
     // Sum of the sale's Simples Nacional ICMS credit.

@@ -365,6 +365,64 @@ TProdutoOperacao TDadosAux::Produto(std::int32_t pCodProduto) {
     return p;
 }
 
+TPortadorOperacao TDadosAux::Portador(std::int32_t pCodPortador) {
+    if (const TPortadorOperacao* l = Lembrado(qwLeituras ? &qwLeituras->Portadores : nullptr, pCodPortador)) return *l;
+    auto q = Consultas.Obter(
+        "SELECT ABAT_DESC_DUPL, BAIXACONTA, DESCRICAO, IMPRIMIR_PIX, VALDESPESA, COBRANCA FROM PORTADORES "
+        "WHERE CODPORTADOR = :CODPORTADOR");
+    q->set("CODPORTADOR", pCodPortador).open();
+    TPortadorOperacao p;
+    p.Existe = !q->eof();
+    if (p.Existe) {
+        p.ABAT_DESC_DUPL = q->field("ABAT_DESC_DUPL").asString();
+        p.BAIXACONTA = q->field("BAIXACONTA").asString();
+        p.DESCRICAO = q->field("DESCRICAO").asString();
+        p.IMPRIMIR_PIX = q->field("IMPRIMIR_PIX").asString();
+        p.VALDESPESA = q->field("VALDESPESA").asDouble();
+        p.COBRANCA = q->field("COBRANCA").asString();
+    }
+    if (qwLeituras) qwLeituras->Portadores.emplace(pCodPortador, p);
+    return p;
+}
+
+TVendedorOperacao TDadosAux::Vendedor(std::int32_t pCodVendedor) {
+    if (const TVendedorOperacao* l = Lembrado(qwLeituras ? &qwLeituras->Vendedores : nullptr, pCodVendedor)) return *l;
+    auto q = Consultas.Obter(
+        "SELECT CODGRUPOVEND, TIPO, CODSUPERVISOR, PERCCOMISS FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR");
+    q->set("CODVENDEDOR", pCodVendedor).open();
+    TVendedorOperacao v;
+    v.Existe = !q->eof();
+    if (v.Existe) {
+        v.CODGRUPOVEND = q->field("CODGRUPOVEND").asInt();
+        v.TIPO = q->field("TIPO").asString();
+        v.CODSUPERVISOR = q->field("CODSUPERVISOR").asInt();
+        v.PERCCOMISS = q->field("PERCCOMISS").asDouble();
+    }
+    if (qwLeituras) qwLeituras->Vendedores.emplace(pCodVendedor, v);
+    return v;
+}
+
+TCondicaoPagtoOperacao TDadosAux::CondicaoPagto(std::int32_t pCodCPagto) {
+    if (const TCondicaoPagtoOperacao* l = Lembrado(qwLeituras ? &qwLeituras->CondicoesPagto : nullptr, pCodCPagto))
+        return *l;
+    auto q = Consultas.Obter(
+        "SELECT DIASPARCELAS, NROPARCELAS, DIASPRIMPARC, PERCDESCONTO, PERCACRESC, DEFINIRVENCIMENTO FROM CPAGTO "
+        "WHERE CODCPAGTO = :CODCPAGTO");
+    q->set("CODCPAGTO", pCodCPagto).open();
+    TCondicaoPagtoOperacao c;
+    c.Existe = !q->eof();
+    if (c.Existe) {
+        c.DIASPARCELAS = q->field("DIASPARCELAS").asInt();
+        c.NROPARCELAS = q->field("NROPARCELAS").asInt();
+        c.DIASPRIMPARC = q->field("DIASPRIMPARC").asInt();
+        c.PERCDESCONTO = q->field("PERCDESCONTO").asDouble();
+        c.PERCACRESC = q->field("PERCACRESC").asDouble();
+        c.DEFINIRVENCIMENTO = q->field("DEFINIRVENCIMENTO").asString();
+    }
+    if (qwLeituras) qwLeituras->CondicoesPagto.emplace(pCodCPagto, c);
+    return c;
+}
+
 void TDadosAux::LembrarLeituras() {
     if (!qwLeituras) qwLeituras = std::make_shared<regras::TLeituras>();
 }

@@ -127,6 +127,38 @@ struct TClienteOperacao {
     double PERCICMS = 0, PERCICMS_INTRA = 0, PERCICMS_ST = 0, PERCFCP = 0;  // of its state
 };
 
+// The columns of a carrier that billing reads; every value empty or 0 when the carrier does not
+// exist (Existe false) or the column is NULL.
+struct TPortadorOperacao {
+    bool Existe = false;
+    std::string ABAT_DESC_DUPL;
+    std::string BAIXACONTA;
+    std::string DESCRICAO;
+    std::string IMPRIMIR_PIX;
+    double VALDESPESA = 0;
+    std::string COBRANCA;
+};
+
+// The columns of a salesperson that billing reads, kept the same way.
+struct TVendedorOperacao {
+    bool Existe = false;
+    std::int32_t CODGRUPOVEND = 0;
+    std::string TIPO;
+    std::int32_t CODSUPERVISOR = 0;
+    double PERCCOMISS = 0;
+};
+
+// The columns of a payment condition that billing reads, kept the same way.
+struct TCondicaoPagtoOperacao {
+    bool Existe = false;
+    std::int32_t DIASPARCELAS = 0;
+    std::int32_t NROPARCELAS = 0;
+    std::int32_t DIASPRIMPARC = 0;
+    double PERCDESCONTO = 0;
+    double PERCACRESC = 0;
+    std::string DEFINIRVENCIMENTO;
+};
+
 // An item's ICMS-ST value and base.
 struct TSubstCalculo {
     double VALICMSSUBST = 0;

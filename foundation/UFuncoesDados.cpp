@@ -1,6 +1,7 @@
 #include "foundation/UFuncoesDados.h"
 
 #include "platform/core/Text.h"
+#include "foundation/UDadosAux.h"
 
 namespace quenzo {
 
@@ -51,6 +52,10 @@ std::int32_t campoVendedor(std::int32_t pCodVendedor, Query& dataSet, const char
 std::int32_t CodSupervisor(std::int32_t pCodVendedor, Query& dataSet) {
     return campoVendedor(pCodVendedor, dataSet, "SELECT CODSUPERVISOR FROM VENDEDORES WHERE CODVENDEDOR = :CODVENDEDOR",
                          "CODSUPERVISOR");
+}
+
+std::int32_t CodSupervisor(std::int32_t pCodVendedor, TDadosAux& pDadosAux) {
+    return pCodVendedor <= 0 ? 0 : pDadosAux.Vendedor(pCodVendedor).CODSUPERVISOR;
 }
 
 std::int32_t CodGerente(std::int32_t pCodVendedor, Query& dataSet) {

@@ -28,8 +28,12 @@ bool CampoVazio(const platform::db::Field& campo);
 // Every parameter of the data set's query back to NULL.
 void LimparParametros(platform::db::Query& dataSet);
 
+class TDadosAux;
+
 // VENDEDORES.CODSUPERVISOR of the salesperson; 0 for a code <= 0 or no row.
 std::int32_t CodSupervisor(std::int32_t pCodVendedor, platform::db::Query& dataSet);
+// The same from the salesperson's row of pDadosAux (kept when it keeps rows).
+std::int32_t CodSupervisor(std::int32_t pCodVendedor, TDadosAux& pDadosAux);
 // VENDEDORES.CODGERENTE of the salesperson when its TIPO is "S"; 0 for a code <= 0 or no such row.
 std::int32_t CodGerente(std::int32_t pCodVendedor, platform::db::Query& dataSet);
 // The product controls medicine lots (PRODUTOS.CONTROLA_LOTE "M", null counting as "N"); with a

@@ -48,6 +48,9 @@ struct TLeituras {
     std::map<std::int32_t, TEmpresaOperacao> Empresas;
     std::map<std::int32_t, TClienteOperacao> ClientesOperacao;
     std::map<std::int32_t, TProdutoOperacao> Produtos;
+    std::map<std::int32_t, TPortadorOperacao> Portadores;
+    std::map<std::int32_t, TVendedorOperacao> Vendedores;
+    std::map<std::int32_t, TCondicaoPagtoOperacao> CondicoesPagto;
 };
 
 // Read once per client when pLembradas is given.

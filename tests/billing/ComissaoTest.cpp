@@ -231,23 +231,28 @@ TEST(PercentualComissao, BaseEValor) {
     }
 }
 
-// The payment terms correct the price only for a sale that came from an order.
+// The payment terms correct the price only for a sale that came from an order, also when the call
+// keeps the condition's and the salesperson's rows.
 TEST(PercentualComissao, PrecoCorrigidoPelaCondicao) {
-    std::string fixture = std::string(kCadastros) +
-                          "UPDATE VENDEDORES SET PERCCOMISS = 2 WHERE CODVENDEDOR = 5;"
-                          "INSERT INTO CPAGTO (CODCPAGTO, DESCRICAO, PERCDESCONTO) VALUES (12, 'À vista', 10);"
-                          "INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, ID) VALUES (1, 900, 3);";
-    testsupport::BancoDadosAux banco(fixture);
-    platform::db::Query q(banco.tdb.db(), banco.tr);
-    TComissaoParams p = linha(10);
-    p.NroVenda = 900;
-    p.CodCPagto = 12;
-    TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
-    EXPECT_NEAR(r.wBase, 33.00, 1e-9);
-    EXPECT_NEAR(r.wValor, 0.66, 1e-9);
-    p.NroVenda = 901;  // no order
-    r = PercentualComissao(banco.dados(), q, p);
-    EXPECT_NEAR(r.wBase, 30.00, 1e-9);
+    for (const bool lembrar : {false, true}) {
+        SCOPED_TRACE(lembrar ? "rows kept" : "rows read");
+        std::string fixture = std::string(kCadastros) +
+                              "UPDATE VENDEDORES SET PERCCOMISS = 2 WHERE CODVENDEDOR = 5;"
+                              "INSERT INTO CPAGTO (CODCPAGTO, DESCRICAO, PERCDESCONTO) VALUES (12, 'À vista', 10);"
+                              "INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA, ID) VALUES (1, 900, 3);";
+        testsupport::BancoDadosAux banco(fixture);
+        if (lembrar) banco.dados().LembrarLeituras();
+        platform::db::Query q(banco.tdb.db(), banco.tr);
+        TComissaoParams p = linha(10);
+        p.NroVenda = 900;
+        p.CodCPagto = 12;
+        TComissaoProduto r = PercentualComissao(banco.dados(), q, p);
+        EXPECT_NEAR(r.wBase, 33.00, 1e-9);
+        EXPECT_NEAR(r.wValor, 0.66, 1e-9);
+        p.NroVenda = 901;  // no order
+        r = PercentualComissao(banco.dados(), q, p);
+        EXPECT_NEAR(r.wBase, 30.00, 1e-9);
+    }
 }
 
 // An in-memory row of the given integer and double columns.

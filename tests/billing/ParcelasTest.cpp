@@ -258,6 +258,18 @@ TEST_F(ParcelasTest, TheOrdersOwnSplitWhenItHasOneRowPerInstalment) {
     EXPECT_EQ(Coluna("VALOR"), (V{"33.33", "33.33", "33.34"}));
 }
 
+TEST_F(ParcelasTest, EachSplitInstalmentSettlesByItsOwnCarrier) {
+    // Kept for the call, the carriers' rows are still told apart by code.
+    banco.dados().LembrarLeituras();
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA) VALUES (70, 1)");
+    Executar("INSERT INTO PED_DESDOBRAMENTO (NROPEDIDO, NROPARC, CODPORTADOR, VALOR) VALUES (70, 1, 2, 60)");
+    Executar("INSERT INTO PED_DESDOBRAMENTO (NROPEDIDO, NROPARC, CODPORTADOR, VALOR) VALUES (70, 2, 1, 40)");
+    venda.FieldByName("NROPARCELAS").SetAsInteger(2);
+    Lancar();
+    EXPECT_EQ(Coluna("CODPORTADOR"), (V{"2", "1"}));
+    EXPECT_EQ(Coluna("SITUACAO"), (V{"P", "A"}));
+}
+
 TEST_F(ParcelasTest, DefinedConditionCountsFromTheFirstDueDate) {
     Executar("INSERT INTO CPAGTO (CODCPAGTO, DEFINIRVENCIMENTO) VALUES (4, 'T')");
     for (int i = 1; i <= 3; ++i)
