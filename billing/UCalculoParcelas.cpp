@@ -216,41 +216,38 @@ void LancaContas::Caminhada() {
         return;
     }
 
-    // The sale's references, the client's city and the payment rows (the split payment's settled sum
-    // too: the walk writes no order split), read in one statement: nothing the walk writes comes
-    // before their use. Carrier, salesperson and condition are kept rows.
+    // The sale's account, cost centre and bank references and the orders' payment split (its settled
+    // sum too: the walk writes no split), read in one statement before anything the walk writes. The
+    // client, carrier, salesperson and condition are rows the call keeps.
     const std::int32_t cpagto = IV("CODCPAGTO");
     double entrada = 0;
     std::int32_t desdobradas = 0;
     {
         Q.close();
         Q.setSql(
-            "SELECT IIF(C.CODCLIENTE IS NULL, 0, 1) AS CLIENTE, C.CODCIDADE, CI.DIASENTREGA, "
-            "(SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
+            "SELECT (SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
             "(SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CODCENTCUSTO = :CENTRO) AS CENTRO, "
             "(SELECT COUNT(*) FROM BANCOS WHERE CODBANCO = :BANCO) AS BANCO, S.DESDOBRADAS, S.ENTRADA "
-            "FROM RDB$DATABASE LEFT JOIN CLIENTES C ON C.CODCLIENTE = :C "
-            "LEFT JOIN CIDADES CI ON CI.CODCIDADE = C.CODCIDADE "
-            "CROSS JOIN (SELECT SUM(IIF(coalesce(D.NROPARC, 0) > 0, 1, 0)) AS DESDOBRADAS, "
+            "FROM (SELECT SUM(IIF(coalesce(D.NROPARC, 0) > 0, 1, 0)) AS DESDOBRADAS, "
             "SUM(IIF(coalesce(D.NROPARC, 0) <= 0 AND PT.BAIXACONTA = 'T', D.VALOR, NULL)) AS ENTRADA "
             "FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
             "LEFT JOIN PORTADORES PT ON PT.CODPORTADOR = D.CODPORTADOR WHERE P.NROVENDA = :V) S");
-        Q.set("C", IV("CODCLIENTE"))
-            .set("PLANO", IV("CODPLANOCONTA"))
+        Q.set("PLANO", IV("CODPLANOCONTA"))
             .set("CENTRO", IV("CODCENTCUSTO"))
             .set("BANCO", IV("CODBANCO"))
             .set("V", nroVenda)
             .open();
-        existeCliente = Q.field("CLIENTE").asInt() != 0;
         existePlano = Q.field("PLANO").asInt() != 0;
         existeCentro = Q.field("CENTRO").asInt() != 0;
         existeBanco = Q.field("BANCO").asInt() != 0;
-        cidadeCliente = Q.field("CODCIDADE").asInt();
-        diasEntrega = Q.field("DIASENTREGA").asInt();
         desdobradas = Q.field("DESDOBRADAS").asInt();
         entrada = Q.field("ENTRADA").asDouble();
         Q.close();
     }
+    const quenzo::TClienteOperacao cliente = D.Cliente(IV("CODCLIENTE"));
+    existeCliente = cliente.Existe;
+    cidadeCliente = cliente.CODCIDADE;
+    diasEntrega = cliente.DIASENTREGA;
     existePortador = D.Portador(IV("CODPORTADOR")).Existe;
     existeVendedor = D.Vendedor(IV("CODVENDEDOR")).Existe;
     const bool definirVencimento = cpagto >= 1 && D.CondicaoPagto(cpagto).DEFINIRVENCIMENTO == "T";

@@ -303,7 +303,7 @@ TClienteOperacao TDadosAux::Cliente(std::int32_t pCodCliente) {
         "CL.DESTACARSTRETIDO, CL.PRESENCACOMPRADOR, CL.PESSOA, CL.PERCINSS, CL.OBSADICIONAIS, "
         "CASE WHEN COALESCE(CL.SUFRAMA, '') = '' THEN 'F' ELSE 'T' END AS POSSUI_SUFRAMA, "
         "CASE WHEN COALESCE(CL.ORGAOPUBLICO, 'F') = 'F' THEN 'N' ELSE 'S' END AS ORGAOPUBLICO, "
-        "E.UF AS ESTADO, CI.UF, CI.CODPAIS, E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP "
+        "E.UF AS ESTADO, CI.UF, CI.CODPAIS, CI.DIASENTREGA, E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP "
         "FROM CLIENTES CL LEFT JOIN CIDADES CI ON CI.CODCIDADE = CL.CODCIDADE LEFT JOIN ESTADOS E ON E.UF = CI.UF "
         "WHERE CL.CODCLIENTE = :CODCLIENTE");
     q->set("CODCLIENTE", pCodCliente).open();
@@ -325,6 +325,7 @@ TClienteOperacao TDadosAux::Cliente(std::int32_t pCodCliente) {
         c.ORGAOPUBLICO = q->field("ORGAOPUBLICO").asString();
         c.OBSADICIONAIS = q->field("OBSADICIONAIS").asString();
         c.PERCINSS = q->field("PERCINSS").asDouble();
+        c.DIASENTREGA = q->field("DIASENTREGA").asInt();
         if (c.TemEstado) {
             c.UF = q->field("UF").asString();
             c.CODPAIS = q->field("CODPAIS").asInt();

@@ -122,7 +122,8 @@ struct TClienteOperacao {
     std::string ORGAOPUBLICO;    // "S" a public body, else "N"
     std::string OBSADICIONAIS;
     double PERCINSS = 0;
-    std::string UF;  // of its city
+    std::int32_t DIASENTREGA = 0;  // of its city, whatever its state
+    std::string UF;                // of its city
     std::int32_t CODPAIS = 0;
     double PERCICMS = 0, PERCICMS_INTRA = 0, PERCICMS_ST = 0, PERCFCP = 0;  // of its state
 };
