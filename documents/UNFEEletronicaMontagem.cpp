@@ -693,14 +693,30 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         "where V.NROVENDA = :NROVENDA and V.NROITEM = :NROITEM order by V.NROLOTE_MED");
     platform::db::Query barrasTrib(DataBase, Transaction);
     barrasTrib.setSql("select CODBARRAS from PRODUTOS_UNCONV where CODPRODUTO = :CODPRODUTO and UN = :UN");
-    // The items' numbers on the DANFE: their places in the note, as the loop below gives them.
-    fQryAux.setSql(qwSqlNumerarItens);
-    fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
-    fQryAux.execute();
     // Discounts billed per item (the sale's share and the item's own) replace the sale's percentage.
     bool descontosTotais = false;
-    for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next())
-        if (TLinha(QryNFeItens).Numero("VALDESCONTO_TOT") > 0) descontosTotais = true;
+    // Whether each item's place is its number less one offset (the items in their numbers' order,
+    // none skipped): the places are then written without ranking the items again.
+    bool seguidos = true;
+    int deslocamento = 0, lidos = 0;
+    for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
+        const TLinha it(QryNFeItens);
+        if (it.Numero("VALDESCONTO_TOT") > 0) descontosTotais = true;
+        const int d = it.Inteiro("NROITEM") - ++lidos;
+        if (lidos == 1) deslocamento = d;
+        else if (d != deslocamento) seguidos = false;
+    }
+    // The items' numbers on the DANFE: their places in the note, as the loop below gives them.
+    if (lidos > 0) {
+        if (seguidos) {
+            fQryAux.setSql("update VENDAS_PRODS set NROITEM_DANFE = NROITEM - :D where NROVENDA = :NROVENDA");
+            fQryAux.set("D", deslocamento);
+        } else {
+            fQryAux.setSql(qwSqlNumerarItens);
+        }
+        fQryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+        fQryAux.execute();
+    }
     Currency somaDescontosTotais, somaDescontosPerc;
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
         TLinha it(QryNFeItens);

@@ -1443,6 +1443,30 @@ TEST_F(NFeSoap, DanfeListaOsItensNaOrdemDoPerfil) {
     }
 }
 
+// The items' places on the DANFE follow their order, whatever their numbers: numbers that run on
+// from another than 1, and numbers with gaps.
+TEST_F(NFeSoap, DanfeNumeraOsItensPelaOrdemNaoPeloNumero) {
+    const struct { int a, b, c; } casos[] = {{5, 6, 7}, {2, 4, 6}};
+    int venda = 1400, pedido = 1400;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.a) + "," + std::to_string(c.b) + "," + std::to_string(c.c));
+        std::string sql = "UPDATE VENDAS_PRODS SET NROITEM = " + std::to_string(c.a) + " WHERE NROVENDA = {V};";
+        for (const int item : {c.b, c.c})
+            sql +=
+                "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, "
+                "SITTRIB, BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL) VALUES ({V}, " +
+                std::to_string(item) + ", 1, 'ARROZ BRANCO TIPO 1 5KG', 1, 'PC', 0, 0, '000', 0, 18, 0, '5.102', 1);";
+        const std::string xml = EmitirCaso(venda, pedido, sql);
+        EXPECT_NE(xml.find("<det nItem=\"3\">"), std::string::npos) << xml;
+        for (const auto& [item, lugar] : {std::pair{c.a, 1}, {c.b, 2}, {c.c, 3}})
+            EXPECT_EQ(valorObservado("select NROITEM_DANFE from VENDAS_PRODS where NROVENDA = " +
+                                     std::to_string(venda) + " and NROITEM = " + std::to_string(item)),
+                      std::to_string(lugar))
+                << item;
+        ++venda, ++pedido;
+    }
+}
+
 // A medicine sold from two lots: one group with its ANVISA registration and maximum consumer
 // price, the lots as traceability entries; a lot missing from the register, or a medicine without
 // its registration, stops the issue before the sale is numbered.
