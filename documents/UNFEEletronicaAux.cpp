@@ -97,8 +97,6 @@ constexpr const char* kSqlVenda =
     "where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) LOCALIZACAO, "
     "coalesce(CIVEN.CODIBGE, VEN.CODCIDADE) CODCIDADEVENDEDOR, CIVEN.NOME CIDADEVENDEDOR, CIVEN.UF UFVENDEDOR, "
     "VEN.PLACAREDESPACHO, "
-    "VPS.PERCCREDSN, VPS.VALICMSCREDSN, VPS.PERCFCP, VPS.PERCFCPST, VPS.BASEFCP, VPS.BASEFCPST, "
-    "VPS.VALOR_IMPOSTO_APROX, "
     // the order's contingency key, the SVC of a salesperson in contingency, a receivable's PIX payload
     "(select first 1 P.CHAVEFSDA from PEDIDOS P where P.NROVENDA = V.NROVENDA and coalesce(P.CHAVEFSDA, '') <> '') "
     "CHAVEFSDA, iif(VEN.EM_CONTINGENCIA = 'S' and exists(select 1 from PEDIDOS P where P.NROVENDA = V.NROVENDA "
@@ -117,11 +115,6 @@ constexpr const char* kSqlVenda =
     "left join TRANSPORTADORAS TRR on TRR.CODTRANSP = V.CODTRANSP_REDESP "
     "left join INTERMEDIADORES INTER on INTER.CODINTERMEDIADOR = V.CODINTERMEDIADOR "
     "left join PORTADORES PR on PR.CODPORTADOR = V.CODPORTADOR left join CPAGTO CP on CP.CODCPAGTO = V.CODCPAGTO "
-    // the items' figures in one pass (none: every one NULL, as a sum over no rows)
-    "left join (select VP.NROVENDA, max(VP.PERCCREDSN) PERCCREDSN, sum(VP.VALICMSCREDSN) VALICMSCREDSN, "
-    "max(VP.PERCFCP) PERCFCP, max(VP.PERCFCPST) PERCFCPST, sum(VP.BASEFCP) BASEFCP, sum(VP.BASEFCPST) BASEFCPST, "
-    "sum(VP.VALIMPOSTO_APROX) VALOR_IMPOSTO_APROX from VENDAS_PRODS VP where VP.NROVENDA = :NROVENDA "
-    "group by VP.NROVENDA) VPS on VPS.NROVENDA = V.NROVENDA "
     "where CO.CODEMPRESA is not null and CL.CODCLIENTE is not null "
     "and V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
     "and V.NROVENDA = :NROVENDA and V.CODEMPRESA = :CODEMPRESA ";

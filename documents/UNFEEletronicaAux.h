@@ -181,6 +181,11 @@ private:
     std::string qwNatOpItem;      // nature of the first item, the note's natOp
     double qwIcmsComPis = 0;      // ICMS of the items that carry PIS, for the excluded-ICMS line
     double qwDescontoMinimo = 0;  // discounts of the items billed at their minimum price
+    // The items' figures the note's texts take, summed (or their largest) as MontarItens reads them.
+    struct TSomasItens {
+        double PercCredSN = 0, ValIcmsCredSN = 0, PercFCP = 0, PercFCPST = 0, BaseFCP = 0, BaseFCPST = 0,
+               ImpostoAprox = 0;
+    } qwSomasItens;
     std::vector<std::pair<std::string, std::string>> qwInfAdProd;  // tag and label of each printed tax detail
     std::string qwSufixoUnit;
     bool qwRastreabilidade = false;    // the company lists the items' lots on the DANFE

@@ -1,6 +1,7 @@
 // The NF-e / NFC-e built from the sale's rows: identification, parties, items and their taxes,
 // totals, transport, payment, billing and the additional texts.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "billing/UCalculoFaturamento.h"
@@ -139,6 +140,22 @@ TCartaoTEF CartaoTEF(platform::db::Query& tef, std::int32_t pNroVenda, std::int3
     tef.close();
     return c;
 }
+
+// A column's sum or largest value over the items as the database gives them: NULLs left out, exact
+// in the column's fixed point; none at all reads as zero, as a NULL does.
+class TAgregado {
+public:
+    void Somar(const platform::db::DataField* f) {
+        if (f && !f->IsNull()) valor_ = valor_.value_or(Currency{}) + f->AsCurrency();
+    }
+    void Maior(const platform::db::DataField* f) {
+        if (f && !f->IsNull() && (!valor_ || f->AsCurrency() > *valor_)) valor_ = f->AsCurrency();
+    }
+    double Valor() const { return valor_ ? valor_->toDouble() : 0.0; }
+
+private:
+    std::optional<Currency> valor_;
+};
 
 // The CNPJ a collector's payment entry takes: the sale's, else the collector's; digits only.
 std::string CNPJPagamento(const TLinha& venda, const platform::db::Query& portador) {
@@ -699,13 +716,23 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     // none skipped): the places are then written without ranking the items again.
     bool seguidos = true;
     int deslocamento = 0, lidos = 0;
+    TAgregado percCredSN, valIcmsCredSN, percFCP, percFCPST, baseFCP, baseFCPST, impostoAprox;
     for (QryNFeItens.First(); !QryNFeItens.Eof(); QryNFeItens.Next()) {
         const TLinha it(QryNFeItens);
         if (it.Numero("VALDESCONTO_TOT") > 0) descontosTotais = true;
         const int d = it.Inteiro("NROITEM") - ++lidos;
         if (lidos == 1) deslocamento = d;
         else if (d != deslocamento) seguidos = false;
+        percCredSN.Maior(QryNFeItens.FindField("PERCCREDSN"));
+        valIcmsCredSN.Somar(QryNFeItens.FindField("VALICMSCREDSN"));
+        percFCP.Maior(QryNFeItens.FindField("PERCFCP"));
+        percFCPST.Maior(QryNFeItens.FindField("PERCFCPST"));
+        baseFCP.Somar(QryNFeItens.FindField("BASEFCP"));
+        baseFCPST.Somar(QryNFeItens.FindField("BASEFCPST"));
+        impostoAprox.Somar(QryNFeItens.FindField("VALIMPOSTO_APROX"));
     }
+    qwSomasItens = {percCredSN.Valor(), valIcmsCredSN.Valor(), percFCP.Valor(),     percFCPST.Valor(),
+                    baseFCP.Valor(),    baseFCPST.Valor(),     impostoAprox.Valor()};
     // The items' numbers on the DANFE: their places in the note, as the loop below gives them.
     if (lidos > 0) {
         if (seguidos) {
@@ -1090,7 +1117,8 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     if (n.Det.Count() > 0 && !v.Texto("OBS").empty())
         n.Det[n.Det.Count() - 1].infAdProd =
             platform::text::trim(n.Det[n.Det.Count() - 1].infAdProd + "\r" + v.Texto("OBS"));
-    if (v.Numero("VALOR_IMPOSTO_APROX") > 0) n.Total.ICMSTot.vTotTrib = v.Valor("VALOR_IMPOSTO_APROX", 2);
+    if (qwSomasItens.ImpostoAprox > 0)
+        n.Total.ICMSTot.vTotTrib = Currency::fromDouble(quenzo::ArredondarABNT(2, qwSomasItens.ImpostoAprox));
     TICMSTot& tot = n.Total.ICMSTot;
     if (descontosTotais) {
         tot.vDesc = somaDescontosTotais;

@@ -139,7 +139,7 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
         mais("Cliente Fantasia: " + std::to_string(v.Inteiro("CODCLIENTE")) + " - " + v.Texto("FANTASIA"));
         if (perfil("PerfilObsFone2") && !v.Texto("FONE2").empty()) mais("Fone 2: " + v.Texto("FONE2"));
     }
-    mais(qwDadosAux->MsgTributosConsFinal(venda, v.Numero("VALPRODS"), v.Numero("VALOR_IMPOSTO_APROX"), QryAux));
+    mais(qwDadosAux->MsgTributosConsFinal(venda, v.Numero("VALPRODS"), qwSomasItens.ImpostoAprox, QryAux));
     if (perfil("PerfilParcelaProporcional")) {
         // Cash when the sale and the one linked to it have at most one receivable, due on the sale's day.
         abrir(
@@ -149,9 +149,9 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
         if (!QryAux.eof()) mais(texto("VISTAPARC"));
     }
     if (!qwLicencaMedicamento.empty()) mais("Nro Licença " + qwLicencaMedicamento);
-    if (v.Numero("PERCCREDSN") > 0)
-        mais("PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ " + Dinheiro(v.Numero("VALICMSCREDSN")) +
-             "; CORRESPONDENTE A ALIQUOTA DE " + platform::formatFloat("0.########%", v.Numero("PERCCREDSN")) +
+    if (qwSomasItens.PercCredSN > 0)
+        mais("PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ " + Dinheiro(qwSomasItens.ValIcmsCredSN) +
+             "; CORRESPONDENTE A ALIQUOTA DE " + platform::formatFloat("0.########%", qwSomasItens.PercCredSN) +
              " NOS TERMOS DO ART. 23 LC 123");
 
     std::string cpl;
@@ -189,12 +189,12 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
         "Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as Desigualdades Sociais (FECP) - ";
     if (v.Numero("VALFCPST") > 0)
         mais("(FCPST): (FCP):" + fecp + Dinheiro(v.Numero("VALFCP") + v.Numero("VALFCPST")) + " Base R$ " +
-             Dinheiro(v.Numero("BASEFCP")) + " Perc.(" + platform::formatFloat("0.##", v.Numero("PERCFCP")) +
-             "%) Base R$ " + Dinheiro(v.Numero("BASEFCPST")) + " Perc.(" +
-             platform::formatFloat("0.##", v.Numero("PERCFCPST")) + "%)");
+             Dinheiro(qwSomasItens.BaseFCP) + " Perc.(" + platform::formatFloat("0.##", qwSomasItens.PercFCP) +
+             "%) Base R$ " + Dinheiro(qwSomasItens.BaseFCPST) + " Perc.(" +
+             platform::formatFloat("0.##", qwSomasItens.PercFCPST) + "%)");
     else if (v.Numero("VALFCP") > 0)
-        mais("(FCP):" + fecp + Dinheiro(v.Numero("VALFCP")) + " Base R$ " + Dinheiro(v.Numero("BASEFCP")) + " Perc.(" +
-             platform::formatFloat("0.##", v.Numero("PERCFCP")) + "%)");
+        mais("(FCP):" + fecp + Dinheiro(v.Numero("VALFCP")) + " Base R$ " + Dinheiro(qwSomasItens.BaseFCP) + " Perc.(" +
+             platform::formatFloat("0.##", qwSomasItens.PercFCP) + "%)");
     if (v.Numero("VALIPI") > 0 && v.Texto("ENV_VALIPIDEVOL") == "T")
         mais("Valor total do IPI Devoluções R$" + Dinheiro(v.Numero("VALIPI")));
     fisco = platform::text::trim(fisco);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "documents/UNFEEletronicaAux.h"
@@ -247,7 +248,10 @@ void TNFEEletronicaAux::MontarCFE(platform::Date DataSaida, platform::Timestamp 
     platform::db::Query itens(DataBase, Transaction);
     itens.setSql(kSqlItensCFe);
     itens.set("NROVENDA", venda);
+    std::optional<platform::Currency> tributos;  // the items' sum, NULLs left out
     for (itens.open(); !itens.eof(); itens.next()) {
+        if (!itens.field("VALIMPOSTO_APROX").isNull())
+            tributos = tributos.value_or(platform::Currency{}) + itens.field("VALIMPOSTO_APROX").asCurrency();
         auto t = [&](const char* c) { return itens.field(c).isNull() ? std::string() : itens.field(c).asString(); };
         auto n = [&](const char* c) { return itens.field(c).isNull() ? 0.0 : itens.field(c).asDouble(); };
         TCFeEmitido::Item item{t("CODPRODUTO"), t("DESCRICAOPROD"), t("UNIDADEPROD"), n("QTDEPROD"),
@@ -279,7 +283,7 @@ void TNFEEletronicaAux::MontarCFE(platform::Date DataSaida, platform::Timestamp 
 
     cfe->Desconto = v.Numero("VALDESCONTO");
     cfe->Total = v.Numero("VALTOTAL");
-    cfe->Tributos = v.Numero("VALOR_IMPOSTO_APROX");
+    cfe->Tributos = tributos ? tributos->toDouble() : 0.0;
     auto* total = No(inf, "total");
     if (cfe->Tributos > 0) No(total, "vCFeLei12741", Num(cfe->Tributos, 2));
     const std::string portador = platform::text::upper(v.Texto("PORTADOR"));

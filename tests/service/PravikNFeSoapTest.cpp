@@ -1467,6 +1467,30 @@ TEST_F(NFeSoap, DanfeNumeraOsItensPelaOrdemNaoPeloNumero) {
     }
 }
 
+// The note's texts and total take the items' figures over every item: the Simples credit and the
+// poverty-fund bases summed, their rates the largest, the approximate tax summed.
+TEST_F(NFeSoap, TextosSomamOsNumerosDeTodosOsItens) {
+    const std::string xml = EmitirCaso(
+        1500, 1500,
+        "UPDATE VENDAS SET VALFCP = 3, VALFCPST = 1 WHERE NROVENDA = {V};"
+        "UPDATE VENDAS_PRODS SET PERCCREDSN = 2.5, VALICMSCREDSN = 2.5, BASEFCP = 100, PERCFCP = 2, VALFCP = 2, "
+        "BASEFCPST = 20, PERCFCPST = 3, VALIMPOSTO_APROX = 3 WHERE NROVENDA = {V};"
+        "INSERT INTO VENDAS_PRODS (NROVENDA, NROITEM, CODPRODUTO, DESCRICAO, QTDE, UN, PRECO, VALTOTAL, SITTRIB, "
+        "BASEICMS, PERCICMS, VALICMS, CODNATOPER, CODCLASSFISCAL, PERCCREDSN, VALICMSCREDSN, BASEFCP, PERCFCP, "
+        "VALFCP, BASEFCPST, PERCFCPST, VALIMPOSTO_APROX) VALUES ({V}, 2, 1, 'ARROZ BRANCO TIPO 1 5KG', 1, 'PC', 0, 0, "
+        "'000', 0, 18, 0, '5.102', 1, 1.25, 1.25, 50, 1, 0.5, 10, 1.5, 1.5);");
+    const std::string fisco = Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>");
+    EXPECT_NE(fisco.find("PERMITE O APROVEITAMENTO DO CREDITO DE ICMS NO VALOR DE R$ 3,75; CORRESPONDENTE A "
+                         "ALIQUOTA DE 2,5% NOS TERMOS"),
+              std::string::npos)
+        << fisco;
+    EXPECT_NE(fisco.find("(FCPST): (FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as "
+                         "Desigualdades Sociais (FECP) - 4,00 Base R$ 150,00 Perc.(2%) Base R$ 30,00 Perc.(3%)"),
+              std::string::npos)
+        << fisco;
+    EXPECT_NE(xml.find("<vTotTrib>4.50</vTotTrib></ICMSTot>"), std::string::npos) << xml;
+}
+
 // A medicine sold from two lots: one group with its ANVISA registration and maximum consumer
 // price, the lots as traceability entries; a lot missing from the register, or a medicine without
 // its registration, stops the issue before the sale is numbered.
