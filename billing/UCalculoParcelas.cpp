@@ -433,28 +433,27 @@ void LancaContas::Caminhada() {
 
 platform::Date LancaContas::Vencimento(std::int32_t i) {
     const std::int32_t cpagto = IV("CODCPAGTO");
-    auto parc = [&](const char* coluna) -> Query& {
-        Q.close();
-        Q.setSql(std::string("SELECT ") + coluna + " FROM CPAGTOPARCS WHERE CODCPAGTO = :C AND NROPARC = :I");
-        Q.set("C", cpagto).set("I", i).open();
-        return Q;
+    // The condition's instalment i, none without its row; read only for a condition (code >= 1).
+    auto parc = [&]() -> std::optional<quenzo::TParcelaCPagtoOperacao> {
+        const quenzo::TCondicaoPagtoOperacao c = D.CondicaoPagto(cpagto);
+        const auto it = c.Parcelas.find(i);
+        if (it == c.Parcelas.end()) return std::nullopt;
+        return it->second;
     };
     bool fixa = false;
     if (definida) {
-        Query& q = parc("DATAVENCTO");
-        if (!q.eof() && !q.fieldAt(0).isNull() && q.fieldAt(0).asTimestamp() > kDataVazia) {
-            vencimento = q.fieldAt(0).asDate();
+        const auto p = parc();
+        if (p && p->DATAVENCTO && *p->DATAVENCTO > kDataVazia) {
+            vencimento = platform::dateOf(*p->DATAVENCTO);
             fixa = true;
         }
-        q.close();
     }
     if ((definida && !fixa) || (!definida && i > 1)) {
         if (cpagto < 1) {
             vencimento = PassoDias(D, vencimento, IV("DIASPARCELAS"));
         } else {
-            Query& q = parc("DIASPARC");
-            const std::int32_t dias = q.eof() ? 0 : q.fieldAt(0).asInt();
-            q.close();
+            const auto p = parc();
+            const std::int32_t dias = p ? p->DIASPARC : 0;
             if (dias > 0) {
                 const auto* prim = V.FindField("DATAPRIMVENCTO");
                 vencimento = PassoDias(D, DataDefinida(prim) ? prim->AsDate() : vencimento, dias);
@@ -464,9 +463,8 @@ platform::Date LancaContas::Vencimento(std::int32_t i) {
         }
     }
     if (definida) {
-        Query& q = parc("DIAFIXO");
-        const std::int32_t dia = q.eof() ? 0 : q.fieldAt(0).asInt();
-        q.close();
+        const auto p = parc();
+        const std::int32_t dia = p ? p->DIAFIXO : 0;
         if (dia >= 1) {
             vencimento = DiaFixo(ultimoDiaFixo.value_or(D.Hoje()), static_cast<unsigned>(dia));
             ultimoDiaFixo = vencimento;

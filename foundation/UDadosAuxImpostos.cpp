@@ -406,12 +406,14 @@ TVendedorOperacao TDadosAux::Vendedor(std::int32_t pCodVendedor) {
 TCondicaoPagtoOperacao TDadosAux::CondicaoPagto(std::int32_t pCodCPagto) {
     if (const TCondicaoPagtoOperacao* l = Lembrado(qwLeituras ? &qwLeituras->CondicoesPagto : nullptr, pCodCPagto))
         return *l;
+    // One row per instalment (one with none), the condition's columns on each.
     auto q = Consultas.Obter(
-        "SELECT DIASPARCELAS, NROPARCELAS, DIASPRIMPARC, PERCDESCONTO, PERCACRESC, DEFINIRVENCIMENTO FROM CPAGTO "
-        "WHERE CODCPAGTO = :CODCPAGTO");
+        "SELECT C.CODCPAGTO, C.DIASPARCELAS, C.NROPARCELAS, C.DIASPRIMPARC, C.PERCDESCONTO, C.PERCACRESC, "
+        "C.DEFINIRVENCIMENTO, P.NROPARC, P.DATAVENCTO, P.DIASPARC, P.DIAFIXO FROM RDB$DATABASE "
+        "LEFT JOIN CPAGTO C ON C.CODCPAGTO = :CODCPAGTO LEFT JOIN CPAGTOPARCS P ON P.CODCPAGTO = :CODCPAGTO");
     q->set("CODCPAGTO", pCodCPagto).open();
     TCondicaoPagtoOperacao c;
-    c.Existe = !q->eof();
+    c.Existe = !q->field("CODCPAGTO").isNull();
     if (c.Existe) {
         c.DIASPARCELAS = q->field("DIASPARCELAS").asInt();
         c.NROPARCELAS = q->field("NROPARCELAS").asInt();
@@ -419,6 +421,13 @@ TCondicaoPagtoOperacao TDadosAux::CondicaoPagto(std::int32_t pCodCPagto) {
         c.PERCDESCONTO = q->field("PERCDESCONTO").asDouble();
         c.PERCACRESC = q->field("PERCACRESC").asDouble();
         c.DEFINIRVENCIMENTO = q->field("DEFINIRVENCIMENTO").asString();
+    }
+    for (; !q->eof(); q->next()) {
+        if (q->field("NROPARC").isNull()) continue;
+        TParcelaCPagtoOperacao& p = c.Parcelas[q->field("NROPARC").asInt()];
+        if (!q->field("DATAVENCTO").isNull()) p.DATAVENCTO = q->field("DATAVENCTO").asTimestamp();
+        p.DIASPARC = q->field("DIASPARC").asInt();
+        p.DIAFIXO = q->field("DIAFIXO").asInt();
     }
     if (qwLeituras) qwLeituras->CondicoesPagto.emplace(pCodCPagto, c);
     return c;

@@ -2,6 +2,7 @@
 // Records of the tax-rule lookups of TDadosAux (ICMS, ICMS-ST, IPI) and the
 // IPI lookup class TIPI.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
 #include "platform/db/Db.h"
 
 namespace quenzo {
@@ -149,7 +151,14 @@ struct TVendedorOperacao {
     double PERCCOMISS = 0;
 };
 
-// The columns of a payment condition that billing reads, kept the same way.
+// One instalment of a payment condition (CPAGTOPARCS).
+struct TParcelaCPagtoOperacao {
+    std::optional<platform::Timestamp> DATAVENCTO;  // none when NULL
+    std::int32_t DIASPARC = 0;
+    std::int32_t DIAFIXO = 0;
+};
+
+// The columns of a payment condition that billing reads, with its instalments, kept the same way.
 struct TCondicaoPagtoOperacao {
     bool Existe = false;
     std::int32_t DIASPARCELAS = 0;
@@ -158,6 +167,7 @@ struct TCondicaoPagtoOperacao {
     double PERCDESCONTO = 0;
     double PERCACRESC = 0;
     std::string DEFINIRVENCIMENTO;
+    std::map<std::int32_t, TParcelaCPagtoOperacao> Parcelas;  // by NROPARC, also of a code without CPAGTO row
 };
 
 // An item's ICMS-ST value and base.
