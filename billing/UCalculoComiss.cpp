@@ -385,22 +385,17 @@ void BaseComissParcela(quenzo::TDadosAux& pDadosAux, Query& q, const platform::d
     double despesa = 0;
     bool cobranca = false;
     if (pDadosAux.LeiturasLembradas()) {
-        // The carrier is a kept row. Expenses are charged only to clients that pay them.
-        q.setSql(
-            "SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO FROM CLIENTES C "
-            "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
-        q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger()).set("CLI", cliente);
-        q.open();
-        if (!q.eof()) {
+        // Client, carrier and bank are kept rows. Expenses are charged only to clients that pay them.
+        const quenzo::TClienteOperacao c = pDadosAux.Cliente(cliente);
+        if (c.Existe && c.COBRARVALORDESPESAS == "T") {
             const quenzo::TPortadorOperacao portador =
                 pDadosAux.Portador(pParcela.FieldByName("CODPORTADOR").AsInteger());
             cobranca = portador.COBRANCA == "T";
             if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
-                despesa = q.field("DESPBANCO").asDouble();
+                despesa = pDadosAux.Banco(pParcela.FieldByName("CODBANCO").AsInteger()).VALDESPESA;
                 if (despesa <= 0) despesa = portador.VALDESPESA;
             }
         }
-        q.close();
     } else {
         // Expenses are charged only to clients that pay them.
         q.setSql(

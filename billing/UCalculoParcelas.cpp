@@ -216,9 +216,9 @@ void LancaContas::Caminhada() {
         return;
     }
 
-    // The sale's account, cost centre and bank references and the orders' payment split (its settled
-    // sum too: the walk writes no split), read in one statement before anything the walk writes. The
-    // client, carrier, salesperson and condition are rows the call keeps.
+    // The sale's account and cost centre references and the orders' payment split (its settled sum
+    // too: the walk writes no split), read in one statement before anything the walk writes. The
+    // client, carrier, bank, salesperson and condition are rows the call keeps.
     const std::int32_t cpagto = IV("CODCPAGTO");
     double entrada = 0;
     std::int32_t desdobradas = 0;
@@ -227,19 +227,14 @@ void LancaContas::Caminhada() {
         Q.setSql(
             "SELECT (SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
             "(SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CODCENTCUSTO = :CENTRO) AS CENTRO, "
-            "(SELECT COUNT(*) FROM BANCOS WHERE CODBANCO = :BANCO) AS BANCO, S.DESDOBRADAS, S.ENTRADA "
+            "S.DESDOBRADAS, S.ENTRADA "
             "FROM (SELECT SUM(IIF(coalesce(D.NROPARC, 0) > 0, 1, 0)) AS DESDOBRADAS, "
             "SUM(IIF(coalesce(D.NROPARC, 0) <= 0 AND PT.BAIXACONTA = 'T', D.VALOR, NULL)) AS ENTRADA "
             "FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
             "LEFT JOIN PORTADORES PT ON PT.CODPORTADOR = D.CODPORTADOR WHERE P.NROVENDA = :V) S");
-        Q.set("PLANO", IV("CODPLANOCONTA"))
-            .set("CENTRO", IV("CODCENTCUSTO"))
-            .set("BANCO", IV("CODBANCO"))
-            .set("V", nroVenda)
-            .open();
+        Q.set("PLANO", IV("CODPLANOCONTA")).set("CENTRO", IV("CODCENTCUSTO")).set("V", nroVenda).open();
         existePlano = Q.field("PLANO").asInt() != 0;
         existeCentro = Q.field("CENTRO").asInt() != 0;
-        existeBanco = Q.field("BANCO").asInt() != 0;
         desdobradas = Q.field("DESDOBRADAS").asInt();
         entrada = Q.field("ENTRADA").asDouble();
         Q.close();
@@ -249,6 +244,7 @@ void LancaContas::Caminhada() {
     cidadeCliente = cliente.CODCIDADE;
     diasEntrega = cliente.DIASENTREGA;
     existePortador = D.Portador(IV("CODPORTADOR")).Existe;
+    existeBanco = D.Banco(IV("CODBANCO")).Existe;
     existeVendedor = D.Vendedor(IV("CODVENDEDOR")).Existe;
     const bool definirVencimento = cpagto >= 1 && D.CondicaoPagto(cpagto).DEFINIRVENCIMENTO == "T";
 

@@ -179,6 +179,7 @@ public:
     // The rows of a carrier, a salesperson and a payment condition; kept the same way (billing writes
     // neither PORTADORES, VENDEDORES nor CPAGTO).
     TPortadorOperacao Portador(std::int32_t pCodPortador);
+    TBancoOperacao Banco(std::int32_t pCodBanco);  // billing writes no bank either
     TVendedorOperacao Vendedor(std::int32_t pCodVendedor);
     TCondicaoPagtoOperacao CondicaoPagto(std::int32_t pCodCPagto);
     // True once LembrarLeituras was called.

@@ -300,7 +300,7 @@ TClienteOperacao TDadosAux::Cliente(std::int32_t pCodCliente) {
         return *l;
     auto q = Consultas.Obter(
         "SELECT CL.CODCLIENTE, CL.CODREDE, CL.OPC_TRIBUTARIA, CL.CODCIDADE, CL.CNAE, CL.CONTRIBUINTE, CL.CONSUM_FINAL, "
-        "CL.DESTACARSTRETIDO, CL.PRESENCACOMPRADOR, CL.PESSOA, CL.PERCINSS, CL.OBSADICIONAIS, "
+        "CL.DESTACARSTRETIDO, CL.PRESENCACOMPRADOR, CL.PESSOA, CL.PERCINSS, CL.OBSADICIONAIS, CL.COBRARVALORDESPESAS, "
         "CASE WHEN COALESCE(CL.SUFRAMA, '') = '' THEN 'F' ELSE 'T' END AS POSSUI_SUFRAMA, "
         "CASE WHEN COALESCE(CL.ORGAOPUBLICO, 'F') = 'F' THEN 'N' ELSE 'S' END AS ORGAOPUBLICO, "
         "E.UF AS ESTADO, CI.UF, CI.CODPAIS, CI.DIASENTREGA, E.PERCICMS, E.PERCICMS_INTRA, E.PERCICMS_ST, E.PERCFCP "
@@ -326,6 +326,7 @@ TClienteOperacao TDadosAux::Cliente(std::int32_t pCodCliente) {
         c.OBSADICIONAIS = q->field("OBSADICIONAIS").asString();
         c.PERCINSS = q->field("PERCINSS").asDouble();
         c.DIASENTREGA = q->field("DIASENTREGA").asInt();
+        c.COBRARVALORDESPESAS = q->field("COBRARVALORDESPESAS").asString();
         if (c.TemEstado) {
             c.UF = q->field("UF").asString();
             c.CODPAIS = q->field("CODPAIS").asInt();
@@ -384,6 +385,17 @@ TPortadorOperacao TDadosAux::Portador(std::int32_t pCodPortador) {
     }
     if (qwLeituras) qwLeituras->Portadores.emplace(pCodPortador, p);
     return p;
+}
+
+TBancoOperacao TDadosAux::Banco(std::int32_t pCodBanco) {
+    if (const TBancoOperacao* l = Lembrado(qwLeituras ? &qwLeituras->Bancos : nullptr, pCodBanco)) return *l;
+    auto q = Consultas.Obter("SELECT VALDESPESA FROM BANCOS WHERE CODBANCO = :CODBANCO");
+    q->set("CODBANCO", pCodBanco).open();
+    TBancoOperacao b;
+    b.Existe = !q->eof();
+    if (b.Existe) b.VALDESPESA = q->field("VALDESPESA").asDouble();
+    if (qwLeituras) qwLeituras->Bancos.emplace(pCodBanco, b);
+    return b;
 }
 
 TVendedorOperacao TDadosAux::Vendedor(std::int32_t pCodVendedor) {

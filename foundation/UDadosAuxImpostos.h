@@ -125,7 +125,8 @@ struct TClienteOperacao {
     std::string OBSADICIONAIS;
     double PERCINSS = 0;
     std::int32_t DIASENTREGA = 0;  // of its city, whatever its state
-    std::string UF;                // of its city
+    std::string COBRARVALORDESPESAS;
+    std::string UF;  // of its city
     std::int32_t CODPAIS = 0;
     double PERCICMS = 0, PERCICMS_INTRA = 0, PERCICMS_ST = 0, PERCFCP = 0;  // of its state
 };
@@ -149,6 +150,12 @@ struct TVendedorOperacao {
     std::string TIPO;
     std::int32_t CODSUPERVISOR = 0;
     double PERCCOMISS = 0;
+};
+
+// The columns of a bank account that billing reads, kept the same way.
+struct TBancoOperacao {
+    bool Existe = false;
+    double VALDESPESA = 0;
 };
 
 // One instalment of a payment condition (CPAGTOPARCS).

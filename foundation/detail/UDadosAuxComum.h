@@ -49,6 +49,7 @@ struct TLeituras {
     std::map<std::int32_t, TClienteOperacao> ClientesOperacao;
     std::map<std::int32_t, TProdutoOperacao> Produtos;
     std::map<std::int32_t, TPortadorOperacao> Portadores;
+    std::map<std::int32_t, TBancoOperacao> Bancos;
     std::map<std::int32_t, TVendedorOperacao> Vendedores;
     std::map<std::int32_t, TCondicaoPagtoOperacao> CondicoesPagto;
 };

@@ -327,7 +327,8 @@ TEST(TCalculoComiss, InserirComissaoMultiplas) {
     }
 }
 
-// An instalment's share of the sale's commission base and the bank expense taken off it.
+// An instalment's share of the sale's commission base and the bank expense taken off it, also with
+// the client's, carrier's and bank's rows kept by the call.
 TEST(BaseComissParcela, Parcelas) {
     struct {
         const char* nome;
@@ -350,53 +351,55 @@ TEST(BaseComissParcela, Parcelas) {
         {"portador com cobrança no faturamento", 0, 100, "T", true, true, "T", "T", 1, "37.5", "35"},
         {"venda sem base nem total", 0, 0, "T", true, false, "T", "T", 1, "<null>", "<null>"},
     };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
-        testsupport::BancoDadosAux banco(
-            std::string("INSERT INTO CLIENTES (CODCLIENTE, NOME, COBRARVALORDESPESAS) VALUES (100, 'Cliente', '") +
-            c.cliente +
-            "');"
-            "INSERT INTO BANCOS (CODBANCO, NOME, VALDESPESA) VALUES (1, 'Banco', 2.5);"
-            "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, VALDESPESA, COBRANCA) VALUES (3, 'Carteira', 4, '" +
-            c.cobranca + "');");
-        platform::db::DataSet venda("TbVendas"), parcela("TbCReceber");
-        venda.DefineFields({{"BASECOMISS", platform::db::FieldType::Double},
-                            {"BASEPARC", platform::db::FieldType::Double},
-                            {"VALTOTAL", platform::db::FieldType::Double},
-                            {"DESPBANCO", platform::db::FieldType::Varchar, 0, 1},
-                            {"CODBANCO", platform::db::FieldType::Integer}});
-        venda.CreateDataSet();
-        venda.Append();
-        venda.FieldByName("BASECOMISS").SetAsFloat(100);
-        venda.FieldByName("BASEPARC").SetAsFloat(c.baseParc);
-        venda.FieldByName("VALTOTAL").SetAsFloat(c.valTotal);
-        venda.FieldByName("DESPBANCO").SetAsString(c.despBanco);
-        venda.FieldByName("CODBANCO").SetAsInteger(c.codBancoVenda);
-        venda.Post();
-        parcela.DefineFields({{"VALOR", platform::db::FieldType::Double},
-                              {"CODCLIENTE", platform::db::FieldType::Integer},
-                              {"CODBANCO", platform::db::FieldType::Integer},
-                              {"CODPORTADOR", platform::db::FieldType::Integer},
-                              {"BASECOMISS", platform::db::FieldType::Double},
-                              {"BASECOMISS_ORIGINAL", platform::db::FieldType::Double}});
-        parcela.CreateDataSet();
-        parcela.Append();
-        parcela.FieldByName("VALOR").SetAsFloat(40);
-        parcela.FieldByName("CODCLIENTE").SetAsInteger(100);
-        parcela.FieldByName("CODBANCO").SetAsInteger(1);
-        parcela.FieldByName("CODPORTADOR").SetAsInteger(3);
-        platform::db::Query q(banco.tdb.db(), banco.tr);
-        BaseComissParcela(banco.dados(), q, venda, parcela, c.descontar, c.soCobranca);
-        auto ler = [&](const char* campo) {
-            const auto& f = parcela.FieldByName(campo);
-            if (f.IsNull()) return std::string("<null>");
-            std::ostringstream o;
-            o << f.AsFloat();
-            return o.str();
-        };
-        EXPECT_EQ(ler("BASECOMISS"), c.base);
-        EXPECT_EQ(ler("BASECOMISS_ORIGINAL"), c.original);
-    }
+    for (const bool lembrar : {false, true})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (lembrar ? ", rows kept" : ""));
+            testsupport::BancoDadosAux banco(
+                std::string("INSERT INTO CLIENTES (CODCLIENTE, NOME, COBRARVALORDESPESAS) VALUES (100, 'Cliente', '") +
+                c.cliente +
+                "');"
+                "INSERT INTO BANCOS (CODBANCO, NOME, VALDESPESA) VALUES (1, 'Banco', 2.5);"
+                "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, VALDESPESA, COBRANCA) VALUES (3, 'Carteira', 4, '" +
+                c.cobranca + "');");
+            if (lembrar) banco.dados().LembrarLeituras();
+            platform::db::DataSet venda("TbVendas"), parcela("TbCReceber");
+            venda.DefineFields({{"BASECOMISS", platform::db::FieldType::Double},
+                                {"BASEPARC", platform::db::FieldType::Double},
+                                {"VALTOTAL", platform::db::FieldType::Double},
+                                {"DESPBANCO", platform::db::FieldType::Varchar, 0, 1},
+                                {"CODBANCO", platform::db::FieldType::Integer}});
+            venda.CreateDataSet();
+            venda.Append();
+            venda.FieldByName("BASECOMISS").SetAsFloat(100);
+            venda.FieldByName("BASEPARC").SetAsFloat(c.baseParc);
+            venda.FieldByName("VALTOTAL").SetAsFloat(c.valTotal);
+            venda.FieldByName("DESPBANCO").SetAsString(c.despBanco);
+            venda.FieldByName("CODBANCO").SetAsInteger(c.codBancoVenda);
+            venda.Post();
+            parcela.DefineFields({{"VALOR", platform::db::FieldType::Double},
+                                  {"CODCLIENTE", platform::db::FieldType::Integer},
+                                  {"CODBANCO", platform::db::FieldType::Integer},
+                                  {"CODPORTADOR", platform::db::FieldType::Integer},
+                                  {"BASECOMISS", platform::db::FieldType::Double},
+                                  {"BASECOMISS_ORIGINAL", platform::db::FieldType::Double}});
+            parcela.CreateDataSet();
+            parcela.Append();
+            parcela.FieldByName("VALOR").SetAsFloat(40);
+            parcela.FieldByName("CODCLIENTE").SetAsInteger(100);
+            parcela.FieldByName("CODBANCO").SetAsInteger(1);
+            parcela.FieldByName("CODPORTADOR").SetAsInteger(3);
+            platform::db::Query q(banco.tdb.db(), banco.tr);
+            BaseComissParcela(banco.dados(), q, venda, parcela, c.descontar, c.soCobranca);
+            auto ler = [&](const char* campo) {
+                const auto& f = parcela.FieldByName(campo);
+                if (f.IsNull()) return std::string("<null>");
+                std::ostringstream o;
+                o << f.AsFloat();
+                return o.str();
+            };
+            EXPECT_EQ(ler("BASECOMISS"), c.base);
+            EXPECT_EQ(ler("BASECOMISS_ORIGINAL"), c.original);
+        }
 }
 
 // The sale item's rows of the two calculators: the invoice one finds supervisor and manager through
