@@ -506,23 +506,13 @@ void LancaContas::ValorParcela(bool baixar, const std::string& descricaoPortador
         DefinirValor(valorParcela);
         return;
     }
+    // The bank's fee, else the carrier's, for a client that pays them (client, bank and carrier are
+    // rows the call keeps).
     double despesa = 0;
-    {
-        Q.close();
-        Q.setSql(
-            "SELECT B.VALDESPESA FROM BANCOS B, CLIENTES C WHERE B.CODBANCO = :B AND C.CODCLIENTE = :C "
-            "AND C.COBRARVALORDESPESAS = 'T'");
-        Q.set("B", CR.FieldByName("CODBANCO").AsInteger()).set("C", IV("CODCLIENTE")).open();
-        despesa = Q.fieldAt(0).asDouble();
-        Q.close();
-        if (!(despesa > 0)) {
-            Q.setSql(
-                "SELECT P.VALDESPESA FROM PORTADORES P, CLIENTES C WHERE P.CODPORTADOR = :P AND C.CODCLIENTE = :C "
-                "AND C.COBRARVALORDESPESAS = 'T'");
-            Q.set("P", CR.FieldByName("CODPORTADOR").AsInteger()).set("C", IV("CODCLIENTE")).open();
-            despesa = Q.fieldAt(0).asDouble();
-            Q.close();
-        }
+    if (const quenzo::TClienteOperacao cliente = D.Cliente(IV("CODCLIENTE"));
+        cliente.Existe && cliente.COBRARVALORDESPESAS == "T") {
+        despesa = D.Banco(CR.FieldByName("CODBANCO").AsInteger()).VALDESPESA;
+        if (!(despesa > 0)) despesa = D.Portador(CR.FieldByName("CODPORTADOR").AsInteger()).VALDESPESA;
     }
     DefinirValor(R2(despesa) + valorParcela);
     if (SV("TIPODOC") != "S") acumuladoDespesa += R2(despesa);

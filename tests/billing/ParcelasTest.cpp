@@ -393,7 +393,7 @@ TEST_F(DespesaBoletoTest, EachBoletoInstalmentCarriesTheCarriersFee) {
     EXPECT_DOUBLE_EQ(venda.FieldByName("VALDESPOUTRAS").AsFloat(), 7);
 }
 
-TEST_F(DespesaBoletoTest, NoFeeFromTheThresholdOnOrForAnotherCarrier) {
+TEST_F(DespesaBoletoTest, NoFeeFromTheThresholdOnForAnotherCarrierOrClient) {
     // No fee charged before either, so the sale's totals stay as they are.
     Sale({{"VALTOTAL", 100}, {"VALDESPOUTRAS", 0}});
     Executar("UPDATE CONFIG SET DESPBOLETO_VALOR = 100");
@@ -403,6 +403,10 @@ TEST_F(DespesaBoletoTest, NoFeeFromTheThresholdOnOrForAnotherCarrier) {
     venda.FieldByName("CODPORTADOR").SetAsInteger(1);
     Lancar();
     EXPECT_EQ(Coluna("VALOR"), (V{"50", "50"})) << "not a boleto carrier";
+    Executar("UPDATE CLIENTES SET COBRARVALORDESPESAS = 'F'");
+    venda.FieldByName("CODPORTADOR").SetAsInteger(3);
+    Lancar();
+    EXPECT_EQ(Coluna("VALOR"), (V{"50", "50"})) << "a client that pays no fees";
 }
 
 TEST_F(DespesaBoletoTest, FeesThatDifferFromTheSalesExpensesRecomputeTheSale) {
