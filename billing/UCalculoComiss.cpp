@@ -92,13 +92,8 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     const std::int32_t supervisor = vend.supervisor;
     auto prodIt = lidas.Produtos.find(p.CodProduto);
     if (prodIt == lidas.Produtos.end()) {
-        q.setSql("SELECT CODMARCA, CODGRUPO, CODSUBGRUPO, CODFAMILIA, CODLINHA FROM PRODUTOS WHERE CODPRODUTO = :P");
-        q.set("P", p.CodProduto);
-        q.open();
-        TComissaoLeituras::Produto lido{q.field("CODMARCA").asInt(), q.field("CODGRUPO").asInt(),
-                                        q.field("CODSUBGRUPO").asInt(), q.field("CODFAMILIA").asInt(),
-                                        q.field("CODLINHA").asInt()};
-        q.close();
+        const quenzo::TProdutoOperacao pr = pDadosAux.Produto(p.CodProduto);
+        TComissaoLeituras::Produto lido{pr.CODMARCA, pr.CODGRUPO, pr.CODSUBGRUPO, pr.CODFAMILIA, pr.CODLINHA};
         prodIt = lidas.Produtos.emplace(p.CodProduto, lido).first;
     }
     marca = prodIt->second.marca;

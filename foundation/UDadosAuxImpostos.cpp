@@ -344,7 +344,8 @@ TProdutoOperacao TDadosAux::Produto(std::int32_t pCodProduto) {
     if (const TProdutoOperacao* l = Lembrado(qwLeituras ? &qwLeituras->Produtos : nullptr, pCodProduto)) return *l;
     auto q = Consultas.Obter(
         "SELECT CODPRODUTO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV, CODPRODUTO_MASTER, "
-        "PESOBRUTO, PESOLIQ, PESOEMB, QTDE_EMB, QTDE_VOLUME FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
+        "PESOBRUTO, PESOLIQ, PESOEMB, QTDE_EMB, QTDE_VOLUME, CODMARCA, CODGRUPO, CODSUBGRUPO, CODFAMILIA, CODLINHA "
+        "FROM PRODUTOS WHERE CODPRODUTO = :CODPRODUTO");
     q->set("CODPRODUTO", pCodProduto).open();
     TProdutoOperacao p;
     p.Existe = !q->eof();
@@ -362,6 +363,11 @@ TProdutoOperacao TDadosAux::Produto(std::int32_t pCodProduto) {
         p.PESOEMB = q->field("PESOEMB").asDouble();
         p.QTDE_EMB = q->field("QTDE_EMB").asDouble();
         p.QTDE_VOLUME = q->field("QTDE_VOLUME").asDouble();
+        p.CODMARCA = q->field("CODMARCA").asInt();
+        p.CODGRUPO = q->field("CODGRUPO").asInt();
+        p.CODSUBGRUPO = q->field("CODSUBGRUPO").asInt();
+        p.CODFAMILIA = q->field("CODFAMILIA").asInt();
+        p.CODLINHA = q->field("CODLINHA").asInt();
     }
     if (qwLeituras) qwLeituras->Produtos.emplace(pCodProduto, p);
     return p;

@@ -102,6 +102,7 @@ struct TProdutoOperacao {
     std::string CODLISTSERV;
     std::string CODPRODUTO_MASTER;  // as text, empty for none
     double PESOBRUTO = 0, PESOLIQ = 0, PESOEMB = 0, QTDE_EMB = 0, QTDE_VOLUME = 0;
+    std::int32_t CODMARCA = 0, CODGRUPO = 0, CODSUBGRUPO = 0, CODFAMILIA = 0, CODLINHA = 0;
 };
 
 // The columns of a client that billing reads, with its city's and its state's; every value empty or

@@ -386,8 +386,9 @@ TEST_F(ImpostosTest, RowsBillingReadsAsStored) {
         "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3, 'Manaus', 'AM');"
         "INSERT INTO CLIENTES (CODCLIENTE, NOME, CODCIDADE) VALUES (105, 'Estado sem alíquotas', 3);"
         "INSERT INTO PRODUTOS (CODPRODUTO, DESCRICAO, TIPOPRODUTO, CODCLASSFISCAL, ORIGEM, CEST, CODSERV, CODLISTSERV, "
-        "CODPRODUTO_MASTER, PESOBRUTO, PESOLIQ, PESOEMB, QTDE_EMB, QTDE_VOLUME) "
-        "VALUES (4, 'Fardo', 'R', 51, 2, '0300800', '01.07', '1.07', 1, 12.5, 12, 0.5, 6, 0.25);",
+        "CODPRODUTO_MASTER, PESOBRUTO, PESOLIQ, PESOEMB, QTDE_EMB, QTDE_VOLUME, CODMARCA, CODGRUPO, CODSUBGRUPO, "
+        "CODFAMILIA, CODLINHA) "
+        "VALUES (4, 'Fardo', 'R', 51, 2, '0300800', '01.07', '1.07', 1, 12.5, 12, 0.5, 6, 0.25, 1, 2, 3, 4, 5);",
         [&](TDadosAux& dados, Transaction& tr) {
             TDadosAux lembra(tdb.db(), tr);
             lembra.LembrarLeituras();
@@ -473,6 +474,9 @@ TEST_F(ImpostosTest, RowsBillingReadsAsStored) {
                     EXPECT_EQ(std::vector<double>(
                                   {fardo.PESOBRUTO, fardo.PESOLIQ, fardo.PESOEMB, fardo.QTDE_EMB, fardo.QTDE_VOLUME}),
                               std::vector<double>({12.5, 12, 0.5, 6, 0.25}));
+                    EXPECT_EQ(std::vector<std::int32_t>({fardo.CODMARCA, fardo.CODGRUPO, fardo.CODSUBGRUPO,
+                                                         fardo.CODFAMILIA, fardo.CODLINHA}),
+                              std::vector<std::int32_t>({1, 2, 3, 4, 5}));
                     const quenzo::TProdutoOperacao agua = d->Produto(2);
                     EXPECT_EQ(agua.CODPRODUTO_MASTER + agua.CEST, "");
                     EXPECT_EQ(agua.CODCLASSFISCAL, 50);
