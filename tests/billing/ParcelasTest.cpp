@@ -147,7 +147,8 @@ TEST_F(ParcelasTest, EqualSplitWithTheRemainderOnTheLastAndMonthlyDueDates) {
 }
 
 // Each reference of the sale reaches its receivables only when its row exists; a client with no
-// city moves no pre-sale date.
+// city moves no pre-sale date. The same when the call keeps the client's, carrier's, salesperson's
+// and bank's rows.
 TEST_F(ParcelasTest, OnlyRegisteredReferencesReachTheReceivables) {
     Executar("INSERT INTO BANCOS (CODBANCO, NOME) VALUES (4, 'Banco')");
     Executar("INSERT INTO PLANOCONTAS (CODPLANOCONTA) VALUES (5)");
@@ -158,24 +159,27 @@ TEST_F(ParcelasTest, OnlyRegisteredReferencesReachTheReceivables) {
         const char* coluna;
         int registrado, ausente;
     };
-    for (const Caso& c : {Caso{"CODPORTADOR", 2, 9}, Caso{"CODVENDEDOR", 3, 9}, Caso{"CODBANCO", 4, 9},
-                          Caso{"CODCLIENTE", 6, 9}, Caso{"CODPLANOCONTA", 5, 7}, Caso{"CODCENTCUSTO", 6, 8}}) {
-        DataField& campo = venda.FieldByName(c.coluna);
-        const bool eraNulo = campo.IsNull();
-        const int antes = campo.AsInteger();
-        for (const int valor : {c.registrado, c.ausente}) {
-            SCOPED_TRACE(std::string(c.coluna) + " " + std::to_string(valor));
-            Executar("DELETE FROM CONTASRECEBER");
-            if (crec.Active()) crec.Close();
-            campo.SetAsInteger(valor);
-            Lancar(true);
-            const std::string esperado = valor == c.registrado ? std::to_string(valor) : "<null>";
-            EXPECT_EQ(Coluna(c.coluna), (V{esperado, esperado, esperado}));
-            const bool semCidade = std::string(c.coluna) == "CODCLIENTE";
-            EXPECT_EQ(Coluna("DATAEMISSAO")[0], semCidade ? "10/01/2025" : "13/01/2025");
+    for (const bool lembrar : {false, true}) {
+        if (lembrar) banco.dados().LembrarLeituras();
+        for (const Caso& c : {Caso{"CODPORTADOR", 2, 9}, Caso{"CODVENDEDOR", 3, 9}, Caso{"CODBANCO", 4, 9},
+                              Caso{"CODCLIENTE", 6, 9}, Caso{"CODPLANOCONTA", 5, 7}, Caso{"CODCENTCUSTO", 6, 8}}) {
+            DataField& campo = venda.FieldByName(c.coluna);
+            const bool eraNulo = campo.IsNull();
+            const int antes = campo.AsInteger();
+            for (const int valor : {c.registrado, c.ausente}) {
+                SCOPED_TRACE(std::string(c.coluna) + " " + std::to_string(valor) + (lembrar ? ", rows kept" : ""));
+                Executar("DELETE FROM CONTASRECEBER");
+                if (crec.Active()) crec.Close();
+                campo.SetAsInteger(valor);
+                Lancar(true);
+                const std::string esperado = valor == c.registrado ? std::to_string(valor) : "<null>";
+                EXPECT_EQ(Coluna(c.coluna), (V{esperado, esperado, esperado}));
+                const bool semCidade = std::string(c.coluna) == "CODCLIENTE";
+                EXPECT_EQ(Coluna("DATAEMISSAO")[0], semCidade ? "10/01/2025" : "13/01/2025");
+            }
+            if (eraNulo) campo.Clear();
+            else campo.SetAsInteger(antes);
         }
-        if (eraNulo) campo.Clear();
-        else campo.SetAsInteger(antes);
     }
 }
 
@@ -268,6 +272,36 @@ TEST_F(ParcelasTest, EachSplitInstalmentSettlesByItsOwnCarrier) {
     Lancar();
     EXPECT_EQ(Coluna("CODPORTADOR"), (V{"2", "1"}));
     EXPECT_EQ(Coluna("SITUACAO"), (V{"P", "A"}));
+}
+
+// A condition that defines no due dates, or has no row at all, still spaces the instalments by the
+// days of its instalment rows; without those, by the sale's days.
+TEST_F(ParcelasTest, InstalmentDaysOfAConditionThatDefinesNone) {
+    Executar("INSERT INTO CPAGTO (CODCPAGTO, DEFINIRVENCIMENTO) VALUES (8, 'F')");
+    Executar("INSERT INTO CPAGTO (CODCPAGTO) VALUES (9)");
+    for (const int cp : {8, 9, 10}) {
+        Executar("INSERT INTO CPAGTOPARCS (CODCPAGTO, NROPARC, DIASPARC) VALUES (" + std::to_string(cp) + ", 2, 45)");
+        Executar("INSERT INTO CPAGTOPARCS (CODCPAGTO, NROPARC, DIASPARC) VALUES (" + std::to_string(cp) + ", 3, 75)");
+    }
+    struct Caso {
+        const char* nome;
+        int condicao;
+        V esperado;
+    } casos[] = {
+        {"not defined", 8, {"31/01/2025", "17/03/2025", "16/04/2025"}},
+        {"null definition", 9, {"31/01/2025", "17/03/2025", "16/04/2025"}},
+        {"instalment rows without condition row", 10, {"31/01/2025", "17/03/2025", "16/04/2025"}},
+        {"no row at all: the sale's days", 11, {"31/01/2025", "28/02/2025", "28/03/2025"}},
+    };
+    for (const bool lembrar : {false, true}) {
+        if (lembrar) banco.dados().LembrarLeituras();
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (lembrar ? ", rows kept" : ""));
+            venda.FieldByName("CODCPAGTO").SetAsInteger(c.condicao);
+            Lancar();
+            EXPECT_EQ(Datas(), c.esperado);
+        }
+    }
 }
 
 TEST_F(ParcelasTest, DefinedConditionCountsFromTheFirstDueDate) {
@@ -369,6 +403,59 @@ TEST_F(ParcelasTest, ACarrierThatSettlesAndADownPayment) {
     Lancar();
     EXPECT_EQ(Coluna("SITUACAO"), (V{"R", "R"}));
     EXPECT_EQ(Coluna("VALORPAGO"), (V{"50", "50"}));
+}
+
+// The orders' down payment (split rows without an instalment number) settles the instalments by
+// what was paid under settling carriers only; split rows of the instalments add nothing to it, nor
+// does it count as a split instalment.
+TEST_F(ParcelasTest, TheDownPaymentIsWhatSettlingCarriersReceived) {
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA) VALUES (70, 1)");
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA) VALUES (71, 1)");
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA) VALUES (72, 2)");
+    Sale({{"VALTOTAL", 200}});
+    venda.FieldByName("NROPARCELAS").SetAsInteger(2);
+    struct Caso {
+        const char* nome;
+        const char* desdobramento;  // rows (NROPEDIDO, NROPARC, CODPORTADOR, VALOR)
+        V situacao, pago, portador;
+    } casos[] = {
+        {"settling carrier", "(70, 0, 2, 50)", {"R", "R"}, {"50", "50"}, {"1", "1"}},
+        {"no instalment number", "(70, NULL, 2, 50)", {"R", "R"}, {"50", "50"}, {"1", "1"}},
+        {"over two orders", "(70, 0, 2, 30);(71, -1, 2, 20)", {"R", "R"}, {"50", "50"}, {"1", "1"}},
+        {"a non-settling carrier's share left out",
+         "(70, 0, 2, 30);(70, 0, 1, 20)",
+         {"R", "R"},
+         {"30", "30"},
+         {"1", "1"}},
+        {"non-settling carrier", "(70, 0, 1, 50)", {"A", "A"}, {"<null>", "<null>"}, {"1", "1"}},
+        {"unregistered carrier", "(70, 0, 9, 50)", {"A", "A"}, {"<null>", "<null>"}, {"1", "1"}},
+        {"another sale's order", "(72, 0, 2, 50)", {"A", "A"}, {"<null>", "<null>"}, {"1", "1"}},
+        {"with a split of the instalments",
+         "(70, 1, 3, 100);(70, 2, 3, 100);(71, 0, 2, 50)",
+         {"R", "R"},
+         {"50", "50"},
+         {"3", "3"}},
+    };
+    for (const bool lembrar : {false, true}) {
+        if (lembrar) banco.dados().LembrarLeituras();
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (lembrar ? ", rows kept" : ""));
+            Executar("DELETE FROM PED_DESDOBRAMENTO");
+            Executar("DELETE FROM CONTASRECEBER");
+            crec.Close();
+            const std::string linhas = c.desdobramento;
+            for (std::size_t i = 0; i < linhas.size();) {
+                const std::size_t fim = std::min(linhas.find(';', i), linhas.size());
+                Executar("INSERT INTO PED_DESDOBRAMENTO (NROPEDIDO, NROPARC, CODPORTADOR, VALOR) VALUES " +
+                         linhas.substr(i, fim - i));
+                i = fim + 1;
+            }
+            Lancar();
+            EXPECT_EQ(Coluna("SITUACAO"), c.situacao);
+            EXPECT_EQ(Coluna("VALORPAGO"), c.pago);
+            EXPECT_EQ(Coluna("CODPORTADOR"), c.portador);
+        }
+    }
 }
 
 // ---- boleto fees
