@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/DadosAuxBanco.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -51,6 +52,22 @@ TEST_F(FuncoesDadosTest, SupervisorAndManagerOfASalesperson) {
         EXPECT_EQ(CodSupervisor(c.vendedor, ds), c.supervisor) << c.vendedor;
         EXPECT_EQ(CodGerente(c.vendedor, ds), c.gerente) << c.vendedor;
         EXPECT_FALSE(ds.isOpen());
+    }
+}
+
+// The supervisor from the salesperson's row of the data-access object, read each time or kept.
+TEST(FuncoesDados, SupervisorFromTheSalespersonsRow) {
+    for (const bool lembrar : {false, true}) {
+        testsupport::BancoDadosAux banco(
+            "INSERT INTO VENDEDORES (CODVENDEDOR, TIPO, CODSUPERVISOR) VALUES (1, 'S', 10);"
+            "INSERT INTO VENDEDORES (CODVENDEDOR, TIPO, CODSUPERVISOR) VALUES (3, 'S', NULL);");
+        if (lembrar) banco.dados().LembrarLeituras();
+        struct Case {
+            std::int32_t vendedor, supervisor;
+        };
+        for (const Case& c : {Case{1, 10}, Case{3, 0}, Case{99, 0}, Case{0, 0}, Case{-1, 0}})
+            EXPECT_EQ(CodSupervisor(c.vendedor, banco.dados()), c.supervisor)
+                << c.vendedor << (lembrar ? ", rows kept" : "");
     }
 }
 
