@@ -539,6 +539,31 @@ TEST_F(ParcelasTest, PixPayloadOfTheInstalment) {
     EXPECT_EQ(Coluna("HASH_PIX")[0], "antigo");
 }
 
+// In a split over several carriers each instalment takes the payload by its own carrier, also with
+// the carriers' rows kept by the call.
+TEST_F(ParcelasTest, PixPayloadByEachSplitInstalmentsCarrier) {
+    Executar("INSERT INTO BANCOS (CODBANCO, NOME, CHAVE_PIX) VALUES (7, 'Banco', 'pix@loja.com.br')");
+    Executar("UPDATE PORTADORES SET IMPRIMIR_PIX = 'T' WHERE CODPORTADOR = 1");
+    Executar("INSERT INTO PEDIDOS (NROPEDIDO, NROVENDA) VALUES (70, 1)");
+    Executar("INSERT INTO PED_DESDOBRAMENTO (NROPEDIDO, NROPARC, CODPORTADOR, VALOR) VALUES (70, 1, 3, 60)");
+    Executar("INSERT INTO PED_DESDOBRAMENTO (NROPEDIDO, NROPARC, CODPORTADOR, VALOR) VALUES (70, 2, 1, 40)");
+    venda.FieldByName("CODBANCO").SetAsInteger(7);
+    venda.FieldByName("CODPORTADOR").SetAsInteger(3);
+    venda.FieldByName("NROPARCELAS").SetAsInteger(2);
+    for (const bool lembrar : {false, true}) {
+        SCOPED_TRACE(lembrar ? "rows kept" : "rows read");
+        if (lembrar) banco.dados().LembrarLeituras();
+        Executar("DELETE FROM CONTASRECEBER");
+        crec.Close();
+        Lancar();
+        EXPECT_EQ(Coluna("CODPORTADOR"), (V{"3", "1"}));
+        const V hashes = Coluna("HASH_PIX");
+        ASSERT_EQ(hashes.size(), 2u);
+        EXPECT_EQ(hashes[0], "<null>") << "a carrier without PIX";
+        EXPECT_NE(hashes[1].find("pix@loja.com.br"), std::string::npos);
+    }
+}
+
 // ---- duplicate discount and abatement
 class DescontoDuplicataTest : public ParcelasTest {
 protected:
