@@ -53,27 +53,17 @@ TComissaoProduto PercentualComissao(quenzo::TDadosAux& pDadosAux, Query& q, cons
     double preco = p.Preco;
 
     if (p.NroVenda > 0 && p.CodCPagto > 0) {
-        auto ajustar = [&](double desc, double acr) {
-            if (desc > 0) preco *= 1 + desc / 100;
-            if (acr > 0) preco *= 1 - acr / 100;
-        };
-        if (pDadosAux.LeiturasLembradas()) {
-            // The condition is a kept row; the orders are read each time: billing writes their sale.
-            const quenzo::TCondicaoPagtoOperacao cp = pDadosAux.CondicaoPagto(p.CodCPagto);
-            if (cp.Existe) {
-                q.setSql("SELECT FIRST 1 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0");
-                q.set("NV", p.NroVenda);
-                q.open();
-                if (!q.eof()) ajustar(cp.PERCDESCONTO, cp.PERCACRESC);
-                q.close();
-            }
-        } else {
-            q.setSql(
-                "SELECT C.PERCDESCONTO, C.PERCACRESC FROM CPAGTO C WHERE C.CODCPAGTO = :CP AND EXISTS "
-                "(SELECT 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0)");
-            q.set("CP", p.CodCPagto).set("NV", p.NroVenda);
+        // The condition is the data-access row (kept when it keeps rows); the orders are read each
+        // time: billing writes their sale.
+        const quenzo::TCondicaoPagtoOperacao cp = pDadosAux.CondicaoPagto(p.CodCPagto);
+        if (cp.Existe) {
+            q.setSql("SELECT FIRST 1 1 FROM PEDIDOS P WHERE P.NROVENDA = :NV AND P.ID > 0");
+            q.set("NV", p.NroVenda);
             q.open();
-            if (!q.eof()) ajustar(q.field("PERCDESCONTO").asDouble(), q.field("PERCACRESC").asDouble());
+            if (!q.eof()) {
+                if (cp.PERCDESCONTO > 0) preco *= 1 + cp.PERCDESCONTO / 100;
+                if (cp.PERCACRESC > 0) preco *= 1 - cp.PERCACRESC / 100;
+            }
             q.close();
         }
     }
@@ -359,7 +349,7 @@ void gravarLinha(Query& fq, const std::string& tabela, const std::string& campo,
 
 }  // namespace
 
-void BaseComissParcela(quenzo::TDadosAux& pDadosAux, Query& q, const platform::db::DataSet& pVenda,
+void BaseComissParcela(quenzo::TDadosAux& pDadosAux, Query& /*q*/, const platform::db::DataSet& pVenda,
                        platform::db::DataSet& pParcela, bool pDescontarDespBanco, bool pSoCobranca) {
     const double baseVenda = pVenda.FieldByName("BASECOMISS").AsFloat();
     const double valor = pParcela.FieldByName("VALOR").AsFloat();
@@ -379,36 +369,16 @@ void BaseComissParcela(quenzo::TDadosAux& pDadosAux, Query& q, const platform::d
     const std::int32_t cliente = pParcela.FieldByName("CODCLIENTE").AsInteger();
     double despesa = 0;
     bool cobranca = false;
-    if (pDadosAux.LeiturasLembradas()) {
-        // Client, carrier and bank are kept rows. Expenses are charged only to clients that pay them.
-        const quenzo::TClienteOperacao c = pDadosAux.Cliente(cliente);
-        if (c.Existe && c.COBRARVALORDESPESAS == "T") {
-            const quenzo::TPortadorOperacao portador =
-                pDadosAux.Portador(pParcela.FieldByName("CODPORTADOR").AsInteger());
-            cobranca = portador.COBRANCA == "T";
-            if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
-                despesa = pDadosAux.Banco(pParcela.FieldByName("CODBANCO").AsInteger()).VALDESPESA;
-                if (despesa <= 0) despesa = portador.VALDESPESA;
-            }
+    // Client, carrier and bank are the data-access rows (kept when it keeps rows). Expenses are
+    // charged only to clients that pay them.
+    const quenzo::TClienteOperacao c = pDadosAux.Cliente(cliente);
+    if (c.Existe && c.COBRARVALORDESPESAS == "T") {
+        const quenzo::TPortadorOperacao portador = pDadosAux.Portador(pParcela.FieldByName("CODPORTADOR").AsInteger());
+        cobranca = portador.COBRANCA == "T";
+        if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
+            despesa = pDadosAux.Banco(pParcela.FieldByName("CODBANCO").AsInteger()).VALDESPESA;
+            if (despesa <= 0) despesa = portador.VALDESPESA;
         }
-    } else {
-        // Expenses are charged only to clients that pay them.
-        q.setSql(
-            "SELECT (SELECT B.VALDESPESA FROM BANCOS B WHERE B.CODBANCO = :BANCO) AS DESPBANCO, "
-            "P.VALDESPESA, P.COBRANCA FROM CLIENTES C LEFT JOIN PORTADORES P ON P.CODPORTADOR = :PORT "
-            "WHERE C.CODCLIENTE = :CLI AND C.COBRARVALORDESPESAS = 'T'");
-        q.set("BANCO", pParcela.FieldByName("CODBANCO").AsInteger())
-            .set("PORT", pParcela.FieldByName("CODPORTADOR").AsInteger())
-            .set("CLI", cliente);
-        q.open();
-        if (!q.eof()) {
-            cobranca = q.field("COBRANCA").asString() == "T";
-            if (pVenda.FieldByName("CODBANCO").AsInteger() > 0) {
-                despesa = q.field("DESPBANCO").asDouble();
-                if (despesa <= 0) despesa = q.field("VALDESPESA").asDouble();
-            }
-        }
-        q.close();
     }
     if (pSoCobranca && !cobranca) return;
     if (despesa < 0) despesa = 0;
