@@ -78,15 +78,12 @@ void PixParcela(quenzo::TDadosAux& pDadosAux, Query& Q, DataSet& CR, std::int32_
     if (pDadosAux.Portador(CR.FieldByName("CODPORTADOR").AsInteger()).IMPRIMIR_PIX != "T") return;
     Q.close();
     Q.setSql(
-        "SELECT P.IMPRIMIR_PIX, B.CHAVE_PIX, E.NOME, CI.CIDADE, E.CEP FROM RDB$DATABASE "
-        "LEFT JOIN PORTADORES P ON P.CODPORTADOR = :P LEFT JOIN BANCOS B ON B.CODBANCO = :B "
+        "SELECT B.CHAVE_PIX, E.NOME, CI.CIDADE, E.CEP FROM RDB$DATABASE "
+        "LEFT JOIN BANCOS B ON B.CODBANCO = :B "
         "LEFT JOIN EMPRESAS E ON E.CODEMPRESA = :E LEFT JOIN CIDADES CI ON CI.CODCIDADE = E.CODCIDADE");
-    Q.set("P", CR.FieldByName("CODPORTADOR").AsInteger())
-        .set("B", CR.FieldByName("CODBANCO").AsInteger())
-        .set("E", CR.FieldByName("CODEMPRESA").AsInteger())
-        .open();
+    Q.set("B", CR.FieldByName("CODBANCO").AsInteger()).set("E", CR.FieldByName("CODEMPRESA").AsInteger()).open();
     const std::string chave = Q.field("CHAVE_PIX").asString();
-    if (Q.field("IMPRIMIR_PIX").asString() == "T" && !chave.empty()) {
+    if (!chave.empty()) {
         const quenzo::TChavePix pix =
             quenzo::GerarChavePix(chave, Q.field("NOME").asString(), Q.field("CIDADE").asString(), pValor,
                                   "VEN" + std::to_string(pNroVenda) + "SERIE" + CR.FieldByName("NROSERIE").AsString(),
