@@ -905,17 +905,11 @@ void Totalizacao::ServicosGeral() {
     std::string pessoa;
     double percINSS = 0;
     if (T.VALSERVICO != 0) {
-        D.QryAux.close();
-        D.QryAux.setSql("SELECT ENQUADRAMENTO FROM EMPRESAS WHERE CODEMPRESA = :CODEMPRESA");
-        D.QryAux.set("CODEMPRESA", Int(V, "CODEMPRESA")).open();
-        enquadramento = D.QryAux.field("ENQUADRAMENTO").asInt();
-        D.QryAux.close();
-        D.QryAux.setSql("SELECT OPC_TRIBUTARIA, PESSOA, PERCINSS FROM CLIENTES WHERE CODCLIENTE = :CODCLIENTE");
-        D.QryAux.set("CODCLIENTE", Int(V, "CODCLIENTE")).open();
-        opcao = D.QryAux.field("OPC_TRIBUTARIA").asInt();
-        pessoa = D.QryAux.field("PESSOA").asString();
-        percINSS = D.QryAux.field("PERCINSS").asDouble();
-        D.QryAux.close();
+        enquadramento = D.Empresa(Int(V, "CODEMPRESA")).ENQUADRAMENTO;
+        const quenzo::TClienteOperacao cliente = D.Cliente(Int(V, "CODCLIENTE"));
+        opcao = cliente.OPC_TRIBUTARIA;
+        pessoa = cliente.PESSOA;
+        percINSS = cliente.PERCINSS;
     }
 
     bool reter;
