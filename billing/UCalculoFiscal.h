@@ -108,7 +108,6 @@ private:
         std::map<std::int32_t, TDadosEmpresa> Empresas;
         std::map<std::int32_t, TDadosProduto> Produtos;
         std::map<std::int32_t, TAliquotasEstado> Estados;  // by counterpart
-        std::map<std::int32_t, std::string> AbatIcms;      // by company
     };
     // Runs the rule lookup on qwQryAux: the row's columns into pDestino, the rest into pLinha.
     void LerRegra(const std::string& pSql, const std::vector<platform::db::ParamValue>& pValores, TLinhaRegra& pLinha,

@@ -392,16 +392,10 @@ void TCalculoFiscal::CompletarRegra(TConfigOper& c) {
             c.ICMS_PERCCREDITOICMSST = c.ICMS_PERCICMS > 0 ? c.ICMS_PERCICMS : estado.PERCICMS;
     }
     const std::int32_t empresa = qwDSVendas.FieldByName("CODEMPRESA").AsInteger();
-    if (const std::string* l = quenzo::Lembrado(qwLembradas ? &qwLembradas->AbatIcms : nullptr, empresa)) {
-        c.ABAT_ICMS_PISCOFINS = *l;
-    } else if (empresa != 0 && qwDadosEmpresa.CODEMPRESA == empresa) {
-        // The company's row read with its city holds it already.
-        c.ABAT_ICMS_PISCOFINS = qwDadosEmpresa.ABAT_ICMS_PISCOFINS;
-        if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
-    } else {
-        c.ABAT_ICMS_PISCOFINS = qwDadosAux.Empresa(empresa).ABAT_ICMS_PISCOFINS;
-        if (qwLembradas) qwLembradas->AbatIcms.emplace(empresa, c.ABAT_ICMS_PISCOFINS);
-    }
+    // The company's row read with its city holds it already; else the data access's row (kept there).
+    c.ABAT_ICMS_PISCOFINS = empresa != 0 && qwDadosEmpresa.CODEMPRESA == empresa
+                                ? qwDadosEmpresa.ABAT_ICMS_PISCOFINS
+                                : qwDadosAux.Empresa(empresa).ABAT_ICMS_PISCOFINS;
     const std::string natureza = qwDSVendas.FieldByName("CODNATOPER").AsString();
     c.CALC_CUSTO_ENT = qwDadosAux.Natureza(natureza).CALC_CUSTO_ENT;
     qwCalcNFSTrib = c.TIPOSERVICO == "T";
