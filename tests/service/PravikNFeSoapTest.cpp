@@ -26,6 +26,7 @@
 #include "foundation/UFuncoesFuso.h"
 #include "service/demo/VendasDemo.h"
 #include "tests/nfe/ValidadorXSD.h"
+#include "tests/nfe_services/RegrasSefaz.h"
 #include "tests/nfe_services/SefazTeste.h"
 #include "tests/support/Command.h"
 #include "tests/support/MimeLeitor.h"
@@ -68,8 +69,9 @@ std::string Ret(const std::string& elemento, int cStat, const std::string& xMoti
            resto + "</" + elemento + ">";
 }
 
-// The authority: it authorises what it receives, answers queries from what it authorised, and
-// takes cancellations; `modo` turns one fault on.
+// The authority: it applies the business rules to what it receives (RegrasSefaz) and authorises
+// what keeps them, answers queries from what it authorised, and takes cancellations; `modo` turns
+// one fault on.
 class Autoridade {
 public:
     std::string modo;                // "", "215", "108", "lento", "539", "cortada", "naoxml", "outrotipo", "outrachave"
@@ -82,6 +84,8 @@ public:
     std::map<std::string, std::string> canceladas;   // key -> the processed event, as queries carry it
     std::string pendente, digestPendente;
     std::map<std::string, std::pair<std::string, std::string>> recibos;  // receipt -> key, digest
+    std::map<std::string, nfetest::RecusaSefaz> recusas;                 // receipt -> the rule the note broke
+    std::vector<nfetest::RecusaSefaz> recusadas;                         // every rejection answered, in order
     std::atomic<int> lotes{0};
 
     TSefazTeste::Resposta Responder(const TSefazTeste::Requisicao& r) {
@@ -108,6 +112,18 @@ public:
                 return env(Ret("retEnviNFe", 280, "Rejeicao: Certificado Transmissor invalido", ""), "NFeAutorizacao4");
             if (modo == "lento") return {200, "", std::chrono::milliseconds(3000)};
             const bool sincrono = r.corpo.find("<indSinc>1</indSinc>") != std::string::npos;
+            const nfetest::TLoteSefaz lote(r.corpo);
+            for (const auto& nfe : lote.Notas())
+                if (auto recusa =
+                        nfetest::AplicarRegrasSefaz(nfetest::TNotaSefaz(nfe, std::chrono::system_clock::now()))) {
+                    recusadas.push_back(*recusa);
+                    if (sincrono)
+                        return env(Ret("retEnviNFe", 104, "Lote processado",
+                                       ProtNFe(pendente, "", recusa->cStat, recusa->xMotivo)),
+                                   "NFeAutorizacao4");
+                    recusas[recibo] = *recusa;
+                    break;
+                }
             if (sincrono) {
                 autorizadas[pendente] = digestPendente;
                 return env(Ret("retEnviNFe", 104, "Lote processado",
@@ -120,8 +136,13 @@ public:
         }
         if (a.find("NFeRetAutorizacao4/") != std::string::npos) {
             // The batch the receipt names, when several devices send at once.
-            if (const auto it = recibos.find(Campo(r.corpo, "<nRec>([0-9]+)</nRec>")); it != recibos.end())
+            const std::string recibo = Campo(r.corpo, "<nRec>([0-9]+)</nRec>");
+            if (const auto it = recibos.find(recibo); it != recibos.end())
                 std::tie(pendente, digestPendente) = it->second;
+            if (const auto it = recusas.find(recibo); it != recusas.end())
+                return env(Ret("retConsReciNFe", 104, "Lote processado",
+                               ProtNFe(pendente, "", it->second.cStat, it->second.xMotivo)),
+                           "NFeRetAutorizacao4");
             if (modo == "perdida") {  // authorised, but the answer never arrives whole
                 autorizadas[pendente] = digestPendente;
                 return {
@@ -748,8 +769,9 @@ TEST_F(NFeSoap, VinteAparelhosDeUmaEmpresaAoMesmoTempo) {
 // the authorised document carries the billed items and total.
 TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
     for (int p = 2; p <= 6; ++p)
-        platform::db::executeScript(*observador, "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO) VALUES (" +
-                                                     std::to_string(p) + ", 'P', 'P');");
+        platform::db::executeScript(*observador,
+                                    "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO, CODCLASSFISCAL) VALUES (" +
+                                        std::to_string(p) + ", 'P', 'P', 1);");
     demo::CompletarDiaDeVendas(*observador);
     platform::db::executeScript(*observador,
                                 "UPDATE CLIENTES SET ENDERECO = 'RUA DO COMERCIO', NUMERO = '10', "
@@ -1217,11 +1239,13 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
         {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1 WHERE CODCLIENTE = 10;",
          {"<indPres>0</indPres>"},
          {"indIntermed"}},
-        {"UPDATE VENDAS SET LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' WHERE NROVENDA = {V};",
+        {"UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' "
+         "WHERE NROVENDA = {V};UPDATE VENDAS_PRODS SET CODNATOPER = '7.101' WHERE NROVENDA = {V};",
          {"<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>PORTO DE SANTOS</xLocExporta></exporta>"},
          {}},
         {"UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP', "
-         "LOCALEXPORT = 'FOZ DO IGUACU', UFSAIDA = 'PR' WHERE NROVENDA = {V};",
+         "LOCALEXPORT = 'FOZ DO IGUACU', UFSAIDA = 'PR' WHERE NROVENDA = {V};"
+         "UPDATE VENDAS_PRODS SET CODNATOPER = '7.101' WHERE NROVENDA = {V};",
          {"<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>FOZ DO IGUACU</xLocExporta></exporta>"},
          {}},
         {"UPDATE VENDAS_PRODS SET EXTIPI = '01' WHERE NROVENDA = {V};", {"<NCM>10063021</NCM><EXTIPI>01</EXTIPI>"}, {}},
