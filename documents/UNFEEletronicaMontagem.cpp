@@ -7,7 +7,7 @@
 #include "billing/UCalculoFaturamento.h"
 #include "documents/UNFEEletronicaAux.h"
 #include "documents/detail/NFeLinha.h"
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoImpostos.h"
 #include "nfe/model/ConversaoNFe.h"

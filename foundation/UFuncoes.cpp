@@ -73,6 +73,10 @@ std::string SomenteNumeros(std::string_view texto, bool pLetras) {
     return r;
 }
 
+bool ValidarNumeros(std::string_view texto) {
+    return !texto.empty() && std::all_of(texto.begin(), texto.end(), ehDigito);
+}
+
 std::string SomenteNumerosVirgula(std::string_view texto) {
     std::string r;
     bool virgula = false;

@@ -28,6 +28,8 @@ bool CNPJValido(std::string_view texto);
 
 // Digits 0-9 only; with pLetras also the upper-case letters A-Z.
 std::string SomenteNumeros(std::string_view texto, bool pLetras = false);
+// Not empty and only "0".."9".
+bool ValidarNumeros(std::string_view texto);
 // Digits and the first comma.
 std::string SomenteNumerosVirgula(std::string_view texto);
 // The number made of the text's digits; 0 when there are none.

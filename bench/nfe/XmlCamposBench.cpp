@@ -4,8 +4,8 @@
 
 #include <libxml/parser.h>
 
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
 
 using namespace nfe;
 using enum TpcnTipoCampo;

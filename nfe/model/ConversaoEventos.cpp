@@ -6,7 +6,7 @@
 
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/TabelaCodigos.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Exception.h"
 
 namespace nfe {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 
 namespace nfe {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/ConversaoEventos.h"
 
 namespace nfe {

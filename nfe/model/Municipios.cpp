@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "nfe/model/Conversao.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/Conversao.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
 

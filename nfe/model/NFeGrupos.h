@@ -12,7 +12,7 @@
 #include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoImpostos.h"
 #include "nfe/model/ConversaoNFe.h"
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/ModeloBase.h"
 #include "platform/core/Currency.h"
 
 namespace nfe {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "nfe/model/NFeRDocumento.h"
+#include "foundation/xml/DocumentoXML.h"
 #include "platform/core/Exception.h"
 
 namespace nfe {

@@ -21,7 +21,7 @@
 //  - an item number, a cMunFG of retTransp or a dia of forDia that is no integer: the
 //    platform's "'<text>' não é um valor inteiro válido"; a date that is no date, or an
 //    amount beyond the Currency range: the field reader's errors.
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Leitor.h"
 #include "nfe/model/NFeModel.h"
 
 namespace nfe {

@@ -1,6 +1,6 @@
 // The items of the invoice: product, specific products, taxes, returned tax and observations.
 #include "nfe/model/NFeR.h"
-#include "nfe/model/NFeRDocumento.h"
+#include "foundation/xml/DocumentoXML.h"
 
 namespace nfe {
 

@@ -4,7 +4,7 @@
 
 #include "nfe/model/DFeUtil.h"
 #include "nfe/model/LayoutTXT.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 
 namespace nfe {

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/model/Conversao.h"
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Conversao.h"
+#include "foundation/xml/Gerador.h"
 #include "nfe/model/NFeModel.h"
 #include "nfe/model/TimeZoneConf.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "nfe/model/Variant.h"
+#include "foundation/xml/Variant.h"
 
 namespace nfe::nfew {
 

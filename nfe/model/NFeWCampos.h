@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Gerador.h"
 #include "platform/core/Currency.h"
 
 namespace nfe::nfew {

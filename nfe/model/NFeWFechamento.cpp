@@ -4,7 +4,7 @@
 #include "nfe/model/DFeUtil.h"
 #include "nfe/model/NFeW.h"
 #include "nfe/model/NFeWCampos.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Text.h"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "nfe/model/Leitor.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/Leitor.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"

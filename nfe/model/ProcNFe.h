@@ -20,8 +20,8 @@
 #include <string>
 
 #include "nfe/model/ConversaoDocumento.h"
-#include "nfe/model/Gerador.h"
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/ModeloBase.h"
 #include "nfe/model/TimeZoneConf.h"
 
 namespace nfe {

@@ -5,7 +5,7 @@
 // as the template a signer fills.
 #include <string>
 
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Gerador.h"
 
 namespace nfe {
 

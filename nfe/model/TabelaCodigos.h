@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 
 namespace nfe::detail {
 

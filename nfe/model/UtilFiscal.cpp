@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/Municipios.h"
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
@@ -263,10 +263,6 @@ bool ValidarItemListaServico(int codigo) {
 bool ValidarModRefNF(int modelo, double versao) {
     if (versao >= 4.0) return modelo == 1 || modelo == 2;
     return modelo == 1;
-}
-
-bool ValidarNumeros(std::string_view texto) {
-    return !texto.empty() && std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string IntToStrZeros(std::int64_t valor, int largura) { return quenzo::N(valor, largura); }

@@ -60,7 +60,7 @@ int ValidarCodigoPais(int codigo);
 bool ValidarItemListaServico(int codigo);  // federal ISS service list, without the dot
 // Model of a referenced paper invoice: 1 or 2 from layout 4.00 on, only 1 before.
 bool ValidarModRefNF(int modelo, double versao);
-bool ValidarNumeros(std::string_view texto);  // not empty and only "0".."9"
+using quenzo::ValidarNumeros;  // not empty and only "0".."9"
 
 // Helpers.
 std::string SomenteDigitos(std::string_view texto);

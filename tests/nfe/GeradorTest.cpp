@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "EsquemaNFe.h"
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Gerador.h"
 #include "nfe/model/TimeZoneConf.h"
 
 using namespace nfe;

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Exception.h"
 
 using namespace nfe;

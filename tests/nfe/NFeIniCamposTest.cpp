@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/ModeloBase.h"
 #include "nfe/services/ini/NFeIniCampos.h"
 
 using namespace nfe::ini;

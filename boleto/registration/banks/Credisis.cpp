@@ -5,7 +5,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Text.h"
 #include "platform/soap/Envelope.h"
 

@@ -5,7 +5,7 @@
 
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Text.h"
 #include "foundation/UFuncoes.h"

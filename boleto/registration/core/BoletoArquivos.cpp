@@ -6,7 +6,7 @@
 
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "boleto/registration/core/Boleto.h"
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
 
 namespace boleto::registro {
 

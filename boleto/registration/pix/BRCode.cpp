@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "boleto/registration/core/Texto.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Text.h"
 #include "foundation/UPix.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 
 namespace boleto::registro {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boleto/registration/ws/BoletoConversao.h"
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/ModeloBase.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 

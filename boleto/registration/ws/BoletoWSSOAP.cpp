@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "boleto/registration/driver/OAuth.h"
-#include "nfe/model/NFeRDocumento.h"
+#include "foundation/xml/DocumentoXML.h"
 #include "platform/core/Text.h"
 #include "platform/crypto/Base64.h"
 

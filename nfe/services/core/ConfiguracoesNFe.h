@@ -5,7 +5,7 @@
 // table "VUZiNFeServicos".
 #include <string>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/services/core/Configuracoes.h"
 

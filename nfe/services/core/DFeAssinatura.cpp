@@ -1,7 +1,7 @@
 #include "nfe/services/core/DFeAssinatura.h"
 
-#include "nfe/model/Leitor.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/Leitor.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/services/core/DFeException.h"
 #include "platform/core/Text.h"
 

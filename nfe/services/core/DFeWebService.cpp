@@ -4,7 +4,7 @@
 
 #include <date/tz.h>
 
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/RetornoSefaz.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Gerador.h"
 #include "nfe/model/TimeZoneConf.h"
 #include "nfe/services/core/VuziDFe.h"
 

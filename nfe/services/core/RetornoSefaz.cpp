@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "nfe/model/NFeRDocumento.h"
+#include "foundation/xml/DocumentoXML.h"
 
 namespace nfe {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "nfe/model/ConversaoDocumento.h"
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Leitor.h"
 #include "platform/core/DateTime.h"
 
 namespace nfe {

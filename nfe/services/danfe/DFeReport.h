@@ -1,7 +1,7 @@
 #pragma once
 // Base of every printout of a fiscal document: printer and PDF settings, foot texts, logo, margins
 // and the decimal settings of quantities, unit values and rates. Draws nothing itself.
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 
 #include <string>
 

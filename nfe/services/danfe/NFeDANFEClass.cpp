@@ -1,6 +1,6 @@
 #include "nfe/services/danfe/NFeDANFEClass.h"
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 

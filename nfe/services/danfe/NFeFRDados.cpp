@@ -1,5 +1,5 @@
 // The data sets that describe one document, as the DANFE templates read them.
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/ConversaoImpostos.h"
 #include "nfe/services/danfe/NFeDANFEFR.h"
 #include "platform/core/Text.h"

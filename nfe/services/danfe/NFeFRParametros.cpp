@@ -1,5 +1,5 @@
 // The printout's settings and status texts, the events and the number-range voiding.
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/services/danfe/NFeDANFEFR.h"
 #include "platform/core/Text.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/CamposFixos.h"
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/ModeloBase.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"

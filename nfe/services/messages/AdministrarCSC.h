@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "nfe/model/ConversaoEventos.h"
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
 #include "nfe/services/nfe/NFeWebService.h"
 
 namespace nfe {

@@ -8,7 +8,7 @@
 
 #include "nfe/model/ConversaoNFe.h"
 #include "nfe/model/NFeW.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"

@@ -8,9 +8,9 @@
 
 #include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoEventos.h"
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
+#include "foundation/xml/ModeloBase.h"
 #include "nfe/services/nfe/NFeWebService.h"
 #include "platform/core/Currency.h"
 

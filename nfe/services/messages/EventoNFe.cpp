@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/NFeW.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeAssinatura.h"

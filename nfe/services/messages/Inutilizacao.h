@@ -5,9 +5,9 @@
 #include <string>
 
 #include "nfe/model/ConversaoDocumento.h"
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
-#include "nfe/model/ModeloBase.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
+#include "foundation/xml/ModeloBase.h"
 #include "nfe/model/Signature.h"
 #include "nfe/services/nfe/NFeWebService.h"
 

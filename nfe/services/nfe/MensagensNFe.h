@@ -9,8 +9,8 @@
 
 #include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoEventos.h"
-#include "nfe/model/Gerador.h"
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Gerador.h"
+#include "foundation/xml/Leitor.h"
 #include "nfe/model/ProcNFe.h"
 #include "nfe/services/messages/EventoNFe.h"
 #include "platform/core/DateTime.h"

@@ -1,6 +1,6 @@
 #include <zlib.h>
 
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 #include "nfe/model/TimeZoneConf.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeException.h"

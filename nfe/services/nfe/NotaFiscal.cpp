@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Leitor.h"
 #include "nfe/model/UtilFiscal.h"
 #include "nfe/services/core/DFeAssinatura.h"
 #include "nfe/services/core/DFeException.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Gerador.h"
 #include "nfe/model/NFeModel.h"
 #include "nfe/model/NFeR.h"
 #include "nfe/model/NFeW.h"

@@ -1,4 +1,4 @@
-#include "nfe/model/Conversao.h"
+#include "foundation/xml/Conversao.h"
 
 namespace nfe {
 

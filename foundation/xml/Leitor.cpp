@@ -1,11 +1,11 @@
-#include "nfe/model/Leitor.h"
+#include "foundation/xml/Leitor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <sstream>
 
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Integer.h"
 #include "platform/core/File.h"

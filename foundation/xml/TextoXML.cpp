@@ -1,4 +1,4 @@
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/TextoXML.h"
 
 #include <algorithm>
 #include <array>

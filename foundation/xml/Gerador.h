@@ -41,8 +41,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "nfe/model/Conversao.h"
-#include "nfe/model/Variant.h"
+#include "foundation/xml/Conversao.h"
+#include "foundation/xml/Variant.h"
 
 namespace nfe {
 

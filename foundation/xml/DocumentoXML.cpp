@@ -1,4 +1,4 @@
-#include "nfe/model/NFeRDocumento.h"
+#include "foundation/xml/DocumentoXML.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "nfe/model/Leitor.h"
-#include "nfe/model/TextoXML.h"
+#include "foundation/xml/Leitor.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 

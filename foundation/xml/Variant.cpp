@@ -1,4 +1,4 @@
-#include "nfe/model/Variant.h"
+#include "foundation/xml/Variant.h"
 
 #include <charconv>
 #include <cmath>

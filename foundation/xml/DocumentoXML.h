@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "nfe/model/Conversao.h"
-#include "nfe/model/Variant.h"
+#include "foundation/xml/Conversao.h"
+#include "foundation/xml/Variant.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 

@@ -1,4 +1,4 @@
-#include "nfe/model/Gerador.h"
+#include "foundation/xml/Gerador.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "foundation/CamposFixos.h"
-#include "nfe/model/TextoXML.h"
-#include "nfe/model/UtilFiscal.h"
+#include "foundation/UFuncoes.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
 
@@ -17,6 +17,11 @@ namespace nfe {
 namespace {
 
 using platform::text::trim;
+using quenzo::CNPJValido;
+using quenzo::CPFValido;
+using quenzo::ValidarNumeros;
+
+std::string SomenteDigitos(std::string_view texto) { return quenzo::SomenteNumeros(texto); }
 
 constexpr std::string_view kMsgNenhumValor = "Nenhum valor informado";
 constexpr std::string_view kMsgMenor = "Tamanho menor que o mínimo permitido";

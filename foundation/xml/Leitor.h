@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "nfe/model/Conversao.h"
-#include "nfe/model/Variant.h"
+#include "foundation/xml/Conversao.h"
+#include "foundation/xml/Variant.h"
 
 namespace nfe {
 
