@@ -1,5 +1,6 @@
 #include "foundation/UFuncoesFuso.h"
 
+#include "foundation/CamposFixos.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
@@ -71,6 +72,15 @@ platform::Timestamp TFusoHorario::ToLocalTime(platform::Timestamp pDataHora) con
                                             date::choose::earliest);
     if (!TimeZone) return platform::Timestamp{utc.time_since_epoch()};
     return paraTimestamp(TimeZone->to_local(utc));
+}
+
+std::string TFusoHorario::Deslocamento(platform::Timestamp pDataHoraLocal) const {
+    const date::time_zone* fuso = TimeZone ? TimeZone : TimeZoneLocal;
+    auto instante = fuso->to_sys(date::local_time<std::chrono::microseconds>{pDataHoraLocal.time_since_epoch()},
+                                 date::choose::earliest);
+    const auto minutos = std::chrono::duration_cast<std::chrono::minutes>(fuso->get_info(instante).offset).count();
+    const auto absoluto = minutos < 0 ? -minutos : minutos;
+    return (minutos < 0 ? "-" : "+") + quenzo::N(absoluto / 60, 2) + ":" + quenzo::N(absoluto % 60, 2);
 }
 
 std::vector<std::string> TFusoHorario::ListaFusosHorarios() const {

@@ -34,6 +34,9 @@ public:
 
     // Local time of an instant: in the configured zone, else the server's.
     platform::Timestamp HoraLocal(InstanteUTC pInstante) const;
+    // The UTC offset, "+hh:mm" / "-hh:mm", of a local time of the configured zone (else of the
+    // server's); a clock time that repeats takes the earlier reading.
+    std::string Deslocamento(platform::Timestamp pDataHoraLocal) const;
     // Configured zone's name, empty without one.
     std::string Fuso() const;
     // The server's zone name the object works with.

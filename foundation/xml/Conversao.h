@@ -139,6 +139,9 @@ enum class TpcnTipoCampo : std::uint8_t {
 // Decimal places of the decimal kinds tcDe1..tcDe10; 0 for the other kinds.
 int CasasDecimais(TpcnTipoCampo tipo);
 
+// Production or test environment of a remote service: the invoices' authority and the banks alike.
+enum class TpcnTipoAmbiente : std::uint8_t { taProducao, taHomologacao };
+
 // Enumerations without codes: settings of the writer, the reader and the DANFE.
 enum class TpcnFormatoGravacao : std::uint8_t { fgXML, fgTXT };
 enum class TpcnTagAssinatura : std::uint8_t { taSempre, taNunca, taSomenteSeAssinada, taSomenteParaNaoAssinada };

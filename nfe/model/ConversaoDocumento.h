@@ -42,8 +42,7 @@ enum class TpcnTipoEmissao : std::uint8_t {
 std::string TipoEmissaoToStr(TpcnTipoEmissao v);
 TpcnTipoEmissao StrToTipoEmissao(bool& ok, std::string_view s);
 
-// "tpAmb" of the note and of every request and reply.
-enum class TpcnTipoAmbiente : std::uint8_t { taProducao, taHomologacao };
+// "tpAmb" of the note and of every request and reply (the enumeration stands in Conversao.h).
 std::string TipoAmbienteToStr(TpcnTipoAmbiente v);
 TpcnTipoAmbiente StrToTipoAmbiente(bool& ok, std::string_view s);
 

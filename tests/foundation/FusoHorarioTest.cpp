@@ -123,6 +123,25 @@ TEST(TFusoHorario, ToLocalTimeTakesServerTimeToTheConfiguredZone) {
     }
 }
 
+TEST(TFusoHorario, DeslocamentoIsTheOffsetOfALocalTime) {
+    const struct {
+        std::string fuso, servidor;
+        Timestamp local;
+        std::string esperado;
+    } casos[] = {
+        {"America/Sao_Paulo", "Etc/UTC", makeTimestamp(2024, 3, 10, 14, 30), "-03:00"},
+        // Brazil's last summer time, and the hour repeated at its end taking the earlier reading.
+        {"America/Sao_Paulo", "Etc/UTC", makeTimestamp(2018, 12, 1, 12), "-02:00"},
+        {"America/Sao_Paulo", "Etc/UTC", makeTimestamp(2019, 2, 16, 23, 30), "-02:00"},
+        {"Asia/Kolkata", "Etc/UTC", makeTimestamp(2024, 1, 10, 9), "+05:30"},
+        {"America/St_Johns", "Etc/UTC", makeTimestamp(2024, 1, 10, 9), "-03:30"},
+        {"Etc/UTC", "America/Manaus", makeTimestamp(2024, 1, 10, 9), "+00:00"},
+        // Without a configured zone: the server's.
+        {"", "America/Manaus", makeTimestamp(2024, 1, 10, 9), "-04:00"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(TFusoHorario(c.fuso, c.servidor).Deslocamento(c.local), c.esperado) << c.fuso;
+}
+
 TEST(TFusoHorario, SetFusoReplacesOrClearsTheZone) {
     TFusoHorario fuso("America/Manaus", "Etc/UTC");
     const auto t = utc(2024, 6, 1, 15);

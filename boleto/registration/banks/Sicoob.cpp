@@ -5,7 +5,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
-#include "nfe/model/TimeZoneConf.h"
+#include "foundation/UFuncoesFuso.h"
 #include "platform/core/Text.h"
 #include "platform/core/Integer.h"
 
@@ -16,8 +16,8 @@ using platform::Exception;
 
 // The bank's examples give Brasília's offset, whatever the server's zone.
 std::string DataHoraComFuso(TDateTime d) {
-    return FormatarData(d, "yyyy-mm-dd") + "T" + FormatarData(d, "hh:nn:ss") +
-           nfe::ObterFusoHorarioSistema(nfe::TTimeZoneConf::kZonaPadrao, d);
+    static const quenzo::TFusoHorario brasilia("America/Sao_Paulo");
+    return FormatarData(d, "yyyy-mm-dd") + "T" + FormatarData(d, "hh:nn:ss") + brasilia.Deslocamento(d);
 }
 
 namespace {

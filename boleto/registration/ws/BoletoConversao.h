@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "nfe/model/ConversaoDocumento.h"
+#include "foundation/xml/Conversao.h"
 
 namespace boleto::registro {
 
