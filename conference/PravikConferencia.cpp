@@ -21,6 +21,16 @@ std::string OperacaoCodificada(const std::string& pJSONConfig, const std::string
     });
 }
 
+// A reading: as above, tried again while another call holds the rows it needs.
+template <auto Operacao>
+std::string Leitura(const std::string& pJSONConfig, const std::string& pJSONLeitura, const ServiceSettings& pServico) {
+    return RespostaCodificada([&] {
+        TSessaoConf sessao(pJSONConfig, pServico);
+        const auto leitura = UnmarshalJSON<Conferencias_LeituraVO>(pJSONLeitura);
+        return RepetirEmConflito(sessao, [&] { return Operacao(sessao, leitura); });
+    });
+}
+
 }  // namespace
 
 std::string TPravik::VerificarConferencia(const std::string& pJSONConfig, const std::string& pJSONPedido) {
@@ -48,13 +58,11 @@ std::string TPravik::VerificarSituacaoConf(const std::string& pJSONConfig, const
 }
 
 std::string TPravik::EfetuarLeitura(const std::string& pJSONConfig, const std::string& pJSONConferencia_Leitura) {
-    return OperacaoCodificada<Conferencias_LeituraVO, &drapel::EfetuarLeitura>(pJSONConfig, pJSONConferencia_Leitura,
-                                                                               Servico());
+    return Leitura<&drapel::EfetuarLeitura>(pJSONConfig, pJSONConferencia_Leitura, Servico());
 }
 
 std::string TPravik::ProcessarLeitura(const std::string& pJSONConfig, const std::string& pJSONConferencia_Leitura) {
-    return OperacaoCodificada<Conferencias_LeituraVO, &drapel::ProcessarLeitura>(pJSONConfig, pJSONConferencia_Leitura,
-                                                                                 Servico());
+    return Leitura<&drapel::ProcessarLeitura>(pJSONConfig, pJSONConferencia_Leitura, Servico());
 }
 
 // The three below have no coded answer: their coded failures leave as faults "<cod>-<msg>".

@@ -170,7 +170,7 @@ std::string TPravik::EfetuarLeituraProdutoInventarioPorCodBarras(const std::stri
             p.un_lida = linha.un;
             return GravarEResponder(nro, std::move(p), ds);
         } catch (const ZeltoException& e) {
-            platform::callfailure::noteAnswer(e.what());
+            NotarFalha(e);
             return RetornoJSON(e.GetCod(), linhas.front().codproduto + "|" + e.GetMsg());
         }
     });

@@ -205,6 +205,12 @@ TConexaoConf::~TConexaoConf() {
     qwDataBase.reset();
 }
 
+void TConexaoConf::Recomecar() {
+    qwDataSet->close();
+    if (qwTransaction->active()) qwTransaction->rollback();
+    qwTransaction->start();
+}
+
 TUsuarioConf TConexaoConf::ValidarLogin(const ConfigVO& pConfig) {
     return ValidarUsuario(pConfig.usuario, pConfig.senha, *qwDataSet, qwServico);
 }

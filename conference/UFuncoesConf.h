@@ -7,8 +7,11 @@
 
 #include "conference/UJSONClasses.h"
 #include "conference/UTratamentoErros.h"
+#include "platform/core/CallFailure.h"
+#include "platform/core/CallLimits.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/Retry.h"
 #include "platform/settings/ServiceSettings.h"
 
 // The frame every warehouse operation runs in: configuration, connection, login, permission.
@@ -95,6 +98,8 @@ public:
     platform::db::Database& DataBase() { return *qwDataBase; }
     platform::db::Transaction& Transaction() { return *qwTransaction; }
     platform::db::Query& DataSet() { return *qwDataSet; }
+    // The work so far rolled back and a new transaction started on the same connection.
+    void Recomecar();
 
 private:
     const ServiceSettings& qwServico;
@@ -122,6 +127,32 @@ private:
     ConfigVO qwConfig;
     TUsuarioConf qwUsuario;
 };
+
+// Runs a step of the call again, in a new transaction, while another transaction holds a row it
+// needs (a reading of the same product on another worker or another host): what the device would
+// do by sending it again, sooner. A conflict that outlasts the bound answers busy, so the device
+// resends later; the engine's text goes only to the error log.
+template <class F>
+std::string RepetirEmConflito(TConexaoConf& pConexao, F&& pPasso) {
+    static const platform::db::RetryLimits limites{
+        .within = std::chrono::milliseconds(1000), .pause = std::chrono::milliseconds(1), .spread = 7};
+    std::string resposta;
+    try {
+        platform::db::retryWhileLocked(limites, [&] {
+            try {
+                resposta = pPasso();
+            } catch (const platform::db::Error& e) {
+                if (e.isLockConflict()) pConexao.Recomecar();
+                throw;
+            }
+        });
+    } catch (const platform::db::Error& e) {
+        if (!e.isLockConflict()) throw;
+        platform::callfailure::noteCause(e.what());
+        platform::refuseBusy("Servidor ocupado: outra leitura usa os mesmos registros; tente novamente");
+    }
+    return resposta;
+}
 
 // Runs an operation whose coded failures are answered as {"cod","msg"}; any other
 // failure leaves as a fault.

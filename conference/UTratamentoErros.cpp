@@ -104,8 +104,12 @@ std::string RetornoJSON(int32_t pCod, std::string_view pMsg) {
     return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+void NotarFalha(const ZeltoException& e) {
+    if (e.GetCod() != 1) platform::callfailure::noteAnswer(e.what());
+}
+
 std::string RetornoJSON(const ZeltoException& e) {
-    platform::callfailure::noteAnswer(e.what());
+    NotarFalha(e);
     return RetornoJSON(e.GetCod(), e.GetMsg());
 }
 

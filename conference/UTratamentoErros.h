@@ -33,6 +33,9 @@ private:
 
 // The answer object {"cod":"<code>","msg":"<text>"}: both members strings, no blanks.
 std::string RetornoJSON(int32_t pCod, std::string_view pMsg);
+// Answered with the exception's code and message; noted for the error log unless the code is 1,
+// which the readings answer through the exception when they succeed.
 std::string RetornoJSON(const ZeltoException& e);
+void NotarFalha(const ZeltoException& e);
 
 }  // namespace drapel

@@ -1,29 +1,27 @@
-// Readings of an order conference through erp-host with libdrapel.so, 10 and 50 devices at once
-// over loopback: EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items,
-// beside the Status call (configuration and connection only) of the same run and device count. The
-// host serves 64 calls at once (sized for the devices; with fewer, the rest are refused as busy).
-// The 50 devices' run states its pairs per second over the 10 devices' ("x_10_devices"); every run
-// states the host's CPU time per call or pair, which the other work on a shared machine does not
-// change as it does the rates, and the cores the host used ("host_cores"): the kernel shares the
-// cores among sessions, so on a machine others keep busy a run gets its share. Each call takes an
-// attachment to the embedded database that the host's keeper holds, or attaches, as in production;
-// the host lets as many calls work on the database at once as the machine has cores. A pair that
-// meets a row another device holds is sent again, as a device does; the pair's latency includes
-// those resends. Every repetition starts from the lot as laid out (host stopped, readings and
-// counts cleared) and ends by checking, host stopped again, that the lot counted each pair exactly
-// once ("miscounted").
+// Readings of an order conference through erp-host with libdrapel.so over loopback:
+// EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items, beside the Status
+// call (configuration and connection only) of the same run. The host runs with the serving keys of
+// the settings the package ships (scripts/erp-host.installed.json for the embedded database,
+// erp-host.server.json on a Firebird server: workers, request threads, admission wait), and with
+// the service.ini the package writes; only one client address may hold as many connections as there
+// are devices (all share loopback, as devices behind one NAT address do). "--host={...}" lays further
+// erp-host.json keys over them and "--service=Key=Value" adds a service.ini line, to measure
+// alternatives. Every run states the host's CPU time per call or pair, which the other work on a
+// shared machine changes less than it does the rates, and the cores the host used ("host_cores").
+// Every repetition starts from the lot as laid out (readings and counts cleared) and ends by
+// checking that the lot counted each pair exactly once ("miscounted").
 //
-// Paced devices: each device sends one pair every period (500 ms unless given), spread over the
-// period, for 10 s; a pair's latency runs from its scheduled moment, so a host that falls behind
-// shows it. Device counts come from --devices=N,M,... (10,50,100,200,300 unless given). A call
-// the host turns away busy is sent again a second later: it is counted apart ("shed"), and the
-// pair's latency holds the resends. The host sheds what it cannot serve in time, so a count is
-// served when the calls it admitted (answered other than busy) have p99 under 200 ms
-// ("admitted_p99_ms") and nothing was answered wrongly or miscounted; the end of the run prints
-// the largest count served, and the host's CPU per pair of 10 closed-loop devices over a Status
-// call's. The host waits for a thread or a database place as long as it ships with,
-// and lets one client address hold as many connections as there are devices (all share loopback,
-// as devices behind one NAT address do).
+// Closed loop: 10 and 50 devices each sending pairs one after the other; the end of the run prints
+// the host's CPU per pair of 10 devices beside a Status call's.
+//
+// Paced devices (what a device sees): each device sends one pair every period (500 ms), spread over
+// the period, for 10 s. A pair's latency runs from its scheduled moment to its second answer, the
+// resends included: a call the host turns away busy is sent again a second later, as a device does,
+// and counted apart ("shed"). A device count is served when the whole pairs' p99 is under 200 ms
+// with nothing shed, answered wrongly (an engine's text is wrong) or miscounted; the end of the run
+// prints the largest count served and the host's CPU per pair there beside the Status call's.
+// Device counts come from --devices=N,M,... (10,50,100,200,300,750 unless given); on the server
+// from --server-devices= (300 unless given), where the server's CPU per pair is printed too.
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
@@ -34,9 +32,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -45,6 +45,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "conference/UJSONClasses.h"
@@ -63,11 +65,11 @@ constexpr int kLot = 1;
 constexpr int kLoadLot = 77;
 constexpr int kPairs = 2000;  // per run, shared among the devices
 constexpr int kStatusPerClient = 200;
-constexpr unsigned kShippedAdmissionWaitMilliseconds = 50;  // host/erp-host.json
-constexpr unsigned kRequestThreads = 64;                    // the host sized for the most devices measured
 
 testsupport::InstalacaoTeste* inst = nullptr;
 std::unique_ptr<testsupport::HostDrapel> host;
+std::unique_ptr<testsupport::HostDrapel> serverHost;      // with the server installation's settings
+nlohmann::json hostOverrides = nlohmann::json::object();  // --host=
 std::string config;
 std::unique_ptr<testsupport::FirebirdServer> server;
 std::filesystem::path serverDatabase;
@@ -105,9 +107,26 @@ void LayOutLot() {
     tr.commit();
 }
 
-std::unique_ptr<testsupport::HostDrapel> StartHost(testsupport::InstalacaoTeste& installation) {
-    return std::make_unique<testsupport::HostDrapel>(installation, kRequestThreads, kShippedAdmissionWaitMilliseconds,
-                                                     R"({"maxConnectionsPerClient":1000})");
+// The serving keys of a settings file the package ships, with --host= over them.
+std::string ShippedServing(const char* file) {
+    std::ifstream in(file);
+    const auto shipped = nlohmann::json::parse(in);
+    nlohmann::json kept = nlohmann::json::object();
+    for (const char* key : {"workers", "requestThreads", "outsideCallThreads", "admissionWaitMilliseconds",
+                            "maxConnections", "connectionTimeoutSeconds", "headerTimeoutSeconds", "bodyTimeoutSeconds"})
+        if (shipped.contains(key)) kept[key] = shipped[key];
+    kept["maxConnectionsPerClient"] = 100000;  // every device calls from 127.0.0.1
+    kept.update(hostOverrides);
+    return kept.dump();
+}
+
+std::string servingEmbedded, servingServer;
+
+std::unique_ptr<testsupport::HostDrapel> StartHost(testsupport::InstalacaoTeste& installation,
+                                                   const std::string& serving) {
+    return std::make_unique<testsupport::HostDrapel>(installation, testsupport::HostProcess::Options{}.requestThreads,
+                                                     testsupport::HostProcess::Options{}.admissionWaitMilliseconds,
+                                                     serving);
 }
 
 // The embedded engine lets one process hold the database: the host is stopped around this.
@@ -122,7 +141,19 @@ void WithHostStopped(Work work) {
     work(q);
     tr.commit();
     db.close();
-    host = StartHost(*inst);
+    host = StartHost(*inst, servingEmbedded);
+}
+
+// On the server the lot is cleared and checked beside the running host.
+template <class Work>
+void OnServer(Work work) {
+    platform::db::Database db(server->params(serverDatabase));
+    db.open();
+    platform::db::Transaction tr(db);
+    tr.start();
+    platform::db::Query q(db, tr);
+    work(q);
+    tr.commit();
 }
 
 void ClearLot(platform::db::Query& q) {
@@ -177,42 +208,35 @@ std::string Reading(int id, int product) {
 
 struct Figures {
     std::vector<double> latencies;
-    int conflicts = 0;
+    int conflicts = 0;  // the engine's lock-conflict text reached the device (a wrong answer too)
     int wrong = 0;
     int shed = 0;
-    std::vector<double> admitted;  // milliseconds of each call answered other than busy
 };
 
-// Sends one call of a pair until it is answered as expected: again after a lock conflict, as a
-// device does, and after the host turned it away as busy (a 503, its busy fault or a connection it
-// closed unanswered), a second later.
-void Send(testsupport::HttpClient& http, const std::string& url, const char* op, const std::string& reading,
-          const std::string& expected, Figures& f) {
+bool Busy(const std::string& r) { return r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0; }
+
+// Sends one call of a pair until it is answered as expected: after the host turned it away as busy
+// (a 503, its busy fault or a connection it closed unanswered) a second later, as a device does.
+// Any other answer is wrong; an engine's lock-conflict text is counted apart as well.
+void Send(testsupport::HttpClient& http, const std::string& url, const std::string& configuration, const char* op,
+          const std::string& reading, const std::string& expected, Figures& f) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string r;
-        const auto sent = std::chrono::steady_clock::now();
         try {
             r = testsupport::ChamarEnvelope(http, url, op,
-                                            {{"pJSONConfig", config}, {"pJSONConferencia_Leitura", reading}});
+                                            {{"pJSONConfig", configuration}, {"pJSONConferencia_Leitura", reading}});
         } catch (const std::exception&) {
-            // The host closed the connection unanswered (its connection limit): again, a second later.
-            r = "HTTP 503";
+            r = "HTTP 503";  // the host closed the connection unanswered (its connection limit)
         }
-        const bool busy = r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0;
-        if (!busy)
-            f.admitted.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
         if (r == expected) return;
-        if (r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0) {
+        if (Busy(r)) {
             ++f.shed;
             std::this_thread::sleep_for(std::chrono::seconds(1));
             continue;
         }
-        if (r.rfind("FAULT lock conflict", 0) != 0) {
-            if (f.wrong == 0) std::fprintf(stderr, "%s answered: %.300s\n", op, r.c_str());
-            break;
-        }
-        ++f.conflicts;
+        if (r.find("lock conflict") != std::string::npos) ++f.conflicts;
+        if (f.wrong == 0) std::fprintf(stderr, "%s answered: %.300s\n", op, r.c_str());
+        break;
     }
     ++f.wrong;
 }
@@ -220,11 +244,12 @@ void Send(testsupport::HttpClient& http, const std::string& url, const char* op,
 void Report(benchmark::State& state, std::vector<Figures>& perClient, double seconds, const char* rateName) {
     const int clients = static_cast<int>(perClient.size());
     std::vector<double> all;
-    int conflicts = 0, wrong = 0;
+    int conflicts = 0, wrong = 0, shed = 0;
     for (auto& f : perClient) {
         all.insert(all.end(), f.latencies.begin(), f.latencies.end());
         conflicts += f.conflicts;
         wrong += f.wrong;
+        shed += f.shed;
     }
     std::sort(all.begin(), all.end());
     const auto at = [&](double p) {
@@ -235,16 +260,14 @@ void Report(benchmark::State& state, std::vector<Figures>& perClient, double sec
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["p99_over_p50"] = at(0.50) > 0 ? at(0.99) / at(0.50) : 0;
-    state.counters["lock_resends"] = conflicts;
+    state.counters["engine_texts"] = conflicts;
     state.counters["wrong"] = wrong;
-    int shed = 0;
-    for (auto& f : perClient) shed += f.shed;
     state.counters["shed"] = shed;
 }
 
-// CPU seconds the host and its worker have used (user and system): on a shared machine, what the
-// calls cost the host whatever else runs beside it.
-double HostCpuSeconds() {
+// CPU seconds (user and system) a process and its children have used: what the calls cost it on a
+// shared machine, whatever else runs beside it.
+double CpuSeconds(pid_t pid) {
     const auto ticks = [](const std::filesystem::path& stat, pid_t& parent) {
         std::ifstream in(stat);
         std::string text;
@@ -260,7 +283,6 @@ double HostCpuSeconds() {
         }
         return sum;
     };
-    const pid_t pid = host->Pid();
     double sum = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
@@ -271,6 +293,8 @@ double HostCpuSeconds() {
     }
     return sum / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+double HostCpuSeconds() { return CpuSeconds(host->Pid()); }
 
 template <class Body>
 double RunClients(std::vector<Figures>& perClient, Body body) {
@@ -293,8 +317,12 @@ const std::string kCounted = R"({"cod":"1","msg":"Sucesso"})";
 // when a call was answered wrongly), and each paced device count's verdict.
 double statusCpuMsAt10 = 0;
 double pairCpuMsAt10 = 0;
-std::map<int, std::string> pacedVerdicts;
-int largestPacedServed = 0;
+struct Verdict {
+    std::string text;
+    bool served = false;
+    double hostCpuMsPerPair = 0;
+};
+std::map<std::pair<std::string, int>, Verdict> pacedVerdicts;  // by where and device count
 
 void StatusOf(benchmark::State& state, const std::string& configuration, int clients) {
     const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
@@ -369,8 +397,8 @@ void ReadingPairs(benchmark::State& state) {
                 const int id = nextId++;
                 const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
                 const auto t0 = std::chrono::steady_clock::now();
-                Send(http, url, "EfetuarLeitura", reading, kStored, f);
-                Send(http, url, "ProcessarLeitura", reading, kCounted, f);
+                Send(http, url, config, "EfetuarLeitura", reading, kStored, f);
+                Send(http, url, config, "ProcessarLeitura", reading, kCounted, f);
                 f.latencies.push_back(Millis(t0));
             }
         });
@@ -395,18 +423,29 @@ void ReadingPairs(benchmark::State& state) {
 constexpr double kPacedSeconds = 10;
 constexpr double kPacedP99Ms = 200;
 
-void PacedDevices(benchmark::State& state) {
-    WithHostStopped(ClearLot);
+// Where paced devices call: the embedded installation or the server's.
+struct Target {
+    const char* name;
+    std::function<void(std::function<void(platform::db::Query&)>)> withLot;  // clears or checks it
+    std::function<testsupport::HostDrapel&()> host;
+    const std::string& configuration;
+    pid_t databaseServer;  // 0: the engine is in the host
+};
+
+void Paced(benchmark::State& state, const Target& target) {
+    target.withLot(ClearLot);
     const int devices = static_cast<int>(state.range(0));
     const auto period = std::chrono::milliseconds(state.range(1));
     const int rounds = std::max(1, static_cast<int>(kPacedSeconds * 1000 / static_cast<double>(period.count())));
-    const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
+    const std::string url = target.host().Url("/teste/drapel.dll/soap/IDrapel");
+    const pid_t hostPid = target.host().Pid();
     std::vector<Figures> perClient(static_cast<std::size_t>(devices));
     std::atomic<int> nextId{1};
     double seconds = 0;
-    double cpu = 0;
+    double cpu = 0, serverCpu = 0;
     for (auto _ : state) {
-        const double cpu0 = HostCpuSeconds();
+        const double cpu0 = CpuSeconds(hostPid);
+        const double server0 = target.databaseServer ? CpuSeconds(target.databaseServer) : 0;
         // Every device's thread is running before the first pair is due.
         const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         seconds = RunClients(perClient, [&](int c, Figures& f) {
@@ -417,52 +456,134 @@ void PacedDevices(benchmark::State& state) {
                 std::this_thread::sleep_until(due);
                 const int id = nextId++;
                 const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
-                Send(http, url, "EfetuarLeitura", reading, kStored, f);
-                Send(http, url, "ProcessarLeitura", reading, kCounted, f);
+                Send(http, url, target.configuration, "EfetuarLeitura", reading, kStored, f);
+                Send(http, url, target.configuration, "ProcessarLeitura", reading, kCounted, f);
                 f.latencies.push_back(Millis(due));
             }
         });
-        cpu = HostCpuSeconds() - cpu0;
+        cpu = CpuSeconds(hostPid) - cpu0;
+        if (target.databaseServer) serverCpu = CpuSeconds(target.databaseServer) - server0;
         state.SetIterationTime(seconds);
     }
     int miscounted = 0;
-    WithHostStopped([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
+    target.withLot([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
     Report(state, perClient, seconds, "pairs_per_s");
     state.counters["period_ms"] = static_cast<double>(period.count());
-    std::vector<double> admitted;
-    for (auto& f : perClient) admitted.insert(admitted.end(), f.admitted.begin(), f.admitted.end());
-    std::sort(admitted.begin(), admitted.end());
-    const auto admittedAt = [&](double q) {
-        return admitted.empty() ? 0.0
-                                : admitted[static_cast<std::size_t>(q * static_cast<double>(admitted.size() - 1))];
-    };
-    state.counters["admitted_calls"] = static_cast<double>(admitted.size());
-    state.counters["admitted_p50_ms"] = admittedAt(0.50);
-    state.counters["admitted_p99_ms"] = admittedAt(0.99);
     state.counters["miscounted"] = miscounted;
-    state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / (nextId - 1);
+    const double pairs = nextId - 1;
+    state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / pairs;
     state.counters["host_cores"] = cpu / seconds;
-    const double admittedP99 = state.counters["admitted_p99_ms"];
-    const bool served =
-        !admitted.empty() && admittedP99 < kPacedP99Ms && miscounted == 0 && state.counters["wrong"] == 0;
-    char verdict[240];
-    std::snprintf(verdict, sizeof verdict,
-                  "admitted calls p99 %.1f ms; %d calls shed (whole pairs with resends: p99 %.1f ms); %d wrong, "
-                  "%d miscounted: %s",
-                  admittedP99, static_cast<int>(state.counters["shed"]), static_cast<double>(state.counters["p99_ms"]),
-                  static_cast<int>(state.counters["wrong"]), miscounted, served ? "served" : "not served");
-    pacedVerdicts[devices] = verdict;
-    if (served) largestPacedServed = std::max(largestPacedServed, devices);
+    if (target.databaseServer) state.counters["server_cpu_ms_per_pair"] = serverCpu * 1000 / pairs;
+    const int shed = static_cast<int>(state.counters["shed"]);
+    const int wrong = static_cast<int>(state.counters["wrong"]);
+    const double p99 = state.counters["p99_ms"];
+    Verdict v;
+    v.hostCpuMsPerPair = state.counters["host_cpu_ms_per_pair"];
+    char text[320];
+    if (wrong > 0 || miscounted > 0) {
+        std::snprintf(text, sizeof text,
+                      "%d answered wrongly (%d engine texts), %d miscounted: the answers differ, no verdict", wrong,
+                      static_cast<int>(state.counters["engine_texts"]), miscounted);
+    } else {
+        v.served = !perClient.empty() && p99 < kPacedP99Ms && shed == 0;
+        char serverPart[64] = "";
+        if (target.databaseServer)
+            std::snprintf(serverPart, sizeof serverPart, ", server CPU %.2f ms a pair",
+                          static_cast<double>(state.counters["server_cpu_ms_per_pair"]));
+        std::snprintf(text, sizeof text, "whole pairs p99 %.1f ms, %d calls shed; host CPU %.2f ms a pair%s: %s", p99,
+                      shed, v.hostCpuMsPerPair, serverPart, v.served ? "served" : "not served");
+    }
+    v.text = text;
+    pacedVerdicts[{target.name, devices}] = v;
 }
 
-// "--devices=10,50" out of the arguments; the counts to pace.
-std::vector<int> PacedCounts(int& argc, char** argv) {
+const Target kEmbedded{"embedded", [](auto work) { WithHostStopped(work); },
+                       []() -> testsupport::HostDrapel& { return *host; }, config, 0};
+
+void PacedDevices(benchmark::State& state) { Paced(state, kEmbedded); }
+
+void PacedDevicesOnServer(benchmark::State& state) {
+    if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
+    if (!serverHost) serverHost = StartHost(*inst, servingServer);
+    const Target onServer{"server", [](auto work) { OnServer(work); },
+                          []() -> testsupport::HostDrapel& { return *serverHost; }, serverConfig, server->pid()};
+    Paced(state, onServer);
+}
+
+// The prepares a pair takes, from a Firebird trace of the server while 10 devices send kPairs pairs
+// one after the other (the trace's statement prepares over the pairs; the host is warm first).
+double preparesPerPair = 0;
+
+void TracedPairsOnServer(benchmark::State& state) {
+    if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
+    if (!std::filesystem::exists("/usr/bin/fbtracemgr")) return state.SkipWithError("fbtracemgr not installed");
+    if (!serverHost) serverHost = StartHost(*inst, servingServer);
+    OnServer(ClearLot);
+    const auto folder = inst->raiz.path() / "trace";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream(folder / "trace.conf") << "database\n{\n  enabled = true\n  log_statement_prepare = true\n}\n";
+        std::ofstream(folder / "senha") << server->sysdbaPassword();
+        std::filesystem::permissions(folder / "senha", std::filesystem::perms::owner_read);
+    }
+    const std::string url = serverHost->Url("/teste/drapel.dll/soap/IDrapel");
+    std::atomic<int> nextId{1};
+    const auto pairs = [&](int count, std::vector<Figures>& perClient) {
+        RunClients(perClient, [&](int c, Figures& f) {
+            testsupport::HttpClient http;
+            for (int i = 0; i < count / static_cast<int>(perClient.size()); ++i) {
+                const int id = nextId++;
+                const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
+                Send(http, url, serverConfig, "EfetuarLeitura", reading, kStored, f);
+                Send(http, url, serverConfig, "ProcessarLeitura", reading, kCounted, f);
+            }
+        });
+    };
+    std::vector<Figures> warm(10), perClient(10);
+    pairs(200, warm);
+    long prepares = 0;
+    for (auto _ : state) {
+        const std::string out = (folder / "trace.log").string();
+        const std::string service = "127.0.0.1/" + std::to_string(server->port()) + ":service_mgr";
+        const std::string password = (folder / "senha").string(), conf = (folder / "trace.conf").string();
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const pid_t trace = fork();
+        if (trace == 0) {
+            dup2(fd, STDOUT_FILENO);
+            execl("/usr/bin/fbtracemgr", "fbtracemgr", "-se", service.c_str(), "-user", "SYSDBA", "-fetch",
+                  password.c_str(), "-start", "-name", "pares", "-config", conf.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the session is up
+        const auto t0 = std::chrono::steady_clock::now();
+        pairs(kPairs, perClient);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the trace's last lines are out
+        kill(trace, SIGTERM);
+        waitpid(trace, nullptr, 0);
+        std::ifstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("PREPARE_STATEMENT") != std::string::npos) ++prepares;
+    }
+    int miscounted = 0;
+    OnServer([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
+    int wrong = 0;
+    for (const auto& f : perClient) wrong += f.wrong;
+    state.counters["wrong"] = wrong;
+    state.counters["miscounted"] = miscounted;
+    state.counters["prepares_per_pair"] = static_cast<double>(prepares) / kPairs;
+    if (miscounted == 0 && state.counters["wrong"] == 0) preparesPerPair = state.counters["prepares_per_pair"];
+}
+
+// "--name=10,50" out of the arguments: the counts, or `otherwise`.
+std::vector<int> Counts(int& argc, char** argv, std::string_view name, std::vector<int> otherwise) {
     std::vector<int> counts;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a.rfind("--devices=", 0) == 0) {
-            std::stringstream list{std::string(a.substr(10))};
+        if (a.rfind(name, 0) == 0) {
+            std::stringstream list{std::string(a.substr(name.size()))};
             for (std::string n; std::getline(list, n, ',');)
                 if (!n.empty()) counts.push_back(std::stoi(n));
         } else {
@@ -470,20 +591,56 @@ std::vector<int> PacedCounts(int& argc, char** argv) {
         }
     }
     argc = kept;
-    if (counts.empty()) counts = {10, 50, 100, 200, 300};
-    return counts;
+    return counts.empty() ? otherwise : counts;
+}
+
+// "--host={json}" and "--service=Key=Value" out of the arguments.
+void Overrides(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a.rfind("--host=", 0) == 0) hostOverrides.update(nlohmann::json::parse(a.substr(7)));
+        else if (a.rfind("--service=", 0) == 0) inst->servicoExtra += std::string(a.substr(10)) + "\n";
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
 }
 
 void PrintSummary() {
+    if (preparesPerPair > 0)
+        std::printf("statements prepared per pair (Firebird trace of %d pairs on the server): %.2f\n", kPairs,
+                    preparesPerPair);
+    std::printf("serving keys: embedded %s; server %s%s%s\n", servingEmbedded.c_str(), servingServer.c_str(),
+                inst->servicoExtra.empty() ? "" : "; service.ini adds ", inst->servicoExtra.c_str());
     if (statusCpuMsAt10 > 0 && pairCpuMsAt10 > 0)
         std::printf("host CPU per pair at 10 devices: %.2f ms, %.1fx a Status call (%.3f ms)\n", pairCpuMsAt10,
                     pairCpuMsAt10 / statusCpuMsAt10, statusCpuMsAt10);
     else std::printf("host CPU per pair at 10 devices: not measured, or a call was answered wrongly: no ratio\n");
-    for (const auto& [devices, verdict] : pacedVerdicts)
-        std::printf("%d paced devices: %s\n", devices, verdict.c_str());
-    if (!pacedVerdicts.empty())
-        std::printf("largest paced device count served (admitted calls p99 < %.0f ms, shed calls apart): %d\n",
-                    kPacedP99Ms, largestPacedServed);
+    std::map<std::string, int> largest;
+    bool differs = false;
+    for (const auto& [key, v] : pacedVerdicts) {
+        std::printf("%s, %d paced devices: %s\n", key.first.c_str(), key.second, v.text.c_str());
+        if (v.text.find("no verdict") != std::string::npos) differs = true;
+        if (v.served) largest[key.first] = std::max(largest[key.first], key.second);
+    }
+    if (differs) {
+        std::printf("a run's answers differ: no largest count served\n");
+        return;
+    }
+    for (const char* where : {"embedded", "server"}) {
+        if (!std::any_of(pacedVerdicts.begin(), pacedVerdicts.end(),
+                         [&](const auto& e) { return e.first.first == where; }))
+            continue;
+        const int n = largest[where];
+        if (n == 0) {
+            std::printf("%s: no paced device count served\n", where);
+            continue;
+        }
+        std::printf(
+            "%s: largest paced device count served (whole pairs p99 < %.0f ms from the scheduled moment, busy "
+            "resends included; 0 shed, 0 wrong, 0 miscounted): %d, host CPU %.2f ms a pair; Status call %.3f ms\n",
+            where, kPacedP99Ms, n, pacedVerdicts[{where, n}].hostCpuMsPerPair, statusCpuMsAt10);
+    }
 }
 
 }  // namespace
@@ -493,17 +650,27 @@ BENCHMARK(StatusBaseline)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Uni
 BENCHMARK(BareAttachesOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StatusOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadingPairs)->Arg(10)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TracedPairsOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    for (const int devices : PacedCounts(argc, argv))
+    testsupport::InstalacaoTeste installation;
+    inst = &installation;
+    Overrides(argc, argv);
+    servingEmbedded = ShippedServing(ERP_SHIPPED_SETTINGS_EMBEDDED);
+    servingServer = ShippedServing(ERP_SHIPPED_SETTINGS_SERVER);
+    for (const int devices : Counts(argc, argv, "--devices=", {10, 50, 100, 200, 300, 750}))
         benchmark::RegisterBenchmark("PacedDevices", PacedDevices)
             ->Args({devices, 500})
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    for (const int devices : Counts(argc, argv, "--server-devices=", {300}))
+        benchmark::RegisterBenchmark("PacedDevicesOnServer", PacedDevicesOnServer)
+            ->Args({devices, 500})
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    testsupport::InstalacaoTeste installation;
-    inst = &installation;
     installation.CriarBanco();
     LayOutLot();
     // The embedded engine opens a database for one process at a time: the host's.
@@ -520,9 +687,10 @@ int main(int argc, char** argv) {
                             "\n");
         serverConfig = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo", "servidor");
     }
-    host = StartHost(installation);
+    host = StartHost(installation, servingEmbedded);
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary();
+    serverHost.reset();
     host.reset();
     server.reset();
     benchmark::Shutdown();

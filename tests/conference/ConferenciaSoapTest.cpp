@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <latch>
 #include <map>
@@ -942,8 +943,9 @@ protected:
     }
 };
 
+// A call that met a row held past its own tries is answered busy, never with the engine's text.
 bool ConflitoDeTrava(const std::string& resposta) {
-    return resposta.rfind("FAULT lock conflict on no wait transaction", 0) == 0;
+    return resposta.rfind("FAULT Servidor ocupado", 0) == 0 && resposta.find("lock conflict") == std::string::npos;
 }
 
 // Devices read the same lot at once, each its own readings, every other one through a second host
@@ -1050,7 +1052,7 @@ TEST_F(ConferenciaConcorrente, DevicesOnOneLotCountEveryReadingOnce) {
     }
 }
 
-// A reading whose row another transaction holds gets the database's lock conflict as a fault
+// A reading whose row another transaction holds is tried again for a while, then answered busy,
 // and leaves nothing written; sent again once the row is free, it counts.
 TEST_F(ConferenciaConcorrente, ALockedRowFailsAtOnceAndLeavesNothingHalfWritten) {
     const int pedido = NovoPedido({{1001, 10}});
@@ -1097,7 +1099,8 @@ TEST_F(ConferenciaConcorrente, ALockedRowFailsAtOnceAndLeavesNothingHalfWritten)
 // A reading locks only the first order item of its product and reads the others; another program
 // that changes one of those and commits while the reading runs (here a trigger's autonomous
 // transaction, between the reading's read of the items and its update of them) is not
-// overwritten: the reading fails as on a held row, and sent again counts on top of the change.
+// overwritten: the reading's try fails as on a held row, and the call's next try counts on top of
+// the change.
 TEST_F(ConferenciaConcorrente, AnItemChangedWhileAReadingRunsIsNotOverwritten) {
     const int pedido = NovoPedido({{1001, 10}, {1001, 5}});
     const int lote = NovoLote(1, {pedido});
@@ -1111,13 +1114,44 @@ TEST_F(ConferenciaConcorrente, AnItemChangedWhileAReadingRunsIsNotOverwritten) {
     testsupport::HttpClient http;
     const Leitura l{lote, pedido, 1, 1, "1001", "", 12};
     ASSERT_EQ(chamar(http, "EfetuarLeitura", l.json()), kCadastrada);
-    const std::string primeira = chamar(http, "ProcessarLeitura", l.json());
-    EXPECT_TRUE(ConflitoDeTrava(primeira)) << primeira;
-    EXPECT_EQ(Linhas("SELECT STATUS FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "0");
-    EXPECT_EQ(Lidas(pedido), "null|null;3|null");
     EXPECT_EQ(chamar(http, "ProcessarLeitura", l.json()), kSucesso);
     EXPECT_EQ(Lidas(pedido), "10|T;5|T");
+    EXPECT_EQ(Linhas("SELECT STATUS, QTDE_RESULTADO FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "1|12");
     ambiente->db->executeImmediate("DROP TRIGGER TESTE_OUTRO_PROGRAMA");
+}
+
+// The error log holds the calls that failed: a hundred pairs answered code 1 leave no line, a
+// refused reading leaves its one.
+TEST_F(ConferenciaConcorrente, OnlyRefusedReadingsReachTheErrorLog) {
+    const int pedido = NovoPedido({{1001, 1000}});
+    const int lote = NovoLote(1, {pedido});
+    const auto log = ambiente->inst.raiz.path() / "erros-leituras.log";
+    {
+        testsupport::HostProcess::Options options;
+        options.libraries = {{"drapel", ERP_DRAPEL_LIB}};
+        options.extraSettings = R"({"errorLog":")" + log.string() + R"("})";
+        testsupport::HostProcess comLog(ambiente->inst.raiz.path() / "bin" / "erp-host", options);
+        const std::string url = comLog.url("/teste/drapel.dll/soap/IDrapel");
+        testsupport::HttpClient http;
+        const auto enviar = [&](const char* operacao, const Leitura& l) {
+            return testsupport::ChamarEnvelope(http, url, operacao,
+                                               {{"pJSONConfig", Ana()}, {"pJSONConferencia_Leitura", l.json()}});
+        };
+        for (int id = 1; id <= 100; ++id) {
+            const Leitura l{lote, pedido, 1, id, id % 2 ? "1001" : "", id % 2 ? "" : kUnParafuso, 1};
+            ASSERT_EQ(enviar("EfetuarLeitura", l), kCadastrada);
+            ASSERT_EQ(enviar("ProcessarLeitura", l), kSucesso);
+        }
+        EXPECT_EQ(enviar("ProcessarLeitura", {lote, pedido, 1, 999, "1001", "", 1}), Resp(24));
+        comLog.stop();  // a line goes out after its answer: complete once the host has stopped
+    }
+    std::ifstream in(log);
+    std::vector<std::string> linhas;
+    for (std::string linha; std::getline(in, linha);) linhas.push_back(linha);
+    ASSERT_EQ(linhas.size(), 1u) << testing::PrintToString(linhas);
+    EXPECT_NE(linhas[0].find(" ProcessarLeitura "), std::string::npos) << linhas[0];
+    EXPECT_NE(linhas[0].find("24-Leitura não localizada"), std::string::npos) << linhas[0];
+    EXPECT_EQ(Valor("SELECT SUM(QTDELIDA) FROM PED_PRODS WHERE NROPEDIDO = " + N(pedido)), "100");
 }
 
 // The host hands a call an attachment it kept only for the same database and login: a folder whose

@@ -83,7 +83,8 @@ std::filesystem::path InstalacaoTeste::InstalarHost(const std::filesystem::path&
     {
         std::ofstream ini(bin / "service.ini");
         ini << "[Service]\nScramblerKey=" << servico.scramblerKey()
-            << "\nDefaultDatabasePassword=" << servico.defaultDatabasePassword() << "\n";
+            << "\nDefaultDatabasePassword=" << servico.defaultDatabasePassword() << "\n"
+            << servicoExtra;
     }
     fs::permissions(bin / "service.ini", fs::perms::owner_read | fs::perms::owner_write);
     return bin / "erp-host";

@@ -44,6 +44,7 @@ public:
     TempDir raiz;
     std::filesystem::path pastaHost;
     platform::settings::ServiceSettings servico;
+    std::string servicoExtra;  // further service.ini lines of the hosts installed from now on
 
 private:
     std::unique_ptr<TestDatabase> banco_;

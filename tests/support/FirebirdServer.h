@@ -33,6 +33,8 @@ public:
     FirebirdServer& operator=(const FirebirdServer&) = delete;
 
     int port() const { return port_; }
+    // The server process (its CPU time is what a benchmark charges the database server).
+    pid_t pid() const { return pid_; }
     const std::string& sysdbaPassword() const { return password_; }
     // "127.0.0.1/<port>:<file>"
     std::string databaseName(const std::filesystem::path& file) const;
