@@ -1,6 +1,6 @@
 #include "boleto/remittance/kwCobBanco.h"
 
-#include "boleto/remittance/kwCobBancos.h"
+#include "boleto/bancos/Bancos.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"

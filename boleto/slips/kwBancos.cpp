@@ -1,6 +1,6 @@
 #include "boleto/slips/kwBancos.h"
 
-#include "boleto/slips/kwBancosNotacao.h"
+#include "boleto/bancos/kwBancosNotacao.h"
 #include "platform/core/Exception.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 // Banco do Brasil CNAB 240: the records written field by field, the return read back, and the
 // outside return file of the bank.
-#include "boleto/remittance/kwCob001.h"
+#include "boleto/bancos/kwCob001.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

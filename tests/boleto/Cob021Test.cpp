@@ -1,6 +1,6 @@
 // Banestes CNAB 400: records field by field (every title a registration, whatever the layout), the
 // return read back with the bank's occurrences.
-#include "boleto/remittance/kwCob021.h"
+#include "boleto/bancos/kwCob021.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

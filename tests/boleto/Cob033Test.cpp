@@ -1,6 +1,6 @@
 // Banespa CNAB 400 remittance: records field by field, the codes, the refusals; the driver reaches
 // the Santander unit for code 033, never this class.
-#include "boleto/remittance/kwCob033.h"
+#include "boleto/bancos/kwCob033.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 

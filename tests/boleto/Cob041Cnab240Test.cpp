@@ -1,6 +1,6 @@
 // Banrisul CNAB 240: file and lot headers, segments P, Q and R field by field, counts, and the
 // return of segments T and U read back across two lots.
-#include "boleto/remittance/kwCob041.h"
+#include "boleto/bancos/kwCob041.h"
 
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "tests/boleto/CobrancaTeste.h"

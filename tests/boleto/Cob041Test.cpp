@@ -1,5 +1,5 @@
 // Banrisul CNAB 400: records written field by field in both portfolio forms, the return read back.
-#include "boleto/remittance/kwCob041.h"
+#include "boleto/bancos/kwCob041.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

@@ -1,5 +1,5 @@
 // Ailos CNAB 240: records written field by field, the layout refusals, the return read back.
-#include "boleto/remittance/kwCob085.h"
+#include "boleto/bancos/kwCob085.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

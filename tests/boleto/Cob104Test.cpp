@@ -1,6 +1,6 @@
 // Caixa: CNAB 240 SICOB and SIGCB and CNAB 400, records written field by field, returns read back,
 // and the bank's own SIGCB return file.
-#include "boleto/remittance/kwCob104.h"
+#include "boleto/bancos/kwCob104.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

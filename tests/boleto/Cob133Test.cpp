@@ -1,7 +1,7 @@
 // Cresol: the Bradesco layouts under code 133, with the differences of this bank checked at their
 // positions; the banks that have slips but no files refuse through the driver.
-#include "boleto/remittance/kwCob133.h"
-#include "boleto/remittance/kwCobSemArquivos.h"
+#include "boleto/bancos/kwCob133.h"
+#include "boleto/bancos/kwCobSemArquivos.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 

@@ -1,7 +1,7 @@
 // Unicred under the codes 136 and 091: both CNAB 240 layouts and CNAB 400, records written field
 // by field, the returns read back with their rejection texts.
-#include "boleto/remittance/kwCob091.h"
-#include "boleto/remittance/kwCob136.h"
+#include "boleto/bancos/kwCob091.h"
+#include "boleto/bancos/kwCob136.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

@@ -1,6 +1,6 @@
 // Bradesco CNAB 400: the records written field by field, the agent variant, the return read back,
 // and the outside return file of the bank.
-#include "boleto/remittance/kwCob237.h"
+#include "boleto/bancos/kwCob237.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

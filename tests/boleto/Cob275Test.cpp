@@ -1,6 +1,6 @@
 // Banco Real CNAB 400: records field by field, the movement and species codes, the protest days,
 // the return read back, a written title keeping its nosso número.
-#include "boleto/remittance/kwCob275.h"
+#include "boleto/bancos/kwCob275.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

@@ -1,7 +1,7 @@
 // BICBANCO and BCN CNAB 400: records field by field, the codes, the returns read back on the Safra
 // frame with each bank's own texts.
-#include "boleto/remittance/kwCob291.h"
-#include "boleto/remittance/kwCob320.h"
+#include "boleto/bancos/kwCob291.h"
+#include "boleto/bancos/kwCob320.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

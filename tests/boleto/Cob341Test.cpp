@@ -1,6 +1,6 @@
 // Itaú CNAB 400: collection and loan records written field by field, the return read back, and
 // the outside return file of the bank.
-#include "boleto/remittance/kwCob341.h"
+#include "boleto/bancos/kwCob341.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

@@ -1,6 +1,6 @@
 // Santander CNAB 240: records written field by field for the codes 033, 353 and 008, the return
 // read back, and the bank's own return file.
-#include "boleto/remittance/kwCob353.h"
+#include "boleto/bancos/kwCob353.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

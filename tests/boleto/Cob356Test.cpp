@@ -1,6 +1,6 @@
 // Banco Real CNAB 240: headers, segments P and Q field by field, counts, refusals, and the return
 // of segments T and U read back.
-#include "boleto/remittance/kwCob356.h"
+#include "boleto/bancos/kwCob356.h"
 
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "tests/boleto/CobrancaTeste.h"

@@ -1,6 +1,6 @@
 // Banco Mercantil CNAB 400: records field by field (every title a registration, whatever the
 // layout and the title's occurrence), the return read back with the bank's occurrences.
-#include "boleto/remittance/kwCob389.h"
+#include "boleto/bancos/kwCob389.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

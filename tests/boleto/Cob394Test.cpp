@@ -1,6 +1,6 @@
 // BMC CNAB 400: records field by field, the codes, the return read back with the bank's own
 // numbering of its occurrence texts and its free-text rejections.
-#include "boleto/remittance/kwCob394.h"
+#include "boleto/bancos/kwCob394.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

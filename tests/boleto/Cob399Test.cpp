@@ -1,6 +1,6 @@
 // HSBC CNAB 240: records written field by field, the collection kinds of the first title, the
 // return read back with its rejection texts.
-#include "boleto/remittance/kwCob399.h"
+#include "boleto/bancos/kwCob399.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

@@ -1,5 +1,5 @@
 // Unibanco CNAB 400: records field by field, the instruction text, the codes, the return read back.
-#include "boleto/remittance/kwCob409.h"
+#include "boleto/bancos/kwCob409.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

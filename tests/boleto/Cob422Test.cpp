@@ -1,6 +1,6 @@
 // Banco Safra CNAB 400: records field by field, the codes and the fine, the return read back with
 // its occurrence and rejection texts.
-#include "boleto/remittance/kwCob422.h"
+#include "boleto/bancos/kwCob422.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

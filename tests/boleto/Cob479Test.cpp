@@ -1,6 +1,6 @@
 // Bank Boston CNAB 400: records field by field (the detail at the positions of the bank's return),
 // the command and species codes, the return read back with its mapped occurrences only.
-#include "boleto/remittance/kwCob479.h"
+#include "boleto/bancos/kwCob479.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

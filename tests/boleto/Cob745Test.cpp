@@ -1,6 +1,6 @@
 // Citibank CNAB 400: records written field by field, the command and species codes, the return
 // read back with its occurrence and rejection texts.
-#include "boleto/remittance/kwCob745.h"
+#include "boleto/bancos/kwCob745.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

@@ -1,6 +1,6 @@
 // Sicredi CNAB 400: records written field by field, message and guarantor records, the return
 // read back.
-#include "boleto/remittance/kwCob748.h"
+#include "boleto/bancos/kwCob748.h"
 #include "platform/core/Text.h"
 
 #include "tests/boleto/CobrancaTeste.h"

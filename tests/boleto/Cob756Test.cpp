@@ -1,6 +1,6 @@
 // Sicoob: its own CNAB 240 and CNAB 400 records and those of the collection carried by Banco do
 // Brasil and Bradesco, written field by field; the four returns read back; the dispatch.
-#include "boleto/remittance/kwCob756.h"
+#include "boleto/bancos/kwCob756.h"
 
 #include "tests/boleto/CobrancaTeste.h"
 #include "tests/boleto/LeituraTeste.h"

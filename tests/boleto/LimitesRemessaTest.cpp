@@ -1,14 +1,14 @@
 // What a remittance layout cannot carry is refused, never cut or changed: day counts wider than
 // their field and commands a registration-only detail cannot express. And a CNAB 240 return whose
 // lines lost their trailing blanks is read as the bank wrote it.
-#include "boleto/remittance/kwCob001.h"
-#include "boleto/remittance/kwCob021.h"
-#include "boleto/remittance/kwCob041.h"
-#include "boleto/remittance/kwCob104.h"
-#include "boleto/remittance/kwCob136.h"
-#include "boleto/remittance/kwCob237.h"
-#include "boleto/remittance/kwCob341.h"
-#include "boleto/remittance/kwCob389.h"
+#include "boleto/bancos/kwCob001.h"
+#include "boleto/bancos/kwCob021.h"
+#include "boleto/bancos/kwCob041.h"
+#include "boleto/bancos/kwCob104.h"
+#include "boleto/bancos/kwCob136.h"
+#include "boleto/bancos/kwCob237.h"
+#include "boleto/bancos/kwCob341.h"
+#include "boleto/bancos/kwCob389.h"
 
 #include "platform/core/File.h"
 #include "platform/core/Text.h"

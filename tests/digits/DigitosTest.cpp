@@ -10,7 +10,7 @@
 #include "boleto/registration/core/BancoClass.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/slips/kwBancos.h"
-#include "boleto/slips/kwBancosNotacao.h"
+#include "boleto/bancos/kwBancosNotacao.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
 #include "foundation/UFuncoes.h"
 #include "nfe/model/DFeUtil.h"

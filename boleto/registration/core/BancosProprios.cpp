@@ -5,7 +5,7 @@
 
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
-#include "boleto/slips/kwBancosNotacao.h"
+#include "boleto/bancos/kwBancosNotacao.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {

@@ -1,6 +1,6 @@
 // Banks whose slips carry a nosso número built from several fields, two-layout banks, banks with
 // two-digit control numbers and the cooperatives.
-#include "boleto/slips/kwBancosNotacao.h"
+#include "boleto/bancos/kwBancosNotacao.h"
 
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"

@@ -1,4 +1,4 @@
-#include "boleto/remittance/kwCob085.h"
+#include "boleto/bancos/kwCob085.h"
 
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"

@@ -1,4 +1,4 @@
-#include "boleto/remittance/kwCob136.h"
+#include "boleto/bancos/kwCob136.h"
 
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"

@@ -1,5 +1,5 @@
 // Banks whose rules follow one of four shared templates, and banks with short rules of their own.
-#include "boleto/slips/kwBancosNotacao.h"
+#include "boleto/bancos/kwBancosNotacao.h"
 
 #include "platform/core/CheckDigit.h"
 #include "platform/core/Exception.h"

@@ -1,6 +1,6 @@
-#include "boleto/remittance/kwCob394.h"
+#include "boleto/bancos/kwCob394.h"
 
-#include "boleto/remittance/kwCob422.h"
+#include "boleto/bancos/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"

@@ -1,4 +1,4 @@
-#include "boleto/remittance/kwCob422.h"
+#include "boleto/bancos/kwCob422.h"
 
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"

@@ -1,6 +1,6 @@
-#include "boleto/remittance/kwCob291.h"
+#include "boleto/bancos/kwCob291.h"
 
-#include "boleto/remittance/kwCob422.h"
+#include "boleto/bancos/kwCob422.h"
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"
 #include "boleto/remittance/kwCobranca.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Unicred under the code 091: the layouts of code 136 (kwCob136) with its own first CNAB 240
 // remittance.
-#include "boleto/remittance/kwCob136.h"
+#include "boleto/bancos/kwCob136.h"
 
 namespace boleto {
 

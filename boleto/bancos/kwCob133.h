@@ -1,7 +1,7 @@
 #pragma once
 // Cresol: the Bradesco CNAB 400 and CNAB 240 layouts under its own code and name, without the
 // negativation instruction.
-#include "boleto/remittance/kwCob237.h"
+#include "boleto/bancos/kwCob237.h"
 
 namespace boleto {
 

@@ -1,4 +1,4 @@
-#include "boleto/remittance/kwCob756.h"
+#include "boleto/bancos/kwCob756.h"
 
 #include "boleto/remittance/kwCobCampos.h"
 #include "boleto/remittance/kwCobRegistro.h"

@@ -1,4 +1,4 @@
-#include "boleto/remittance/kwCobSemArquivos.h"
+#include "boleto/bancos/kwCobSemArquivos.h"
 
 #include "boleto/remittance/kwCobCampos.h"
 
