@@ -4,29 +4,34 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <iostream>
 
+#include "host/Forward.h"
 #include "host/Routing.h"
 #include "platform/core/Exception.h"
 #include "platform/soap/Envelope.h"
 
 namespace host {
 
-using Headers = std::vector<std::pair<std::string, std::string>>;
-
 // One TCP connection. While `watched` (unfinished: its request's headers or body awaited), they
 // must be in by `deadline`.
 struct HttpServer::Peer {
     int fd = -1;
+    std::string address;      // the client's
     std::uint64_t order = 0;  // of acceptance: the lowest is the oldest
     Clock::time_point deadline;
     bool watched = true;
+    bool idle = false;  // kept open between two requests
     bool cut = false;
+    bool refused = false;  // over a cap with no room: its request is answered busy, then it closes
+    bool passed = false;   // from another process of the host, passing its device's calls
 };
 
 // One request from its first line until its answer is sent.
@@ -40,6 +45,7 @@ struct HttpServer::Pending {
     std::size_t discarded = 0;
     bool dispatched = false;
     bool counted = false;       // a call in flight (inFlight_)
+    bool forwarded = false;     // run by the process that opens embedded databases, which logs it
     unsigned outsideDepth = 0;  // outside calls it holds a thread for (one thread however many)
     int status = 0;
     std::string method, url, peer, library, installation, operation;
@@ -127,6 +133,13 @@ std::string clientAddress(MHD_Connection* connection) {
     return text;
 }
 
+// A connection from a process of the same user as this one.
+bool sameUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
+}
+
 bool declaredTooLarge(MHD_Connection* connection, std::size_t limit) {
     const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     if (!length) return false;
@@ -183,6 +196,7 @@ ResponsePtr makeResponse(const Headers& headers, const std::string& contentType,
 constexpr std::size_t kDiscardBytes = 64 * 1024 * 1024;
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 constexpr const char* kBusy = "Servidor ocupado: todas as threads de requisição estão em uso; tente novamente";
+constexpr const char* kBusyConnections = "Servidor ocupado: o limite de conexões abertas foi atingido; tente novamente";
 
 }  // namespace
 
@@ -216,6 +230,23 @@ int openListenSocket(const std::string& address, uint16_t port, bool sharedPort)
         const std::string why = std::strerror(errno);
         close(fd);
         throw platform::Exception("Não foi possível escutar em " + address + ":" + std::to_string(port) + ": " + why);
+    }
+    return fd;
+}
+
+int openLocalListenSocket(const std::string& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.empty() || name.size() >= sizeof address.sun_path)
+        throw platform::Exception("Nome de socket local inválido: " + name);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());  // sun_path[0] = 0: abstract
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) throw platform::Exception(std::string("Não foi possível criar o socket: ") + std::strerror(errno));
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(fd, SOMAXCONN) != 0) {
+        const std::string why = std::strerror(errno);
+        close(fd);
+        throw platform::Exception("Não foi possível escutar no socket local " + name + ": " + why);
     }
     return fd;
 }
@@ -276,7 +307,8 @@ HttpServer::~HttpServer() {
     }
 }
 
-void HttpServer::start(int listenSocket) {
+void HttpServer::start(int listenSocket, EmbeddedRoute route) {
+    route_ = std::move(route);
     for (unsigned i = 0; i < settings_.requestThreads; ++i) threads_.emplace_back([this] { runRequests(); });
     refuser_ = std::thread([this] { refuseLateJobs(); });
     watcher_ = std::thread([this] { watchRequests(); });
@@ -286,15 +318,32 @@ void HttpServer::start(int listenSocket) {
         MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
         &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenSocket, MHD_OPTION_THREAD_POOL_SIZE, polling,
         // Room past the cap: a new connection gets in and the oldest unfinished one goes (onConnection).
-        MHD_OPTION_CONNECTION_LIMIT, 2 * settings_.maxConnections + 64, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-        settings_.maxConnectionsPerClient, MHD_OPTION_CONNECTION_TIMEOUT, settings_.connectionTimeoutSeconds,
-        MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection,
-        this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this, MHD_OPTION_END));
-    if (!daemon_) {
+        // The connections of one address are capped in admit(), which answers the surplus busy.
+        MHD_OPTION_CONNECTION_LIMIT, 2 * settings_.maxConnections + 64, MHD_OPTION_CONNECTION_TIMEOUT,
+        settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this,
+        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
+        &Callbacks::onCompleted, this, MHD_OPTION_END));
+    if (daemon_ && route_.socket >= 0) {
+        passed_.reset(MHD_start_daemon(
+            MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
+            &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, route_.socket, MHD_OPTION_THREAD_POOL_SIZE, 1u,
+            MHD_OPTION_CONNECTION_LIMIT, 2 * settings_.maxConnections + 64, MHD_OPTION_CONNECTION_TIMEOUT,
+            settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this,
+            MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
+            &Callbacks::onCompleted, this, MHD_OPTION_END));
+        passedDaemon_ = passed_.get();
+    }
+    if (!daemon_ || (route_.socket >= 0 && !passed_)) {
         stop();
         throw platform::Exception("Não foi possível servir em " + settings_.address + ":" +
                                   std::to_string(settings_.port));
     }
+}
+
+bool HttpServer::passedHere(MHD_Connection* connection) const {
+    if (!passedDaemon_) return false;
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_DAEMON);
+    return info && info->daemon == passedDaemon_;
 }
 
 void HttpServer::quiesce() {
@@ -311,6 +360,8 @@ bool HttpServer::stop() {
                             [this] { return inFlight_ == 0; }))
             return false;
         lock.unlock();
+        // The other processes' calls came through their own connections, all answered by now.
+        passed_.reset();
         daemon_.reset();
     }
     {
@@ -392,12 +443,14 @@ void HttpServer::refuseLateJobs() {
             jobsQueued_.wait(lock);
             continue;
         }
-        // Every call waits the same time, so the front is the first due.
-        if (Clock::now() < jobs_.front().deadline) {
+        // Every call waits the same time, so the front is the first due. Its deadline is copied:
+        // while this thread waits, a request thread may take that call and free it.
+        const Clock::time_point due = jobs_.front().deadline;
+        if (Clock::now() < due) {
             if (closing_) {
                 jobsQueued_.wait_for(lock, std::chrono::milliseconds(10));
             } else {
-                jobsQueued_.wait_until(lock, jobs_.front().deadline);
+                jobsQueued_.wait_until(lock, due);
             }
             continue;
         }
@@ -451,22 +504,16 @@ void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection,
         try {
             auto peer = std::make_unique<Peer>();
             peer->fd = info->connect_fd;
+            peer->address = clientAddress(connection);
             peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds);
+            peer->passed = server.passedHere(connection);
             std::lock_guard lock(server.peersMutex_);
             peer->order = ++server.connections_;
-            // At the cap the oldest unfinished connection makes room, so that slow ones cannot keep
-            // a client with a whole request out; with none unfinished the new one goes.
-            std::size_t open = 0;
-            Peer* oldest = nullptr;
-            for (Peer* other : server.peers_) {
-                if (other->cut) continue;
-                ++open;
-                if (other->watched && (!oldest || other->order < oldest->order)) oldest = other;
-            }
-            if (open >= server.settings_.maxConnections) {
-                Peer* dropped = oldest ? oldest : peer.get();
-                dropped->cut = true;
-                shutdown(dropped->fd, SHUT_RDWR);
+            if (!peer->passed) {
+                server.admit(*peer);
+            } else if (!sameUser(peer->fd)) {
+                peer->cut = true;  // only the host's own processes pass calls
+                shutdown(peer->fd, SHUT_RDWR);
             }
             server.peers_.insert(peer.get());
             *context = peer.release();
@@ -481,6 +528,56 @@ void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection,
     server.peers_.erase(peer.get());
 }
 
+// At the total cap the oldest unfinished connection (headers or body awaited, or idle between
+// requests) makes room, so that slow connections cannot keep a client with a whole request out; at
+// the cap of the client's address its oldest connection kept idle between requests does, so that
+// devices behind one address never cut each other mid-request. With no room the new one is
+// refused: its request is read and answered busy, so the device sends it again instead of seeing
+// its connection reset. Of those waiting for their refusal an address keeps at most its cap; past
+// it the oldest goes.
+void HttpServer::admit(Peer& peer) {
+    struct Scope {
+        std::size_t open = 0, refused = 0;
+        Peer *oldestIdle = nullptr, *oldestUnfinished = nullptr, *oldestRefused = nullptr;
+        static void older(Peer*& oldest, Peer* other) {
+            if (!oldest || other->order < oldest->order) oldest = other;
+        }
+        void count(Peer* other) {
+            if (other->refused) {
+                ++refused;
+                if (other->watched) older(oldestRefused, other);
+                return;
+            }
+            ++open;
+            if (other->idle) older(oldestIdle, other);
+            if (other->watched) older(oldestUnfinished, other);
+        }
+    } all, client;
+    for (Peer* other : peers_) {
+        if (other->cut) continue;
+        all.count(other);
+        if (other->address == peer.address) client.count(other);
+    }
+    const auto cut = [](Peer* other) {
+        other->cut = true;
+        shutdown(other->fd, SHUT_RDWR);
+    };
+    Peer* room = nullptr;
+    if (client.open >= settings_.maxConnectionsPerClient) {
+        room = client.oldestIdle;
+    } else if (all.open >= settings_.maxConnections) {
+        room = all.oldestUnfinished;
+    } else {
+        return;
+    }
+    if (room) {
+        cut(room);
+        return;
+    }
+    peer.refused = true;
+    if (client.refused >= settings_.maxConnectionsPerClient) cut(client.oldestRefused ? client.oldestRefused : &peer);
+}
+
 void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection* connection) {
     auto& server = *static_cast<HttpServer*>(self);
     try {
@@ -489,6 +586,7 @@ void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection* 
         if (Peer* peer = peerOf(connection)) {
             // A kept connection's next request: its headers get the same time as a new one's.
             std::lock_guard lock(server.peersMutex_);
+            peer->idle = false;
             peer->deadline =
                 std::min(peer->deadline, Clock::now() + std::chrono::seconds(server.settings_.headerTimeoutSeconds));
         }
@@ -505,11 +603,12 @@ void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, 
         // Waiting for the next request on a kept connection: the idle time-out, then the header time.
         std::lock_guard lock(server.peersMutex_);
         peer->watched = true;
+        peer->idle = true;
         peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.connectionTimeoutSeconds +
                                                              server.settings_.headerTimeoutSeconds);
     }
     if (!pending) return;
-    if (pending->headersSeen) {
+    if (pending->headersSeen && !pending->forwarded) {
         server.log_.write({pending->started, pending->peer, pending->method, pending->library, pending->installation,
                            pending->operation, why == MHD_REQUEST_TERMINATED_COMPLETED_OK ? pending->status : 0,
                            std::chrono::duration<double, std::milli>(Clock::now() - pending->start).count()});
@@ -541,6 +640,18 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
             pending->url = url ? url : "/";
             pending->peer = clientAddress(connection);
             MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &pending->headers);
+            if (server.passedHere(connection)) {
+                // The device's address comes with a call another process passes; from a device it is dropped.
+                pending->peer.clear();
+                std::erase_if(pending->headers, [&](const auto& header) {
+                    if (strcasecmp(header.first.c_str(), kClientHeader) != 0) return false;
+                    pending->peer = header.second;
+                    return true;
+                });
+            } else {
+                std::erase_if(pending->headers,
+                              [](const auto& header) { return strcasecmp(header.first.c_str(), kClientHeader) == 0; });
+            }
             if (const auto target = route(pending->url, server.segments_)) {
                 pending->library = server.segments_[target->library];
                 pending->installation = installationOf(target->scriptName);
@@ -574,9 +685,11 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
             *uploadSize = 0;
             return MHD_YES;
         }
+        bool refused = false;
         if (Peer* peer = peerOf(connection)) {
             std::lock_guard lock(server.peersMutex_);
             peer->watched = false;  // the request is in
+            refused = peer->refused;
         }
         if (pending->tooLarge) {
             return server.answerNow(connection, *pending, MHD_HTTP_CONTENT_TOO_LARGE,
@@ -587,6 +700,7 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
         // Called again only when the answer could not be queued: nothing more to do for it.
         if (pending->dispatched) return MHD_NO;
         pending->dispatched = true;
+        if (refused) return server.queueBusy(connection, *pending, kBusyConnections, true) ? MHD_YES : MHD_NO;
         server.call(connection, *pending);
         return MHD_YES;
     } catch (const std::exception& e) {
@@ -650,6 +764,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         block.leaveOutsideCall = &Callbacks::leaveOutsideCall;
         block.busyWaitMilliseconds = settings_.admissionWaitMilliseconds;
         block.writeFailure = &writeFailure;
+        block.flags = route_.passTo.empty() ? 0u : ERP_EXTENSION_EMBEDDED_ELSEWHERE;
 
         const ExtensionLibrary& library = *libraries_.at(target->library);
         uint32_t status = ERP_EXTENSION_ERROR;
@@ -665,6 +780,22 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         }
         // A library that failed to give a slot back does not keep it from the others.
         while (pending.outsideDepth > 0) leaveOutsideCall(pending);
+        if (status == ERP_EXTENSION_ELSEWHERE && !route_.passTo.empty()) {
+            // Run where embedded databases are open; that process logs the call, unless no answer came.
+            auto passed = forwardRequest(route_.passTo, pending.method, pending.rawUri, pending.headers, pending.body,
+                                         pending.peer);
+            result = Answer{};
+            if (passed.status != 0) {
+                pending.forwarded = true;
+                result.status = passed.status;
+                result.headers = std::move(passed.headers);
+                result.body = std::move(passed.body);
+            } else {
+                result.failed = true;
+                result.cause = "o processo dos bancos embarcados não respondeu: " + passed.failure;
+            }
+            status = ERP_EXTENSION_SUCCESS;
+        }
         std::string contentType;
         if (result.status == 0) {
             if (status != ERP_EXTENSION_SUCCESS || result.body.empty()) {
@@ -695,16 +826,23 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
 
 // No request thread for the call in time: a fault the device can send again, at once rather than late.
 void HttpServer::answerBusy(MHD_Connection* connection, Pending& pending) {
+    queueBusy(connection, pending, kBusy, false);
+    MHD_resume_connection(connection);
+}
+
+bool HttpServer::queueBusy(MHD_Connection* connection, Pending& pending, const char* message, bool closeAfter) {
     const bool soap = pending.method == "POST";
-    auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
-                                 soap ? platform::soap::encodeFault(kBusy) : std::string(kBusy), stopping_);
+    auto response =
+        makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
+                     soap ? platform::soap::encodeFault(message) : std::string(message), closeAfter || stopping_);
     pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
     pending.failed = true;
-    pending.failure = kBusy;
+    pending.failure = message;
     if (!response || MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
         pending.status = 0;
+        return false;
     }
-    MHD_resume_connection(connection);
+    return true;
 }
 
 }  // namespace host

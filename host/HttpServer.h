@@ -32,17 +32,29 @@ int openListenSocket(const std::string& address, uint16_t port, bool sharedPort 
 // host's shared sockets too, is refused before this host shares it; gives the port bound (port 0
 // picks a free one). Throws platform::Exception naming address and port.
 uint16_t claimPort(const std::string& address, uint16_t port);
+// A listening local socket of the abstract namespace named `name` (no file; the peers' user is
+// checked instead). Throws platform::Exception.
+int openLocalListenSocket(const std::string& name);
 // The port a listening socket is bound to.
 uint16_t boundPort(int socket);
+
+// Where the calls of embedded databases run: one process of the host opens them all.
+struct EmbeddedRoute {
+    // Listening (the caller's): this process opens them and serves there the calls the others pass.
+    int socket = -1;
+    // Else the abstract local socket of the process that opens them; empty: this one (a sole worker).
+    std::string passTo;
+};
 
 // The HTTP side of the host: libmicrohttpd polling threads read requests and write answers,
 // never waiting on a library; each complete request goes to one of `requestThreads` request
 // threads, and when none is free within `admissionWaitMilliseconds` the call is answered 503.
 // Outside calls hold at most `outsideCallThreads` of them. A request's headers must be in within
 // `headerTimeoutSeconds` and its body `bodyTimeoutSeconds` after them, however slowly they
-// trickle; at `maxConnections` the oldest unfinished connection is dropped for a new one, and a
-// client address holds at most `maxConnectionsPerClient`. Nothing a client sends or a library
-// does on one request stops the server.
+// trickle. At `maxConnections`, or `maxConnectionsPerClient` of one address, a new connection
+// takes the place of the one kept idle longest (at the total cap, else of the oldest unfinished);
+// with no room its request is answered busy. Nothing a client sends or a library does on one
+// request stops the server.
 class HttpServer {
 public:
     // `libraries[i]` serves `settings.libraries[i].segment`; settings, libraries and the logs
@@ -55,7 +67,7 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Serves on the listening socket; throws platform::Exception when it cannot.
-    void start(int listenSocket);
+    void start(int listenSocket, EmbeddedRoute route = {});
     // Accepts no more connections; the listening socket may be closed afterwards.
     void quiesce();
     // Stops accepting, lets the calls in flight finish (at most stopTimeoutSeconds), then closes
@@ -87,9 +99,12 @@ private:
     void refuseLateJobs();
     void watchRequests();
     void answerBusy(MHD_Connection* connection, Pending& pending);
+    bool queueBusy(MHD_Connection* connection, Pending& pending, const char* message, bool closeAfter);
+    void admit(Peer& peer);  // under peersMutex_
     bool enterOutsideCall(Pending& pending);
     void leaveOutsideCall(Pending& pending);
     void call(MHD_Connection* connection, Pending& pending);
+    bool passedHere(MHD_Connection* connection) const;
     bool answerNow(MHD_Connection* connection, Pending& pending, int status, const std::string& body,
                    bool closeAfter = false);
 
@@ -99,6 +114,9 @@ private:
     ErrorLog& errors_;
     std::vector<std::string> segments_;
     std::unique_ptr<MHD_Daemon, DaemonStopper> daemon_;
+    EmbeddedRoute route_;
+    std::unique_ptr<MHD_Daemon, DaemonStopper> passed_;  // serves the calls other processes pass here
+    MHD_Daemon* passedDaemon_ = nullptr;                 // the same, kept for the polling threads
     std::atomic<bool> stopping_{false};
 
     // Calls handed to the request threads until their answer is sent.

@@ -1,25 +1,13 @@
 #include "host/Installations.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "platform/core/Text.h"
+#include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 
 namespace host {
-
-namespace {
-
-// "host:path" and "host/port:path" reach a server; a bare path is opened by the engine itself.
-bool onServer(const std::string& database) {
-    const auto colon = database.find(':');
-    if (colon == std::string::npos || colon == 0 || database.front() == '/') return false;
-    // "C:\..." is a drive letter, not a server.
-    return !(colon == 1 && std::isalpha(static_cast<unsigned char>(database.front())));
-}
-
-}  // namespace
 
 std::vector<Installation> installations(const std::filesystem::path& htdocs) {
     std::vector<Installation> found;
@@ -42,7 +30,7 @@ std::vector<std::string> embeddedInstallations(const std::filesystem::path& htdo
     for (const Installation& installation : installations(htdocs)) {
         const auto database =
             platform::ini::IniFile::load(installation.configFile).readString("Config", "local banco dados");
-        if (!database.empty() && !onServer(database)) found.push_back(installation.name);
+        if (!database.empty() && platform::db::isEmbedded(database)) found.push_back(installation.name);
     }
     return found;
 }

@@ -4,6 +4,7 @@
 // dies (a library that crashes) is replaced at once; the calls it held fail, the others' do not.
 // SIGTERM or SIGINT stops the workers, each finishing its calls in flight and unloading the
 // libraries; SIGHUP makes them reopen the access and error logs.
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -89,8 +90,8 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-// An embedded database is open in one process only: such an installation has no crash isolation,
-// and with more workers only one of them can open it.
+// An embedded database is open in one process only: every call of such an installation runs in
+// one worker (the first), so a crash there ends all its calls in flight.
 void announceEmbedded(const host::HostSettings& settings, const platform::settings::ServiceSettings& service) {
     const std::filesystem::path htdocs =
         std::filesystem::path(quenzo::RaizInstalacoes(platform::settings::executableFolder(), service)) / "htdocs";
@@ -99,14 +100,15 @@ void announceEmbedded(const host::HostSettings& settings, const platform::settin
                   << " usa um banco de dados embarcado: servida por um só processo de trabalho, sem isolamento de "
                      "falhas";
         if (settings.workers > 1)
-            std::cout << " (com " << settings.workers << " processos, as chamadas de outro processo não o abrem)";
+            std::cout << " (os outros " << settings.workers - 1 << " processos passam a ele as chamadas dela)";
         std::cout << std::endl;
     }
 }
 
 // One worker process: loads the libraries, serves on the shared socket, writes "ok" (or the
 // failure) to `ready`, then waits for its signals. Gives the process's exit code.
-int runWorker(const host::HostSettings& settings, int listenSocket, int ready, bool announce, pid_t supervisor) {
+int runWorker(const host::HostSettings& settings, int listenSocket, const host::EmbeddedRoute& route, int ready,
+              bool announce, pid_t supervisor) {
     // The worker follows its supervisor: one killed outright (kill -9) stops it like SIGTERM, so
     // it lets go of the port at once and finishes its calls in flight. One already gone is
     // followed at once.
@@ -121,7 +123,7 @@ int runWorker(const host::HostSettings& settings, int listenSocket, int ready, b
         host::ErrorLog errors(settings.errorLog);
         {
             host::HttpServer server(settings, libraries, log, errors);
-            server.start(listenSocket);
+            server.start(listenSocket, route);
             if (announce) {
                 for (std::size_t i = 0; i < libraries.size(); ++i) {
                     std::cout << "erp-host: /" << settings.libraries[i].segment << " -> " << libraries[i]->description()
@@ -178,9 +180,17 @@ public:
         for (unsigned i = 0; i < settings.workers; ++i) {
             sockets_.push_back(host::openListenSocket(settings.address, port, true));
         }
+        // An embedded database opens in one process only: the first slot's worker opens them all,
+        // and the others pass it the calls that need one. Held here like the slots' sockets, so
+        // that passed calls wait while that worker is replaced.
+        if (settings.workers > 1) {
+            embeddedName_ = "erp-host-" + std::to_string(getpid()) + "-embarcados";
+            embeddedSocket_ = host::openLocalListenSocket(embeddedName_);
+        }
     }
     ~Supervisor() {
         for (int socket : sockets_) close(socket);
+        if (embeddedSocket_ >= 0) close(embeddedSocket_);
     }
     uint16_t port() const { return host::boundPort(sockets_.front()); }
 
@@ -229,7 +239,14 @@ private:
             for (unsigned other = 0; other < sockets_.size(); ++other) {
                 if (other != slot) close(sockets_[other]);
             }
-            std::exit(runWorker(settings_, sockets_[slot], pipeFds[1], announce, supervisor));
+            host::EmbeddedRoute route;
+            if (embeddedSocket_ >= 0 && slot == kEmbeddedSlot) {
+                route.socket = embeddedSocket_;
+            } else if (embeddedSocket_ >= 0) {
+                close(embeddedSocket_);
+                route.passTo = embeddedName_;
+            }
+            std::exit(runWorker(settings_, sockets_[slot], route, pipeFds[1], announce, supervisor));
         }
         close(pipeFds[1]);
         workers_[pid] = {slot, std::chrono::steady_clock::now()};
@@ -292,8 +309,11 @@ private:
         unsigned slot = 0;
         std::chrono::steady_clock::time_point since;
     };
+    static constexpr unsigned kEmbeddedSlot = 0;  // also the one that checks the installations at start
     const host::HostSettings& settings_;
     std::vector<int> sockets_;
+    std::string embeddedName_;
+    int embeddedSocket_ = -1;
     std::map<pid_t, Worker> workers_;
     std::vector<unsigned> vacant_;
     std::chrono::steady_clock::time_point holdUntil_{};
@@ -303,6 +323,8 @@ private:
 
 int main(int argc, char** argv) {
     platform::setHeapPolicy();
+    // Once, before any thread: workers pass calls on through libcurl.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     try {
         const Options options = parseOptions(argc, argv);
         if (options.version) {

@@ -3,7 +3,8 @@
 # (default address,undefined) and runs every suite under them. Each process the suites
 # start (erp-host, erp-demo, helper programs) writes its report under
 # <build>/sanitizer-logs, since the tests do not look at how those end; any report
-# there fails the run. Extra arguments go to ctest.
+# there fails the run. Extra arguments go to ctest; $BUILD_TARGETS limits the build to what
+# those tests need (CI: BUILD_TARGETS=test_host scripts/sanitize.sh -L host).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-asan}"

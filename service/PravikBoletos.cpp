@@ -62,7 +62,7 @@ std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std:
     AbrirConexao(pURL);
     ValidarUsuario(pUsuario, pSenha);
     TravarProcesso(faixas::ProcessaBoletoConta);
-    return GetBoleto(0, false, pNrolancto, false);
+    return ComRotulo("ProcessaBoletoConta", [&] { return GetBoleto(0, false, pNrolancto, false); });
 }
 
 namespace {

@@ -15,8 +15,18 @@ ScopedCallLimits::ScopedCallLimits(CallLimits& limits) : previous_(current) { cu
 ScopedCallLimits::~ScopedCallLimits() { current = previous_; }
 
 void refuseBusy(const std::string& message) {
-    if (current) current->busy = true;
+    if (current && !current->busy) {
+        current->busy = true;
+        current->busyMessage = message;
+    }
     throw ServerBusy(message);
+}
+
+void passEmbeddedElsewhere(const std::string& database) {
+    if (!current || !current->embeddedElsewhere) return;
+    current->passed = true;
+    throw ServedElsewhere("O banco de dados embarcado " + database +
+                          " é aberto por outro processo de trabalho do servidor");
 }
 
 OutsideCallSlot::OutsideCallSlot() {

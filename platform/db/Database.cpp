@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Text.h"
 #include "platform/db/detail/FbApi.h"
 #include "platform/db/detail/StatementCache.h"
@@ -125,8 +127,17 @@ void Database::create(const CreateOptions& options) {
     attach(&options);
 }
 
+bool isEmbedded(const std::string& database) {
+    const auto colon = database.find(':');
+    if (colon == std::string::npos || colon == 0 || database.front() == '/') return true;
+    // "C:\..." is a drive letter, not a server.
+    return colon == 1 && std::isalpha(static_cast<unsigned char>(database.front()));
+}
+
 void Database::attach(const CreateOptions* create) {
     if (params_.database.empty()) throw Error("Banco de dados não informado");
+    // Before anything of the engine: the call goes whole to the process that opens it.
+    if (isEmbedded(params_.database)) passEmbeddedElsewhere(params_.database);
     setCharsetMode();
     const auto dpb = buildDpb(create);
     const auto length = static_cast<unsigned>(dpb.size());

@@ -29,6 +29,11 @@ struct ConnectionParams {
     std::string processName{};  // shown in MON$ATTACHMENTS.MON$REMOTE_PROCESS; the client's own when empty
 };
 
+// True when `database` names a file the embedded engine opens in this process ("/srv/a.fdb",
+// "C:\\dados\\a.fdb"), false for a server's "host:path" or "host/port:path". Only one process can
+// have such a database open.
+bool isEmbedded(const std::string& database);
+
 // Options of a database file made by Database::create (tests, the document store).
 struct CreateOptions {
     int pageSize = 8192;

@@ -15,6 +15,12 @@ extern "C" {
 // HttpExtensionProc results.
 #define ERP_EXTENSION_SUCCESS 1u
 #define ERP_EXTENSION_ERROR 4u
+// The call needs an embedded database that another process of the host opens (see `flags`): it
+// wrote nothing, and the host runs it there.
+#define ERP_EXTENSION_ELSEWHERE 5u
+
+// Control block flags.
+#define ERP_EXTENSION_EMBEDDED_ELSEWHERE 1u  // embedded databases are opened by another process
 
 typedef struct ErpExtensionHeader {
     const char* name;  // as the client sent it; compare without regard to case
@@ -60,6 +66,9 @@ typedef struct ErpExtensionControlBlock {
     // Why the call failed, for the host's error log: the answer's text and the underlying cause
     // ("" when none). Present when `size` covers it; a library calls it at most once per call.
     int (*writeFailure)(void* connection, const char* answer, const char* cause);
+
+    // ERP_EXTENSION_... flags. Present when `size` covers it.
+    uint32_t flags;
 } ErpExtensionControlBlock;
 
 // Entry points every service library exports, and nothing else.

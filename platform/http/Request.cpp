@@ -68,6 +68,8 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
     limits.enterOutsideCall = block->enterOutsideCall;
     limits.leaveOutsideCall = block->leaveOutsideCall;
     if (block->enterOutsideCall) limits.busyWait = std::chrono::milliseconds(block->busyWaitMilliseconds);
+    limits.embeddedElsewhere = block->size >= offsetof(ErpExtensionControlBlock, flags) + sizeof block->flags &&
+                               (block->flags & ERP_EXTENSION_EMBEDDED_ELSEWHERE) != 0;
     ScopedCallLimits scope(limits);
     // A call refused a place fails like any other; its answer tells the device to send it again.
     auto busyAnswer = [&](Response& response) {
@@ -80,11 +82,14 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
         try {
             Response response;
             handler(fromBlock(*block), response);
+            // Whatever the layers above made of it, the call runs in the other process.
+            if (limits.passed) return ERP_EXTENSION_ELSEWHERE;
             busyAnswer(response);
             writeBack(*block, response);
             writeFailure(*block, notes);
             return ERP_EXTENSION_SUCCESS;
         } catch (const std::exception& e) {
+            if (limits.passed) return ERP_EXTENSION_ELSEWHERE;
             callfailure::noteAnswer(e.what());
             writeFailure(*block, notes);
             throw;

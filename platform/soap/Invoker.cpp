@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/core/CallFailure.h"
+#include "platform/core/CallLimits.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 #include "platform/soap/Envelope.h"
@@ -57,6 +58,12 @@ Arguments decodeArguments(const Operation& operation, const DecodedCall& call) {
 
 SoapReply fault(std::string_view message) noexcept {
     try {
+        // A place refused beneath makes the call busy, whatever failure the layers between made of
+        // it: the device is told to send it again, not that the operation failed.
+        if (const CallLimits* call = currentCall(); call && call->busy && message.rfind(call->busyMessage, 0) != 0) {
+            callfailure::noteCause(message);
+            message = call->busyMessage;
+        }
         callfailure::noteAnswer(message);
         return {500, encodeFault(message)};
     } catch (...) { return {500, {}}; }

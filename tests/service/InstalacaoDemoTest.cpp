@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -163,6 +164,44 @@ TEST_F(InstalacaoDemo, MadeOnceAndCallableAtOnce) {
     EXPECT_NE(produtos.find(R"("FCount":1)"), std::string::npos) << produtos;
     EXPECT_EQ(drapel("LocalizarCodProduto", pJSONConfig(configArmazem(url)) + "<pCodProduto>6</pCodProduto>"),
               R"({"cod":"1","msg":"Produto localizado"})");
+}
+
+// The embedded demo served by four workers: the calls that reach any of them run in the one that
+// opens the database, so every device gets its operation's answer.
+TEST_F(InstalacaoDemo, FourWorkersServeTheEmbeddedDemo) {
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    testsupport::HostProcess::Options options;
+    options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+    options.extraSettings = R"({"workers":4})";
+    testsupport::HostProcess host(bin / "erp-host", options);
+    const std::string url = host.url("/demo/");
+    // Each call on a connection of its own, so that the system spreads them over the workers.
+    const auto chamar = [&](const std::string& caminho, const std::string& acao, const std::string& corpo) {
+        testsupport::HttpClient proprio;
+        const auto r = proprio.post(host.url(caminho), soaptest::envelope(corpo),
+                                    {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + acao + "\""});
+        const auto call = platform::soap::decodeEnvelope(r.body);
+        if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
+        return std::to_string(r.status) + " " + (call.elements.empty() ? "" : call.elements[0].second.value_or(""));
+    };
+    std::map<std::string, int> validacoes, logins;
+    for (int i = 0; i < 40; ++i) {
+        ++validacoes[chamar("/demo/Quenzo.dll/soap/IPravik", "urn:PravikIntf-IPravik#ValidarCliente",
+                            "<ns:ValidarCliente xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario><pSenha>"
+                            "202CB962AC59075B964B07152D234B70</pSenha><pCPFCNPJ>52998224725</pCPFCNPJ><pURL>" +
+                                url + "</pURL></ns:ValidarCliente>")];
+        ++logins[chamar("/demo/Drapel.dll/soap/IDrapel", "urn:PravikIntf-IDrapel#Login",
+                        "<ns:Login xmlns:ns=\"urn:PravikIntf-IDrapel\"><pJSON>" +
+                            platform::soap::escapeXml(configArmazem(url)) + "</pJSON></ns:Login>")];
+    }
+    EXPECT_EQ(validacoes, (std::map<std::string, int>{{R"(200 {"ValidarCliente":[{"ClienteValido":"T"}]})", 40}}));
+    EXPECT_EQ(logins, (std::map<std::string, int>{{R"(200 {"cod":"2","msg":"Usuário Autenticado com sucesso"})", 40}}));
+    EXPECT_EQ(host.stop(), 0);
+    EXPECT_NE(host.output().find("a instalação demo usa um banco de dados embarcado: servida por um só processo de "
+                                 "trabalho, sem isolamento de falhas (os outros 3 processos passam a ele as chamadas "
+                                 "dela)"),
+              std::string::npos)
+        << host.output();
 }
 
 TEST_F(InstalacaoDemo, DatabaseOfAnEarlierRunGetsTheWarehouseRowsOnce) {

@@ -404,7 +404,7 @@ TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
         const std::string recusa = c.recusa;
         regra = [recusa](const Requisicao&) { return Resposta{400, recusa, {}}; };
         const std::string r = boleto(c.lancto);
-        EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        EXPECT_EQ(r.rfind("Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: ", 0), 0u) << r;
         const std::string primeiro = c.numero(nlohmann::json::parse(registrosRecebidos().back().corpo));
         regra = nullptr;
         EXPECT_FALSE(unico(boleto(c.lancto)).value("CodBarras", "").empty());
@@ -418,11 +418,11 @@ TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
 // Inter is not among the banks whose slips the service prints, and a Santander account that charges
 // interest per day cannot register at the bank's service: both are refused before anything is sent.
 TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
-    EXPECT_EQ(boleto(70), "Erro processo de EnviarBoletoEmail: O banco informado não foi Homologado!");
+    EXPECT_EQ(boleto(70), "Erro processo de ProcessaBoletoConta: O banco informado não foi Homologado!");
     platform::db::executeScript(*observador, "UPDATE BANCOS SET CODMORA = 0, PERCMULTAMES = 2 WHERE CODBANCO = 5;");
     EXPECT_EQ(
         boleto(60),
-        "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
+        "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
         "juros");
     EXPECT_EQ(registros, 0);
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
@@ -455,7 +455,7 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
     };
     const std::string recusa = boleto(80);
     EXPECT_EQ(recusa,
-              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: X5 - AUTENTICACAO INVALIDA");
+              "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: X5 - AUTENTICACAO INVALIDA");
     regra = [&saida](const Requisicao&) { return Resposta{200, saida("<COD_RETORNO>00").substr(0, 150), {}}; };
     const std::string cortada = boleto(80);
     EXPECT_NE(cortada.find("não é um XML bem formado"), std::string::npos) << cortada;
@@ -579,7 +579,7 @@ TEST_F(PravikBoletosOnline, ARefusalIsLoggedAndAnsweredAndTheNextCallRegisters) 
     };
     const std::string recusa = boleto(10);
     EXPECT_EQ(recusa,
-              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: 4874915 - Nosso numero ja "
+              "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: 4874915 - Nosso numero ja "
               "incluido anteriormente");
     EXPECT_EQ(registros, 1) << "a refusal is not repeated";
     EXPECT_EQ(valor("SELECT COALESCE(ARQUIVO, '') FROM CONTASRECEBER_REM WHERE NROLANCTO = 10"), "");
@@ -612,7 +612,7 @@ TEST_F(PravikBoletosOnline, ATokenRefusedAtTheRegistrationReachesTheDevice) {
         registros = 0;
         regra = [&c](const Requisicao&) { return Resposta{401, c.corpo, {}}; };
         EXPECT_EQ(boleto(c.lancto),
-                  "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: " + c.resposta);
+                  "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: " + c.resposta);
         EXPECT_EQ(registros, 1) << "a refusal is not repeated";
         const std::string lancto = std::to_string(c.lancto);
         EXPECT_NE(valor("SELECT LOG_ENVIO FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto).find("HTTP_Result=401"),
@@ -620,6 +620,21 @@ TEST_F(PravikBoletosOnline, ATokenRefusedAtTheRegistrationReachesTheDevice) {
         EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = " + lancto),
                   "-");
     }
+}
+
+// With the host's threads for outside calls all taken, the bank's token step is refused before
+// anything goes out: the device gets the host's busy answer, not a bank failure, nothing is
+// registered, and the call sent again registers the slip.
+TEST_F(PravikBoletosOnline, TheOutsideShareFullIsTheBusyAnswerAndTheSlipGoesOnTheNextCall) {
+    auto presas = ocuparParteExterna();
+    const auto r =
+        chamarHttp("ProcessaBoletoConta", {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNrolancto", "10"}, {"pURL", url}});
+    EXPECT_EQ(foraDoOcupado(r), "");
+    EXPECT_TRUE(banco.Requisicoes().empty());
+    EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = 10"), "-");
+    for (auto& p : presas) p.get();
+    EXPECT_EQ(unico(boleto(10)).value("CodBarras", ""), kBancos[0].codigo);
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 10 AND ARQUIVO = 'ONLINE'"), "1");
 }
 
 TEST_F(PravikBoletosOnline, ServerErrorsAreTriedThreeTimesAndATimeOutLeavesTheReceivableRetriable) {
@@ -635,7 +650,7 @@ TEST_F(PravikBoletosOnline, ServerErrorsAreTriedThreeTimesAndATimeOutLeavesTheRe
     // The bank does not answer within the engine's time-out: nothing is stored as registered.
     regra = [](const Requisicao&) { return Resposta{201, kBancos[0].resposta, std::chrono::milliseconds(8000)}; };
     const std::string tempo = boleto(11);
-    EXPECT_EQ(tempo.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << tempo;
+    EXPECT_EQ(tempo.rfind("Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: ", 0), 0u) << tempo;
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 11 AND ARQUIVO = 'ONLINE'"), "0");
     EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = 11"), "-");
     regra = [](const Requisicao&) { return Resposta{201, std::string(kBancos[0].resposta), {}}; };
@@ -653,10 +668,10 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
     };
     const Caso casos[] = {
         {"conta sem credenciais", "UPDATE BANCOS SET CLIENT_ID = NULL WHERE CODBANCO = 1;", nullptr, 10,
-         "Erro processo de EnviarBoletoEmail: Conta do banco 1 sem as credenciais da API de registro de boletos",
+         "Erro processo de ProcessaBoletoConta: Conta do banco 1 sem as credenciais da API de registro de boletos",
          false},
         {"vencimento no passado", "", nullptr, 40,
-         "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: vencimento 02/01/2020 anterior à data "
+         "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: vencimento 02/01/2020 anterior à data "
          "de hoje",
          false},
         {"resposta que não é JSON", "",
@@ -669,7 +684,7 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
              return Resposta{201, R"({"numeroCarteira":17,"linhaDigitavel":"","qrCode":{}})", {}};
          },
          10,
-         "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Resposta do banco sem o nosso número",
+         "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Resposta do banco sem o nosso número",
          true},
         {"conta paga", "", nullptr, 12, "Boletos não localizados", false},
     };
@@ -680,7 +695,7 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
         const int antes = registros;
         const std::string r = boleto(c.lancto);
         if (c.falha != nullptr) EXPECT_EQ(r, c.falha);
-        else EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        else EXPECT_EQ(r.rfind("Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: ", 0), 0u) << r;
         EXPECT_EQ(registros - antes, c.enviado ? 1 : 0);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
         EXPECT_EQ(
@@ -777,7 +792,7 @@ TEST_F(PravikBoletosOnline, EachBankReceivesTheReceivableInItsOwnTable) {
             if (b.nroBanco == l.semServico) {
                 const int antes = registros;
                 EXPECT_EQ(boleto(b.lancto),
-                          "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: "
+                          "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: "
                           "Erro: Permitido apenas taxa mensal de juros");
                 EXPECT_EQ(registros, antes);
                 continue;
@@ -821,10 +836,11 @@ TEST_F(PravikBoletosOnline, AnAnswerThatContradictsTheReceivableIsNotStored) {
         resposta.replace(resposta.find(linha), linha.size(), c.linha);
         resposta.replace(resposta.find(codigo), codigo.size(), c.codigo);
         regra = [resposta](const Requisicao&) { return Resposta{201, resposta, {}}; };
-        EXPECT_EQ(boleto(10),
-                  "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: Resposta do banco não confere "
-                  "com o título: " +
-                      c.falha);
+        EXPECT_EQ(
+            boleto(10),
+            "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Resposta do banco não confere "
+            "com o título: " +
+                c.falha);
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
         EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') || COALESCE(TXID, '-') FROM CONTASRECEBER "
                         "WHERE NROLANCTO = 10"),
@@ -857,7 +873,7 @@ TEST_F(PravikBoletosOnline, ADeepOrCutAnswerIsAFaultAndTheWorkerLivesOn) {
         const std::string corpo = c.corpo;
         regra = [corpo](const Requisicao&) { return Resposta{201, corpo, {}}; };
         const std::string r = boleto(10);
-        EXPECT_EQ(r.rfind("Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: ", 0), 0u) << r;
+        EXPECT_EQ(r.rfind("Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: ", 0), 0u) << r;
         EXPECT_NE(r.find("Resposta do banco Banco do Brasil inválida (HTTP 201): " + c.falha), std::string::npos) << r;
         EXPECT_EQ(trabalhador(), antes) << "the same worker answered";
         EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
@@ -880,8 +896,8 @@ TEST_F(PravikBoletosOnline, APayerWithoutAddressIsRefusedUnsent) {
         platform::db::executeScript(*observador, c.sql);
         for (const auto& b : kBancos) {
             SCOPED_TRACE(std::string(b.nome) + ": " + c.falta);
-            EXPECT_EQ(boleto(b.lancto),
-                      "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: " + std::string(c.falta));
+            EXPECT_EQ(boleto(b.lancto), "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: " +
+                                            std::string(c.falta));
         }
     }
     EXPECT_EQ(registros, 0);
@@ -894,7 +910,7 @@ TEST_F(PravikBoletosOnline, OrderOperationsLabelTheirFailuresWithTheirName) {
     for (const char* operacao : {"ProcessaBoleto", "GerarPDFBoleto"})
         EXPECT_EQ(chamar(operacao, {{"pUsuario", "1"}, {"pSenha", kSenha}, {"pNroPedido", "80"}, {"pURL", url}}),
                   "Erro processo de " + std::string(operacao) + ": O banco informado não foi Homologado!");
-    EXPECT_EQ(boleto(70), "Erro processo de EnviarBoletoEmail: O banco informado não foi Homologado!");
+    EXPECT_EQ(boleto(70), "Erro processo de ProcessaBoletoConta: O banco informado não foi Homologado!");
 }
 
 }  // namespace

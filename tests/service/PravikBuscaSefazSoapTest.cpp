@@ -164,6 +164,23 @@ TEST_F(PravikBuscaSefaz, AtivoInativoEDesconhecido) {
     EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
 }
 
+// With the host's threads for outside calls all taken, the query is the host's busy answer, sent
+// nowhere; sent again it is answered.
+TEST_F(PravikBuscaSefaz, ParteExternaCheiaDaARespostaDeOcupado) {
+    auto presas = ocuparParteExterna();
+    const auto r = chamarHttp("BuscaSefaz", {{"pUsuario", "1"},
+                                             {"pSenha", kSenha},
+                                             {"pCPFCNPJ", "45.997.418/0001-53"},
+                                             {"pUF", "SP"},
+                                             {"pURL", url},
+                                             {"pConsulta", "false"}});
+    EXPECT_EQ(foraDoOcupado(r), "");
+    EXPECT_TRUE(sefaz.Requisicoes().empty());
+    for (auto& p : presas) p.get();
+    EXPECT_EQ(buscar("45.997.418/0001-53", "SP").rfind("RETURN {\"BuscarSefaz\":[{", 0), 0u);
+    EXPECT_EQ(sobras(), (testsupport::LeftOpen{}));
+}
+
 TEST_F(PravikBuscaSefaz, BairroNovoCidadePeloNomeEInscricaoDoRS) {
     const std::string r = buscar("529.982.247-25", "rs");
     ASSERT_EQ(r.rfind("RETURN ", 0), 0u) << r;

@@ -182,7 +182,8 @@ protected:
         const auto call = platform::soap::decodeEnvelope(r.body);
         const std::string texto = call.operation == "Fault" ? call.element("faultstring")->second.value_or("")
                                                             : "RETURN " + call.elements.at(0).second.value_or("");
-        return r.status == 503 ? "HTTP 503 " + texto : texto;
+        if (r.status == 503 && r.headers.find("Retry-After: 1") != std::string::npos) return "HTTP 503 " + texto;
+        return texto;
     }
     std::future<std::string> atualizarAParte() {
         return std::async(std::launch::async, [this] {

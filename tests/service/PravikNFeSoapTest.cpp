@@ -532,6 +532,30 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
 
 // An invoice folder configured with a closing backslash: the prints read the authorised note and draw its
 // DANFE from where the issue stored them, not from a folder of their own spelling.
+// With the host's threads for outside calls all taken, issuing and mailing the note are the host's
+// busy answer: nothing reaches SEFAZ or the mail server, and the calls sent again issue the note
+// with the number it was given and mail it.
+TEST_F(NFeSoap, ParteExternaCheiaDaARespostaDeOcupadoEOPedidoSegue) {
+    const auto ocupado = [this](const std::string& op, const std::string& numero, const char* nome) {
+        auto presas = ocuparParteExterna();
+        const auto r = chamarHttp(op, {{"pUsuario", "1"}, {"pSenha", kIMEI}, {nome, numero}, {"pURL", url}});
+        for (auto& p : presas) p.get();
+        return foraDoOcupado(r);
+    };
+    EXPECT_EQ(ocupado("ProcessarNFE", "100", "pNroPedido"), "");
+    EXPECT_EQ(Lotes(), 0);
+    EXPECT_TRUE(sefaz->Requisicoes().empty());
+    ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Lotes(), 1);
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    ASSERT_EQ(smtp.waitFor(1).size(), 1u);  // the automatic mail
+
+    EXPECT_EQ(ocupado("EnviarEmailNFE", "500", "pNroVenda"), "");
+    EXPECT_EQ(smtp.mails().size(), 1u);
+    ASSERT_EQ(Chamar("EnviarEmailNFE", "500", "pNroVenda"), "RETURN 1");
+    EXPECT_EQ(smtp.waitFor(2).size(), 2u);
+}
+
 TEST_F(NFeSoap, ImpressosAchamANotaDaPastaComBarraInvertidaNoFim) {
     const std::string notas = (raiz / "barra").string() + "\\";
     const fs::path esquemas = fs::path(notas + "Schemas") / "NFe";

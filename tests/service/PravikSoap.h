@@ -5,9 +5,12 @@
 // `configuracaoServico`.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,7 +69,8 @@ protected:
                                   banco.string() + "\n" + nfes);
 
         testsupport::HostProcess::Options options;
-        options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+        // The probe's outside calls fill the host's share of threads for them (ocuparParteExterna).
+        options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}, {"probe", ERP_PROBE_LIB}};
         options.requestThreads = threadsDoHost();
         options.extraSettings = ajustesDoHost();
         host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
@@ -111,6 +115,45 @@ protected:
         return chamar("ProcessarNotaV2",
                       {{"pUsuario", usuario}, {"pSenha", senha}, {"pNroPedido", "1"}, {"pURL", endereco}});
     }
+    // The whole answer to one call of its own connection.
+    testsupport::HttpResult chamarHttp(const std::string& operacao,
+                                       const std::vector<std::pair<std::string, std::string>>& args) {
+        std::string corpo = "<ns:" + operacao + " xmlns:ns=\"urn:PravikIntf-IPravik\">";
+        for (const auto& [nome, valor] : args) corpo += "<" + nome + ">" + valor + "</" + nome + ">";
+        corpo += "</ns:" + operacao + ">";
+        testsupport::HttpClient proprio;
+        return proprio.post(
+            host->url("/loja1/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+            {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#" + operacao + "\""});
+    }
+    // "" when the answer is the host's busy one (503, Retry-After, a fault starting "Servidor
+    // ocupado"), else what it was.
+    static std::string foraDoOcupado(const testsupport::HttpResult& r) {
+        const auto call = platform::soap::decodeEnvelope(r.body);
+        const std::string falha = call.operation == "Fault" ? call.element("faultstring")->second.value_or("") : "";
+        if (r.status == 503 && r.headers.find("Retry-After: 1") != std::string::npos &&
+            falha.rfind("Servidor ocupado", 0) == 0)
+            return {};
+        return "HTTP " + std::to_string(r.status) + " " + (falha.empty() ? r.body : falha);
+    }
+    // Outside calls that hold every one of the host's threads for outside calls for `ms`: in flight
+    // when it returns. One too many is refused at once and does no harm.
+    std::vector<std::future<long>> ocuparParteExterna(int ms = 5000) {
+        std::vector<std::future<long>> presas;
+        testsupport::HttpClient sonda;
+        for (int i = 0; i < 64; ++i) {
+            // Taken for no time, the share has room; refused, it is full.
+            if (sonda.get(host->url("/probe/outside?ms=0")).status == 503) return presas;
+            presas.push_back(std::async(std::launch::async, [this, ms] {
+                testsupport::HttpClient proprio;
+                return proprio.get(host->url("/probe/outside?ms=" + std::to_string(ms))).status;
+            }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the outside share never filled";
+        return presas;
+    }
+
     testsupport::LeftOpen sobras() { return testsupport::leftOpenByOthers(*observador); }
     // The first column of the statement's first row as text, read by the observer.
     std::string valorObservado(const std::string& sql) {
