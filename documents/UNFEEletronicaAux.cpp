@@ -355,6 +355,7 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     danfe.Site = campo("SITE");
     danfe.Email = campo("EMAIL");
     danfe.MostraPreview = false;
+    danfe.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;  // the NFC-e layout's payments and change
     std::string modelo = "DANFE.fr3";
     if (platform::text::lower(qwTipoImpressora) == "star") modelo = "DANFE_Android.fr3";
     else if (nfce) modelo = QryAux.field("TIPOIMP_NFCE").asInt() == 2 ? "DANFeNFCe.fr3" : "DANFeNFCeA4.fr3";
@@ -471,6 +472,17 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
         return;
     }
 
+    // An offline NFC-e goes as it was signed at issue: the DANFE the consumer holds states its moment,
+    // digest and QR code. One the device issued has no file here and is built from the sale.
+    if (tipoDoc == "F" && v.Texto("SITUACAO") == "T" && !pPreVisualizar) {
+        const fs::path arquivo = fs::path(PastaLotes()) / (v.Texto("CHAVEACESSO") + "-nfe.xml");
+        if (v.Texto("CHAVEACESSO").size() == 44 && fs::exists(arquivo)) {
+            VUZiNFe1->NotasFiscais().LoadFromFile(arquivo.string());
+            GerarEEnviar(pURL, false, true);
+            return;
+        }
+    }
+
     // SVC: asked by the caller, or a contingency order of a salesperson working in contingency.
     const bool svc = pContingSVC || v.Texto("SVC_VENDEDOR") == "T";
 
@@ -485,6 +497,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     Numerar(nota, DataSaida, HoraSaida, emissao, numeroDaChave ? std::stoi(chaveFSDA.substr(25, 9)) : 0);
 
     MontarPagamentoECobranca(nota);
+    ConferirRegrasSefaz(nota);
     GerarEEnviar(pURL, true);
 }
 
@@ -624,7 +637,7 @@ std::string TNFEEletronicaAux::ArquivoAutorizado(const std::string& pChave) cons
     return {};
 }
 
-void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
+void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar, bool pComoAssinada) {
     TLinha v(*QryNFE);
     auto& engine = *VUZiNFe1;
     auto& notas = engine.NotasFiscais();
@@ -680,10 +693,10 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar) {
         }
         const bool sincrono = engine.Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe && notas.Count() == 1;
         // A note loaded signed is signed again on the send; its old signature must leave the model first.
-        if (!pGerar)
+        if (!pGerar && !pComoAssinada)
             for (int i = 0; i < notas.Count(); ++i) notas[i].NFe().signature = TSignature{};
         try {
-            engine.Enviar(std::int64_t{lote}, false, sincrono, false, pGerar);
+            engine.Enviar(std::int64_t{lote}, false, sincrono, false, pGerar || pComoAssinada);
         } catch (const std::exception& e) {
             const std::string m = platform::text::upper(e.what());
             if (!(m.find("LOTE EM PROCESSAMENTO") != std::string::npos && !envio.Recibo().empty())) throw;

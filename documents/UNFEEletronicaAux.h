@@ -121,6 +121,10 @@ private:
     void ReferenciarManifesto(nfe::TNFe& n);
     void MontarExportacao(nfe::TNFe& n);
     void MontarPagamentoECobranca(nfe::NotaFiscal& nota);
+    // The rules of the authority the sale's own rows can break (export group, NCM, payments): a
+    // "[AVISO] Venda <n> ..." naming the item or receivable to put right. Run on the built note,
+    // before anything of it is committed.
+    void ConferirRegrasSefaz(nfe::NotaFiscal& nota);
     void MontarObservacoes(nfe::NotaFiscal& nota);
     // The current item's tax details the installation prints in its text (the printed tags read
     // once per note by CarregarInfAdProd); the UN identification of a hazardous product, empty
@@ -142,8 +146,9 @@ private:
         "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";
     // The form, code, moment and reason of a note the device issued in contingency.
     void DadosContingencia(nfe::NotaFiscal& nota, const std::string& pChaveFSDA, platform::Timestamp agora);
-    // pGerar false: the note was loaded signed (DPEC) and goes as it is.
-    void GerarEEnviar(const std::string& pURL, bool pGerar);
+    // pGerar false: the note was loaded signed (DPEC) and is signed again; pComoAssinada: the loaded
+    // signed text itself is sent (an offline NFC-e).
+    void GerarEEnviar(const std::string& pURL, bool pGerar, bool pComoAssinada = false);
     std::string ArquivoDaChave(const std::string& pChave) const;
     void SalvarAutorizadas();
     void SalvarDocumento(const std::string& xml, const std::string& chave, const std::string& tipoOrigem,

@@ -223,7 +223,8 @@ std::string TPravik::GerarPDFDanfe(const std::string& pChave, int32_t pCodEmpres
     documents::TNFEEletronicaAux nfe(DataBase(), Transaction(), nullptr, false, pCodEmpresa, ConfigIni().wLocalNFes_,
                                      "", false, ConfigIni().wLocalRelatoriosAlt, ConfigIni().wLocalRelatorios,
                                      documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
-    nfe.NFeInicio(pCodEmpresa, "E");
+    // An NFC-e gets its own DANFE, as GerarPDFNFE prints it.
+    nfe.NFeInicio(pCodEmpresa, pChave.size() == 44 && pChave.substr(20, 2) == "65" ? "F" : "E");
     auto& notas = nfe.GetVuziNFE1().NotasFiscais();
     notas.Clear();
     notas.LoadFromFile(xml.string());

@@ -245,7 +245,7 @@ const TCaso kCasos[] = {
          n.Dest.EnderDest.UF = "RJ", n.Dest.EnderDest.cMun = 3304557;
          n.Ide.indPres = TpcnPresencaComprador::pcInternet;
      }, {"773"}},
-    {"NFeSemPagamentos", 55, [](TNFe& n, auto&) { n.pag.Clear(); }, {"769"}},
+    {"NFeSemPagamentos", 55, [](TNFe& n, auto&) { n.pag.Clear(); }, {"769", "865"}},
     {"NFe310ComPagamentos", 55, [](TNFe& n, auto&) { n.infNFe.SetVersao(3.10); }, {"768"}},
     {"ForaDoEstabelecimento", 55,
      [](TNFe& n, auto&) { n.Ide.indPres = TpcnPresencaComprador::pcPresencialForaEstabelecimento; }, {"864"}},
@@ -284,6 +284,12 @@ const TCaso kCasos[] = {
      }, {"325", "325", "323"}},
     // Block 5.
     {"NCMIncompleto", 55, [](TNFe& n, auto&) { Prod(n).NCM = "2106"; }, {"777"}},
+    {"NCMDeZeros", 55, [](TNFe& n, auto&) { Prod(n).NCM = "00000000"; }, {"793"}},
+    {"NCMDoCapituloReservado", 65, [](TNFe& n, auto&) { Prod(n).NCM = "77010000"; }, {"793"}},
+    {"NCMSemPosicao", 55, [](TNFe& n, auto&) { Prod(n).NCM = "10001000"; }, {"778"}},
+    {"ExportacaoEmVendaInterna", 55, [](TNFe& n, auto&) {
+         n.exporta.UFSaidaPais = "SP", n.exporta.xLocExporta = "PORTO DE SANTOS";
+     }, {"356"}},
     {"NCMDeServico", 55, [](TNFe& n, auto&) { Prod(n).NCM = "00"; },
      {"564", "610"}},  // a service item adds no vProd to the goods total
     {"NFCeItemCSOSNeCST", 65, [](TNFe& n, auto&) {
@@ -399,6 +405,10 @@ const TCaso kCasos[] = {
          n.pag.New().tPag = TpcnFormaPagamento::fpSemPagamento;
      }, {"899"}},
     {"NFCePagamentoMenor", 65, [](TNFe& n, auto&) { n.pag[0].vPag = C(9); }, {"865"}},
+    {"NFePagamentoMenor", 55, [](TNFe& n, auto&) { n.pag[0].vPag = C(9); }, {"865"}},
+    {"NFeSemPagamentoDeclarado", 55, [](TNFe& n, auto&) {
+         n.pag[0].tPag = TpcnFormaPagamento::fpSemPagamento, n.pag[0].vPag = C(0);
+     }, {}},
     {"SemTroco", 55, [](TNFe& n, auto&) { n.pag[0].vPag = C(12); }, {"866"}},
     {"TrocoIncorreto", 55, [](TNFe& n, auto&) { n.pag[0].vPag = C(12); n.pag.vTroco = C(1); }, {"869"}},
     {"TrocoCerto", 55, [](TNFe& n, auto&) { n.pag[0].vPag = C(12); n.pag.vTroco = C(2); }, {}},

@@ -1775,12 +1775,20 @@ TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
     EXPECT_TRUE(sefaz->Requisicoes().empty());
     EXPECT_EQ(Lotes(), 0);
 
-    // Transmitted later, it states the same moment of entry into contingency.
+    // Transmitted later (the clock has moved on), it is the note the consumer's DANFE printed: the
+    // same moments, digest, signature and QR code.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
     EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
     const std::string autorizada = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(autorizada), "");
-    EXPECT_EQ(Campo(autorizada, "<dhCont>([^<]+)</dhCont>"), dhCont) << autorizada;
+    for (const char* campo :
+         {"<dhEmi>([^<]+)</dhEmi>", "<dhCont>([^<]+)</dhCont>", "<DigestValue>([^<]+)</DigestValue>",
+          "<SignatureValue>([^<]+)</SignatureValue>", "<qrCode>(.+)</qrCode>"}) {
+        EXPECT_NE(Campo(xml, campo), "") << campo;
+        EXPECT_EQ(Campo(autorizada, campo), Campo(xml, campo)) << campo;
+    }
+    EXPECT_EQ(Campo(autorizada, "<digVal>([^<]+)</digVal>"), Campo(xml, "<DigestValue>([^<]+)</DigestValue>"));
 }
 
 // A note issued in DPEC is sent later as it was signed: the same key, number and signature.
@@ -2166,4 +2174,98 @@ TEST_F(NFeSoap, TextosFiscaisDePerfisECalculos) {
         "Partilha ICMS entre UFs: R$ 6,00 UF Origem: R$ 0,00 UF Destino: R$ 6,00 FCP Destino: R$ 2,00;(FCPST): "
         "(FCP):Adicional de aliquota - Fundo Estadual de Combate a Pobreza e as Desigualdades Sociais (FECP) - 3,00 "
         "Base R$ 100,00 Perc.(1%) Base R$ 100,00 Perc.(2%)");
+}
+
+// Sales the authority would refuse by their own rows answer what to put right before they are
+// numbered: nothing is sent, the sale keeps no number and its series counter stays; once put
+// right the same sale issues.
+TEST_F(NFeSoap, VendasQueASefazRecusariaAvisamAntesDaNumeracao) {
+    const std::string receber =
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NROPARC, CODCLIENTE, CODEMPRESA, CODPORTADOR, VALOR, "
+        "DATAVENCTO, DATAEMISSAO, SITUACAO) VALUES ({V}, {V}, 1, 10, 1, 1, 100, CURRENT_DATE, CURRENT_DATE, 'A');";
+    const struct {
+        const char* tipo;
+        int serie;
+        std::string quebra, conserto, aviso;
+    } casos[] = {
+        {"E", 1, "UPDATE VENDAS SET LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' WHERE NROVENDA = {V};",
+         "UPDATE VENDAS SET LOCALEMBARQUE = NULL, UFEMBARQUE = NULL WHERE NROVENDA = {V};",
+         "[AVISO] Venda {V} com local de embarque ou de saída do país, mas o item 1 (1 - ARROZ BRANCO TIPO 1 5KG) "
+         "tem CFOP 5102, que não é de exportação"},
+        {"E", 1, "UPDATE CLASSFISCAL SET COD_NCM = NULL WHERE CODCLASSFISCAL = 1;",
+         "UPDATE CLASSFISCAL SET COD_NCM = '10063021' WHERE CODCLASSFISCAL = 1;",
+         "[AVISO] Venda {V}: o item 1 (1 - ARROZ BRANCO TIPO 1 5KG) sem NCM válido na classificação fiscal "
+         "(00000000)"},
+        {"F", 2, "UPDATE CLASSFISCAL SET COD_NCM = '1000.10.00' WHERE CODCLASSFISCAL = 1;",
+         "UPDATE CLASSFISCAL SET COD_NCM = '10063021' WHERE CODCLASSFISCAL = 1;",
+         "[AVISO] Venda {V}: o item 1 (1 - ARROZ BRANCO TIPO 1 5KG) sem NCM válido na classificação fiscal "
+         "(10001000)"},
+        {"E", 1, "UPDATE CLASSFISCAL SET COD_NCM = '1006' WHERE CODCLASSFISCAL = 1;",
+         "UPDATE CLASSFISCAL SET COD_NCM = '10063021' WHERE CODCLASSFISCAL = 1;",
+         "[AVISO] Venda {V}: o item 1 (1 - ARROZ BRANCO TIPO 1 5KG) sem NCM válido na classificação fiscal (1006)"},
+        {"F", 2, "UPDATE CONTASRECEBER SET CODPORTADOR = NULL WHERE NROVENDA = {V};",
+         "UPDATE CONTASRECEBER SET CODPORTADOR = 1 WHERE NROVENDA = {V};",
+         "[AVISO] Venda {V}: NFC-e sem forma de pagamento; contas a receber sem portador: lançamento {V} parcela 1"},
+        {"F", 2, "DELETE FROM CONTASRECEBER WHERE NROVENDA = {V};", receber,
+         "[AVISO] Venda {V}: NFC-e sem forma de pagamento: a venda não tem contas a receber com portador"},
+        {"E", 1, "UPDATE CONTASRECEBER SET VALOR = 80 WHERE NROVENDA = {V};",
+         "UPDATE CONTASRECEBER SET VALOR = 100 WHERE NROVENDA = {V};",
+         "[AVISO] Venda {V}: total dos pagamentos (R$ 80,00) menor que o total da nota (R$ 100,00)"},
+        {"F", 2,
+         "UPDATE CONTASRECEBER SET VALOR = 60 WHERE NROVENDA = {V};" +
+             std::regex_replace(receber, std::regex("\\(\\{V\\}, \\{V\\}, 1, 10, 1, 1, 100"),
+                                "({V}9, {V}, 2, 10, 1, null, 40"),
+         "UPDATE CONTASRECEBER SET CODPORTADOR = 1 WHERE NROVENDA = {V};",
+         "[AVISO] Venda {V}: total dos pagamentos (R$ 60,00) menor que o total da nota (R$ 100,00); contas a "
+         "receber sem portador: lançamento {V}9 parcela 2"},
+    };
+    int venda = 800;
+    for (const auto& c : casos) {
+        const std::string v = std::to_string(venda);
+        auto comVenda = [&](const std::string& s) { return std::regex_replace(s, std::regex("\\{V\\}"), v); };
+        SCOPED_TRACE(comVenda(c.quebra));
+        const std::string contador = "select NRONF from PROXNRONF where NROSERIE = " + std::to_string(c.serie);
+        platform::db::executeScript(*observador, Venda(venda, venda, c.tipo, c.serie) + comVenda(c.quebra));
+        const std::string antes = valorObservado(contador);
+        const int lotes = Lotes();
+        EXPECT_EQ(Chamar("ProcessarNFE", v), comVenda(c.aviso));
+        EXPECT_EQ(Venda(venda, "SITUACAO"), "N");
+        EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), "");
+        EXPECT_EQ(valorObservado(contador), antes);
+        EXPECT_EQ(Lotes(), lotes);
+        platform::db::executeScript(*observador, comVenda(c.conserto));
+        EXPECT_EQ(Chamar("ProcessarNFE", v), "RETURN I");
+        EXPECT_EQ(Venda(venda, "NRODOCUMENTO"), antes);
+        ++venda;
+    }
+    EXPECT_TRUE(autoridade.recusadas.empty());
+}
+
+// The NFC-e's DANFE of a cash sale with change: how it was paid, the amount handed over and the
+// change, on the issue's print and on a later one.
+TEST_F(NFeSoap, DanfeDaNFCeMostraOPagamentoEOTroco) {
+    platform::db::executeScript(*observador,
+                                Venda(610, 210, "F", 2) +
+                                    "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO) VALUES (2, 'DINHEIRO');"
+                                    "UPDATE CONTASRECEBER SET CODPORTADOR = 2, VALORTROCO = 20 WHERE NROVENDA = 610;");
+    ASSERT_EQ(Chamar("ProcessarNFE", "210"), "RETURN I");
+    const std::string chave = Venda(610, "CHAVEACESSO");
+    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    EXPECT_NE(xml.find("<tPag>01</tPag><vPag>120.00</vPag></detPag><vTroco>20.00</vTroco>"), std::string::npos) << xml;
+    for (const char* op : {"GerarPDFNFE", "GerarImpressosNotaFiscal"}) {
+        SCOPED_TRACE(op);
+        const fs::path pdf = nfes / "Tmp Lotes" / (chave + "-nfe.pdf");
+        fs::remove(pdf);
+        if (std::string(op) == "GerarPDFNFE") {
+            ASSERT_EQ(Chamar(op, "210"), "RETURN 1");
+        } else {
+            chamar(op,
+                   {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pCodEmpresa", "1"}, {"pNroPedido", "210"}, {"pURL", url}});
+        }
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string texto = TextoPdf(pdf);
+        EXPECT_TRUE(std::regex_search(texto, std::regex("FORMA DE PAGAMENTO +VALOR PAGO R\\$"))) << texto;
+        EXPECT_TRUE(std::regex_search(texto, std::regex("Dinheiro +120,00"))) << texto;
+        EXPECT_TRUE(std::regex_search(texto, std::regex("Troco R\\$ +20,00"))) << texto;
+    }
 }

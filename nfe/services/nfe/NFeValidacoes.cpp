@@ -24,6 +24,13 @@ bool Vazio(std::string_view s) { return trim(s).empty(); }  // blank
 
 std::string DigitosAparados(std::string_view s) { return SomenteDigitos(trim(s)); }
 
+// The chapters of the nomenclature: 01 to 97, 77 reserved.
+bool CapituloNCMExistente(const std::string& ncm) {
+    if (ncm.size() < 2 || SomenteDigitos(ncm.substr(0, 2)).size() != 2) return false;
+    const int c = (ncm[0] - '0') * 10 + (ncm[1] - '0');
+    return c >= 1 && c <= 97 && c != 77;
+}
+
 template <class E>
 bool Um(E v, std::initializer_list<E> valores) {
     for (E x : valores)
@@ -330,6 +337,12 @@ private:
         const bool normal = N.Ide.finNFe == TpcnFinalidadeNFe::fnNormal;
 
         R(!servico && trim(p.NCM).size() < 8, "777-Rejeição: Obrigatória a informação do NCM completo [nItem: ");
+        const bool capitulo = CapituloNCMExistente(p.NCM);
+        R(!servico && p.NCM.size() == 8 && !capitulo, "793-Rejeição: Informado capítulo do NCM inexistente [nItem: ");
+        R(!servico && p.NCM.size() == 8 && capitulo && !NCMExistente(p.NCM),
+          "778-Rejeição: Informado NCM inexistente [nItem: ");
+        R(!(N.exporta.xLocExporta.empty() && N.exporta.UFSaidaPais.empty()) && !p.CFOP.starts_with("7"),
+          "356-Rejeição: Informado grupo de exportação no item para CFOP que não é de exportação [nItem: ");
         if (N.Ide.modelo == 65) {
             using enum TpcnCSOSNIcms;
             R(Um(icms.CSOSN, {csosn101, csosn201, csosn202, csosn203}),
@@ -518,7 +531,9 @@ private:
             for (const TpagCollectionItem& p : N.pag)
                 semPagamento = semPagamento || p.tPag == TpcnFormaPagamento::fpSemPagamento;
             Regra(nfce && semPagamento, "899-Rejeição: Informado incorretamente o campo meio de pagamento");
-            Regra(nfce && vNF > soma, "865-Rejeição: Total dos pagamentos menor que o total da nota");
+            // An NF-e that declares no payment owes no payment total.
+            Regra((nfce || !semPagamento) && vNF > soma,
+                  "865-Rejeição: Total dos pagamentos menor que o total da nota");
             Regra(
                 N.pag.vTroco == Currency{} && soma > vNF,
                 "866-Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota");
@@ -532,6 +547,10 @@ private:
 };
 
 }  // namespace
+
+bool NCMExistente(const std::string& NCM) {
+    return NCM.size() == 8 && SomenteDigitos(NCM) == NCM && CapituloNCMExistente(NCM) && NCM.compare(2, 2, "00") != 0;
+}
 
 bool ConferirChaveComCampos(const TNFe& NFe) {
     const TIde& ide = NFe.Ide;

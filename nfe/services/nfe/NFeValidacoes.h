@@ -26,6 +26,10 @@ struct TConfiguracaoRegrasNFe {
 bool ValidarRegrasdeNegocios(const TNFe& NFe, const TConfiguracaoRegrasNFe& Configuracao,
                              std::string& ErroRegrasdeNegocios);
 
+// An NCM of goods that can exist: 8 digits, a chapter of the nomenclature (01 to 97, 77 reserved)
+// and a heading within it (never 00).
+bool NCMExistente(const std::string& NCM);
+
 // The first 43 digits of infNFe.ID are the note's fields: state, year and month of issue, issuer,
 // model, series, number, emission form and numeric code (the check digit is not compared).
 bool ConferirChaveComCampos(const TNFe& NFe);
