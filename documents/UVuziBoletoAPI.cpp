@@ -1,5 +1,6 @@
 #include "documents/UVuziBoletoAPI.h"
 
+#include "boleto/bancos/Bancos.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/ws/BoletoConversao.h"
@@ -80,17 +81,9 @@ struct TServicoBanco {
     const char* Versao = nullptr;
 };
 TServicoBanco ServicoDoBanco(std::int32_t pBanco) {
-    using enum reg::TVuziTipoCobranca;
-    switch (pBanco) {
-        case 1: return {cobBancoDoBrasilAPI, nullptr};
-        case 33: return {cobSantander, "V1"};  // the REST service
-        case 77: return {cobBancoInter, nullptr};
-        case 104: return {cobCaixaEconomica, nullptr};  // the SOAP service bus
-        case 341: return {cobItau, "V2"};               // the cash-management API
-        case 748: return {cobSicred, "V2"};
-        case 756: return {cobBancoob, nullptr};
-        default: return {};
-    }
+    const boleto::bancos::TBanco* banco = boleto::bancos::BancoDoNumero(pBanco);
+    if (banco == nullptr || banco->Online.Tipo == reg::TVuziTipoCobranca::cobNenhum) return {};
+    return {banco->Online.Tipo, *banco->Online.Versao != '\0' ? banco->Online.Versao : nullptr};
 }
 
 reg::TVuziTipoOcorrencia OcorrenciaAPI(const std::string& codigo) {

@@ -317,26 +317,26 @@ std::string DigitoModulo11P(std::string_view s) {
     return platform::checkDigit(s, {.lastWeight = 7, .whenTen = "P", .whenEleven = "0"});
 }
 
-void RegistrarBancosModelos(TClassesBanco& pClasses) {
-    pClasses.push_back(std::make_unique<TkwBanco085>());
-    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco745", "CITIBANK"));
-    pClasses.push_back(std::make_unique<TkwBanco479>());
-    pClasses.push_back(std::make_unique<TkwBanco422>());
-    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco409", "UNIBANCO"));
-    pClasses.push_back(std::make_unique<TkwBanco399>());
-    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco394", "BMC"));
-    pClasses.push_back(std::make_unique<TkwBanco389>());
-    pClasses.push_back(std::make_unique<TkwBanco356>());
-    pClasses.push_back(std::make_unique<TkwBanco347>());
-    pClasses.push_back(std::make_unique<TkwModeloA>("TkwBanco320", "BICBANCO"));
-    pClasses.push_back(std::make_unique<TkwModeloB>("TkwBanco291", "BCN"));
-    pClasses.push_back(std::make_unique<TkwBanco275>());
-    pClasses.push_back(std::make_unique<TkwBanco244>());
-    pClasses.push_back(std::make_unique<TkwModeloD>("TkwBanco237", "BRADESCO"));
-    pClasses.push_back(std::make_unique<TkwBanco151>());
-    pClasses.push_back(std::make_unique<TkwModeloD>("TkwBanco133", "CRESOL"));
-    pClasses.push_back(std::make_unique<TkwBanco038>());
-    pClasses.push_back(std::make_unique<TkwModeloB>("TkwBanco033", "BANESPA"));  // registered, never chosen
-}
+std::unique_ptr<TkwRegraBanco> Regra085() { return std::make_unique<TkwBanco085>(); }
+std::unique_ptr<TkwRegraBanco> Regra745() { return std::make_unique<TkwModeloA>("TkwBanco745", "CITIBANK"); }
+std::unique_ptr<TkwRegraBanco> Regra479() { return std::make_unique<TkwBanco479>(); }
+std::unique_ptr<TkwRegraBanco> Regra422() { return std::make_unique<TkwBanco422>(); }
+std::unique_ptr<TkwRegraBanco> Regra409() { return std::make_unique<TkwModeloA>("TkwBanco409", "UNIBANCO"); }
+std::unique_ptr<TkwRegraBanco> Regra399() { return std::make_unique<TkwBanco399>(); }
+std::unique_ptr<TkwRegraBanco> Regra394() { return std::make_unique<TkwModeloA>("TkwBanco394", "BMC"); }
+std::unique_ptr<TkwRegraBanco> Regra389() { return std::make_unique<TkwBanco389>(); }
+std::unique_ptr<TkwRegraBanco> Regra356() { return std::make_unique<TkwBanco356>(); }
+std::unique_ptr<TkwRegraBanco> Regra347() { return std::make_unique<TkwBanco347>(); }
+std::unique_ptr<TkwRegraBanco> Regra320() { return std::make_unique<TkwModeloA>("TkwBanco320", "BICBANCO"); }
+std::unique_ptr<TkwRegraBanco> Regra291() { return std::make_unique<TkwModeloB>("TkwBanco291", "BCN"); }
+std::unique_ptr<TkwRegraBanco> Regra275() { return std::make_unique<TkwBanco275>(); }
+std::unique_ptr<TkwRegraBanco> Regra244() { return std::make_unique<TkwBanco244>(); }
+std::unique_ptr<TkwRegraBanco> Regra237() { return std::make_unique<TkwModeloD>("TkwBanco237", "BRADESCO"); }
+std::unique_ptr<TkwRegraBanco> Regra151() { return std::make_unique<TkwBanco151>(); }
+std::unique_ptr<TkwRegraBanco> Regra133() { return std::make_unique<TkwModeloD>("TkwBanco133", "CRESOL"); }
+std::unique_ptr<TkwRegraBanco> Regra038() { return std::make_unique<TkwBanco038>(); }
+std::unique_ptr<TkwRegraBanco> Regra033() {
+    return std::make_unique<TkwModeloB>("TkwBanco033", "BANESPA");
+}  // registered, never chosen
 
 }  // namespace boleto::regras

@@ -58,9 +58,36 @@ std::string CalcularDuploDigito(std::string_view s);
 // its digit and number; remainder 0 or 1 gives "0".
 std::string CalcularDigitoSicoob(std::string_view s);
 
-// The classes of each rule unit, in the unit's order.
-using TClassesBanco = std::vector<std::unique_ptr<TkwRegraBanco>>;
-void RegistrarBancosModelos(TClassesBanco& pClasses);
-void RegistrarBancosProprios(TClassesBanco& pClasses);
+// The slip rules of the banks whose rule classes stand in the two shared rule units, one per code
+// (the registry of banks names them).
+std::unique_ptr<TkwRegraBanco> Regra001();
+std::unique_ptr<TkwRegraBanco> Regra021();
+std::unique_ptr<TkwRegraBanco> Regra033();  // Banespa's rules: registered, never chosen (033 prints 353's)
+std::unique_ptr<TkwRegraBanco> Regra038();
+std::unique_ptr<TkwRegraBanco> Regra041();
+std::unique_ptr<TkwRegraBanco> Regra085();
+std::unique_ptr<TkwRegraBanco> Regra091();
+std::unique_ptr<TkwRegraBanco> Regra104();
+std::unique_ptr<TkwRegraBanco> Regra133();
+std::unique_ptr<TkwRegraBanco> Regra136();
+std::unique_ptr<TkwRegraBanco> Regra151();
+std::unique_ptr<TkwRegraBanco> Regra237();
+std::unique_ptr<TkwRegraBanco> Regra244();
+std::unique_ptr<TkwRegraBanco> Regra275();
+std::unique_ptr<TkwRegraBanco> Regra291();
+std::unique_ptr<TkwRegraBanco> Regra320();
+std::unique_ptr<TkwRegraBanco> Regra341();
+std::unique_ptr<TkwRegraBanco> Regra347();
+std::unique_ptr<TkwRegraBanco> Regra353();
+std::unique_ptr<TkwRegraBanco> Regra356();
+std::unique_ptr<TkwRegraBanco> Regra389();
+std::unique_ptr<TkwRegraBanco> Regra394();
+std::unique_ptr<TkwRegraBanco> Regra399();
+std::unique_ptr<TkwRegraBanco> Regra409();
+std::unique_ptr<TkwRegraBanco> Regra422();
+std::unique_ptr<TkwRegraBanco> Regra479();
+std::unique_ptr<TkwRegraBanco> Regra745();
+std::unique_ptr<TkwRegraBanco> Regra748();
+std::unique_ptr<TkwRegraBanco> Regra756();
 
 }  // namespace boleto::regras

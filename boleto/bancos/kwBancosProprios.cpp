@@ -327,17 +327,15 @@ std::string CalcularDuploDigito(std::string_view s) {
     return std::to_string(d1) + std::to_string(d2);
 }
 
-void RegistrarBancosProprios(TClassesBanco& pClasses) {
-    pClasses.push_back(std::make_unique<TkwBanco756>());
-    pClasses.push_back(std::make_unique<TkwBanco136>());
-    pClasses.push_back(std::make_unique<TkwBanco091>());
-    pClasses.push_back(std::make_unique<TkwBanco748>());
-    pClasses.push_back(std::make_unique<TkwBanco353>());
-    pClasses.push_back(std::make_unique<TkwBanco341>());
-    pClasses.push_back(std::make_unique<TkwBanco104>());
-    pClasses.push_back(std::make_unique<TkwBanco041>());
-    pClasses.push_back(std::make_unique<TkwBanco021>());
-    pClasses.push_back(std::make_unique<TkwBanco001>());
-}
+std::unique_ptr<TkwRegraBanco> Regra756() { return std::make_unique<TkwBanco756>(); }
+std::unique_ptr<TkwRegraBanco> Regra136() { return std::make_unique<TkwBanco136>(); }
+std::unique_ptr<TkwRegraBanco> Regra091() { return std::make_unique<TkwBanco091>(); }
+std::unique_ptr<TkwRegraBanco> Regra748() { return std::make_unique<TkwBanco748>(); }
+std::unique_ptr<TkwRegraBanco> Regra353() { return std::make_unique<TkwBanco353>(); }
+std::unique_ptr<TkwRegraBanco> Regra341() { return std::make_unique<TkwBanco341>(); }
+std::unique_ptr<TkwRegraBanco> Regra104() { return std::make_unique<TkwBanco104>(); }
+std::unique_ptr<TkwRegraBanco> Regra041() { return std::make_unique<TkwBanco041>(); }
+std::unique_ptr<TkwRegraBanco> Regra021() { return std::make_unique<TkwBanco021>(); }
+std::unique_ptr<TkwRegraBanco> Regra001() { return std::make_unique<TkwBanco001>(); }
 
 }  // namespace boleto::regras

@@ -32,13 +32,12 @@ bool TkwBancoCobranca::LerRetorno(TkwCobranca&, const TLinhasRetorno&) const { t
 
 namespace {
 
-// Filled once, on first use, with the bank units of the library; read by any thread.
+// Filled once, on first use, with the file units of the registry; read by any thread.
 class TRegistroArquivos {
 public:
     TRegistroArquivos() {
-        std::vector<std::unique_ptr<TkwBancoCobranca>> classes;
-        cnab::RegistrarBancosCobranca(classes);
-        for (auto& classe : classes) Registrar(std::move(classe));
+        for (const bancos::TBanco& banco : bancos::Bancos())
+            if (auto arquivos = banco.Arquivos()) Registrar(std::move(arquivos));
     }
     void Registrar(std::unique_ptr<TkwBancoCobranca> classe) {
         std::unique_lock trava(qwTrava);

@@ -1,6 +1,7 @@
 #include "boleto/slips/kwBancos.h"
 
-#include "boleto/bancos/kwBancosNotacao.h"
+#include "boleto/bancos/Bancos.h"
+#include "boleto/slips/kwCobrancaRotinas.h"
 #include "platform/core/Exception.h"
 
 #include <map>
@@ -18,14 +19,12 @@ void TkwRegraBanco::FormatarBoleto(TkwTitulo&, std::string&, std::string&, std::
 
 namespace {
 
-// Read by every request thread; filled once, on first use, with the classes of the rule units.
+// Read by every request thread; filled once, on first use, with the slip rules of the registry.
 class TRegistroBancos {
 public:
     TRegistroBancos() {
-        regras::TClassesBanco classes;
-        regras::RegistrarBancosModelos(classes);
-        regras::RegistrarBancosProprios(classes);
-        for (auto& classe : classes) Registrar(std::move(classe));
+        for (const bancos::TBanco& banco : bancos::Bancos())
+            if (auto regra = banco.Regra()) Registrar(std::move(regra));
     }
     void Registrar(std::unique_ptr<TkwRegraBanco> classe) {
         std::unique_lock trava(qwTrava);
@@ -60,8 +59,10 @@ void FalhaBanco(std::string_view pMensagem, std::string_view pCodigo) {
 
 const TkwRegraBanco* ObterClasseBanco(std::string_view pCodigo) {
     const std::string codigo = FormatarCodigoBanco(pCodigo);
-    // Santander took over these two banks' slips.
-    if (codigo == "008" || codigo == "033") return Registro().Obter("TkwBanco353");
+    // A code whose slips another bank took over (Santander's 008 and 033) prints that bank's.
+    if (codigo.find_first_not_of("0123456789") == std::string::npos)
+        if (const bancos::TBanco* banco = bancos::BancoDoNumero(std::stoi(codigo)); banco && banco->BoletosDe != 0)
+            return Registro().Obter(bancos::NomeClasseBanco(banco->BoletosDe));
     return Registro().Obter("TkwBanco" + codigo);
 }
 

@@ -1,5 +1,6 @@
 #include "boleto/registration/core/Boleto.h"
 
+#include "boleto/bancos/Bancos.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/BoletoFC.h"
 #include "boleto/registration/core/Texto.h"
@@ -333,54 +334,13 @@ TVuziTipoCobranca TVuziBoleto::GetTipoCobranca(int NumeroBanco, const std::strin
         if (!n) platform::throwNotInteger(Carteira);
         return *n;
     };
-    switch (NumeroBanco) {
-        case 1: return cobBancoDoBrasil;
-        case 3: return cobBancoDaAmazonia;
-        case 4: return cobBancoDoNordeste;
-        case 8:
-        case 33:
-        case 353: return cobSantander;
-        case 21: return cobBanestes;
-        case 25: return cobBancoAlfa;
-        case 41: return cobBanrisul;
-        case 47: return cobBanese;
-        case 70: return cobBRB;
-        case 77: return cobBancoInter;
-        case 84: return cobUniprimeNortePR;
-        case 85: return cobBancoCECRED;
-        case 91: return cobUnicredRS;
-        case 97: return cobCrediSIS;
-        case 99: return cobUniprime;
-        case 104: return cobCaixaEconomica;
-        case 133: return cobBancoCresol;
-        case 136: return cobUnicredES;
-        case 174: return cobBancoPefisa;
-        case 208: return cobBTGPactual;
-        case 212: return cobBancoOriginal;
-        case 218: return cobBS2;
-        case 224: return cobBancoFibra;
-        case 237: return cobBradesco;
-        case 246: return cobBancoABCBrasil;
-        case 274: return cobMoneyPlus;
-        case 329: return cobBancoQITechSCD;
-        case 336: return cobBancoC6;
-        case 341: return cobItau;
-        case 389: return cobBancoMercantil;
-        case 399: return cobHSBC;
-        case 422: return cobBancoSafra;
-        case 604: return cobBancoIndustrialBrasil;
-        case 633: return cobBancoRendimento;
-        case 637: return carteira() == 109 ? cobBancoSofisaItau : cobBancoSofisaSantander;
-        case 643: return carteira() == 9 ? cobBancoPineBradesco : cobBancoPine;
-        case 655: return cobBancoVotorantim;
-        case 707: return cobDaycoval;
-        case 745: return cobCitiBank;
-        case 748: return cobSicred;
-        case 756: return cobBancoob;
-        default:
-            throw Exception("Erro ao configurar o tipo de cobrança.\r\nNúmero do Banco inválido: " +
-                            std::to_string(NumeroBanco));
-    }
+    const bancos::TBanco* banco = bancos::BancoDoNumero(NumeroBanco);
+    if (banco == nullptr || banco->Cobranca.Tipo == cobNenhum)
+        throw Exception("Erro ao configurar o tipo de cobrança.\r\nNúmero do Banco inválido: " +
+                        std::to_string(NumeroBanco));
+    const bancos::TCobranca& c = banco->Cobranca;
+    if (c.Carteira >= 0) return carteira() == c.Carteira ? c.TipoDaCarteira : c.Tipo;
+    return c.Tipo;
 }
 
 }  // namespace boleto::registro
