@@ -1,4 +1,5 @@
-# The layer check's verdict on a table of edges: "from|to|from target|to target", expected count.
+# The layer check's verdict on a table of links ("from|to|from target|to target") and includes
+# ("file|included path"), each with its expected count.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ErpLayers.cmake)
 
 set(cases
@@ -17,26 +18,8 @@ set(cases
   "boleto/registration|nfe/model|boleto_registration|nfe_model=1"  # across peers
   "nfe/model|boleto/slips|a|b=1"
   "billing|boleto/slips|a|b=0"             # above both peers
-  "billing|nfe/model|a|b=0")
-foreach(c IN LISTS cases)
-  string(REGEX MATCH "^(.*)=([0-9]+)$" _ "${c}")
-  set(edge "${CMAKE_MATCH_1}")
-  set(want "${CMAKE_MATCH_2}")
-  erp_layer_violations(bad "${edge}")
-  list(LENGTH bad got)
-  if(NOT got EQUAL want)
-    message(SEND_ERROR "${edge}: ${got} upward edges, expected ${want}")
-  endif()
-endforeach()
-
-# The message names both targets and both folders.
-erp_layer_violations(bad "nfe/model|service|nfe_model|quenzo_funcoes")
-if(NOT bad STREQUAL "nfe_model (nfe/model/) -> quenzo_funcoes (service/)")
-  message(SEND_ERROR "message: ${bad}")
-endif()
-
-# Includes by the same rule, file by file.
-set(includes
+  "billing|nfe/model|a|b=0"
+  # Includes by the same rule, file by file.
   "boleto/slips/kwBancos.cpp|platform/core/Text.h=0"
   "boleto/registration/driver/BoletoWS.h|foundation/xml/Gerador.h=0"
   "boleto/registration/driver/BoletoWS.h|boleto/registration/ws/Json.h=0"
@@ -46,22 +29,31 @@ set(includes
   "documents/UBoletoAux.cpp|nfe/model/UtilFiscal.h=0"
   "boleto/slips/kwSaida.cpp|boleto/slips/BoletoLayout.inc=0"
   "boleto/slips/kwSaida.cpp|date/tz.h=0")             # a library's header
-foreach(c IN LISTS includes)
+foreach(c IN LISTS cases)
   string(REGEX MATCH "^(.*)=([0-9]+)$" _ "${c}")
-  erp_include_violations(bad "${CMAKE_MATCH_1}")
+  set(edge "${CMAKE_MATCH_1}")
+  set(want "${CMAKE_MATCH_2}")
+  erp_layer_violations(bad "${edge}")
   list(LENGTH bad got)
-  if(NOT got EQUAL CMAKE_MATCH_2)
-    message(SEND_ERROR "${CMAKE_MATCH_1}: ${got} forbidden includes, expected ${CMAKE_MATCH_2}")
+  if(NOT got EQUAL want)
+    message(SEND_ERROR "${edge}: ${got} forbidden uses, expected ${want}")
   endif()
 endforeach()
-erp_include_violations(bad "boleto/registration/banks/Sicoob.cpp|nfe/model/TimeZoneConf.h")
+
+# The message names both targets and both folders.
+erp_layer_violations(bad "nfe/model|service|nfe_model|quenzo_funcoes")
+if(NOT bad STREQUAL "nfe_model (nfe/model/) -> quenzo_funcoes (service/)")
+  message(SEND_ERROR "message: ${bad}")
+endif()
+
+erp_layer_violations(bad "boleto/registration/banks/Sicoob.cpp|nfe/model/TimeZoneConf.h")
 if(NOT bad STREQUAL "boleto/registration/banks/Sicoob.cpp includes nfe/model/TimeZoneConf.h")
   message(SEND_ERROR "include message: ${bad}")
 endif()
 
 # The tree itself: no source includes a file of a higher folder or of a peer's.
 erp_include_edges("${CMAKE_CURRENT_LIST_DIR}/../.." edges)
-erp_include_violations(bad ${edges})
+erp_layer_violations(bad ${edges})
 if(bad)
   list(JOIN bad "\n  " text)
   message(SEND_ERROR "forbidden includes in the tree:\n  ${text}")
