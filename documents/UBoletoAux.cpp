@@ -75,50 +75,80 @@ std::int32_t AnoAtual() {
     return static_cast<int>(std::chrono::year_month_day{hoje}.year());
 }
 
-}  // namespace
+// What a slip is filled from: the receivable row, its account's BANCOS row, the installation's CONFIG
+// row and the account's company row, and the lookups of a city and a district. Each part of the slip
+// is filled by its own routine, in the order the fields depend on one another (the guarantor's
+// routine renames the beneficiary the beneficiary's routine filled).
+class TPreenchimento {
+public:
+    TPreenchimento(quenzo::TDadosAux& pDados, DataSet& pDSBoleto, DataSet& pDSBanco, bool pRecibo, bool pBoleto)
+        : dados(pDados),
+          receber(pDSBoleto),
+          banco(pDSBanco),
+          config(pDados.DataBase, pDados.Transaction),
+          empresa(pDados.DataBase, pDados.Transaction),
+          cidade(pDados.DataBase, pDados.Transaction),
+          bairro(pDados.DataBase, pDados.Transaction),
+          recibo(pRecibo),
+          emBoleto(pBoleto),
+          nroBanco(Int(pDSBanco, "NROBANCO")),
+          complementares(Txt(pDSBanco, "DADOS_COMPLEMENTARES") == "T" && pBoleto),
+          vencto(pDSBoleto.FieldByName("DATAVENCTO").AsDate()) {
+        config.SetSql("SELECT * FROM CONFIG");
+        config.Open();
+        if (!recibo) Abrir(empresa, "SELECT * FROM EMPRESAS WHERE CODEMPRESA = :COD", "COD", Int(banco, "CODEMPRESA"));
+    }
 
-std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& pDSBoleto, DataSet& pDSBanco,
-                                           const std::string& pCodCedente, const std::string& pLocalPagto,
-                                           const std::string& pNossoNumero, const std::string& pNroDoc,
-                                           const std::string& pOBSAux, bool pClienteEmite, bool pSoObsAux,
-                                           std::int32_t /*pCodCondominio*/, bool pRecibo,
-                                           const std::string& pDemonstrativo, const std::string& pImpressoraBoleto,
-                                           bool pBoleto, const std::string& pProtestarEm) {
-    using namespace boleto;
-    auto& db = pDados.DataBase;
-    auto& tr = pDados.Transaction;
-    auto t = std::make_unique<TkwTitulo>();
-    DataSet config(db, tr), empresa(db, tr), cidade(db, tr), bairro(db, tr), aux(db, tr);
-    config.SetSql("SELECT * FROM CONFIG");
-    config.Open();
-    if (!pRecibo) Abrir(empresa, "SELECT * FROM EMPRESAS WHERE CODEMPRESA = :COD", "COD", Int(pDSBanco, "CODEMPRESA"));
-    auto abrirCidadeBairro = [&](std::int32_t codCidade, std::int32_t codBairro) {
+    void Cedente(TkwTitulo& t, const std::string& pCodCedente);
+    void ContaEmissora(TkwTitulo& t);
+    void Documento(TkwTitulo& t, bool pClienteEmite);
+    void Instrucoes(TkwTitulo& t, const std::string& pOBSAux, bool pSoObsAux, const std::string& pDemonstrativo);
+    void Numeros(TkwTitulo& t, const std::string& pNroDoc);
+    void Sacado(TkwTitulo& t, const std::string& pNossoNumero);
+    void Prazos(TkwTitulo& t);
+    void JurosEMulta(TkwTitulo& t);
+    void CodigosInstrucao(TkwTitulo& t);
+    void SacadorAvalista(TkwTitulo& t);
+    void Desconto(TkwTitulo& t);
+    void Integracao(TkwTitulo& t);
+
+private:
+    void AbrirCidadeBairro(std::int32_t codCidade, std::int32_t codBairro) {
         Abrir(cidade, "SELECT * FROM CIDADES WHERE CODCIDADE = :COD", "COD", codCidade);
         Abrir(bairro, "SELECT * FROM BAIRROS WHERE CODBAIRRO = :COD", "COD", codBairro);
-    };
+    }
     // The complementary data give a party's address in columns named after it ("UF_SACADOR", ...).
-    auto enderecoComplementar = [&](TkwEndereco& e, const std::string& pParte) {
-        abrirCidadeBairro(Int(pDSBanco, "CODCIDADE_" + pParte), Int(pDSBanco, "CODBAIRRO_" + pParte));
-        e.Estado = Txt(pDSBanco, "UF_" + pParte);
-        e.CEP = Txt(pDSBanco, "CEP_" + pParte);
+    void EnderecoComplementar(boleto::TkwEndereco& e, const std::string& pParte) {
+        AbrirCidadeBairro(Int(banco, "CODCIDADE_" + pParte), Int(banco, "CODBAIRRO_" + pParte));
+        e.Estado = Txt(banco, "UF_" + pParte);
+        e.CEP = Txt(banco, "CEP_" + pParte);
         e.Cidade = Txt(cidade, "CIDADE");
         e.Bairro = Txt(bairro, "DESCRICAO");
-        e.Rua = Txt(pDSBanco, "RUA_" + pParte);
-        e.Numero = Txt(pDSBanco, "NUMERO_" + pParte);
-    };
-    const std::int32_t nroBanco = Int(pDSBanco, "NROBANCO");
-    t->Unicred = Contem(platform::text::upper(Txt(pDSBanco, "NOME_BENEFICIARIO")), "UNICRED") && nroBanco == 237;
-    const bool complementares = Txt(pDSBanco, "DADOS_COMPLEMENTARES") == "T" && pBoleto;
+        e.Rua = Txt(banco, "RUA_" + pParte);
+        e.Numero = Txt(banco, "NUMERO_" + pParte);
+    }
 
-    // Beneficiary
-    auto& ced = t->Cedente();
+    quenzo::TDadosAux& dados;
+    DataSet& receber;
+    DataSet& banco;
+    DataSet config, empresa, cidade, bairro;
+    const bool recibo, emBoleto;
+    const std::int32_t nroBanco;
+    const bool complementares;
+    const Date vencto;
+};
+
+void TPreenchimento::Cedente(TkwTitulo& t, const std::string& pCodCedente) {
+    using boleto::TTipoInscricao;
+    t.Unicred = Contem(platform::text::upper(Txt(banco, "NOME_BENEFICIARIO")), "UNICRED") && nroBanco == 237;
+    auto& ced = t.Cedente();
     if (complementares) {
-        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(pDSBanco, "NOME_BENEFICIARIO");
-        ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_BENEFICIARIO"));
-        enderecoComplementar(ced.Endereco(), "BENEFICIARIO");
+        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(banco, "NOME_BENEFICIARIO");
+        ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(banco, "CNPJ_BENEFICIARIO"));
+        EnderecoComplementar(ced.Endereco(), "BENEFICIARIO");
     } else {
-        const bool temEmpresa = !pRecibo && !empresa.IsEmpty();
-        abrirCidadeBairro(temEmpresa ? Int(empresa, "CODCIDADE") : 0, temEmpresa ? Int(empresa, "CODBAIRRO") : 0);
+        const bool temEmpresa = !recibo && !empresa.IsEmpty();
+        AbrirCidadeBairro(temEmpresa ? Int(empresa, "CODCIDADE") : 0, temEmpresa ? Int(empresa, "CODBAIRRO") : 0);
         DataSet& origem = temEmpresa ? empresa : config;
         ced.ContaBancaria().NomeCliente = ced.Nome = Txt(origem, "NOME");
         ced.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(origem, "CNPJ"));
@@ -133,204 +163,220 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
         ced.Endereco().Estado = Txt(cidade, "UF");
     }
     ced.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-    t->Carteira = Txt(pDSBanco, "CARTEIRA");
+    t.Carteira = Txt(banco, "CARTEIRA");
     ced.CodigoCedente = pCodCedente;
-    ced.DigitoCodigoCedente = Txt(pDSBanco, "DIGCODCEDENTE");
+    ced.DigitoCodigoCedente = Txt(banco, "DIGCODCEDENTE");
+}
 
-    // Issuing account: a correspondent prints the slips of some accounts.
+// Issuing account: a correspondent prints the slips of some accounts.
+void TPreenchimento::ContaEmissora(TkwTitulo& t) {
+    auto& ced = t.Cedente();
     auto& conta = ced.ContaBancaria();
-    if ((nroBanco == 756 || Int(pDSBanco, "CODAG_FINAN") > 0) && pBoleto && Int(pDSBanco, "NROBANCOBOLETO") >= 1) {
-        t->UsoBanco() = Txt(pDSBanco, "USOBANCO");
-        conta.Banco.SetCodigo(Formatar(Int(pDSBanco, "NROBANCOBOLETO"), 3));
-        conta.CodigoAgencia = Txt(pDSBanco, "AGENCIABOLETO");
-        conta.DigitoAgencia = Txt(pDSBanco, "DIGAGENCIABOLETO");
-        conta.NumeroConta = Txt(pDSBanco, "NROCONTABOLETO");
-        conta.DigitoConta = Txt(pDSBanco, "DIGNROCONTABOLETO");
+    if ((nroBanco == 756 || Int(banco, "CODAG_FINAN") > 0) && emBoleto && Int(banco, "NROBANCOBOLETO") >= 1) {
+        t.UsoBanco() = Txt(banco, "USOBANCO");
+        conta.Banco.SetCodigo(Formatar(Int(banco, "NROBANCOBOLETO"), 3));
+        conta.CodigoAgencia = Txt(banco, "AGENCIABOLETO");
+        conta.DigitoAgencia = Txt(banco, "DIGAGENCIABOLETO");
+        conta.NumeroConta = Txt(banco, "NROCONTABOLETO");
+        conta.DigitoConta = Txt(banco, "DIGNROCONTABOLETO");
         conta.Banco.CodigoRemessa = Formatar(nroBanco, 3);
-        if (!Txt(pDSBanco, "CODCEDENTEBOLETO").empty()) {
-            ced.CodigoCedente = Txt(pDSBanco, "CODCEDENTEBOLETO");
-            ced.DigitoCodigoCedente = Txt(pDSBanco, "DIGCODCEDENTEBOLETO");
+        if (!Txt(banco, "CODCEDENTEBOLETO").empty()) {
+            ced.CodigoCedente = Txt(banco, "CODCEDENTEBOLETO");
+            ced.DigitoCodigoCedente = Txt(banco, "DIGCODCEDENTEBOLETO");
         }
     } else {
-        t->UsoBanco().clear();
+        t.UsoBanco().clear();
         conta.Banco.SetCodigo(Formatar(nroBanco, 3));
-        conta.CodigoAgencia = Txt(pDSBanco, "AGENCIA");
-        conta.DigitoAgencia = Txt(pDSBanco, "DIGAGENCIA");
-        conta.NumeroConta = Txt(pDSBanco, "NROCONTA");
-        conta.DigitoConta = Txt(pDSBanco, "DIGNROCONTA");
+        conta.CodigoAgencia = Txt(banco, "AGENCIA");
+        conta.DigitoAgencia = Txt(banco, "DIGAGENCIA");
+        conta.NumeroConta = Txt(banco, "NROCONTA");
+        conta.DigitoConta = Txt(banco, "DIGNROCONTA");
         conta.Banco.CodigoRemessa.clear();
     }
+}
 
-    if (pDSBoleto.FindField("CHAVEACESSO")) t->ChaveAcesso() = Txt(pDSBoleto, "CHAVEACESSO");
-    if (pDSBoleto.FindField("CODAG_FINAN")) t->CodAgFinan = Int(pDSBoleto, "CODAG_FINAN");
-    t->DataDocumento = pDSBoleto.FieldByName("DATAEMISSAO").AsDate();
-    const Date vencto = pDSBoleto.FieldByName("DATAVENCTO").AsDate();
-    t->DataVencimento = vencto;
-    t->EmissaoBoleto = pClienteEmite ? TEmissaoBoleto::ebClienteEmite : TEmissaoBoleto::ebBancoEmite;
-    if (pDSBoleto.FindField("VALOUTROSACRESC") && Cur(pDSBoleto, "VALOUTROSACRESC") > Currency()) {
-        t->ValorOutrosAcrescimos = Cur(pDSBoleto, "VALOUTROSACRESC");
-        if (pDados.EmpresaSelecionada("PerfilTarifaEmissao"))
-            t->Instrucoes().push_back("TARIFA DE EMISSÃO DE BOLETO NO VALOR DE " + Reais(t->ValorOutrosAcrescimos));
+void TPreenchimento::Documento(TkwTitulo& t, bool pClienteEmite) {
+    if (receber.FindField("CHAVEACESSO")) t.ChaveAcesso() = Txt(receber, "CHAVEACESSO");
+    if (receber.FindField("CODAG_FINAN")) t.CodAgFinan = Int(receber, "CODAG_FINAN");
+    t.DataDocumento = receber.FieldByName("DATAEMISSAO").AsDate();
+    t.DataVencimento = vencto;
+    t.EmissaoBoleto = pClienteEmite ? boleto::TEmissaoBoleto::ebClienteEmite : boleto::TEmissaoBoleto::ebBancoEmite;
+    if (receber.FindField("VALOUTROSACRESC") && Cur(receber, "VALOUTROSACRESC") > Currency()) {
+        t.ValorOutrosAcrescimos = Cur(receber, "VALOUTROSACRESC");
+        if (dados.EmpresaSelecionada("PerfilTarifaEmissao"))
+            t.Instrucoes().push_back("TARIFA DE EMISSÃO DE BOLETO NO VALOR DE " + Reais(t.ValorOutrosAcrescimos));
     }
+}
 
-    // Instruction lines
-    if (pDados.EmpresaSelecionada("PerfilVendedorNoBoleto"))
-        t->Instrucoes().push_back("Vendedor: " + Txt(pDSBoleto, "VENDEDOR"));
+void TPreenchimento::Instrucoes(TkwTitulo& t, const std::string& pOBSAux, bool pSoObsAux,
+                                const std::string& pDemonstrativo) {
+    auto& linhas = t.Instrucoes();
+    if (dados.EmpresaSelecionada("PerfilVendedorNoBoleto")) linhas.push_back("Vendedor: " + Txt(receber, "VENDEDOR"));
     if (pSoObsAux) {
-        t->Instrucoes().push_back(pOBSAux);
+        linhas.push_back(pOBSAux);
     } else {
-        if (!Txt(config, "OBSBOLETO").empty()) t->Instrucoes().push_back(Txt(config, "OBSBOLETO"));
-        if (!Txt(pDSBoleto, "INSTRUCOES_BOLETO").empty())
-            t->Instrucoes().push_back(Txt(pDSBoleto, "INSTRUCOES_BOLETO"));
-        else if (!Txt(pDSBanco, "OBSBOLETO").empty()) t->Instrucoes().push_back(Txt(pDSBanco, "OBSBOLETO"));
-        if (pDados.qwSysCondominios) t->Instrucoes().push_back(Txt(pDSBoleto, "OBS"));
-        if (!pOBSAux.empty()) t->Instrucoes().push_back(pOBSAux);
-        if (pDados.qwSysCondominios) t->Instrucoes().push_back(pDemonstrativo);
-        if (pDados.EmpresaSelecionada("PerfilPortadorNasInstrucoes"))
-            t->Instrucoes().push_back("Portador: " + Txt(pDSBoleto, "PORTADOR"));
+        if (!Txt(config, "OBSBOLETO").empty()) linhas.push_back(Txt(config, "OBSBOLETO"));
+        if (!Txt(receber, "INSTRUCOES_BOLETO").empty()) linhas.push_back(Txt(receber, "INSTRUCOES_BOLETO"));
+        else if (!Txt(banco, "OBSBOLETO").empty()) linhas.push_back(Txt(banco, "OBSBOLETO"));
+        if (dados.qwSysCondominios) linhas.push_back(Txt(receber, "OBS"));
+        if (!pOBSAux.empty()) linhas.push_back(pOBSAux);
+        if (dados.qwSysCondominios) linhas.push_back(pDemonstrativo);
+        if (dados.EmpresaSelecionada("PerfilPortadorNasInstrucoes"))
+            linhas.push_back("Portador: " + Txt(receber, "PORTADOR"));
     }
-    if (!Txt(pDSBoleto, "OBS").empty()) t->Instrucoes().push_back(Txt(pDSBoleto, "OBS"));
-    t->LocalPagamento() = pLocalPagto;
+    if (!Txt(receber, "OBS").empty()) linhas.push_back(Txt(receber, "OBS"));
+}
 
+void TPreenchimento::Numeros(TkwTitulo& t, const std::string& pNroDoc) {
     // Instalment: the last two characters of the document number.
-    if (pDados.EmpresaSelecionada("PerfilParcelaFixaSicoob") && nroBanco == 756 && Txt(pDSBanco, "CARTEIRA") == "1") {
-        t->ParcelaNossonumero = 1;
+    if (dados.EmpresaSelecionada("PerfilParcelaFixaSicoob") && nroBanco == 756 && Txt(banco, "CARTEIRA") == "1") {
+        t.ParcelaNossonumero = 1;
     } else {
         const std::string parcela = pNroDoc.size() >= 2 ? pNroDoc.substr(pNroDoc.size() - 2) : pNroDoc;
         const int valor = platform::toInt32(parcela);
-        t->ParcelaNossonumero = valor;
+        t.ParcelaNossonumero = valor;
     }
-    t->NumeroDocumento = pNroDoc;
-    t->SeuNumero = pDados.ModuloDisponivel("Boleo: Seu número = Nº Lancto")
-                       ? std::to_string(Int(pDSBoleto, "NROLANCTO"))
-                       : t->NumeroDocumento;
+    t.NumeroDocumento = pNroDoc;
+    t.SeuNumero = dados.ModuloDisponivel("Boleo: Seu número = Nº Lancto") ? std::to_string(Int(receber, "NROLANCTO"))
+                                                                          : t.NumeroDocumento;
+}
 
-    // Payer
-    auto& sac = t->Sacado;
-    sac.ContaBancaria().Banco.SetCodigo(Formatar(Int(pDSBanco, "CODBANCO"), 3));
-    t->NossoNumero = pNossoNumero;
-    sac.ContaBancaria().NomeCliente = Txt(pDSBoleto, "CLIENTE");
-    sac.Endereco().Bairro = Txt(pDSBoleto, "BAIRRO");
-    sac.Endereco().CEP = quenzo::SomenteNumeros(Txt(pDSBoleto, "CEP"));
-    sac.Endereco().Cidade = Txt(pDSBoleto, "CIDADE");
-    sac.Endereco().Estado = Txt(pDSBoleto, "UF");
+void TPreenchimento::Sacado(TkwTitulo& t, const std::string& pNossoNumero) {
+    using boleto::TTipoInscricao;
+    auto& sac = t.Sacado;
+    sac.ContaBancaria().Banco.SetCodigo(Formatar(Int(banco, "CODBANCO"), 3));
+    t.NossoNumero = pNossoNumero;
+    sac.ContaBancaria().NomeCliente = Txt(receber, "CLIENTE");
+    sac.Endereco().Bairro = Txt(receber, "BAIRRO");
+    sac.Endereco().CEP = quenzo::SomenteNumeros(Txt(receber, "CEP"));
+    sac.Endereco().Cidade = Txt(receber, "CIDADE");
+    sac.Endereco().Estado = Txt(receber, "UF");
     // Without a street the number alone (", 10") is no address: the street stays empty, so a
     // registration refuses the payer instead of sending it.
-    std::string rua = Txt(pDSBoleto, "ENDERECO");
+    std::string rua = Txt(receber, "ENDERECO");
     if (!platform::text::trim(rua).empty()) {
-        if (!Txt(pDSBoleto, "NUMERO").empty()) rua += ", " + Txt(pDSBoleto, "NUMERO");
-        if (!Txt(pDSBoleto, "CAIXAPOSTAL").empty()) rua += " - CX: " + Txt(pDSBoleto, "CAIXAPOSTAL");
+        if (!Txt(receber, "NUMERO").empty()) rua += ", " + Txt(receber, "NUMERO");
+        if (!Txt(receber, "CAIXAPOSTAL").empty()) rua += " - CX: " + Txt(receber, "CAIXAPOSTAL");
     }
     sac.Endereco().Rua = rua;
-    sac.Nome = pDados.EmpresaSelecionada("PerfilSacadoSemCodigo")
-                   ? Txt(pDSBoleto, "CLIENTE")
-                   : std::to_string(Int(pDSBoleto, "CODCLIENTE")) + " - " + Txt(pDSBoleto, "CLIENTE");
-    sac.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBoleto, "CNPJ"));
+    sac.Nome = dados.EmpresaSelecionada("PerfilSacadoSemCodigo")
+                   ? Txt(receber, "CLIENTE")
+                   : std::to_string(Int(receber, "CODCLIENTE")) + " - " + Txt(receber, "CLIENTE");
+    sac.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(receber, "CNPJ"));
     sac.TipoInscricao =
-        Txt(pDSBoleto, "PESSOA") == "J" ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiPessoaFisica;
+        Txt(receber, "PESSOA") == "J" ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiPessoaFisica;
+}
 
-    // Protest and negative listing
-    const std::string protestar = Txt(pDSBoleto, "PROTESTAR");
-    const std::string negativar = Txt(pDSBoleto, "NEGATIVAR");
-    const std::int32_t nroInst = Int(pDSBoleto, "NROINST");
-    const std::string clienteMaiusc = platform::text::upper(Txt(pDSBoleto, "CLIENTE"));
+// Protest and negative listing, the discount of the receivable, the write-off and the interest dates.
+void TPreenchimento::Prazos(TkwTitulo& t) {
+    using boleto::TTipoProtesto;
+    const std::string protestar = Txt(receber, "PROTESTAR");
+    const std::string negativar = Txt(receber, "NEGATIVAR");
+    const std::int32_t nroInst = Int(receber, "NROINST");
+    const std::string clienteMaiusc = platform::text::upper(Txt(receber, "CLIENTE"));
     const bool orgaoPublico = Contem(clienteMaiusc, "PREFEITURA") || Contem(clienteMaiusc, "ESCOLA") ||
                               Contem(clienteMaiusc, "CAMARA ") || Contem(clienteMaiusc, "CÂMARA ");
-    if (protestar == "F" || (pDados.EmpresaSelecionada("PerfilNaoProtestarOrgaosPublicos") && orgaoPublico))
-        t->DataProtesto = kDataVazia;
+    if (protestar == "F" || (dados.EmpresaSelecionada("PerfilNaoProtestarOrgaosPublicos") && orgaoPublico))
+        t.DataProtesto = boleto::kDataVazia;
     else
-        t->DataProtesto =
-            Int(pDSBanco, "DIASPROTESTAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASPROTESTAR")) : kDataVazia;
+        t.DataProtesto =
+            Int(banco, "DIASPROTESTAR") >= 1 ? MaisDias(vencto, Int(banco, "DIASPROTESTAR")) : boleto::kDataVazia;
     if ((protestar == "F" || protestar.empty()) && (negativar == "F" || negativar.empty()))
-        t->TipoProtesto = TTipoProtesto::tpNaoProtestar;
+        t.TipoProtesto = TTipoProtesto::tpNaoProtestar;
     else if (nroInst == 67 || nroInst == 68 || nroInst == 69 || nroInst == 94)
-        t->TipoProtesto = TTipoProtesto::tpNaoProtestar;
-    else if (protestar == "T") t->TipoProtesto = TTipoProtesto::tpProtestar;
-    else if (negativar == "T" || nroInst == 66 || nroInst == 93) t->TipoProtesto = TTipoProtesto::tpNegativar;
-    t->DataNegativacao =
-        Int(pDSBanco, "DIASNEGATIVAR") >= 1 ? MaisDias(vencto, Int(pDSBanco, "DIASNEGATIVAR")) : kDataVazia;
-    t->PercDescontoDupl =
-        Cur(pDSBoleto, "PERCDESCONTODUPL") > Currency() ? Cur(pDSBoleto, "PERCDESCONTODUPL") : Currency();
-    t->ValorDescontoDupl = Cur(pDSBoleto, "VALDESCONTO_DUPL");
-    const std::int32_t diasDevol = Int(pDSBanco, "DIASDEVOL");
-    if (t->TipoProtesto == TTipoProtesto::tpNaoProtestar && diasDevol == 0 && nroBanco == 104)
+        t.TipoProtesto = TTipoProtesto::tpNaoProtestar;
+    else if (protestar == "T") t.TipoProtesto = TTipoProtesto::tpProtestar;
+    else if (negativar == "T" || nroInst == 66 || nroInst == 93) t.TipoProtesto = TTipoProtesto::tpNegativar;
+    t.DataNegativacao =
+        Int(banco, "DIASNEGATIVAR") >= 1 ? MaisDias(vencto, Int(banco, "DIASNEGATIVAR")) : boleto::kDataVazia;
+    t.PercDescontoDupl = Cur(receber, "PERCDESCONTODUPL") > Currency() ? Cur(receber, "PERCDESCONTODUPL") : Currency();
+    t.ValorDescontoDupl = Cur(receber, "VALDESCONTO_DUPL");
+    const std::int32_t diasDevol = Int(banco, "DIASDEVOL");
+    if (t.TipoProtesto == TTipoProtesto::tpNaoProtestar && diasDevol == 0 && nroBanco == 104)
         throw platform::Exception("[AVISO] Banco CEF: Informe os dias devolução para boletos sem protesto");
-    t->DataBaixa = diasDevol >= 1 && (t->TipoProtesto == TTipoProtesto::tpNaoProtestar ||
-                                      (nroBanco == 104 && t->TipoProtesto == TTipoProtesto::tpNegativar))
-                       ? MaisDias(vencto, diasDevol)
-                       : kDataVazia;
-    const std::int32_t posicoes = Int(pDSBanco, "POSICOES");
-    if (Int(pDSBanco, "NRODIASJUROS") >= 1) t->DataMoraJuros = MaisDias(vencto, Int(pDSBanco, "NRODIASJUROS"));
+    t.DataBaixa = diasDevol >= 1 && (t.TipoProtesto == TTipoProtesto::tpNaoProtestar ||
+                                     (nroBanco == 104 && t.TipoProtesto == TTipoProtesto::tpNegativar))
+                      ? MaisDias(vencto, diasDevol)
+                      : boleto::kDataVazia;
+    const std::int32_t posicoes = Int(banco, "POSICOES");
+    if (Int(banco, "NRODIASJUROS") >= 1) t.DataMoraJuros = MaisDias(vencto, Int(banco, "NRODIASJUROS"));
     else if ((nroBanco == 756 && posicoes == 240) || nroBanco == 422 || nroBanco == 104 ||
              (nroBanco == 41 && posicoes == 240))
-        t->DataMoraJuros = MaisDias(vencto, 1);
-    else t->DataMoraJuros = vencto;
+        t.DataMoraJuros = MaisDias(vencto, 1);
+    else t.DataMoraJuros = vencto;
+}
 
-    // Fine and interest
-    t->PercMultaAtraso = Cur(pDSBanco, "PERCMULTAATRASO");
-    if (pDados.EmpresaSelecionada("PerfilIsentarJurosMulta") && Txt(pDSBoleto, "COBRARJUROSMULTA") == "F") {
-        t->ValorMoraJuros = Currency();
-        t->PercMultaAtraso = Currency();
-    } else if (Int(pDSBanco, "CODMORA") == 1) {
-        t->TipoJuros = TTipoJuros::tiPercentualJuros;
-        t->ValorMoraJuros = Cur(pDSBanco, "PERCMULTAMES");
+// Fine, interest, value, the customer code and the account's agreement and operation.
+void TPreenchimento::JurosEMulta(TkwTitulo& t) {
+    using boleto::TTipoJuros;
+    t.PercMultaAtraso = Cur(banco, "PERCMULTAATRASO");
+    if (dados.EmpresaSelecionada("PerfilIsentarJurosMulta") && Txt(receber, "COBRARJUROSMULTA") == "F") {
+        t.ValorMoraJuros = Currency();
+        t.PercMultaAtraso = Currency();
+    } else if (Int(banco, "CODMORA") == 1) {
+        t.TipoJuros = TTipoJuros::tiPercentualJuros;
+        t.ValorMoraJuros = Cur(banco, "PERCMULTAMES");
     } else {
-        t->TipoJuros = TTipoJuros::tiValorJuros;
-        const Currency base = Cur(pDSBoleto, "VALOR") * Cur(pDSBanco, "PERCMULTAMES");
-        t->ValorMoraJuros =
+        t.TipoJuros = TTipoJuros::tiValorJuros;
+        const Currency base = Cur(receber, "VALOR") * Cur(banco, "PERCMULTAMES");
+        t.ValorMoraJuros =
             nroBanco == 748 ? base / Currency::parse("100") : base / Currency::parse("30") / Currency::parse("100");
     }
-    t->ValorDocumento = Centavos(Cur(pDSBoleto, "VALORORIGINAL") > Currency() ? Cur(pDSBoleto, "VALORORIGINAL")
-                                                                              : Cur(pDSBoleto, "VALOR"));
-    t->ValorAbatimento = Cur(pDSBoleto, "VALDESCONTOABAT");
-    const std::int32_t codCliente = Int(pDSBoleto, "CODCLIENTE");
-    if (pDados.EmpresaSelecionada("PerfilCodClienteNroLancto")) t->CodCliente = Int(pDSBoleto, "NROLANCTO");
-    else if (pDados.EmpresaSelecionada("PerfilCodClienteZero")) t->CodCliente = 0;
-    else t->CodCliente = std::to_string(codCliente).size() < 6 ? codCliente : 0;
-    t->Convenio() = Txt(pDSBanco, "CONVENIO");
-    t->Compl_Conv() = Txt(pDSBanco, "COMPL_CONVENIO");
-    t->Convenio_Lider() = Txt(pDSBanco, "CONVENIO_LIDER");
-    if (!pDSBoleto.FieldByName("NROINST").IsNull()) t->OcorrenciaOriginal = Txt(pDSBoleto, "NROINST");
-    t->SetOperacao(static_cast<std::uint8_t>(Int(pDSBanco, "OPERACAO_BANC")));
-    t->AceiteDocumento = Txt(pDSBanco, "ACEITE") == "T" ? TAceiteDocumento::adSim : TAceiteDocumento::adNao;
+    t.ValorDocumento =
+        Centavos(Cur(receber, "VALORORIGINAL") > Currency() ? Cur(receber, "VALORORIGINAL") : Cur(receber, "VALOR"));
+    t.ValorAbatimento = Cur(receber, "VALDESCONTOABAT");
+    const std::int32_t codCliente = Int(receber, "CODCLIENTE");
+    if (dados.EmpresaSelecionada("PerfilCodClienteNroLancto")) t.CodCliente = Int(receber, "NROLANCTO");
+    else if (dados.EmpresaSelecionada("PerfilCodClienteZero")) t.CodCliente = 0;
+    else t.CodCliente = std::to_string(codCliente).size() < 6 ? codCliente : 0;
+    t.Convenio() = Txt(banco, "CONVENIO");
+    t.Compl_Conv() = Txt(banco, "COMPL_CONVENIO");
+    t.Convenio_Lider() = Txt(banco, "CONVENIO_LIDER");
+    if (!receber.FieldByName("NROINST").IsNull()) t.OcorrenciaOriginal = Txt(receber, "NROINST");
+    t.SetOperacao(static_cast<std::uint8_t>(Int(banco, "OPERACAO_BANC")));
+    t.AceiteDocumento = Txt(banco, "ACEITE") == "T" ? boleto::TAceiteDocumento::adSim : boleto::TAceiteDocumento::adNao;
+}
 
-    // Instruction codes
-    const std::int32_t instr1 = Int(pDSBanco, "INSTRUCAO1"), instr2 = Int(pDSBanco, "INSTRUCAO2");
-    const std::int32_t banrisul18 = pDados.EmpresaSelecionada("PerfilBanrisulSemInstrucao18") ? 0 : 18;
+void TPreenchimento::CodigosInstrucao(TkwTitulo& t) {
+    const std::int32_t instr1 = Int(banco, "INSTRUCAO1"), instr2 = Int(banco, "INSTRUCAO2");
+    const std::int32_t banrisul18 = dados.EmpresaSelecionada("PerfilBanrisulSemInstrucao18") ? 0 : 18;
     if (nroBanco == 341) {
-        const bool itau = pDados.EmpresaSelecionada("PerfilInstrucoesItau");
-        t->Instrucao1 = itau ? instr1 : 0;
-        t->Instrucao2 = itau ? instr2 : 0;
+        const bool itau = dados.EmpresaSelecionada("PerfilInstrucoesItau");
+        t.Instrucao1 = itau ? instr1 : 0;
+        t.Instrucao2 = itau ? instr2 : 0;
     } else if (nroBanco == 41) {
-        const bool cobrar = Txt(pDSBoleto, "COBRARJUROSMULTA") == "T";
-        if (protestar == "T" && cobrar) {
-            t->Instrucao1 = banrisul18;
-            t->Instrucao2 = instr2;
-        } else if (protestar == "T" || instr1 == 15) {
-            t->Instrucao1 = instr1;
-            t->Instrucao2 = instr2;
+        const bool protestar = Txt(receber, "PROTESTAR") == "T";
+        const bool cobrar = Txt(receber, "COBRARJUROSMULTA") == "T";
+        if (protestar && cobrar) {
+            t.Instrucao1 = banrisul18;
+            t.Instrucao2 = instr2;
+        } else if (protestar || instr1 == 15) {
+            t.Instrucao1 = instr1;
+            t.Instrucao2 = instr2;
         } else {
-            t->Instrucao1 = banrisul18;
-            t->Instrucao2 = 0;
+            t.Instrucao1 = banrisul18;
+            t.Instrucao2 = 0;
         }
     } else {
-        t->Instrucao1 = instr1;
-        t->Instrucao2 = instr2;
+        t.Instrucao1 = instr1;
+        t.Instrucao2 = instr2;
     }
-    t->TipoLayout = Txt(pDSBanco, "TIPO_LAYOUT") == "SIGCB" ? TTipoLayout::tlSIGCB : TTipoLayout::tlSICOB;
-    t->Impressora() = pImpressoraBoleto;
+    t.TipoLayout = Txt(banco, "TIPO_LAYOUT") == "SIGCB" ? boleto::TTipoLayout::tlSIGCB : boleto::TTipoLayout::tlSICOB;
+}
 
-    // Guarantor
-    auto& sav = t->SacadorAvalista();
+void TPreenchimento::SacadorAvalista(TkwTitulo& t) {
+    using boleto::TTipoInscricao;
+    auto& ced = t.Cedente();
+    auto& sav = t.SacadorAvalista();
     sav.TipoInscricao = TTipoInscricao::tiNenhum;
-    if (Txt(pDSBanco, "EXIBEBENPAG") == "T" && pBoleto) {
+    if (Txt(banco, "EXIBEBENPAG") == "T" && emBoleto) {
         sav.Nome = ced.Nome;
         sav.NumeroCPFCGC = ced.NumeroCPFCGC;
         ced.Nome = "Vide campo pagador avalista abaixo";
-    } else if (!Txt(pDSBanco, "NOME_SACADOR").empty()) {
+    } else if (!Txt(banco, "NOME_SACADOR").empty()) {
         sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
-        sav.Nome = Txt(pDSBanco, "NOME_SACADOR");
-        sav.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(pDSBanco, "CNPJ_SACADOR"));
+        sav.Nome = Txt(banco, "NOME_SACADOR");
+        sav.NumeroCPFCGC = quenzo::SomenteNumeros(Txt(banco, "CNPJ_SACADOR"));
     } else {
         sav.Nome.clear();
         sav.NumeroCPFCGC.clear();
@@ -340,57 +386,92 @@ std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& p
     sav.Endereco().CEP = "";
     sav.Endereco().Estado = "";
     if (complementares) {
-        sav.Nome = Txt(pDSBanco, "NOME_SACADOR");
-        sav.NumeroCPFCGC = Txt(pDSBanco, "CNPJ_SACADOR");
-        enderecoComplementar(sav.Endereco(), "SACADOR");
+        sav.Nome = Txt(banco, "NOME_SACADOR");
+        sav.NumeroCPFCGC = Txt(banco, "CNPJ_SACADOR");
+        EnderecoComplementar(sav.Endereco(), "SACADOR");
         sav.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
     }
-    if (!Txt(pDSBanco, "CEDENTE").empty() && Txt(pDSBanco, "DADOS_COMPLEMENTARES") != "T") {
-        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(pDSBanco, "CEDENTE");
+    if (!Txt(banco, "CEDENTE").empty() && Txt(banco, "DADOS_COMPLEMENTARES") != "T") {
+        ced.ContaBancaria().NomeCliente = ced.Nome = Txt(banco, "CEDENTE");
         ced.NumeroCPFCGC.clear();
     }
+}
 
-    // Discount
+// The receivable's discount; a customer of a chain without one of its own takes the chain's, kept on
+// the receivable.
+void TPreenchimento::Desconto(TkwTitulo& t) {
     Date dataDesconto = vencto;
     Currency valorDesconto;
-    if (pDados.EmpresaSelecionada("PerfilDescontoRedeCliente") && Cur(pDSBoleto, "VALDESCONTO_DUPL") <= Currency()) {
+    if (dados.EmpresaSelecionada("PerfilDescontoRedeCliente") && Cur(receber, "VALDESCONTO_DUPL") <= Currency()) {
+        DataSet aux(dados.DataBase, dados.Transaction);
         Abrir(aux,
               "SELECT CASE WHEN CL.PERCDESCONTODUPL > 0 THEN CL.PERCDESCONTODUPL ELSE RE.PERCDESCONTODUPL END "
               "PERCDESCONTODUPL FROM CLIENTES CL LEFT JOIN REDES RE ON CL.CODREDE = RE.CODREDE "
               "WHERE CL.CODCLIENTE = :COD",
-              "COD", codCliente);
+              "COD", Int(receber, "CODCLIENTE"));
         const Currency perc = Cur(aux, "PERCDESCONTODUPL");
         if (perc > Currency()) {
-            valorDesconto = perc * Cur(pDSBoleto, "VALOR") / Currency::parse("100");
-            Query upd(db, tr);
+            valorDesconto = perc * Cur(receber, "VALOR") / Currency::parse("100");
+            Query upd(dados.DataBase, dados.Transaction);
             upd.setSql(
                 "UPDATE CONTASRECEBER SET DATADESCONTO = :DATADESCONTO, VALDESCONTO_DUPL = :VALDESCONTO_DUPL "
                 "WHERE NROLANCTO = :NROLANCTO");
             upd.set("DATADESCONTO", vencto).set("VALDESCONTO_DUPL", valorDesconto);
-            upd.set("NROLANCTO", Int(pDSBoleto, "NROLANCTO"));
+            upd.set("NROLANCTO", Int(receber, "NROLANCTO"));
             upd.execute();
         }
     } else {
-        const Date d = pDSBoleto.FieldByName("DATADESCONTO").AsDate();
-        if (DataDefinida(d)) dataDesconto = d;
-        valorDesconto = Cur(pDSBoleto, "VALDESCONTO_DUPL");
+        const Date d = receber.FieldByName("DATADESCONTO").AsDate();
+        if (boleto::DataDefinida(d)) dataDesconto = d;
+        valorDesconto = Cur(receber, "VALDESCONTO_DUPL");
     }
     if (valorDesconto > Currency()) {
-        t->DataDesconto = dataDesconto;
-        t->ValorDesconto = valorDesconto;
+        t.DataDesconto = dataDesconto;
+        t.ValorDesconto = valorDesconto;
     } else {
-        t->DataDesconto = kDataVazia;
-        t->ValorDesconto = Currency();
+        t.DataDesconto = boleto::kDataVazia;
+        t.ValorDesconto = Currency();
     }
+}
 
+// What an earlier registration at the bank gave the receivable, and the file layout of the account.
+void TPreenchimento::Integracao(TkwTitulo& t) {
+    t.NossoNumero_Integracao() = Txt(receber, "NOSSONUMERO_INTEGRACAO");
+    t.LinhaDig_Integracao() = Txt(receber, "LINHADIG_INTEGRACAO");
+    t.CodBarras_Integracao() = Txt(receber, "CODBARRAS_INTEGRACAO");
+    t.LayoutArquivo =
+        Int(banco, "POSICOES") == 240 ? boleto::TLayoutArquivo::laCNAB240 : boleto::TLayoutArquivo::laCNAB400;
+}
+
+}  // namespace
+
+std::unique_ptr<TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, DataSet& pDSBoleto, DataSet& pDSBanco,
+                                           const std::string& pCodCedente, const std::string& pLocalPagto,
+                                           const std::string& pNossoNumero, const std::string& pNroDoc,
+                                           const std::string& pOBSAux, bool pClienteEmite, bool pSoObsAux,
+                                           std::int32_t /*pCodCondominio*/, bool pRecibo,
+                                           const std::string& pDemonstrativo, const std::string& pImpressoraBoleto,
+                                           bool pBoleto, const std::string& pProtestarEm) {
+    auto t = std::make_unique<TkwTitulo>();
+    TPreenchimento p(pDados, pDSBoleto, pDSBanco, pRecibo, pBoleto);
+    p.Cedente(*t, pCodCedente);
+    p.ContaEmissora(*t);
+    p.Documento(*t, pClienteEmite);
+    p.Instrucoes(*t, pOBSAux, pSoObsAux, pDemonstrativo);
+    t->LocalPagamento() = pLocalPagto;
+    p.Numeros(*t, pNroDoc);
+    p.Sacado(*t, pNossoNumero);
+    p.Prazos(*t);
+    p.JurosEMulta(*t);
+    p.CodigosInstrucao(*t);
+    t->Impressora() = pImpressoraBoleto;
+    p.SacadorAvalista(*t);
+    p.Desconto(*t);
     t->BoletoFastReport = false;
     t->ProtestarEm() = pProtestarEm;
-    t->EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
+    t->EspecieDocumento = boleto::TEspecieDocumento::edDuplicataMercantil;
     t->ExibirCedenteInstr = false;
-    t->NossoNumero_Integracao() = Txt(pDSBoleto, "NOSSONUMERO_INTEGRACAO");
-    t->LinhaDig_Integracao() = Txt(pDSBoleto, "LINHADIG_INTEGRACAO");
-    t->CodBarras_Integracao() = Txt(pDSBoleto, "CODBARRAS_INTEGRACAO");
-    t->LayoutArquivo = posicoes == 240 ? TLayoutArquivo::laCNAB240 : TLayoutArquivo::laCNAB400;
+    p.Integracao(*t);
     return t;
 }
 
