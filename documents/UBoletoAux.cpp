@@ -670,6 +670,7 @@ void TBoletoAux::Pesquisar(DataSet& QryBoletos, const std::string& pFiltro) {
     sql +=
         "where CR.NROLANCTO is not null  and coalesce(CR.NRODOCUMENTO, 0) > 0 and coalesce(CR.NROPARC, 0) > 0 "
         "and coalesce(CR.SITUACAO, '') in ('A', 'R') ";
+    sql += kVendaEmCobranca;
     sql += pFiltro;
     sql += " order by CR.NRODOCUMENTO, CR.NROPARC, CR.NROLANCTO";
     QryBoletos.Close();

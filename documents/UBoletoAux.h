@@ -15,6 +15,11 @@
 
 namespace documents {
 
+// The condition on a receivable CR whose sale, when it has one, is neither cancelled nor denied: the
+// receivables of such a sale are out of collection. Starts with " and ".
+inline constexpr const char* kVendaEmCobranca =
+    " and not exists (select 1 from VENDAS VC where VC.NROVENDA = CR.NROVENDA and VC.SITUACAO in ('C', 'G')) ";
+
 // One receivable row (pDSBoleto) and its account's BANCOS row (pDSBanco) become a filled slip. The
 // routine of the data-access object; it lives here because the slip model belongs to the boletos.
 std::unique_ptr<boleto::TkwTitulo> PreencherBoleto(quenzo::TDadosAux& pDados, platform::db::DataSet& pDSBoleto,

@@ -70,6 +70,16 @@ void TNFEEletronicaAux::VUZIConfirmacaoNotas(bool pErro, const std::string& pURL
         const std::string motivo = nota.cStat() > 0 ? nota.Msg() : pMotivoLote;
         const std::string situacao = Situacao(cStat, confirmada, !duplicada.empty());
         const auto& prot = nota.NFe().procNFe;
+        if (situacao == "G") {
+            // A denied sale is undone below: its receivables' history first, before the mark.
+            QryAux.close();
+            QryAux.setSql("select NROVENDA from VENDAS where CHAVEACESSO = :CHAVE and SITUACAO not in ('G', 'C')");
+            QryAux.set("CHAVE", chave);
+            QryAux.open();
+            const int venda = QryAux.eof() ? 0 : QryAux.field("NROVENDA").asInt();
+            QryAux.close();
+            if (venda > 0) qwDadosAux->GuardarReceberCancelado(venda, &fQryAux);
+        }
         std::string sql =
             "update VENDAS set NROPROTOCOLO_NFE = :NROPROTOCOLO_NFE, DIGVAL = :DIGVAL, "
             "SITUACAO = :SITUACAO, COD_STATUS_NFE = :COD_STATUS_NFE, STATUS_NFE = :STATUS_NFE";
@@ -398,18 +408,7 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         ev.detEvento.xJust = justificativa;
 
         // Uncommitted until the event is accepted: a refused cancellation leaves no history behind.
-        if (qwDadosAux->EmpresaSelecionada("PerfilHistoricoCancelamentoReceber")) {
-            fQryAux.setSql(
-                "insert into CONTASRECEBER_CANCEL (NROLANCTO, NROVENDA, CODCLIENTE, DATAHORA, CODUSUARIO, "
-                "CODEMPRESA, NRODOCUMENTO, NROSERIE, NROPARC, DATAEMISSAO, DATAVENCTO, VALOR, CODPORTADOR, "
-                "CODVENDEDOR, CODBANCO, NOSSONUMERO, CODCIDADE) "
-                "select R.NROLANCTO, R.NROVENDA, R.CODCLIENTE, current_timestamp, :USUARIO, R.CODEMPRESA, "
-                "R.NRODOCUMENTO, R.NROSERIE, R.NROPARC, R.DATAEMISSAO, R.DATAVENCTO, R.VALOR, R.CODPORTADOR, "
-                "R.CODVENDEDOR, R.CODBANCO, R.NOSSONUMERO, C.CODCIDADE from CONTASRECEBER R "
-                "left join CLIENTES C on C.CODCLIENTE = R.CODCLIENTE where R.NROVENDA = :NROVENDA");
-            fQryAux.set("USUARIO", static_cast<std::int32_t>(qwDadosAux->qwCodUsuario)).set("NROVENDA", pNroVenda);
-            fQryAux.execute();
-        }
+        qwDadosAux->GuardarReceberCancelado(pNroVenda, &fQryAux);
 
         fQryAux.setSql("update VENDAS set SITUACAO = 'C' where NROVENDA = :NROVENDA");
         fQryAux.set("NROVENDA", pNroVenda).execute();
@@ -461,6 +460,8 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         }
     }
 
+    // A printed order is marked cancelled only here.
+    if (tipo != "E" && tipo != "F") qwDadosAux->GuardarReceberCancelado(pNroVenda, &fQryAux);
     if (estorno > 0) {
         fQryAux.setSql("update CONTASRECEBER set SITUACAO = 'A' where NROVENDA = :NROVENDA");
         fQryAux.set("NROVENDA", estorno).execute();

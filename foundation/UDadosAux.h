@@ -323,10 +323,15 @@ public:
     std::string VerificaBloqueioProdutos(const platform::db::Query& pTabelaPedido, platform::db::Query& pTabelaProds,
                                          bool pItem, bool pVenda);
 
-    // Undoes the order links of a cancelled or returned sale and works out each order's state.
+    // Undoes a cancelled or returned sale: its open receivables leave collection (deleted), the
+    // order links go and each order's state is worked out anew.
     // A statement object that is none is the instance's fQryAux; none of these commits.
     void Cancelar_Devolver_Venda(std::int32_t pNroVenda, std::string_view sJustif, platform::db::Query* pQry,
                                  TDevolCancPedido pSolicitarCancPed);
+    // With the profile PerfilHistoricoCancelamentoReceber, the sale's receivables as they stand,
+    // stamped now, into CONTASRECEBER_CANCEL. Called before the sale is marked cancelled or
+    // denied, so that an installation's own trigger on that mark finds them kept already.
+    void GuardarReceberCancelado(std::int32_t pNroVenda, platform::db::Query* pQry);
     void ExcluirPedidoRom(bool pExc, bool pCancelarPed, std::string_view wJustif, platform::db::Query* pQry,
                           std::int32_t pNroVenda, std::int32_t pCodEmpresa);
     void AtualizaPedidos(std::int32_t pNroPedido, platform::db::Query* fQry, bool pCancelarPedido);

@@ -85,6 +85,9 @@ void TDadosAux::Cancelar_Devolver_Venda(std::int32_t pNroVenda, std::string_view
     for (Query& r : q.rows()) pedidos.push_back(r.field("NROPEDIDO").asInt());
     q.close();
 
+    // Out of collection: no slip is printed or registered for them any more. Settled ones stay.
+    stmt.setSql("DELETE FROM CONTASRECEBER WHERE NROVENDA = :NROVENDA AND SITUACAO = 'A'");
+    stmt.set("NROVENDA", pNroVenda).execute();
     stmt.setSql("DELETE FROM PED_PRODS_VENDS WHERE NROVENDA = :NROVENDA");
     stmt.set("NROVENDA", pNroVenda).execute();
     stmt.setSql("UPDATE VENDAS_SERVS SET NROPEDIDO = NULL WHERE NROVENDA = :NROVENDA");
@@ -97,6 +100,21 @@ void TDadosAux::Cancelar_Devolver_Venda(std::int32_t pNroVenda, std::string_view
     stmt.set("NROVENDA", pNroVenda).execute();
 
     for (std::int32_t pedido : pedidos) AtualizaPedidos(pedido, &stmt, cancelar);
+}
+
+void TDadosAux::GuardarReceberCancelado(std::int32_t pNroVenda, Query* pQry) {
+    if (!EmpresaSelecionada("PerfilHistoricoCancelamentoReceber")) return;
+    Query& stmt = pQry ? *pQry : fQryAux;
+    stmt.setSql(
+        "INSERT INTO CONTASRECEBER_CANCEL (NROLANCTO, NROVENDA, CODCLIENTE, DATAHORA, CODUSUARIO, "
+        "CODEMPRESA, NRODOCUMENTO, NROSERIE, NROPARC, DATAEMISSAO, DATAVENCTO, VALOR, CODPORTADOR, "
+        "CODVENDEDOR, CODBANCO, NOSSONUMERO, CODCIDADE) "
+        "SELECT R.NROLANCTO, R.NROVENDA, R.CODCLIENTE, CURRENT_TIMESTAMP, :USUARIO, R.CODEMPRESA, "
+        "R.NRODOCUMENTO, R.NROSERIE, R.NROPARC, R.DATAEMISSAO, R.DATAVENCTO, R.VALOR, R.CODPORTADOR, "
+        "R.CODVENDEDOR, R.CODBANCO, R.NOSSONUMERO, C.CODCIDADE FROM CONTASRECEBER R "
+        "LEFT JOIN CLIENTES C ON C.CODCLIENTE = R.CODCLIENTE WHERE R.NROVENDA = :NROVENDA");
+    stmt.set("USUARIO", static_cast<std::int32_t>(qwCodUsuario)).set("NROVENDA", pNroVenda);
+    stmt.execute();
 }
 
 void TDadosAux::ExcluirPedidoRom(bool pExc, bool pCancelarPed, std::string_view /*wJustif*/, Query* pQry,

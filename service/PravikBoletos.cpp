@@ -67,20 +67,22 @@ std::string TPravik::ProcessaBoletoConta(const std::string& pUsuario, const std:
 
 namespace {
 
-// The open receivables of the order's sale and carrier, or the one open receivable.
+// The open receivables of the order's sale and carrier, or the one open receivable; never those of
+// a cancelled or denied sale, which are out of collection even where an earlier version left them open.
 std::vector<int32_t> ContasBoleto(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
                                   int32_t pNroPedido, int32_t pNroLancto) {
     platform::db::Query contas(pDataBase, pTransaction);
     if (pNroLancto < 1) {
         contas.setSql(
             "select CR.NROLANCTO, CR.CODBANCO from CONTASRECEBER CR join PEDIDOS P on P.NROVENDA = CR.NROVENDA "
-            "where P.NROPEDIDO = :NROPEDIDO and CR.SITUACAO = 'A' and CR.CODPORTADOR = P.CODPORTADOR "
-            "order by CR.NROLANCTO");
+            "where P.NROPEDIDO = :NROPEDIDO and CR.SITUACAO = 'A' and CR.CODPORTADOR = P.CODPORTADOR " +
+            std::string(documents::kVendaEmCobranca) + " order by CR.NROLANCTO");
         contas.set("NROPEDIDO", pNroPedido);
     } else {
         contas.setSql(
             "select CR.NROLANCTO, CR.CODBANCO from CONTASRECEBER CR "
-            "where CR.NROLANCTO = :NROLANCTO and CR.SITUACAO = 'A'");
+            "where CR.NROLANCTO = :NROLANCTO and CR.SITUACAO = 'A' " +
+            std::string(documents::kVendaEmCobranca));
         contas.set("NROLANCTO", pNroLancto);
     }
     std::vector<int32_t> lanctos;

@@ -96,6 +96,28 @@ protected:
         return r;
     }
 
+    // One IPravik call of the demo salesperson on the running host: the return value, or "FAULT " and
+    // the fault's text.
+    std::string chamar(testsupport::HostProcess& host, const std::string& operacao,
+                       const std::vector<std::pair<std::string, std::string>>& args) {
+        std::string corpo = "<ns:" + operacao +
+                            " xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario>"
+                            "<pSenha>202CB962AC59075B964B07152D234B70</pSenha>";
+        for (const auto& [nome, valor] : args) corpo += "<" + nome + ">" + valor + "</" + nome + ">";
+        corpo += "<pURL>" + host.url("/demo/") + "</pURL></ns:" + operacao + ">";
+        const auto r = testsupport::HttpClient().post(
+            host.url("/demo/Quenzo.dll/soap/IPravik"), soaptest::envelope(corpo),
+            {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#" + operacao + "\""});
+        const auto call = platform::soap::decodeEnvelope(r.body);
+        if (call.operation == "Fault") return "FAULT " + call.element("faultstring")->second.value_or("");
+        return call.element("return") ? call.element("return")->second.value_or("") : "";
+    }
+    testsupport::HostProcess::Options opcoesHost() const {
+        testsupport::HostProcess::Options options;
+        options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+        return options;
+    }
+
     testsupport::TempDir raiz{"demo"};
     const fs::path bin = raiz / "bin";
     std::string saida;
@@ -547,4 +569,72 @@ TEST_F(InstalacaoDemo, ADemoDeletedInPartIsCompletedOrNamesTheFileToDelete) {
     EXPECT_NE(saida.find("não foi possível abrir " + (raiz / "dados/demo.fdb").string()), std::string::npos) << saida;
     EXPECT_NE(saida.find("apague-o para criá-lo de novo"), std::string::npos) << saida;
     EXPECT_EQ(fs::file_size(raiz / "dados/demo.fdb"), 1000u);
+}
+
+// Cancelling a billed order takes its open receivables out of collection: no slip of them any more.
+// Order 5 without the history profile; order 4 with it and with an installation's own trigger that
+// deletes a cancelled sale's open receivables itself; a settled receivable stays with both.
+TEST_F(InstalacaoDemo, ACancelledSaleTakesItsOpenReceivablesOutOfCollection) {
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    std::string venda4, venda5;
+    {
+        testsupport::HostProcess host(bin / "erp-host", opcoesHost());
+        venda4 = chamar(host, "ProcessarNotaV2", {{"pNroPedido", "4"}});
+        venda5 = chamar(host, "ProcessarNotaV2", {{"pNroPedido", "5"}});
+    }
+    // "NROLANCTO SITUACAO" of the sale's receivables, and the receivables its history keeps.
+    const auto receber = [&](const std::string& venda) {
+        return primeirasLinhas(
+            {"SELECT LIST(NROLANCTO || ' ' || SITUACAO, ', ') FROM (SELECT NROLANCTO, SITUACAO "
+             "FROM CONTASRECEBER WHERE NROVENDA = " +
+                 venda + " ORDER BY NROLANCTO)",
+             "SELECT LIST(NROLANCTO, ', ') FROM (SELECT NROLANCTO FROM CONTASRECEBER_CANCEL "
+             "WHERE NROVENDA = " +
+                 venda + " ORDER BY NROLANCTO)",
+             "SELECT SITUACAO FROM VENDAS WHERE NROVENDA = " + venda});
+    };
+    const auto numeros = [](const std::string& lista) {
+        std::vector<std::string> r;
+        std::istringstream in(lista);
+        for (std::string l; std::getline(in, l, ',');) r.push_back(soDigitos(l.substr(0, l.find(' ', 1))));
+        return r;
+    };
+    const std::vector<std::string> antes5 = receber(venda5), antes4 = receber(venda4);
+    const std::vector<std::string> lanctos5 = numeros(antes5[0]), lanctos4 = numeros(antes4[0]);
+    ASSERT_EQ(lanctos5.size(), 2u) << antes5[0];
+    ASSERT_EQ(lanctos4.size(), 2u) << antes4[0];
+    EXPECT_EQ(antes5[0], lanctos5[0] + " A, " + lanctos5[1] + " A");
+    {
+        testsupport::HostProcess host(bin / "erp-host", opcoesHost());
+        for (const std::string& l : lanctos5)
+            EXPECT_EQ(chamar(host, "ProcessaBoletoConta", {{"pNrolancto", l}}).rfind("{\"Boletos\":[{", 0), 0u) << l;
+        EXPECT_EQ(chamar(host, "CancelarNFE", {{"pNroPedido", "5"}}), "1");
+        for (const std::string& l : lanctos5)
+            EXPECT_EQ(chamar(host, "ProcessaBoletoConta", {{"pNrolancto", l}}), "FAULT Boletos não localizados") << l;
+    }
+    EXPECT_EQ(receber(venda5), (std::vector<std::string>{"", "", "C"})) << "gone, and no history without the profile";
+
+    {
+        auto db = abrirBanco();
+        platform::db::executeScript(
+            *db,
+            "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilHistoricoCancelamentoReceber', 1);"
+            "UPDATE CONTASRECEBER SET SITUACAO = 'P', VALORPAGO = VALOR WHERE NROLANCTO = " +
+                lanctos4[0] +
+                ";"
+                "SET TERM ^ ;"
+                "CREATE TRIGGER VENDAS_CANCELADA_RECEBER FOR VENDAS AFTER UPDATE AS BEGIN"
+                "  IF (NEW.SITUACAO = 'C' AND OLD.SITUACAO IS DISTINCT FROM 'C') THEN"
+                "    DELETE FROM CONTASRECEBER WHERE NROVENDA = NEW.NROVENDA AND SITUACAO = 'A';"
+                "END^"
+                "SET TERM ; ^");
+    }
+    {
+        testsupport::HostProcess host(bin / "erp-host", opcoesHost());
+        EXPECT_EQ(chamar(host, "CancelarNFE", {{"pNroPedido", "4"}}), "1");
+        for (const std::string& l : lanctos4)
+            EXPECT_EQ(chamar(host, "ProcessaBoletoConta", {{"pNrolancto", l}}), "FAULT Boletos não localizados") << l;
+    }
+    EXPECT_EQ(receber(venda4), (std::vector<std::string>{lanctos4[0] + " P", lanctos4[0] + ", " + lanctos4[1], "C"}))
+        << "the settled one stays; the history holds both as they stood";
 }

@@ -524,6 +524,7 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     ASSERT_TRUE(fs::exists(evento));
     EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(Ler(evento)), "");
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "0");  // the history is the profile's
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER where NROVENDA = 500"), "0") << "out of collection";
     const auto antes = sefaz->Requisicoes().size();
     EXPECT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
     EXPECT_EQ(sefaz->Requisicoes().size(), antes);
@@ -648,6 +649,21 @@ TEST_F(NFeSoap, NotaDenegadaNaoVaiPorEmail) {
     EXPECT_EQ(Venda(500, "COD_STATUS_NFE"), "110");
     EXPECT_NE(Venda(500, "SITUACAO"), "I");
     EXPECT_EQ(smtp.waitFor(1, std::chrono::seconds(3)).size(), 0u);  // a mail goes in the background
+}
+
+// A denied note undoes its sale: the receivables leave collection, kept in the history with the
+// installation's profile.
+TEST_F(NFeSoap, NotaDenegadaTiraOsRecebiveisDaCobranca) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);"
+        "INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilHistoricoCancelamentoReceber', 1);");
+    autoridade.modo = "110";
+    Chamar("ProcessarNFE", "100");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "G");
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER where NROVENDA = 500"), "0");
+    EXPECT_EQ(valorObservado("select list(NROLANCTO || ' ' || VALOR) from CONTASRECEBER_CANCEL where NROVENDA = 500"),
+              "500 100.0000");
 }
 
 // The sale is never touched when the call cannot even start: bad orders and certificates.
@@ -1901,6 +1917,7 @@ TEST_F(NFeSoap, CancelamentoGuardaOsRecebiveisComOPerfil) {
               "Rejeicao: Prazo de Cancelamento superior ao previsto na Legislacao");
     EXPECT_EQ(Venda(500, "SITUACAO"), "I");
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "0");
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER where NROVENDA = 500"), "2");
 
     autoridade.recusaEvento = 0;
     ASSERT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
@@ -1921,6 +1938,7 @@ TEST_F(NFeSoap, CancelamentoGuardaOsRecebiveisComOPerfil) {
     EXPECT_EQ(copia(500), "500 500 10 0 1 1001 1 1 0 30 100.0000 1 1 341 00012345 3550308 hoje");
     EXPECT_EQ(copia(501), "501 500 10 0 1 1001 - 2 0 60 50.2500 1 - - - 3550308 hoje");
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "2");
+    EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER where NROVENDA = 500"), "0");
 }
 
 // SEFAZ registers the cancellation but its answer never arrives: the fault names the transport's
