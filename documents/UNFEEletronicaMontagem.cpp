@@ -123,7 +123,7 @@ TCartaoTEF LerCartaoTEF(const platform::db::Query& q, std::int32_t pNroVenda) {
     for (std::size_t i = 0; i < std::size(kBandeiras); ++i)
         if (bandeira == kBandeiras[i]) c.tBand = platform::formatFloat("00", static_cast<double>(i + 1));
     c.cAut = texto("CAUT");
-    const bool cnpjRuim = !c.CNPJ.empty() && !quenzo::CNPJValido(c.CNPJ);
+    const bool cnpjRuim = !c.CNPJ.empty() && !quenzo::ValidarCNPJ(c.CNPJ);
     if (cnpjRuim || (integrado && (c.CNPJ.empty() || bandeira.empty() || c.cAut.empty())))
         throw platform::Exception("[AVISO] Pagamento com cartão (TEF) da venda " + std::to_string(pNroVenda) +
                                   " sem o CNPJ da credenciadora, a bandeira ou a autorização!");
@@ -189,7 +189,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
         const std::string cnpj = CNPJPagamento(v, QryAux);
-        if (!cnpj.empty() && !quenzo::CNPJValido(cnpj)) {
+        if (!cnpj.empty() && !quenzo::ValidarCNPJ(cnpj)) {
             QryAux.close();
             throw platform::Exception("[AVISO] Pagamento da venda " + std::to_string(v.Inteiro("NROVENDA")) +
                                       " com CNPJ " + cnpj + " inválido!");
@@ -581,7 +581,7 @@ void TNFEEletronicaAux::MontarIntermediador(TNFe& n, const std::string& pPresenc
         throw platform::Exception("[AVISO] Venda " + venda + " com intermediador sem o CNPJ do intermediador!");
     if (cnpj.empty()) return;
     const std::string id = platform::text::trim(v.Texto("DESC_INTERMEDIADOR"));
-    if (!quenzo::CNPJValido(cnpj) || id.size() < 2)
+    if (!quenzo::ValidarCNPJ(cnpj) || id.size() < 2)
         throw platform::Exception("[AVISO] Intermediador da venda " + venda + " com CNPJ " + cnpj +
                                   " inválido ou sem a identificação do vendedor!");
     n.infIntermed.CNPJ = cnpj;

@@ -46,7 +46,7 @@ bool digitoRepetido(std::string_view d) {
 
 bool ValidarCPF(std::string_view texto) {
     const std::string d = SomenteNumeros(texto);
-    if (d.size() != 11) return false;
+    if (d.size() != 11 || digitoRepetido(d)) return false;
     // Weights 10 down to 2 from the left for the first digit, 11 down to 2 for the second.
     const int dv1 = digitoModulo11(std::string_view(d).substr(0, 9), 10);
     const int dv2 = digitoModulo11(d.substr(0, 9) + std::to_string(dv1), 11);
@@ -55,16 +55,12 @@ bool ValidarCPF(std::string_view texto) {
 
 bool ValidarCNPJ(std::string_view texto) {
     const std::string d = SomenteNumeros(texto);
-    if (d.size() != 14) return false;
+    if (d.size() != 14 || digitoRepetido(d)) return false;
     // Weights 2 to 9 from the right, then 2 again, for either digit.
     const int dv1 = digitoModulo11(std::string_view(d).substr(0, 12), 9);
     const int dv2 = digitoModulo11(d.substr(0, 12) + std::to_string(dv1), 9);
     return dv1 == valorDigito(d[12]) && dv2 == valorDigito(d[13]);
 }
-
-bool CPFValido(std::string_view texto) { return ValidarCPF(texto) && !digitoRepetido(SomenteNumeros(texto)); }
-
-bool CNPJValido(std::string_view texto) { return ValidarCNPJ(texto) && !digitoRepetido(SomenteNumeros(texto)); }
 
 std::string SomenteNumeros(std::string_view texto, bool pLetras) {
     std::string r;

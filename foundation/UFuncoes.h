@@ -17,14 +17,11 @@ const typename Mapa::mapped_type* Lembrado(Mapa* pMapa, const Chave& pChave) {
     return it == pMapa->end() ? nullptr : &it->second;
 }
 
-// Check digits of a CPF / CNPJ; any text that does not hold exactly 11 / 14 digits is false. A number
-// of one repeated digit whose check digits match (000.000.000-00) passes.
+// Check digits of a CPF / CNPJ, the one check of every document; any text that does not hold exactly
+// 11 / 14 digits is false, and so is a number of one repeated digit (000.000.000-00), whose check
+// digits match but which the tax authority and the banks never issue.
 bool ValidarCPF(std::string_view texto);
 bool ValidarCNPJ(std::string_view texto);
-// The same checks refusing a number of one repeated digit, which the tax authority and the banks
-// never issue.
-bool CPFValido(std::string_view texto);
-bool CNPJValido(std::string_view texto);
 
 // Digits 0-9 only; with pLetras also the upper-case letters A-Z.
 std::string SomenteNumeros(std::string_view texto, bool pLetras = false);

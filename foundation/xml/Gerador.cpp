@@ -17,8 +17,8 @@ namespace nfe {
 namespace {
 
 using platform::text::trim;
-using quenzo::CNPJValido;
-using quenzo::CPFValido;
+using quenzo::ValidarCNPJ;
+using quenzo::ValidarCPF;
 using quenzo::ValidarNumeros;
 
 std::string SomenteDigitos(std::string_view texto) { return quenzo::SomenteNumeros(texto); }
@@ -325,14 +325,14 @@ void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::st
             n = 11;
         }
         wCampo(TpcnTipoCampo::tcStr, ID2, "CPF", 0, 11, ocorrencia, digitos);
-        if (!CPFValido(digitos)) wAlerta(ID2, "CPF", "CPF", kMsgInvalido);
+        if (!ValidarCPF(digitos)) wAlerta(ID2, "CPF", "CPF", kMsgInvalido);
     } else {
         if (PreencheZeros && n != 14 && (obrigatorio || n > 0)) {
             digitos = quenzo::NDigitado(digitos, 14);
             n = 14;
         }
         wCampo(TpcnTipoCampo::tcStr, ID1, "CNPJ", 0, 14, ocorrencia, digitos);
-        if (n > 0 && !CNPJValido(digitos)) wAlerta(ID1, "CNPJ", "CNPJ", kMsgInvalido);
+        if (n > 0 && !ValidarCNPJ(digitos)) wAlerta(ID1, "CNPJ", "CNPJ", kMsgInvalido);
     }
     if (n != 0 && n != 11 && n != 14)
         wAlerta(std::string(ID1) + "-" + std::string(ID2), "CNPJ-CPF", "CNPJ/CPF", kMsgInvalido);
@@ -351,11 +351,11 @@ void TGerador::wCampoDocumento(std::string_view ID, std::string_view TAG, std::s
 }
 
 void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio) {
-    wCampoDocumento(ID, "CNPJ", CNPJ, cPais, obrigatorio, 14, "CNPJ(MF)", &CNPJValido);
+    wCampoDocumento(ID, "CNPJ", CNPJ, cPais, obrigatorio, 14, "CNPJ(MF)", &ValidarCNPJ);
 }
 
 void TGerador::wCampoCPF(std::string_view ID, std::string_view CPF, int cPais, bool obrigatorio) {
-    wCampoDocumento(ID, "CPF", CPF, cPais, obrigatorio, 11, "CPF", &CPFValido);
+    wCampoDocumento(ID, "CPF", CPF, cPais, obrigatorio, 11, "CPF", &ValidarCPF);
 }
 
 // TXT ---------------------------------------------------------------------------------------

@@ -175,7 +175,7 @@ bool ValidarChaveAcesso(std::string_view chave) {
     if (!ValidarCodigoUF(NumeroOuZero(d, 0, 2))) return false;
     if (!ValidarAAMM(std::string_view(d).substr(2, 4))) return false;
     std::string documento = ExtrairCNPJCPFChaveAcesso(d);
-    return documento.size() == 11 ? CPFValido(documento) : CNPJValido(documento);
+    return documento.size() == 11 ? ValidarCPF(documento) : ValidarCNPJ(documento);
 }
 
 bool ValidarCodigoNumerico(std::int64_t cNF, std::int64_t nNF, int tamanho) {
@@ -186,7 +186,7 @@ bool ValidarCodigoNumerico(std::int64_t cNF, std::int64_t nNF, int tamanho) {
 }
 
 bool ValidarCNPJouCPF(std::string_view documento) {
-    return SomenteDigitos(documento).size() > 11 ? CNPJValido(documento) : CPFValido(documento);
+    return SomenteDigitos(documento).size() > 11 ? ValidarCNPJ(documento) : ValidarCPF(documento);
 }
 
 bool ValidarIE(std::string_view ie, std::string_view uf) {

@@ -39,8 +39,8 @@ bool ValidarAAMM(std::string_view aamm);  // four digits, month 01-12
 bool ValidarCodigoNumerico(std::int64_t cNF, std::int64_t nNF, int tamanho);
 
 // Documents (punctuation allowed; sequences of one repeated digit are not valid numbers).
-using quenzo::CNPJValido;
-using quenzo::CPFValido;
+using quenzo::ValidarCNPJ;
+using quenzo::ValidarCPF;
 bool ValidarCNPJouCPF(std::string_view documento);  // CNPJ when more than 11 digits, else CPF
 // State registration by the published rules of each state; "ISENTO" is valid; false for a UF
 // that is not one of the 27 states.

@@ -23,8 +23,8 @@ TEST(UFuncoes, ValidarCPF) {
     // clang-format off
     const Documento casos[] = {
         {"529.982.247-25", true}, {"52998224725", true},   {"529.982.247-24", false},
-        {"111.111.111-11", true}, {"5299822472", false},   {"529982247250", false},
-        {"", false},              {"abc.def.ghi-jk", false}, {"000.000.000-00", true},
+        {"111.111.111-11", false}, {"5299822472", false},   {"529982247250", false},
+        {"", false},              {"abc.def.ghi-jk", false}, {"000.000.000-00", false},
         {"390.533.447-05", true}, {"390.533.447-15", false},
     };
     // clang-format on
@@ -37,37 +37,32 @@ TEST(UFuncoes, ValidarCNPJ) {
         {"11.222.333/0001-81", true}, {"11222333000181", true},   {"11.222.333/0001-82", false},
         {"11.222.333/0001-71", false}, {"1122233300018", false},  {"112223330001811", false},
         {"", false},                  {"00.000.000/0001-91", true}, {"33.000.167/0001-01", true},
+        {"00.000.000/0000-00", false},
     };
     // clang-format on
     for (const auto& c : casos) EXPECT_EQ(ValidarCNPJ(c.texto), c.valido) << c.texto;
 }
 
-// The strict checks differ from the check digits alone only on numbers of one repeated digit.
-TEST(UFuncoes, DocumentoDeUmSoDigitoRecusadoSoPelaRegraEstrita) {
+// A number of one repeated digit has matching check digits and is refused all the same.
+TEST(UFuncoes, DocumentoDeUmSoDigitoRecusado) {
     struct Caso {
         const char* texto;
-        bool digitos, valido;
+        bool valido;
     };
     // clang-format off
     const Caso cpfs[] = {
-        {"000.000.000-00", true, false},  {"111.111.111-11", true, false}, {"99999999999", true, false},
-        {"529.982.247-25", true, true},   {"529.982.247-24", false, false}, {"", false, false},
-        {"5299822472", false, false},
+        {"000.000.000-00", false}, {"111.111.111-11", false}, {"99999999999", false},
+        {"529.982.247-25", true},  {"529.982.247-24", false}, {"", false},
+        {"5299822472", false},
     };
     const Caso cnpjs[] = {
-        {"00.000.000/0000-00", true, false}, {"00000000000000", true, false}, {"11111111111111", false, false},
-        {"11111111111180", true, true},      {"00.000.000/0001-91", true, true}, {"11.222.333/0001-81", true, true},
-        {"11.222.333/0001-82", false, false}, {"", false, false},            {"1122233300018", false, false},
+        {"00.000.000/0000-00", false}, {"00000000000000", false},     {"11111111111111", false},
+        {"11111111111180", true},      {"00.000.000/0001-91", true},  {"11.222.333/0001-81", true},
+        {"11.222.333/0001-82", false}, {"", false},                   {"1122233300018", false},
     };
     // clang-format on
-    for (const auto& c : cpfs) {
-        EXPECT_EQ(ValidarCPF(c.texto), c.digitos) << c.texto;
-        EXPECT_EQ(CPFValido(c.texto), c.valido) << c.texto;
-    }
-    for (const auto& c : cnpjs) {
-        EXPECT_EQ(ValidarCNPJ(c.texto), c.digitos) << c.texto;
-        EXPECT_EQ(CNPJValido(c.texto), c.valido) << c.texto;
-    }
+    for (const auto& c : cpfs) EXPECT_EQ(ValidarCPF(c.texto), c.valido) << c.texto;
+    for (const auto& c : cnpjs) EXPECT_EQ(ValidarCNPJ(c.texto), c.valido) << c.texto;
 }
 
 TEST(UFuncoes, TextFilters) {

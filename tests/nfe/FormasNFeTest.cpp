@@ -133,8 +133,8 @@ std::vector<std::string> Candidatos(const std::string& original, int k) {
                 }
             }
         };
-        if (original.size() == 11) comDigitos(Zeros(100000000LL + k * 7919LL, 9) + "00", 2, CPFValido);
-        if (original.size() == 14) comDigitos(Zeros(10000000LL + k * 7919LL, 8) + "0001" + "00", 2, CNPJValido);
+        if (original.size() == 11) comDigitos(Zeros(100000000LL + k * 7919LL, 9) + "00", 2, ValidarCPF);
+        if (original.size() == 14) comDigitos(Zeros(10000000LL + k * 7919LL, 8) + "0001" + "00", 2, ValidarCNPJ);
         if (original.size() == 44) {
             std::string chave = original;
             chave.replace(25, 9, Zeros(k, 9));

@@ -143,8 +143,8 @@ TEST(UtilFiscal, PersonAndCompanyNumbers) {
     };
     // clang-format on
     for (const auto& c : casos) {
-        EXPECT_EQ(CPFValido(c.numero), c.cpf) << c.numero;
-        EXPECT_EQ(CNPJValido(c.numero), c.cnpj) << c.numero;
+        EXPECT_EQ(ValidarCPF(c.numero), c.cpf) << c.numero;
+        EXPECT_EQ(ValidarCNPJ(c.numero), c.cnpj) << c.numero;
         EXPECT_EQ(ValidarCNPJouCPF(c.numero), c.cpf || c.cnpj) << c.numero;
     }
 }
@@ -273,8 +273,8 @@ TEST(UtilFiscal, ChecksAnswerFalseForAnyInput) {
             ExtrairCNPJCPFChaveAcesso(t);
             ExtrairSerieChaveAcesso(t);
             ExtrairCodigoChaveAcesso(t);
-            CNPJValido(t);
-            CPFValido(t);
+            ValidarCNPJ(t);
+            ValidarCPF(t);
             ValidarIE(t, "SP");
             ValidarIE(t, t);
             ValidarGTIN(t);

@@ -79,6 +79,10 @@ TEST_F(PravikClientes, ValidarClienteAnswersValidOrTheCheckMessage) {
         {"", "[AVISO] CPF/CNPJ em branco"},
         {"529.982.247-52", "[AVISO] CPF/CNPJ 529.982.247-52 inválido!"},
         {"11.222.333/0001-18", "[AVISO] CPF/CNPJ 11.222.333/0001-18 inválido!"},
+        // one repeated digit: the check digits match, no such number is issued
+        {"00.000.000/0000-00", "[AVISO] CPF/CNPJ 00.000.000/0000-00 inválido!"},
+        {"00000000000", "[AVISO] CPF/CNPJ 00000000000 inválido!"},
+        {"111.111.111-11", "[AVISO] CPF/CNPJ 111.111.111-11 inválido!"},
         {"111.444.777-35", "[AVISO] CPF/CNPJ já cadastrado para o cliente 10 - Maria"},
         {"12.345.678/0001-95", "[AVISO] CPF/CNPJ já cadastrado para o cliente 11 - Comercial Jose"},
     };

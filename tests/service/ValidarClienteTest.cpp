@@ -46,11 +46,13 @@ TEST_F(ValidarCliente, ChecksTheNumberAndThatItIsNotRegistered) {
         {"1114447773", "CLIENTES", "[AVISO] CPF/CNPJ 1114447773 inválido!"},  // ten digits: no CNPJ either
         {"11.222.333/0001-82", "CLIENTES", "[AVISO] CPF/CNPJ 11.222.333/0001-82 inválido!"},
         {"112223330001810", "CLIENTES", "[AVISO] CPF/CNPJ 112223330001810 inválido!"},
+        // one repeated digit: matching check digits, never issued
+        {"111.111.111-11", "CLIENTES", "[AVISO] CPF/CNPJ 111.111.111-11 inválido!"},
+        {"00000000000000", "CLIENTES", "[AVISO] CPF/CNPJ 00000000000000 inválido!"},
         // valid and new
         {"11.222.333/0001-81", "CLIENTES", ""},
         {"11222333000181", "CLIENTES", ""},
-        {"111.111.111-11", "CLIENTES", ""},  // repeated digits are not refused for that alone
-        {"52998224725", "CLIENTES", ""},     // only a participant, and a client of code 0
+        {"52998224725", "CLIENTES", ""},  // only a participant, and a client of code 0
         // registered in display form, asked for in either form
         {"11144477735", "CLIENTES", "[AVISO] CPF/CNPJ já cadastrado para o cliente 10 - Maria"},
         {"111.444.777-35", "CLIENTES", "[AVISO] CPF/CNPJ já cadastrado para o cliente 10 - Maria"},

@@ -100,10 +100,10 @@ void TVuziCedente::SetCNPJCPF(const std::string& v) {
     const std::size_t n = cpf ? 11 : 14;
     const std::string doc = d.size() > n ? d.substr(d.size() - n) : d;
     if (cpf) {
-        if (doc.size() != 11 || !quenzo::CPFValido(doc)) throw Exception("CPF inválido: " + doc);
+        if (doc.size() != 11 || !quenzo::ValidarCPF(doc)) throw Exception("CPF inválido: " + doc);
         FCNPJCPF = doc.substr(0, 3) + "." + doc.substr(3, 3) + "." + doc.substr(6, 3) + "-" + doc.substr(9, 2);
     } else {
-        if (doc.size() != 14 || !quenzo::CNPJValido(doc)) throw Exception("CNPJ inválido: " + doc);
+        if (doc.size() != 14 || !quenzo::ValidarCNPJ(doc)) throw Exception("CNPJ inválido: " + doc);
         FCNPJCPF = doc.substr(0, 2) + "." + doc.substr(2, 3) + "." + doc.substr(5, 3) + "/" + doc.substr(8, 4) + "-" +
                    doc.substr(12, 2);
     }

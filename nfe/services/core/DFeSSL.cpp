@@ -82,7 +82,7 @@ void TDadosCertificado::SetSubjectName(const std::string& valor) {
     RazaoSocial = Entre(valor, ini, fim);
     if (temDoisPontos) {
         std::string doc = SomenteDigitos(valor.substr(fim + 1, 14));
-        if (CNPJValido(doc) || CPFValido(doc)) CNPJ = doc;
+        if (ValidarCNPJ(doc) || ValidarCPF(doc)) CNPJ = doc;
     }
 }
 

@@ -114,10 +114,10 @@ bool TEventoNFe::GerarXML() {
         if (doc.size() == 14 && serie >= 910 && serie <= 969 && !EhManifestacao(ev.tpEvento)) doc = doc.substr(3, 11);
         if (doc.size() == 11) {
             Gerador.wCampo(T::tcStr, "HP11", "CPF", 11, 11, 1, doc);
-            if (!CPFValido(doc)) Gerador.wAlerta("HP11", "CPF", "CPF", "Conteúdo inválido");
+            if (!ValidarCPF(doc)) Gerador.wAlerta("HP11", "CPF", "CPF", "Conteúdo inválido");
         } else if (doc.size() == 14) {
             Gerador.wCampo(T::tcStr, "HP10", "CNPJ", 14, 14, 1, doc, "CNPJ(MF)");
-            if (!CNPJValido(doc)) Gerador.wAlerta("HP10", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
+            if (!ValidarCNPJ(doc)) Gerador.wAlerta("HP10", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
         }
         Gerador.wCampo(T::tcStr, "HP12", "chNFe", 44, 44, 1, ev.chNFe, "Chave do DFe");
         if (!ValidarChaveAcesso(ev.chNFe)) Gerador.wAlerta("HP12", "chNFe", "Chave do DFe", "Chave de NFe inválida");
@@ -186,10 +186,10 @@ bool TEventoNFe::GerarXML() {
                     const std::string dd = SomenteDigitos(d.dest.CNPJCPF);
                     if (dd.size() == 11) {
                         Gerador.wCampo(T::tcStr, "P29", "CPF", 11, 11, 1, dd);
-                        if (!CPFValido(dd)) Gerador.wAlerta("P29", "CPF", "CPF", "Conteúdo inválido");
+                        if (!ValidarCPF(dd)) Gerador.wAlerta("P29", "CPF", "CPF", "Conteúdo inválido");
                     } else if (dd.size() == 14) {
                         Gerador.wCampo(T::tcStr, "P28", "CNPJ", 14, 14, 1, dd, "CNPJ(MF)");
-                        if (!CNPJValido(dd)) Gerador.wAlerta("P28", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
+                        if (!ValidarCNPJ(dd)) Gerador.wAlerta("P28", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
                     }
                 };
                 if (nfe55) {

@@ -43,7 +43,7 @@ bool TinutNFe::GerarXML() {
         Gerador.wCampoCNPJCPF("DP09", "DP09", SomenteDigitos(CNPJ));
     } else {
         Gerador.wCampo(T::tcStr, "DP09", "CNPJ", 14, 14, 1, SomenteDigitos(CNPJ), "CNPJ(MF)");
-        if (!CNPJValido(SomenteDigitos(CNPJ))) Gerador.wAlerta("DP09", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
+        if (!ValidarCNPJ(SomenteDigitos(CNPJ))) Gerador.wAlerta("DP09", "CNPJ", "CNPJ(MF)", "Conteúdo inválido");
     }
     Gerador.wCampo(T::tcInt, "DP10", "mod", 2, 2, 1, modelo, "Modelo");
     Gerador.wCampo(T::tcInt, "DP11", "serie", 1, 3, 1, serie, "Série do Documento Fiscal");

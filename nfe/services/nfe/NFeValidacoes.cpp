@@ -151,7 +151,7 @@ private:
               "273-Rejeição: Código Município do Emitente: difere da UF do emitente");
         Regra(emit.IE.empty(), "229-Rejeição: IE do emitente não informada");
         Regra(!ValidarIE(emit.IE, emit.EnderEmit.UF), "209-Rejeição: IE do emitente inválida ");
-        Regra(DigitosAparados(N.Dest.CNPJCPF).size() > 13 && !CNPJValido(N.Dest.CNPJCPF),
+        Regra(DigitosAparados(N.Dest.CNPJCPF).size() > 13 && !ValidarCNPJ(N.Dest.CNPJCPF),
               "208-Rejeição: CNPJ do destinatário inválido");
         Lugar(N.Retirada,
               "513-Rejeição: Código Município do Local de Retirada deve ser 9999999 para UF retirada = \"EX\"",
@@ -162,9 +162,9 @@ private:
               "279-Rejeição: Código Município do Local de Entrega: difere da UF do Local de Entrega");
         const TTransporta& t = N.Transp.Transporta;
         const std::string digitos = DigitosAparados(t.CNPJCPF);
-        Regra(!Vazio(t.CNPJCPF) && digitos.size() > 13 && !CNPJValido(t.CNPJCPF),
+        Regra(!Vazio(t.CNPJCPF) && digitos.size() > 13 && !ValidarCNPJ(t.CNPJCPF),
               "542-Rejeição: CNPJ do Transportador inválido");
-        Regra(!Vazio(t.CNPJCPF) && digitos.size() < 12 && !CPFValido(t.CNPJCPF),
+        Regra(!Vazio(t.CNPJCPF) && digitos.size() < 12 && !ValidarCPF(t.CNPJCPF),
               "543-Rejeição: CPF do Transportador inválido");
         Regra(!Vazio(t.IE) && Vazio(t.UF), "559-Rejeição: UF do Transportador não informada");
         Regra(!Vazio(t.IE) && !ValidarIE(t.IE, t.UF), "544-Rejeição: IE do Transportador inválida");
@@ -264,7 +264,7 @@ private:
         Regra(ide.indPres == TpcnPresencaComprador::pcEntregaDomicilio,
               "794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio");
         const std::string digitos = DigitosAparados(dest.CNPJCPF);
-        Regra(!digitos.empty() && digitos.size() <= 11 && !CPFValido(dest.CNPJCPF),
+        Regra(!digitos.empty() && digitos.size() <= 11 && !ValidarCPF(dest.CNPJCPF),
               "237-Rejeição: CPF do destinatário inválido");
         Regra(ide.idDest == doInterestadual && Vazio(dest.CNPJCPF),
               "721-Rejeição: Operação interestadual deve informar CNPJ ou CPF");
@@ -321,8 +321,9 @@ private:
     void Bloco4() {
         for (const TautXMLCollectionItem& a : N.autXML) {
             const std::string digitos = DigitosAparados(a.CNPJCPF);
-            Regra(digitos.size() <= 11 && !CPFValido(a.CNPJCPF), "325-Rejeição: CPF autorizado para download inválido");
-            Regra(digitos.size() > 11 && !CNPJValido(a.CNPJCPF),
+            Regra(digitos.size() <= 11 && !ValidarCPF(a.CNPJCPF),
+                  "325-Rejeição: CPF autorizado para download inválido");
+            Regra(digitos.size() > 11 && !ValidarCNPJ(a.CNPJCPF),
                   "323-Rejeição: CNPJ autorizado para download inválido");
         }
     }
@@ -415,7 +416,7 @@ private:
             R(Vazio(p.cEAN), "889-Rejeição: Obrigatória a informação do GTIN para o produto [nItem: ");
             R(p.indEscala == TpcnIndEscala::ieNaoRelevante && p.CNPJFab.empty(),
               "879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante [nItem: ");
-            R(!p.CNPJFab.empty() && !CNPJValido(p.CNPJFab),
+            R(!p.CNPJFab.empty() && !ValidarCNPJ(p.CNPJFab),
               "489-Rejeição: CNPJFab informado inválido (DV ou zeros) [nItem: ");
             R(p.comb.cProdANP == kANPGLP && upper(p.uTrib) != "KG",
               "854-Rejeição: Unidade Tributável (tag:uTrib) incompatível com produto informado [nItem: ");
