@@ -91,6 +91,8 @@ TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::Service
     c.wTipoImpressora = ini.readString(kSecao, "tipo_impressora");
     c.wLocalRelatorios = ini.readString(kSecao, "local relatórios");
     c.wLocalRelatoriosAlt = ini.readString(kSecao, "local relatórios alt");
+    c.wBaixaSegredoCifrado = ini.readString(kSecao, "baixa receber segredo");
+    c.wBaixaEnderecos = ini.readString(kSecao, "baixa receber enderecos");
     const std::string senha = ini.readString(kSecao, "senha banco dados");
     c.wSenhaBancoDados = senha.empty() ? pConfiguracao.defaultDatabasePassword()
                                        : Criptografar("D", senha, pConfiguracao.scramblerKey());

@@ -17,6 +17,11 @@ struct TConfigIni {
     std::string wTipoImpressora;      // "tipo_impressora"
     std::string wLocalRelatorios;     // "local relatórios"
     std::string wLocalRelatoriosAlt;  // "local relatórios alt"
+    // Who may settle receivables (BaixarContaReceber): "baixa receber segredo", the shared secret a
+    // caller presents, stored scrambled (decoded where it is checked); "baixa receber enderecos",
+    // the callers' addresses allowed. Neither set: nobody.
+    std::string wBaixaSegredoCifrado;
+    std::string wBaixaEnderecos;
 };
 
 // Root of the installations, ending with "/": the parent of the host's folder when that folder is

@@ -5,6 +5,7 @@
 
 #include "platform/core/Deadline.h"
 #include "platform/core/Exception.h"
+#include "platform/http/Request.h"
 #include "platform/soap/Registry.h"
 #include "foundation/UDadosAux.h"
 #include "service/UValidacoes.h"
@@ -47,25 +48,27 @@ int32_t TPravik::ProcessarNota(const std::string&, const std::string&, int32_t, 
     throw platform::Exception("Método ProcessarNota descontinuado");
 }
 
-// The operations below are not built yet: they run the call frame (configuration, connection,
-// caller check) and then say so.
-
-// Called by other systems on behalf of a company: the company's CNPJ is the credential. Settles, in
-// full and as of today, every open receivable of the company's sales that match the key and/or the
-// document and series; all of them or none.
+// Called by other systems on behalf of a company: only a caller the installation allows (its shared
+// secret or its address), then the company's CNPJ. Settles, in full and as of today, every open
+// receivable of the company's sales that match the key and/or the document and series; all of
+// them or none. A sale cancelled or denied refuses the call: its receivables are out of collection.
 bool TPravik::BaixarContaReceber(const std::string& pCNPJEmpresa, const std::string& pURL,
                                  const std::string& pChaveAcesso, int32_t pNroDocumento, int32_t pNroSerie) {
     if (pChaveAcesso.empty() && !(pNroDocumento > 0 && pNroSerie > 0))
         throw platform::Exception("Informe uma chave de acesso ou numero documento e série");
     AbrirConexao(pURL);
+    ValidarChamadorBaixa(ConfigIni(), Configuracao().scramblerKey(), platform::http::currentRequest());
     const int32_t empresa = ValidarEmpresa(pCNPJEmpresa);
     TravarProcesso(faixas::BaixarContaReceber);
     TDadosAux dados(DataBase(), Transaction());
 
     platform::db::Query contas(DataBase(), Transaction());
+    // The matching sales of the company, each with its open receivables (paid, cancelled and
+    // substituted ones are not open).
     std::string sql =
-        "SELECT CR.NROLANCTO, CR.VALOR FROM CONTASRECEBER CR JOIN VENDAS V ON V.NROVENDA = CR.NROVENDA"
-        " WHERE COALESCE(CR.SITUACAO, '') <> 'P' AND V.CODEMPRESA = :CODEMPRESA";
+        "SELECT V.NRODOCUMENTO, V.NROSERIE, COALESCE(V.SITUACAO, '') SITVENDA, CR.NROLANCTO, CR.VALOR"
+        " FROM VENDAS V LEFT JOIN CONTASRECEBER CR ON CR.NROVENDA = V.NROVENDA"
+        " AND COALESCE(CR.SITUACAO, '') NOT IN ('P', 'C', 'S') WHERE V.CODEMPRESA = :CODEMPRESA";
     if (!pChaveAcesso.empty()) sql += " AND V.CHAVEACESSO = :CHAVEACESSO";
     if (pNroDocumento > 0) sql += " AND V.NRODOCUMENTO = :NRODOCUMENTO";
     if (pNroSerie > 0) sql += " AND V.NROSERIE = :NROSERIE";
@@ -76,6 +79,12 @@ bool TPravik::BaixarContaReceber(const std::string& pCNPJEmpresa, const std::str
     if (pNroSerie > 0) contas.set("NROSERIE", pNroSerie);
     std::vector<TBaixarCRec> baixas;
     for (platform::db::Query& r : contas.rows()) {
+        const std::string situacao = r.field("SITVENDA").asString();
+        if (situacao == "C" || situacao == "G")
+            throw platform::Exception("A nota fiscal " + r.field("NRODOCUMENTO").asString() + " série " +
+                                      r.field("NROSERIE").asString() +
+                                      " está cancelada: suas contas a receber não podem ser baixadas");
+        if (r.field("NROLANCTO").isNull()) continue;
         TBaixarCRec d;  // paid and credited today, nothing else
         d.NroLancto = r.field("NROLANCTO").asInt();
         d.ValorPago = r.field("VALOR").asDouble();

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/UConfigIni.h"
 #include "platform/db/Database.h"
+#include "platform/http/Request.h"
 
 namespace quenzo {
 
@@ -26,5 +28,14 @@ void ValidarUsuario(platform::db::Database& pDataBase, platform::db::Transaction
 // acesso" when no active company has it.
 std::int32_t ValidarEmpresa(platform::db::Database& pDataBase, platform::db::Transaction& pTransaction,
                             std::string_view pCNPJEmpresa);
+
+// Settling receivables answers only the callers the installation allows (TConfigIni): one that
+// presents the shared secret ("Authorization: Bearer <secret>", compared in constant time), or one
+// whose peer address is on the list; with neither set, nobody, the loopback address too (a reverse
+// proxy on the same machine makes every caller local). pChamada is the HTTP request of the call
+// (none: refused). Fails with "Chamador sem permissão para baixar contas a receber"; neither the
+// secret nor what was presented reaches a message or a log.
+void ValidarChamadorBaixa(const TConfigIni& pConfigIni, std::string_view pChaveEmbaralhador,
+                          const platform::http::Request* pChamada);
 
 }  // namespace quenzo

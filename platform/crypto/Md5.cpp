@@ -23,4 +23,13 @@ bool equalConstantTime(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+bool equalSecret(std::string_view presented, std::string_view expected) {
+    unsigned char a[EVP_MAX_MD_SIZE], b[EVP_MAX_MD_SIZE];
+    unsigned int la = 0, lb = 0;
+    if (EVP_Digest(presented.data(), presented.size(), a, &la, EVP_sha256(), nullptr) != 1 ||
+        EVP_Digest(expected.data(), expected.size(), b, &lb, EVP_sha256(), nullptr) != 1 || la != lb)
+        throw platform::Exception("Falha ao calcular o SHA-256");
+    return CRYPTO_memcmp(a, b, la) == 0;
+}
+
 }  // namespace platform::crypto

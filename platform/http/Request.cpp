@@ -19,6 +19,18 @@ std::string Request::header(std::string_view name) const {
 
 namespace {
 
+thread_local const Request* current = nullptr;
+
+}  // namespace
+
+const Request* currentRequest() { return current; }
+
+ScopedRequest::ScopedRequest(const Request& request) : previous_(current) { current = &request; }
+
+ScopedRequest::~ScopedRequest() { current = previous_; }
+
+namespace {
+
 std::string orEmpty(const char* s) { return s ? std::string(s) : std::string(); }
 
 Request fromBlock(const ErpExtensionControlBlock& block) {
@@ -81,7 +93,9 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
         const callfailure::Scope notes;
         try {
             Response response;
-            handler(fromBlock(*block), response);
+            const Request request = fromBlock(*block);
+            const ScopedRequest scoped(request);
+            handler(request, response);
             // Whatever the layers above made of it, the call runs in the other process.
             if (limits.passed) return ERP_EXTENSION_ELSEWHERE;
             busyAnswer(response);

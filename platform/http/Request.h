@@ -32,6 +32,22 @@ struct Response {
 
 using Handler = std::function<void(const Request&, Response&)>;
 
+// The request this thread serves while serveExtensionRequest runs its handler, for what an
+// operation must know of its caller (the peer's address, a credential header); nullptr elsewhere.
+const Request* currentRequest();
+
+// Makes `request` the one of this thread until it goes away (the extension layer; tests).
+class ScopedRequest {
+public:
+    explicit ScopedRequest(const Request& request);
+    ~ScopedRequest();
+    ScopedRequest(const ScopedRequest&) = delete;
+    ScopedRequest& operator=(const ScopedRequest&) = delete;
+
+private:
+    const Request* previous_;
+};
+
 // Runs the handler for one control block and writes its answer back. Never throws:
 // an exception that leaves the handler becomes a 500 carrying its message.
 uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler) noexcept;

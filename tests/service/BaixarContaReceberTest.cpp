@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/http/Request.h"
 #include "platform/settings/ServiceSettings.h"
 #include "service/PravikImpl.h"
 #include "tests/foundation/DadosAuxBanco.h"
@@ -43,13 +44,15 @@ protected:
     BaixarContaReceberTest() : raiz("inst") {
         std::filesystem::create_directories(raiz / "bin");
         std::filesystem::create_directories(raiz / "htdocs/loja1");
-        std::ofstream(raiz / "htdocs/loja1/Config.ini")
-            << "[Config]\nlocal banco dados=" << b.tdb.params().database << "\nlocal nfes=/tmp/nfes\n";
-        b.tr.commit();  // the operation works on its own attachment
+        std::ofstream(raiz / "htdocs/loja1/Config.ini") << "[Config]\nlocal banco dados=" << b.tdb.params().database
+                                                        << "\nlocal nfes=/tmp/nfes\nbaixa receber enderecos=10.0.0.7\n";
+        chamada.clientAddress = "10.0.0.7";  // an allowed caller
+        b.tr.commit();                       // the operation works on its own attachment
     }
     bool baixar(const std::string& cnpj, const std::string& chave, int doc, int serie,
                 const std::string& url = "http://servidor:8080/loja1/") {
         quenzo::TPravik pravik(platform::settings::ServiceSettings("chave", "senhapadr"), raiz / "bin");
+        const platform::http::ScopedRequest escopo(chamada);
         return pravik.BaixarContaReceber(cnpj, url, chave, doc, serie);
     }
     std::string falha(const std::function<void()>& f) {
@@ -75,6 +78,7 @@ protected:
 
     BancoDadosAux b{kEmpresas};
     testsupport::TempDir raiz;
+    platform::http::Request chamada;
 };
 
 TEST_F(BaixarContaReceberTest, SettlesTheMatchingOpenReceivables) {

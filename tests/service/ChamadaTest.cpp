@@ -10,6 +10,7 @@
 #include "platform/core/Exception.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
+#include "foundation/Criptografia.h"
 #include "service/UConexao.h"
 #include "service/UControleImpressao.h"
 #include "service/UValidacoes.h"
@@ -282,6 +283,49 @@ TEST(Validacoes, ValidarEmpresaFindsTheActiveCompanyByCNPJ) {
         } catch (const platform::Exception& e) { r = e.what(); }
         EXPECT_EQ(r, c.resultado) << c.cnpj;
     }
+}
+
+// Who may settle receivables: the installation's secret presented as a bearer credential, or an
+// address of its list, in any spelling of it; nothing else, and nobody when neither is set.
+TEST(Validacoes, ValidarChamadorBaixaAllowsOnlyTheInstallationsCallers) {
+    const std::string chave(62, 'k');
+    const std::string segredo = "segredo-da-integracao";
+    const struct {
+        const char* nome;
+        std::string segredoCifrado, enderecos, endereco, autorizacao;
+        bool permitido;
+    } casos[] = {
+        {"nothing set: not even loopback", "", "", "127.0.0.1", "", false},
+        {"nothing set, a secret presented", "", "", "127.0.0.1", "Bearer " + segredo, false},
+        {"the secret", Criptografar("E", segredo, chave), "", "10.9.9.9", "Bearer " + segredo, true},
+        {"the secret, any case of the scheme", Criptografar("E", segredo, chave), "", "10.9.9.9",
+         "BEARER  " + segredo + " ", true},
+        {"another secret", Criptografar("E", segredo, chave), "", "10.9.9.9", "Bearer " + segredo + "!", false},
+        {"a prefix of it", Criptografar("E", segredo, chave), "", "10.9.9.9", "Bearer segredo", false},
+        {"another scheme", Criptografar("E", segredo, chave), "", "10.9.9.9", "Basic " + segredo, false},
+        {"no secret presented", Criptografar("E", segredo, chave), "", "127.0.0.1", "", false},
+        {"a listed address", "", "10.0.0.7, 192.168.1.20;::1", "192.168.1.20", "", true},
+        {"a listed IPv6 address in another spelling", "", "10.0.0.7 0:0:0:0:0:0:0:1", "::1", "", true},
+        {"an address not listed", "", "10.0.0.7", "10.0.0.70", "", false},
+        {"loopback not listed", "", "10.0.0.7", "127.0.0.1", "", false},
+        {"no list entry is an address", "", "todos, *", "10.0.0.7", "", false},
+        {"either is enough", Criptografar("E", segredo, chave), "10.0.0.7", "10.0.0.7", "Bearer x", true},
+    };
+    for (const auto& c : casos) {
+        TConfigIni config;
+        config.wBaixaSegredoCifrado = c.segredoCifrado;
+        config.wBaixaEnderecos = c.enderecos;
+        platform::http::Request chamada;
+        chamada.clientAddress = c.endereco;
+        if (!c.autorizacao.empty()) chamada.headers.emplace_back("authorization", c.autorizacao);
+        const std::string r = falha([&] { ValidarChamadorBaixa(config, chave, &chamada); });
+        EXPECT_EQ(r, c.permitido ? "(sem falha)" : "Chamador sem permissão para baixar contas a receber") << c.nome;
+    }
+    TConfigIni config;
+    config.wBaixaEnderecos = "127.0.0.1";
+    EXPECT_EQ(falha([&] { ValidarChamadorBaixa(config, chave, nullptr); }),
+              "Chamador sem permissão para baixar contas a receber")
+        << "a call that came over no HTTP request";
 }
 
 // ------------------------------------------------------------------ busy slots

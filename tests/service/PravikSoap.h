@@ -41,7 +41,8 @@ inline constexpr const char* kFixture =
 // Messages of the frame itself; any other answer means the caller got past it.
 inline bool mensagemDoQuadro(const std::string& m) {
     return m == "Usuário Inválido" || m == "Usuário sem permissão de acesso" || m == "CNPJ não informado" ||
-           m == "CNPJ sem permissão de acesso" || m.rfind("Caminho", 0) == 0;
+           m == "CNPJ sem permissão de acesso" || m == "Chamador sem permissão para baixar contas a receber" ||
+           m.rfind("Caminho", 0) == 0;
 }
 
 class PravikSoap : public ::testing::Test {

@@ -87,6 +87,11 @@ TEST_F(PravikSoap, EveryOperationChecksItsCaller) {
 }
 
 TEST_F(PravikSoap, CompanyChecksGiveTheirMessages) {
+    // A caller the installation allows, by its address.
+    config("loja1", "local banco dados=" + servidor->databaseName(banco) + "\nlocal nfes=" + (raiz / "nfes").string() +
+                        "\nsenha banco dados=" +
+                        pravikteste::Criptografar("E", servidor->sysdbaPassword(), pravikteste::kChave) +
+                        "\nbaixa receber enderecos=127.0.0.1");
     const struct {
         const char* cnpj;
         const char* recusa;
