@@ -13,6 +13,7 @@
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
 #include "foundation/Criptografia.h"
+#include "foundation/UFuncoes.h"
 
 namespace documents {
 
@@ -74,8 +75,7 @@ void AtribuirTexto(platform::db::DataSet& ds, const char* campo, const std::stri
 
 // The file name of a device's value: characters that could reach another folder become "_".
 std::string ParteNome(const std::string& t) {
-    std::string r;
-    for (char c : t) r += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.') ? c : '_';
+    const std::string r = quenzo::NomeArquivoURL(t);
     return r.find("..") == std::string::npos ? r : std::string(r.size(), '_');
 }
 

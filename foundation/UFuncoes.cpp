@@ -200,6 +200,19 @@ std::string RemoverAcentos(std::string_view texto) {
     return mudou ? platform::text::fromCodePoints(cps) : std::string(texto);
 }
 
+std::string NomeArquivoURL(std::string_view texto) {
+    const std::string semAcentos = RemoverAcentos(texto);
+    std::string nome;
+    nome.reserve(semAcentos.size());
+    for (std::size_t i = 0; i < semAcentos.size();) {
+        const char32_t c = platform::text::decodeUtf8At(semAcentos, i);
+        const bool seguro = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_';
+        nome += seguro ? static_cast<char>(c) : '_';
+    }
+    return nome;
+}
+
 std::string PastaTemp() {
     const char* env = std::getenv("TMPDIR");
     std::string pasta = env && *env ? env : "/tmp";

@@ -74,6 +74,11 @@ bool ValidarInscricaoEstadual(std::string_view pInscricao, std::string_view pUF)
 // "àâêôûãõáéíóúçü" and their capitals lose their accents; everything else stays.
 std::string RemoverAcentos(std::string_view texto);
 
+// A text as a file name that a device puts into a URL as it stands: accents dropped (RemoverAcentos),
+// then every character other than an ASCII letter, a digit, "-", "." and "_" made "_" (blanks, "#",
+// "%", "&", "'", "/", "\\" and any other). The name on disk and the one answered are this one.
+std::string NomeArquivoURL(std::string_view texto);
+
 // The system's temporary folder (TMPDIR, else /tmp), ending with "/".
 std::string PastaTemp();
 

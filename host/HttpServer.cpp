@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "host/Forward.h"
+#include "host/InvoiceFiles.h"
 #include "host/Routing.h"
 #include "platform/core/Exception.h"
 #include "platform/soap/Envelope.h"
@@ -720,6 +721,16 @@ bool HttpServer::answerNow(MHD_Connection* connection, Pending& pending, int sta
 // Hands the complete request to a request thread; the connection waits, suspended, for the answer.
 void HttpServer::call(MHD_Connection* connection, Pending& pending) {
     if (pending.library.empty()) {
+        // The files of an installation's invoice folder that the services name to a device.
+        if (const auto file = invoiceFile(pending.method, pending.rawUri)) {
+            pending.installation = file->installation;
+            auto response = makeResponse(file->headers, file->contentType, file->body, stopping_);
+            pending.status = file->status;
+            if (!response ||
+                MHD_queue_response(connection, static_cast<unsigned int>(file->status), response.get()) != MHD_YES)
+                pending.status = 0;
+            return;
+        }
         answerNow(connection, pending, MHD_HTTP_NOT_FOUND, "Nenhum serviço atende " + pending.url);
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/core/Exception.h"
 #include "platform/db/Query.h"
 #include "platform/soap/Registry.h"
+#include "foundation/UFuncoes.h"
 #include "service/PravikImpl.h"
 #include "service/UValidacoes.h"
 
@@ -53,7 +54,8 @@ std::string TPravik::GerarPDFImpressao(const std::string& pUsuario, const std::s
 
     const std::filesystem::path pasta = std::filesystem::path(ConfigIni().wLocalNFes_) / pImpressao;
     std::filesystem::create_directories(pasta);
-    const std::string nome = pImpressao + "-" + std::to_string(pId) + ".pdf";
+    // The name answered is the one on disk, fit for a URL as it stands.
+    const std::string nome = NomeArquivoURL(pImpressao) + "-" + std::to_string(pId) + ".pdf";
 
     documents::TDMRels rels(DataBase(), Transaction(), PastasRelatorios(qwPastaHost, ConfigIni()));
     if (!rels.MontarTemplate(pImpressao, nullptr, pCodEmpresa, "", false, true))

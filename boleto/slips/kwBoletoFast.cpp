@@ -292,20 +292,6 @@ std::string PastaRaiz(const TkwTitulo& t) {
     return raiz;
 }
 
-std::string NomeArquivoBoleto(std::string_view ANome) {
-    const std::string semAcentos = quenzo::RemoverAcentos(ANome);
-    std::string nome;
-    nome.reserve(semAcentos.size());
-    for (std::size_t i = 0; i < semAcentos.size();) {
-        const char32_t c = platform::text::decodeUtf8At(semAcentos, i);
-        if (c == '/' || c == '\\') nome += ' ';
-        else if (c < 0x20 || c >= 0x7F || std::u32string_view(U"?*:\"<>|").find(c) != std::u32string_view::npos)
-            nome += '_';
-        else nome += static_cast<char>(c);
-    }
-    return nome;
-}
-
 fs::path ArquivoSaida(const TkwTitulo& t, const std::string& pPathAux, const std::string& ANome) {
     const fs::path pasta = fs::path(PastaRaiz(t) + "Boletos/").lexically_normal();
     const fs::path arquivo = fs::path(PastaRaiz(t) + "Boletos/" + Barras(pPathAux) + ANome).lexically_normal();
@@ -356,7 +342,7 @@ std::string TkwTitulo::ArquivoPDF(const std::string& pPathAux) {
         return NaSaida([&] {
             const TkwTextosBoleto textos = PrepararTextosBoleto(*this);
             const fs::path arquivo = ArquivoSaida(*this, pPathAux,
-                                                  NomeArquivoBoleto(textos.NomeSacado) + "-" + textos.CodigoBanco +
+                                                  quenzo::NomeArquivoURL(textos.NomeSacado) + "-" + textos.CodigoBanco +
                                                       "-" + NossoNumeroDigitos(textos) + ".pdf");
             Tboleto_fast modulo;
             modulo.Adicionar(*this, textos);

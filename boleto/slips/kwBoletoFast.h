@@ -48,10 +48,6 @@ private:
 std::string PastaExecutavel();
 // Root of the outputs: PastaRaizDoSistema, else the program's folder.
 std::string PastaRaiz(const TkwTitulo& ATitulo);
-// A payer's name as part of a slip's file name. The device fetches the file by the name it is
-// answered in 7-bit text, so the name is plain ASCII already: accents dropped, "/" and "\" made
-// blanks, and any other character a file name, a URL or the answer cannot carry made "_".
-std::string NomeArquivoBoleto(std::string_view ANome);
 // root + "Boletos/" + pPathAux + ANome, refused when it leaves the "Boletos" folder.
 std::filesystem::path ArquivoSaida(const TkwTitulo& ATitulo, const std::string& pPathAux, const std::string& ANome);
 

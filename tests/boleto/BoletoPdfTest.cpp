@@ -1,6 +1,7 @@
 // The slip drawn to PDF and JPEG: texts read back with pdftotext, the bar code with zxing.
 #define ZX_USE_UTF8 1
 #include "boleto/slips/kwBoletoFast.h"
+#include "foundation/UFuncoes.h"
 
 #include "tests/boleto/FalhaTeste.h"
 #include "tests/boleto/SlipTeste.h"
@@ -51,7 +52,7 @@ protected:
 TEST_F(BoletoPdf, PublishedSlipPrintsItsFields) {
     t.Instrucoes() = {"Não receber após 30 dias"};
     const std::string arquivo = t.ArquivoPDF("");
-    EXPECT_EQ(arquivo, (pasta.path() / "Boletos" / "Mercado Bom Preco-001-050094014481.pdf").string());
+    EXPECT_EQ(arquivo, (pasta.path() / "Boletos" / "Mercado_Bom_Preco-001-050094014481.pdf").string());
     const std::string texto = TextoPdf(arquivo);
     for (const char* esperado : {kLinhaBB,
                                  "001-9",
@@ -143,7 +144,7 @@ TEST_F(BoletoPdf, SeveralSlipsGiveSeveralPages) {
 
 TEST_F(BoletoPdf, FilesStayInTheOutputFolder) {
     t.Sacado.Nome = "A/B\\C LTDA";
-    EXPECT_EQ(t.ArquivoPDF("sub/"), (pasta.path() / "Boletos" / "sub" / "A B C LTDA-001-050094014481.pdf").string());
+    EXPECT_EQ(t.ArquivoPDF("sub/"), (pasta.path() / "Boletos" / "sub" / "A_B_C_LTDA-001-050094014481.pdf").string());
     for (const char* fuga : {"../", "../../x/", "sub/../../"}) {
         const std::string falha = Falha([&] { (void)t.ArquivoPDF(fuga); });
         EXPECT_EQ(falha.rfind("Erro processo de EnviarBoletoEmail: Erro processo de EnviarBoletoEmail: Caminho de "
@@ -157,20 +158,21 @@ TEST_F(BoletoPdf, FilesStayInTheOutputFolder) {
     EXPECT_FALSE(fs::exists(pasta.path() / "Boletos" / ".." / "-001-050094014481.pdf"));
 }
 
-// The device fetches the PDF by the name its answer gives in 7-bit text: the file is written under
-// a name that text keeps as it is.
+// The device fetches the PDF by the name its answer gives, put into a URL as it stands: the file is
+// written under a name that needs no escaping there.
 TEST_F(BoletoPdf, TheFileNameIsTheOneTheAnswerCarries) {
     const struct {
         const char *pagador, *nome, *impresso;
     } casos[] = {
-        {"MERCADO BOM PREÇO LTDA", "MERCADO BOM PRECO LTDA", "PREÇO"},
-        {"Açaí & Cia. (Filial 2) - Grão d'Ouro", "Acai & Cia. (Filial 2) - Grao d'Ouro", "Grão"},
-        {"A/B\\C", "A B C", "A/B"},
-        {"Niño: \"Bar\"?*<>|", "Ni_o_ _Bar______", "Niño"},
-        {"Café\t☕ Nº 1", "Cafe__ N_ 1", "Café"},
+        {"MERCADO BOM PREÇO LTDA", "MERCADO_BOM_PRECO_LTDA", "PREÇO"},
+        {"Açaí & Cia. (Filial 2) - Grão d'Ouro", "Acai___Cia.__Filial_2__-_Grao_d_Ouro", "Grão"},
+        {"A/B\\C", "A_B_C", "A/B"},
+        {"Niño: \"Bar\"?*<>|", "Ni_o___Bar______", "Niño"},
+        {"Café\t☕ Nº 1", "Cafe___N__1", "Café"},
+        {"100% #1 + 2=3", "100___1___2_3", "100%"},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(NomeArquivoBoleto(c.pagador), c.nome) << c.pagador;
+        EXPECT_EQ(quenzo::NomeArquivoURL(c.pagador), c.nome) << c.pagador;
         t.Sacado.Nome = c.pagador;
         const fs::path arquivo = t.ArquivoPDF("");
         EXPECT_EQ(arquivo.filename().string(), std::string(c.nome) + "-001-050094014481.pdf");

@@ -422,6 +422,29 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
             while (!resposta.empty() && resposta.back() == '\n') resposta.pop_back();
             respostas.push_back(resposta);
         }
+        // Each file the slips' answers name, fetched by a URL built from the name as it stands, is
+        // that file of the invoice folder; a path out of the folder is refused.
+        std::size_t buscados = 0;
+        for (std::size_t i = 0; i < std::min(dia.size(), respostas.size()); ++i) {
+            if (dia[i].linha.find(" GerarPDFBoleto ") == std::string::npos &&
+                dia[i].linha.find(" GerarJPGBoleto ") == std::string::npos)
+                continue;
+            const auto lido = nlohmann::json::parse(respostas[i], nullptr, false);
+            ASSERT_TRUE(lido.is_object()) << respostas[i];
+            for (const auto& b : lido["Boletos"])
+                for (const auto& [membro, nome] : b.items()) {
+                    const std::string arquivo = nome.get<std::string>();
+                    const auto baixado = testsupport::HttpClient().get(host.url("/demo/Boletos/" + arquivo));
+                    EXPECT_EQ(baixado.status, 200) << arquivo;
+                    EXPECT_EQ(baixado.body, platform::readRegularFile(raiz / "nfes/demo/Boletos" / arquivo).bytes)
+                        << arquivo;
+                    EXPECT_EQ(baixado.contentType, membro == "ArquivoPDF" ? "application/pdf" : "image/jpeg");
+                    ++buscados;
+                }
+        }
+        EXPECT_EQ(buscados, 4u);
+        for (const char* fora : {"/demo/Boletos/%2e%2e/%2e%2e/dados/demo.fdb", "/demo/..%2F..%2Fdados%2Fdemo.pdf"})
+            EXPECT_EQ(testsupport::HttpClient().get(host.url(fora)).status, 403) << fora;
     }
     ASSERT_EQ(respostas.size(), dia.size() + avulsos.size());
     for (std::size_t i = 0; i < dia.size(); ++i) {

@@ -111,7 +111,7 @@ TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {
     const std::string nome = pdf[0].value("ArquivoPDF", "");
     EXPECT_EQ(nome.find('/'), std::string::npos) << "the name without its folder: " << nome;
     // The payer "Comércio Ltda", client 100: the device fetches the file by the name it was answered.
-    EXPECT_EQ(nome.rfind("100 - Comercio Ltda-001-", 0), 0u) << nome;
+    EXPECT_EQ(nome.rfind("100_-_Comercio_Ltda-001-", 0), 0u) << nome;
     EXPECT_TRUE(fs::is_regular_file(raiz / "nfes" / "Boletos" / nome)) << nome;
     std::vector<fs::path> arquivos;
     for (const auto& e : fs::directory_iterator(raiz / "nfes" / "Boletos")) arquivos.push_back(e.path());
