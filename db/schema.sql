@@ -3542,6 +3542,13 @@ ALTER TABLE VENDAS
     ADD CNPJ_PAGAMENTO   VARCHAR(18);        -- the payment institution; empty: the bearer's
 ALTER TABLE PORTADORES
     ADD CNPJ_PAGTO       VARCHAR(18);
+-- The countries of the addresses (the central bank's codes, as the note writes them); a city
+-- without one is in Brazil.
+CREATE TABLE PAISES (
+    CODPAIS          SMALLINT NOT NULL,      -- 1058 Brazil
+    NOME             VARCHAR(60),
+    CONSTRAINT PK_PAISES PRIMARY KEY (CODPAIS)
+);
 -- A card transaction of the sale through the payment terminal (SITUACAO 2: approved).
 CREATE TABLE TEF (
     NROTEF           INTEGER NOT NULL,

@@ -12,6 +12,7 @@
 #include "documents/detail/NFeLinha.h"
 #include "nfe/model/ConversaoDocumento.h"
 #include "nfe/model/ConversaoNFe.h"
+#include "nfe/model/TimeZoneConf.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/services/danfe/NFeDANFEFR.h"
@@ -61,18 +62,23 @@ constexpr const char* kSqlVenda =
     "CICO.UF UFEMITENTE, CO.ENDERECO ENDERECOEMITENTE, CO.NUMERO NUMEROEMI, CO.COMPLEMENTO COMPLEMENTOEMITENTE, "
     "BCO.DESCRICAO BAIRROEMITENTE, coalesce(CICO.CODIBGE, CO.CODCIDADE) CODCIDADEEMITENTE, "
     "CICO.NOME CIDADEEMITENTE, CO.CEP CEPEMITENTE, CO.FONE FONEEMITENTE, CO.EMAIL EMAILEMITENTE, "
-    "CO.ENQUADRAMENTO, CO.OBRIGARPISCOFINS, 1058 CODPAISEMITENTE, CO.CNPJCONT, CO.CPFSIGNT, "
+    "CO.ENQUADRAMENTO, CO.OBRIGARPISCOFINS, "
+    "coalesce(nullif(CICO.CODPAIS, 0), 1058) CODPAISEMITENTE, coalesce(PCO.NOME, iif(coalesce(nullif(CICO.CODPAIS, 0), 1058) = 1058, "
+    "'BRASIL', null)) PAISEMITENTE, CO.CNPJCONT, CO.CPFSIGNT, "
     "CO.ENDERECORETIRADA, CO.NUMERORETIRADA, CO.COMPLEMENTORETIRADA, CO.BAIRRORETIRADA, "
     "coalesce(CIR.CODIBGE, CO.CODCIDADERETIRADA) CODCIDADERETIRADA, CIR.NOME CIDADERETIRADA, CIR.UF UFRETIRADA, "
-    "CO.CEPRETIRADA, 1058 CODPAISRETIRADA, 'BRASIL' PAISRETIRADA, "
+    "CO.CEPRETIRADA, coalesce(nullif(CIR.CODPAIS, 0), 1058) CODPAISRETIRADA, "
+    "coalesce(PCOR.NOME, iif(coalesce(nullif(CIR.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISRETIRADA, "
     "CL.ENDERECOENTREGA, CL.NUMEROENT, CL.COMPLEMENTOENTREGA, CL.BAIRROENTREGA, "
     "coalesce(CIE.CODIBGE, CL.CODCIDADEENTREGA) CODCIDADEENTREGA, CIE.NOME CIDADEENTREGA, CIE.UF UFENTREGA, "
-    "CL.CEPENTREGA, 1058 CODPAISENTREGA, 'BRASIL' PAISENTREGA, "
+    "CL.CEPENTREGA, coalesce(nullif(CIE.CODPAIS, 0), 1058) CODPAISENTREGA, "
+    "coalesce(PCE.NOME, iif(coalesce(nullif(CIE.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISENTREGA, "
     "CL.NOME NOMEDESTIN, CL.PESSOA, CL.CNPJ MODCNPJCPFDESTIN, CL.IE IE_DESTIN, CI.UF UFDESTIN, "
     "CL.SUFRAMA SUFRAMA_DESTIN, CL.ENDERECO ENDERECODESTIN, CL.NUMERO NUMERODEST, "
     "CL.COMPLEMENTO COMPLEMENTODESTINATARIO, CL.CAIXAPOSTAL, B.DESCRICAO BAIRRODESTIN, "
     "coalesce(CI.CODIBGE, CL.CODCIDADE) CODCIDADEDESTIN, CI.NOME CIDADEDESTIN, CL.CEP CEPDESTIN, "
-    "CL.FONE1 FONEDESTIN, CL.CONTRIBUINTE CONTRIB_DESTIN, 1058 CODPAISDESTIN, CL.FANTASIA, "
+    "CL.FONE1 FONEDESTIN, CL.CONTRIBUINTE CONTRIB_DESTIN, coalesce(nullif(CI.CODPAIS, 0), 1058) CODPAISDESTIN, "
+    "coalesce(P.NOME, iif(coalesce(nullif(CI.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISDESTIN, CL.FANTASIA, "
     "coalesce(nullif(CL.EMAIL_NFE, ''), CL.EMAIL) EMAILDEST, "
     "TR.NOME NOMETRANSP, V.VALPRODS, V.VALTOTAL, V.VALDESCONTO, V.PERCDESCONTO, V.BASEICMS, V.VALICMS, "
     "V.BASEICMSSUBST, V.VALICMSSUBST, V.VALIPI, V.VALIPI_DEVOL, V.VALPIS, V.VALCOFINS, V.VALORFRETE, "
@@ -109,6 +115,9 @@ constexpr const char* kSqlVenda =
     "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE left join BAIRROS B on B.CODBAIRRO = CL.CODBAIRRO "
     "left join CIDADES CIR on CIR.CODCIDADE = CO.CODCIDADERETIRADA "
     "left join CIDADES CIE on CIE.CODCIDADE = CL.CODCIDADEENTREGA "
+    // the country of each address is its city's
+    "left join PAISES PCO on PCO.CODPAIS = CICO.CODPAIS left join PAISES P on P.CODPAIS = CI.CODPAIS "
+    "left join PAISES PCOR on PCOR.CODPAIS = CIR.CODPAIS left join PAISES PCE on PCE.CODPAIS = CIE.CODPAIS "
     "left join NATOPERACAO N on N.CODNATOPER = V.CODNATOPER left join TIPOOPERACAO TIPOP on TIPOP.CODTIPO = N.CODTIPO "
     "left join TRANSPORTADORAS TR on TR.CODTRANSP = V.CODTRANSP "
     "left join VENDEDORES VEN on VEN.CODVENDEDOR = V.CODVENDEDOR left join CIDADES CIVEN on CIVEN.CODCIDADE = VEN.CODCIDADE "
@@ -235,6 +244,28 @@ void TNFEEletronicaAux::OrdenarItens() {
                         "when matched then update set U.NROITEM_DANFE = R.N";
 }
 
+// The company's row the engine is configured from, with the installation's zones (the NFC-e's own
+// when set).
+constexpr const char* kSqlEmpresa =
+    "select (select first 1 FUSOHORARIO from CONFIG) FUSO, (select first 1 "
+    "coalesce(nullif(trim(FUSOHORARIO_NFCE), ''), FUSOHORARIO) from CONFIG) FUSO_NFCE, CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
+    "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
+    "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE, E.LICENCA_MEDICAMENTO, "
+    "E.DESTACAR_BASESTRET_UNIT, iif(exists(select 1 from ESTADOS ES where ES.UF = CI.UF), E.ENV_INFRESPTEC, null) "
+    "ENV_INFRESPTEC, E.SSL_LIB, E.SSL_TYPE, E.CRYPT_LIB, E.HTTP_LIB, E.XML_SIGN_LIB from EMPRESAS E left join CIDADES "
+    "CI on E.CODCIDADE = CI.CODCIDADE where E.CODEMPRESA = :CODEMPRESA";
+
+std::string ZonaFiscal(const std::string& pConfigurada, const std::string& pUF) {
+    const std::string zona = platform::text::trim(pConfigurada);
+    return zona.empty() ? std::string(nfe::ZonaOficialUF(platform::text::trim(pUF))) : zona;
+}
+
+void TNFEEletronicaAux::UsarZona(const std::string& pZona) {
+    auto& fuso = VUZiNFe1->Configuracoes().WebServices().TimeZoneConf;
+    fuso.SetModoDeteccao(TTimeZoneModoDeteccao::tzSistema);
+    fuso.SetZona(pZona);
+}
+
 std::string PastaNFesAutorizadas(const std::string& pPastaNFes) { return ComBarra(pPastaNFes) + "NFes Autorizadas/"; }
 
 std::string ArquivoNFeAutorizada(const std::string& pPastaNFes, const std::string& pChave) {
@@ -251,13 +282,7 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     VUZiNFeDANFEFR1->Impressora = ini.readString("Config", nfce ? "Impressora NFC-e" : "Impressora NF-e");
 
     QryAux.close();
-    QryAux.setSql(
-        "select CI.UF, E.TIPOPRODHOMO, E.CERTIFICADO, E.VERSAONFE, E.LOGOTIPO, E.SENHAPIN, "
-        "E.PROXY_EMNFE, E.PROXYPORTA_EMNFE, E.PROXYUSUARIO_EMNFE, E.PROXYSENHA_EMNFE, E.EMAIL, E.SITE, "
-        "E.IDCSC, E.CSC, E.TIPOIMP_NFCE, E.CERTIFICADO_ARQ, E.RASTREABILIDADE_DANFE, E.LICENCA_MEDICAMENTO, "
-        "E.DESTACAR_BASESTRET_UNIT, iif(exists(select 1 from ESTADOS ES where ES.UF = CI.UF), E.ENV_INFRESPTEC, null) "
-        "ENV_INFRESPTEC, E.SSL_LIB, E.SSL_TYPE, E.CRYPT_LIB, E.HTTP_LIB, E.XML_SIGN_LIB from EMPRESAS E left join CIDADES CI on E.CODCIDADE = CI.CODCIDADE "
-        "where E.CODEMPRESA = :CODEMPRESA");
+    QryAux.setSql(kSqlEmpresa);
     QryAux.set("CODEMPRESA", pCodEmpresa);
     QryAux.open();
     if (QryAux.eof()) throw platform::Exception("Empresa " + std::to_string(pCodEmpresa) + " não encontrada");
@@ -303,6 +328,9 @@ void TNFEEletronicaAux::NFeInicio(std::int32_t pCodEmpresa, const std::string& p
     // time-out are the service's settings, the same for every road that calls SEFAZ.
     auto& ws = cfg.WebServices();
     ws.SetUF(campo("UF"));
+    // The offsets the notes and events write are those of the zone their times are read in.
+    qwZonaFiscal = ZonaFiscal(campo(nfce ? "FUSO_NFCE" : "FUSO"), campo("UF"));
+    UsarZona(qwZonaFiscal);
     ws.SetAmbiente(campo("TIPOPRODHOMO") == "P" ? TpcnTipoAmbiente::taProducao : TpcnTipoAmbiente::taHomologacao);
     ws.Visualizar = false;
     AplicarSefazServico(qwAmbiente.Sefaz, cfg);
@@ -386,7 +414,7 @@ platform::Timestamp TNFEEletronicaAux::VerificaBloqueio(bool pReiniciar, std::in
                                                         platform::TimeOfDay pTempoTentativas) {
     TLinha v(*QryNFE);
     const int venda = v.Inteiro("NROVENDA");
-    const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+    const platform::Timestamp agora = quenzo::TFusoHorario(qwZonaFiscal).Now();
     const int tentativas = v.Inteiro("NROTENTATIVAS");
     const platform::Timestamp bloqueio =
         v.Nulo("DATATENTATIVAS") ? platform::Timestamp{} : QryNFE->FieldByName("DATATENTATIVAS").AsDateTime();
@@ -416,23 +444,16 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
         throw platform::Exception("Selecione as notas fiscais a gerar!");
     TLinha v(*QryNFE);
     const std::string tipoDoc = v.Texto("TIPODOC");
-    // The installation's zone and send-attempt throttle.
+    // The send-attempt throttle and whether the items carry tax details.
     QryAux.close();
-    QryAux.setSql(std::string("select ") +
-                  (tipoDoc == "F" ? "coalesce(FUSOHORARIO_NFCE, FUSOHORARIO)" : "FUSOHORARIO") +
-                  " FUSO, NROTENTATIVAS, TEMPOTENTATIVAS, IMP_INFADPROD from CONFIG");
+    QryAux.setSql("select NROTENTATIVAS, TEMPOTENTATIVAS, IMP_INFADPROD from CONFIG");
     QryAux.open();
     qwImpInfAdProd = !QryAux.eof() && QryAux.field("IMP_INFADPROD").asString() == "T";
-    const quenzo::TFusoHorario fuso(QryAux.eof() ? std::string() : QryAux.field("FUSO").asString());
     const int limite = QryAux.eof() ? 0 : QryAux.field("NROTENTATIVAS").asInt();
     const bool temTempo = !QryAux.eof() && !QryAux.field("TEMPOTENTATIVAS").isNull();
     const platform::TimeOfDay tempo =
         temTempo ? platform::timeOf(QryAux.field("TEMPOTENTATIVAS").asTimestamp()) : platform::TimeOfDay{};
     QryAux.close();
-    const platform::Timestamp agora = std::chrono::floor<std::chrono::seconds>(fuso.Now());
-    const platform::Timestamp emissao = agora - std::chrono::minutes(1);
-    HoraSaida = agora;
-    if (DataSaida > platform::Date{}) DataSaida = platform::dateOf(agora);
 
     if (v.Texto("SITUACAO") == "E") {
         ReenviarNotaproblemastcnicos1(pURL);
@@ -444,6 +465,12 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     NFeInicio(qwCodempresa, tipoDoc);
     if (!Transaction.active()) Transaction.start();
     VUZiNFe1->NotasFiscais().Clear();
+    // The fiscal moments in the zone whose offsets the engine writes.
+    const platform::Timestamp agora =
+        std::chrono::floor<std::chrono::seconds>(quenzo::TFusoHorario(qwZonaFiscal).Now());
+    const platform::Timestamp emissao = agora - std::chrono::minutes(1);
+    HoraSaida = agora;
+    if (DataSaida > platform::Date{}) DataSaida = platform::dateOf(agora);
 
     // The clean-up: whatever was not committed goes back, whatever way the routine ends.
     const detail::TDesfazerAoSair limpeza(Transaction);

@@ -53,6 +53,10 @@ TAmbienteNFe LerAmbienteNFe(const platform::settings::ServiceSettings& pConfigur
 std::string PastaNFesAutorizadas(const std::string& pPastaNFes);
 std::string ArquivoNFeAutorizada(const std::string& pPastaNFes, const std::string& pChave);
 
+// The zone of the fiscal moments (emission, exit, contingency, events): the configured IANA name
+// when set, else the official zone of the issuer's state.
+std::string ZonaFiscal(const std::string& pConfigurada, const std::string& pUF);
+
 class TNFEEletronicaAux {
 public:
     TNFEEletronicaAux(platform::db::Database& DataBase, platform::db::Transaction& Transaction,
@@ -150,6 +154,8 @@ private:
     // signed text itself is sent (an offline NFC-e).
     void GerarEEnviar(const std::string& pURL, bool pGerar, bool pComoAssinada = false);
     std::string ArquivoDaChave(const std::string& pChave) const;
+    // The zone the engine writes the offsets of (that of the times the note or event holds).
+    void UsarZona(const std::string& pZona);
     void SalvarAutorizadas();
     void SalvarDocumento(const std::string& xml, const std::string& chave, const std::string& tipoOrigem,
                          const std::string& origem, std::int32_t nroOrigem, const std::string& tipoDoc);
@@ -182,6 +188,7 @@ private:
     TAmbienteNFe qwAmbiente;
     platform::db::DataSet* QryNFE;
     std::string qwTipoDoc = "E";
+    std::string qwZonaFiscal;  // the configured company's fiscal zone (NFeInicio)
     bool qwConfigurado = false;
     std::string qwNatOpItem;      // nature of the first item, the note's natOp
     double qwIcmsComPis = 0;      // ICMS of the items that carry PIS, for the excluded-ICMS line

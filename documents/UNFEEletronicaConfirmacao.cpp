@@ -393,9 +393,12 @@ bool TNFEEletronicaAux::CancelarNFE(std::int32_t pNroVenda) {
         QryAux.setSql(
             "select case when coalesce(FUSOHORARIO_CANC, '') <> '' then FUSOHORARIO_CANC else FUSOHORARIO end FUSO from CONFIG");
         QryAux.open();
-        const std::string nomeFuso = QryAux.eof() ? std::string() : QryAux.field("FUSO").asString();
+        // The event's time and offset from one zone: the cancellations' own, else the fiscal one.
+        const std::string zona = ZonaFiscal(QryAux.eof() ? std::string() : QryAux.field("FUSO").asString(),
+                                            engine.Configuracoes().WebServices().UF());
         QryAux.close();
-        const quenzo::TFusoHorario fuso(nomeFuso);
+        UsarZona(zona);
+        const quenzo::TFusoHorario fuso(zona);
         NotaFiscal& nota = engine.NotasFiscais()[0];
         engine.EventoNFe().Clear();
         TInfEvento& ev = engine.EventoNFe().New().InfEvento;

@@ -357,6 +357,8 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     emit.EnderEmit.xMun = v.Texto("CIDADEEMITENTE");
     emit.EnderEmit.UF = v.Texto("UFEMITENTE");
     emit.EnderEmit.CEP = CEP(v.Texto("CEPEMITENTE"));
+    emit.EnderEmit.cPais = v.Inteiro("CODPAISEMITENTE");
+    emit.EnderEmit.xPais = v.Texto("PAISEMITENTE");
     emit.EnderEmit.fone = quenzo::SomenteNumeros(v.Texto("FONEEMITENTE"));
     emit.IE = quenzo::SomenteNumeros(v.Texto("IE_EMITENTE"));
     const int enq = v.Inteiro("ENQUADRAMENTO");
@@ -404,6 +406,8 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         dest.EnderDest.xMun = v.Texto("CIDADEDESTIN");
         dest.EnderDest.UF = v.Texto("UFDESTIN");
         dest.EnderDest.CEP = CEP(v.Texto("CEPDESTIN"));
+        dest.EnderDest.cPais = v.Inteiro("CODPAISDESTIN");
+        dest.EnderDest.xPais = v.Texto("PAISDESTIN");
         dest.EnderDest.fone = quenzo::SomenteNumeros(v.Texto("FONEDESTIN"));
         const std::string contrib = v.Texto("CONTRIB_DESTIN");
         const std::string ie = quenzo::SomenteNumeros(v.Texto("IE_DESTIN"));
@@ -418,7 +422,9 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         if (platform::text::upper(v.Texto("IE_DESTIN")) == "ISENTO") dest.IE.clear();
         if (dest.IE.empty())
             dest.indIEDest = contrib == "T" ? TpcnindIEDest::inIsento : TpcnindIEDest::inNaoContribuinte;
-        if (nfce) dest.indIEDest = TpcnindIEDest::inNaoContribuinte;
+        // A foreigner has no state registration (SEFAZ: indIEDest 9 for a recipient abroad).
+        if (nfce || v.Texto("PESSOA") == "E") dest.indIEDest = TpcnindIEDest::inNaoContribuinte;
+        if (v.Texto("PESSOA") == "E") dest.IE.clear();
         dest.Email = PrimeiroEmail(v.Texto("EMAILDEST"));
     }
 
@@ -563,12 +569,15 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 }
 
 // The marketplace of the sale: the nature's setting for an operation in person, else the
-// customer's (0 without, 1 with an intermediary), only for the presence codes that admit one.
+// customer's (0 without, 1 with an intermediary), only for the presence codes that admit one:
+// SEFAZ refuses the indicator on a sale in person or outside the establishment (0, 1, 5: 435) and
+// requires it for the others (2, 3, 4, 9: 434), so a sale of those without the setting is refused
+// before it is numbered.
 void TNFEEletronicaAux::MontarIntermediador(TNFe& n, const std::string& pPresenca) {
     TLinha v(*QryNFE);
     n.infIntermed = TinfIntermed{};
-    const bool admite =
-        pPresenca == "1" || pPresenca == "2" || pPresenca == "3" || pPresenca == "4" || pPresenca == "9";
+    const bool admite = pPresenca == "2" || pPresenca == "3" || pPresenca == "4" || pPresenca == "9";
+    n.Ide.indIntermed = TindIntermed::iiSemOperacao;
     const char* coluna = v.Texto("OPER_PRESENCIAL") == "T" && !v.Nulo("OPER_INTERMEDIADOR_NAT")
                              ? "OPER_INTERMEDIADOR_NAT"
                          : !v.Nulo("OPER_INTERMEDIADOR_CLI") ? "OPER_INTERMEDIADOR_CLI"
@@ -577,9 +586,13 @@ void TNFEEletronicaAux::MontarIntermediador(TNFe& n, const std::string& pPresenc
         Codigo(n.Ide.indIntermed, StrToIndIntermed, std::to_string(v.Inteiro(coluna)));
     const std::string cnpj = quenzo::SomenteNumeros(v.Texto("CNPJ_INTERMEDIADOR"));
     const std::string venda = std::to_string(v.Inteiro("NROVENDA"));
+    if (admite && n.Ide.indIntermed == TindIntermed::iiSemOperacao)
+        throw platform::Exception("[AVISO] Venda " + venda + " não presencial (indPres " + pPresenca +
+                                  ") sem o indicador de intermediador da natureza ou do cliente!");
     if (n.Ide.indIntermed == TindIntermed::iiOperacaoComIntermediador && cnpj.empty())
         throw platform::Exception("[AVISO] Venda " + venda + " com intermediador sem o CNPJ do intermediador!");
-    if (cnpj.empty()) return;
+    // The marketplace goes only with the indicator of a sale through it.
+    if (cnpj.empty() || n.Ide.indIntermed != TindIntermed::iiOperacaoComIntermediador) return;
     const std::string id = platform::text::trim(v.Texto("DESC_INTERMEDIADOR"));
     if (!quenzo::ValidarCNPJ(cnpj) || id.size() < 2)
         throw platform::Exception("[AVISO] Intermediador da venda " + venda + " com CNPJ " + cnpj +

@@ -13,6 +13,10 @@ TSefazServico LerSefazServico(const platform::settings::ServiceSettings& pConfig
         const std::string host = ini.readString(kSecaoServidoresSefaz, secao, "");
         if (!host.empty()) s.Servidores.push_back(secao + "=" + host);
     }
+    for (const std::string& chave : ini.keys(kSecaoEnderecosNFCe)) {
+        const std::string endereco = ini.readString(kSecaoEnderecosNFCe, chave, "");
+        if (!endereco.empty()) s.EnderecosNFCe.push_back(chave + "=" + endereco);
+    }
     s.ArquivoCAs = ini.readString(platform::settings::kSection, kChaveAutoridadesSefaz, "");
     const auto tempo = pConfiguracao.count(kChaveTempoSefaz, s.TimeOut);
     s.TimeOut = static_cast<int>(std::min<std::int64_t>(tempo, std::numeric_limits<int>::max()));
@@ -22,6 +26,7 @@ TSefazServico LerSefazServico(const platform::settings::ServiceSettings& pConfig
 void AplicarSefazServico(const TSefazServico& pServico, nfe::TConfiguracoes& pConfiguracoes) {
     auto& ws = pConfiguracoes.WebServices();
     ws.Servidores = pServico.Servidores;
+    ws.EnderecosNFCe = pServico.EnderecosNFCe;
     ws.SetArquivoCAs(pServico.ArquivoCAs);
     ws.SetTimeOut(pServico.TimeOut);
 }

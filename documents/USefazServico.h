@@ -18,13 +18,17 @@ class TConfiguracoes;
 namespace documents {
 
 inline constexpr std::string_view kSecaoServidoresSefaz = "SefazServers";
+// The installation's replacements of the NFC-e consumer addresses the states publish (QR code and
+// consultation by key), one a line: "SP_P_QRCode=https://...", "SP_H_Consulta=https://...".
+inline constexpr std::string_view kSecaoEnderecosNFCe = "NFCeAddresses";
 inline constexpr std::string_view kChaveAutoridadesSefaz = "SefazAuthoritiesFile";
 inline constexpr std::string_view kChaveTempoSefaz = "SefazTimeoutMilliseconds";
 
 struct TSefazServico {
-    std::vector<std::string> Servidores;  // "Section=host" lines of the address table
-    std::string ArquivoCAs;               // empty: the system's store
-    int TimeOut = 15000;                  // milliseconds of one exchange
+    std::vector<std::string> Servidores;       // "Section=host" lines of the address table
+    std::string ArquivoCAs;                    // empty: the system's store
+    int TimeOut = 15000;                       // milliseconds of one exchange
+    std::vector<std::string> EnderecosNFCe{};  // "<UF>_<P|H>_QRCode|Consulta=address" lines
 };
 
 TSefazServico LerSefazServico(const platform::settings::ServiceSettings& pConfiguracao);

@@ -3,6 +3,7 @@
 #include <date/tz.h>
 
 #include <chrono>
+#include <utility>
 
 #include "nfe/model/UtilFiscal.h"
 #include "platform/core/Exception.h"
@@ -140,6 +141,25 @@ std::string ObterFusoHorario(const TTimeZoneConf& conf, std::string_view uf, pla
 
 std::string ObterFusoHorario(std::string_view uf, platform::Timestamp dataHora) {
     return ObterFusoHorario(ObterTimeZoneConf(), uf, dataHora);
+}
+
+std::string_view ZonaOficialUF(std::string_view uf) {
+    // clang-format off
+    static constexpr std::pair<std::string_view, std::string_view> kZonas[] = {
+        {"AC", "America/Rio_Branco"}, {"AL", "America/Maceio"},    {"AP", "America/Belem"},
+        {"AM", "America/Manaus"},     {"BA", "America/Bahia"},     {"CE", "America/Fortaleza"},
+        {"DF", "America/Sao_Paulo"},  {"ES", "America/Sao_Paulo"}, {"GO", "America/Sao_Paulo"},
+        {"MA", "America/Fortaleza"},  {"MT", "America/Cuiaba"},    {"MS", "America/Campo_Grande"},
+        {"MG", "America/Sao_Paulo"},  {"PA", "America/Belem"},     {"PB", "America/Fortaleza"},
+        {"PR", "America/Sao_Paulo"},  {"PE", "America/Recife"},    {"PI", "America/Fortaleza"},
+        {"RJ", "America/Sao_Paulo"},  {"RN", "America/Fortaleza"}, {"RS", "America/Sao_Paulo"},
+        {"RO", "America/Porto_Velho"},{"RR", "America/Boa_Vista"}, {"SC", "America/Sao_Paulo"},
+        {"SP", "America/Sao_Paulo"},  {"SE", "America/Maceio"},    {"TO", "America/Araguaina"},
+    };
+    // clang-format on
+    for (const auto& [sigla, zona] : kZonas)
+        if (sigla == uf) return zona;
+    return TTimeZoneConf::kZonaPadrao;
 }
 
 bool EstaNoHorarioDeVerao(std::string_view uf, platform::Timestamp dataHora) {

@@ -59,6 +59,10 @@ std::string ObterFusoHorario(std::string_view uf, platform::Timestamp dataHora);
 std::string ObterFusoHorarioSistema(std::string_view zona, platform::Timestamp dataHoraLocal);
 std::string ObterFusoHorarioSistema(std::string_view zona = TTimeZoneConf::kZonaPadrao);
 
+// The official IANA zone of a state (letters), that of its capital where a state spans two
+// (AM, PA); DF's (America/Sao_Paulo) for anything else. tzdata keeps each one's daylight rules.
+std::string_view ZonaOficialUF(std::string_view uf);
+
 // The per-state summer-time rule of the tzPCN table (no summer time from the 2019 season on).
 bool EstaNoHorarioDeVerao(std::string_view uf, platform::Timestamp dataHora);
 

@@ -84,6 +84,27 @@ TEST(FusoHorario, InstallationZoneThroughTzdata) {
     EXPECT_EQ(ObterTimeZoneConf().ModoDeteccao(), TTimeZoneModoDeteccao::tzSistema);
 }
 
+// Each state's official zone agrees with the per-state table at every season since 2017, summer
+// time included, and the Manaus and São Paulo zones give the offsets SEFAZ expects of them.
+TEST(FusoHorario, OfficialZoneOfEachState) {
+    const TTimeZoneConf pcn = Modo(TTimeZoneModoDeteccao::tzPCN);
+    const char* ufs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                         "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+    for (const char* uf : ufs) {
+        const std::string zona(ZonaOficialUF(uf));
+        ASSERT_NO_THROW(date::locate_zone(zona)) << uf << " " << zona;
+        for (int ano = 2017; ano <= 2025; ++ano)
+            for (unsigned mes : {1u, 4u, 7u, 11u}) {
+                const platform::Timestamp quando = makeTimestamp(ano, mes, 20, 12);
+                EXPECT_EQ(ObterFusoHorarioSistema(zona, quando), ObterFusoHorario(pcn, uf, quando))
+                    << uf << " " << zona << " " << platform::formatDateTimeISO(quando);
+            }
+    }
+    EXPECT_EQ(ZonaOficialUF("AM"), "America/Manaus");
+    EXPECT_EQ(ZonaOficialUF("SP"), "America/Sao_Paulo");
+    EXPECT_EQ(ZonaOficialUF("XX"), "America/Sao_Paulo");
+}
+
 TEST(FusoHorario, ManualOffsetIsChecked) {
     struct Caso {
         const char* valor;

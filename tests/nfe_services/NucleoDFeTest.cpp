@@ -15,6 +15,7 @@
 #include "nfe/services/core/DFeWebService.h"
 #include "nfe/services/core/VuziNFe.h"
 #include "nfe/model/NFeModel.h"
+#include "nfe/model/UtilFiscal.h"
 #include "tests/support/TempDir.h"
 
 using namespace nfe;
@@ -389,14 +390,93 @@ TEST(QRCodeNFCe, ParametrosHashEVersoes) {
     const std::string p1 = "chNFe=" + chave + "&nVersao=100&tpAmb=1&dhEmi=" + hexa("2024-03-15T10:20:30-03:00", true) +
                            "&vNF=10.00&vICMS=0.00&digVal=" + hexa("dig=", true) + "&cIdToken=";
     EXPECT_EQ(c.GetURLQRCode(35, TpcnTipoAmbiente::taProducao, chave, "", quando, 10, 0, "dig=", 4.0),
-              "https://qr.sp/nfce/qrcode?" + p1 + "000001&cHashQRCode=" + sha1(p1 + "000001CSC123"));
+              "https://www.nfce.fazenda.sp.gov.br/qrcode?" + p1 + "000001&cHashQRCode=" + sha1(p1 + "000001CSC123"));
     g.VersaoQRCode = TpcnVersaoQrCode::veqr200;
     std::string rj = chave;
     rj.replace(0, 2, "33");
     const std::string p2 = rj + "|2|1|";
     EXPECT_EQ(c.GetURLQRCode(33, TpcnTipoAmbiente::taProducao, rj, "", quando, 10, 0, "dig=", 4.0),
-              "https://qr.rj/nfce/qrcode?p=" + p2 + "1|" + sha1(p2 + "1CSC123"));
+              "http://www4.fazenda.rj.gov.br/consultaNFCe/QRCode?p=" + p2 + "1|" + sha1(p2 + "1CSC123"));
     EXPECT_EQ(TVuziNFe::AjustarVersaoQRCode(TpcnVersaoQrCode::veqr200, TpcnVersaoDF::ve310), TpcnVersaoQrCode::veqr000);
     EXPECT_EQ(TVuziNFe::AjustarVersaoQRCode(TpcnVersaoQrCode::veqr000, TpcnVersaoDF::ve400), TpcnVersaoQrCode::veqr100);
-    EXPECT_EQ(c.GetURLConsultaNFCe(35, TpcnTipoAmbiente::taProducao, 4.0), "https://qr.sp/nfce/consulta");
+    EXPECT_EQ(c.GetURLConsultaNFCe(35, TpcnTipoAmbiente::taProducao, 4.0),
+              "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
+}
+
+// The consumer's addresses of every state in both environments are those the states publish, whatever
+// servers the web services have; the installation replaces one without touching the others.
+TEST(QRCodeNFCe, EnderecosPublicadosDosEstados) {
+    struct Publicado {
+        const char* uf;
+        const char* qrP;
+        const char* consultaP;
+        const char* qrH;
+        const char* consultaH;
+    };
+    // clang-format off
+    const Publicado publicados[] = {
+        {"AC", "http://www.sefaznet.ac.gov.br/nfce/qrcode", "www.sefaznet.ac.gov.br/nfce/consulta", "http://www.hml.sefaznet.ac.gov.br/nfce/qrcode", "www.hml.sefaznet.ac.gov.br/nfce/consulta"},
+        {"AL", "http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp", "www.sefaz.al.gov.br/nfce/consulta", "http://nfce.sefaz.al.gov.br/QRCode/consultarNFCe.jsp", "www.sefaz.al.gov.br/nfce/consulta"},
+        {"AP", "https://www.sefaz.ap.gov.br/nfce/nfcep.php", "www.sefaz.ap.gov.br/nfce/consulta", "https://www.sefaz.ap.gov.br/nfcehml/nfce.php", "www.sefaz.ap.gov.br/nfce/consulta"},
+        {"AM", "https://sistemas.sefaz.am.gov.br/nfceweb/consultarNFCe.jsp", "www.sefaz.am.gov.br/nfce/consulta", "https://homnfce.sefaz.am.gov.br/nfceweb/consultarNFCe.jsp", "www.sefaz.am.gov.br/nfce/consulta"},
+        {"BA", "http://nfe.sefaz.ba.gov.br/servicos/nfce/modulos/geral/NFCEC_consulta_chave_acesso.aspx", "http://www.sefaz.ba.gov.br/nfce/consulta", "http://hnfe.sefaz.ba.gov.br/servicos/nfce/modulos/geral/NFCEC_consulta_chave_acesso.aspx", "http://hinternet.sefaz.ba.gov.br/nfce/consulta"},
+        {"CE", "http://nfce.sefaz.ce.gov.br/pages/ShowNFCe.html", "www.sefaz.ce.gov.br/nfce/consulta", "http://nfceh.sefaz.ce.gov.br/pages/ShowNFCe.html", "www.sefaz.ce.gov.br/nfce/consulta"},
+        {"DF", "http://www.fazenda.df.gov.br/nfce/qrcode", "www.fazenda.df.gov.br/nfce/consulta", "http://www.fazenda.df.gov.br/nfce/qrcode", "www.fazenda.df.gov.br/nfce/consulta"},
+        {"ES", "http://app.sefaz.es.gov.br/ConsultaNFCe/qrcode.aspx", "www.sefaz.es.gov.br/nfce/consulta", "http://homologacao.sefaz.es.gov.br/ConsultaNFCe/qrcode.aspx", "www.sefaz.es.gov.br/nfce/consulta"},
+        {"GO", "https://nfeweb.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe", "www.sefaz.go.gov.br/nfce/consulta", "https://nfewebhomolog.sefaz.go.gov.br/nfeweb/sites/nfce/danfeNFCe", "www.sefaz.go.gov.br/nfce/consulta"},
+        {"MA", "http://www.nfce.sefaz.ma.gov.br/portal/consultarNFCe.jsp", "www.sefaz.ma.gov.br/nfce/consulta", "http://www.hom.nfce.sefaz.ma.gov.br/portal/consultarNFCe.jsp", "www.sefaz.ma.gov.br/nfce/consulta"},
+        {"MT", "http://www.sefaz.mt.gov.br/nfce/consultanfce", "http://www.sefaz.mt.gov.br/nfce/consultanfce", "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce", "http://homologacao.sefaz.mt.gov.br/nfce/consultanfce"},
+        {"MS", "http://www.dfe.ms.gov.br/nfce/qrcode", "http://www.dfe.ms.gov.br/nfce/consulta", "http://www.dfe.ms.gov.br/nfce/qrcode", "http://www.dfe.ms.gov.br/nfce/consulta"},
+        {"MG", "https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml", "https://portalsped.fazenda.mg.gov.br/portalnfce", "https://hportalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml", "https://hportalsped.fazenda.mg.gov.br/portalnfce"},
+        {"PA", "https://appnfc.sefa.pa.gov.br/portal/view/consultas/nfce/nfceForm.seam", "www.sefa.pa.gov.br/nfce/consulta", "https://appnfc.sefa.pa.gov.br/portal-homologacao/view/consultas/nfce/nfceForm.seam", "www.sefa.pa.gov.br/nfce/consulta"},
+        {"PB", "http://www.sefaz.pb.gov.br/nfce", "www.receita.pb.gov.br/nfce/consulta", "http://www.sefaz.pb.gov.br/nfcehom", "www.receita.pb.gov.br/nfcehom"},
+        {"PR", "http://www.fazenda.pr.gov.br/nfce/qrcode", "http://www.fazenda.pr.gov.br/nfce/consulta", "http://www.fazenda.pr.gov.br/nfce/qrcode", "http://www.fazenda.pr.gov.br/nfce/consulta"},
+        {"PE", "http://nfce.sefaz.pe.gov.br/nfce/consulta", "nfce.sefaz.pe.gov.br/nfce/consulta", "http://nfcehomolog.sefaz.pe.gov.br/nfce/consulta", "nfcehomolog.sefaz.pe.gov.br/nfce/consulta"},
+        {"PI", "http://www.sefaz.pi.gov.br/nfce/qrcode", "www.sefaz.pi.gov.br/nfce/consulta", "http://www.sefaz.pi.gov.br/nfce/qrcode", "www.sefaz.pi.gov.br/nfce/consulta"},
+        {"RJ", "http://www4.fazenda.rj.gov.br/consultaNFCe/QRCode", "www.fazenda.rj.gov.br/nfce/consulta", "http://www4.fazenda.rj.gov.br/consultaNFCe/QRCode", "www.fazenda.rj.gov.br/nfce/consulta"},
+        {"RN", "http://nfce.set.rn.gov.br/consultarNFCe.aspx", "www.set.rn.gov.br/nfce/consulta", "http://hom.nfce.set.rn.gov.br/consultarNFCe.aspx", "www.set.rn.gov.br/nfce/consulta"},
+        {"RS", "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx", "www.sefaz.rs.gov.br/nfce/consulta", "https://www.sefaz.rs.gov.br/NFCE/NFCE-COM.aspx", "www.sefaz.rs.gov.br/nfce/consulta"},
+        {"RO", "http://www.nfce.sefin.ro.gov.br/consultanfce/consulta.jsp", "www.sefin.ro.gov.br/nfce/consulta", "http://www.nfce.sefin.ro.gov.br/consultanfce/consulta.jsp", "www.sefin.ro.gov.br/nfce/consulta"},
+        {"RR", "https://www.sefaz.rr.gov.br/servlet/qrcode", "www.sefaz.rr.gov.br/nfce/consulta", "http://200.174.88.103:8080/nfce/servlet/qrcode", "www.sefaz.rr.gov.br/nfce/consulta"},
+        {"SC", "https://sat.sef.sc.gov.br/nfce/consulta", "https://sat.sef.sc.gov.br/nfce/consulta", "https://hom.sat.sef.sc.gov.br/nfce/consulta", "https://hom.sat.sef.sc.gov.br/nfce/consulta"},
+        {"SP", "https://www.nfce.fazenda.sp.gov.br/qrcode", "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica", "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode", "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"},
+        {"SE", "http://www.nfce.se.gov.br/nfce/qrcode", "http://www.nfce.se.gov.br/nfce/consulta", "http://www.hom.nfe.se.gov.br/nfce/qrcode", "http://www.hom.nfe.se.gov.br/nfce/consulta"},
+        {"TO", "http://www.sefaz.to.gov.br/nfce/qrcode", "www.sefaz.to.gov.br/nfce/consulta", "http://homologacao.sefaz.to.gov.br/nfce/qrcode", "www.sefaz.to.gov.br/nfce/consulta"},
+    };
+    // clang-format on
+    ASSERT_EQ(std::size(publicados), 27u);
+    const auto quando = platform::makeTimestamp(2024, 3, 15, 10, 20, 30);
+    auto conferir = [&](TVuziNFe& c, const std::string& uf, TpcnTipoAmbiente amb, const std::string& qr,
+                        const std::string& consulta) {
+        const int cUF = UFToCodigo(uf);
+        std::string chave = "35240311222333000181650010000001231100001230";
+        chave.replace(0, 2, std::to_string(cUF));
+        const std::string url = c.GetURLQRCode(cUF, amb, chave, "", quando, 10, 0, "dig=", 4.0);
+        EXPECT_EQ(url.substr(0, url.find("?p=")), qr) << uf;
+        EXPECT_EQ(url.substr(url.find("?p="), 47), "?p=" + chave) << uf;
+        EXPECT_EQ(c.GetURLConsultaNFCe(cUF, amb, 4.0), consulta) << uf;
+        // The layout's sizes of urlChave.
+        EXPECT_GE(consulta.size(), 21u) << uf;
+        EXPECT_LE(consulta.size(), 85u) << uf;
+    };
+    for (const bool substituido : {false, true}) {
+        TVuziNFe c;
+        c.Configuracoes().Geral().SetCSC("CSC123");
+        c.Configuracoes().Geral().SetIdCSC("1");
+        c.Configuracoes().Arquivos().SetIniServicos("/nao/existe.ini");
+        auto& ws = c.Configuracoes().WebServices();
+        // Every web service at a stand-in: none of its hosts reaches the consumer's addresses.
+        for (const auto& p : publicados)
+            for (const char* amb : {"P", "H"})
+                ws.Servidores.push_back(std::string("NFCe_") + p.uf + "_" + amb + "=127.0.0.1:8443");
+        if (substituido)
+            ws.EnderecosNFCe = {"sp_p_qrcode=https://qr.exemplo/sp", "SP_H_Consulta=https://consulta.exemplo/sp"};
+        for (const auto& p : publicados) {
+            const bool sp = std::string(p.uf) == "SP";
+            conferir(c, p.uf, TpcnTipoAmbiente::taProducao, substituido && sp ? "https://qr.exemplo/sp" : p.qrP,
+                     p.consultaP);
+            conferir(c, p.uf, TpcnTipoAmbiente::taHomologacao, p.qrH,
+                     substituido && sp ? "https://consulta.exemplo/sp" : p.consultaH);
+        }
+    }
 }

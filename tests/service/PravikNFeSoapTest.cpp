@@ -53,9 +53,16 @@ std::string Campo(const std::string& texto, const std::string& regex) {
     return std::regex_search(texto, m, std::regex(regex)) ? m[1].str() : std::string();
 }
 
+// The authority's clock: the true moment in Brasília time, as SEFAZ writes its receipts.
+std::string AgoraSefaz() {
+    const auto agora =
+        std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) - std::chrono::hours(3);
+    return platform::formatDateTimeISO(platform::Timestamp{agora.time_since_epoch()}) + "-03:00";
+}
+
 std::string ProtNFe(const std::string& chave, const std::string& digVal, int cStat, const std::string& xMotivo) {
     return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><chNFe>" + chave +
-           "</chNFe><dhRecbto>2024-03-15T10:25:00-03:00</dhRecbto>" +
+           "</chNFe><dhRecbto>" + AgoraSefaz() + "</dhRecbto>" +
            (cStat == 100 || cStat == 110 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>"
                                          : std::string()) +
            "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
@@ -65,8 +72,8 @@ std::string Ret(const std::string& elemento, int cStat, const std::string& xMoti
     return "<" + elemento + " versao=\"4.00\" xmlns=\"" + kNS +
            "\"><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic>" +
            (elemento == "retConsReciNFe" ? "<nRec>351000000000001</nRec>" : "") + "<cStat>" + std::to_string(cStat) +
-           "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto>" +
-           resto + "</" + elemento + ">";
+           "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>" + AgoraSefaz() + "</dhRecbto>" + resto +
+           "</" + elemento + ">";
 }
 
 // The authority: it applies the business rules to what it receives (RegrasSefaz) and authorises
@@ -211,8 +218,9 @@ public:
                               : "Evento registrado e vinculado a NF-e") +
                 "</xMotivo><chNFe>" + chave +
                 "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado"
-                "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-03-16T10:00:00-03:00</dhRegEvento>" +
-                (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") + "</infEvento>";
+                "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" +
+                AgoraSefaz() + "</dhRegEvento>" + (repetido || recusaEvento ? "" : "<nProt>135240000000099</nProt>") +
+                "</infEvento>";
             if (!recusaEvento && !repetido) {  // the signed event kept as it came
                 const auto ini = r.corpo.find("<evento");
                 const auto fim = r.corpo.find("</evento>");
@@ -264,6 +272,9 @@ protected:
         servicoSefaz(1000 * 10);
         platform::db::executeScript(*observador, Fixture());
     }
+
+    // A server whose clock runs in UTC, as most do.
+    std::vector<std::pair<std::string, std::string>> ambienteDoHost() const override { return {{"TZ", "UTC"}}; }
 
     // The SEFAZ settings of service.ini (read anew by every call): the stand-in for each
     // authority the suite's notes go to, unless `comServidores` is false.
@@ -718,11 +729,14 @@ TEST_F(NFeSoap, NFCeAutorizadaComQRCodeNoDanfe) {
     ASSERT_EQ(reqs.size(), 1u);  // synchronous: no receipt query
     const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
-    EXPECT_NE(xml.find("<qrCode>"), std::string::npos);
+    // The addresses SP publishes for production, while its web services are the stand-in's.
+    EXPECT_EQ(Campo(xml, "<qrCode>(https?://[^?]*)\\?p=" + chave + "\\|"), "https://www.nfce.fazenda.sp.gov.br/qrcode")
+        << xml;
+    EXPECT_EQ(Campo(xml, "<urlChave>([^<]*)</urlChave>"), "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
     ASSERT_EQ(Chamar("GerarPDFNFE", "200"), "RETURN 1");
     const auto qr = CodigosPdf(nfes / "Tmp Lotes" / (chave + "-nfe.pdf"), ZXing::BarcodeFormat::QRCode);
     ASSERT_EQ(qr.size(), 1u);
-    EXPECT_NE(qr[0].find("?p=" + chave), std::string::npos) << qr[0];
+    EXPECT_TRUE(qr[0].starts_with("https://www.nfce.fazenda.sp.gov.br/qrcode?p=" + chave)) << qr[0];
 }
 
 // Two devices asking for one sale's invoice at once: it is sent once and numbered once.
@@ -1269,7 +1283,14 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
          "UPDATE NATOPERACAO SET OPER_PRESENCIAL = 'T', OPER_INTERMEDIADOR = 1 WHERE CODNATOPER = '5.102';"
          "UPDATE CLIENTES SET OPER_INTERMEDIADOR = 0 WHERE CODCLIENTE = 10;"
          "UPDATE VENDAS SET CODINTERMEDIADOR = 1 WHERE NROVENDA = {V};",
-         {"<indPres>1</indPres><indIntermed>1</indIntermed>",
+         {"<indPres>1</indPres>"},
+         {"indIntermed", "<infIntermed>"}},
+        // Through the marketplace, the sale not in person.
+        {"INSERT INTO INTERMEDIADORES (CODINTERMEDIADOR, CNPJ, DESCRICAO) VALUES (1, '45.997.418/0001-53', "
+         "'LOJA-ZELTO-77');"
+         "UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1, PRESENCACOMPRADOR = 'T' WHERE CODCLIENTE = 10;"
+         "UPDATE VENDAS SET CODINTERMEDIADOR = 1 WHERE NROVENDA = {V};",
+         {"<indPres>3</indPres><indIntermed>1</indIntermed>",
           "<infIntermed><CNPJ>45997418000153</CNPJ><idCadIntTran>LOJA-ZELTO-77</idCadIntTran></infIntermed>"},
          {}},
         {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 0, PRESENCACOMPRADOR = 'I' WHERE CODCLIENTE = 10;",
@@ -1390,7 +1411,11 @@ TEST_F(NFeSoap, OpcoesIncoerentesRecusadasAntesDaNumeracao) {
          "[AVISO] Pagamento com cartão (TEF) da venda 500 sem o CNPJ da credenciadora, a bandeira ou a autorização!"},
         {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1, PRESENCACOMPRADOR = 'I' WHERE CODCLIENTE = 10",
          "[AVISO] Venda 500 com intermediador sem o CNPJ do intermediador!"},
+        // A sale not in person must say whether it went through a marketplace (SEFAZ 434).
+        {"UPDATE CLIENTES SET PRESENCACOMPRADOR = 'I' WHERE CODCLIENTE = 10",
+         "[AVISO] Venda 500 não presencial (indPres 2) sem o indicador de intermediador da natureza ou do cliente!"},
         {"INSERT INTO INTERMEDIADORES (CODINTERMEDIADOR, CNPJ, DESCRICAO) VALUES (1, '45.997.418/0001-53', ' ');"
+         "UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1, PRESENCACOMPRADOR = 'I' WHERE CODCLIENTE = 10;"
          "UPDATE VENDAS SET CODINTERMEDIADOR = 1 WHERE NROVENDA = 500",
          "[AVISO] Intermediador da venda 500 com CNPJ 45997418000153 inválido ou sem a identificação do vendedor!"},
         {"INSERT INTO PERFIS_INSTALACAO (PERFIL, NROEMPRESA) VALUES ('PerfilManifestoRemessa', 1);"
@@ -2286,4 +2311,103 @@ TEST_F(NFeSoap, DanfeDaNFCeMostraOPagamentoEOTroco) {
         EXPECT_TRUE(std::regex_search(texto, std::regex("Dinheiro +120,00"))) << texto;
         EXPECT_TRUE(std::regex_search(texto, std::regex("Troco R\\$ +20,00"))) << texto;
     }
+}
+
+// The instant of a layout date-time "yyyy-mm-ddThh:mm:ss-hh:mm" in seconds since the epoch (0 when
+// the text has another form).
+std::int64_t Instante(const std::string& texto) {
+    const auto t = nfetest::InstanteSefaz(texto);
+    return t ? std::chrono::duration_cast<std::chrono::seconds>(t->time_since_epoch()).count() : 0;
+}
+
+// On a server in UTC the note's times are the true moment with the offset of the zone they are read
+// in: the issuer state's official one (SP: -03:00), or the configured one (Manaus: -04:00). SEFAZ
+// refuses an emission or contingency time ahead of its receipt (703, 558).
+TEST_F(NFeSoap, MomentosFiscaisSaoOInstanteVerdadeiroNoFusoDaNota) {
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        const char* sql;
+        const char* deslocamento;
+        bool contingencia;
+    };
+    const Caso casos[] = {
+        {"NF-e, fuso vazio", "E", "", "-03:00", false},
+        {"NFC-e, fuso vazio", "F", "", "-03:00", false},
+        {"NF-e em SVC, fuso vazio", "E",
+         "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'S' WHERE CODVENDEDOR = 1;"
+         "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'T' WHERE NROPEDIDO = {P};",
+         "-03:00", true},
+        {"NF-e, Manaus", "E", "UPDATE CONFIG SET FUSOHORARIO = 'America/Manaus';", "-04:00", false},
+        {"NFC-e, Manaus pela NFC-e", "F", "UPDATE CONFIG SET FUSOHORARIO = '', FUSOHORARIO_NFCE = 'America/Manaus';",
+         "-04:00", false},
+    };
+    platform::db::executeScript(*observador, "INSERT INTO CONFIG (NROEMPRESA) VALUES (1);");
+    int venda = 700;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++venda;
+        const std::string pedido = std::to_string(venda - 400);
+        platform::db::executeScript(*observador, Venda(venda, venda - 400, c.tipo, std::string(c.tipo) == "F" ? 2 : 1) +
+                                                     std::regex_replace(c.sql, std::regex("\\{P\\}"), pedido));
+        ASSERT_EQ(Chamar("ProcessarNFE", pedido), "RETURN I");
+        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        const std::string dhEmi = Campo(xml, "<dhEmi>([^<]+)</dhEmi>");
+        const std::string dhRecbto = Campo(xml, "<dhRecbto>([^<]+)</dhRecbto>");
+        EXPECT_EQ(dhEmi.substr(19), c.deslocamento) << xml;
+        ASSERT_NE(Instante(dhEmi), 0) << dhEmi;
+        ASSERT_NE(Instante(dhRecbto), 0) << dhRecbto;
+        EXPECT_LE(std::abs(Instante(dhRecbto) - Instante(dhEmi)), 120) << dhEmi << " / " << dhRecbto;
+        const std::string dhSaiEnt = Campo(xml, "<dhSaiEnt>([^<]+)</dhSaiEnt>");
+        if (!dhSaiEnt.empty()) { EXPECT_LE(std::abs(Instante(dhRecbto) - Instante(dhSaiEnt)), 120) << dhSaiEnt; }
+        if (c.contingencia) {
+            const std::string dhCont = Campo(xml, "<dhCont>([^<]+)</dhCont>");
+            EXPECT_EQ(dhCont.substr(19), c.deslocamento) << xml;
+            EXPECT_LE(std::abs(Instante(dhRecbto) - Instante(dhCont)), 120) << dhCont << " / " << dhRecbto;
+        }
+        platform::db::executeScript(*observador,
+                                    "UPDATE VENDEDORES SET EM_CONTINGENCIA = 'N';"
+                                    "UPDATE PEDIDOS SET PADRAO_PEDIDO = 'F'; UPDATE CONFIG SET FUSOHORARIO = null, "
+                                    "FUSOHORARIO_NFCE = null;");
+    }
+    // The cancellation's event in the cancellations' own zone.
+    platform::db::executeScript(*observador, "UPDATE CONFIG SET FUSOHORARIO_CANC = 'America/Manaus';");
+    ASSERT_EQ(Chamar("CancelarNFE", "301"), "RETURN 1");
+    const std::string evento = Ler(nfes / "NFes Autorizadas" / (Venda(701, "CHAVEACESSO") + "-can.xml"));
+    const std::string dhEvento = Campo(evento, "<dhEvento>([^<]+)</dhEvento>");
+    const std::string dhRegEvento = Campo(evento, "<dhRegEvento>([^<]+)</dhRegEvento>");
+    EXPECT_EQ(dhEvento.substr(19), "-04:00") << evento;
+    ASSERT_NE(Instante(dhRegEvento), 0) << evento;
+    EXPECT_LE(std::abs(Instante(dhRegEvento) - Instante(dhEvento)), 120) << dhEvento << " / " << dhRegEvento;
+}
+
+// An export: a recipient abroad (a foreigner in a city of another country) gets the foreign
+// address, no state registration and the destination abroad; the export group names the place of
+// embarkation.
+TEST_F(NFeSoap, ExportacaoParaClienteNoExterior) {
+    const std::string xml = EmitirCaso(
+        810, 410,
+        "INSERT INTO PAISES (CODPAIS, NOME) VALUES (639, 'ARGENTINA');"
+        "INSERT INTO CIDADES (CODCIDADE, NOME, UF, CODIBGE, CODPAIS) VALUES (9000001, 'BUENOS AIRES', 'EX', 9999999, "
+        "639);"
+        "INSERT INTO CLIENTES (CODCLIENTE, NOME, FANTASIA, CNPJ, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, "
+        "IE, EMAIL) VALUES (20, 'IMPORTADORA DEL PLATA SA', 'DEL PLATA', 'AR30712345678', 'E', 9000001, "
+        "'AV CORRIENTES', '1234', 1, '', 'compras@delplata.com.ar');"
+        "INSERT INTO NATOPERACAO (CODNATOPER, DESCRICAO) VALUES ('7.101', 'VENDA DE PRODUCAO PARA O EXTERIOR');"
+        "UPDATE VENDAS SET CODCLIENTE = 20, CODNATOPER = '7.101', BASEICMS = 0, VALICMS = 0, "
+        "LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' WHERE NROVENDA = {V};"
+        "UPDATE VENDAS_PRODS SET CODNATOPER = '7.101', SITTRIB = '041', BASEICMS = 0, PERCICMS = 0, VALICMS = 0 "
+        "WHERE NROVENDA = {V};"
+        "UPDATE CONTASRECEBER SET CODCLIENTE = 20 WHERE NROVENDA = {V};");
+    ASSERT_FALSE(xml.empty());
+    for (const std::string& trecho :
+         {std::string("<idDest>3</idDest>"), std::string("<CFOP>7101</CFOP>"),
+          std::string("<dest><idEstrangeiro>AR30712345678</idEstrangeiro><xNome>IMPORTADORA DEL PLATA SA</xNome>"
+                      "<enderDest><xLgr>AV CORRIENTES</xLgr><nro>1234</nro><xBairro>CENTRO</xBairro>"
+                      "<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF><cPais>639</cPais>"
+                      "<xPais>ARGENTINA</xPais></enderDest><indIEDest>9</indIEDest>"),
+          std::string("<cPais>1058</cPais><xPais>BRASIL</xPais>"),
+          std::string("<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>PORTO DE SANTOS</xLocExporta></exporta>")})
+        EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
+    EXPECT_EQ(Campo(xml, "<dest>(.*)</dest>").find("<IE>"), std::string::npos) << xml;
 }

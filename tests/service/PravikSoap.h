@@ -74,10 +74,13 @@ protected:
         options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}, {"probe", ERP_PROBE_LIB}};
         options.requestThreads = threadsDoHost();
         options.extraSettings = ajustesDoHost();
+        options.environment = ambienteDoHost();
         host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
     }
 
     virtual unsigned threadsDoHost() const { return 25; }
+    // Further environment variables of the host process.
+    virtual std::vector<std::pair<std::string, std::string>> ambienteDoHost() const { return {}; }
     // Further erp-host.json keys, a JSON object.
     virtual std::string ajustesDoHost() const { return "{}"; }
     // Lines of the suite's own for [Service]; service.ini is read anew by every call.

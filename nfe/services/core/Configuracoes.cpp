@@ -183,7 +183,9 @@ std::string TWebServicesConf::LerTabelaDeArquivo() {
     return lido->status == platform::FileContent::Status::Read ? lido->bytes : std::string();
 }
 
-std::string TWebServicesConf::LerTabelaDoRecurso() { return TabelaServicosEmbutida(ResourceName, Servidores); }
+std::string TWebServicesConf::LerTabelaDoRecurso() {
+    return TabelaServicosEmbutida(ResourceName, Servidores, EnderecosNFCe);
+}
 
 void TWebServicesConf::LerParams() {
     std::string texto = LerTabelaDeArquivo();
@@ -216,6 +218,7 @@ void TWebServicesConf::Assign(const TWebServicesConf& o) {
     TimeZoneConf.Assign(o.TimeZoneConf);
     SetSSLType(o.FSSLType);
     Servidores = o.Servidores;
+    EnderecosNFCe = o.EnderecosNFCe;
     SetArquivoCAs(o.FArquivoCAs);
 }
 

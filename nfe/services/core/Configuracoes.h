@@ -124,6 +124,9 @@ public:
     std::string ResourceName = "VUZiServicos";
     // The servers of the embedded table: "Section=host[:port]" lines (installation settings).
     std::vector<std::string> Servidores;
+    // Replacements of the NFC-e consumer addresses the states publish: "<UF>_<P|H>_QRCode=..." and
+    // "<UF>_<P|H>_Consulta=..." lines (installation settings).
+    std::vector<std::string> EnderecosNFCe;
     // PEM file of the authorities the SEFAZ servers are checked against; empty: the system's.
     const std::string& ArquivoCAs() const { return FArquivoCAs; }
     void SetArquivoCAs(const std::string& v);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <map>
+#include <utility>
 
+#include "nfe/services/core/EnderecosNFCe.h"
 #include "nfe/services/core/detail/Guardados.h"
 #include "platform/core/Text.h"
 
@@ -54,12 +56,6 @@ constexpr TChave kServicosNacionais[] = {
 
 constexpr TChave kAdministracaoCSC[] = {
     {"AdministrarCSCNFCe_1.00", "/ws/cscnfce/cscnfce.asmx"},
-};
-
-constexpr TChave kEnderecosNFCe[] = {
-    {"URL-QRCode", "/nfce/qrcode"},
-    {"URL-ConsultaNFCe", "/nfce/consulta"},
-    {"URL-ConsultaNFCe_2.00", "/nfce/consulta"},
 };
 
 // Operation paths of the SOAP-action sections (after the NF-e namespace) and service paths of the
@@ -133,7 +129,7 @@ bool Em(std::string_view uf, std::initializer_list<std::string_view> lista) {
     return false;
 }
 
-std::string EscreverTabela(const std::vector<std::string>& Servidores) {
+std::string EscreverTabela(const std::vector<std::string>& Servidores, const std::vector<std::string>& NFCe) {
     TEscritor e(Servidores);
     e.Comentario("NF-e: modelo 55");
     for (const char* amb : {"P", "H"}) {
@@ -180,7 +176,11 @@ std::string EscreverTabela(const std::vector<std::string>& Servidores) {
             } else {
                 e.Linha("Usar", std::string("NFCe_SVRS_") + amb);
             }
-            e.Enderecos(s, kEnderecosNFCe);
+            // The consumer's addresses the state publishes, not those of its web services.
+            const TEnderecosNFCe publicados = EnderecosNFCe(uf, amb, NFCe);
+            e.Linha("URL-QRCode", publicados.QRCode);
+            e.Linha("URL-ConsultaNFCe", publicados.Consulta);
+            e.Linha("URL-ConsultaNFCe_2.00", publicados.Consulta);
         }
         e.Sessao(std::string("NFCe_SVAN_") + amb);
         const std::string svrs = std::string("NFCe_SVRS_") + amb;
@@ -203,11 +203,14 @@ std::string EscreverTabela(const std::vector<std::string>& Servidores) {
 
 }  // namespace
 
-std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::vector<std::string>& Servidores) {
+std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::vector<std::string>& Servidores,
+                                   const std::vector<std::string>& EnderecosNFCe) {
     if (!platform::text::equalsIgnoreCase(ResourceName, "VUZiNFeServicos")) return {};
     // Every call asks with the installation's few server lists: each table is written once.
-    static detail::TGuardados<std::vector<std::string>, std::string, 8> tabelas;
-    return *tabelas.Obter(Servidores, EscreverTabela);
+    using TChaves = std::pair<std::vector<std::string>, std::vector<std::string>>;
+    static detail::TGuardados<TChaves, std::string, 8> tabelas;
+    return *tabelas.Obter(TChaves{Servidores, EnderecosNFCe},
+                          [](const TChaves& c) { return EscreverTabela(c.first, c.second); });
 }
 
 std::string ServidorNaoConfigurado(const std::string& URL) {

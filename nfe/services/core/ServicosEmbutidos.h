@@ -10,8 +10,11 @@
 
 namespace nfe {
 
-// The table text for the resource name ("VUZiNFeServicos"); empty for any other name.
-std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::vector<std::string>& Servidores);
+// The table text for the resource name ("VUZiNFeServicos"); empty for any other name. The NFC-e
+// sections hold the consumer's addresses the states publish, with the installation's replacements
+// (EnderecosNFCe.h), whatever the servers.
+std::string TabelaServicosEmbutida(const std::string& ResourceName, const std::vector<std::string>& Servidores,
+                                   const std::vector<std::string>& EnderecosNFCe = {});
 
 // The section whose server an address still lacks ("" when it has one).
 std::string ServidorNaoConfigurado(const std::string& URL);
