@@ -1,10 +1,17 @@
 #include "RegrasSefaz.h"
 
+#include "nfe/model/UtilFiscal.h"
+#include "nfe/services/core/EnderecosNFCe.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+#include <strings.h>
+
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <regex>
 
@@ -72,6 +79,34 @@ std::optional<std::string> SeItem(const TNotaSefaz& n, const std::function<bool(
 }
 std::optional<std::string> Se(bool quebra) { return quebra ? std::optional<std::string>("") : std::nullopt; }
 
+// A moment of the note later than its reception by more than the authorities' tolerance of clocks
+// (five minutes); an absent or unreadable one is the schema's business.
+bool DepoisDoRecebimento(const TNotaSefaz& n, const std::string& xpath) {
+    const auto quando = InstanteSefaz(n.Texto(xpath));
+    return quando && *quando > n.recebimento + std::chrono::minutes(5);
+}
+
+// An address as the authorities compare them: without its scheme and letter case.
+std::string SemEsquema(std::string url) {
+    for (const char* e : {"https://", "http://"})
+        if (url.size() >= std::strlen(e) && strncasecmp(url.c_str(), e, std::strlen(e)) == 0)
+            url.erase(0, std::strlen(e));
+    for (char& c : url) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return url;
+}
+
+// The consumer's addresses the state of the note publishes for its environment.
+nfe::TEnderecosNFCe Publicados(const TNotaSefaz& n) {
+    const std::string amb = n.Texto("infNFe/ide/tpAmb") == "1" ? "P" : "H";
+    return nfe::EnderecosNFCe(nfe::CodigoParaUF(Numero(n.Texto("infNFe/ide/cUF"))), amb);
+}
+
+std::string Presenca(const TNotaSefaz& n) { return n.Texto("infNFe/ide/indPres"); }
+bool PresencaComIntermediador(const TNotaSefaz& n) {
+    const std::string p = Presenca(n);
+    return p == "2" || p == "3" || p == "4" || p == "9";
+}
+
 }  // namespace
 
 std::string TNoSefaz::Texto(const std::string& xpath) const {
@@ -130,6 +165,47 @@ long long CentavosSefaz(const std::string& texto) {
 // clang-format off
 const std::vector<RegraSefaz>& RegrasSefaz() {
     static const std::vector<RegraSefaz> regras{
+        {703, "Rejeição: Data-Hora de Emissão posterior ao horário de recebimento",
+         [](const TNotaSefaz& n) { return Se(DepoisDoRecebimento(n, "infNFe/ide/dhEmi")); }},
+        {558, "Rejeição: Data de entrada em contingência posterior a data de recebimento",
+         [](const TNotaSefaz& n) { return Se(DepoisDoRecebimento(n, "infNFe/ide/dhCont")); }},
+        {395, "Rejeição: Endereço do site da UF da Consulta via QR-Code diverge do previsto",
+         [](const TNotaSefaz& n) {
+             if (n.Modelo() != 65) return std::optional<std::string>();
+             const std::string qr = n.Texto("infNFeSupl/qrCode");
+             return Se(SemEsquema(qr.substr(0, qr.find('?'))) != SemEsquema(Publicados(n).QRCode));
+         }},
+        {878, "Rejeição: Endereço do site da UF da Consulta por chave de acesso diverge do previsto",
+         [](const TNotaSefaz& n) {
+             return Se(n.Modelo() == 65 &&
+                       SemEsquema(n.Texto("infNFeSupl/urlChave")) != SemEsquema(Publicados(n).Consulta));
+         }},
+        {435, "Rejeição: Não deve ser informado o Indicador de Intermediador/Marketplace para a presença do comprador informada",
+         [](const TNotaSefaz& n) { return Se(n.Tem("infNFe/ide/indIntermed") && !PresencaComIntermediador(n)); }},
+        {434, "Rejeição: Não informado o Indicador de Intermediador/Marketplace",
+         [](const TNotaSefaz& n) { return Se(!n.Tem("infNFe/ide/indIntermed") && PresencaComIntermediador(n)); }},
+        {731, "Rejeição: CFOP de operação com Exterior e idDest <> 3",
+         [](const TNotaSefaz& n) {
+             if (n.Texto("infNFe/ide/idDest") == "3") return std::optional<std::string>();
+             return SeItem(n, [](const TNoSefaz& d) {
+                 const std::string cfop = d.Texto("prod/CFOP");
+                 return cfop.rfind('3', 0) == 0 || cfop.rfind('7', 0) == 0;
+             });
+         }},
+        {771, "Rejeição: Operação Interestadual e UF de destino com EX",
+         [](const TNotaSefaz& n) {
+             return Se(n.Texto("infNFe/ide/idDest") == "2" && n.Texto("infNFe/dest/enderDest/UF") == "EX");
+         }},
+        {721, "Rejeição: Operação interestadual deve informar CNPJ ou CPF",
+         [](const TNotaSefaz& n) {
+             return Se(n.Texto("infNFe/ide/idDest") == "2" && !n.Tem("infNFe/dest/CNPJ") && !n.Tem("infNFe/dest/CPF"));
+         }},
+        // Not for an operation abroad: the foreign buyer has no registration and may resell.
+        {696, "Rejeição: Operação com não contribuinte deve indicar operação com consumidor final",
+         [](const TNotaSefaz& n) {
+             return Se(n.Texto("infNFe/dest/indIEDest") == "9" && n.Texto("infNFe/ide/indFinal") == "0" &&
+                       n.Texto("infNFe/ide/idDest") != "3");
+         }},
         {556, "Rejeição: Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal",
          [](const TNotaSefaz& n) {
              return Se(n.TpEmis() == 1 && (n.Tem("infNFe/ide/dhCont") || n.Tem("infNFe/ide/xJust")));

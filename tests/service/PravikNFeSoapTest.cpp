@@ -60,12 +60,19 @@ std::string AgoraSefaz() {
     return platform::formatDateTimeISO(platform::Timestamp{agora.time_since_epoch()}) + "-03:00";
 }
 
+// A text as XML content (SEFAZ's texts hold "<>").
+std::string EmXml(const std::string& texto) {
+    std::string r;
+    for (char c : texto) r += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return r;
+}
+
 std::string ProtNFe(const std::string& chave, const std::string& digVal, int cStat, const std::string& xMotivo) {
     return "<protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><chNFe>" + chave +
            "</chNFe><dhRecbto>" + AgoraSefaz() + "</dhRecbto>" +
            (cStat == 100 || cStat == 110 ? "<nProt>135240000000001</nProt><digVal>" + digVal + "</digVal>"
                                          : std::string()) +
-           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protNFe>";
+           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + EmXml(xMotivo) + "</xMotivo></infProt></protNFe>";
 }
 
 std::string Ret(const std::string& elemento, int cStat, const std::string& xMotivo, const std::string& resto) {
@@ -1265,6 +1272,15 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
         "INSERT INTO VENDAS (NROVENDA, CODEMPRESA, CODVENDEDOR, CODNATOPER, SITUACAO, NRODOCUMENTO, CHAVEACESSO) "
         "VALUES (990, 1, 1, '5.904', 'I', 4001, '" +
         remessa + "');";
+    // An export goes to a buyer abroad (SEFAZ refuses an export CFOP to any other: 731).
+    const std::string exterior =
+        "UPDATE OR INSERT INTO PAISES (CODPAIS, NOME) VALUES (639, 'ARGENTINA') MATCHING (CODPAIS);"
+        "UPDATE OR INSERT INTO CIDADES (CODCIDADE, NOME, UF, CODIBGE, CODPAIS) VALUES (9000001, 'BUENOS AIRES', 'EX', "
+        "9999999, 639) MATCHING (CODCIDADE);"
+        "UPDATE OR INSERT INTO CLIENTES (CODCLIENTE, NOME, CNPJ, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO) "
+        "VALUES (20, 'IMPORTADORA DEL PLATA SA', 'AR30712345678', 'E', 9000001, 'AV CORRIENTES', '1234', 1) "
+        "MATCHING (CODCLIENTE);"
+        "UPDATE VENDAS SET CODCLIENTE = 20 WHERE NROVENDA = {V};";
     const std::string cartao =
         "INSERT INTO PORTADORES (CODPORTADOR, DESCRICAO, CNPJ_PAGTO) VALUES (2, 'CARTAO DE CREDITO', "
         "'11.222.333/0001-81');"
@@ -1300,13 +1316,13 @@ TEST_F(NFeSoap, OpcoesDaMontagemDaNota) {
         {"UPDATE CLIENTES SET OPER_INTERMEDIADOR = 1 WHERE CODCLIENTE = 10;",
          {"<indPres>0</indPres>"},
          {"indIntermed"}},
-        {"UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' "
-         "WHERE NROVENDA = {V};UPDATE VENDAS_PRODS SET CODNATOPER = '7.101' WHERE NROVENDA = {V};",
+        {exterior + "UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP' "
+                    "WHERE NROVENDA = {V};UPDATE VENDAS_PRODS SET CODNATOPER = '7.101' WHERE NROVENDA = {V};",
          {"<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>PORTO DE SANTOS</xLocExporta></exporta>"},
          {}},
-        {"UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP', "
-         "LOCALEXPORT = 'FOZ DO IGUACU', UFSAIDA = 'PR' WHERE NROVENDA = {V};"
-         "UPDATE VENDAS_PRODS SET CODNATOPER = '7.101' WHERE NROVENDA = {V};",
+        {exterior + "UPDATE VENDAS SET CODNATOPER = '7.101', LOCALEMBARQUE = 'PORTO DE SANTOS', UFEMBARQUE = 'SP', "
+                    "LOCALEXPORT = 'FOZ DO IGUACU', UFSAIDA = 'PR' WHERE NROVENDA = {V};"
+                    "UPDATE VENDAS_PRODS SET CODNATOPER = '7.101' WHERE NROVENDA = {V};",
          {"<exporta><UFSaidaPais>PR</UFSaidaPais><xLocExporta>FOZ DO IGUACU</xLocExporta></exporta>"},
          {}},
         {"UPDATE VENDAS_PRODS SET EXTIPI = '01' WHERE NROVENDA = {V};", {"<NCM>10063021</NCM><EXTIPI>01</EXTIPI>"}, {}},
@@ -1716,7 +1732,8 @@ TEST_F(NFeSoap, ConsultaDaContingenciaNaoPrendeANumeracaoDaSerie) {
 // key's code and form, with the contingency moment and reason: an NF-e on FS-DA, its number from
 // the key with PerfilNumeroChaveFSDA (the series counter does not move for it).
 TEST_F(NFeSoap, NotaFSDADoAparelhoTransmitidaDepoisComAMesmaChave) {
-    const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+    // The device's clock: Brasília time, the issuer's.
+    const platform::Timestamp agora = quenzo::TFusoHorario("America/Sao_Paulo").Now();
     const std::string chave = nfe::GerarChaveAcesso(35, agora, kCNPJ, 1, 4321, 5, 87654321, 55);
     const std::string momento = platform::formatDateTimeISO(agora - std::chrono::hours(2)).substr(0, 19);
     platform::db::executeScript(
@@ -1749,7 +1766,7 @@ TEST_F(NFeSoap, NotaFSDADoAparelhoTransmitidaDepoisComAMesmaChave) {
 // An NFC-e the device issued offline (a state that allows it: RJ) is billed in "T" with its key
 // and sent later with that key, form 9, its moment and reason.
 TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
-    const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+    const platform::Timestamp agora = quenzo::TFusoHorario("America/Sao_Paulo").Now();  // the device's clock
     const std::string chave = nfe::GerarChaveAcesso(33, agora, kCNPJ, 2, 501, 9, 13572468, 65);
     const std::string momento = platform::formatDateTimeISO(agora - std::chrono::minutes(40)).substr(0, 19);
     const std::string literal = "'" + momento.substr(0, 10) + " " + momento.substr(11) + "'";
