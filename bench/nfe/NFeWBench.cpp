@@ -3,11 +3,16 @@
 // node from texts ready made (element names, attributes, namespace and field texts taken once from
 // the written document) and serialising it to memory. The floor formats no number and checks no
 // field. Both run under the host's heap policy, set before anything else, so that neither gains
-// from the state the heap is left in; the floor runs first and the writer prints its ratio to it
-// ("x_piso") only when every pass wrote the same document.
+// from the state the heap is left in. Each pass of the benchmark runs the floor and then the writer,
+// each timed by itself in the thread's CPU time, so both see the same machine at the same
+// moments; the ratio ("x_piso") is
+// the writer's timed passes over the floor's timed passes of the reported run (Google Benchmark's
+// shorter estimation runs count in neither), printed only when every pass wrote the same document
+// and the floor the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <memory>
 
 #include <libxml/parser.h>
@@ -116,29 +121,11 @@ const std::string& TextoFixo() {
     return texto;
 }
 
-// The floor's best pass of this run, for the writer's ratio.
-double gMelhorPiso = 0;
-
-double Segundos(std::chrono::steady_clock::time_point desde) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
-}
-
-void BM_TNFeW_GerarXml500ItensTributados(benchmark::State& state) {
-    auto nfe = Documento();
-    TNFeW w(*nfe);
-    int diferentes = 0;
-    const auto inicio = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        w.GerarXml();
-        benchmark::DoNotOptimize(w.Gerador.ArquivoFormatoXML.data());
-        if (w.Gerador.ArquivoFormatoXML != TextoFixo()) ++diferentes;
-    }
-    const double passada = Segundos(inicio) / static_cast<double>(state.iterations());
-    state.counters["diferentes"] = diferentes;
-    if (diferentes == 0 && gMelhorPiso > 0) state.counters["x_piso"] = passada / gMelhorPiso;
-    state.counters["bytes_out"] = static_cast<double>(w.Gerador.ArquivoFormatoXML.size());
-    state.SetItemsProcessed(state.iterations() * kItens);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
+// The thread's CPU seconds: on a machine others keep busy, a pass's wall time holds their work too.
+double SegundosDeCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // The written document's tree as plain texts, so that the floor only builds and serialises.
@@ -189,35 +176,53 @@ void Construir(xmlNode* pai, xmlNs* ns, const NoPronto& p) {
     }
 }
 
-void BM_Libxml2_ConstruirESerializar500Itens(benchmark::State& state) {
+// One floor pass: the tree built from the ready texts and serialised; the bytes written.
+std::size_t PassadaDoPiso(const NoPronto& raiz) {
+    xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    xmlNode* r = xmlNewDocNode(doc, nullptr, X(raiz.nome), nullptr);
+    xmlDocSetRootElement(doc, r);
+    xmlNs* ns = raiz.xmlns.empty() ? nullptr : xmlNewNs(r, X(raiz.xmlns), nullptr);
+    xmlSetNs(r, ns);
+    for (const auto& [nome, valor] : raiz.atributos) xmlNewProp(r, X(nome), X(valor));
+    Construir(r, ns, raiz);
+    xmlChar* saida = nullptr;
+    int n = 0;
+    xmlDocDumpMemoryEnc(doc, &saida, &n, "UTF-8");
+    benchmark::DoNotOptimize(saida);
+    xmlFree(saida);
+    xmlFreeDoc(doc);
+    return static_cast<std::size_t>(n);
+}
+
+void BM_TNFeW_GerarXml500ItensTributados(benchmark::State& state) {
     const NoPronto& raiz = ArvorePronta();
-    std::size_t tamanho = 0;
-    const auto inicio = std::chrono::steady_clock::now();
+    const std::size_t bytesDoPiso = PassadaDoPiso(raiz);
+    auto nfe = Documento();
+    TNFeW w(*nfe);
+    int diferentes = 0;
+    double escritor = 0, piso = 0;
     for (auto _ : state) {
-        xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-        xmlNode* r = xmlNewDocNode(doc, nullptr, X(raiz.nome), nullptr);
-        xmlDocSetRootElement(doc, r);
-        xmlNs* ns = raiz.xmlns.empty() ? nullptr : xmlNewNs(r, X(raiz.xmlns), nullptr);
-        xmlSetNs(r, ns);
-        for (const auto& [nome, valor] : raiz.atributos) xmlNewProp(r, X(nome), X(valor));
-        Construir(r, ns, raiz);
-        xmlChar* saida = nullptr;
-        int n = 0;
-        xmlDocDumpMemoryEnc(doc, &saida, &n, "UTF-8");
-        benchmark::DoNotOptimize(saida);
-        tamanho = static_cast<std::size_t>(n);
-        xmlFree(saida);
-        xmlFreeDoc(doc);
+        double t = SegundosDeCpu();
+        if (PassadaDoPiso(raiz) != bytesDoPiso) ++diferentes;
+        piso += SegundosDeCpu() - t;
+        t = SegundosDeCpu();
+        w.GerarXml();
+        benchmark::DoNotOptimize(w.Gerador.ArquivoFormatoXML.data());
+        const double passada = SegundosDeCpu() - t;
+        escritor += passada;
+        state.SetIterationTime(passada);
+        if (w.Gerador.ArquivoFormatoXML != TextoFixo()) ++diferentes;
     }
-    const double passada = Segundos(inicio) / static_cast<double>(state.iterations());
-    if (gMelhorPiso == 0 || passada < gMelhorPiso) gMelhorPiso = passada;
-    state.counters["bytes_out"] = static_cast<double>(tamanho);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["diferentes"] = diferentes;
+    state.counters["piso_ms"] = piso * 1000 / n;
+    if (diferentes == 0 && piso > 0) state.counters["x_piso"] = escritor / piso;
+    state.counters["bytes_out"] = static_cast<double>(w.Gerador.ArquivoFormatoXML.size());
     state.SetItemsProcessed(state.iterations() * kItens);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
 }
 
-BENCHMARK(BM_Libxml2_ConstruirESerializar500Itens)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TNFeW_GerarXml500ItensTributados)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TNFeW_GerarXml500ItensTributados)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
