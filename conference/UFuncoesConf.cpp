@@ -153,9 +153,11 @@ Vagas& VagasNoBanco() {
 }  // namespace
 
 std::int64_t ChamadasNoBancoPadrao() {
+    // Measured with 300 devices each reading a pair every half second, on 15 cores: 4 at once
+    // took a fifth less host CPU a pair than one per core, and shed the fewest calls; 2 no less.
     // Counted once: the count reads the system's files, dear beside a short call.
-    static const std::int64_t cores = std::max(2u, std::thread::hardware_concurrency());
-    return cores;
+    static const std::int64_t padrao = std::clamp<std::int64_t>(std::thread::hardware_concurrency(), 2, 4);
+    return padrao;
 }
 
 TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico) {

@@ -70,8 +70,8 @@ std::int64_t ChamadasNoBancoPadrao();
 
 // A call's place among those working on the database: at most `ConferenceCallsAtOnce` of the
 // service settings at once (0: no limit), the others waiting here, holding nothing, for one to
-// end. More calls at once than the machine has cores only make each one slower inside the
-// engine, whose shared counters every call updates.
+// end. More calls at once only make each one slower inside the engine, whose shared counters
+// every call updates.
 class TVagaNoBanco {
 public:
     explicit TVagaNoBanco(const ServiceSettings& pServico);

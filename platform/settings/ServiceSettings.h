@@ -19,7 +19,7 @@ namespace platform::settings {
 //   OutsideCallTimeoutMilliseconds=60000  deadline of an outside call that sets none of its own
 //   InstallationKeeperIdleSeconds=300  how long an idle attachment no call took is kept for the
 //                                      next calls (0: none; see platform/db/Keeper.h)
-//   ConferenceCallsAtOnce=<cores>      warehouse calls working on the database at once, the others
+//   ConferenceCallsAtOnce=4            warehouse calls working on the database at once, the others
 //                                      waiting (0: no limit; see conference/UFuncoesConf.h)
 inline constexpr std::string_view kSettingsFileName = "service.ini";
 inline constexpr std::string_view kSection = "Service";
