@@ -11,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 #include "foundation/UFuncoes.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace documents {
@@ -157,14 +158,51 @@ std::string MotivoFalha(reg::TVuziBoleto& b, const std::string& pMensagem) {
     return "sem resposta do banco (tempo esgotado ou falha na conexão)";
 }
 
-// The bank's bar code and line against the title: "" when they agree.
-std::string ConferirResposta(const reg::TVuziTitulo& t, std::int32_t pBanco, const std::string& pCodBarras,
+std::string SemZerosAEsquerda(const std::string& digitos) {
+    const std::size_t p = digitos.find_first_not_of('0');
+    return p == std::string::npos ? std::string() : digitos.substr(p);
+}
+
+// The title's nosso número in the forms a bank answers it: as numbered here and in the bank's field
+// (with the bank's prefixes), each with or without its check digit; digits without leading zeros.
+std::vector<std::string> FormasNossoNumero(reg::TVuziBoleto& b, const reg::TVuziTitulo& t) {
+    const auto tentar = [](auto&& f) {
+        try {
+            return quenzo::SomenteNumeros(f());
+        } catch (const std::exception&) { return std::string(); }
+    };
+    const std::string numero = quenzo::SomenteNumeros(t.NossoNumero());
+    const std::string campo = tentar([&] { return b.Banco().MontarCampoNossoNumero(t); });
+    const std::string dv = tentar([&] { return b.Banco().CalcularDigitoVerificador(t); });
+    std::vector<std::string> formas;
+    for (const std::string& f :
+         {numero, numero + dv, campo, campo + dv,
+          !dv.empty() && campo.ends_with(dv) ? campo.substr(0, campo.size() - dv.size()) : std::string()})
+        if (const std::string n = SemZerosAEsquerda(f); !n.empty()) formas.push_back(n);
+    return formas;
+}
+
+// The bank's answer is about this title: its nosso número is the title's, and its bar code (or its
+// line's) carries that number besides the title's bank, due date and amount. "" when they agree.
+std::string ConferirResposta(reg::TVuziBoleto& b, const reg::TVuziTitulo& t, std::int32_t pBanco,
+                             const std::string& pNossoNumero, const std::string& pCodBarras,
                              const std::string& pLinhaDig) {
-    if (pCodBarras.empty()) return pLinhaDig.empty() || pLinhaDig.size() == 47 ? "" : "linha digitável inválida";
+    const std::string numero = SemZerosAEsquerda(quenzo::SomenteNumeros(pNossoNumero));
+    const std::vector<std::string> formas = FormasNossoNumero(b, t);
+    // The bank's form may lead with its modality (one or two digits) before the number zero-filled.
+    const auto comModalidade = [&](const std::string& f) {
+        if (numero.size() <= f.size() + 1 || !numero.ends_with(f)) return false;
+        const std::string resto = numero.substr(0, numero.size() - f.size());
+        const std::size_t zeros = resto.find_last_not_of('0');
+        return zeros != std::string::npos && zeros <= 1 && resto.size() >= zeros + 3;
+    };
+    if (numero.empty() || std::none_of(formas.begin(), formas.end(),
+                                       [&](const std::string& f) { return f == numero || comModalidade(f); }))
+        return "nosso número " + pNossoNumero + " na resposta, não " + t.NossoNumero();
     std::vector<platform::Currency> valores{t.ValorDocumento()};
     if (t.ValorAbatimento > platform::Currency()) valores.push_back(t.ValorDocumento() - t.ValorAbatimento);
     return boleto::ConferirCodigoBarras(pCodBarras, pLinhaDig, boleto::NDigitado(std::to_string(pBanco), 3),
-                                        t.Vencimento(), valores);
+                                        t.Vencimento(), valores, numero);
 }
 
 }  // namespace
@@ -436,7 +474,8 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
             api.Falha = w.MsgRetorno.empty() ? std::string("Resposta do banco sem o nosso número")
                                              : (w.CodRetorno.empty() ? "" : w.CodRetorno + " - ") + w.MsgRetorno;
             api.LogRetorno.insert(api.LogRetorno.begin(), api.Falha);
-        } else if (const std::string contradicao = ConferirResposta(titulo, nroBanco, r.CodBarras, r.LinhaDig);
+        } else if (const std::string contradicao =
+                       ConferirResposta(ABoleto, titulo, nroBanco, r.NossoNumero, r.CodBarras, r.LinhaDig);
                    !contradicao.empty()) {
             // What the bank answered is not the title we sent: nothing of it is stored or printed.
             ok = false;

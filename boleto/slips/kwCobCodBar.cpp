@@ -44,8 +44,17 @@ std::string DigitoCodigoBarra(std::string_view semDigito) {
     return dv == "0" ? "1" : dv;
 }
 
-std::string ConferirCodigoBarras(const std::string& codigo, const std::string& linha, const std::string& banco,
-                                 platform::Timestamp vencimento, const std::vector<platform::Currency>& valores) {
+std::string CodigoDaLinha(const std::string& linha) {
+    if (linha.size() != 47 || ExtrairDigitos(linha) != linha) return {};
+    return linha.substr(0, 4) + linha.substr(32, 15) + linha.substr(4, 5) + linha.substr(10, 10) + linha.substr(21, 10);
+}
+
+std::string ConferirCodigoBarras(const std::string& codigoDado, const std::string& linha, const std::string& banco,
+                                 platform::Timestamp vencimento, const std::vector<platform::Currency>& valores,
+                                 const std::string& nossoNumero) {
+    if (codigoDado.empty() && linha.empty()) return {};
+    const std::string codigo = codigoDado.empty() ? CodigoDaLinha(linha) : codigoDado;
+    if (codigo.empty()) return "linha digitável inválida: " + linha;
     if (codigo.size() != 44 || ExtrairDigitos(codigo) != codigo) return "código de barras sem 44 dígitos: " + codigo;
     if (codigo.substr(0, 3) != banco) return "código de barras do banco " + codigo.substr(0, 3) + ", não " + banco;
     if (codigo[3] != '9') return "código de barras em outra moeda: " + codigo;
@@ -57,11 +66,15 @@ std::string ConferirCodigoBarras(const std::string& codigo, const std::string& l
     bool valor = false;
     for (const platform::Currency& v : valores) valor = valor || codigo.substr(9, 10) == ValorCodigoBarra(v);
     if (!valor) return "valor " + codigo.substr(9, 10) + " no código de barras, não " + ValorCodigoBarra(valores.at(0));
-    if (linha.empty()) return {};
-    TkwCobCodBar esperado;
-    esperado.Codigo = codigo;
-    if (linha != ExtrairDigitos(esperado.LinhaDigitavel()))
-        return "linha digitável " + linha + " não confere com o código de barras " + codigo;
+    if (!linha.empty()) {
+        TkwCobCodBar esperado;
+        esperado.Codigo = codigo;
+        if (linha != ExtrairDigitos(esperado.LinhaDigitavel()))
+            return "linha digitável " + linha + " não confere com o código de barras " + codigo;
+    }
+    // The free field is the bank's own, but every bank writes the title's number in it.
+    if (nossoNumero.empty() || codigo.find(nossoNumero, 19) == std::string::npos)
+        return "código de barras " + codigo + " sem o nosso número " + nossoNumero;
     return {};
 }
 

@@ -38,10 +38,17 @@ std::string ValorCodigoBarra(platform::Currency valor);
 // gives "0".
 std::string DigitoCodigoBarra(std::string_view semDigito);
 
+// The bar code a 47-digit digitable line (digits only) stands for: its fields put back in the code's
+// order without their modulo-10 digits; "" for a text of another length or with other characters.
+std::string CodigoDaLinha(const std::string& linha);
+
 // The bank's bar code and digitable line (digits only) against the title they were given for: bank,
-// currency, due factor, amount (one of the amounts given), the general check digit and the line's
-// fields and digits. The first contradiction found, "" when there is none.
+// currency, due factor, amount (one of the amounts given), the general check digit, the line's
+// fields and digits, and the title's nosso número (digits, without leading zeros) in the code's free
+// field. A line without a code is checked as the code it stands for. The first contradiction found,
+// "" when there is none (also when neither is given).
 std::string ConferirCodigoBarras(const std::string& codigo, const std::string& linha, const std::string& banco,
-                                 platform::Timestamp vencimento, const std::vector<platform::Currency>& valores);
+                                 platform::Timestamp vencimento, const std::vector<platform::Currency>& valores,
+                                 const std::string& nossoNumero);
 
 }  // namespace boleto

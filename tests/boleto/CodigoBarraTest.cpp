@@ -341,7 +341,8 @@ TEST(CodigoBarra, AmountPastTenDigitsIsRefused) {
     }
 }
 
-// A bank's answer against the title it was given: every part that contradicts it is named.
+// A bank's answer against the title it was given: every part that contradicts it is named; a line
+// without a code is checked as the code it stands for; the free field carries the title's number.
 TEST(ConferirCodigoBarras, ContradictionsOfTheBanksAnswer) {
     const std::string codigo = kPublicados[0].codigo;  // bank 001, factor 3737, 1.00
     std::string linha;
@@ -350,13 +351,24 @@ TEST(ConferirCodigoBarras, ContradictionsOfTheBanksAnswer) {
     const auto vence = makeDate(2007, 12, 31);
     const std::vector<Currency> um{Currency::parse("1")};
     const auto trocar = [](std::string s, std::size_t i, char c) { return s.replace(i, 1, 1, c); };
+    const std::string nosso = "5009401448";  // the sample's 05009401448, in its free field
     struct Caso {
         std::string codigo, linha, banco;
         platform::Timestamp vencimento;
         std::vector<Currency> valores;
         std::string falha;
+        std::string nossoNumero = "5009401448";
     };
     const Caso casos[] = {
+        {"", linha, "001", vence, um, ""},
+        {"", "", "001", vence, um, ""},
+        {"", linha.substr(1), "001", vence, um, "linha digitável inválida: " + linha.substr(1)},
+        {"", trocar(linha, 9, '0'), "001", vence, um,
+         "linha digitável " + trocar(linha, 9, '0') + " não confere com o código de barras " + codigo},
+        {"", linha, "001", makeDate(2008, 1, 1), um, "fator de vencimento 3737 no código de barras, não 3738"},
+        {codigo, linha, "001", vence, um, "código de barras " + codigo + " sem o nosso número 5009401449",
+         "5009401449"},
+        {"", linha, "001", vence, um, "código de barras " + codigo + " sem o nosso número 77", "77"},
         {codigo, linha, "001", vence, um, ""},
         {codigo, "", "001", vence, {Currency::parse("2"), Currency::parse("1")}, ""},
         {codigo, linha, "756", vence, um, "código de barras do banco 001, não 756"},
@@ -374,7 +386,10 @@ TEST(ConferirCodigoBarras, ContradictionsOfTheBanksAnswer) {
          "linha digitável " + trocar(linha, 9, '0') + " não confere com o código de barras " + codigo},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(ConferirCodigoBarras(c.codigo, c.linha, c.banco, c.vencimento, c.valores), c.falha) << c.falha;
+        EXPECT_EQ(ConferirCodigoBarras(c.codigo, c.linha, c.banco, c.vencimento, c.valores, c.nossoNumero), c.falha)
+            << c.falha;
+    EXPECT_EQ(CodigoDaLinha(linha), codigo);
+    EXPECT_EQ(nosso, codigo.substr(20, 10));
 }
 
 }  // namespace

@@ -106,10 +106,10 @@ const Banco kBancos[] = {
      "75691.43212 01123.456707 00258.865807 5 31380000015050", "00020101021226SICOOB", 756},
     {"Sicredi", 30, "/sicredi", "/sicredi/cobranca/boleto/v1/boletos",
      R"({"txid":"SICREDI0000000000000000001","qrCode":"00020101021226SICREDI","linhaDigitavel":)"
-     R"("74891121150012930101612123451010831380000015050","codigoBarras":)"
-     R"("74898313800000150501121100129301011212345101","cooperativa":"0101","posto":"12","nossoNumero":"261000012"})",
-     "261000012", "74898313800000150501121100129301011212345101",
-     "74891.12115 00129.301016 12123.451010 8 31380000015050", "00020101021226SICREDI", 748},
+     R"("74891126280000100101512123451028231380000015050","codigoBarras":)"
+     R"("74892313800000150501126200001001011212345102","cooperativa":"0101","posto":"12","nossoNumero":"262000010"})",
+     "262000010", "74892313800000150501126200001001011212345102",
+     "74891.12628 00001.001015 12123.451028 2 31380000015050", "00020101021226SICREDI", 748},
     {"Itaú", 50, "/itau", "/itau/cash_management/v2/boletos",
      R"({"dado_boleto":{"codigo_carteira":"109","valor_total_titulo":"00000000000015050",)"
      R"("dados_individuais_boleto":[{"numero_nosso_numero":"00000077","data_vencimento":"2030-12-31",)"
@@ -653,8 +653,16 @@ TEST_F(PravikBoletosOnline, ServerErrorsAreTriedThreeTimesAndATimeOutLeavesTheRe
     EXPECT_EQ(tempo.rfind("Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: ", 0), 0u) << tempo;
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 11 AND ARQUIVO = 'ONLINE'"), "0");
     EXPECT_EQ(valor("SELECT COALESCE(CODBARRAS_INTEGRACAO, '-') FROM CONTASRECEBER WHERE NROLANCTO = 11"), "-");
-    regra = [](const Requisicao&) { return Resposta{201, std::string(kBancos[0].resposta), {}}; };
-    EXPECT_EQ(unico(boleto(11)).value("CodBarras", ""), kBancos[0].codigo) << "retried on the next call";
+    // The bank's answer about receivable 11, title 78.
+    const std::string codigo78 = "00197313800000150500000003128557000000007817";
+    std::string resposta78 = kBancos[0].resposta;
+    for (const auto& [de, para] :
+         {std::pair<std::string, std::string>{kBancos[0].codigo, codigo78},
+          {"00190000090312855700000000077172131380000015050", "00190000090312855700000000078170731380000015050"},
+          {kBancos[0].nossoNumero, "00031285570000000078"}})
+        resposta78.replace(resposta78.find(de), de.size(), para);
+    regra = [resposta78](const Requisicao&) { return Resposta{201, resposta78, {}}; };
+    EXPECT_EQ(unico(boleto(11)).value("CodBarras", ""), codigo78) << "retried on the next call";
 }
 
 TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
@@ -808,17 +816,29 @@ TEST_F(PravikBoletosOnline, EachBankReceivesTheReceivableInItsOwnTable) {
     }
 }
 
-// A bank answer whose bar code or line tells another amount, due date or bank than the receivable,
-// or carries a wrong digit, registers nothing: refused, nothing stored or printed, and the next call
-// sends again.
+// A bank answer about another title (its nosso número, or a bar code or line without the title's
+// number, a line alone checked as its bar code), or whose bar code or line tells another amount, due
+// date or bank than the receivable, or carries a wrong digit, registers nothing: refused, nothing
+// stored or printed, and the next call sends again.
 TEST_F(PravikBoletosOnline, AnAnswerThatContradictsTheReceivableIsNotStored) {
     const std::string codigo = kBancos[0].codigo;
     const std::string linha = "00190000090312855700000000077172131380000015050";
+    // Title 78 of the same agreement: a whole answer about another title.
+    const std::string codigo78 = "00197313800000150500000003128557000000007817";
+    const std::string linha78 = "00190000090312855700000000078170731380000015050";
     struct Caso {
         const char* caso;
         std::string codigo, linha, falha;
+        std::string numero = "00031285570000000077";
     };
     const Caso casos[] = {
+        {"outro título", codigo78, linha78, "nosso número 00031285570000000078 na resposta, não 0000000077",
+         "00031285570000000078"},
+        {"código de outro título", codigo78, linha78,
+         "código de barras " + codigo78 + " sem o nosso número 31285570000000077"},
+        {"só a linha, de outro título", "", linha78,
+         "código de barras " + codigo78 + " sem o nosso número 31285570000000077"},
+        {"número sem código nem linha", "", "", "nosso número 1 na resposta, não 0000000077", "1"},
         {"outro valor", "00197313800000150600000003128557000000007717",
          "00190000090312855700000000077172731380000015060", "valor 0000015060 no código de barras, não 0000015050"},
         {"outro vencimento", "00196313900000150500000003128557000000007717",
@@ -835,6 +855,8 @@ TEST_F(PravikBoletosOnline, AnAnswerThatContradictsTheReceivableIsNotStored) {
         std::string resposta = kBancos[0].resposta;
         resposta.replace(resposta.find(linha), linha.size(), c.linha);
         resposta.replace(resposta.find(codigo), codigo.size(), c.codigo);
+        const std::string numero = kBancos[0].nossoNumero;
+        resposta.replace(resposta.find(numero), numero.size(), c.numero);
         regra = [resposta](const Requisicao&) { return Resposta{201, resposta, {}}; };
         EXPECT_EQ(
             boleto(10),
