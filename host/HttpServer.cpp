@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
@@ -29,10 +31,12 @@ struct HttpServer::Peer {
     std::uint64_t order = 0;  // of acceptance: the lowest is the oldest
     Clock::time_point deadline;
     bool watched = true;
-    bool idle = false;  // kept open between two requests
+    bool idle = false;  // kept open between two requests, since `idleSince`
+    Clock::time_point idleSince;
     bool cut = false;
     bool refused = false;  // over a cap with no room: its request is answered busy, then it closes
     bool passed = false;   // from another process of the host, passing its device's calls
+    bool open = false;     // counted in openByAddress_
 };
 
 // One request from its first line until its answer is sent.
@@ -195,6 +199,9 @@ ResponsePtr makeResponse(const Headers& headers, const std::string& contentType,
 }
 
 constexpr std::size_t kDiscardBytes = 64 * 1024 * 1024;
+// Idle that long, a kept connection may make room at its address's cap: longer than a device waits after
+// a busy answer (Retry-After) or between the calls of a session, which would meet it cut as it sends.
+constexpr auto kQuietTime = std::chrono::seconds(5);
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 constexpr const char* kBusy = "Servidor ocupado: todas as threads de requisição estão em uso; tente novamente";
 constexpr const char* kBusyConnections = "Servidor ocupado: o limite de conexões abertas foi atingido; tente novamente";
@@ -488,10 +495,7 @@ void HttpServer::watchRequests() {
         const auto now = Clock::now();
         for (Peer* peer : peers_) {
             // The polling thread sees the end of the stream and closes the connection itself.
-            if (peer->watched && !peer->cut && now >= peer->deadline) {
-                peer->cut = true;
-                shutdown(peer->fd, SHUT_RDWR);
-            }
+            if (peer->watched && !peer->cut && now >= peer->deadline) cut(*peer);
         }
     }
 }
@@ -513,8 +517,7 @@ void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection,
             if (!peer->passed) {
                 server.admit(*peer);
             } else if (!sameUser(peer->fd)) {
-                peer->cut = true;  // only the host's own processes pass calls
-                shutdown(peer->fd, SHUT_RDWR);
+                server.cut(*peer);  // only the host's own processes pass calls
             }
             server.peers_.insert(peer.get());
             *context = peer.release();
@@ -526,57 +529,81 @@ void HttpServer::Callbacks::onConnection(void* self, MHD_Connection* connection,
     *context = nullptr;
     if (!peer) return;
     std::lock_guard lock(server.peersMutex_);
+    server.uncount(*peer);
     server.peers_.erase(peer.get());
 }
 
 // At the total cap the oldest unfinished connection (headers or body awaited, or idle between
 // requests) makes room, so that slow connections cannot keep a client with a whole request out; at
-// the cap of the client's address its oldest connection kept idle between requests does, so that
-// devices behind one address never cut each other mid-request. With no room the new one is
-// refused: its request is read and answered busy, so the device sends it again instead of seeing
-// its connection reset. Of those waiting for their refusal an address keeps at most its cap; past
-// it the oldest goes.
+// the cap of the client's address its oldest connection kept idle between requests for a while
+// does, so that devices behind one address never cut each other mid-request (an address at its
+// cap has its answers close their connections meanwhile: closesAfterAnswer). A kept connection
+// whose next request is already arriving is not taken. With no room the new one is refused: its
+// request is read and answered busy, so the device sends it again instead of seeing its connection
+// reset. Of those waiting for their refusal an address keeps at most its cap; past it the oldest goes.
 void HttpServer::admit(Peer& peer) {
-    struct Scope {
-        std::size_t open = 0, refused = 0;
-        Peer *oldestIdle = nullptr, *oldestUnfinished = nullptr, *oldestRefused = nullptr;
-        static void older(Peer*& oldest, Peer* other) {
-            if (!oldest || other->order < oldest->order) oldest = other;
-        }
-        void count(Peer* other) {
-            if (other->refused) {
-                ++refused;
-                if (other->watched) older(oldestRefused, other);
-                return;
+    const std::size_t ofClient = openByAddress_.count(peer.address) ? openByAddress_[peer.address] : 0;
+    const bool clientCap = ofClient >= settings_.maxConnectionsPerClient;
+    if (clientCap || openCount_ >= settings_.maxConnections) {
+        const auto oldest = [this](auto fits) -> Peer* {
+            std::vector<Peer*> candidates;
+            for (Peer* other : peers_)
+                if (!other->cut && fits(*other)) candidates.push_back(other);
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const Peer* a, const Peer* b) { return a->order < b->order; });
+            for (Peer* candidate : candidates) {
+                int waiting = 0;
+                if (!candidate->idle || ioctl(candidate->fd, FIONREAD, &waiting) != 0 || waiting == 0) return candidate;
             }
-            ++open;
-            if (other->idle) older(oldestIdle, other);
-            if (other->watched) older(oldestUnfinished, other);
+            return nullptr;
+        };
+        // A device that called a moment ago is about to call again on its connection.
+        const auto quiet = Clock::now() - kQuietTime;
+        Peer* room = clientCap ? oldest([&](const Peer& p) {
+            return p.open && p.idle && p.idleSince <= quiet && p.address == peer.address;
+        })
+                               : oldest([](const Peer& p) { return p.open && p.watched; });
+        if (room) {
+            cut(*room);
+        } else {
+            peer.refused = true;
+            std::size_t waiting = 0;
+            for (const Peer* other : peers_) waiting += !other->cut && other->refused && other->address == peer.address;
+            if (waiting >= settings_.maxConnectionsPerClient) {
+                Peer* first =
+                    oldest([&](const Peer& p) { return p.refused && p.watched && p.address == peer.address; });
+                cut(first ? *first : peer);
+            }
+            return;
         }
-    } all, client;
-    for (Peer* other : peers_) {
-        if (other->cut) continue;
-        all.count(other);
-        if (other->address == peer.address) client.count(other);
     }
-    const auto cut = [](Peer* other) {
-        other->cut = true;
-        shutdown(other->fd, SHUT_RDWR);
-    };
-    Peer* room = nullptr;
-    if (client.open >= settings_.maxConnectionsPerClient) {
-        room = client.oldestIdle;
-    } else if (all.open >= settings_.maxConnections) {
-        room = all.oldestUnfinished;
-    } else {
-        return;
-    }
-    if (room) {
-        cut(room);
-        return;
-    }
-    peer.refused = true;
-    if (client.refused >= settings_.maxConnectionsPerClient) cut(client.oldestRefused ? client.oldestRefused : &peer);
+    peer.open = true;
+    ++openByAddress_[peer.address];
+    ++openCount_;
+}
+
+void HttpServer::cut(Peer& peer) {
+    peer.cut = true;
+    shutdown(peer.fd, SHUT_RDWR);
+    uncount(peer);
+}
+
+void HttpServer::uncount(Peer& peer) {
+    if (!peer.open) return;
+    peer.open = false;
+    --openCount_;
+    if (--openByAddress_[peer.address] == 0) openByAddress_.erase(peer.address);
+}
+
+// An address at its cap has its answers close their connections: its devices connect anew for the
+// next call, so the ones waiting get in without a kept connection being cut under a request.
+bool HttpServer::closesAfterAnswer(MHD_Connection* connection) {
+    if (stopping_) return true;
+    Peer* peer = peerOf(connection);
+    if (!peer || peer->passed) return false;
+    std::lock_guard lock(peersMutex_);
+    const auto it = openByAddress_.find(peer->address);
+    return it != openByAddress_.end() && it->second >= settings_.maxConnectionsPerClient;
 }
 
 void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection* connection) {
@@ -605,6 +632,7 @@ void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, 
         std::lock_guard lock(server.peersMutex_);
         peer->watched = true;
         peer->idle = true;
+        peer->idleSince = Clock::now();
         peer->deadline = Clock::now() + std::chrono::seconds(server.settings_.connectionTimeoutSeconds +
                                                              server.settings_.headerTimeoutSeconds);
     }
@@ -820,7 +848,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
                 result.status = MHD_HTTP_OK;
             }
         }
-        auto response = makeResponse(result.headers, contentType, result.body, stopping_);
+        auto response = makeResponse(result.headers, contentType, result.body, closesAfterAnswer(connection));
         pending.status = result.status;
         pending.failed = result.failed;
         pending.failure = std::move(result.failure);
@@ -837,7 +865,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
 
 // No request thread for the call in time: a fault the device can send again, at once rather than late.
 void HttpServer::answerBusy(MHD_Connection* connection, Pending& pending) {
-    queueBusy(connection, pending, kBusy, false);
+    queueBusy(connection, pending, kBusy, closesAfterAnswer(connection));
     MHD_resume_connection(connection);
 }
 

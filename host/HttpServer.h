@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -100,7 +101,11 @@ private:
     void watchRequests();
     void answerBusy(MHD_Connection* connection, Pending& pending);
     bool queueBusy(MHD_Connection* connection, Pending& pending, const char* message, bool closeAfter);
-    void admit(Peer& peer);  // under peersMutex_
+    // Under peersMutex_: a new connection's place, and one leaving.
+    void admit(Peer& peer);
+    void cut(Peer& peer);
+    void uncount(Peer& peer);
+    bool closesAfterAnswer(MHD_Connection* connection);  // takes peersMutex_
     bool enterOutsideCall(Pending& pending);
     void leaveOutsideCall(Pending& pending);
     void call(MHD_Connection* connection, Pending& pending);
@@ -148,6 +153,8 @@ private:
     std::mutex peersMutex_;
     std::condition_variable peersWake_;
     std::unordered_set<Peer*> peers_;
+    std::unordered_map<std::string, std::size_t> openByAddress_;  // connections admitted, per client
+    std::size_t openCount_ = 0;
     std::uint64_t connections_ = 0;  // connections accepted, numbering them
     bool watcherDone_ = false;
     std::thread watcher_;

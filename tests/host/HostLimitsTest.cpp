@@ -62,6 +62,12 @@ public:
     }
     // One GET on the kept connection: the answer's body, or "" when the connection ended first.
     std::string get(const std::string& path) {
+        const std::string whole = answer(path);
+        const auto head = whole.find("\r\n\r\n");
+        return head == std::string::npos ? "" : whole.substr(head + 4);
+    }
+    // The same, the whole answer: status line, headers and body.
+    std::string answer(const std::string& path) {
         if (!send("GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n")) return "";
         std::string in;
         char buffer[4096];
@@ -70,7 +76,7 @@ public:
             if (head != std::string::npos) {
                 const auto at = in.find("Content-Length: ");
                 const std::size_t length = at == std::string::npos ? 0 : std::stoul(in.substr(at + 16));
-                if (in.size() >= head + 4 + length) return in.substr(head + 4, length);
+                if (in.size() >= head + 4 + length) return in.substr(0, head + 4 + length);
             }
             const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) return "";
@@ -401,6 +407,43 @@ TEST(HostLimits, AtTheConnectionCapTheOldestUnfinishedConnectionGoes) {
     while (firstClosed < 5 && slow[firstClosed]->closedByHost(500)) ++firstClosed;
     EXPECT_EQ(firstClosed, 5) << "the five oldest made room";
     EXPECT_FALSE(slow.back()->closedByHost(0)) << "the newest slow connection stays";
+}
+
+// At the cap of one address (devices behind a NAT), a connection with no room gets its request
+// answered busy and closed, never reset; answers to the address close their connections so the
+// waiting devices get in, and a kept connection idle for a while makes room. Another address is
+// served throughout.
+TEST(HostLimits, AtAnAddressCapTheSurplusIsAnsweredBusyAndAQuietKeptConnectionMakesRoom) {
+    HostProcess host(ERP_HOST_EXE, probeHost(R"({"maxConnectionsPerClient":3})"));
+    const auto status = [](const std::string& answer) { return answer.substr(0, answer.find("\r\n")); };
+    RawConnection a("127.0.0.3", host.port()), b("127.0.0.3", host.port());
+    // Below the cap the connections are kept.
+    for (RawConnection* c : {&a, &b}) EXPECT_EQ(status(c->answer("/probe/pid")), "HTTP/1.1 200 OK");
+    RawConnection c("127.0.0.3", host.port());  // the third: at the cap
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        RawConnection over("127.0.0.3", host.port());
+        const std::string refused = over.answer("/probe/pid");
+        EXPECT_EQ(status(refused), "HTTP/1.1 503 Service Unavailable") << refused;
+        EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos) << refused;
+        EXPECT_NE(refused.find("Servidor ocupado"), std::string::npos) << refused;
+        EXPECT_TRUE(over.closedByHost(2000));
+    }
+    HttpClient other;
+    EXPECT_EQ(other.get(host.url("/probe/pid")).status, 200);
+    // At the cap an answer closes its connection.
+    const std::string closing = c.answer("/probe/pid");
+    EXPECT_EQ(status(closing), "HTTP/1.1 200 OK");
+    EXPECT_NE(closing.find("Connection: close"), std::string::npos) << closing;
+    EXPECT_TRUE(c.closedByHost(2000));
+    // a and b sit idle past the quiet time; the address is at its cap with d, so e takes a's place.
+    RawConnection d("127.0.0.3", host.port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5300));
+    RawConnection e("127.0.0.3", host.port());
+    EXPECT_TRUE(a.closedByHost(2000)) << "the oldest quiet kept connection made room";
+    EXPECT_FALSE(b.closedByHost(0));
+    EXPECT_EQ(status(e.answer("/probe/pid")), "HTTP/1.1 200 OK");
+    EXPECT_EQ(other.get(host.url("/probe/pid")).status, 200);
 }
 
 // A supervisor killed outright: its worker lets go of the port at once and finishes the call in
