@@ -335,7 +335,13 @@ void StatusOf(benchmark::State& state, const std::string& configuration, int cli
             testsupport::HttpClient http;
             for (int i = 0; i < kStatusPerClient; ++i) {
                 const auto t0 = std::chrono::steady_clock::now();
-                const auto r = testsupport::ChamarEnvelope(http, url, "Status", {{"pJSON", configuration}});
+                std::string r;
+                // Turned away busy, a device sends it again (here at once: the figure is the host's CPU).
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    r = testsupport::ChamarEnvelope(http, url, "Status", {{"pJSON", configuration}});
+                    if (!Busy(r)) break;
+                    ++f.shed;
+                }
                 f.latencies.push_back(Millis(t0));
                 if (r != R"({"cod":"1","msg":"Servidor Ativo"})") ++f.wrong;
             }
