@@ -15,8 +15,21 @@
 #include "platform/ini/IniFile.h"
 #include "foundation/Criptografia.h"
 #include "foundation/UConfigIni.h"
+#include "foundation/UFalhasComuns.h"
 
 namespace drapel {
+
+namespace {
+
+// Code 3, with the sentence of a common failure after the table's text; the cause noted for the log.
+ZeltoException FalhaDeConexao(const std::exception& e) {
+    platform::callfailure::noteCause(e.what());
+    const auto falha = quenzo::FalhaComumDe(e);
+    if (!falha) return ZeltoException(3);
+    return ZeltoException(3, MensagemDoCodigo(3) + ": " + quenzo::FraseDaFalha(*falha));
+}
+
+}  // namespace
 
 using platform::db::Database;
 using platform::db::Query;
@@ -43,8 +56,10 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     TConfigIni config;
     config.wLocalBancoDados = ini.readString("Config", "local banco dados");
     const std::string senha = ini.readString("Config", "senha banco dados");
-    config.wSenhaBancoDados =
-        senha.empty() ? pServico.defaultDatabasePassword() : quenzo::Criptografar("D", senha, pServico.scramblerKey());
+    try {
+        config.wSenhaBancoDados =
+            senha.empty() ? pServico.defaultDatabasePassword() : quenzo::SenhaDoConfigIni(senha, caminho, pServico);
+    } catch (const platform::Exception& e) { throw FalhaDeConexao(e); }
     platform::callfailure::noteSecret(config.wSenhaBancoDados);
     if (config.wLocalBancoDados.empty()) {
         platform::callfailure::noteCause("\"local banco dados\" vazio em " + caminho);
@@ -68,10 +83,7 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
     });
     try {
         platform::db::InstallationKeeper::instance().open(*db, pServico.installationKeeperIdle());
-    } catch (const std::exception& e) {
-        platform::callfailure::noteCause(e.what());
-        throw ZeltoException(3);
-    }
+    } catch (const std::exception& e) { throw FalhaDeConexao(e); }
     return db;
 }
 

@@ -124,4 +124,12 @@ std::string Criptografar(std::string_view pModo, std::string_view pValor, std::s
     return {};
 }
 
+std::string DecifrarGuardado(std::string_view pValor, std::string_view pChave) {
+    const std::string claro = Criptografar("D", pValor, pChave);
+    for (char32_t c : platform::text::toCodePoints(claro))
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            throw ChaveDiferente("o valor não se decifra com esta chave: foi cifrado com outra");
+    return claro;
+}
+
 }  // namespace quenzo

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Exception.h"
+
 namespace quenzo {
 
 // pModo "E" scrambles pValor into upper-case hexadecimal pairs (a random seed pair first); "D"
@@ -17,5 +19,20 @@ std::string Criptografar(std::string_view pModo, std::string_view pValor, std::s
 // Mode "E" with a given seed, as it comes: a character 255 right after a byte 255 comes back as 0.
 // Criptografar picks a seed that avoids it.
 std::string CriptografarComSemente(std::string_view pValor, std::string_view pChave, std::uint8_t pSemente);
+
+}  // namespace quenzo
+
+namespace quenzo {
+
+// A stored value that the key does not unscramble: it was scrambled with another key.
+class ChaveDiferente : public platform::Exception {
+public:
+    using platform::Exception::Exception;
+};
+
+// "D" of a value stored scrambled with the installation's key, checked: what another key gives
+// holds control characters (codes 0 to 31 and 127 to 159), which no typed password or secret holds,
+// and fails with ChaveDiferente. A value that is no scrambled text fails as "D" does.
+std::string DecifrarGuardado(std::string_view pValor, std::string_view pChave);
 
 }  // namespace quenzo

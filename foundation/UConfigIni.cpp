@@ -51,6 +51,21 @@ bool dentroDe(const std::filesystem::path& pasta, const std::filesystem::path& b
 
 }  // namespace
 
+std::string SenhaDoConfigIni(std::string_view pGuardada, const std::string& pCaminho,
+                             const platform::settings::ServiceSettings& pConfiguracao) {
+    try {
+        return DecifrarGuardado(pGuardada, pConfiguracao.scramblerKey());
+    } catch (const ChaveDiferente&) {
+        throw ChaveDiferente("Chave diferente: \"senha banco dados\" de " + pCaminho +
+                             " não se decifra com a ScramblerKey de " + pConfiguracao.where() +
+                             ", foi cifrada com outra chave; ponha em service.ini a chave com que a instalação foi "
+                             "cifrada");
+    } catch (const platform::Exception&) {
+        throw platform::Exception("\"senha banco dados\" de " + pCaminho +
+                                  " não é um valor cifrado: cifre a senha com erp-scramble");
+    }
+}
+
 std::string RaizInstalacoes(const std::filesystem::path& pPastaHost,
                             const platform::settings::ServiceSettings& pConfiguracao) {
     std::filesystem::path pasta = pPastaHost.lexically_normal();
@@ -94,8 +109,8 @@ TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::Service
     c.wBaixaSegredoCifrado = ini.readString(kSecao, "baixa receber segredo");
     c.wBaixaEnderecos = ini.readString(kSecao, "baixa receber enderecos");
     const std::string senha = ini.readString(kSecao, "senha banco dados");
-    c.wSenhaBancoDados = senha.empty() ? pConfiguracao.defaultDatabasePassword()
-                                       : Criptografar("D", senha, pConfiguracao.scramblerKey());
+    c.wSenhaBancoDados =
+        senha.empty() ? pConfiguracao.defaultDatabasePassword() : SenhaDoConfigIni(senha, caminho, pConfiguracao);
     platform::callfailure::noteSecret(c.wSenhaBancoDados);
 
     if (c.wLocalBancoDados.empty()) caminhoInvalido(caminho);

@@ -35,6 +35,12 @@ std::string RaizInstalacoes(const std::filesystem::path& pPastaHost,
 // leave <root>htdocs, fails with "Caminho inválido " and that path.
 std::string CaminhoConfigIni(std::string_view pURL, std::string_view pRaiz);
 
+// "senha banco dados" of the Config.ini at pCaminho unscrambled with service.ini's key. Fails with
+// ChaveDiferente naming both files when it was scrambled with another key, with platform::Exception
+// when it is no scrambled value.
+std::string SenhaDoConfigIni(std::string_view pGuardada, const std::string& pCaminho,
+                             const platform::settings::ServiceSettings& pConfiguracao);
+
 // Reads the installation's configuration. Fails with "Caminho inválido " + path when the file gives
 // no "local banco dados" (a missing file gives none), "Caminho nfes inválido " + path when it gives
 // no "local nfes".

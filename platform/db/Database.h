@@ -26,7 +26,8 @@ struct ConnectionParams {
     std::string charset = "ISO8859_1";  // text is converted to/from UTF-8 at this layer
     int dialect = 3;
     std::string role{};
-    std::string processName{};  // shown in MON$ATTACHMENTS.MON$REMOTE_PROCESS; the client's own when empty
+    std::string processName{};      // shown in MON$ATTACHMENTS.MON$REMOTE_PROCESS; the client's own when empty
+    int connectTimeoutSeconds = 0;  // how long a server may stay silent at the attach; 0: the client's own
 };
 
 // True when `database` names a file the embedded engine opens in this process ("/srv/a.fdb",

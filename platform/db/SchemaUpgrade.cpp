@@ -1,6 +1,8 @@
 #include "platform/db/SchemaUpgrade.h"
 
 #include <cctype>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "platform/core/Text.h"
@@ -46,6 +48,121 @@ private:
     std::size_t at_ = 0;
 };
 
+// A column's type as far as the comparison needs it; DECIMAL counts as NUMERIC, a BLOB's sub-type
+// is not compared (the engine cannot change it, and both read as the same bytes).
+struct ColumnType {
+    std::string kind;  // SMALLINT INTEGER BIGINT NUMERIC CHAR VARCHAR DATE TIME TIMESTAMP FLOAT DOUBLE BLOB BOOLEAN
+    int length = 0;    // CHAR, VARCHAR: characters
+    int precision = 0, scale = 0;  // NUMERIC
+
+    bool operator==(const ColumnType&) const = default;
+    std::string text() const {
+        if (kind == "CHAR" || kind == "VARCHAR") return kind + "(" + std::to_string(length) + ")";
+        if (kind == "NUMERIC") return kind + "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+        if (kind == "DOUBLE") return "DOUBLE PRECISION";
+        return kind;
+    }
+};
+
+// Decimal digits an integer type holds whole, and the characters its widest value takes as text.
+int integerDigits(const std::string& kind) { return kind == "SMALLINT" ? 4 : kind == "INTEGER" ? 9 : 18; }
+int integerChars(const std::string& kind) { return kind == "SMALLINT" ? 6 : kind == "INTEGER" ? 11 : 20; }
+bool isInteger(const std::string& kind) { return kind == "SMALLINT" || kind == "INTEGER" || kind == "BIGINT"; }
+bool isText(const std::string& kind) { return kind == "CHAR" || kind == "VARCHAR"; }
+
+// Whether the engine turns a column of type `from` into `to` keeping every value (ALTER COLUMN TYPE).
+bool widens(const ColumnType& from, const ColumnType& to) {
+    if (from == to) return false;
+    if (isInteger(from.kind) && isInteger(to.kind)) return integerDigits(to.kind) > integerDigits(from.kind);
+    if (isInteger(from.kind) && to.kind == "NUMERIC") return to.precision - to.scale > integerDigits(from.kind);
+    if (from.kind == "NUMERIC" && to.kind == "NUMERIC")
+        return to.scale >= from.scale && to.precision - to.scale >= from.precision - from.scale;
+    if (isInteger(from.kind) && isText(to.kind)) return to.length >= integerChars(from.kind);
+    if (isText(from.kind) && to.kind == "VARCHAR") return to.length >= from.length;
+    if (from.kind == "CHAR" && to.kind == "CHAR") return to.length > from.length;
+    return (from.kind == "FLOAT" && to.kind == "DOUBLE") || (from.kind == "DATE" && to.kind == "TIMESTAMP");
+}
+
+bool sameFamily(const ColumnType& a, const ColumnType& b) {
+    const auto family = [](const std::string& k) {
+        return isInteger(k) || k == "NUMERIC"    ? "n"
+               : isText(k)                       ? "t"
+               : k == "FLOAT" || k == "DOUBLE"   ? "f"
+               : k == "DATE" || k == "TIMESTAMP" ? "d"
+                                                 : k.c_str();
+    };
+    return std::string(family(a.kind)) == family(b.kind);
+}
+
+// The type of a column definition of the script, read from just after the column's name; none
+// for a domain or a computed column (not compared). `text` gets the words that make the type.
+std::optional<ColumnType> declaredType(Words& w, std::string& text) {
+    const std::string_view start = w.rest();
+    ColumnType t;
+    t.kind = w.next();
+    if (t.kind == "DECIMAL") t.kind = "NUMERIC";
+    if (t.kind == "CHARACTER") t.kind = w.take("VARYING") ? "VARCHAR" : "CHAR";
+    if (t.kind == "DOUBLE" && !w.take("PRECISION")) return std::nullopt;
+    static const std::set<std::string> known = {"SMALLINT", "INTEGER", "INT",  "BIGINT", "NUMERIC",
+                                                "CHAR",     "VARCHAR", "DATE", "TIME",   "TIMESTAMP",
+                                                "FLOAT",    "DOUBLE",  "BLOB", "BOOLEAN"};
+    if (!known.count(t.kind)) return std::nullopt;
+    if (t.kind == "INT") t.kind = "INTEGER";
+    if (w.take("(")) {
+        const auto number = [&] {
+            const std::string n = w.next();
+            return n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) ? 0 : std::stoi(n);
+        };
+        const int first = number();
+        const int second = w.take(",") ? number() : 0;
+        if (!w.take(")")) return std::nullopt;
+        if (isText(t.kind)) t.length = first;
+        if (t.kind == "NUMERIC") t.precision = first, t.scale = second;
+    } else if (isText(t.kind)) {
+        t.length = 1;
+    } else if (t.kind == "NUMERIC") {
+        t.precision = 9;
+    }
+    if (t.kind == "BLOB") {
+        if (w.take("SUB_TYPE")) w.next();
+        else if (w.take("(")) return std::nullopt;
+    }
+    if (w.take("CHARACTER")) {
+        w.take("SET");
+        w.next();
+    }
+    text = std::string(start.substr(0, start.size() - w.rest().size()));
+    return t;
+}
+
+// The type of a column as the database's RDB$FIELDS describe it; none for a kind not compared.
+std::optional<ColumnType> storedType(int type, int subType, int length, int precision, int scale) {
+    ColumnType t;
+    const bool exact = type == 7 || type == 8 || type == 16;
+    if (exact && (subType == 1 || subType == 2 || scale < 0)) {
+        t.kind = "NUMERIC";
+        t.precision = precision > 0 ? precision : type == 7 ? 4 : type == 8 ? 9 : 18;
+        t.scale = -scale;
+        return t;
+    }
+    switch (type) {
+        case 7: t.kind = "SMALLINT"; break;
+        case 8: t.kind = "INTEGER"; break;
+        case 16: t.kind = "BIGINT"; break;
+        case 10: t.kind = "FLOAT"; break;
+        case 27: t.kind = "DOUBLE"; break;
+        case 12: t.kind = "DATE"; break;
+        case 13: t.kind = "TIME"; break;
+        case 35: t.kind = "TIMESTAMP"; break;
+        case 14: t.kind = "CHAR", t.length = length; break;
+        case 37: t.kind = "VARCHAR", t.length = length; break;
+        case 261: t.kind = "BLOB"; break;
+        case 23: t.kind = "BOOLEAN"; break;
+        default: return std::nullopt;
+    }
+    return t;
+}
+
 // The names of one catalogue, as "NAME" or "TABLE.COLUMN".
 std::set<std::string> names(Query& q, const std::string& sql) {
     std::set<std::string> out;
@@ -58,6 +175,7 @@ std::set<std::string> names(Query& q, const std::string& sql) {
 
 struct Catalogue {
     std::set<std::string> tables, columns, generators, indices, constraints, exceptions, procedures, triggers;
+    std::map<std::string, ColumnType> columnTypes;  // "TABLE.COLUMN", stored columns of a compared kind
 };
 
 Catalogue readCatalogue(Database& database) {
@@ -73,6 +191,19 @@ Catalogue readCatalogue(Database& database) {
     c.exceptions = names(q, "SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS");
     c.procedures = names(q, "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES");
     c.triggers = names(q, "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS");
+    q.setSql(
+        "SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+        "COALESCE(F.RDB$FIELD_SUB_TYPE, 0), COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), "
+        "COALESCE(F.RDB$FIELD_PRECISION, 0), COALESCE(F.RDB$FIELD_SCALE, 0) "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE F.RDB$COMPUTED_BLR IS NULL AND COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0");
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const auto t = storedType(q.fieldAt(1).asInt(), q.fieldAt(2).asInt(), q.fieldAt(3).asInt(),
+                                  q.fieldAt(4).asInt(), q.fieldAt(5).asInt());
+        if (t) c.columnTypes.emplace(q.fieldAt(0).asString(), *t);
+    }
+    q.close();
     return c;
 }
 
@@ -163,6 +294,7 @@ private:
             if (isConstraintWord(column)) continue;
             if (missing(have_.columns, name + "." + column))
                 define("coluna " + name + "." + column, "ALTER TABLE \"" + name + "\" ADD " + element);
+            else compare(name, column, e);
         }
     }
 
@@ -180,8 +312,26 @@ private:
                 unknownForm(original);  // an unnamed one cannot be told apart from the database's own
             } else if (missing(have_.columns, name + "." + column)) {
                 define("coluna " + name + "." + column, "ALTER TABLE \"" + name + "\" " + element);
+            } else {
+                compare(name, column, e);
             }
         }
+    }
+
+    // A column the database has, against the script's definition of it (words after its name).
+    void compare(const std::string& table, const std::string& column, Words& definition) {
+        std::string text;
+        const auto wanted = declaredType(definition, text);
+        const auto found = have_.columnTypes.find(table + "." + column);
+        if (!wanted || found == have_.columnTypes.end() || found->second == *wanted) return;
+        const ColumnType& stored = found->second;
+        const std::string name = table + "." + column;
+        if (widens(stored, *wanted))
+            define("tipo da coluna " + name + " (" + stored.text() + " para " + wanted->text() + ")",
+                   "ALTER TABLE \"" + table + "\" ALTER COLUMN \"" + column + "\" TYPE " + text);
+        else if (!(sameFamily(stored, *wanted) && widens(*wanted, stored)))
+            plan.conflicts.push_back(name + ": " + stored.text() + " na base, " + wanted->text() + " no esquema");
+        found->second = *wanted;  // compared once, whatever the script repeats
     }
 
     // A GRANT goes with the procedure or trigger it is given to, made by this plan.

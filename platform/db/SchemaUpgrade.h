@@ -13,6 +13,10 @@ namespace platform::db {
 // the database's RDB$ tables. Objects the database has are left as they are, whatever their form:
 // a customer's database keeps its own definitions. The script's GRANTs go with the procedures and
 // triggers they name when those are made, its INSERTs fill tables that are empty.
+// A column the database has is compared by type and length with the script's: a compatible widening
+// (a longer text, a larger integer, more digits of the same scale, a number into a text that holds
+// it, FLOAT to DOUBLE PRECISION, DATE to TIMESTAMP) is a step; a column the database keeps wider of
+// the same kind stays; any other difference is a conflict, which the upgrade does not touch.
 struct SchemaStep {
     std::string object;  // "tabela MOVESTOQUE_SALDO", "coluna VENDAS.CSTAT", ...
     std::string sql;
@@ -21,6 +25,7 @@ struct SchemaStep {
 struct SchemaPlan {
     std::vector<SchemaStep> definitions;  // in the script's order
     std::vector<SchemaStep> fills;        // INSERTs into tables that are (or will be) empty
+    std::vector<std::string> conflicts;   // "VENDAS.X: DATE na base, INTEGER no esquema"
     bool empty() const { return definitions.empty() && fills.empty(); }
 };
 

@@ -59,6 +59,8 @@ public:
     // Reads every count the services know (time-outs, waits), so that the host stops at start,
     // naming the key, rather than a call failing later.
     void checkCounts() const;
+    // The file read (or looked for), for the messages: "service.ini" when none was given.
+    std::string where() const;
     // The whole file, for other sections (the host's own).
     const ini::IniFile& file() const { return file_; }
 
@@ -68,8 +70,6 @@ private:
     std::filesystem::path installationRoot_;
     ini::IniFile file_;
     std::filesystem::path path_;  // the file read (or looked for), for the messages
-
-    std::string where() const;
 };
 
 }  // namespace platform::settings

@@ -28,6 +28,13 @@ void Interface::add(Operation operation) {
     operations_.push_back(std::move(operation));
 }
 
+void Interface::wrapHandlers(const Around& around) {
+    for (Operation& operation : operations_)
+        operation.handler = [inner = std::move(operation.handler), around](const Arguments& args) {
+            return around(inner, args);
+        };
+}
+
 Interface& Registry::add(std::string unit, std::string name) {
     if (find(name)) throw std::logic_error("interface registered twice: " + name);
     return interfaces_.emplace_back(std::move(unit), std::move(name));

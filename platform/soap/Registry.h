@@ -43,6 +43,10 @@ public:
     const Operation* find(std::string_view operationName) const;
 
     void add(Operation operation);
+    // Puts `around` between the frame and every operation added so far: it gets the operation's
+    // handler and the arguments (a library's one treatment of the failures of all its operations).
+    using Around = std::function<Value(const OperationHandler&, const Arguments&)>;
+    void wrapHandlers(const Around& around);
 
     // Registers a method of the implementation class; a new object of it serves each call.
     // The names are the parameters' element names, one per method parameter:

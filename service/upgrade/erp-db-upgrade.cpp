@@ -3,7 +3,9 @@
 // INSTALAÇÃO is the path of the installation's address ("loja1" for http://server:8080/loja1/),
 // whose <root>/htdocs/<path>/Config.ini names the database and its scrambled password; the key and
 // the default password come from service.ini beside this program, as for erp-host. With --check it
-// changes nothing and ends with 2 when the database is older than the schema.
+// changes nothing and ends with 2 when the database is older than the schema. A column whose type
+// differs from the schema's in a way the upgrade does not change is named, with exit 2 and nothing
+// changed. A stop at any point leaves the database as it was or fully upgraded (AtualizarInstalacao).
 #include <iostream>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/settings/ServiceSettings.h"
 #include "foundation/UConfigIni.h"
+#include "foundation/UFalhasComuns.h"
 #include "service/upgrade/AtualizacaoBanco.h"
 
 int main(int argc, char** argv) {
@@ -32,11 +35,18 @@ int main(int argc, char** argv) {
     try {
         const auto servico = platform::settings::ServiceSettings::loadBesideExecutable();
         const auto config = quenzo::LerConfigIni("http://localhost/" + instalacao + "/", servico);
-        platform::db::Database banco({.database = config.wLocalBancoDados, .password = config.wSenhaBancoDados});
-        banco.open();
+        const platform::db::ConnectionParams params{.database = config.wLocalBancoDados,
+                                                    .password = config.wSenhaBancoDados};
         const std::string nome = "A base de dados " + config.wLocalBancoDados + " da instalação " + instalacao;
         if (soVerificar) {
+            platform::db::Database banco(params);
+            banco.open();
             const auto situacao = atualizacao::Examinar(banco);
+            if (!situacao.conflitos().empty()) {
+                std::cout << nome << " tem colunas de tipo diferente do esquema, que a atualização não muda:\n";
+                for (const auto& c : situacao.conflitos()) std::cout << "  " << c << "\n";
+                return 2;
+            }
             if (!situacao.anterior()) {
                 std::cout << nome << " está no esquema " << atualizacao::VersaoDistribuida() << "\n";
                 return 0;
@@ -45,15 +55,18 @@ int main(int argc, char** argv) {
                       << "; falta: " << situacao.faltas(1000) << "\n";
             return 2;
         }
-        const auto situacao = atualizacao::Atualizar(banco);
+        const auto situacao =
+            atualizacao::AtualizarInstalacao(params, [](const std::string& linha) { std::cout << linha << std::endl; });
         if (situacao.anterior())
             std::cout << nome << " foi atualizada para o esquema " << atualizacao::VersaoDistribuida() << ": "
                       << situacao.faltas(1000) << "\n";
         else std::cout << nome << " já estava no esquema " << atualizacao::VersaoDistribuida() << "; nada a fazer\n";
-        banco.close();
         return 0;
-    } catch (const std::exception& e) {
+    } catch (const atualizacao::TiposIncompativeis& e) {
         std::cerr << "erp-db-upgrade: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "erp-db-upgrade: " << quenzo::ParaOAdministrador(e) << "\n";
         return 1;
     }
 }

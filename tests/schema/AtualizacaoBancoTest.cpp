@@ -69,13 +69,38 @@ std::string valor(Database& db, const std::string& sql) {
     return q.eof() ? "<nenhuma>" : q.fieldAt(0).asString();
 }
 
+// The type of a column as the database holds it: "VARCHAR 36", "INTEGER 0", ...
+std::string tipo(Database& db, const std::string& tabela, const std::string& coluna) {
+    return valor(db,
+                 "SELECT CASE F.RDB$FIELD_TYPE WHEN 37 THEN 'VARCHAR' WHEN 14 THEN 'CHAR' WHEN 8 THEN 'INTEGER' "
+                 "WHEN 7 THEN 'SMALLINT' WHEN 16 THEN 'BIGINT' ELSE F.RDB$FIELD_TYPE END || ' ' || "
+                 "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_PRECISION, 0) || "
+                 "CASE WHEN F.RDB$FIELD_SCALE < 0 THEN ' ' || -F.RDB$FIELD_SCALE ELSE '' END "
+                 "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                 "WHERE RF.RDB$RELATION_NAME = '" +
+                     tabela + "' AND RF.RDB$FIELD_NAME = '" + coluna + "'");
+}
+
+// The earlier schema with a column definition replaced (the first after `tabela`'s CREATE TABLE).
+std::string comColuna(std::string script, const std::string& tabela, const std::string& de, const std::string& para) {
+    const std::size_t inicio = script.find("CREATE TABLE " + tabela + " (");
+    const std::size_t onde = script.find(de, inicio);
+    EXPECT_TRUE(inicio != std::string::npos && onde != std::string::npos) << tabela << " " << de;
+    if (onde != std::string::npos) script.replace(onde, de.size(), para);
+    return script;
+}
+
 // A customer's database of the earlier version, with movements before the sums existed.
 class BancoAnterior : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { criar(lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql")); }
+
+    void criar(const std::string& esquema) {
+        db.reset();
+        std::filesystem::remove(pasta / "cliente.fdb");
         db = std::make_unique<Database>(platform::db::ConnectionParams{.database = (pasta / "cliente.fdb").string()});
         db->create({.forcedWrites = false});
-        platform::db::executeScript(*db, lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql"));
+        platform::db::executeScript(*db, esquema);
         platform::db::executeScript(
             *db,
             "INSERT INTO EMPRESAS (CODEMPRESA, NOME, SITUACAO) VALUES (1, 'Cliente', 'A');"
@@ -127,6 +152,61 @@ TEST_F(BancoAnterior, AColumnAddedToAnExistingTableIsAddedAndItsDataKept) {
     atualizacao::Atualizar(*db);
     EXPECT_EQ(valor(*db, "SELECT PROPRIA_DO_CLIENTE FROM EMPRESAS"), "42");
     EXPECT_EQ(valor(*db, "SELECT NOME FROM EMPRESAS"), "Cliente");
+}
+
+// Column types against the schema: widenings are made with the data kept, a column the database
+// keeps wider of the same kind stays, any other difference stops the upgrade before anything changes.
+TEST_F(BancoAnterior, ColumnTypesAreWidenedOrNamedWhenTheyCannotBe) {
+    std::string esquema = lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql");
+    const struct {
+        const char *tabela, *de, *para;
+    } alargadas[] = {
+        {"EMPRESAS", "NOME             VARCHAR(60)", "NOME             VARCHAR(20)"},
+        {"EMPRESAS", "CODTIPOEST       INTEGER", "CODTIPOEST       SMALLINT"},
+        {"MOVESTOQUE", "CUSTOMEDIO       NUMERIC(18,6)", "CUSTOMEDIO       NUMERIC(15,4)"},
+        {"EMPRESAS", "SSL_LIB          SMALLINT", "SSL_LIB          INTEGER"},  // wider already: kept
+    };
+    for (const auto& a : alargadas) esquema = comColuna(esquema, a.tabela, a.de, a.para);
+    esquema = comColuna(esquema, "VENDAS_PRODS", "NROFICHA             VARCHAR(36)", "NROFICHA             INTEGER");
+    criar(esquema);
+    platform::db::executeScript(*db, "UPDATE EMPRESAS SET CODTIPOEST = 3; UPDATE MOVESTOQUE SET CUSTOMEDIO = 1.2345;");
+
+    const auto antes = atualizacao::Examinar(*db);
+    EXPECT_TRUE(antes.conflitos().empty());
+    for (const char* passo : {"tipo da coluna EMPRESAS.NOME (VARCHAR(20) para VARCHAR(60))",
+                              "tipo da coluna EMPRESAS.CODTIPOEST (SMALLINT para INTEGER)",
+                              "tipo da coluna MOVESTOQUE.CUSTOMEDIO (NUMERIC(15,4) para NUMERIC(18,6))",
+                              "tipo da coluna VENDAS_PRODS.NROFICHA (INTEGER para VARCHAR(36))"})
+        EXPECT_NE(antes.faltas(1000).find(passo), std::string::npos) << passo << "\n" << antes.faltas(1000);
+    EXPECT_EQ(antes.faltas(1000).find("SSL_LIB"), std::string::npos);
+
+    atualizacao::Atualizar(*db);
+    EXPECT_EQ(tipo(*db, "VENDAS_PRODS", "NROFICHA"), "VARCHAR 36");
+    EXPECT_EQ(tipo(*db, "EMPRESAS", "NOME"), "VARCHAR 60");
+    EXPECT_EQ(tipo(*db, "EMPRESAS", "SSL_LIB"), "INTEGER 0");
+    EXPECT_EQ(valor(*db, "SELECT NOME || ' ' || CODTIPOEST FROM EMPRESAS"), "Cliente 3");
+    EXPECT_EQ(valor(*db, "SELECT CAST(MIN(CUSTOMEDIO) * 10000 AS INTEGER) FROM MOVESTOQUE"), "12345");
+    EXPECT_FALSE(atualizacao::Examinar(*db).anterior()) << atualizacao::Examinar(*db).faltas(1000);
+
+    // A text where the schema has a date or a number cannot be turned back: named, nothing changed.
+    esquema = comColuna(esquema, "MOVESTOQUE", "DATA             DATE", "DATA             VARCHAR(10)");
+    esquema = comColuna(esquema, "EMPRESAS", "CRYPT_LIB        SMALLINT", "CRYPT_LIB        VARCHAR(5)");
+    criar(esquema);
+    const auto objetosAntes = objetos(*db);
+    const auto conflitos = atualizacao::Examinar(*db).conflitos();
+    EXPECT_EQ(conflitos, (std::vector<std::string>{"EMPRESAS.CRYPT_LIB: VARCHAR(5) na base, SMALLINT no esquema",
+                                                   "MOVESTOQUE.DATA: VARCHAR(10) na base, DATE no esquema"}));
+    try {
+        atualizacao::Atualizar(*db);
+        ADD_FAILURE() << "upgraded";
+    } catch (const atualizacao::TiposIncompativeis& e) {
+        EXPECT_NE(std::string(e.what()).find("MOVESTOQUE.DATA: VARCHAR(10) na base, DATE no esquema"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("nada foi alterado"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(objetos(*db), objetosAntes);
+    EXPECT_EQ(tipo(*db, "EMPRESAS", "NOME"), "VARCHAR 20");
 }
 
 TEST(AtualizacaoBanco, AFreshDatabaseOfTheShippedSchemaNeedsNothing) {

@@ -3,13 +3,16 @@
 // message, which the warehouse's coded answer hides), and no log holds a secret of the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/soap/XmlText.h"
+#include "foundation/Criptografia.h"
 #include "tests/service/PravikSoap.h"
+#include "tests/support/Command.h"
 
 namespace {
 
@@ -69,9 +72,11 @@ protected:
 
 TEST_F(RegistroErros, AWrongDatabasePasswordLeavesOneLineWithTheEnginesText) {
     const std::string engine = "Your user name and password are not defined";
-    // Through the sales library: the fault carries the engine's text, the log too.
+    const std::string frase = "Senha do banco de dados recusada";
+    // Through the sales library: the fault says what to do, the log has the engine's text beneath.
     const std::string r = quenzo("senhaerrada");
-    ASSERT_NE(r.find(engine), std::string::npos) << r;
+    ASSERT_NE(r.find(frase), std::string::npos) << r;
+    EXPECT_EQ(r.find(engine), std::string::npos) << r;
     // Through the warehouse library: the device gets code 3 only, the log says why.
     const std::string login = drapel("Login", "senhaerrada");
     EXPECT_NE(login.find("&quot;cod&quot;:&quot;3&quot;"), std::string::npos) << login;
@@ -80,11 +85,12 @@ TEST_F(RegistroErros, AWrongDatabasePasswordLeavesOneLineWithTheEnginesText) {
 
     const auto erros = linhasAoParar("erros.log");
     ASSERT_EQ(erros.size(), 2u) << testing::PrintToString(erros);
-    EXPECT_NE(erros[0].find(" quenzo senhaerrada ProcessarNotaV2 500 \"" + engine), std::string::npos) << erros[0];
+    EXPECT_NE(erros[0].find(" quenzo senhaerrada ProcessarNotaV2 500 \"" + frase), std::string::npos) << erros[0];
+    EXPECT_NE(erros[0].find("\" \"" + engine), std::string::npos) << erros[0];
     EXPECT_NE(erros[1].find(" drapel senhaerrada Login "), std::string::npos) << erros[1];
-    EXPECT_NE(erros[1].find("\"3-Não foi possível se conectar ao banco de dados firebird\" \"" + engine),
-              std::string::npos)
+    EXPECT_NE(erros[1].find("\"3-Não foi possível se conectar ao banco de dados firebird: " + frase), std::string::npos)
         << erros[1];
+    EXPECT_NE(erros[1].find("\" \"" + engine), std::string::npos) << erros[1];
     EXPECT_EQ(linhas(raiz / "acesso.log").size(), 3u);
 }
 
@@ -97,6 +103,89 @@ TEST_F(RegistroErros, AMissingOrBrokenInstallationNamesItsFile) {
     EXPECT_NE(erros[0].find("\"2-"), std::string::npos) << erros[0];
     EXPECT_NE(erros[0].find("naoexiste/Config.ini"), std::string::npos) << erros[0];
     EXPECT_NE(erros.back().find("vazia/Config.ini"), std::string::npos) << erros.back();
+}
+
+// The common failures: at the device one Portuguese sentence saying what to do and no path of the
+// server (the sales fault; the warehouse's code 3 after its table text), in erp-db-upgrade the same
+// sentence with the engine's cause, in the error log the sentence with the cause beneath; a
+// value scrambled with another key is named at start, and the engine's "transliterate" nowhere.
+TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
+    const std::string nfes = "local nfes=" + (raiz / "nfes").string() + "\n";
+    config("semarquivo", "local banco dados=" + (raiz / "naoexiste.fdb").string() + "\n" + nfes);
+    const fs::path embutida = raiz / "embutida.fdb";
+    fs::copy_file(testsupport::schemaTemplate(), embutida);
+    platform::db::Database segura({.database = embutida.string()});
+    segura.open();  // held by this process: an embedded database opens in one process only
+    config("emuso", "local banco dados=" + embutida.string() + "\n" + nfes);
+    // The server's password scrambled with another key, in a form this key does not take for a password.
+    std::string outra;
+    for (;;) {
+        outra = Criptografar("E", servidor->sysdbaPassword(), "chave-de-outra-instalacao");
+        try {
+            quenzo::DecifrarGuardado(outra, kChave);
+        } catch (const quenzo::ChaveDiferente&) { break; }
+    }
+    config("outrachave",
+           "local banco dados=" + servidor->databaseName(banco) + "\n" + nfes + "senha banco dados=" + outra);
+    host->stop();
+    testsupport::HostProcess::Options options;
+    options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+    options.extraSettings = ajustesDoHost();
+    host = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
+    EXPECT_NE(host->output().find("instalação outrachave: Chave diferente: \"senha banco dados\" de " +
+                                  (raiz / "htdocs/outrachave/Config.ini").string() +
+                                  " não se decifra com a ScramblerKey de " + (bin / "service.ini").string()),
+              std::string::npos)
+        << host->output();
+    fs::copy_file(ERP_UPGRADE_EXE, bin / "erp-db-upgrade");
+    fs::permissions(bin / "erp-db-upgrade", fs::perms::owner_all);
+
+    const struct {
+        const char *instalacao, *frase, *causa;
+    } casos[] = {
+        {"semarquivo", "Base de dados da instalação não encontrada", "No such file or directory"},
+        {"emuso", "Base de dados da instalação em uso por outro programa", "Database already opened"},
+        {"senhaerrada", "Senha do banco de dados recusada", "Your user name and password are not defined"},
+        {"outrachave", "foi cifrada com outra chave", "ScramblerKey"},
+        {"naoexiste", "Caminho inválido: a instalação do endereço de integração não existe", "naoexiste/Config.ini"},
+    };
+    std::vector<std::string> respostas;
+    for (const auto& c : casos) {
+        const std::string venda = quenzo(c.instalacao);
+        EXPECT_NE(venda.find(c.frase), std::string::npos) << c.instalacao << ": " << venda;
+        const std::string armazem = drapel("Login", c.instalacao);
+        const bool semInstalacao = std::string(c.instalacao) == "naoexiste";
+        EXPECT_NE(armazem.find(semInstalacao ? "&quot;cod&quot;:&quot;2&quot;" : "&quot;cod&quot;:&quot;3&quot;"),
+                  std::string::npos)
+            << c.instalacao << ": " << armazem;
+        if (!semInstalacao) {
+            EXPECT_NE(armazem.find(c.frase), std::string::npos) << c.instalacao << ": " << armazem;
+        }
+        respostas.push_back(venda);
+        respostas.push_back(armazem);
+
+        const auto upgrade = testsupport::runCommand({(bin / "erp-db-upgrade").string(), c.instalacao});
+        EXPECT_EQ(upgrade.exitCode, 1) << upgrade.output;
+        EXPECT_NE(upgrade.output.find(c.frase), std::string::npos) << c.instalacao << ": " << upgrade.output;
+        EXPECT_NE(upgrade.output.find(c.causa), std::string::npos) << c.instalacao << ": " << upgrade.output;
+        EXPECT_EQ(upgrade.output.find("transliterate"), std::string::npos) << upgrade.output;
+    }
+    for (const auto& r : respostas) {
+        EXPECT_EQ(r.find(raiz.string()), std::string::npos) << "a server path in " << r;
+        EXPECT_EQ(r.find("json.exception"), std::string::npos) << r;
+        EXPECT_EQ(r.find("transliterate"), std::string::npos) << r;
+    }
+    const auto erros = linhasAoParar("erros.log");
+    for (const auto& c : casos) {
+        const auto linha = std::find_if(erros.begin(), erros.end(), [&](const std::string& l) {
+            return l.find(std::string(" quenzo ") + c.instalacao + " ProcessarNotaV2 ") != std::string::npos;
+        });
+        ASSERT_NE(linha, erros.end()) << c.instalacao << testing::PrintToString(erros);
+        EXPECT_NE(linha->find(c.frase), std::string::npos) << *linha;
+        EXPECT_NE(linha->find(c.causa), std::string::npos) << *linha;
+    }
+    for (const auto& l : erros) EXPECT_EQ(l.find("transliterate"), std::string::npos) << l;
+    EXPECT_EQ(host->output().find("transliterate"), std::string::npos) << host->output();
 }
 
 // Whatever failed, no log line holds a password, a digest, a scrambled value or the key.
