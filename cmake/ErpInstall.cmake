@@ -10,7 +10,7 @@ install(TARGETS quenzo drapel LIBRARY DESTINATION bin)
 # the unit's, with four for installations on a Firebird server.
 install(FILES scripts/erp-host.installed.json DESTINATION bin RENAME erp-host.json)
 install(FILES scripts/erp-host.server.json DESTINATION bin)
-install(DIRECTORY "${CMAKE_BINARY_DIR}/bin/Relatórios" DESTINATION bin)
+# The report templates are installed by erp_report_templates, from their sources.
 install(DIRECTORY "${CMAKE_BINARY_DIR}/bin/Schemas" DESTINATION bin)
 install(FILES db/schema.sql scripts/erp-host.service DESTINATION share/erp)
 foreach(folder htdocs dados nfes)

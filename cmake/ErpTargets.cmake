@@ -99,7 +99,8 @@ function(erp_extension name)
 endfunction()
 
 # Report templates that go with the host, into its report folder (bin/Relatórios), copied by the
-# target `name` whenever they change.
+# target `name` whenever they change, and installed from their sources (no target needs to be built
+# for the install tree to hold them).
 function(erp_report_templates name)
   set(_out "${CMAKE_BINARY_DIR}/bin/Relatórios")
   set(_copies "")
@@ -112,4 +113,5 @@ function(erp_report_templates name)
     list(APPEND _copies "${_out}/${_n}")
   endforeach()
   add_custom_target(${name} ALL DEPENDS ${_copies})
+  install(FILES ${ARGN} DESTINATION "bin/Relatórios")
 endfunction()

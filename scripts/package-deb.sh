@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a build: the install tree under /opt/erp, the systemd unit, and the
-# scripts that make the service user at install and take it away at purge. Its dependencies are
-# the [run] list of scripts/packages.txt. Writes OUT (default: the build folder)/erp-mobile_<version>_<arch>.deb
+# Makes the Debian package of a build: the install tree under /opt/erp, the systemd unit, the log
+# rotation, and the scripts that make the service user at install, restart a running service after
+# an upgrade and stop it on removal. The settings an integrator edits (erp-host.json,
+# erp-host.server.json, the report templates, the log rotation) are conffiles: an upgrade keeps
+# the edits, or asks when the package changed the file too. Its dependencies are the [run] list of
+# scripts/packages.txt with the version floors dpkg-shlibdeps finds for the programs, and what
+# the unit and the scripts run. Writes OUT (default: the build folder)/erp-mobile_<version>_<arch>.deb
 # and prints its path.
-#   BUILD_DIR=build scripts/package-deb.sh [OUT]
+#   BUILD_DIR=build [VERSION=1.2.0] [REVISION=1] scripts/package-deb.sh [OUT]
+# VERSION defaults to the build's (erp-host --version), REVISION to 1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 out="${1:-$build}"
 prefix=/opt/erp
 
-version="$("$build/bin/erp-host" --version | awk '{print $2}')"
+version="${VERSION:-$("$build/bin/erp-host" --version | awk '{print $2}')}-${REVISION:-1}"
 arch="$(dpkg --print-architecture)"
-depends="$(awk '/^\[/{list=$0; next} list=="[run]" && NF && $1 !~ /^#/ {print $1}' "$root/scripts/packages.txt" | paste -sd, - | sed 's/,/, /g')"
 
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 install -D -m 644 "$root/scripts/erp-host.service" "$stage/lib/systemd/system/erp-host.service"
+install -D -m 644 "$root/scripts/erp-mobile.logrotate" "$stage/etc/logrotate.d/erp-mobile"
 rm -f "$stage$prefix/bin/service.ini"
 
+# The floors of the libraries the programs link (libc6 (>= 2.34), libstdc++6 (>= 12), ...), in
+# place of the same packages of the [run] list; the other [run] packages (the server, fonts, time
+# zones) as they are; procps for the unit's reload (/bin/kill), passwd for the user.
+shlib="$(mktemp -d)"
+mkdir -p "$shlib/debian"
+printf 'Source: erp-mobile\n\nPackage: erp-mobile\nArchitecture: any\n' >"$shlib/debian/control"
+mapfile -t elves < <(find "$stage$prefix/bin" -maxdepth 1 -type f \( -name 'erp-*' -o -name '*.so' \) ! -name '*.json')
+floors="$(cd "$shlib" && dpkg-shlibdeps -O -l"$stage$prefix/bin" "${elves[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')"
+rm -rf "$shlib"
+depends="$(
+  {
+    printf '%s\n' "$floors" | tr ',' '\n' | sed 's/^ *//'
+    awk '/^\[/{list=$0; next} list=="[run]" && NF && $1 !~ /^#/ {print $1}' "$root/scripts/packages.txt"
+    printf 'procps\npasswd\n'
+  } | awk 'NF { name=$1; if (!(name in seen)) { seen[name]=1; print } }' | paste -sd, - | sed 's/,/, /g'
+)"
+
+# The files an integrator edits, as dpkg keeps them.
+( cd "$stage" && find "./$prefix/bin" -maxdepth 1 -name 'erp-host*.json' && find "./$prefix/bin/Relatórios" -type f &&
+  echo ./etc/logrotate.d/erp-mobile ) | sed 's|^\./*|/|; s|//*|/|g' | sort >"$stage/conffiles.tmp"
+
 mkdir -p "$stage/DEBIAN"
+mv "$stage/conffiles.tmp" "$stage/DEBIAN/conffiles"
 cat >"$stage/DEBIAN/control" <<CONTROL
 Package: erp-mobile
 Version: $version
@@ -29,6 +56,7 @@ Maintainer: ERP mobile services <erp@localhost>
 Section: net
 Priority: optional
 Depends: $depends
+Recommends: logrotate
 Description: mobile sales and warehouse services of the ERP
  erp-host serves the sales (libquenzo.so) and warehouse (libdrapel.so) libraries over SOAP to the
  devices of the installations under $prefix/htdocs; erp-db-upgrade brings an installation's
@@ -58,25 +86,31 @@ if [ "\$1" = configure ]; then
     chown erp:erp $prefix/bin/service.ini
     chmod 600 $prefix/bin/service.ini
   fi
-  if [ -d /run/systemd/system ]; then systemctl daemon-reload || true; fi
+  if [ -d /run/systemd/system ]; then
+    systemctl daemon-reload || true
+    # an upgrade restarts a service that was running (prerm left it running)
+    if [ -n "\$2" ]; then systemctl try-restart erp-host.service || true; fi
+  fi
 fi
 POSTINST
 
+# Only a removal stops the service; an upgrade restarts it from postinst.
 cat >"$stage/DEBIAN/prerm" <<PRERM
 #!/bin/sh
 set -e
-if [ -d /run/systemd/system ]; then systemctl stop erp-host.service 2>/dev/null || true; fi
+if [ "\$1" = remove ] && [ -d /run/systemd/system ]; then systemctl stop erp-host.service 2>/dev/null || true; fi
 PRERM
 
-# Removing keeps the installations' data; purging takes the generated settings and the user too.
+# Removing and purging keep the installations' data, and with it what the data needs: the user
+# that owns it and service.ini, whose key decodes the values it stores (a new key would leave every
+# installation unreadable). Purging takes the package's own settings (its conffiles, by dpkg) and
+# the logs.
 cat >"$stage/DEBIAN/postrm" <<POSTRM
 #!/bin/sh
 set -e
 if [ "\$1" = purge ]; then
-  rm -f $prefix/bin/service.ini
-  rmdir $prefix/bin $prefix 2>/dev/null || true
-  if getent passwd erp >/dev/null; then userdel erp || true; fi
-  if getent group erp >/dev/null; then groupdel erp 2>/dev/null || true; fi
+  rm -rf /var/log/erp
+  echo "erp-mobile: $prefix/htdocs, dados, nfes, bin/service.ini (a chave das instalações) e o usuário erp foram mantidos" >&2
 fi
 if [ -d /run/systemd/system ]; then systemctl daemon-reload || true; fi
 POSTRM

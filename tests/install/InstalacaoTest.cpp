@@ -62,6 +62,15 @@ TEST_F(Instalado, TheTreeHoldsWhatTheHostFindsBesideIt) {
     const std::string unit = ler(raiz->path() / "share/erp/erp-host.service");
     EXPECT_EQ(unit.find("PrivateTmp=true"), std::string::npos) << "the lock folder of embedded databases is shared";
     EXPECT_NE(unit.find("User=erp"), std::string::npos);
+
+    // Hardened, as systemd scores it, with the installations' folders and the shared /tmp writable.
+    const auto nota = runCommand(
+        {"systemd-analyze", "security", "--offline=true", (raiz->path() / "share/erp/erp-host.service").string()});
+    const std::string marca = "Overall exposure level for erp-host.service: ";
+    const auto onde = nota.output.find(marca);
+    ASSERT_NE(onde, std::string::npos) << nota.output;
+    EXPECT_LE(std::stod(nota.output.substr(onde + marca.size())), 4.0) << nota.output;
+    EXPECT_NE(unit.find("ReadWritePaths=/opt/erp/htdocs /opt/erp/dados /opt/erp/nfes /tmp\n"), std::string::npos);
 }
 
 // The README's installation: erp-demo from the tree, the host from it serving both libraries,
@@ -191,10 +200,30 @@ TEST(PacoteDebian, CarriesTheTreeTheUnitAndTheRunListAsDependencies) {
         return r.output.substr(0, r.output.find_last_not_of('\n') + 1);
     };
     EXPECT_EQ(campo("Package"), "erp-mobile");
-    EXPECT_EQ(campo("Version"), ERP_VERSION);
-    std::string esperadas;
-    for (const auto& p : listaRun()) esperadas += (esperadas.empty() ? "" : ", ") + p;
-    EXPECT_EQ(campo("Depends"), esperadas);
+    EXPECT_EQ(campo("Version"), ERP_VERSION "-1");
+    // Every [run] package, the linked libraries with the floors dpkg-shlibdeps gives, and what the
+    // unit's reload and the scripts run.
+    const std::string depends = ", " + campo("Depends") + ",";
+    for (const auto& p : listaRun())
+        EXPECT_TRUE(depends.find(", " + p + ",") != std::string::npos ||
+                    depends.find(", " + p + " (") != std::string::npos)
+            << p << " in " << depends;
+    for (const char* piso : {", libc6 (>= ", ", libstdc++6 (>= ", ", libfbclient2 (>= ", ", procps,", ", passwd,"})
+        EXPECT_NE(depends.find(piso), std::string::npos) << piso << " in " << depends;
+    EXPECT_EQ(depends.find(", libc6,"), std::string::npos) << depends;
+
+    // The settings an integrator edits are conffiles.
+    const auto conffiles = shell("dpkg-deb --ctrl-tarfile '" + deb + "' | tar -xO ./conffiles");
+    for (const char* arquivo : {"/opt/erp/bin/erp-host.json\n", "/opt/erp/bin/erp-host.server.json\n",
+                                "/opt/erp/bin/Relatórios/DANFE.fr3\n", "/etc/logrotate.d/erp-mobile\n"})
+        EXPECT_NE(conffiles.output.find(arquivo), std::string::npos) << arquivo << conffiles.output;
+
+    // The version and the revision can be set.
+    testsupport::TempDir outra("pacote2");
+    const auto revisto = runCommand({"env", "BUILD_DIR=" ERP_BUILD_DIR, "VERSION=9.8.7", "REVISION=3",
+                                     ERP_SOURCE_DIR "/scripts/package-deb.sh", outra.path().string()});
+    ASSERT_EQ(revisto.exitCode, 0) << revisto.output;
+    EXPECT_NE(revisto.output.find("erp-mobile_9.8.7-3_"), std::string::npos) << revisto.output;
 
     const std::string conteudo = runCommand({"dpkg-deb", "-c", deb}).output;
     for (const char* arquivo :
@@ -217,8 +246,18 @@ TEST(PacoteDebian, CarriesTheTreeTheUnitAndTheRunListAsDependencies) {
     EXPECT_NE(postinst.output.find("useradd --system"), std::string::npos) << postinst.output;
     EXPECT_NE(postinst.output.find("usermod -a -G firebird erp"), std::string::npos) << postinst.output;
     EXPECT_NE(postinst.output.find("chmod 600 /opt/erp/bin/service.ini"), std::string::npos) << postinst.output;
+    // An upgrade restarts a running service; only a removal stops it; purging keeps the user and
+    // the key the kept installations need.
+    EXPECT_NE(postinst.output.find("systemctl try-restart erp-host.service"), std::string::npos) << postinst.output;
+    const auto prerm = shell("dpkg-deb -I '" + deb + "' prerm");
+    EXPECT_NE(prerm.output.find("[ \"$1\" = remove ]"), std::string::npos) << prerm.output;
     const auto postrm = shell("dpkg-deb -I '" + deb + "' postrm");
-    EXPECT_NE(postrm.output.find("userdel erp"), std::string::npos) << postrm.output;
+    EXPECT_EQ(postrm.output.find("userdel"), std::string::npos) << postrm.output;
+    EXPECT_EQ(postrm.output.find("service.ini\n"), std::string::npos) << postrm.output;
+    const auto rotacao = shell("dpkg-deb --fsys-tarfile '" + deb + "' | tar -xO ./etc/logrotate.d/erp-mobile");
+    EXPECT_NE(rotacao.output.find("/var/log/erp/acesso.log /var/log/erp/erros.log"), std::string::npos)
+        << rotacao.output;
+    EXPECT_NE(rotacao.output.find("--signal=HUP erp-host.service"), std::string::npos) << rotacao.output;
 }
 
 }  // namespace
