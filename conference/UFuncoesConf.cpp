@@ -21,12 +21,11 @@ namespace drapel {
 
 namespace {
 
-// Code 3, with the sentence of a common failure after the table's text; the cause noted for the log.
+// Code 3, the device's answer as the service's table has it; the log gets what to do (a common
+// failure's sentence) and the engine's text beneath.
 ZeltoException FalhaDeConexao(const std::exception& e) {
-    platform::callfailure::noteCause(e.what());
-    const auto falha = quenzo::FalhaComumDe(e);
-    if (!falha) return ZeltoException(3);
-    return ZeltoException(3, MensagemDoCodigo(3) + ": " + quenzo::FraseDaFalha(*falha));
+    platform::callfailure::noteCause(quenzo::ParaOAdministrador(e));
+    return ZeltoException(3);
 }
 
 }  // namespace
@@ -59,7 +58,11 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     try {
         config.wSenhaBancoDados =
             senha.empty() ? pServico.defaultDatabasePassword() : quenzo::SenhaDoConfigIni(senha, caminho, pServico);
-    } catch (const platform::Exception& e) { throw FalhaDeConexao(e); }
+    } catch (const quenzo::ChaveDiferente& e) { throw FalhaDeConexao(e); } catch (const platform::Exception& e) {
+        // No scrambled value: the file's path stays in the log.
+        platform::callfailure::noteCause(e.what());
+        throw platform::Exception("Texto criptografado inválido");
+    }
     platform::callfailure::noteSecret(config.wSenhaBancoDados);
     if (config.wLocalBancoDados.empty()) {
         platform::callfailure::noteCause("\"local banco dados\" vazio em " + caminho);

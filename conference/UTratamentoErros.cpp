@@ -96,9 +96,6 @@ ZeltoException::ZeltoException(int32_t pCod)
       qwCod(pCod),
       qwMsg(MensagemDoCodigo(pCod)) {}
 
-ZeltoException::ZeltoException(int32_t pCod, std::string pMsg)
-    : platform::Exception(std::to_string(pCod) + "-" + pMsg), qwCod(pCod), qwMsg(std::move(pMsg)) {}
-
 std::string RetornoJSON(int32_t pCod, std::string_view pMsg) {
     nlohmann::ordered_json answer;
     answer["cod"] = std::to_string(pCod);

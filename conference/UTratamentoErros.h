@@ -22,8 +22,6 @@ std::string MensagemDoCodigo(int32_t pCod);
 class ZeltoException : public platform::Exception {
 public:
     explicit ZeltoException(int32_t pCod);
-    // A code with a message of its own: the table's text, then what to do (a common failure).
-    ZeltoException(int32_t pCod, std::string pMsg);
 
     int32_t GetCod() const { return qwCod; }
     const std::string& GetMsg() const { return qwMsg; }

@@ -41,6 +41,7 @@ std::optional<FalhaComum> FalhaComumDe(const std::exception& e) {
     }
     if (texto.rfind("[json.exception.", 0) == 0) return FalhaComum::JsonIlegivel;
     if (texto.rfind("Caminho inválido ", 0) == 0) return FalhaComum::InstalacaoAusente;
+    if (texto.rfind("Caminho nfes inválido ", 0) == 0) return FalhaComum::ConfigSemNfes;
     if (semEspaco(texto)) return FalhaComum::DiscoCheio;
     return std::nullopt;
 }
@@ -50,6 +51,9 @@ const char* FraseDaFalha(FalhaComum pFalha) {
         case FalhaComum::InstalacaoAusente:
             return "Caminho inválido: a instalação do endereço de integração não existe neste servidor; confira o "
                    "endereço configurado no aparelho";
+        case FalhaComum::ConfigSemNfes:
+            return "Caminho nfes inválido: o Config.ini da instalação não tem \"local nfes\"; informe a pasta das "
+                   "notas da instalação";
         case FalhaComum::BaseAusente:
             return "Base de dados da instalação não encontrada: confira \"local banco dados\" no Config.ini da "
                    "instalação";

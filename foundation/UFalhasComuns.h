@@ -12,6 +12,7 @@ namespace quenzo {
 
 enum class FalhaComum {
     InstalacaoAusente,
+    ConfigSemNfes,
     BaseAusente,
     BaseEmUso,
     SenhaRecusada,

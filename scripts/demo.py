@@ -12,6 +12,7 @@ import json
 import os
 import sys
 
+import requests
 import zeep
 import zeep.exceptions
 
@@ -33,7 +34,12 @@ def main():
     padrao = {"pUsuario": "1", "pSenha": "202CB962AC59075B964B07152D234B70", "pURL": url, "pUrl": url,
               "pJSONConfig": config, "pJSON": config}
 
-    cliente = zeep.Client(raiz + "/demo/" + biblioteca + ".dll/wsdl/" + interface)
+    wsdl = raiz + "/demo/" + biblioteca + ".dll/wsdl/" + interface
+    try:
+        cliente = zeep.Client(wsdl)
+    except (OSError, requests.exceptions.RequestException) as erro:
+        sys.exit("nenhum host responde em " + raiz + " (" + type(erro).__name__ + "): inicie-o com scripts/run.sh"
+                 " ou aponte ERP_URL para ele")
     binding = next(iter(cliente.wsdl.bindings.values()))
     if operacao not in binding._operations:
         sys.exit("operação desconhecida em " + interface + ": " + operacao)

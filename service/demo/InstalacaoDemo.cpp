@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "platform/db/Db.h"
+#include "platform/ini/IniFile.h"
 #include "platform/settings/ServiceSettings.h"
 #include "foundation/Criptografia.h"
 #include "service/UConexao.h"
@@ -226,6 +227,26 @@ void atualizarBanco(const fs::path& arquivo, const ServiceSettings& configuracao
     db.close();
 }
 
+// A demonstration made with another service.ini (its key or its default password) cannot be
+// opened with this one: named before anything is touched.
+void conferirChave(const fs::path& config, const fs::path& banco, const ServiceSettings& configuracao) {
+    if (!fs::exists(config)) return;
+    const auto ini = platform::ini::IniFile::load(config);
+    const std::string guardada = ini.readString("Config", "senha banco dados");
+    if (guardada.empty()) return;
+    std::string senha;
+    try {
+        senha = quenzo::SenhaDoConfigIni(guardada, config.string(), configuracao);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(e.what()) + ". A demonstração foi feita com outra chave: apague " +
+                                 config.string() + " e " + banco.string() + " para criá-la de novo com esta");
+    }
+    if (senha != configuracao.defaultDatabasePassword())
+        throw std::runtime_error(config.string() + " guarda outra senha que a DefaultDatabasePassword de " +
+                                 configuracao.where() + ": a demonstração foi feita com outro service.ini; apague " +
+                                 config.string() + " e " + banco.string() + " para criá-la de novo com este");
+}
+
 }  // namespace
 
 int main() {
@@ -236,12 +257,13 @@ int main() {
             // What an earlier run made with the secrets of the file that is gone cannot be opened
             // with new ones.
             const std::string raizPadrao = quenzo::RaizInstalacoes(bin, ServiceSettings());
+            std::string feitos;
             for (const fs::path& feito : {fs::path(raizPadrao) / "dados" / "demo.fdb",
                                           fs::path(quenzo::CaminhoConfigIni("http://127.0.0.1/demo/", raizPadrao))})
-                if (!raizPadrao.empty() && fs::exists(feito))
-                    throw std::runtime_error(feito.string() + " foi feito com os segredos de " +
-                                             arquivoConfiguracao.string() +
-                                             ", que não existe mais: apague-o para criar a demonstração de novo");
+                if (!raizPadrao.empty() && fs::exists(feito)) feitos += (feitos.empty() ? "" : " e ") + feito.string();
+            if (!feitos.empty())
+                throw std::runtime_error(feitos + " foram feitos com os segredos de " + arquivoConfiguracao.string() +
+                                         ", que não existe mais: apague-os para criar a demonstração de novo");
             criarConfiguracao(arquivoConfiguracao);
             std::cout << "criado " << arquivoConfiguracao.string() << " (segredos gerados, modo 600)\n";
         }
@@ -252,6 +274,8 @@ int main() {
                                      arquivoConfiguracao.string() + ")");
 
         const fs::path banco = fs::path(raiz) / "dados" / "demo.fdb";
+        const fs::path config = quenzo::CaminhoConfigIni("http://127.0.0.1/demo/", raiz);
+        conferirChave(config, banco, configuracao);
         if (!fs::exists(banco)) {
             criarBanco(banco, configuracao);
             std::cout << "criado " << banco.string() << " (vendedor 1, IMEI 123; usuário do armazém " << kLoginArmazem
@@ -259,7 +283,6 @@ int main() {
         } else {
             atualizarBanco(banco, configuracao);
         }
-        const fs::path config = quenzo::CaminhoConfigIni("http://127.0.0.1/demo/", raiz);
         fs::create_directories(fs::path(raiz) / "nfes" / "demo");
         if (!fs::exists(config)) {
             fs::create_directories(fs::path(config).parent_path());

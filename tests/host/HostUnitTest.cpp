@@ -68,7 +68,9 @@ TEST(HostSettings, DefaultsAreThoseOfTheShippedFile) {
     EXPECT_EQ(shipped.headerTimeoutSeconds, defaults.headerTimeoutSeconds);
     EXPECT_EQ(shipped.maxConnections, defaults.maxConnections);
     EXPECT_EQ(shipped.maxConnectionsPerClient, defaults.maxConnectionsPerClient);
-    EXPECT_EQ(shipped.accessLog, defaults.accessLog);
+    // The build's settings turn both logs on, beside the host.
+    EXPECT_EQ(shipped.accessLog, std::filesystem::path(ERP_SOURCE_DIR) / "host/acesso.log");
+    EXPECT_EQ(shipped.errorLog, std::filesystem::path(ERP_SOURCE_DIR) / "host/erros.log");
     EXPECT_EQ(shipped.outsideThreads(), defaults.outsideThreads());
     EXPECT_EQ(shipped.admissionWaitMilliseconds, defaults.admissionWaitMilliseconds);
     EXPECT_EQ(shipped.bodyTimeoutSeconds, defaults.bodyTimeoutSeconds);

@@ -570,17 +570,31 @@ TEST_F(InstalacaoDemo, ADemoDeletedInPartIsCompletedOrNamesTheFileToDelete) {
     EXPECT_NE(ler(raiz / "htdocs/demo/Config.ini").find("local banco dados=" + (raiz / "dados/demo.fdb").string()),
               std::string::npos);
 
+    // service.ini replaced by one of another key: the demo made with the first is named, untouched.
+    const std::string segredos = ler(bin / "service.ini");
+    const std::string configDaChave = ler(raiz / "htdocs/demo/Config.ini");
+    std::string outra = segredos;
+    const std::size_t chave = outra.find("ScramblerKey=") + 13;
+    outra[chave] = outra[chave] == 'x' ? 'y' : 'x';
+    outra[chave + 1] = outra[chave + 1] == 'x' ? 'y' : 'x';
+    std::ofstream(bin / "service.ini", std::ios::trunc) << outra;
+    EXPECT_NE(rodarDemo(), 0);
+    EXPECT_NE(saida.find("feita com outr"), std::string::npos) << saida;
+    EXPECT_NE(saida.find((raiz / "htdocs/demo/Config.ini").string()), std::string::npos) << saida;
+    EXPECT_EQ(saida.find("transliterate"), std::string::npos) << saida;
+    EXPECT_EQ(ler(raiz / "htdocs/demo/Config.ini"), configDaChave) << "nothing touched";
+    std::ofstream(bin / "service.ini", std::ios::trunc) << segredos;
+
+    // service.ini deleted: both files made with its secrets are named in one run.
     fs::remove(bin / "service.ini");
     EXPECT_NE(rodarDemo(), 0);
-    EXPECT_NE(saida.find((raiz / "dados/demo.fdb").string() + " foi feito com os segredos de"), std::string::npos)
-        << saida;
-    EXPECT_NE(saida.find("apague-o"), std::string::npos) << saida;
-    EXPECT_FALSE(fs::exists(bin / "service.ini")) << "nothing made before the old files are gone";
-    fs::remove(raiz / "dados/demo.fdb");
-    EXPECT_NE(rodarDemo(), 0);
-    EXPECT_NE(saida.find((raiz / "htdocs/demo/Config.ini").string() + " foi feito com os segredos de"),
+    EXPECT_NE(saida.find((raiz / "dados/demo.fdb").string() + " e " + (raiz / "htdocs/demo/Config.ini").string() +
+                         " foram feitos com os segredos de"),
               std::string::npos)
         << saida;
+    EXPECT_NE(saida.find("apague-os"), std::string::npos) << saida;
+    EXPECT_FALSE(fs::exists(bin / "service.ini")) << "nothing made before the old files are gone";
+    fs::remove(raiz / "dados/demo.fdb");
     fs::remove(raiz / "htdocs/demo/Config.ini");
     ASSERT_EQ(rodarDemo(), 0) << saida;
     EXPECT_TRUE(fs::exists(raiz / "dados/demo.fdb"));

@@ -115,8 +115,11 @@ TEST_F(PravikSoap, CompanyChecksGiveTheirMessages) {
     }
 }
 
+// No path of the server in an answer: the file looked for goes to the error log.
 TEST_F(PravikSoap, BadInstallationsGiveTheirMessagesAndLeaveNothingOpen) {
-    const std::string htdocs = raiz.string() + "/htdocs/";
+    const std::string kSemInstalacao =
+        "Caminho inválido: a instalação do endereço de integração não existe neste servidor; confira o endereço "
+        "configurado no aparelho";
     const std::string senha = "202CB962AC59075B964B07152D234B70";
     const struct {
         std::string url;
@@ -124,11 +127,11 @@ TEST_F(PravikSoap, BadInstallationsGiveTheirMessagesAndLeaveNothingOpen) {
         bool inicio;  // the message begins with the text (the database client's own words follow)
     } casos[] = {
         {"http://servidor:8080/Padrao", "", false},  // no password in Config.ini: the default one
-        {"http://servidor:8080/loja1/../semnfes/", "Caminho inválido " + htdocs + "loja1/../semnfes/Config.ini", false},
-        {"http://servidor:8080/loja1\\..\\x", "Caminho inválido " + htdocs + "loja1\\..\\x/Config.ini", false},
-        {"http://servidor:8080/naoexiste/", "Caminho inválido " + htdocs + "naoexiste/Config.ini", false},
-        {"http://servidor:8080/semnfes/", "Caminho nfes inválido " + htdocs + "semnfes/Config.ini", false},
-        {"http://servidor:8080/senhaerrada/", "Your user name and password are not defined", true},
+        {"http://servidor:8080/loja1/../semnfes/", kSemInstalacao, false},
+        {"http://servidor:8080/loja1\\..\\x", kSemInstalacao, false},
+        {"http://servidor:8080/naoexiste/", kSemInstalacao, false},
+        {"http://servidor:8080/semnfes/", "Caminho nfes inválido: o Config.ini da instalação não tem", true},
+        {"http://servidor:8080/senhaerrada/", "Senha do banco de dados recusada", true},
         {"http://servidor:8080/inacessivel/", "Unable to complete network request", true},
     };
     for (const auto& c : casos) {

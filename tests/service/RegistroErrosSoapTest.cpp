@@ -88,9 +88,10 @@ TEST_F(RegistroErros, AWrongDatabasePasswordLeavesOneLineWithTheEnginesText) {
     EXPECT_NE(erros[0].find(" quenzo senhaerrada ProcessarNotaV2 500 \"" + frase), std::string::npos) << erros[0];
     EXPECT_NE(erros[0].find("\" \"" + engine), std::string::npos) << erros[0];
     EXPECT_NE(erros[1].find(" drapel senhaerrada Login "), std::string::npos) << erros[1];
-    EXPECT_NE(erros[1].find("\"3-Não foi possível se conectar ao banco de dados firebird: " + frase), std::string::npos)
+    EXPECT_NE(erros[1].find("\"3-Não foi possível se conectar ao banco de dados firebird\" \"" + frase),
+              std::string::npos)
         << erros[1];
-    EXPECT_NE(erros[1].find("\" \"" + engine), std::string::npos) << erros[1];
+    EXPECT_NE(erros[1].find("(causa: " + engine), std::string::npos) << erros[1];
     EXPECT_EQ(linhas(raiz / "acesso.log").size(), 3u);
 }
 
@@ -106,7 +107,7 @@ TEST_F(RegistroErros, AMissingOrBrokenInstallationNamesItsFile) {
 }
 
 // The common failures: at the device one Portuguese sentence saying what to do and no path of the
-// server (the sales fault; the warehouse's code 3 after its table text), in erp-db-upgrade the same
+// server (the sales fault; the warehouse answers its table's code 3), in erp-db-upgrade the same
 // sentence with the engine's cause, in the error log the sentence with the cause beneath; a
 // value scrambled with another key is named at start, and the engine's "transliterate" nowhere.
 TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
@@ -158,9 +159,6 @@ TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
         EXPECT_NE(armazem.find(semInstalacao ? "&quot;cod&quot;:&quot;2&quot;" : "&quot;cod&quot;:&quot;3&quot;"),
                   std::string::npos)
             << c.instalacao << ": " << armazem;
-        if (!semInstalacao) {
-            EXPECT_NE(armazem.find(c.frase), std::string::npos) << c.instalacao << ": " << armazem;
-        }
         respostas.push_back(venda);
         respostas.push_back(armazem);
 
@@ -183,6 +181,14 @@ TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
         ASSERT_NE(linha, erros.end()) << c.instalacao << testing::PrintToString(erros);
         EXPECT_NE(linha->find(c.frase), std::string::npos) << *linha;
         EXPECT_NE(linha->find(c.causa), std::string::npos) << *linha;
+        if (std::string(c.instalacao) == "naoexiste") continue;
+        // The warehouse answers its table's code 3; its line says what to do and why.
+        const auto doArmazem = std::find_if(erros.begin(), erros.end(), [&](const std::string& l) {
+            return l.find(std::string(" drapel ") + c.instalacao + " Login ") != std::string::npos;
+        });
+        ASSERT_NE(doArmazem, erros.end()) << c.instalacao;
+        EXPECT_NE(doArmazem->find(c.frase), std::string::npos) << *doArmazem;
+        EXPECT_NE(doArmazem->find(c.causa), std::string::npos) << *doArmazem;
     }
     for (const auto& l : erros) EXPECT_EQ(l.find("transliterate"), std::string::npos) << l;
     EXPECT_EQ(host->output().find("transliterate"), std::string::npos) << host->output();
