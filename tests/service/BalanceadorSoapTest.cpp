@@ -1,0 +1,166 @@
+// Two hosts behind haproxy (Debian's package), both on one database of a Firebird server, each
+// host's health checked by the warehouse's Status operation, as the README's installation section
+// shows: one host stopped while the devices call, every call is answered by the other (a busy
+// answer may be sent again), and the hosts' access logs hold exactly the calls made.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/service/PravikSoap.h"
+#include "tests/support/Command.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::size_t contar(const fs::path& arquivo, const std::string& parte) {
+    std::ifstream in(arquivo);
+    std::size_t n = 0;
+    for (std::string linha; std::getline(in, linha);) n += linha.find(parte) != std::string::npos;
+    return n;
+}
+
+// haproxy in the foreground with a configuration of the test's own; stopped when the object goes.
+class Haproxy {
+public:
+    explicit Haproxy(const fs::path& configuracao) {
+        std::vector<std::string> args = {"haproxy", "-db", "-f", configuracao.string()};
+        std::vector<char*> ptrs;
+        for (auto& a : args) ptrs.push_back(a.data());
+        ptrs.push_back(nullptr);
+        if (posix_spawnp(&pid_, "haproxy", nullptr, nullptr, ptrs.data(), environ) != 0) pid_ = -1;
+    }
+    ~Haproxy() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    Haproxy(const Haproxy&) = delete;
+    Haproxy& operator=(const Haproxy&) = delete;
+    bool iniciado() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class Balanceador : public pravikteste::PravikSoap {
+protected:
+    std::string ajustesDoHost() const override {
+        return R"({"accessLog":")" + (raiz / "acesso-1.log").string() + R"("})";
+    }
+};
+
+TEST_F(Balanceador, AStoppedHostsCallsAreAnsweredByTheOther) {
+    testsupport::HostProcess::Options options;
+    options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
+    options.extraSettings = R"({"accessLog":")" + (raiz / "acesso-2.log").string() + R"("})";
+    auto segundo = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
+
+    // The health check: Status of the installation, "Servidor Ativo" in its answer.
+    const std::string status =
+        "<soapenv:Envelope xmlns:soapenv=\\\"http://schemas.xmlsoap.org/soap/envelope/\\\"><soapenv:Body>"
+        "<ns:Status xmlns:ns=\\\"urn:PravikIntf-IDrapel\\\"><pJSON>{&quot;type&quot;:&quot;UJSONClasses.ConfigVO&quot;,"
+        "&quot;id&quot;:1,&quot;fields&quot;:{&quot;id&quot;:0,&quot;urlIntegracao&quot;:&quot;http://servidor:8080/"
+        "loja1/&quot;,&quot;usuario&quot;:&quot;&quot;,&quot;senha&quot;:&quot;&quot;,&quot;impressora&quot;:&quot;&quot;,"
+        "&quot;datalogin&quot;:&quot;&quot;,&quot;nrolote&quot;:0,&quot;nrolote_entr&quot;:0,&quot;padraoLeitura&quot;:"
+        "&quot;&quot;,&quot;leituraCampoFoco&quot;:&quot;&quot;}}</pJSON></ns:Status>"
+        "</soapenv:Body></soapenv:Envelope>";
+    const uint16_t porta = testsupport::freeLoopbackPort();
+    std::ofstream(raiz / "haproxy.cfg")
+        << "global\n  maxconn 2000\n"
+        << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 60s\n  timeout server 60s\n"
+        << "  retries 3\n  option redispatch 1\n  retry-on conn-failure empty-response\n"
+        << "frontend devices\n  bind 127.0.0.1:" << porta << "\n  default_backend hosts\n"
+        << "backend hosts\n  balance roundrobin\n  option httpchk\n"
+        << "  http-check send meth POST uri /loja1/Drapel.dll/soap/IDrapel ver HTTP/1.1 hdr Host servidor"
+        << " hdr Content-Type \"text/xml; charset=utf-8\" hdr SOAPAction \"\\\"urn:PravikIntf-IDrapel#Status\\\"\""
+        << " body \"" << status << "\"\n"
+        << "  http-check expect string Servidor\\ Ativo\n"
+        << "  server h1 127.0.0.1:" << host->port() << " check inter 200ms fall 1 rise 1\n"
+        << "  server h2 127.0.0.1:" << segundo->port() << " check inter 200ms fall 1 rise 1\n";
+    const auto verificada = testsupport::runCommand({"haproxy", "-c", "-f", (raiz / "haproxy.cfg").string()});
+    ASSERT_EQ(verificada.exitCode, 0) << verificada.output;
+    Haproxy haproxy(raiz / "haproxy.cfg");
+    ASSERT_TRUE(haproxy.iniciado()) << "haproxy is missing";
+    const std::string endereco = "http://127.0.0.1:" + std::to_string(porta);
+
+    const std::string corpo =
+        "<ns:ValidarCliente xmlns:ns=\"urn:PravikIntf-IPravik\"><pUsuario>1</pUsuario><pSenha>"
+        "202CB962AC59075B964B07152D234B70</pSenha><pCPFCNPJ>11222333000181</pCPFCNPJ><pURL>" +
+        url + "</pURL></ns:ValidarCliente>";
+    const auto chamada = [&](testsupport::HttpClient& c) {
+        return c.post(
+            endereco + "/loja1/Quenzo.dll/soap/IPravik", soaptest::envelope(corpo),
+            {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"urn:PravikIntf-IPravik#ValidarCliente\""});
+    };
+    // Both hosts in the pool before the load.
+    for (int i = 0; i < 100; ++i) {
+        try {
+            testsupport::HttpClient c;
+            if (chamada(c).body.find("ClienteValido") != std::string::npos) break;
+        } catch (const std::exception&) {
+            // haproxy not listening yet
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    const std::size_t antes1 = contar(raiz / "acesso-1.log", "ValidarCliente");
+    const std::size_t antes2 = contar(raiz / "acesso-2.log", "ValidarCliente");
+
+    constexpr int kDispositivos = 8, kChamadas = 60;
+    std::atomic<int> feitas{0}, certas{0}, reenvios{0};
+    std::vector<std::string> erradas[kDispositivos];
+    std::vector<std::thread> dispositivos;
+    for (int d = 0; d < kDispositivos; ++d)
+        dispositivos.emplace_back([&, d] {
+            testsupport::HttpClient c;
+            for (int i = 0; i < kChamadas; ++i) {
+                for (int tentativa = 0;; ++tentativa) {
+                    const auto r = chamada(c);
+                    if (foraDoOcupado(r).empty() && tentativa < 20) {
+                        ++reenvios;
+                        std::this_thread::sleep_for(50ms);
+                        continue;
+                    }
+                    if (r.body.find("ClienteValido&quot;:&quot;T") != std::string::npos ||
+                        r.body.find(R"(ClienteValido":"T)") != std::string::npos)
+                        ++certas;
+                    else erradas[d].push_back(foraDoOcupado(r));
+                    break;
+                }
+                ++feitas;
+            }
+        });
+    // The first host stops while a third of the calls is done.
+    while (feitas < kDispositivos * kChamadas / 3) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(host->stop(), 0);
+    for (auto& t : dispositivos) t.join();
+
+    for (const auto& lista : erradas)
+        for (const auto& e : lista) ADD_FAILURE() << e;
+    EXPECT_EQ(certas.load(), kDispositivos * kChamadas);
+    segundo->stop();
+    // Every call reached one host once, and the busy answers sent again once more each.
+    const std::size_t primeiro = contar(raiz / "acesso-1.log", "ValidarCliente") - antes1;
+    const std::size_t outro = contar(raiz / "acesso-2.log", "ValidarCliente") - antes2;
+    EXPECT_EQ(primeiro + outro, static_cast<std::size_t>(kDispositivos * kChamadas + reenvios.load()));
+    EXPECT_GT(primeiro, 0u);
+    EXPECT_GT(outro, primeiro) << "the second host took the rest";
+    std::cout << "first host " << primeiro << " calls, second " << outro << ", busy answers sent again "
+              << reenvios.load() << "\n";
+}
+
+}  // namespace
