@@ -33,7 +33,8 @@ std::string Header(const TkwCobranca& c, const TkwTitulo& t) {
                                  });
 }
 
-// The species codes of the bank's layout; a species it has no code for goes as "99", others.
+// The species codes of the bank's layout (its annex of species: "11" is the service bill); a species
+// it does not list, the debit note among them, goes as "99", others.
 struct TEspecieCodigo {
     TEspecieDocumento Especie;
     std::string_view Codigo;
@@ -41,8 +42,7 @@ struct TEspecieCodigo {
 constexpr TEspecieCodigo kEspecies[] = {
     {TEspecieDocumento::edDuplicataMercantil, "01"}, {TEspecieDocumento::edNotaPromissoria, "02"},
     {TEspecieDocumento::edNotaSeguro, "03"},         {TEspecieDocumento::edRecibo, "05"},
-    {TEspecieDocumento::edLetraCambio, "10"},        {TEspecieDocumento::edNotaDebito, "11"},
-    {TEspecieDocumento::edDuplicataServico, "12"},
+    {TEspecieDocumento::edLetraCambio, "10"},        {TEspecieDocumento::edDuplicataServico, "11"},
 };
 std::string Especie(TEspecieDocumento e) {
     for (const TEspecieCodigo& c : kEspecies)
@@ -50,9 +50,9 @@ std::string Especie(TEspecieDocumento e) {
     return "99";
 }
 
-// The fine of positions 73-82: code "2" (a percentage) and the rate with two decimals, or code "0"
-// and zeros for a title without one.
-std::string CodigoMulta(const TkwTitulo& t) { return Positivo(t.PercMultaAtraso) ? "2" : "0"; }
+// The fine of positions 73-82, by the bank's annex of fine codes: "1" a rate, with two decimals, or
+// "0" an amount, whose zeros are a title without one.
+std::string CodigoMulta(const TkwTitulo& t) { return Positivo(t.PercMultaAtraso) ? "1" : "0"; }
 
 std::string Instrucoes(const TkwTitulo& t) {
     std::string texto;
@@ -124,6 +124,18 @@ constexpr TLeituraDe<TkwCobranca> kArquivo[] = {
     {101, 7, "NumeroArquivo", InteiroOuBrancos<&TkwCobranca::NumeroArquivo>},
 };
 
+// The occurrence codes of the bank's return beyond those most CNAB 400 returns give alike; "17",
+// a liquidation after the write-off, is a payment like any other.
+constexpr TCodigoOcorrencia kOcorrenciasBanestes[] = {
+    {7, TTipoOcorrencia::toRetornoLiquidadoPorConta},
+    {11, TTipoOcorrencia::toRetornoTituloEmSer},
+    {17, TTipoOcorrencia::toRetornoLiquidado},
+    {19, TTipoOcorrencia::toRetornoRecebimentoInstrucaoProtestar},
+    {20, TTipoOcorrencia::toRetornoRecebimentoInstrucaoSustarProtesto},
+    {23, TTipoOcorrencia::toRetornoEncaminhadoACartorio},
+    {28, TTipoOcorrencia::toRetornoDebitoTarifas},
+};
+
 // The detail of the return, with the IOF, rebate and other credits that CNAB 400 returns read
 // alike (LerIOFAbatimentoCreditos400): the occurrence with the kinds most CNAB 400 returns give its
 // codes, the due date, the amount paid and the motives of a refusal as the bank's layout gives them.
@@ -137,7 +149,7 @@ constexpr TLeitura kDetalhe[] = {
     {28, 1, "Cedente.ContaBancaria.DigitoConta", TextoConta<&TkwContaBancaria::DigitoConta>},
     {38, 25, "SeuNumero", Texto<&TkwTitulo::SeuNumero>},
     {63, 8, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
-    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400, kOcorrenciasBanestes>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
     {147, 6, "DataVencimento", Data6OuVazia<&TkwTitulo::DataVencimento>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},

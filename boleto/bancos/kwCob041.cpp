@@ -376,7 +376,10 @@ void DataDoSeculo(TkwTitulo& t, std::string_view v) {
 
 // The occurrence codes of the bank's CNAB 400 return beyond those most CNAB 400 returns give alike.
 constexpr TCodigoOcorrencia kOcorrenciasBanrisul[] = {
+    {7, TTipoOcorrencia::toRetornoLiquidadoParcialmente},
+    {8, TTipoOcorrencia::toRetornoLiquidadoSaldoRestante},
     {15, TTipoOcorrencia::toRetornoLiquidadoEmCartorio},
+    {16, TTipoOcorrencia::toRetornoDadosAlterados},
     {19, TTipoOcorrencia::toRetornoRecebimentoInstrucaoProtestar},
     {20, TTipoOcorrencia::toRetornoRecebimentoInstrucaoSustarProtesto},
     {21, TTipoOcorrencia::toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},

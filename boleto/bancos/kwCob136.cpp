@@ -459,29 +459,29 @@ TRemessa240 Frame240(const TBanco& b, int pZeros, bool pZerosArquivo) {
 
 // ---- CNAB 400
 
+// The header as Unicred's layout has it: the beneficiary's code at 27-46, the bank's name at 80-94
+// and the file's sequence at 111-117, which the bank checks.
 std::string Header400(const TkwCobranca& c, const TkwCedente& ced) {
-    const TkwContaBancaria& conta = ced.ContaBancaria();
     return Registro400("header", {
                                      {1, 11, L, "01REMESSA01"},
                                      {12, 15, A, "COBRANCA"},
-                                     {27, 4, N, conta.CodigoAgencia},
-                                     {31, 11, N, conta.NumeroConta},
-                                     {42, 1, A, conta.DigitoConta},
-                                     {43, 4, A, ""},
+                                     {27, 20, N, ced.CodigoCedente},
                                      {47, 30, A, ced.Nome},
-                                     {77, 3, N, conta.Banco.Codigo()},
-                                     {80, 15, A, "C ECON FEDERAL"},
+                                     {77, 3, N, ced.ContaBancaria().Banco.Codigo()},
+                                     {80, 15, A, "UNICRED"},
                                      {95, 6, L, ddmmyy(platform::dateOf(c.DataArquivo))},
-                                     {101, 289, A, ""},
-                                     {390, 5, N, c.NumeroArquivo},
+                                     {101, 10, A, ""},
+                                     {111, 7, N, c.NumeroArquivo},
+                                     {118, 277, A, ""},
                                      {395, 6, L, "000001"},
                                  });
 }
 
 // The detail as Unicred's own CNAB 400 layout has it: agency 2-6, account 8-19, portfolio 22-24, the
-// nosso número with its digit at 193-203, city 335-354 and state 355-356; the title's fine (a
-// percentage), interest ("1" a day's amount, "2" a monthly rate, "5" none), discount, protest and
-// rebate in the layout's own fields. A payer without inscription is "00" (not informed), never the
+// nosso número with its digit at 193-203, city 335-354 and state 355-356; the title's fine at 94
+// ("2" a percentage, "3" none) with its rate at 95-104, interest at 105 ("1" a day's amount, "2" a
+// monthly rate, "5" none), "descontável" at 106, discount, protest and rebate in the layout's own
+// fields. A payer without inscription is "00" (not informed), never the
 // code of the title before.
 std::string Detalhe400(const TkwTitulo& t, std::int64_t sequencia) {
     const TkwContaBancaria& c = t.Cedente().ContaBancaria();
@@ -501,15 +501,15 @@ std::string Detalhe400(const TkwTitulo& t, std::int64_t sequencia) {
                            {38, 25, A, t.SeuNumero},
                            {63, 3, N, c.Banco.Codigo()},
                            {66, 2, N, 0},
-                           {68, 25, A, ""},
-                           {93, 1, L, Positivo(t.PercMultaAtraso) ? "2" : "0"},
-                           {94, 10, Centavos, t.PercMultaAtraso},
-                           {104, 1, L,
+                           {68, 26, A, ""},
+                           {94, 1, L, Positivo(t.PercMultaAtraso) ? "2" : "3"},
+                           {95, 10, Centavos, t.PercMultaAtraso},
+                           {105, 1, L,
                             !juros                                         ? "5"
                             : t.TipoJuros == TTipoJuros::tiPercentualJuros ? "2"
                                                                            : "1"},
-                           {105, 1, L, "N"},
-                           {106, 3, A, ""},
+                           {106, 1, L, "N"},
+                           {107, 2, A, ""},
                            {109, 2, L, "01"},
                            {111, 10, A, t.SeuNumero},
                            {121, 6, L, ddmmyy(t.DataVencimento)},
@@ -550,6 +550,31 @@ void DataOuVazia(TkwTitulo& t, std::string_view v) {
 }
 
 bool Recusado(TTipoOcorrencia t) { return t == toRetornoRegistroRecusado || t == toRetornoComandoRecusado; }
+
+// The CNAB 400 return as Unicred's layout has it: the file's sequence where the remittance has it,
+// 111-117 of the header (0 where that holds no number); in the detail the nosso número at 46-62, the occurrence with its date, the due
+// date, the amount, the credit date at 176-181, the amount paid at 254-266 and the seu número, a
+// text, at 280-305. Its occurrence table is the one most CNAB 400 returns share, and "01" a title
+// paid at the notary's.
+constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
+    {95, 6, "DataArquivo", Data6OuVazia<&TkwCobranca::DataArquivo>},
+    {111, 7, "NumeroArquivo", InteiroOuZero<&TkwCobranca::NumeroArquivo>},
+};
+constexpr TCodigoOcorrencia kOcorrencias400Unicred[] = {
+    {1, toRetornoLiquidadoEmCartorio},
+};
+constexpr TLeitura kDetalhe400[] = {
+    {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
+    {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
+    {46, 17, "NossoNumero", Aparado<&TkwTitulo::NossoNumero>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400, kOcorrencias400Unicred>},
+    {111, 6, "DataOcorrencia", Data6OuVazia<&TkwTitulo::DataOcorrencia>},
+    {147, 6, "DataVencimento", Data6OuVazia<&TkwTitulo::DataVencimento>},
+    {153, 13, "ValorDocumento", ValorZerado<&TkwTitulo::ValorDocumento>},
+    {176, 6, "DataCredito", Data6OuVazia<&TkwTitulo::DataCredito>},
+    {254, 13, "ValorPago", ValorZerado<&TkwTitulo::ValorPago>},
+    {280, 26, "SeuNumero", Aparado<&TkwTitulo::SeuNumero>},
+};
 
 // The CNAB 240 returns: the beneficiary code of the file header and of each lot header.
 constexpr TLeitura kHeader136[] = {
@@ -733,10 +758,10 @@ bool TkwBancoUnicredArquivos::LerRetornoCNAB400(TkwCobranca& ACobranca, const TL
     ChecarRetorno400(ACobranca, Retorno, 3, b.registro, kNome);
     const std::string_view h = Retorno[0];
     LerCampos(titulo, h, kCedenteHeader400);
-    LerCampos(ACobranca, h, kArquivoCaixa400);
+    LerCampos(ACobranca, h, kArquivo400);
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](std::string_view l) {
-        LerDetalheCaixa400(titulo, l);
+        LerCampos(titulo, l, kDetalhe400);
         trabalho.Adicionar();
     });
     return true;

@@ -138,24 +138,26 @@ std::string Detalhe(const TkwTitulo& t, std::int64_t seq) {
                                   });
 }
 
-// The return detail: the account's number is also the beneficiary's code; the nosso número where
-// the remittance puts it. The IOF, rebate and
-// other credits (215-240, 280-292) are read between these two tables as the other banks read them.
+// The return detail as the bank's layout gives it: the title's number at 47-57 with its parcel at
+// 58-59 (not where the remittance writes the nosso número), the occurrence with the kinds most
+// CNAB 400 returns give its codes, the payment date at 111-116 and the amount charged ("valor
+// cobrado") at 254-266. 183-240 and 280-292 are blank: no IOF, rebate or other credits.
 constexpr TLeitura kDetalhe[] = {
     {2, 2, "Cedente.TipoInscricao", InscricaoCedente},
     {4, 14, "Cedente.NumeroCPFCGC", TextoCedente<&TkwCedente::NumeroCPFCGC>},
     {19, 4, "Cedente.ContaBancaria.CodigoAgencia", TextoConta<&TkwContaBancaria::CodigoAgencia>},
     {24, 7, "Cedente.ContaBancaria.NumeroConta",
      [](TkwTitulo& t, std::string_view v) { t.Cedente().ContaBancaria().NumeroConta = t.Cedente().CodigoCedente = v; }},
-    {65, 7, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {47, 11, "NossoNumero", Texto<&TkwTitulo::NossoNumero>},
+    {58, 2, "ParcelaNossonumero", InteiroOuBrancos<&TkwTitulo::ParcelaNossonumero>},
     {108, 1, "Carteira", Texto<&TkwTitulo::Carteira>},
+    {109, 2, "OcorrenciaOriginal", Ocorrencia<kOcorrencias400>},
     {111, 6, "DataOcorrencia", Data6<&TkwTitulo::DataOcorrencia>},
     {153, 13, "ValorDocumento", Valor<&TkwTitulo::ValorDocumento>},
-};
-constexpr TLeitura kDetalheFim[] = {
     {241, 13, "ValorDesconto", Valor<&TkwTitulo::ValorDesconto>},
+    {254, 13, "ValorPago", ValorZerado<&TkwTitulo::ValorPago>},
     {267, 13, "ValorMoraJuros", Valor<&TkwTitulo::ValorMoraJuros>},
-    {296, 6, "DataCredito", Data6<&TkwTitulo::DataCredito>},
+    {296, 6, "DataCredito", Data6OuVazia<&TkwTitulo::DataCredito>},
 };
 
 }  // namespace
@@ -194,8 +196,6 @@ bool TkwBanco275::LerRetorno(TkwCobranca& ACobranca, const TLinhasRetorno& Retor
     trabalho.FixarCabecalho();
     PercorrerDetalhes400(Retorno, [&](std::string_view l) {
         LerCampos(titulo, l, kDetalhe);
-        LerIOFAbatimentoCreditos400(titulo, l);
-        LerCampos(titulo, l, kDetalheFim);
         trabalho.Adicionar();
     });
     return true;

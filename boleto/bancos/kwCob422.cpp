@@ -17,13 +17,25 @@ constexpr std::string_view kCodigo = "422";
 constexpr std::string_view kNome = "Banco Safra";
 constexpr std::size_t kLargura = 400;
 
-// Safra's commands: "02" is its write-off request ("pedido de baixa").
+// Safra's commands: "02" is its write-off request ("pedido de baixa"), "05" cancels a rebate and
+// "06" changes the due date.
 constexpr TComandoCodigo kComandos[] = {
-    {toRemessaRegistrar, "01"},
-    {toRemessaBaixar, "02"},
-    {toRemessaConcederAbatimento, "04"},
-    {toRemessaProtestar, "09"},
+    {toRemessaRegistrar, "01"},          {toRemessaBaixar, "02"},
+    {toRemessaConcederAbatimento, "04"}, {toRemessaCancelarAbatimento, "05"},
+    {toRemessaAlterarVencimento, "06"},  {toRemessaProtestar, "09"},
 };
+
+// Safra's species table: the frame's codes and the promissory note, insurance note, receipt and
+// service bill of its own layout.
+std::string Especie(TEspecieDocumento e) {
+    switch (e) {
+        case TEspecieDocumento::edNotaPromissoria: return "02";
+        case TEspecieDocumento::edNotaSeguro: return "03";
+        case TEspecieDocumento::edRecibo: return "05";
+        case TEspecieDocumento::edDuplicataServico: return "09";
+        default: return EspecieSafra(e);
+    }
+}
 
 // The fine: from the day after the due date, the percentage with two implied decimals.
 std::string MultaOuAbatimento(const TkwTitulo& t) {
@@ -79,7 +91,7 @@ std::string Detalhe(const TkwCobranca& c, const TkwTitulo& t, std::int64_t seq) 
                                       {140, 3, N, conta.Banco.Codigo()},
                                       {143, 4, A, conta.CodigoAgencia},
                                       {147, 1, R, conta.DigitoAgencia},
-                                      {148, 2, L, EspecieSafra(t.EspecieDocumento)},
+                                      {148, 2, L, Especie(t.EspecieDocumento)},
                                       {150, 1, L, Aceite(t)},
                                       {151, 6, L, ddmmyy(t.DataDocumento)},
                                       {157, 2, L, Positivo(t.ValorMoraJuros) ? "01" : "00"},

@@ -62,19 +62,23 @@ TEST_F(Banco021, RecordsFieldByField) {
     EXPECT_EQ(Copia(r[3], 395, 6), "000004");
     ConferirCampos(r[4], 400, {{1, 1, "9"}, {2, 393, Repetir(' ', 393)}, {395, 6, "000005"}}, "trailer");
     TRegistros nada;
-    // A fine goes as a percentage with its rate; the species by the bank's table, "99" for others.
+    // A fine goes as a rate, code "1" of the bank's fine annex; the species by its species annex
+    // (service bill "11"), "99" for the kinds it does not list.
     TituloBanestes multa;
     multa.PercMultaAtraso = V("2.5");
     multa.EspecieDocumento = TEspecieDocumento::edDuplicataServico;
-    TituloBanestes outros;
-    outros.EspecieDocumento = TEspecieDocumento::edCheque;
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(multa);
-    cobranca.Titulos.Add(outros);
+    for (const TEspecieDocumento e : {TEspecieDocumento::edCheque, TEspecieDocumento::edNotaDebito}) {
+        TituloBanestes outros;
+        outros.EspecieDocumento = e;
+        cobranca.Titulos.Add(outros);
+    }
     const TRegistros m = Gerar();
-    EXPECT_EQ(Copia(m[1], 73, 10), "2000000250");
-    EXPECT_EQ(Copia(m[1], 148, 2), "12");
+    EXPECT_EQ(Copia(m[1], 73, 10), "1000000250");
+    EXPECT_EQ(Copia(m[1], 148, 2), "11");
     EXPECT_EQ(Copia(m[2], 148, 2), "99");
+    EXPECT_EQ(Copia(m[3], 148, 2), "99");
     cobranca.Titulos.Add(TituloDe("275"));
     EXPECT_EQ(Falha([&] { banco.GerarRemessa(cobranca, nada); }), "Titulo não pertence ao banco 021 - BANESTES");
 }
@@ -173,10 +177,20 @@ TEST_F(Banco021, ReturnFieldPositions) {
 
 // One detail per code of the bank's occurrence table.
 TEST_F(Banco021, ReturnKindsOfTheOccurrenceCodes) {
-    ConferirOcorrencias(OcorrenciasUsuais400(), [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
-        banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, Detalhe, L("9")));
-        return cobranca.Titulos;
-    });
+    using enum TTipoOcorrencia;
+    ConferirOcorrencias(OcorrenciasUsuais400() + std::vector<OcorrenciaLida>{
+                                                     {"07", toRetornoLiquidadoPorConta},
+                                                     {"11", toRetornoTituloEmSer},
+                                                     {"17", toRetornoLiquidado},
+                                                     {"19", toRetornoRecebimentoInstrucaoProtestar},
+                                                     {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+                                                     {"23", toRetornoEncaminhadoACartorio},
+                                                     {"28", toRetornoDebitoTarifas},
+                                                 },
+                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+                            banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, Detalhe, L("9")));
+                            return cobranca.Titulos;
+                        });
     cobranca.NomeArquivo = "b.ret";
     EXPECT_EQ(Falha([&] {
                   banco.LerRetorno(cobranca, {Header(), Detalhe("0A"), L("9")});

@@ -217,7 +217,10 @@ TEST_F(Banco041, ReturnKindsOfTheOccurrenceCodes) {
     using enum TTipoOcorrencia;
     ConferirOcorrencias(OcorrenciasUsuais400() +
                             std::vector<OcorrenciaLida>{
+                                {"07", toRetornoLiquidadoParcialmente},
+                                {"08", toRetornoLiquidadoSaldoRestante},
                                 {"15", toRetornoLiquidadoEmCartorio},
+                                {"16", toRetornoDadosAlterados},
                                 {"19", toRetornoRecebimentoInstrucaoProtestar},
                                 {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
                                 {"21", toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente},

@@ -295,9 +295,10 @@ TEST_F(Banco136, Cnab400FieldByField) {
     ASSERT_EQ(r.size(), 4u);
     // clang-format off
     ConferirCampos(r[0], 400,
-                   {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 4, "1234"}, {31, 11, "00000098765"},
-                    {42, 1, "4"}, {43, 4, "    "}, {47, 30, kNome30}, {77, 3, "136"}, {80, 15, "C ECON FEDERAL "},
-                    {95, 6, "020424"}, {101, 289, Repetir(' ', 289)}, {390, 5, "00057"}, {395, 6, "000001"}},
+                   {{1, 11, "01REMESSA01"}, {12, 15, "COBRANCA       "}, {27, 20, "00000000000000123456"},
+                    {47, 30, kNome30}, {77, 3, "136"}, {80, 15, "UNICRED        "}, {95, 6, "020424"},
+                    {101, 10, Repetir(' ', 10)}, {111, 7, "0000057"}, {118, 277, Repetir(' ', 277)},
+                    {395, 6, "000001"}},
                    "header");
     // clang-format on
     const std::string digito = t.DigitoNossoNumero();
@@ -308,8 +309,8 @@ TEST_F(Banco136, Cnab400FieldByField) {
     ConferirCampos(r[1], 400,
                    {{1, 1, "1"}, {2, 5, "01234"}, {7, 1, "5"}, {8, 12, "000000098765"}, {20, 1, "4"}, {21, 1, "0"},
                     {22, 3, "017"}, {25, 13, Repetir('0', 13)}, {38, 25, "SN-77" + Repetir(' ', 20)},
-                    {63, 3, "136"}, {66, 2, "00"}, {68, 25, Repetir(' ', 25)}, {93, 1, "2"}, {94, 10, "0000000200"},
-                    {104, 1, "1"}, {105, 1, "N"}, {106, 3, "   "}, {109, 2, "01"}, {111, 10, "SN-77     "},
+                    {63, 3, "136"}, {66, 2, "00"}, {68, 26, Repetir(' ', 26)}, {94, 1, "2"}, {95, 10, "0000000200"},
+                    {105, 1, "1"}, {106, 1, "N"}, {107, 2, "  "}, {109, 2, "01"}, {111, 10, "SN-77     "},
                     {121, 6, "310324"}, {127, 13, "0000000123456"}, {140, 10, Repetir('0', 10)}, {150, 1, "1"},
                     {151, 6, "010324"}, {157, 1, "0"}, {158, 1, "1"}, {159, 2, "05"}, {161, 13, "0000000000050"},
                     {174, 6, "250324"}, {180, 13, "0000000001000"},
@@ -331,7 +332,7 @@ TEST_F(Banco136, Cnab400FieldByField) {
     cobranca.Titulos.Clear();
     cobranca.Titulos.Add(simples);
     const TRegistros s = Gerar();
-    EXPECT_EQ(Copia(s[1], 93, 12), "0" + Repetir('0', 10) + "5");
+    EXPECT_EQ(Copia(s[1], 94, 12), "3" + Repetir('0', 10) + "5");
     EXPECT_EQ(Copia(s[1], 150, 1), "0");
     EXPECT_EQ(Copia(s[1], 158, 3), "300");
     EXPECT_EQ(Copia(s[1], 161, 32), Repetir('0', 32));
@@ -553,58 +554,53 @@ TEST_F(Banco136, ReturnRefusals) {
     EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
 }
 
-std::string Detalhe400(const std::string& ocorrencia, const std::string& motivo) {
-    std::string l = Com(boletoteste::Linha("10212345678000195", 400), 18, "123400000098765" + std::string("4"));
-    l = Com(Com(Com(l, 38, "DOC-77"), 63, "0001234567"), 80, motivo);
-    l = Com(Com(l, 107, "17" + ocorrencia + "040614"), 153, boleto::N("1000", 13));
-    l = Com(Com(l, 176, boleto::N("324", 13)), 215, boleto::N("400", 13) + boleto::N("300", 13));
-    l = Com(Com(l, 241, boleto::N("200", 13)), 267, boleto::N("100", 13) + boleto::N("600", 13));
-    return Com(l, 294, "050614");
+// A return as Unicred's CNAB 400 layout has it, field by field: the header's file sequence at
+// 111-117; the detail's nosso número at 46-62, occurrence and its date at 109-116, due date at
+// 147-152, amount at 153-165, credit date at 176-181, amount paid at 254-266 and seu número at
+// 280-305.
+std::string Header400(const std::string& banco = "136") {
+    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, banco);
+    return Com(Com(Com(h, 80, "UNICRED"), 95, "040669"), 111, "0000077");
+}
+std::string Detalhe400(const std::string& ocorrencia) {
+    std::string l = Com(boletoteste::Linha("10212345678000195", 400), 46, "00000000012345678");
+    l = Com(Com(l, 109, ocorrencia + "040614"), 147, "300614" + boleto::N("1000", 13));
+    l = Com(Com(l, 176, "050614"), 254, boleto::N("1025", 13));
+    return Com(l, 280, "SEU-NUMERO-77");
 }
 
 TEST_F(Banco136, Cnab400ReturnRead) {
-    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "136");
-    h = Com(Com(h, 95, "040669"), 390, "00077");
+    const std::string h = Header400();
     const TRegistros r = {h,
-                          Detalhe400("99", "045"),
-                          Detalhe400("06", "000"),
-                          Detalhe400("99", "003"),
-                          Com(Detalhe400("27", "000"), 111, "      "),
+                          Detalhe400("06"),
+                          Detalhe400("03"),
+                          Com(Detalhe400("01"), 111, "      "),
                           boletoteste::Linha("9", 400)};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
     EXPECT_EQ(cobranca.NumeroArquivo, 77);
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(2069, 6, 4));
-    ASSERT_EQ(cobranca.Titulos.Count(), 4);
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
     EXPECT_EQ(t.Cedente().Nome, "EMPRESA");
     EXPECT_EQ(t.Cedente().ContaBancaria().Banco.Codigo(), "136");
     EXPECT_EQ(t.Cedente().TipoInscricao, TTipoInscricao::tiPessoaJuridica);
     EXPECT_EQ(t.Cedente().NumeroCPFCGC, "12345678000195");
-    EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
-    EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "00000098765");
-    EXPECT_EQ(t.Cedente().ContaBancaria().DigitoConta, "4");
-    EXPECT_EQ(t.NumeroDocumento, "DOC-77" + Repetir(' ', 19));
-    EXPECT_EQ(t.NossoNumero, "0001234567");
-    EXPECT_EQ(t.Carteira, "17");
-    EXPECT_EQ(t.OcorrenciaOriginal, "99");
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
-    EXPECT_EQ(t.MotivoRejeicaoComando, "45 - Data de Vencimento com prazo mais de 1 ano");
+    EXPECT_EQ(t.NossoNumero, "00000000012345678");
+    EXPECT_EQ(t.SeuNumero, "SEU-NUMERO-77");
+    EXPECT_EQ(t.OcorrenciaOriginal, "06");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DataOcorrencia, D(2014, 6, 4));
-    EXPECT_EQ(t.ValorDocumento, V("10"));
-    EXPECT_EQ(t.ValorDespesaCobranca, V("3.24"));
-    EXPECT_EQ(t.ValorIOF, V("4"));
-    EXPECT_EQ(t.ValorAbatimento, V("3"));
-    EXPECT_EQ(t.ValorDesconto, V("2"));
-    EXPECT_EQ(t.ValorMoraJuros, V("1"));
-    EXPECT_EQ(t.ValorOutrosCreditos, V("6"));
+    EXPECT_EQ(t.DataVencimento, D(2014, 6, 30));
     EXPECT_EQ(t.DataCredito, D(2014, 6, 5));
-    // A title not refused has no reason, never the one of the title before.
-    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoDadosAlterados);
-    EXPECT_EQ(cobranca.Titulos[1].MotivoRejeicaoComando, "");
-    EXPECT_EQ(cobranca.Titulos[2].MotivoRejeicaoComando, "003 - Outros motivos");
-    EXPECT_EQ(cobranca.Titulos[3].TipoOcorrencia, TTipoOcorrencia::toRetornoProtestoSustado);
-    EXPECT_EQ(cobranca.Titulos[3].DataOcorrencia, kDataVazia);
+    EXPECT_EQ(t.ValorDocumento, V("10"));
+    EXPECT_EQ(t.ValorPago, V("10.25"));
+    EXPECT_EQ(cobranca.Titulos[1].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidadoEmCartorio);
+    EXPECT_EQ(cobranca.Titulos[2].DataOcorrencia, kDataVazia);
+    // A header whose sequence field holds no number gives file number 0.
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Com(h, 111, Repetir(' ', 7)), Detalhe400("06"), h}));
+    EXPECT_EQ(cobranca.NumeroArquivo, 0);
 
     cobranca.NomeArquivo = "u.ret";
     std::string cedilha = h;
@@ -619,64 +615,60 @@ TEST_F(Banco136, Cnab400ReturnRead) {
               "Este não é um retorno de cobrança do banco 136 - Unicred");
     EXPECT_EQ(Falha([&] { banco.LerRetorno(cobranca, {h, h}); }), "O retorno está vazio. Não há dados para processar");
     std::string semData = Com(h, 95, "000000");
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {semData, Detalhe400("06", "000"), h}));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {semData, Detalhe400("06"), h}));
     EXPECT_EQ(cobranca.DataArquivo, kDataArquivoVazia);
     // A field that does not convert names its line, positions and target.
     EXPECT_EQ(Falha([&] {
-                  banco.LerRetorno(cobranca, {h, Detalhe400("06", "000"), Detalhe400("0X", "000"), h});
+                  banco.LerRetorno(cobranca, {h, Detalhe400("06"), Detalhe400("0X"), h});
               }),
               "Linha 3, posições 109-110 (OcorrenciaOriginal): '0X' não é um valor inteiro válido");
     EXPECT_EQ(Falha([&] {
-                  banco.LerRetorno(cobranca, {h, Com(Detalhe400("06", "000"), 153, "12,5"), h});
+                  banco.LerRetorno(cobranca, {h, Com(Detalhe400("06"), 153, "12,5"), h});
               }),
               "Linha 2, posições 153-165 (ValorDocumento): '12,5000001000' não é um valor de ponto flutuante válido");
 }
 
-// Every field of the CNAB 400 return from its own position; a refused title's rejection gets its
-// text.
+// One detail per code of the occurrence table.
+TEST_F(Banco136, Cnab400ReturnKindsOfTheOccurrenceCodes) {
+    ConferirOcorrencias(OcorrenciasUsuais400() +
+                            std::vector<OcorrenciaLida>{{"01", TTipoOcorrencia::toRetornoLiquidadoEmCartorio}},
+                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+                            banco.LerRetorno(cobranca, Retorno400DeCodigos(Header400(), codigos, Detalhe400,
+                                                                           boletoteste::Linha("9", 400)));
+                            return cobranca.Titulos;
+                        });
+}
+
+// Every field of the CNAB 400 return from its own position.
 TEST_F(Banco136, Cnab400ReturnFieldsAtTheirPositions) {
     using enum TTipoInscricao;
-    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "136");
-    h = Com(Com(h, 95, "040669"), 390, "00077");
     const std::string f = boletoteste::Linha("9", 400);
     const auto ler = [&](const TRegistros& r) -> const TkwTitulo& {
         banco.LerRetorno(cobranca, r);
         return cobranca.Titulos[0];
     };
-    ConferirCamposLidos({h, Detalhe400("06", "000"), f},
+    const char* d = "detalhe";
+    ConferirCamposLidos({Header400(), Detalhe400("06"), f},
                         {
                             CAMPO_LIDO("header", 0, Cedente().Nome, 47, Marcado('E', 30, 'Z'), Marcado('E', 30, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
-                            CAMPO_LIDO("detalhe", 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
-                            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().CodigoAgencia, 18, "9876", "9876"),
-                            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().NumeroConta, 22, Marcado('C', 11, 'Z'),
-                                       Marcado('C', 11, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, Cedente().ContaBancaria().DigitoConta, 33, "X", "X"),
-                            CAMPO_LIDO("detalhe", 1, NumeroDocumento, 38, Marcado('D', 25, 'Z'), Marcado('D', 25, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, NossoNumero, 63, Marcado('N', 10, 'Z'), Marcado('N', 10, 'Z')),
-                            CAMPO_LIDO("detalhe", 1, Carteira, 107, "C9", "C9"),
-                            CAMPO_LIDO("detalhe", 1, OcorrenciaOriginal, 109, "21", "21"),
-                            CAMPO_LIDO("detalhe", 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
-                            CAMPO_LIDO("detalhe", 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-                            CAMPO_LIDO("detalhe", 1, ValorDespesaCobranca, 176, "2000000000002", V("20000000000.02")),
-                            CAMPO_LIDO("detalhe", 1, ValorIOF, 215, "3000000000003", V("30000000000.03")),
-                            CAMPO_LIDO("detalhe", 1, ValorAbatimento, 228, "4000000000004", V("40000000000.04")),
-                            CAMPO_LIDO("detalhe", 1, ValorDesconto, 241, "5000000000005", V("50000000000.05")),
-                            CAMPO_LIDO("detalhe", 1, ValorMoraJuros, 267, "6000000000006", V("60000000000.06")),
-                            CAMPO_LIDO("detalhe", 1, ValorOutrosCreditos, 280, "7000000000007", V("70000000000.07")),
-                            CAMPO_LIDO("detalhe", 1, DataCredito, 294, "311224", D(2024, 12, 31)),
+                            CAMPO_LIDO(d, 1, Cedente().TipoInscricao, 2, "01", tiPessoaFisica),
+                            CAMPO_LIDO(d, 1, Cedente().NumeroCPFCGC, 4, "98765432000198", "98765432000198"),
+                            CAMPO_LIDO(d, 1, NossoNumero, 46, Marcado('N', 17, 'Z'), Marcado('N', 17, 'Z')),
+                            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "21", "21"),
+                            CAMPO_LIDO(d, 1, DataOcorrencia, 111, "311224", D(2024, 12, 31)),
+                            CAMPO_LIDO(d, 1, DataVencimento, 147, "301224", D(2024, 12, 30)),
+                            CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
+                            CAMPO_LIDO(d, 1, DataCredito, 176, "291224", D(2024, 12, 29)),
+                            CAMPO_LIDO(d, 1, ValorPago, 254, "5000000000005", V("50000000000.05")),
+                            CAMPO_LIDO(d, 1, SeuNumero, 280, Marcado('S', 26, 'Z'), Marcado('S', 26, 'Z')),
                         },
                         ler);
-    ConferirCamposLidos({h, Detalhe400("99", "003"), f},
-                        {CAMPO_LIDO("detalhe recusado", 1, MotivoRejeicaoComando, 80, "018", "018 - Outros motivos")},
-                        ler);
-    ConferirCamposLidos({h, Detalhe400("06", "000"), f}, CamposArquivoHeader400(cobranca, 390, 5), ler);
+    ConferirCamposLidos({Header400(), Detalhe400("06"), f}, CamposArquivoHeader400(cobranca, 111, 7), ler);
 }
 
 TEST_F(Banco091, Cnab400ReadsItsOwnCode) {
-    std::string h = Com(Com(boletoteste::Linha("02RETORNO01COBRANCA", 400), 47, "EMPRESA"), 77, "091");
-    h = Com(Com(h, 95, "040670"), 390, "00077");
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {h, Detalhe400("21", "000"), h}));
+    const std::string h = Com(Header400("091"), 95, "040670");
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {h, Detalhe400("06"), h}));
     EXPECT_EQ(cobranca.DataArquivo, platform::makeTimestamp(1970, 6, 4));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     EXPECT_EQ(cobranca.Titulos[0].TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);

@@ -104,34 +104,49 @@ std::string L(std::string inicio) { return Linha(std::move(inicio), 400); }
 std::string Header() {
     return Com(Com(Com(L("02RETORNO01COBRANCA"), 47, "EMPRESA"), 77, "275"), 95, "020424        57");
 }
-std::string Detalhe() {
+// A detail as the bank's return layout gives it, field by field: the title's number at 47-57 and
+// its parcel at 58-59, the occurrence at 109-110 with the payment date, the amount charged at
+// 254-266, blanks at 183-240 and 280-292.
+std::string Detalhe(const std::string& numero = "00001234567", const std::string& ocorrencia = "06",
+                    const std::string& cobrado = "0000000001025") {
     std::string l = Com(Com(L("102"), 4, "12345678000195"), 19, "1234 0098765");
-    l = Com(Com(Com(l, 65, "1234567"), 108, "0  020424"), 153, "0000000001000");
-    l = Com(l, 215, "0000000000002" + std::string("0000000000300") + "0000000000010");
-    return Com(Com(Com(l, 267, "0000000000025"), 280, "         0005"), 296, "030424");
+    l = Com(Com(l, 47, numero + "01"), 108, "0" + ocorrencia + "020424");
+    l = Com(Com(l, 153, "0000000001000"), 183, Repetir(' ', 58));
+    l = Com(Com(l, 241, "0000000000010" + cobrado + "0000000000025"), 280, Repetir(' ', 13));
+    return Com(l, 296, "030424");
 }
 
 TEST_F(Banco275, ReturnReadsTheDetails) {
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(), L("9"), L("9")}));
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), Detalhe(), Detalhe("00007654321", "06", "0000000002000"),
+                                            Detalhe("00001111111", "02", "0000000000000"), L("9"), L("9")}));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
     EXPECT_EQ(cobranca.NumeroArquivo, 57);
-    ASSERT_EQ(cobranca.Titulos.Count(), 1);
+    ASSERT_EQ(cobranca.Titulos.Count(), 3);
     const TkwTitulo& t = cobranca.Titulos[0];
     EXPECT_EQ(t.Cedente().ContaBancaria().CodigoAgencia, "1234");
     EXPECT_EQ(t.Cedente().ContaBancaria().NumeroConta, "0098765");
     EXPECT_EQ(t.Cedente().CodigoCedente, "0098765");
-    EXPECT_EQ(t.NossoNumero, "1234567");
+    EXPECT_EQ(t.NossoNumero, "00001234567");
+    EXPECT_EQ(t.ParcelaNossonumero, 1);
     EXPECT_EQ(t.Carteira, "0");
     EXPECT_EQ(t.SeuNumero, "");
+    EXPECT_EQ(t.OcorrenciaOriginal, "06");
+    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(t.DataOcorrencia, D(2024, 4, 2));
     EXPECT_EQ(t.DataCredito, D(2024, 4, 3));
     EXPECT_EQ(t.ValorDocumento, V("10"));
-    EXPECT_EQ(t.ValorIOF, V("0.02"));
-    EXPECT_EQ(t.ValorAbatimento, V("3"));
+    EXPECT_EQ(t.ValorPago, V("10.25"));
+    EXPECT_EQ(t.ValorIOF, V("0"));
+    EXPECT_EQ(t.ValorAbatimento, V("0"));
     EXPECT_EQ(t.ValorDesconto, V("0.10"));
     EXPECT_EQ(t.ValorMoraJuros, V("0.25"));
-    EXPECT_EQ(t.ValorOutrosCreditos, V("0.05"));
-    EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRemessaRegistrar);
+    EXPECT_EQ(t.ValorOutrosCreditos, V("0"));
+    const TkwTitulo& segundo = cobranca.Titulos[1];
+    EXPECT_EQ(segundo.NossoNumero, "00007654321");
+    EXPECT_EQ(segundo.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(segundo.ValorPago, V("20"));
+    EXPECT_EQ(cobranca.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
+    EXPECT_EQ(cobranca.Titulos[2].ValorPago, V("0"));
 
     cobranca.NomeArquivo = "r.ret";
     EXPECT_EQ(Falha([&] {
@@ -149,6 +164,15 @@ TEST_F(Banco275, ReturnReadsTheDetails) {
               "Este não é um retorno de cobrança do banco 275 - Banco Real S.A.");
 }
 
+// The codes of the return with the kinds most CNAB 400 returns give them.
+TEST_F(Banco275, ReturnKindsOfTheOccurrenceCodes) {
+    ConferirOcorrencias(OcorrenciasUsuais400(), [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+        const auto detalhe = [](const std::string& c) { return Detalhe("00001234567", c); };
+        banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, detalhe, L("9")));
+        return cobranca.Titulos;
+    });
+}
+
 // Every field of the return at the bank's position.
 TEST_F(Banco275, ReturnFieldPositions) {
     using enum TTipoInscricao;
@@ -161,15 +185,15 @@ TEST_F(Banco275, ReturnFieldPositions) {
                             CAMPO_LIDO(d, 1, Cedente().ContaBancaria().CodigoAgencia, 19, "9876", "9876"),
                             CAMPO_LIDO(d, 1, Cedente().ContaBancaria().NumeroConta, 24, "7654321", "7654321"),
                             CAMPO_LIDO(d, 1, Cedente().CodigoCedente, 24, "7654321", "7654321"),
-                            CAMPO_LIDO(d, 1, NossoNumero, 65, "7654321", "7654321"),
+                            CAMPO_LIDO(d, 1, NossoNumero, 47, "98765432109", "98765432109"),
+                            CAMPO_LIDO(d, 1, ParcelaNossonumero, 58, "07", 7),
                             CAMPO_LIDO(d, 1, Carteira, 108, "9", "9"),
+                            CAMPO_LIDO(d, 1, OcorrenciaOriginal, 109, "12", "12"),
                             CAMPO_LIDO(d, 1, DataOcorrencia, 111, "150324", D(2024, 3, 15)),
                             CAMPO_LIDO(d, 1, ValorDocumento, 153, "1000000000001", V("10000000000.01")),
-                            CAMPO_LIDO(d, 1, ValorIOF, 215, "4000000000004", V("40000000000.04")),
-                            CAMPO_LIDO(d, 1, ValorAbatimento, 228, "5000000000005", V("50000000000.05")),
                             CAMPO_LIDO(d, 1, ValorDesconto, 241, "6000000000006", V("60000000000.06")),
+                            CAMPO_LIDO(d, 1, ValorPago, 254, "7000000000007", V("70000000000.07")),
                             CAMPO_LIDO(d, 1, ValorMoraJuros, 267, "8000000000008", V("80000000000.08")),
-                            CAMPO_LIDO(d, 1, ValorOutrosCreditos, 280, "9000000000009", V("90000000000.09")),
                             CAMPO_LIDO(d, 1, DataCredito, 296, "110412", D(2012, 4, 11)),
                         },
                         [&](const TRegistros& r) -> const TkwTitulo& {
@@ -184,12 +208,15 @@ TEST_F(Banco275, WrittenTitleReadsBack) {
     TituloReal t;
     cobranca.Titulos.Add(t);
     const TRegistros r = Gerar();
-    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), DetalheDevolvido400(r[1], "06"), L("9")}));
+    // The bank gives the title's number, with the zeros of its field, at 47-57.
+    const std::string devolvido = Com(DetalheDevolvido400(r[1], "06"), 47, "0000" + Copia(r[1], 65, 7) + "00");
+    ASSERT_TRUE(banco.LerRetorno(cobranca, {Header(), devolvido, L("9")}));
     ASSERT_EQ(cobranca.Titulos.Count(), 1);
     const TkwTitulo& lido = cobranca.Titulos[0];
     EXPECT_EQ(lido.Cedente().ContaBancaria().CodigoAgencia, t.Cedente().ContaBancaria().CodigoAgencia);
     EXPECT_EQ(lido.Cedente().ContaBancaria().NumeroConta, "00" + t.Cedente().ContaBancaria().NumeroConta);
-    EXPECT_EQ(lido.NossoNumero, t.NossoNumero);
+    EXPECT_EQ(lido.NossoNumero, "0000" + t.NossoNumero);
+    EXPECT_EQ(lido.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
     EXPECT_EQ(lido.ValorDocumento, t.ValorDocumento);
     EXPECT_EQ(lido.DataOcorrencia, t.DataVencimento);
     EXPECT_EQ(lido.DataCredito, t.DataVencimento);

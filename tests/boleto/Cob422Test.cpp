@@ -125,6 +125,38 @@ TEST_F(Banco422, CodesWithoutATableEntryAndRefusals) {
               "arquivo remessa: -1.0000");
 }
 
+// Safra's command table (6.1.3) and species table (6.1.4), one title per code, read at 109 and 148.
+TEST_F(Banco422, CommandAndSpeciesTables) {
+    using enum TTipoOcorrencia;
+    using enum TEspecieDocumento;
+    const std::pair<TTipoOcorrencia, std::string> comandos[] = {
+        {toRemessaRegistrar, "01"},          {toRemessaBaixar, "02"},
+        {toRemessaConcederAbatimento, "04"}, {toRemessaCancelarAbatimento, "05"},
+        {toRemessaAlterarVencimento, "06"},  {toRemessaProtestar, "09"},
+    };
+    const std::pair<TEspecieDocumento, std::string> especies[] = {
+        {edDuplicataMercantil, "01"}, {edNotaPromissoria, "02"}, {edNotaSeguro, "03"},
+        {edRecibo, "05"},             {edDuplicataServico, "09"}, {edOutros, "07"},
+    };
+    for (const auto& [tipo, codigo] : comandos) {
+        TituloSafra t;
+        t.TipoOcorrencia = tipo;
+        cobranca.Titulos.Add(t);
+    }
+    for (const auto& [especie, codigo] : especies) {
+        TituloSafra t;
+        t.EspecieDocumento = especie;
+        cobranca.Titulos.Add(t);
+    }
+    const TRegistros r = Gerar();
+    ASSERT_EQ(r.size(), std::size(comandos) + std::size(especies) + 2);
+    for (std::size_t i = 0; i < std::size(comandos); ++i)
+        EXPECT_EQ(Copia(r[1 + i], 109, 2), comandos[i].second) << "detalhe " << i + 1 << ", comando 109-110";
+    for (std::size_t i = 0; i < std::size(especies); ++i)
+        EXPECT_EQ(Copia(r[1 + std::size(comandos) + i], 148, 2), especies[i].second)
+            << "detalhe " << std::size(comandos) + i + 1 << ", espécie 148-149";
+}
+
 // A command the layout cannot express fails the remittance, naming the title.
 TEST_F(Banco422, InexpressibleCommandFails) {
     TituloSafra alterar;
