@@ -18,10 +18,31 @@ std::string DataBB(TDateTime d) { return DataDefinida(d) ? FormatarData(d, "dd.m
 // The sizes of the service's payer fields; longer texts are cut there, as the bank would.
 constexpr struct { std::size_t nome = 60, endereco = 60, bairro = 20, cidade = 20; } kTamanhos;
 
+// The message lines with their line breaks, cut at the service's 220 characters.
+constexpr std::size_t kTamanhoMensagem = 220, kTamanhoSeuNumero = 15;
 std::string Linhas(const TStringList& l) {
     std::string r;
     for (const std::string& s : l) r += s + "\r\n";
-    return r;
+    return text::trimRight(text::leftChars(r, kTamanhoMensagem));
+}
+
+// The kinds of title the registration service takes (its manual's domain of codigoTipoTitulo),
+// which is not the API's: 3, 5, 8 to 11, 14 to 16, 18, 20 to 22 and 99 are refused by it, the
+// public debts 23 to 25 taken.
+int CodigoTipoTituloSOAP(const std::string& especie, const std::string& nossoNumero) {
+    // clang-format off
+    static const std::pair<const char*, int> kTabela[] = {
+        {"CH", 1}, {"DM", 2}, {"DS", 4}, {"DR", 6}, {"LC", 7}, {"NP", 12}, {"NPR", 13}, {"RC", 17}, {"ND", 19},
+        {"DAU", 23}, {"DAE", 24}, {"DAM", 25},
+    };
+    // clang-format on
+    for (const auto& [e, c] : kTabela)
+        if (especie == e) return c;
+    const auto c = StrToIntDef(especie, 0);
+    for (const auto& [e, codigo] : kTabela)
+        if (c == codigo) return c;
+    throw EVuziBoletoWSException("Banco do Brasil: espécie de documento \"" + especie +
+                                 "\" fora da tabela do serviço (codigoTipoTitulo), título " + nossoNumero);
 }
 
 }  // namespace
@@ -82,6 +103,11 @@ void TBoletoW_BancoBrasil::GerarDados() {
     if (FDFeSSL->Operacao != TOperacao::tpInclui) OperacaoNaoImplementada();
     const TVuziTitulo& t = *FTitulo;
     const TVuziCedente& c = FBoleto->Cedente();
+    // The service refuses a payer without district (its field 36 is obligatory): said before sending.
+    if (text::trim(t.Sacado.Bairro).empty())
+        throw EVuziBoletoWSException("Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título " +
+                                     t.NossoNumero());
+    const int tipoTitulo = CodigoTipoTituloSOAP(t.EspecieDoc, t.NossoNumero());
     nfe::TGerador& g = FGerador;
     g.Prefixo = "sch:";
     g.Opcoes.QuebraLinha = "&#13;\n";  // message lines keep their CR LF
@@ -127,11 +153,12 @@ void TBoletoW_BancoBrasil::GerarDados() {
     if (multa == 2) g.wCampo(T::tcDe2, "#20", "percentualMultaTitulo", 1, 7, 1, t.PercentualMulta);
 
     g.wCampo(T::tcStr, "#21", "codigoAceiteTitulo", 1, 1, 1, t.Aceite == TVuziAceiteTitulo::atSim ? "A" : "N");
-    g.wCampo(T::tcStr, "#22", "codigoTipoTitulo", 1, 4, 1, std::to_string(bb::CodigoTipoTitulo(t.EspecieDoc)));
+    g.wCampo(T::tcStr, "#22", "codigoTipoTitulo", 1, 4, 1, std::to_string(tipoTitulo));
     g.wCampo(T::tcStr, "#23", "textoDescricaoTipoTitulo", 0, 30, 1, t.EspecieDoc);
     g.wCampo(T::tcStr, "#24", "indicadorPermissaoRecebimentoParcial", 1, 1, 1,
              t.TipoPagamento == TTipo_Pagamento::tpNao_Aceita_Valor_Divergente ? "N" : "S");
-    g.wCampo(T::tcStr, "#25", "textoNumeroTituloBeneficiario", 1, 15, 1, t.SeuNumero);
+    g.wCampo(T::tcStr, "#25", "textoNumeroTituloBeneficiario", 1, 15, 1,
+             text::leftChars(t.SeuNumero, kTamanhoSeuNumero));
     g.wCampo(T::tcStr, "#26", "textoCampoUtilizacaoBeneficiario", 1, 25, 1, c.CodigoCedente);
     g.wCampo(T::tcStr, "#27", "codigoTipoContaCaucao", 1, 1, 1, "0");
     g.wCampo(T::tcStr, "#28", "textoNumeroTituloCliente", 1, 20, 1,

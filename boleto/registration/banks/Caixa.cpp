@@ -142,11 +142,25 @@ const char* ElementoNome(const std::string& documento) {
     return SoDigitos(documento).size() == 14 ? "RAZAO_SOCIAL" : "NOME";
 }
 
+// The service's sizes, which it refuses a text over: names, street and message lines are cut there
+// (their sense stays), district and city too; a document number cut would name another title, so
+// one over its size is refused before sending, naming the field.
+constexpr struct {
+    std::size_t nome = 40, logradouro = 40, bairro = 15, cidade = 15, mensagem = 40, documento = 11;
+} kTamanhos;
+
+void ChecarNumeroDocumento(const TVuziTitulo& t) {
+    if (text::length(t.NumeroDocumento) > kTamanhos.documento)
+        throw EVuziBoletoWSException("Caixa: NUMERO_DOCUMENTO \"" + t.NumeroDocumento + "\" excede " +
+                                     std::to_string(kTamanhos.documento) + " caracteres, título " + t.NossoNumero());
+}
+
 }  // namespace
 
 void TBoletoW_Caixa::GerarTitulo() {
     const TVuziTitulo& t = *FTitulo;
     const bool inclui = FDFeSSL->Operacao == TOperacao::tpInclui;
+    ChecarNumeroDocumento(t);
     nfe::TGerador& g = FGerador;
     g.wGrupo("TITULO");
     g.wCampo(T::tcStr, "#12", "NOSSO_NUMERO", 17, 17, 1, NossoNumeroCaixa(t.NossoNumero()));
@@ -184,11 +198,11 @@ void TBoletoW_Caixa::GerarTitulo() {
     const TVuziSacado& s = t.Sacado;
     g.wGrupo("PAGADOR");
     if (inclui) g.wCampoCNPJCPF("#27", "#28", s.CNPJCPF);
-    g.wCampo(T::tcStr, "#29", ElementoNome(s.CNPJCPF), 1, 40, 1, s.NomeSacado);
+    g.wCampo(T::tcStr, "#29", ElementoNome(s.CNPJCPF), 1, 40, 1, Cortar(s.NomeSacado, kTamanhos.nome));
     g.wGrupo("ENDERECO");
-    g.wCampo(T::tcStr, "#30", "LOGRADOURO", 1, 40, 1, s.Logradouro);
-    g.wCampo(T::tcStr, "#31", "BAIRRO", 1, 15, 1, s.Bairro);
-    g.wCampo(T::tcStr, "#32", "CIDADE", 1, 15, 1, s.Cidade);
+    g.wCampo(T::tcStr, "#30", "LOGRADOURO", 1, 40, 1, Cortar(s.Logradouro, kTamanhos.logradouro));
+    g.wCampo(T::tcStr, "#31", "BAIRRO", 1, 15, 1, Cortar(s.Bairro, kTamanhos.bairro));
+    g.wCampo(T::tcStr, "#32", "CIDADE", 1, 15, 1, Cortar(s.Cidade, kTamanhos.cidade));
     g.wCampo(T::tcStr, "#33", "UF", 2, 2, 1, s.UF);
     g.wCampo(T::tcStr, "#34", "CEP", 8, 8, 1, s.CEP);
     g.wGrupo("/ENDERECO");
@@ -198,7 +212,7 @@ void TBoletoW_Caixa::GerarTitulo() {
     if (!a.CNPJCPF.empty()) {
         g.wGrupo("SACADOR_AVALISTA");
         g.wCampoCNPJCPF("#35", "#36", a.CNPJCPF);
-        g.wCampo(T::tcStr, "#37", ElementoNome(a.CNPJCPF), 1, 40, 1, a.NomeAvalista);
+        g.wCampo(T::tcStr, "#37", ElementoNome(a.CNPJCPF), 1, 40, 1, Cortar(a.NomeAvalista, kTamanhos.nome));
         g.wGrupo("/SACADOR_AVALISTA");
     }
     if (t.PercentualMulta > 0 && DataDefinida(t.DataMulta)) {
@@ -230,7 +244,8 @@ void TBoletoW_Caixa::GerarTitulo() {
     if (!t.Mensagem.empty()) {
         g.wGrupo("FICHA_COMPENSACAO");
         g.wGrupo("MENSAGENS");
-        for (const std::string& m : t.Mensagem) g.wCampo(T::tcStr, "#46", "MENSAGEM", 0, 40, 0, m);
+        for (const std::string& m : t.Mensagem)
+            g.wCampo(T::tcStr, "#46", "MENSAGEM", 0, 40, 0, Cortar(m, kTamanhos.mensagem));
         g.wGrupo("/MENSAGENS");
         g.wGrupo("/FICHA_COMPENSACAO");
     }
@@ -238,7 +253,7 @@ void TBoletoW_Caixa::GerarTitulo() {
         g.wGrupo("RECIBO_PAGADOR");
         g.wGrupo("MENSAGENS");
         for (const std::string* m : {&t.Instrucao1, &t.Instrucao2, &t.Instrucao3})
-            if (!m->empty()) g.wCampo(T::tcStr, "#47", "MENSAGEM", 0, 40, 0, *m);
+            if (!m->empty()) g.wCampo(T::tcStr, "#47", "MENSAGEM", 0, 40, 0, Cortar(*m, kTamanhos.mensagem));
         g.wGrupo("/MENSAGENS");
         g.wGrupo("/RECIBO_PAGADOR");
     }

@@ -51,15 +51,16 @@ bool DescontoEmValor(TVuziTipoDesconto t) {
     return t == tdValorFixoAteDataInformada || t == tdValorAntecipacaoDiaCorrido || t == tdValorAntecipacaoDiaUtil;
 }
 
-// The bank's own registry form of a random GUID: braces, hyphens, upper-case hex.
-std::string NovoGUID() {
+// A random (version 4) UUID in its canonical text form, which the bank's API wants in its flow and
+// correlation headers: hyphens, lower-case hex, no braces.
+std::string NovoUUID() {
     unsigned char b[16];
-    if (RAND_bytes(b, sizeof b) != 1) return {};
+    if (RAND_bytes(b, sizeof b) != 1) throw EVuziBoletoWSException("Falha ao gerar identificador da requisição");
     b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
     char s[40];
-    std::snprintf(s, sizeof s, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(s, sizeof s, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2],
+                  b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     return s;
 }
 
@@ -97,8 +98,8 @@ void TBoletoW_Itau_API::GerarHeader() {
     FPHeaders.clear();
     FPKeyUser.clear();
     FPHeaders.push_back("x-itau-apikey: " + FBoleto->Cedente().CedenteWS.ClientID);
-    FPHeaders.push_back("x-itau-flowID: 1");
-    FPHeaders.push_back("x-itau-correlationID: " + NovoGUID());
+    FPHeaders.push_back("x-itau-flowID: " + NovoUUID());
+    FPHeaders.push_back("x-itau-correlationID: " + NovoUUID());
 }
 
 // The bank's text has a blank before the colon; no conforming server takes that line, so the

@@ -381,3 +381,64 @@ TEST_F(BancoBrasilSOAP, TokenVencidoPedidoDeNovoERenovacaoRecusada) {
             << "a refused renewal sends nothing for the second";
     }
 }
+
+// The service's kinds of title, table by table: every code of its manual's domain is sent (and the
+// schema, which holds the domain, takes it); any other kind is refused with nothing sent.
+TEST_F(BancoBrasilSOAP, EspeciesDoDominioDoServico) {
+    TokenPronto();
+    const std::pair<std::string, std::string> aceitas[] = {
+        {"CH", "1"},  {"DM", "2"},  {"DS", "4"},   {"DR", "6"},   {"LC", "7"},   {"NP", "12"}, {"NPR", "13"},
+        {"RC", "17"}, {"ND", "19"}, {"DAU", "23"}, {"DAE", "24"}, {"DAM", "25"}, {"23", "23"}, {"25", "25"},
+    };
+    for (const auto& [especie, codigo] : aceitas) {
+        SCOPED_TRACE(especie);
+        b.ListadeBoletos().Clear();
+        TVuziTitulo& t = Titulo();
+        t.EspecieDoc = especie;
+        const std::string corpo = Corpo(t);
+        EXPECT_NE(corpo.find("<sch:codigoTipoTitulo>" + codigo + "</sch:codigoTipoTitulo>"), std::string::npos)
+            << corpo;
+        banco.answer({200, kResposta, "text/xml"});
+        const std::size_t antes = banco.requests().size();
+        EXPECT_TRUE(b.Enviar());
+        ASSERT_EQ(banco.requests().size(), antes + 1);
+        EXPECT_EQ(apoio::ErrosDoEsquema("bb-registro.xsd", banco.requests().back().body), "");
+    }
+    for (const char* especie : {"DMI", "DSI", "NCC", "NCE", "NCI", "NCR", "TM", "TS", "NS", "FAT",
+                                "AP",  "ME",  "PC",  "OU",  "99",  "18",  "3",  "16", "0",  "XX"}) {
+        SCOPED_TRACE(especie);
+        b.ListadeBoletos().Clear();
+        Titulo().EspecieDoc = especie;
+        const std::size_t antes = banco.requests().size();
+        EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+                  std::string("Erro: Banco do Brasil: espécie de documento \"") + especie +
+                      "\" fora da tabela do serviço (codigoTipoTitulo), título 0000000077");
+        EXPECT_EQ(banco.requests().size(), antes);
+    }
+}
+
+// Texts over the service's sizes: a long seu número arrives within 15, three lines of 80 within
+// 220 (line breaks counted); a payer without district, an obligatory field, is refused unsent.
+TEST_F(BancoBrasilSOAP, TamanhosEBairroObrigatorio) {
+    TokenPronto();
+    TVuziTitulo& t = Titulo();
+    t.SeuNumero = "123456789012345678";
+    t.Mensagem = {std::string(80, 'A'), std::string(80, 'B'), std::string(80, 'C')};
+    banco.answer({200, kResposta, "text/xml"});
+    EXPECT_TRUE(b.Enviar());
+    ASSERT_EQ(banco.requests().size(), 1u);
+    const std::string corpo = banco.requests()[0].body;
+    EXPECT_EQ(apoio::ErrosDoEsquema("bb-registro.xsd", corpo), "") << corpo;
+    EXPECT_NE(corpo.find("<sch:textoNumeroTituloBeneficiario>123456789012345</sch:textoNumeroTituloBeneficiario>"),
+              std::string::npos);
+    EXPECT_NE(
+        corpo.find("<sch:textoMensagemBloquetoOcorrencia>" + std::string(80, 'A') + "&#13;\n" + std::string(80, 'B') +
+                   "&#13;\n" + std::string(56, 'C') + "</sch:textoMensagemBloquetoOcorrencia>"),
+        std::string::npos)
+        << corpo;
+
+    t.Sacado.Bairro = " ";
+    EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+              "Erro: Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título 0000000077");
+    EXPECT_EQ(banco.requests().size(), 1u);
+}

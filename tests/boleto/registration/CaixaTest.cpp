@@ -452,3 +452,32 @@ TEST_F(Caixa, OCodigoDoTransporteEOStatusNaMensagemDeFalha) {
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: 401\r\nHTTP_Code=0\r\n");
     EXPECT_EQ(banco.requests().size(), 1u);
 }
+
+// A payer's texts over the service's sizes arrive cut to them (the schema, which holds the sizes,
+// takes the request); a document number of 14 characters, which a cut would make another, is
+// refused with nothing sent.
+TEST_F(Caixa, TamanhosDoServico) {
+    TVuziTitulo& t = Titulo();
+    t.Sacado.NomeSacado = "Comercial de Alimentos e Bebidas Boa Esperanca do Sul Limitada";
+    t.Sacado.Logradouro = "Avenida Presidente Juscelino Kubitschek de Oliveira 1500";
+    t.Sacado.Bairro = "Jardim das Americas";
+    t.Sacado.Cidade = "Sao Jose dos Campos";
+    t.Mensagem = {"Nao receber apos 30 dias do vencimento do titulo"};
+    t.Instrucao1 = "Cobrar juros de mora de um por cento ao mes apos o vencimento";
+    banco.answer({200, kInclusao, "text/xml"});
+    EXPECT_TRUE(b.Enviar());
+    ASSERT_EQ(banco.requests().size(), 1u);
+    const std::string corpo = banco.requests()[0].body;
+    EXPECT_EQ(apoio::ErrosDoEsquema("caixa-manutencao.xsd", corpo), "") << corpo;
+    for (const char* campo :
+         {"<RAZAO_SOCIAL>Comercial de Alimentos e Bebidas Boa Esp</RAZAO_SOCIAL>",
+          "<LOGRADOURO>Avenida Presidente Juscelino Kubitschek</LOGRADOURO>", "<BAIRRO>Jardim das Amer</BAIRRO>",
+          "<CIDADE>Sao Jose dos Ca</CIDADE>", "<MENSAGEM>Nao receber apos 30 dias do vencimento d</MENSAGEM>",
+          "<MENSAGEM>Cobrar juros de mora de um por cento ao</MENSAGEM>"})
+        EXPECT_NE(corpo.find(campo), std::string::npos) << campo << "\n" << corpo;
+
+    t.NumeroDocumento = "12345678901234";
+    EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+              "Erro: Caixa: NUMERO_DOCUMENTO \"12345678901234\" excede 11 caracteres, título 0000000077");
+    EXPECT_EQ(banco.requests().size(), 1u);
+}

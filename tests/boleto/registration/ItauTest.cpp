@@ -102,10 +102,11 @@ TEST_F(Itau, RegistroV2ComTokenNoCorpoECabecalhosDoBanco) {
     EXPECT_EQ(p.contentType, "application/json");
     EXPECT_EQ(p.header("Authorization"), "Bearer tk");
     EXPECT_EQ(p.header("x-itau-apikey"), "cliente-itau");
-    EXPECT_EQ(p.header("x-itau-flowID"), "1");
-    EXPECT_TRUE(
-        std::regex_match(p.header("x-itau-correlationID"),
-                         std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")));
+    // The API's flow and correlation identifiers are UUIDs in their canonical form, no braces.
+    const std::regex uuid(R"([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})");
+    EXPECT_TRUE(std::regex_match(p.header("x-itau-flowID"), uuid)) << p.header("x-itau-flowID");
+    EXPECT_TRUE(std::regex_match(p.header("x-itau-correlationID"), uuid)) << p.header("x-itau-correlationID");
+    EXPECT_NE(p.header("x-itau-flowID"), p.header("x-itau-correlationID"));
     EXPECT_EQ(
         p.body,
         R"({"data":{"etapa_processo_boleto":"validacao","codigo_canal_operacao":"API",)"
