@@ -551,11 +551,11 @@ void DataOuVazia(TkwTitulo& t, std::string_view v) {
 
 bool Recusado(TTipoOcorrencia t) { return t == toRetornoRegistroRecusado || t == toRetornoComandoRecusado; }
 
-// The CNAB 400 return as Unicred's layout has it: the file's sequence where the remittance has it,
-// 111-117 of the header (0 where that holds no number); in the detail the nosso número at 46-62, the occurrence with its date, the due
-// date, the amount, the credit date at 176-181, the amount paid at 254-266 and the seu número, a
-// text, at 280-305. Its occurrence table is the one most CNAB 400 returns share, and "01" a title
-// paid at the notary's.
+// The CNAB 400 return as Unicred's layout has it: the file's sequence where the remittance has
+// it, 111-117 of the header (0 where that holds no number); in the detail the nosso número at
+// 46-62, the occurrence with its date, the due date, the amount, the credit date at 176-181, the
+// amount paid at 254-266 and the seu número, a text, at 280-305. Its occurrence table is the one
+// most CNAB 400 returns share, and "01" a title paid at the notary's.
 constexpr TLeituraDe<TkwCobranca> kArquivo400[] = {
     {95, 6, "DataArquivo", Data6OuVazia<&TkwCobranca::DataArquivo>},
     {111, 7, "NumeroArquivo", InteiroOuZero<&TkwCobranca::NumeroArquivo>},

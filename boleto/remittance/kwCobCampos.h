@@ -157,8 +157,8 @@ void LerSegmentoUFebraban(TkwTitulo& titulo, std::string_view linha);
 // its characters followed by " - Outros motivos". A code that is no number fails.
 std::string MotivoRejeicaoFebraban240(std::string_view pMotivo);
 
-// The occurrence codes and the rejection texts of the CNAB 400 return of Caixa's layout, which
-// Unicred's follows; a rejection code without text keeps its characters and " - Outros motivos".
+// The occurrence codes and the rejection texts of the CNAB 400 return of Caixa's layout; a
+// rejection code without text keeps its characters and " - Outros motivos".
 TTipoOcorrencia TipoOcorrenciaCaixa400(int codigo);
 std::string MotivoRejeicaoCaixa400(std::string_view campo);
 // The detail of that CNAB 400 return: the beneficiary (inscription, agency and account), document

@@ -302,8 +302,7 @@ inline constexpr TLeituraDe<TkwCobranca> kArquivoHeader240[] = {
 };
 // The date of a CNAB 400 header (95-100); the number's place is each layout's own.
 inline constexpr TLeituraDe<TkwCobranca> kDataArquivo400 = {95, 6, "DataArquivo", Data6<&TkwCobranca::DataArquivo>};
-// Of the CNAB 400 header of Caixa's layout, which Unicred's follows: a date of zeros or blanks is
-// none, the number at 390-394.
+// Of the CNAB 400 header of Caixa's layout: a date of zeros or blanks is none, the number at 390-394.
 inline constexpr TLeituraDe<TkwCobranca> kArquivoCaixa400[] = {
     {95, 6, "DataArquivo", Data6OuVazia<&TkwCobranca::DataArquivo>},
     {390, 5, "NumeroArquivo", Inteiro<&TkwCobranca::NumeroArquivo>},

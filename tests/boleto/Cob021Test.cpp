@@ -178,15 +178,16 @@ TEST_F(Banco021, ReturnFieldPositions) {
 // One detail per code of the bank's occurrence table.
 TEST_F(Banco021, ReturnKindsOfTheOccurrenceCodes) {
     using enum TTipoOcorrencia;
-    ConferirOcorrencias(OcorrenciasUsuais400() + std::vector<OcorrenciaLida>{
-                                                     {"07", toRetornoLiquidadoPorConta},
-                                                     {"11", toRetornoTituloEmSer},
-                                                     {"17", toRetornoLiquidado},
-                                                     {"19", toRetornoRecebimentoInstrucaoProtestar},
-                                                     {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
-                                                     {"23", toRetornoEncaminhadoACartorio},
-                                                     {"28", toRetornoDebitoTarifas},
-                                                 },
+    ConferirOcorrencias(OcorrenciasUsuais400() +
+                            std::vector<OcorrenciaLida>{
+                                {"07", toRetornoLiquidadoPorConta},
+                                {"11", toRetornoTituloEmSer},
+                                {"17", toRetornoLiquidado},
+                                {"19", toRetornoRecebimentoInstrucaoProtestar},
+                                {"20", toRetornoRecebimentoInstrucaoSustarProtesto},
+                                {"23", toRetornoEncaminhadoACartorio},
+                                {"28", toRetornoDebitoTarifas},
+                            },
                         [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
                             banco.LerRetorno(cobranca, Retorno400DeCodigos(Header(), codigos, Detalhe, L("9")));
                             return cobranca.Titulos;

@@ -571,10 +571,7 @@ std::string Detalhe400(const std::string& ocorrencia) {
 
 TEST_F(Banco136, Cnab400ReturnRead) {
     const std::string h = Header400();
-    const TRegistros r = {h,
-                          Detalhe400("06"),
-                          Detalhe400("03"),
-                          Com(Detalhe400("01"), 111, "      "),
+    const TRegistros r = {h, Detalhe400("06"), Detalhe400("03"), Com(Detalhe400("01"), 111, "      "),
                           boletoteste::Linha("9", 400)};
     ASSERT_TRUE(banco.LerRetorno(cobranca, r));
     EXPECT_EQ(cobranca.LayoutArquivo, TLayoutArquivo::laCNAB400);
@@ -630,13 +627,13 @@ TEST_F(Banco136, Cnab400ReturnRead) {
 
 // One detail per code of the occurrence table.
 TEST_F(Banco136, Cnab400ReturnKindsOfTheOccurrenceCodes) {
-    ConferirOcorrencias(OcorrenciasUsuais400() +
-                            std::vector<OcorrenciaLida>{{"01", TTipoOcorrencia::toRetornoLiquidadoEmCartorio}},
-                        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
-                            banco.LerRetorno(cobranca, Retorno400DeCodigos(Header400(), codigos, Detalhe400,
-                                                                           boletoteste::Linha("9", 400)));
-                            return cobranca.Titulos;
-                        });
+    ConferirOcorrencias(
+        OcorrenciasUsuais400() + std::vector<OcorrenciaLida>{{"01", TTipoOcorrencia::toRetornoLiquidadoEmCartorio}},
+        [&](const std::vector<std::string>& codigos) -> const TkwTituloList& {
+            banco.LerRetorno(cobranca,
+                             Retorno400DeCodigos(Header400(), codigos, Detalhe400, boletoteste::Linha("9", 400)));
+            return cobranca.Titulos;
+        });
 }
 
 // Every field of the CNAB 400 return from its own position.

@@ -135,8 +135,8 @@ TEST_F(Banco422, CommandAndSpeciesTables) {
         {toRemessaAlterarVencimento, "06"},  {toRemessaProtestar, "09"},
     };
     const std::pair<TEspecieDocumento, std::string> especies[] = {
-        {edDuplicataMercantil, "01"}, {edNotaPromissoria, "02"}, {edNotaSeguro, "03"},
-        {edRecibo, "05"},             {edDuplicataServico, "09"}, {edOutros, "07"},
+        {edDuplicataMercantil, "01"}, {edNotaPromissoria, "02"}, {edNotaSeguro, "03"}, {edRecibo, "05"},
+        {edDuplicataServico, "09"},   {edOutros, "07"},
     };
     for (const auto& [tipo, codigo] : comandos) {
         TituloSafra t;
