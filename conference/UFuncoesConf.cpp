@@ -84,8 +84,12 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
         .charset = "ISO8859_1",
         .dialect = 3,
     });
+    const std::string arquivo = quenzo::CaminhoConfigIni(
+        pUrlIntegracao, quenzo::RaizInstalacoes(platform::settings::executableFolder(), pServico));
     try {
-        platform::db::InstallationKeeper::instance().open(*db, pServico.installationKeeperIdle());
+        platform::db::InstallationKeeper::instance().open(*db, quenzo::GuardaDeConexoes(arquivo, pServico));
+    } catch (const platform::ServerBusy&) {
+        throw;  // the device's busy answer, as for a place on the database
     } catch (const std::exception& e) { throw FalhaDeConexao(e); }
     return db;
 }

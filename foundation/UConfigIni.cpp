@@ -122,4 +122,11 @@ TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::Service
     return LerConfigIni(pURL, pConfiguracao, platform::settings::executableFolder());
 }
 
+platform::db::Keeping GuardaDeConexoes(const std::filesystem::path& pArquivoConfig,
+                                       const platform::settings::ServiceSettings& pConfiguracao) {
+    return {.idle = pConfiguracao.installationKeeperIdle(),
+            .maxAge = pConfiguracao.installationKeeperMaxAge(),
+            .letGoFile = pArquivoConfig.parent_path() / platform::db::kLetGoFileName};
+}
+
 }  // namespace quenzo

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/Keeper.h"
 #include "platform/settings/ServiceSettings.h"
 
 namespace quenzo {
@@ -40,6 +41,11 @@ std::string CaminhoConfigIni(std::string_view pURL, std::string_view pRaiz);
 // when it is no scrambled value.
 std::string SenhaDoConfigIni(std::string_view pGuardada, const std::string& pCaminho,
                              const platform::settings::ServiceSettings& pConfiguracao);
+
+// How the host keeps the attachments of the installation whose Config.ini is `pArquivoConfig`: the
+// keeper settings of service.ini and the let-go file beside that Config.ini.
+platform::db::Keeping GuardaDeConexoes(const std::filesystem::path& pArquivoConfig,
+                                       const platform::settings::ServiceSettings& pConfiguracao);
 
 // Reads the installation's configuration. Fails with "Caminho inválido " + path when the file gives
 // no "local banco dados" (a missing file gives none), "Caminho nfes inválido " + path when it gives

@@ -29,6 +29,7 @@
 #include "host/HostSettings.h"
 #include "host/HttpServer.h"
 #include "host/Installations.h"
+#include "host/LetGo.h"
 #include "foundation/UConfigIni.h"
 #include "host/SchemaCheck.h"
 #include "platform/core/Exception.h"
@@ -42,6 +43,7 @@ struct Options {
     std::string address;
     std::string port;
     bool version = false;
+    std::string letGo, takeBack;  // an installation
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -56,9 +58,12 @@ Options parseOptions(int argc, char** argv) {
         else if (arg == "--address") options.address = value();
         else if (arg == "--port") options.port = value();
         else if (arg == "--version") options.version = true;
+        else if (arg == "--let-go") options.letGo = value();
+        else if (arg == "--take-back") options.takeBack = value();
         else
             throw platform::Exception("Opção desconhecida: " + arg +
-                                      " (use --settings ARQUIVO, --address IP, --port PORTA, --version)");
+                                      " (use --settings ARQUIVO, --address IP, --port PORTA, --version, --let-go "
+                                      "INSTALAÇÃO, --take-back INSTALAÇÃO)");
     }
     return options;
 }
@@ -331,6 +336,9 @@ int main(int argc, char** argv) {
             std::cout << "erp-host " << ERP_VERSION << std::endl;
             return 0;
         }
+        // An administrator's commands to the running host, for a change of an installation's schema.
+        if (!options.letGo.empty()) return host::letGo(options.letGo, std::chrono::seconds(90), std::cout);
+        if (!options.takeBack.empty()) return host::takeBack(options.takeBack, std::cout);
         host::HostSettings settings = host::loadSettings(options.settings);
         // The libraries read service.ini at their first call; a bad value stops the host here instead.
         const auto service = platform::settings::ServiceSettings::loadBesideExecutable();

@@ -25,12 +25,13 @@ TConexao::~TConexao() { Fechar(); }
 
 void TConexao::Abrir(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao,
                      const std::filesystem::path& pPastaHost) {
-    Abrir(LerConfigIni(pURL, pConfiguracao, pPastaHost), pConfiguracao.installationKeeperIdle());
+    const TConfigIni config = LerConfigIni(pURL, pConfiguracao, pPastaHost);
+    Abrir(config, GuardaDeConexoes(CaminhoConfigIni(pURL, RaizInstalacoes(pPastaHost, pConfiguracao)), pConfiguracao));
 }
 
-void TConexao::Abrir(const TConfigIni& pConfigIni) { Abrir(pConfigIni, std::chrono::seconds(0)); }
+void TConexao::Abrir(const TConfigIni& pConfigIni) { Abrir(pConfigIni, platform::db::Keeping{}); }
 
-void TConexao::Abrir(const TConfigIni& pConfigIni, std::chrono::seconds pGuardar) {
+void TConexao::Abrir(const TConfigIni& pConfigIni, const platform::db::Keeping& pGuarda) {
     Fechar();
     qwDataBase = std::make_unique<platform::db::Database>();
     qwConfigIni = pConfigIni;
@@ -38,7 +39,7 @@ void TConexao::Abrir(const TConfigIni& pConfigIni, std::chrono::seconds pGuardar
     auto transacao =
         std::make_unique<platform::db::Transaction>(*qwDataBase, platform::db::TransactionOptions::defaults());
     try {
-        platform::db::InstallationKeeper::instance().open(*qwDataBase, pGuardar);
+        platform::db::InstallationKeeper::instance().open(*qwDataBase, pGuarda);
         transacao->start();
     } catch (...) {
         transacao.reset();

@@ -37,8 +37,8 @@ public:
                const std::filesystem::path& pPastaHost);
     // The same from a configuration already read.
     void Abrir(const TConfigIni& pConfigIni);
-    // With the installation keeper holding the attachment between calls for `pGuardar` (zero: none).
-    void Abrir(const TConfigIni& pConfigIni, std::chrono::seconds pGuardar);
+    // With the installation keeper holding the attachment between calls as `pGuarda` says.
+    void Abrir(const TConfigIni& pConfigIni, const platform::db::Keeping& pGuarda);
     // Rolls back an active transaction and frees the transaction and the connection. Never fails.
     void Fechar() noexcept;
 

@@ -150,6 +150,7 @@ void Database::attach(const CreateOptions* create) {
         st.check();
     }
     inProcess_ = engineInProcess(attachment_);
+    attachedAt_ = std::chrono::steady_clock::now();
 }
 
 void Database::freeStatements() noexcept { statements_->clear(); }
@@ -164,6 +165,7 @@ void Database::adopt(Database& other) {
     setCharsetMode();
     attachment_ = std::exchange(other.attachment_, nullptr);
     inProcess_ = other.inProcess_;
+    attachedAt_ = other.attachedAt_;
 }
 
 void Database::close() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,9 @@ public:
     bool inTransaction() const { return activeTransactions_ > 0; }
     // Asks the server whether the attachment still lives; throws Error when it does not.
     void ping();
+    // When the attachment was made (it keeps its time when passed on): the engine keeps compiled
+    // definitions per attachment, so its age bounds how old they can be.
+    std::chrono::steady_clock::time_point attachedAt() const { return attachedAt_; }
 
     // Runs one statement without parameters in a transaction of its own and commits it (DDL, set-up).
     // Frees the statements kept for reuse first, as they would hold the metadata it may change.
@@ -107,6 +111,7 @@ private:
     bool latin1_ = true;
     bool inProcess_ = false;
     int activeTransactions_ = 0;
+    std::chrono::steady_clock::time_point attachedAt_{};
 };
 
 // Isolation levels the system uses. ReadCommitted is the platform default.

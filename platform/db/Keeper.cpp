@@ -1,6 +1,9 @@
 #include "platform/db/Keeper.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "platform/core/CallLimits.h"
 
 namespace platform::db {
 
@@ -22,6 +25,20 @@ void closeQuietly(Database& database) noexcept {
     }
 }
 
+bool letGone(const std::filesystem::path& file) {
+    std::error_code ec;
+    return !file.empty() && std::filesystem::exists(file, ec);
+}
+
+bool tooOld(const Database& database, std::chrono::seconds maxAge, Clock::time_point now) {
+    return maxAge.count() > 0 && now - database.attachedAt() >= maxAge;
+}
+
+[[noreturn]] void refuseLetGo() {
+    platform::refuseBusy(
+        "Servidor ocupado: a instalação foi liberada para manutenção do banco de dados; tente novamente mais tarde");
+}
+
 }  // namespace
 
 InstallationKeeper& InstallationKeeper::instance() {
@@ -36,31 +53,69 @@ void InstallationKeeper::enable() noexcept {
     enabled_ = true;
 }
 
-std::unique_ptr<Database> InstallationKeeper::takeIdle(const std::string& key) {
+std::unique_ptr<Database> InstallationKeeper::takeIdle(const std::string& key, std::chrono::seconds maxAge,
+                                                       std::vector<std::unique_ptr<Database>>& old) {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.attachments.empty()) return nullptr;
-    auto database = std::move(it->second.attachments.back().database);
-    it->second.attachments.pop_back();
-    return database;
+    if (it == entries_.end()) return nullptr;
+    auto& idle = it->second.attachments;
+    const auto now = Clock::now();
+    while (!idle.empty()) {
+        auto taken = std::move(idle.back().database);
+        idle.pop_back();
+        if (!tooOld(*taken, maxAge, now)) return taken;
+        old.push_back(std::move(taken));
+    }
+    return nullptr;
 }
 
-void InstallationKeeper::open(Database& database, std::chrono::seconds idle) {
+std::vector<std::unique_ptr<Database>> InstallationKeeper::letGo(const std::string& key) {
+    std::vector<std::unique_ptr<Database>> closing;
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return closing;
+    it->second.letGo = true;
+    for (auto& idle : it->second.attachments) closing.push_back(std::move(idle.database));
+    it->second.attachments.clear();
+    return closing;
+}
+
+void InstallationKeeper::open(Database& database, const Keeping& keeping) {
     if (database.connected()) return;
     const std::string key = keyOf(database.params());
-    bool keeping = false;
+    // Asked before attaching, so that a let-go database (a desktop program may hold it alone now)
+    // is not touched, and again once attached: a call that found no file was attached before the
+    // file came, where an administrator waiting for the host to let go sees it.
+    const bool letGoBefore = letGone(keeping.letGoFile);
+    bool enabled = false;
+    bool keep = false;
+    std::vector<std::unique_ptr<Database>> closing;
     {
         std::lock_guard lock(mutex_);
-        keeping = enabled_ && !stopping_ && idle.count() > 0;
-        if (keeping) {
+        enabled = enabled_ && !stopping_;
+        keep = enabled && keeping.idle.count() > 0;
+        if (keep) {
             Entry& entry = entries_[key];
-            entry.idleTime = idle;
+            entry.idleTime = keeping.idle;
+            entry.maxAge = keeping.maxAge;
+            entry.letGoFile = keeping.letGoFile;
             entry.lastUse = Clock::now();
+            entry.letGo = letGoBefore;
+            if (letGoBefore) {
+                for (auto& idle : entry.attachments) closing.push_back(std::move(idle.database));
+                entry.attachments.clear();
+            }
         }
     }
-    if (!keeping) return database.open();
+    if (!enabled) return database.open();
+    if (letGoBefore) {
+        for (auto& idle : closing) closeQuietly(*idle);
+        refuseLetGo();
+    }
+    bool attached = false;
     // A server restarted since leaves dead attachments behind: they are dropped, not handed out.
-    while (auto kept = takeIdle(key)) {
+    // Those past their age go once this call is attached, so the database never loses its last.
+    while (auto kept = keep ? takeIdle(key, keeping.maxAge, closing) : std::unique_ptr<Database>()) {
         try {
             kept->ping();
         } catch (...) {
@@ -68,29 +123,59 @@ void InstallationKeeper::open(Database& database, std::chrono::seconds idle) {
             continue;
         }
         database.adopt(*kept);
-        return;
+        attached = true;
+        break;
     }
-    ConnectionParams params = database.params();
-    params.processName = kKeeperProcessName;
-    database.setParams(std::move(params));
-    database.open();
+    try {
+        if (!attached) {
+            ConnectionParams params = database.params();
+            params.processName = kKeeperProcessName;
+            database.setParams(std::move(params));
+            database.open();
+        }
+    } catch (...) {
+        for (auto& old : closing) closeQuietly(*old);
+        throw;
+    }
+    for (auto& old : closing) closeQuietly(*old);
+    if (letGone(keeping.letGoFile)) {
+        for (auto& idle : letGo(key)) closeQuietly(*idle);
+        closeQuietly(database);
+        refuseLetGo();
+    }
 }
 
 void InstallationKeeper::giveBack(Database& database) noexcept {
     if (!database.connected()) return;
+    std::unique_ptr<Database> fresh;
     try {
         std::unique_lock lock(mutex_);
         const auto it = entries_.find(keyOf(database.params()));
-        if (enabled_ && !stopping_ && it != entries_.end() && !database.inTransaction()) {
-            auto kept = std::make_unique<Database>(database.params());
-            kept->adopt(database);
-            it->second.attachments.push_back({std::move(kept), Clock::now()});
+        if (enabled_ && !stopping_ && it != entries_.end() && !database.inTransaction() && !it->second.letGo) {
             if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-            return;
+            if (!tooOld(database, it->second.maxAge, Clock::now())) {
+                auto kept = std::make_unique<Database>(database.params());
+                kept->adopt(database);
+                it->second.attachments.push_back({std::move(kept), Clock::now()});
+                return;
+            }
+            // The database's last attachment is replaced before it goes: the engine would close
+            // the database and the next call wait for it to open again.
+            if (it->second.attachments.empty()) {
+                lock.unlock();
+                fresh = std::make_unique<Database>(database.params());
+                fresh->open();
+                lock.lock();
+                const auto again = entries_.find(keyOf(database.params()));
+                if (!stopping_ && again != entries_.end() && !again->second.letGo) {
+                    again->second.attachments.push_back({std::move(fresh), Clock::now()});
+                }
+            }
         }
     } catch (...) {
         // Keeping is an optimisation: the attachment is closed instead.
     }
+    if (fresh) closeQuietly(*fresh);
     closeQuietly(database);
 }
 
@@ -102,12 +187,15 @@ void InstallationKeeper::run() {
         for (auto it = entries_.begin(); it != entries_.end();) {
             Entry& e = it->second;
             auto& idle = e.attachments;
+            // A let-go installation is noticed here too when no call comes to find its file.
+            if (!e.letGoFile.empty()) e.letGo = letGone(e.letGoFile);
             // Every attachment no call took for the idle time goes; the last given back stays while
-            // calls still name the database.
+            // calls still name the database. One past its age goes when it is not the last.
             const bool served = now - e.lastUse < e.idleTime;
-            const auto keepFrom =
-                std::find_if(idle.begin(), idle.end(), [&](const Idle& i) { return now - i.since < e.idleTime; });
-            auto stale = served && keepFrom == idle.end() && !idle.empty() ? idle.end() - 1 : keepFrom;
+            const auto keepFrom = e.letGo ? idle.end() : std::find_if(idle.begin(), idle.end(), [&](const Idle& i) {
+                return now - i.since < e.idleTime;
+            });
+            auto stale = served && !e.letGo && keepFrom == idle.end() && !idle.empty() ? idle.end() - 1 : keepFrom;
             for (auto i = idle.begin(); i != stale; ++i) closing.push_back(std::move(i->database));
             idle.erase(idle.begin(), stale);
             if (!served && idle.empty()) it = entries_.erase(it);

@@ -70,8 +70,12 @@ void ServiceSettings::checkCounts() const {
                                      "CreditRelayTimeoutMilliseconds",
                                      "SefazTimeoutMilliseconds",
                                      kKeeperIdleKey,
+                                     kKeeperMaxAgeKey,
                                      kOutsideCallTimeoutKey,
-                                     kConferenceCallsKey};
+                                     kConferenceCallsKey,
+                                     kSmtpTimeoutKey,
+                                     kBackgroundMailsAtOnceKey,
+                                     kBackgroundMailQueueKey};
     for (std::string_view key : keys) { count(key, 0); }
 }
 

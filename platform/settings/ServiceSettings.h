@@ -19,13 +19,24 @@ namespace platform::settings {
 //   OutsideCallTimeoutMilliseconds=60000  deadline of an outside call that sets none of its own
 //   InstallationKeeperIdleSeconds=300  how long an idle attachment no call took is kept for the
 //                                      next calls (0: none; see platform/db/Keeper.h)
+//   InstallationKeeperMaxAgeSeconds=60 an attachment this old is closed at its next hand-back, so
+//                                      definitions changed by another program reach the calls
+//                                      within this time (0: no bound)
 //   ConferenceCallsAtOnce=4            warehouse calls working on the database at once, the others
 //                                      waiting (0: no limit; see conference/UFuncoesConf.h)
+//   SmtpTimeoutMilliseconds=0          a whole SMTP exchange (0: OutsideCallTimeoutMilliseconds)
+//   BackgroundMailsAtOnce=4            mails sent in the background at once per process
+//   BackgroundMailQueue=100            background mails waiting for them; beyond, dropped with an
+//                                      error-log line (see platform/mail/Mail.h)
 inline constexpr std::string_view kSettingsFileName = "service.ini";
 inline constexpr std::string_view kSection = "Service";
 inline constexpr std::string_view kKeeperIdleKey = "InstallationKeeperIdleSeconds";
+inline constexpr std::string_view kKeeperMaxAgeKey = "InstallationKeeperMaxAgeSeconds";
 inline constexpr std::string_view kOutsideCallTimeoutKey = "OutsideCallTimeoutMilliseconds";
 inline constexpr std::string_view kConferenceCallsKey = "ConferenceCallsAtOnce";
+inline constexpr std::string_view kSmtpTimeoutKey = "SmtpTimeoutMilliseconds";
+inline constexpr std::string_view kBackgroundMailsAtOnceKey = "BackgroundMailsAtOnce";
+inline constexpr std::string_view kBackgroundMailQueueKey = "BackgroundMailQueue";
 
 // Folder of the running executable (the host, also from inside a loaded library).
 std::filesystem::path executableFolder();
@@ -53,6 +64,7 @@ public:
     // empty; anything but a whole number from 0 up fails with a message naming the key.
     std::int64_t count(std::string_view key, std::int64_t defaultValue) const;
     std::chrono::seconds installationKeeperIdle() const { return std::chrono::seconds(count(kKeeperIdleKey, 300)); }
+    std::chrono::seconds installationKeeperMaxAge() const { return std::chrono::seconds(count(kKeeperMaxAgeKey, 60)); }
     std::chrono::milliseconds outsideCallTimeout() const {
         return std::chrono::milliseconds(count(kOutsideCallTimeoutKey, 60000));
     }
