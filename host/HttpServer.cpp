@@ -116,6 +116,17 @@ int writeFailure(void* connection, const char* answer, const char* cause) {
     } catch (...) { return -1; }
 }
 
+int writeLateFailure(void* context, const char* library, const char* installation, const char* operation,
+                     const char* answer, const char* cause) {
+    if (!context) return -1;
+    try {
+        static_cast<ErrorLog*>(context)->write({std::chrono::system_clock::now(), library ? library : "",
+                                                installation ? installation : "", operation ? operation : "", 0,
+                                                answer ? answer : "", cause ? cause : ""});
+        return 0;
+    } catch (...) { return -1; }
+}
+
 MHD_Result collectHeader(void* target, MHD_ValueKind, const char* key, const char* value) {
     static_cast<Headers*>(target)->emplace_back(key ? key : "", value ? value : "");
     return MHD_YES;
@@ -804,6 +815,12 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         block.busyWaitMilliseconds = settings_.admissionWaitMilliseconds;
         block.writeFailure = &writeFailure;
         block.flags = route_.passTo.empty() ? 0u : ERP_EXTENSION_EMBEDDED_ELSEWHERE;
+        block.library = pending.library.c_str();
+        block.installation = pending.installation.c_str();
+        block.operation = pending.operation.c_str();
+        // The worker's error log outlives the libraries' unload, where late lines stop.
+        block.lateFailureContext = &errors_;
+        block.writeLateFailure = &writeLateFailure;
 
         const ExtensionLibrary& library = *libraries_.at(target->library);
         uint32_t status = ERP_EXTENSION_ERROR;

@@ -6,6 +6,7 @@
 #include "platform/core/Deadline.h"
 #include "platform/core/Exception.h"
 #include "platform/http/Request.h"
+#include "platform/mail/Mail.h"
 #include "platform/soap/Registry.h"
 #include "foundation/UDadosAux.h"
 #include "service/UValidacoes.h"
@@ -28,6 +29,11 @@ const platform::settings::ServiceSettings& TPravik::Configuracao() {
 void TPravik::AbrirConexao(const std::string& pURL) {
     const auto& configuracao = Configuracao();
     platform::setOutsideCallFallback(configuracao.outsideCallTimeout());
+    namespace ajustes = platform::settings;
+    platform::mail::configure(
+        {.timeout = std::chrono::milliseconds(configuracao.count(ajustes::kSmtpTimeoutKey, 0)),
+         .backgroundAtOnce = static_cast<std::size_t>(configuracao.count(ajustes::kBackgroundMailsAtOnceKey, 4)),
+         .backgroundQueue = static_cast<std::size_t>(configuracao.count(ajustes::kBackgroundMailQueueKey, 100))});
     qwConexao.Abrir(pURL, configuracao, qwPastaHost);
 }
 

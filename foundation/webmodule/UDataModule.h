@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/CallFailure.h"
 #include "platform/db/Keeper.h"
 #include "platform/http/Request.h"
 #include "platform/soap/Registry.h"
@@ -67,6 +68,9 @@ std::string BaseUrl(const platform::http::Request& request);
         ::platform::db::InstallationKeeper::instance().enable();                                    \
         erpApplication().Serve(request, response);                                                  \
     }                                                                                               \
-    void erpTerminate() noexcept { ::platform::db::InstallationKeeper::instance().stop(); }         \
+    void erpTerminate() noexcept {                                                                  \
+        ::platform::callfailure::closeLateWriting();                                                \
+        ::platform::db::InstallationKeeper::instance().stop();                                      \
+    }                                                                                               \
     }                                                                                               \
     ERP_DEFINE_EXTENSION(title, erpServe, erpTerminate)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -13,9 +14,21 @@ struct Notes {
     bool failed = false;
     Failure failure;
     std::vector<std::string> secrets;
+    LateTarget late;
 };
 
 thread_local std::optional<Notes> current;
+
+// Late lines are written under this lock, so that none is written once the library has closed.
+struct Closing {
+    std::mutex mutex;
+    bool closed = false;
+    std::vector<void (*)()> closers;
+};
+Closing& closing() {
+    static Closing c;
+    return c;
+}
 
 bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -36,10 +49,12 @@ void noteSecret(std::string_view secret) {
     if (current && secret.size() >= 4) current->secrets.emplace_back(secret);
 }
 
-std::string redacted(std::string_view text) {
+namespace {
+
+std::string redactedWith(std::string_view text, const std::vector<std::string>* secrets) {
     std::string out(text);
-    if (current) {
-        for (const std::string& secret : current->secrets) {
+    if (secrets) {
+        for (const std::string& secret : *secrets) {
             for (auto at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3))
                 out.replace(at, secret.size(), "***");
         }
@@ -63,6 +78,52 @@ std::string redacted(std::string_view text) {
         }
     }
     return clean;
+}
+
+}  // namespace
+
+std::string redacted(std::string_view text) { return redactedWith(text, current ? &current->secrets : nullptr); }
+
+void Later::noteSecret(std::string_view secret) {
+    if (secret.size() >= 4) secrets_.emplace_back(secret);
+}
+
+void Later::write(std::string_view answer, std::string_view cause) const {
+    if (!target_.write) return;
+    const std::string a = redactedWith(answer, &secrets_), c = redactedWith(cause, &secrets_);
+    std::lock_guard lock(closing().mutex);
+    if (closing().closed) return;
+    target_.write(target_.context, target_.library.c_str(), target_.installation.c_str(), target_.operation.c_str(),
+                  a.c_str(), c.c_str());
+}
+
+Later later() {
+    Later l;
+    if (!current) return l;
+    l.target_ = current->late;
+    l.secrets_ = current->secrets;
+    return l;
+}
+
+void onClose(void (*closer)()) {
+    std::lock_guard lock(closing().mutex);
+    if (std::find(closing().closers.begin(), closing().closers.end(), closer) == closing().closers.end())
+        closing().closers.push_back(closer);
+}
+
+void closeLateWriting() noexcept {
+    std::vector<void (*)()> closers;
+    {
+        std::lock_guard lock(closing().mutex);
+        closers = closing().closers;
+    }
+    for (auto* closer : closers) closer();
+    std::lock_guard lock(closing().mutex);
+    closing().closed = true;
+}
+
+void Scope::setLateTarget(LateTarget target) {
+    if (current) current->late = std::move(target);
 }
 
 Scope::Scope() { current.emplace(); }

@@ -69,6 +69,17 @@ typedef struct ErpExtensionControlBlock {
 
     // ERP_EXTENSION_... flags. Present when `size` covers it.
     uint32_t flags;
+
+    // A failure found after the call has answered (a mail sent in the background): one line of the
+    // host's error log, written from any thread until TerminateExtension returns, naming the call's
+    // library, installation and operation as the host's logs do (the texts below are valid during
+    // the call only). Present when `size` covers it.
+    const char* library;
+    const char* installation;
+    const char* operation;
+    void* lateFailureContext;
+    int (*writeLateFailure)(void* context, const char* library, const char* installation, const char* operation,
+                            const char* answer, const char* cause);
 } ErpExtensionControlBlock;
 
 // Entry points every service library exports, and nothing else.

@@ -90,7 +90,13 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
         response.headers.emplace_back("Retry-After", "1");
     };
     try {
-        const callfailure::Scope notes;
+        callfailure::Scope notes;
+        if (block->size >= offsetof(ErpExtensionControlBlock, writeLateFailure) + sizeof block->writeLateFailure &&
+            block->writeLateFailure) {
+            notes.setLateTarget({block->writeLateFailure, block->lateFailureContext,
+                                 block->library ? block->library : "", block->installation ? block->installation : "",
+                                 block->operation ? block->operation : ""});
+        }
         try {
             Response response;
             const Request request = fromBlock(*block);

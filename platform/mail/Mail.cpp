@@ -1,13 +1,17 @@
 #include "platform/mail/Mail.h"
 
+#include "platform/core/CallFailure.h"
 #include "platform/core/CallLimits.h"
 #include "platform/core/Deadline.h"
 #include "platform/crypto/Base64.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -61,6 +65,19 @@ std::string joined(const std::vector<std::string>& addresses) {
     std::string s;
     for (const auto& a : addresses) s += (s.empty() ? "" : ", ") + a;
     return s;
+}
+
+std::atomic<long long> timeoutMilliseconds{0};
+std::atomic<std::size_t> backgroundAtOnce{4};
+std::atomic<std::size_t> backgroundQueue{100};
+
+// The server's last refusal (a 4xx or 5xx reply line) of the exchange, for the failure's text.
+int keepRefusal(CURL*, curl_infotype type, char* data, size_t size, void* target) {
+    if (type != CURLINFO_HEADER_IN || size < 3 || (data[0] != '4' && data[0] != '5')) return 0;
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    *static_cast<std::string*>(target) = line;
+    return 0;
 }
 
 // A text part in UTF-8, quoted-printable so long lines and accents survive any relay.
@@ -127,7 +144,9 @@ void send(const Account& account, const Message& message) {
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(account.timeout).count()));
+    const std::chrono::milliseconds own =
+        account.timeout.count() > 0 ? account.timeout : std::chrono::milliseconds(timeoutMilliseconds.load());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(platform::outsideCallDeadline(own).count()));
     if (account.tls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, account.verifyPeer ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, account.verifyPeer ? 2L : 0L);
@@ -136,6 +155,11 @@ void send(const Account& account, const Message& message) {
         curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
     }
+    platform::callfailure::noteSecret(account.password);
+    std::string refusal;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &keepRefusal);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &refusal);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     const std::string from = "<" + message.from + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
@@ -190,64 +214,143 @@ void send(const Account& account, const Message& message) {
     const platform::OutsideCallSlot slot;
     if (const CURLcode r = curl_easy_perform(c); r != CURLE_OK)
         throw SmtpError("Falha ao enviar o e-mail por " + account.host + ": " +
-                        (error[0] != '\0' ? error : curl_easy_strerror(r)));
+                        (error[0] != '\0' ? error : curl_easy_strerror(r)) +
+                        (refusal.empty() ? std::string() : " (resposta do servidor: " + refusal + ")"));
+}
+
+void configure(const Settings& settings) {
+    timeoutMilliseconds = settings.timeout.count();
+    backgroundAtOnce = std::max<std::size_t>(1, settings.backgroundAtOnce);
+    backgroundQueue = settings.backgroundQueue;
 }
 
 namespace {
 
-// The background sends of the process. Finished threads are joined when the next one starts; the
-// rest before the library goes away, so no thread runs code that is no longer loaded.
+// The background sends of the process: at most `backgroundAtOnce` threads, each taking the next
+// waiting message when it is done, and at most `backgroundQueue` waiting. Finished threads are joined
+// when the next one starts; the rest before the library goes away, so no thread runs code that is
+// no longer loaded, the waiting ones then dropped with their lines.
 class Background {
 public:
-    ~Background() { waitAll(); }
+    ~Background() { stop(); }
 
     void start(Account account, Message message) {
-        std::lock_guard lock(m_);
+        Job job{std::move(account), std::move(message), platform::callfailure::later()};
+        job.later.noteSecret(job.account.password);
+        std::unique_lock lock(m_);
         reapLocked();
-        auto& job = jobs_.emplace_back();
-        job.thread = std::thread([&done = job.done, account = std::move(account), message = std::move(message)] {
-            try {
-                send(account, message);
-            } catch (...) {
-                // The caller has returned long ago; nobody is there to tell.
+        if (running_ >= backgroundAtOnce.load()) {
+            if (waiting_.size() < backgroundQueue.load()) {
+                waiting_.push_back(std::move(job));
+                return;
             }
+            const std::size_t waiting = waiting_.size();
+            lock.unlock();
+            dropped(job, "já há " + std::to_string(waiting) + " e-mails à espera de envio neste processo");
+            return;
+        }
+        ++running_;
+        auto& thread = threads_.emplace_back();
+        thread.thread = std::thread([this, &done = thread.done, first = std::move(job)]() mutable {
+            pthread_setname_np(pthread_self(), kThreadName);
+            run(std::move(first));
             done.store(true);
         });
     }
 
     void waitAll() {
-        std::list<Job> running;
+        {
+            std::unique_lock lock(m_);
+            idle_.wait(lock, [this] { return running_ == 0 && waiting_.empty(); });
+        }
+        joinFinished();
+    }
+
+    // The library goes away: what waits is dropped, what runs ends within its deadline.
+    void stop() {
+        std::deque<Job> waiting;
         {
             std::lock_guard lock(m_);
-            running.splice(running.end(), jobs_);
+            waiting.swap(waiting_);
         }
-        for (auto& j : running)
-            if (j.thread.joinable()) j.thread.join();
+        for (const Job& job : waiting) dropped(job, "o serviço parou antes do envio");
+        std::unique_lock lock(m_);
+        idle_.wait(lock, [this] { return running_ == 0; });
+        lock.unlock();
+        joinFinished();
     }
 
 private:
     struct Job {
+        Account account;
+        Message message;
+        platform::callfailure::Later later;
+    };
+    struct Thread {
         std::thread thread;
         std::atomic<bool> done{false};
     };
 
+    static std::string recipients(const Message& message) {
+        std::string r;
+        for (const auto* list : {&message.to, &message.cc, &message.bcc})
+            for (const auto& a : *list) r += (r.empty() ? "" : ", ") + a;
+        return r;
+    }
+    static void dropped(const Job& job, const std::string& why) {
+        job.later.write("E-mail não enviado a " + recipients(job.message), "descartado: " + why);
+    }
+
+    void run(Job job) {
+        while (true) {
+            try {
+                send(job.account, job.message);
+            } catch (const std::exception& e) {
+                job.later.write("E-mail não enviado a " + recipients(job.message), e.what());
+            }
+            std::lock_guard lock(m_);
+            if (waiting_.empty()) {
+                --running_;
+                idle_.notify_all();
+                return;
+            }
+            job = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+    }
+
     void reapLocked() {
-        for (auto it = jobs_.begin(); it != jobs_.end();) {
+        for (auto it = threads_.begin(); it != threads_.end();) {
             if (it->done.load()) {
                 it->thread.join();
-                it = jobs_.erase(it);
+                it = threads_.erase(it);
             } else {
                 ++it;
             }
         }
     }
+    void joinFinished() {
+        std::list<Thread> ended;
+        {
+            std::lock_guard lock(m_);
+            ended.splice(ended.end(), threads_);
+        }
+        for (auto& t : ended)
+            if (t.thread.joinable()) t.thread.join();
+    }
 
     std::mutex m_;
-    std::list<Job> jobs_;
+    std::condition_variable idle_;
+    std::list<Thread> threads_;
+    std::deque<Job> waiting_;
+    std::size_t running_ = 0;
 };
 
 Background& background() {
     static Background b;
+    // The library's unload drops the waiting sends with their lines while the log still takes them.
+    static const bool closing = (platform::callfailure::onClose([] { background().stop(); }), true);
+    (void)closing;
     return b;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // E-mail through an SMTP server: one message with a text or HTML body (HTML gets a plain-text
-// alternative), copy recipients and attachments held in memory. Sent at once, or on a background
-// thread of its own whose failure reaches nobody.
+// alternative), copy recipients and attachments held in memory. Sent at once, or in the background,
+// where a failure becomes a line of the host's error log for the call that asked for the mail.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,17 @@ struct Account {
     bool tls = false;      // STARTTLS, required once asked for
     bool verifyPeer = true;
     std::string caFile;  // empty: the system's certificate store
-    std::chrono::milliseconds timeout{60000};
+    // The whole exchange; 0: the process's mail setting, else the outside-call deadline.
+    std::chrono::milliseconds timeout{0};
 };
+
+// The process's mail settings (service.ini, set by the service at each call).
+struct Settings {
+    std::chrono::milliseconds timeout{0};  // SmtpTimeoutMilliseconds; 0: OutsideCallTimeoutMilliseconds
+    std::size_t backgroundAtOnce = 4;      // BackgroundMailsAtOnce: background sends running at once
+    std::size_t backgroundQueue = 100;     // BackgroundMailQueue: waiting for them; beyond, dropped
+};
+void configure(const Settings& settings);
 
 struct Attachment {
     std::string fileName;  // as the receiver sees it
@@ -47,12 +57,17 @@ struct Message {
     std::vector<Attachment> attachments;
 };
 
-// Throws SmtpError. Addresses or a subject with line breaks are refused (they would forge headers).
+// Throws SmtpError, whose text holds the server's refusal when it gave one. Addresses or a subject
+// with line breaks are refused (they would forge headers).
 void send(const Account& account, const Message& message);
 
-// The message goes on a thread of its own; the caller does not wait and a failure is dropped.
+// The caller does not wait: the message goes to one of at most `backgroundAtOnce` threads, or
+// waits its turn among at most `backgroundQueue`; past that it is dropped. A failure or a drop is
+// one line of the host's error log for the call (platform/core/CallFailure.h), the password masked.
 void sendInBackground(Account account, Message message);
-// Waits for the background sends started so far (tests, and before the library goes away).
+// The name the system shows for the background senders' threads.
+inline constexpr const char* kThreadName = "erp-mail";
+// Waits until every background send so far has ended (tests, tools).
 void waitForBackgroundSends();
 
 // "=?UTF-8?B?...?=" for a header text with characters beyond ASCII; the text itself otherwise.

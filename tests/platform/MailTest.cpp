@@ -2,6 +2,13 @@
 // Python's e-mail parser.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/CallFailure.h"
 #include "platform/crypto/Base64.h"
 #include "platform/mail/Mail.h"
 #include "tests/support/MimeLeitor.h"
@@ -147,6 +154,76 @@ TEST_F(MailTest, BackgroundSendsArriveAndTheirFailuresReachNobody) {
     for (int i = 0; i < 3; ++i) platform::mail::sendInBackground(conta(), mensagem());
     platform::mail::waitForBackgroundSends();
     EXPECT_EQ(servidor.waitFor(3).size(), 3u);
+}
+
+// The lines a host's error log would get, by a writer of the test's own.
+struct LinhasTardias {
+    std::mutex m;
+    std::vector<std::string> linhas;
+    static int escrever(void* alvo, const char* biblioteca, const char* instalacao, const char* operacao,
+                        const char* resposta, const char* causa) {
+        auto& l = *static_cast<LinhasTardias*>(alvo);
+        std::lock_guard lock(l.m);
+        l.linhas.push_back(std::string(biblioteca) + " " + instalacao + " " + operacao + " | " + resposta + " | " +
+                           causa);
+        return 0;
+    }
+    std::vector<std::string> ate(std::size_t n) {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard lock(m);
+                if (linhas.size() >= n) return linhas;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::lock_guard lock(m);
+        return linhas;
+    }
+};
+
+// A background send asked for by a call fails after the call has answered: one line for that call,
+// with the server's refusal or the cause and never the password; one that finds every sender busy
+// and the queue full is dropped with its line at once.
+TEST_F(MailTest, BackgroundFailuresAndDropsAreLinesOfTheCallThatAskedForTheMail) {
+    using namespace std::chrono_literals;
+    servidor.refuseRecipient("vendas@exemplo.com.br");
+    testsupport::SmtpStandIn mudo;
+    mudo.silence();
+    Account silenciosa = conta();
+    silenciosa.port = std::to_string(mudo.port());
+    silenciosa.timeout = 0ms;  // the mail setting below
+    Account tls = conta();
+    tls.tls = true;
+    const struct {
+        const char* nome;
+        Account conta;
+        int envios;
+        std::vector<std::string> esperadas;  // texts of each line, in order
+    } casos[] = {
+        {"destinatário recusado", conta(), 1, {"(resposta do servidor: 550 5.1.1 Mailbox unavailable)"}},
+        {"sem STARTTLS", tls, 1, {"STARTTLS"}},
+        {"servidor mudo", silenciosa, 3, {"descartado", "timed out", "timed out"}},
+    };
+    platform::mail::configure({.timeout = 1500ms, .backgroundAtOnce = 1, .backgroundQueue = 1});
+    for (const auto& c : casos) {
+        LinhasTardias tardias;
+        {
+            platform::callfailure::Scope chamada;
+            chamada.setLateTarget({&LinhasTardias::escrever, &tardias, "quenzo", "loja1", "ProcessarNFE"});
+            for (int i = 0; i < c.envios; ++i) platform::mail::sendInBackground(c.conta, mensagem());
+        }
+        const auto linhas = tardias.ate(c.esperadas.size());
+        platform::mail::waitForBackgroundSends();
+        ASSERT_EQ(linhas.size(), c.esperadas.size()) << c.nome;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            EXPECT_EQ(linhas[i].rfind("quenzo loja1 ProcessarNFE | E-mail não enviado a cliente@exemplo.com.br", 0), 0u)
+                << c.nome << ": " << linhas[i];
+            EXPECT_NE(linhas[i].find(c.esperadas[i]), std::string::npos) << c.nome << ": " << linhas[i];
+            EXPECT_EQ(linhas[i].find("s3nh@"), std::string::npos) << c.nome << ": " << linhas[i];
+        }
+    }
+    platform::mail::configure({});
+    EXPECT_TRUE(servidor.mails().empty());
 }
 
 TEST(MailTexto, HeaderWordsAndTags) {

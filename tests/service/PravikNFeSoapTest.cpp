@@ -22,6 +22,7 @@
 #include "nfe/model/DFeUtil.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/db/DataSet.h"
+#include "platform/mail/Mail.h"
 #include "foundation/UDadosDocumentos.h"
 #include "foundation/UFuncoesFuso.h"
 #include "service/demo/VendasDemo.h"
@@ -2427,4 +2428,141 @@ TEST_F(NFeSoap, ExportacaoParaClienteNoExterior) {
           std::string("<exporta><UFSaidaPais>SP</UFSaidaPais><xLocExporta>PORTO DE SANTOS</xLocExporta></exporta>")})
         EXPECT_NE(xml.find(trecho), std::string::npos) << trecho << "\n" << xml;
     EXPECT_EQ(Campo(xml, "<dest>(.*)</dest>").find("<IE>"), std::string::npos) << xml;
+}
+
+namespace {
+
+// The notes' mail against SMTP servers that refuse or hang, with the host's error log.
+class NFeSoapEmail : public NFeSoap {
+protected:
+    std::string ajustesDoHost() const override { return R"({"errorLog":")" + (raiz / "erros.log").string() + R"("})"; }
+    void SetUp() override {
+        NFeSoap::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        platform::db::executeScript(*observador,
+                                    "UPDATE EMPRESAS SET USUARIO_EMNFE = 'nfe@empresa.com.br', "
+                                    "SENHA_EMNFE = '" +
+                                        Criptografar("E", kSenhaSmtp, kChave) + "' WHERE CODEMPRESA = 1;");
+    }
+    void ajustes(const std::string& linhas) {
+        principal_ = linhas;
+        escreverServicoIni();
+    }
+    // Sales of their own, each with its order, to authorise.
+    void vendas(int primeira, int quantas) {
+        std::string sql;
+        for (int i = 0; i < quantas; ++i) sql += Venda(primeira + i, primeira + 1000 + i, "E", 1);
+        platform::db::executeScript(*observador, sql);
+    }
+    std::vector<std::string> linhasDoLog() {
+        std::ifstream in(raiz / "erros.log");
+        std::vector<std::string> r;
+        for (std::string l; std::getline(in, l);) r.push_back(l);
+        return r;
+    }
+    // The log's lines holding `texto`, once there are `n` of them or the time is up.
+    std::vector<std::string> linhasCom(const std::string& texto, std::size_t n, std::chrono::seconds prazo) {
+        const auto ate = std::chrono::steady_clock::now() + prazo;
+        while (true) {
+            std::vector<std::string> r;
+            for (const auto& l : linhasDoLog())
+                if (l.find(texto) != std::string::npos) r.push_back(l);
+            if (r.size() >= n || std::chrono::steady_clock::now() >= ate) return r;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    // Threads of the host's worker with this name (all when empty), as the system lists them.
+    int threadsDoProcesso(const std::string& nome = "") {
+        std::ifstream filhos("/proc/" + std::to_string(host->pid()) + "/task/" + std::to_string(host->pid()) +
+                             "/children");
+        int trabalhador = 0;
+        filhos >> trabalhador;
+        int n = 0;
+        std::error_code erro;
+        for (fs::directory_iterator it("/proc/" + std::to_string(trabalhador) + "/task", erro), fim; !erro && it != fim;
+             it.increment(erro)) {
+            std::string comm;
+            std::ifstream(it->path() / "comm") >> comm;
+            if (nome.empty() || comm == nome) ++n;
+        }
+        return n;
+    }
+
+    static constexpr const char* kSenhaSmtp = "senha-do-smtp";
+};
+
+}  // namespace
+
+// The automatic mail of an authorisation refused by the server: the device has its note, the error
+// log one line naming the installation, the operation and the server's reply, never the password.
+TEST_F(NFeSoapEmail, EnvioRecusadoDeixaUmaLinhaNoRegistroDeErros) {
+    const struct {
+        const char* nome;
+        const char* ajuste;  // of the company or the server
+        const char* causa;
+    } casos[] = {
+        {"destinatário recusado", "", "(resposta do servidor: 550 5.1.1 Mailbox unavailable)"},
+        {"sem STARTTLS", "UPDATE EMPRESAS SET SEGTSL_EMNFE = 'T' WHERE CODEMPRESA = 1;", "STARTTLS"},
+    };
+    smtp.refuseRecipient("nfe@cliente.com.br");
+    vendas(700, 2);
+    int venda = 700;
+    for (const auto& c : casos) {
+        if (*c.ajuste) platform::db::executeScript(*observador, c.ajuste);
+        const auto antes = linhasDoLog().size();
+        ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(venda + 1000)), "RETURN I") << c.nome;
+        ++venda;
+        const auto linhas = linhasCom(c.causa, 1, std::chrono::seconds(10));
+        ASSERT_EQ(linhas.size(), 1u) << c.nome << ": " << ::testing::PrintToString(linhasDoLog());
+        EXPECT_EQ(linhasDoLog().size(), antes + 1) << c.nome;
+        EXPECT_NE(linhas[0].find(" quenzo loja1 ProcessarNFE - \"E-mail não enviado a nfe@cliente.com.br"),
+                  std::string::npos)
+            << linhas[0];
+        EXPECT_EQ(linhas[0].find(kSenhaSmtp), std::string::npos) << linhas[0];
+    }
+    EXPECT_TRUE(smtp.mails().empty());
+}
+
+// A server that never answers: the mail sent at once ends at the deadline of the settings (the
+// outside calls' own, or the mail's), and the background mails of many authorisations take at
+// most their threads, the ones past their queue dropped with a line each.
+TEST_F(NFeSoapEmail, ServidorMudoEsgotaOPrazoESegundoPlanoTemLimite) {
+    vendas(700, 1);
+    ASSERT_EQ(Chamar("ProcessarNFE", "1700"), "RETURN I");
+    smtp.waitFor(1);
+    ASSERT_GT(threadsDoProcesso(), 1);
+    smtp.silence();
+    const struct {
+        const char* ajustes;
+        int milissegundos;
+    } prazos[] = {{"OutsideCallTimeoutMilliseconds=2000\n", 2000},
+                  {"OutsideCallTimeoutMilliseconds=60000\nSmtpTimeoutMilliseconds=1000\n", 1000}};
+    for (const auto& p : prazos) {
+        ajustes(p.ajustes);
+        const auto inicio = std::chrono::steady_clock::now();
+        const std::string r = Chamar("EnviarEmailNFE", "700", "pNroVenda");
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+        EXPECT_NE(r.find("Falha ao enviar o e-mail"), std::string::npos) << r;
+        EXPECT_GE(ms.count(), p.milissegundos - 100) << p.ajustes;
+        EXPECT_LT(ms.count(), p.milissegundos + 10000) << p.ajustes << " (the account's own 60 s no more)";
+    }
+
+    ajustes("SmtpTimeoutMilliseconds=3000\nBackgroundMailsAtOnce=2\nBackgroundMailQueue=5\n");
+    vendas(800, 50);
+    std::atomic<bool> fim{false};
+    std::atomic<int> maximo{0};
+    std::thread amostra([&] {
+        while (!fim) {
+            maximo = std::max(maximo.load(), threadsDoProcesso(platform::mail::kThreadName));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Chamar("ProcessarNFE", std::to_string(1800 + i)), "RETURN I") << i;
+    fim = true;
+    amostra.join();
+    EXPECT_EQ(maximo.load(), 2) << "two senders at most, and both busy";
+    const auto descartados = linhasCom("descartado", 1, std::chrono::seconds(1));
+    EXPECT_GE(descartados.size(), 30u);
+    EXPECT_LE(descartados.size(), 43u);
 }

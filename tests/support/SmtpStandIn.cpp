@@ -101,6 +101,11 @@ void SmtpStandIn::refuseRecipient(std::string address) {
     refused_ = std::move(address);
 }
 
+void SmtpStandIn::silence() {
+    std::lock_guard lock(m_);
+    silent_ = true;
+}
+
 std::vector<SmtpStandIn::Mail> SmtpStandIn::mails() {
     std::lock_guard lock(m_);
     return mails_;
@@ -124,6 +129,7 @@ void SmtpStandIn::serve() {
         {
             std::lock_guard lock(m_);
             if (stop_) return;
+            if (silent_) continue;
         }
         if (ready <= 0) continue;
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -29,6 +29,8 @@ public:
     void requireLogin(std::string user, std::string password);
     // Recipients with this text get "550 mailbox unavailable".
     void refuseRecipient(std::string address);
+    // A hung server from now on: connections are taken by the system and never greeted.
+    void silence();
     uint16_t port() const { return port_; }
 
     std::vector<Mail> mails();
@@ -47,6 +49,7 @@ private:
     std::mutex m_;
     std::condition_variable changed_;
     bool stop_ = false;
+    bool silent_ = false;
     std::string user_, password_, refused_;
     std::vector<Mail> mails_;
     std::size_t sessions_ = 0;
