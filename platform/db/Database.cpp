@@ -110,6 +110,7 @@ std::vector<unsigned char> Database::buildDpb(const CreateOptions* create) const
     dpb.integer(isc_dpb_sql_dialect, params_.dialect);
     if (!params_.processName.empty()) dpb.string(isc_dpb_process_name, params_.processName);
     if (params_.connectTimeoutSeconds > 0) dpb.integer(isc_dpb_connect_timeout, params_.connectTimeoutSeconds);
+    if (params_.forceWritesOn && !create) dpb.integer(isc_dpb_force_write, 1);
     if (create) {
         dpb.integer(isc_dpb_page_size, create->pageSize);
         dpb.integer(isc_dpb_force_write, create->forcedWrites ? 1 : 0);

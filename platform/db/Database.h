@@ -29,6 +29,7 @@ struct ConnectionParams {
     std::string role{};
     std::string processName{};      // shown in MON$ATTACHMENTS.MON$REMOTE_PROCESS; the client's own when empty
     int connectTimeoutSeconds = 0;  // how long a server may stay silent at the attach; 0: the client's own
+    bool forceWritesOn = false;     // the attachment turns the file's forced writes on (its owner only)
 };
 
 // True when `database` names a file the embedded engine opens in this process ("/srv/a.fdb",

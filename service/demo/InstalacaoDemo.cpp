@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include <utility>
 
 #include "platform/db/Db.h"
+#include "platform/db/Signals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/settings/ServiceSettings.h"
 #include "foundation/Criptografia.h"
@@ -47,15 +47,26 @@ std::string aleatorio(std::string_view alfabeto, int tamanho) {
     return r;
 }
 
-// A new settings file, readable by its owner only from the first byte on.
+// A new file, whole or not at all: written beside it first (with `modo` from the first byte on),
+// then linked into place, which fails when it is there already.
+void criarArquivo(const fs::path& arquivo, const std::string& texto, mode_t modo) {
+    const fs::path escrevendo = arquivo.string() + ".criando";
+    fs::remove(escrevendo);
+    const int fd = ::open(escrevendo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+    bool escrito =
+        fd >= 0 && ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) && ::fsync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0) escrito = false;
+    const bool posto = escrito && ::link(escrevendo.c_str(), arquivo.c_str()) == 0;
+    fs::remove(escrevendo);
+    if (!posto) throw std::runtime_error("não foi possível gravar " + arquivo.string());
+}
+
+// A new settings file, readable by its owner only.
 void criarConfiguracao(const fs::path& arquivo) {
     const std::string chave =
         aleatorio("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*()-+=[]{}.,;:", 62);
     const std::string senha = aleatorio("abcdefghijklmnopqrstuvwxyz", 9);
-    const std::string texto = "[Service]\nScramblerKey=" + chave + "\nDefaultDatabasePassword=" + senha + "\n";
-    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, texto.data(), texto.size()) != static_cast<ssize_t>(texto.size()) || ::close(fd) != 0)
-        throw std::runtime_error("não foi possível gravar " + arquivo.string());
+    criarArquivo(arquivo, "[Service]\nScramblerKey=" + chave + "\nDefaultDatabasePassword=" + senha + "\n", 0600);
 }
 
 constexpr const char* kDadosDemo =
@@ -194,13 +205,23 @@ void criarBanco(const fs::path& arquivo, const ServiceSettings& configuracao) {
     fs::create_directories(arquivo.parent_path());
     const fs::path criando = arquivo.string() + ".criando";
     fs::remove(criando);
+    // A file cut short is never used (it gets its name once whole), so it is written without waiting
+    // for the disk at every commit, and made to wait from then on.
+    platform::db::ConnectionParams params{.database = criando.string(),
+                                          .password = configuracao.defaultDatabasePassword()};
     {
-        platform::db::Database db({.database = criando.string(), .password = configuracao.defaultDatabasePassword()});
-        db.create();
+        platform::db::Database db(params);
+        db.create({.forcedWrites = false});
         platform::db::executeScript(db, atualizacao::EsquemaDistribuido());
         platform::db::executeScript(db, kDadosDemo);
         completarArmazem(db, configuracao);
         demo::CompletarDiaDeTrabalho(db);
+        db.close();
+    }
+    params.forceWritesOn = true;
+    {
+        platform::db::Database db(params);
+        db.open();
         db.close();
     }
     fs::rename(criando, arquivo);
@@ -250,6 +271,8 @@ void conferirChave(const fs::path& config, const fs::path& banco, const ServiceS
 }  // namespace
 
 int main() {
+    // Stopped at any point, the next run completes the demonstration: every file comes whole or not at all.
+    const platform::db::EndOnSignals sinais;
     try {
         const fs::path bin = platform::settings::executableFolder();
         const fs::path arquivoConfiguracao = bin / platform::settings::kSettingsFileName;
@@ -286,13 +309,13 @@ int main() {
         fs::create_directories(fs::path(raiz) / "nfes" / "demo");
         if (!fs::exists(config)) {
             fs::create_directories(fs::path(config).parent_path());
-            std::ofstream(config) << "[Config]\n"
-                                  << "local banco dados=" << banco.string() << "\n"
-                                  << "local nfes=" << (fs::path(raiz) / "nfes" / "demo").string() << "/\n"
-                                  << "senha banco dados="
-                                  << quenzo::Criptografar("E", configuracao.defaultDatabasePassword(),
-                                                          configuracao.scramblerKey())
-                                  << "\n";
+            criarArquivo(
+                config,
+                "[Config]\nlocal banco dados=" + banco.string() +
+                    "\nlocal nfes=" + (fs::path(raiz) / "nfes" / "demo").string() + "/\nsenha banco dados=" +
+                    quenzo::Criptografar("E", configuracao.defaultDatabasePassword(), configuracao.scramblerKey()) +
+                    "\n",
+                0644);
             std::cout << "criado " << config.string() << "\n";
         }
         return 0;

@@ -11,12 +11,15 @@
 
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
+#include "platform/db/Signals.h"
 #include "platform/settings/ServiceSettings.h"
 #include "foundation/UConfigIni.h"
 #include "foundation/UFalhasComuns.h"
 #include "service/upgrade/AtualizacaoBanco.h"
 
 int main(int argc, char** argv) {
+    // Stopped at any point, the next run finishes the upgrade.
+    const platform::db::EndOnSignals sinais;
     bool soVerificar = false;
     std::string instalacao;
     for (int i = 1; i < argc; ++i) {

@@ -3,15 +3,22 @@
 // completed with the warehouse rows once.
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "platform/core/File.h"
@@ -674,4 +681,65 @@ TEST_F(InstalacaoDemo, ACancelledSaleTakesItsOpenReceivablesOutOfCollection) {
     }
     EXPECT_EQ(receber(venda4), (std::vector<std::string>{lanctos4[0] + " P", lanctos4[0] + ", " + lanctos4[1], "C"}))
         << "the settled one stays; the history holds both as they stood";
+}
+
+// SIGTERM or SIGINT at any moment of a run (making the secrets, the database, its rows, Config.ini):
+// every run ends within 10 s by its own hand, none by a fault, none holding the embedded engine's
+// lock, and the next run completes the demonstration.
+TEST_F(InstalacaoDemo, StoppedAtAnyMomentTheNextRunCompletesTheDemo) {
+    using Clock = std::chrono::steady_clock;
+    const auto inicio = Clock::now();
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    const auto inteira = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - inicio);
+    const unsigned semente = std::random_device{}();
+    std::mt19937 aleatorio(semente);
+    SCOPED_TRACE("semente " + std::to_string(semente) + ", execução inteira " + std::to_string(inteira.count()) +
+                 " ms");
+    int interrompidas = 0;
+    const std::string exe = (bin / "erp-demo").string();
+    for (int i = 0; i < 40; ++i) {
+        // Most runs make the database again, some the secrets too.
+        if (i % 4 != 3) fs::remove(raiz / "dados/demo.fdb");
+        if (i % 8 == 0) {
+            fs::remove_all(raiz / "dados");
+            fs::remove(raiz / "htdocs/demo/Config.ini");
+            fs::remove(bin / "service.ini");
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int nulo = ::open("/dev/null", O_WRONLY);
+            dup2(nulo, STDOUT_FILENO);
+            dup2(nulo, STDERR_FILENO);
+            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto momento = std::uniform_int_distribution<long>(0, inteira.count())(aleatorio);
+        std::this_thread::sleep_for(std::chrono::milliseconds(momento));
+        const int sinal = i % 2 ? SIGINT : SIGTERM;
+        kill(pid, sinal);
+        int estado = 0;
+        const auto prazo = Clock::now() + std::chrono::seconds(10);
+        pid_t fim = 0;
+        while ((fim = waitpid(pid, &estado, WNOHANG)) == 0 && Clock::now() < prazo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (fim == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &estado, 0);
+            ADD_FAILURE() << "run " << i << " still running 10 s after signal " << sinal << " at " << momento << " ms";
+            continue;
+        }
+        // Done before the signal, ended by its own hand, or by the signal itself before it was taken.
+        const bool proprio = WIFEXITED(estado) && (WEXITSTATUS(estado) == 0 || WEXITSTATUS(estado) == 128 + sinal);
+        const bool peloSinal = WIFSIGNALED(estado) && WTERMSIG(estado) == sinal;
+        EXPECT_TRUE(proprio || peloSinal) << "run " << i << " at " << momento << " ms: status " << estado;
+        if (WIFEXITED(estado) && WEXITSTATUS(estado) == 128 + sinal) ++interrompidas;
+    }
+    EXPECT_GT(interrompidas, 10) << "the signals came while the runs were working";
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    EXPECT_EQ(primeirasLinhas({"SELECT COUNT(*) FROM PEDIDOS", "SELECT COUNT(*) FROM INVENTARIO_EST_PRODS",
+                               "SELECT MON$FORCED_WRITES FROM MON$DATABASE"}),
+              (std::vector<std::string>{"5", "6", "1"}));
+    ASSERT_EQ(rodarDemo(), 0) << saida;
+    EXPECT_EQ(saida, "") << "complete already";
 }
