@@ -1,5 +1,6 @@
 #include "documents/UBoletoAux.h"
 
+#include "boleto/slips/kwBancos.h"
 #include "boleto/slips/kwSaida.h"
 
 #include <nlohmann/json.hpp>
@@ -192,6 +193,12 @@ void TPreenchimento::ContaEmissora(TkwTitulo& t) {
         conta.NumeroConta = Txt(banco, "NROCONTA");
         conta.DigitoConta = Txt(banco, "DIGNROCONTA");
         conta.Banco.CodigoRemessa.clear();
+    }
+    // An account registered without its digits gets them by the bank's rule.
+    if (const boleto::TkwRegraBanco* regra = boleto::ObterClasseBanco(conta.Banco.Codigo())) {
+        if (conta.DigitoAgencia.empty()) conta.DigitoAgencia = regra->DigitoAgencia(conta.CodigoAgencia);
+        if (conta.DigitoConta.empty()) conta.DigitoConta = regra->DigitoConta(conta.NumeroConta);
+        if (ced.DigitoCodigoCedente.empty()) ced.DigitoCodigoCedente = regra->DigitoConta(ced.CodigoCedente);
     }
 }
 

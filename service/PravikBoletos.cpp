@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "documents/UBoletoAux.h"
+#include "foundation/xml/TextoXML.h"
 #include "platform/core/Exception.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
@@ -17,20 +18,14 @@ namespace quenzo {
 
 namespace {
 
-// Every character outside 7-bit ASCII becomes one "?".
+// 7-bit ASCII for the device: accented letters lose their accents ("PAGÁVEL" gives "PAGAVEL"),
+// and any other character outside ASCII is dropped, never shown as "?".
 std::string Ascii(const std::string& texto) {
+    const std::string semAcentos = nfe::RemoverAcentosLatinos(texto);
     std::string r;
-    r.reserve(texto.size());
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const auto c = static_cast<unsigned char>(texto[i]);
-        if (c < 0x80) {
-            r += static_cast<char>(c);
-            continue;
-        }
-        r += '?';
-        // skip the continuation bytes of a UTF-8 sequence
-        while (i + 1 < texto.size() && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) ++i;
-    }
+    r.reserve(semAcentos.size());
+    for (const char c : semAcentos)
+        if (static_cast<unsigned char>(c) < 0x80) r += c;
     return r;
 }
 

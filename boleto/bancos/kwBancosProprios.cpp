@@ -119,6 +119,12 @@ public:
     }
 };
 
+std::string DigitoAgenciaConta(const std::string& numero) {
+    const std::string d = ExtrairDigitos(numero);
+    if (d.empty()) return {};
+    return platform::checkDigit(d, {.whenTen = "X"});
+}
+
 class TkwBanco001 final : public TkwBancoNomeado {
 public:
     TkwBanco001() : TkwBancoNomeado("TkwBanco001", "BANCO DO BRASIL") {}
@@ -134,6 +140,9 @@ public:
         if (Tamanho(t.Convenio()) == 7) return "000000" + n + c2;
         return n + N(Ag(t), 4) + N(Ced(t), 8) + c2;
     }
+    // Agency and account: modulus 11, weights 2 to 9 from the right, "X" for 10, "0" for 11.
+    std::string DigitoAgencia(const std::string& a) const override { return DigitoAgenciaConta(a); }
+    std::string DigitoConta(const std::string& c) const override { return DigitoAgenciaConta(c); }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "-" + DigAg(t) + " / " + Ced(t) + "-" + DigCed(t);

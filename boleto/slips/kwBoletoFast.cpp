@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <sstream>
 #include <system_error>
 
@@ -116,21 +118,25 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
     r.SetVariable("SacadoNome", upper(t.Sacado.Nome));
     r.SetVariable("UsoBanco", textos.UsoBanco);
     const std::string documento = ExtrairDigitos(t.Sacado.NumeroCPFCGC);
+    std::string impressoDocumento;
     switch (t.Sacado.TipoInscricao) {
         case TTipoInscricao::tiPessoaFisica:
-            r.SetVariable("SacadoCPFCGC", "CPF: " + AplicarMascara("!000\\.000\\.000\\-00;0; ", documento));
+            impressoDocumento = "CPF: " + AplicarMascara("!000\\.000\\.000\\-00;0; ", documento);
             break;
         case TTipoInscricao::tiPessoaJuridica:
-            r.SetVariable("SacadoCPFCGC", "CNPJ: " + AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", documento));
+            impressoDocumento = "CNPJ: " + AplicarMascara("!00\\.000\\.000\\/0000\\-00;0; ", documento);
             break;
-        case TTipoInscricao::tiOutro: r.SetVariable("SacadoCPFCGC", t.Sacado.NumeroCPFCGC); break;
+        case TTipoInscricao::tiOutro: impressoDocumento = t.Sacado.NumeroCPFCGC; break;
         case TTipoInscricao::tiNenhum: break;
     }
+    if (t.Sacado.TipoInscricao != TTipoInscricao::tiNenhum) r.SetVariable("SacadoCPFCGC", impressoDocumento);
     const TkwEndereco& e = t.Sacado.Endereco();
-    r.SetVariable("SacadoRuaNumeroComplemento", upper(e.Rua + ", " + e.Numero + "   " + e.Complemento));
-    r.SetVariable("SacadoCEPBairroCidadeEstado",
-                  upper(AplicarMascara("00000-000;0; ", ExtrairDigitos(e.CEP.str())) + "    " + e.Bairro + "    " +
-                        e.Cidade + "    " + e.Estado.str()));
+    r.SetVariable("SacadoRuaNumeroComplemento", upper(LinhaRuaNumeroComplemento(e)));
+    r.SetVariable("SacadoCEPBairroCidadeEstado", upper(LinhaCEPBairroCidadeEstado(e)));
+    // The delivery receipt's line: the street line and the document, " - " only between the two.
+    std::string recibo = upper(LinhaRuaNumeroComplemento(e));
+    if (!impressoDocumento.empty()) recibo += (recibo.empty() ? "" : " - ") + impressoDocumento;
+    r.SetVariable("SacadoEnderecoCPFCGC", recibo);
     r.SetVariable("CodigoBaixa", textos.NossoNumero);
     r.SetVariable("LinhaDigitavel", codigoBarra.LinhaDigitavel());
     r.SetVariable("CodigoBarra", codigoBarra.Codigo);
@@ -276,6 +282,31 @@ void Tboleto_fast::Crescer(std::string_view banda, std::string_view parte, doubl
             else i.H = o.H + crescimento;
         }
     }
+}
+
+namespace {
+
+std::string Juntar(std::initializer_list<std::pair<std::string, const char*>> partes) {
+    std::string linha;
+    for (const auto& [parte, antes] : partes) {
+        const std::string p = platform::text::trim(parte);
+        if (!p.empty()) linha += (linha.empty() ? "" : antes) + p;
+    }
+    return linha;
+}
+
+}  // namespace
+
+std::string LinhaRuaNumeroComplemento(const TkwEndereco& e) {
+    return Juntar({{e.Rua, ""}, {e.Numero, ", "}, {e.Complemento, "   "}});
+}
+
+std::string LinhaCEPBairroCidadeEstado(const TkwEndereco& e) {
+    const std::string cep = ExtrairDigitos(e.CEP.str());
+    return Juntar({{cep.empty() ? std::string() : AplicarMascara("00000-000;0; ", cep), ""},
+                   {e.Bairro, "    "},
+                   {e.Cidade, "    "},
+                   {e.Estado.str(), "    "}});
 }
 
 std::string PastaExecutavel() {

@@ -44,6 +44,12 @@ private:
     std::map<const void*, TPosicoes> qwPosicoes;  // heights and rows of the parts as loaded
 };
 
+// The payer's street line: street, ", " and number, "   " and complement, each separator only
+// before a part that is there; and the line of postal code, district, city and state, four blanks
+// between the parts that are there.
+std::string LinhaRuaNumeroComplemento(const TkwEndereco& e);
+std::string LinhaCEPBairroCidadeEstado(const TkwEndereco& e);
+
 // Folder of the running program, with its trailing separator.
 std::string PastaExecutavel();
 // Root of the outputs: PastaRaizDoSistema, else the program's folder.

@@ -131,6 +131,12 @@ TkwTextosBoleto PrepararTextosBoleto(TkwTitulo& ATitulo) {
             // The default texts stay.
         }
     }
+    // A digit the account lacks leaves no dash behind ("1606- / 123-" prints "1606 / 123").
+    std::string& agencia = textos.AgenciaCodigoCedente;
+    for (std::size_t p = agencia.find('-'); p != std::string::npos; p = agencia.find('-', p)) {
+        if (p + 1 == agencia.size() || agencia[p + 1] == ' ' || agencia[p + 1] == '/') agencia.erase(p, 1);
+        else ++p;
+    }
     if (!ATitulo.NossoNumero_Integracao().empty()) textos.NossoNumero = ATitulo.NossoNumero_Integracao();
     ATitulo.NossoNumero_Calc() = NossoNumeroCalculado(ATitulo, textos.CodigoBanco, textos.NossoNumero);
     textos.Instrucoes = LinhasInstrucao(ATitulo, textos.CodigoBanco);

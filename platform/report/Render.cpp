@@ -341,8 +341,8 @@ SurfacePtr rasterise(const PreparedPage& page, double dpi) {
 
 // Compresses 8-bit rows (grey, or RGB triples) into *out (freed by the caller with free()).
 // No C++ objects live across setjmp.
-bool encodeJpeg(const unsigned char* pixels, int width, int height, bool gray, int quality, unsigned char** out,
-                unsigned long* size) {
+bool encodeJpeg(const unsigned char* pixels, int width, int height, bool gray, int quality, int dpi,
+                unsigned char** out, unsigned long* size) {
     jpeg_compress_struct info;
     detail::JpegError err;
     info.err = jpeg_std_error(&err.mgr);
@@ -359,6 +359,10 @@ bool encodeJpeg(const unsigned char* pixels, int width, int height, bool gray, i
     info.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    // The resolution in the JFIF header: a print path that sizes by it gets the page's size.
+    info.write_JFIF_header = TRUE;
+    info.density_unit = 1;  // dots per inch
+    info.X_density = info.Y_density = static_cast<UINT16>(dpi);
     jpeg_start_compress(&info, TRUE);
     std::size_t rowBytes = static_cast<std::size_t>(width) * (gray ? 1 : 3);
     while (info.next_scanline < info.image_height) {
@@ -451,7 +455,7 @@ std::vector<std::filesystem::path> ExportJpg(const PreparedReport& report, const
         }
         unsigned char* jpeg = nullptr;
         unsigned long size = 0;
-        bool ok = encodeJpeg(pixels.data(), w, h, options.Monochrome, options.Quality, &jpeg, &size);
+        bool ok = encodeJpeg(pixels.data(), w, h, options.Monochrome, options.Quality, options.Dpi, &jpeg, &size);
         std::string bytes = ok && jpeg ? std::string(reinterpret_cast<char*>(jpeg), size) : std::string();
         std::free(jpeg);
         if (!ok) throw Error("Falha ao gerar o JPEG da página " + std::to_string(i + 1));

@@ -222,4 +222,31 @@ TEST(Tboleto_fast, BankRulesSwitchTheLayout) {
     }
 }
 
+// The payer's lines carry a separator only before a part that is there.
+TEST(LinhasDoPagador, NoSeparatorWithoutThePartAfterIt) {
+    const struct {
+        const char *numero, *complemento, *linha;
+    } casos[] = {
+        {"", "", "RUA DAS PALMEIRAS, 1200"},
+        {"", "SALA 2", "RUA DAS PALMEIRAS, 1200   SALA 2"},
+        {"12", "", "RUA DAS PALMEIRAS, 1200, 12"},
+        {"12", "SALA 2", "RUA DAS PALMEIRAS, 1200, 12   SALA 2"},
+    };
+    for (const auto& c : casos) {
+        TkwEndereco e;
+        e.Rua = "RUA DAS PALMEIRAS, 1200";  // the slip filling writes the number into the street
+        e.Numero = c.numero;
+        e.Complemento = c.complemento;
+        EXPECT_EQ(LinhaRuaNumeroComplemento(e), c.linha) << c.numero << "/" << c.complemento;
+    }
+    TkwEndereco e;
+    e.CEP = "04012090";
+    e.Cidade = "São Paulo";
+    e.Estado = "SP";
+    EXPECT_EQ(LinhaCEPBairroCidadeEstado(e), "04012-090    São Paulo    SP");
+    e.Estado = "";
+    e.Bairro = "Vila Mariana";
+    EXPECT_EQ(LinhaCEPBairroCidadeEstado(e), "04012-090    Vila Mariana    São Paulo");
+}
+
 }  // namespace

@@ -504,12 +504,27 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
         const auto texto = testsupport::runCommand({"pdftotext", "-layout", pdfs[i].string(), "-"});
         ASSERT_EQ(texto.exitCode, 0) << texto.output;
         // the slip prints the payer's district and city in capitals
-        for (const char* payer :
-             {"MERCADO BOM PREÇO LTDA", "RUA DAS PALMEIRAS, 1200", "VILA MARIANA", "SÃO PAULO SP", "04012-090"})
+        // and the agency and account with their digits, worked out by the bank's rule (the demo's
+        // account has none): 1606-3 and 06809350-0
+        for (const char* payer : {"MERCADO BOM PREÇO LTDA", "RUA DAS PALMEIRAS, 1200", "VILA MARIANA", "SÃO PAULO SP",
+                                  "04012-090", "1606-3 / 06809350-0"})
             EXPECT_NE(texto.output.find(payer), std::string::npos) << payer << "\n" << texto.output;
+        for (const char* sobra : {"RUA DAS PALMEIRAS, 1200,", "1606-  ", "- /", "1200 -   - CNPJ", "1200,  "})
+            EXPECT_EQ(texto.output.find(sobra), std::string::npos) << sobra << "\n" << texto.output;
+        EXPECT_NE(texto.output.find("RUA DAS PALMEIRAS, 1200 - CNPJ: 11.222.333/0001-81"), std::string::npos)
+            << "the delivery receipt's line\n"
+            << texto.output;
         EXPECT_NE(soDigitos(texto.output).find(linhaDigitavel[i]), std::string::npos) << texto.output;
 
-        const testsupport::PaginaCinza imagem = testsupport::ImagemEmCinza(platform::readRegularFile(jpgs[i]).bytes);
+        // The roll's JFIF header: 200 dots per inch both ways.
+        const std::string jpg = platform::readRegularFile(jpgs[i]).bytes;
+        ASSERT_GT(jpg.size(), 20u);
+        EXPECT_EQ(jpg.substr(6, 5), std::string("JFIF\0", 5));
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(jpg[k]); };
+        EXPECT_EQ(byte(13), 1) << "density in dots per inch";
+        EXPECT_EQ((byte(14) << 8) | byte(15), 200);
+        EXPECT_EQ((byte(16) << 8) | byte(17), 200);
+        const testsupport::PaginaCinza imagem = testsupport::ImagemEmCinza(jpg);
         ASSERT_FALSE(imagem.pixels.empty()) << jpgs[i];
         const auto lido = ZXing::ReadBarcode(
             ZXing::ImageView(imagem.pixels.data(), imagem.largura, imagem.altura, ZXing::ImageFormat::Lum),

@@ -78,7 +78,10 @@ TEST_F(PravikBoletos, TheOrderGivesTheBoletosOfItsCarrierAndOneReceivableItsOwn)
     const auto doPedido = boletos(boleto("ProcessaBoleto", "pNroPedido", 70));
     ASSERT_EQ(doPedido.size(), 1u);
     const std::string texto = doPedido[0].dump();
-    EXPECT_NE(texto.find("Com?rcio Ltda"), std::string::npos) << "the ç is a question mark: " << texto;
+    // 7-bit text for the device: the accents dropped, never a question mark in their place.
+    EXPECT_NE(texto.find("Comercio Ltda"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("PAGAVEL"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find('?'), std::string::npos) << texto;
     EXPECT_EQ(texto.find("Comércio"), std::string::npos);
     EXPECT_EQ(valor("SELECT BOLETO_CODBARRAS FROM CONTASRECEBER WHERE NROLANCTO = 10"),
               "00193373700000001000500940144816060680935031");
