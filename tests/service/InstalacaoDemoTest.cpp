@@ -336,6 +336,27 @@ std::vector<ChamadaReadme> diaDoReadme() {
     return r;
 }
 
+// The code blocks of README.md before its demo day that call the host with curl, as a reader pastes
+// them, the host's address left to be replaced.
+std::vector<std::string> curlsAntesDoDia() {
+    const std::string readme = ler(fs::path(ERP_SOURCE_DIR) / "README.md");
+    std::istringstream linhas(readme.substr(0, readme.find("\n## Demo day\n")));
+    std::vector<std::string> r;
+    bool dentro = false;
+    for (std::string l; std::getline(linhas, l);) {
+        const bool codigo = l.rfind("    ", 0) == 0;
+        if (codigo && !dentro && l.rfind("    curl ", 0) == 0) r.emplace_back();
+        dentro = codigo && (dentro || l.rfind("    curl ", 0) == 0);
+        if (dentro) r.back() += l.substr(4) + "\n";
+    }
+    return r;
+}
+
+std::string trocar(std::string s, const std::string& de, const std::string& para) {
+    for (auto p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
+    return s;
+}
+
 // The JSON examples of docs/warehouse-json.md: the operation, the parameter, the call's other
 // arguments ("NAME=VALUE ...") and the text.
 struct ExemploDocs {
@@ -372,10 +393,10 @@ std::string soDigitos(const std::string& t) {
 
 }  // namespace
 
-// README.md's demo day run as written against a fresh demo: the order conferred with its volumes,
-// billed, its boletos printed to PDF (pdftotext shows the payer's address) and JPG (zxing reads
-// the bar code the digitable line stands for), the inbound note conferred, the inventory counted
-// and finished; and every JSON example of docs/ sent.
+// README.md read top to bottom against one fresh demo, its curl calls and then its demo day: the order conferred with
+// its volumes, billed, its boletos printed to PDF (pdftotext shows the payer's address) and JPG (zxing reads the bar
+// code the digitable line stands for), the inbound note conferred, the inventory counted and finished; and every JSON
+// example of docs/ sent.
 TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
     ASSERT_EQ(rodarDemo(), 0) << saida;
     // the roll layout of the slips, shipped beside the host as in build/bin
@@ -388,6 +409,10 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
     // One shell script, as a reader would paste the lines; a mark before each call splits the output.
     const std::string marca = "@@chamada@@";
     std::string roteiro = "cd " + aspasShell(ERP_SOURCE_DIR) + "\n";
+    // The README read top to bottom: its curl calls of the sections before, then the day.
+    const std::vector<std::string> curls = curlsAntesDoDia();
+    ASSERT_GE(curls.size(), 4u);
+    for (const auto& c : curls) roteiro += "echo " + marca + "\n" + c;
     for (const auto& c : dia) roteiro += "echo " + marca + "\n" + c.linha + "\n";
     // The docs examples the day does not send.
     std::vector<const ExemploDocs*> avulsos;
@@ -413,13 +438,14 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
     for (const ExemploDocs* e : avulsos) avulsas.push_back(e->operacao);
     EXPECT_EQ(avulsas, (std::vector<std::string>{"Login", "EfetuarLeituraProdutosInventario"}))
         << "the other docs examples are objects the README's day sends";
-    std::ofstream(raiz / "dia.sh") << roteiro;
 
     std::vector<std::string> respostas;
     {
         testsupport::HostProcess::Options options;
         options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
         testsupport::HostProcess host(bin / "erp-host", options);
+        roteiro = trocar(roteiro, "http://127.0.0.1:8080", host.url(""));
+        std::ofstream(raiz / "dia.sh") << roteiro;
         const auto r = testsupport::runCommand({"bash", (raiz / "dia.sh").string()}, {"ERP_URL=" + host.url("")});
         std::string resto = r.output;
         for (auto p = resto.find(marca + "\n"); p != std::string::npos; p = resto.find(marca + "\n")) {
@@ -429,6 +455,19 @@ TEST_F(InstalacaoDemo, TheReadmeDemoDayAnswersAsWritten) {
             while (!resposta.empty() && resposta.back() == '\n') resposta.pop_back();
             respostas.push_back(resposta);
         }
+        ASSERT_GE(respostas.size(), curls.size()) << r.output;
+        // What the prose of those sections says they answer: the warehouse login, order 1 billed as sale 1.
+        const std::vector<std::string> antes(respostas.begin(), respostas.begin() + curls.size());
+        respostas.erase(respostas.begin(), respostas.begin() + curls.size());
+        const auto algum = [&](const std::string& trecho) {
+            return std::any_of(antes.begin(), antes.end(),
+                               [&](const std::string& a) { return a.find(trecho) != std::string::npos; });
+        };
+        EXPECT_TRUE(
+            algum("{&quot;cod&quot;:&quot;2&quot;,&quot;msg&quot;:&quot;Usuário Autenticado com sucesso&quot;}"))
+            << r.output;
+        EXPECT_TRUE(algum("<return xsi:type=\"xsd:int\">1</return>")) << r.output;
+        EXPECT_TRUE(algum("IPravik") && algum("IZeltoConfEntrada")) << r.output;
         // Each file the slips' answers name, fetched by a URL built from the name as it stands, is
         // that file of the invoice folder; a path out of the folder is refused.
         std::size_t buscados = 0;
