@@ -350,7 +350,6 @@ void HttpServer::start(int listenSocket, EmbeddedRoute route) {
             settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this,
             MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
             &Callbacks::onCompleted, this, MHD_OPTION_END));
-        passedDaemon_ = passed_.get();
     }
     if (!daemon_ || (route_.socket >= 0 && !passed_)) {
         stop();
@@ -360,9 +359,10 @@ void HttpServer::start(int listenSocket, EmbeddedRoute route) {
 }
 
 bool HttpServer::passedHere(MHD_Connection* connection) const {
-    if (!passedDaemon_) return false;
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_DAEMON);
-    return info && info->daemon == passedDaemon_;
+    // Told by the socket's family, not by the daemon: a restarted worker's daemon takes the waiting
+    // passed calls before start() could note which daemon it is.
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    return info && info->client_addr && info->client_addr->sa_family == AF_UNIX;
 }
 
 void HttpServer::quiesce() {

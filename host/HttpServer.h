@@ -121,7 +121,6 @@ private:
     std::unique_ptr<MHD_Daemon, DaemonStopper> daemon_;
     EmbeddedRoute route_;
     std::unique_ptr<MHD_Daemon, DaemonStopper> passed_;  // serves the calls other processes pass here
-    MHD_Daemon* passedDaemon_ = nullptr;                 // the same, kept for the polling threads
     std::atomic<bool> stopping_{false};
 
     // Calls handed to the request threads until their answer is sent.
