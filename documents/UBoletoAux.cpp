@@ -867,6 +867,18 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 CDSCRec.FieldByName("NOSSONUMERO").SetAsString(guardado);
                 CDSCRec.Post();
             }
+            // A payer the bank refuses is said before a number is taken or anything stored, so the
+            // receivable stays as it was, retriable once the client's record is mended.
+            if (online) {
+                TkwTitulo previa;
+                TPreenchimento(d, CDSCRec, QryBanco, true, true).Sacado(previa, guardado);
+                try {
+                    ConferirPagadorAPI(DataBase, Transacao, previa.Sacado, nroBanco, nroLancto,
+                                       guardado.empty() ? "do documento " + nroDoc : guardado);
+                } catch (const std::exception& e) {
+                    throw platform::Exception(std::string("Boleto não registrado pelo banco: ") + e.what());
+                }
+            }
             const bool novo = Txt(CDSCRec, "NOSSONUMERO").empty() || pReimprIncrem;
             std::string nosso;
             if (novo) {

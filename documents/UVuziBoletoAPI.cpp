@@ -96,6 +96,17 @@ reg::TVuziTipoOcorrencia OcorrenciaAPI(const std::string& codigo) {
     return T::toRemessaRegistrar;
 }
 
+void PreencherSacadoAPI(reg::TVuziSacado& d, const boleto::TkwPessoa& s) {
+    d.NomeSacado = s.Nome;
+    d.CNPJCPF = s.NumeroCPFCGC;
+    d.Logradouro = s.Endereco().Rua;
+    d.Numero = s.Endereco().Numero;
+    d.Bairro = s.Endereco().Bairro;
+    d.Cidade = s.Endereco().Cidade;
+    d.UF = std::string(s.Endereco().Estado);
+    d.CEP = std::string(s.Endereco().CEP);
+}
+
 void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::string& pNossoNumero) {
     t.EspecieDoc = EspecieFebraban(s.EspecieDocumento);
     t.OcorrenciaOriginal.Tipo = OcorrenciaAPI(s.OcorrenciaOriginal);
@@ -131,14 +142,7 @@ void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::stri
     t.PercentualMulta = s.PercMultaAtraso.toDouble();
     t.Verso = s.ImprimeFrenteVerso;
     t.SeuNumero = s.SeuNumero;
-    t.Sacado.NomeSacado = s.Sacado.Nome;
-    t.Sacado.CNPJCPF = s.Sacado.NumeroCPFCGC;
-    t.Sacado.Logradouro = s.Sacado.Endereco().Rua;
-    t.Sacado.Numero = s.Sacado.Endereco().Numero;
-    t.Sacado.Bairro = s.Sacado.Endereco().Bairro;
-    t.Sacado.Cidade = s.Sacado.Endereco().Cidade;
-    t.Sacado.UF = std::string(s.Sacado.Endereco().Estado);
-    t.Sacado.CEP = std::string(s.Sacado.Endereco().CEP);
+    PreencherSacadoAPI(t.Sacado, s.Sacado);
 }
 
 // The bank's first words about a failed send: a rejection, the reply's message, the transport's.
@@ -419,6 +423,29 @@ bool TVuziBoletoAPI::Enviar(reg::TVuziBoleto& ABoleto) {
     return ok;
 }
 
+bool RegistradoOnline(platform::db::Database& pBanco, platform::db::Transaction& pTransacao, std::int32_t ANroLancto,
+                      std::int32_t AInstrucao) {
+    // A successful attempt leaves its log row with the file "ONLINE".
+    Query q(pBanco, pTransacao);
+    q.setSql(
+        "select count(*) from CONTASRECEBER_REM where NROLANCTO = :NROLANCTO and NROINST = :NROINST "
+        "and ARQUIVO = 'ONLINE'");
+    q.set("NROLANCTO", ANroLancto).set("NROINST", AInstrucao);
+    q.open();
+    return q.fieldAt(0).asInt() > 0;
+}
+
+void ConferirPagadorAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
+                        const boleto::TkwPessoa& ASacado, std::int32_t pNroBanco, std::int32_t ANroLancto,
+                        const std::string& ATitulo) {
+    if (RegistradoOnline(pBanco, pTransacao, ANroLancto, CodigoInstrucao(reg::TVuziTipoOcorrencia::toRemessaRegistrar)))
+        return;
+    const boleto::bancos::TBanco* banco = boleto::bancos::BancoDoNumero(pNroBanco);
+    reg::TVuziSacado s;
+    PreencherSacadoAPI(s, ASacado);
+    reg::TVuziBoleto::ChecarPagador(banco != nullptr ? banco->Nome : std::string_view("Banco"), s, ATitulo);
+}
+
 TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
                                   reg::TVuziBoleto& ABoleto, std::int32_t ANroLancto, platform::Date pHoje) {
     TRegistroBanco r;
@@ -427,16 +454,8 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
     const std::int32_t inst = CodigoInstrucao(titulo.OcorrenciaOriginal.Tipo);
     const std::int32_t nroBanco = ABoleto.Banco().Numero();
 
-    // Registered once: a successful attempt leaves its log row with the file "ONLINE", and a later
-    // call takes the stored answer instead of sending again.
-    q.setSql(
-        "select count(*) from CONTASRECEBER_REM where NROLANCTO = :NROLANCTO and NROINST = :NROINST "
-        "and ARQUIVO = 'ONLINE'");
-    q.set("NROLANCTO", ANroLancto).set("NROINST", inst);
-    q.open();
-    const bool registrado = q.fieldAt(0).asInt() > 0;
-    q.close();
-    if (registrado) {
+    // Registered once: a later call takes the stored answer instead of sending again.
+    if (RegistradoOnline(pBanco, pTransacao, ANroLancto, inst)) {
         q.setSql(
             "select EMV, URL_BOLETO, TXID, NOSSONUMERO_INTEGRACAO, CODBARRAS_INTEGRACAO, LINHADIG_INTEGRACAO "
             "from CONTASRECEBER where NROLANCTO = :NROLANCTO");

@@ -68,6 +68,15 @@ struct TRegistroBanco {
     std::string Falha;  // the bank's message when not registered
 };
 
+// Whether the receivable's operation (9000 registration, ...) was registered at the bank already.
+bool RegistradoOnline(platform::db::Database& pBanco, platform::db::Transaction& pTransacao, std::int32_t ANroLancto,
+                      std::int32_t AInstrucao);
+// The payer of a receivable about to be registered, checked as the bank checks it, before a number
+// is taken or anything stored: a payer the bank refuses is a fault naming the bank, the field and the
+// title. A receivable registered already is not sent again, so not checked.
+void ConferirPagadorAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
+                        const boleto::TkwPessoa& ASacado, std::int32_t pNroBanco, std::int32_t ANroLancto,
+                        const std::string& ATitulo);
 // Registers the title unless an earlier call already did (then the stored answer is loaded and
 // nothing is sent); a due date before pHoje is refused unsent. Writes the answer and the attempt's log on the
 // transaction, commits nothing.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "tests/nfe/ValidadorXSD.h"
@@ -902,28 +903,52 @@ TEST_F(PravikBoletosOnline, ADeepOrCutAnswerIsAFaultAndTheWorkerLivesOn) {
     }
 }
 
-// A client the bank could not address is refused before anything reaches any bank, naming the field.
-TEST_F(PravikBoletosOnline, APayerWithoutAddressIsRefusedUnsent) {
+// A client the bank could not address or identify is refused before anything reaches any bank,
+// naming the bank, the field and the title: no request, no number taken, nothing stored, and once
+// the client's record is mended the same receivable registers.
+TEST_F(PravikBoletosOnline, APayerTheBankWouldRefuseIsRefusedUnsent) {
+    const std::map<int, std::string> nomes = {
+        {1, "Banco do Brasil"}, {756, "Sicoob"}, {748, "Sicredi"}, {341, "Banco Itau"}, {33, "Santander"}};
+    const std::map<int, std::string> documentos = {
+        {10, "001234-01"}, {20, "002345-01"}, {30, "003456-01"}, {50, "005678-01"}, {60, "006789-01"}};
     struct Caso {
         const char* sql;
-        const char* falta;
+        const char* falta;  // "" for a payer every bank takes
     };
     const Caso casos[] = {
         {"UPDATE CLIENTES SET CODCIDADE = NULL;", "Cidade do pagador não informada"},
         {"UPDATE CLIENTES SET CODCIDADE = 7, CEP = NULL;", "CEP do pagador não informado"},
         // The number alone is no street.
         {"UPDATE CLIENTES SET CEP = '80000000', ENDERECO = NULL;", "Endereço do pagador não informado"},
+        {"UPDATE CLIENTES SET ENDERECO = 'Rua A', CEP = '00000-000';", "CEP do pagador inválido: 00000000"},
+        // A check digit the banks refuse, of a CNPJ (81 is right) and of a CPF (25 is right).
+        {"UPDATE CLIENTES SET CEP = '80010-000', CNPJ = '11.222.333/0001-82';",
+         "CPF/CNPJ do pagador inválido: 11222333000182"},
+        {"UPDATE CLIENTES SET CNPJ = '529.982.247-24', PESSOA = 'F';", "CPF/CNPJ do pagador inválido: 52998224724"},
+        {"UPDATE CLIENTES SET CNPJ = '11.222.333/0001-81', PESSOA = 'J';", ""},
     };
+    const char* kProximos = "SELECT LIST(P, '|') FROM (SELECT PROXNOSSONUMERO P FROM BANCOS ORDER BY CODBANCO)";
+    const std::string proximos = valor(kProximos);
     for (const Caso& c : casos) {
         platform::db::executeScript(*observador, c.sql);
         for (const auto& b : kBancos) {
-            SCOPED_TRACE(std::string(b.nome) + ": " + c.falta);
+            SCOPED_TRACE(std::string(b.nome) + ": " + c.sql);
+            const std::string lancto = std::to_string(b.lancto);
+            if (!*c.falta) {
+                EXPECT_EQ(unico(boleto(b.lancto)).value("CodBarras", ""), b.codigo) << "registered once mended";
+                continue;
+            }
             EXPECT_EQ(boleto(b.lancto), "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: " +
-                                            std::string(c.falta));
+                                            nomes.at(b.nroBanco) + ": " + c.falta + ", título do documento " +
+                                            documentos.at(b.lancto));
+            EXPECT_EQ(valor("SELECT COALESCE(NOSSONUMERO, '-') FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), "-");
         }
+        if (!*c.falta) continue;
+        EXPECT_EQ(registros, 0);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM"), "0");
+        EXPECT_EQ(valor(kProximos), proximos) << "no number taken";
     }
-    EXPECT_EQ(registros, 0);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
+    EXPECT_EQ(registros, 5);
 }
 
 // An order's slips through ProcessaBoleto and GerarPDFBoleto: a failure carries the operation's label.

@@ -285,7 +285,8 @@ bool TVuziBoleto::Enviar() {
     ChecarDadosObrigatorios();
     // A payer the bank cannot address is refused by it: say which field is missing before sending.
     if (FConfiguracoes.WebService.Operacao == TOperacao::tpInclui)
-        for (int i = 0; i < FListadeBoletos.Count(); ++i) ChecarPagador(FListadeBoletos[i].Sacado);
+        for (int i = 0; i < FListadeBoletos.Count(); ++i)
+            ChecarPagador(Banco().Nome(), FListadeBoletos[i].Sacado, FListadeBoletos[i].NossoNumero());
     TBoletoWS driver(*this);
     FListaConsultaRetornoWeb.Clear();
     try {
@@ -306,19 +307,27 @@ void TVuziBoleto::ChecarDadosObrigatorios() {
     EhObrigatorioAgenciaDV();
 }
 
-void TVuziBoleto::ChecarPagador(const TVuziSacado& s) {
-    const auto exigir = [](const std::string& valor, const char* falta) {
-        if (text::trim(valor).empty()) throw Exception(falta);
+void TVuziBoleto::ChecarPagador(std::string_view ABanco, const TVuziSacado& s, const std::string& ATitulo) {
+    const auto recusar = [&](const std::string& motivo) {
+        throw Exception(std::string(ABanco) + ": " + motivo + ", título " + ATitulo);
+    };
+    const auto exigir = [&](const std::string& valor, const char* falta) {
+        if (text::trim(valor).empty()) recusar(falta);
     };
     exigir(s.NomeSacado, "Nome do pagador não informado");
     exigir(s.CNPJCPF, "CPF/CNPJ do pagador não informado");
-    const std::size_t documento = SoDigitos(s.CNPJCPF).size();
-    if (documento != 11 && documento != 14) throw Exception("CPF/CNPJ do pagador inválido: " + s.CNPJCPF);
+    // The banks check the digits and refuse the title: a wrong one is refused here, unsent.
+    const std::string documento = SoDigitos(s.CNPJCPF);
+    if (documento.size() == 11 ? !quenzo::ValidarCPF(documento)
+                               : documento.size() != 14 || !quenzo::ValidarCNPJ(documento))
+        recusar("CPF/CNPJ do pagador inválido: " + s.CNPJCPF);
     exigir(s.Logradouro, "Endereço do pagador não informado");
     exigir(s.Cidade, "Cidade do pagador não informada");
     exigir(s.UF, "UF do pagador não informada");
     exigir(s.CEP, "CEP do pagador não informado");
-    if (SoDigitos(s.CEP).size() != 8) throw Exception("CEP do pagador inválido: " + s.CEP);
+    // No post office delivers to 00000-000: the banks refuse it as a missing CEP.
+    const std::string cep = SoDigitos(s.CEP);
+    if (cep.size() != 8 || cep == "00000000") recusar("CEP do pagador inválido: " + s.CEP);
 }
 
 void TVuziBoleto::EhObrigatorioAgencia() { FBanco->BancoClass().EhObrigatorioAgencia(); }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boleto/registration/core/BoletoTipos.h"
@@ -412,7 +413,9 @@ public:
     bool Enviar();
     bool EnviarBoleto() { return Enviar(); }
     void ChecarDadosObrigatorios();
-    static void ChecarPagador(const TVuziSacado& s);
+    // A payer the bank cannot address or identify (a field missing, a CPF/CNPJ with a wrong check
+    // digit, a CEP that is none) is refused by it: "<bank>: <field>, título <title>", unsent.
+    static void ChecarPagador(std::string_view ABanco, const TVuziSacado& s, const std::string& ATitulo);
     void EhObrigatorioAgencia();
     void EhObrigatorioAgenciaDV();
     void EhObrigatorioConta();

@@ -195,7 +195,8 @@ TEST(Registro, DadosObrigatoriosNaOrdemEListaVazia) {
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Dígito da agência não informado");
 }
 
-// A payer the bank could not address is refused before anything is sent, naming the field.
+// A payer the bank could not address or identify is refused before anything is sent, naming the
+// bank, the field and the title.
 TEST(Registro, PagadorConferidoAntesDeEnviar) {
     struct Caso {
         const char* falta;
@@ -205,11 +206,15 @@ TEST(Registro, PagadorConferidoAntesDeEnviar) {
         {"Nome do pagador não informado", [](TVuziSacado& s) { s.NomeSacado = " "; }},
         {"CPF/CNPJ do pagador não informado", [](TVuziSacado& s) { s.CNPJCPF.clear(); }},
         {"CPF/CNPJ do pagador inválido: 123", [](TVuziSacado& s) { s.CNPJCPF = "123"; }},
+        // A check digit the bank would refuse, of a CNPJ and of a CPF.
+        {"CPF/CNPJ do pagador inválido: 11.222.333/0001-82", [](TVuziSacado& s) { s.CNPJCPF = "11.222.333/0001-82"; }},
+        {"CPF/CNPJ do pagador inválido: 529.982.247-24", [](TVuziSacado& s) { s.CNPJCPF = "529.982.247-24"; }},
         {"Endereço do pagador não informado", [](TVuziSacado& s) { s.Logradouro.clear(); }},
         {"Cidade do pagador não informada", [](TVuziSacado& s) { s.Cidade.clear(); }},
         {"UF do pagador não informada", [](TVuziSacado& s) { s.UF.clear(); }},
         {"CEP do pagador não informado", [](TVuziSacado& s) { s.CEP.clear(); }},
         {"CEP do pagador inválido: 8001-000", [](TVuziSacado& s) { s.CEP = "8001-000"; }},
+        {"CEP do pagador inválido: 00000-000", [](TVuziSacado& s) { s.CEP = "00000-000"; }},
     };
     for (const Caso& c : casos) {
         TVuziBoleto b;
@@ -217,9 +222,12 @@ TEST(Registro, PagadorConferidoAntesDeEnviar) {
         b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBancoDoBrasil);
         apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado);
         TVuziTitulo& t = b.CriarTituloNaLista();
+        t.SetNossoNumero("77");
         apoio::PagadorEmpresa(t.Sacado);
         c.tirar(t.Sacado);
-        EXPECT_EQ(Mensagem([&] { b.Enviar(); }), c.falta);
+        // The bank, the field and the title.
+        EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
+                  "Banco do Brasil: " + std::string(c.falta) + ", título " + t.NossoNumero());
         // A write-off or a query carries no address: the payer is not asked for.
         b.Configuracoes().WebService.Operacao = TOperacao::tpBaixa;
         EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: TBoletoWSClassMetodo Gerar Remessa nao Implementado ");
