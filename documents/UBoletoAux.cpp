@@ -197,8 +197,9 @@ void TPreenchimento::ContaEmissora(TkwTitulo& t) {
     // An account registered without its digits gets them by the bank's rule.
     if (const boleto::TkwRegraBanco* regra = boleto::ObterClasseBanco(conta.Banco.Codigo())) {
         if (conta.DigitoAgencia.empty()) conta.DigitoAgencia = regra->DigitoAgencia(conta.CodigoAgencia);
-        if (conta.DigitoConta.empty()) conta.DigitoConta = regra->DigitoConta(conta.NumeroConta);
-        if (ced.DigitoCodigoCedente.empty()) ced.DigitoCodigoCedente = regra->DigitoConta(ced.CodigoCedente);
+        if (conta.DigitoConta.empty()) conta.DigitoConta = regra->DigitoConta(conta.CodigoAgencia, conta.NumeroConta);
+        if (ced.DigitoCodigoCedente.empty())
+            ced.DigitoCodigoCedente = regra->DigitoCodigoCedente(conta.CodigoAgencia, ced.CodigoCedente);
     }
 }
 

@@ -154,6 +154,21 @@ public:
     }
 };
 
+// Bradesco's agency (weights 2 to 5) and account (2 to 7), from the right: modulus 11, "P" where the
+// remainder is 1, "0" where it is 0, as its nosso número.
+class TkwBanco237 final : public TkwModeloD {
+public:
+    TkwBanco237() : TkwModeloD("TkwBanco237", "BRADESCO") {}
+    std::string DigitoAgencia(const std::string& a) const override { return Digito(a); }
+    std::string DigitoConta(const std::string&, const std::string& c) const override { return Digito(c); }
+
+private:
+    static std::string Digito(const std::string& numero) {
+        const std::string d = ExtrairDigitos(numero);
+        return d.empty() ? d : DigitoModulo11P(d);
+    }
+};
+
 class TkwBanco085 final : public TkwBancoNomeado {
 public:
     TkwBanco085() : TkwBancoNomeado("TkwBanco085", "AILOS") {}
@@ -331,7 +346,7 @@ std::unique_ptr<TkwRegraBanco> Regra320() { return std::make_unique<TkwModeloA>(
 std::unique_ptr<TkwRegraBanco> Regra291() { return std::make_unique<TkwModeloB>("TkwBanco291", "BCN"); }
 std::unique_ptr<TkwRegraBanco> Regra275() { return std::make_unique<TkwBanco275>(); }
 std::unique_ptr<TkwRegraBanco> Regra244() { return std::make_unique<TkwBanco244>(); }
-std::unique_ptr<TkwRegraBanco> Regra237() { return std::make_unique<TkwModeloD>("TkwBanco237", "BRADESCO"); }
+std::unique_ptr<TkwRegraBanco> Regra237() { return std::make_unique<TkwBanco237>(); }
 std::unique_ptr<TkwRegraBanco> Regra151() { return std::make_unique<TkwBanco151>(); }
 std::unique_ptr<TkwRegraBanco> Regra133() { return std::make_unique<TkwModeloD>("TkwBanco133", "CRESOL"); }
 std::unique_ptr<TkwRegraBanco> Regra038() { return std::make_unique<TkwBanco038>(); }

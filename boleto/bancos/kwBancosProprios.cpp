@@ -140,9 +140,13 @@ public:
         if (Tamanho(t.Convenio()) == 7) return "000000" + n + c2;
         return n + N(Ag(t), 4) + N(Ced(t), 8) + c2;
     }
-    // Agency and account: modulus 11, weights 2 to 9 from the right, "X" for 10, "0" for 11.
+    // Agency and account: modulus 11, weights 2 to 9 from the right, "X" for 10, "0" for 11. The
+    // beneficiary code the slip prints is the account.
     std::string DigitoAgencia(const std::string& a) const override { return DigitoAgenciaConta(a); }
-    std::string DigitoConta(const std::string& c) const override { return DigitoAgenciaConta(c); }
+    std::string DigitoConta(const std::string&, const std::string& c) const override { return DigitoAgenciaConta(c); }
+    std::string DigitoCodigoCedente(const std::string&, const std::string& c) const override {
+        return DigitoAgenciaConta(c);
+    }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
         agencia = Ag(t) + "-" + DigAg(t) + " / " + Ced(t) + "-" + DigCed(t);
@@ -235,7 +239,9 @@ public:
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
-        agencia = N(Ag(t), 4) + "-" + N(DigAg(t), 1) + " / " + N(Ced(t), 7);
+        // The agency's digit as the account has it: Santander publishes no rule, and a "0" made up
+        // here would be a wrong digit on most slips.
+        agencia = N(Ag(t), 4) + "-" + DigAg(t) + " / " + N(Ced(t), 7);
         nosso = CalcularNossoNumero(t, true);
         carteira = "101";
         especie = "DM";
@@ -249,7 +255,7 @@ public:
         return M10(A4(t) + C5(t) + K3(t) + N8(t));
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return K3(t) + N8(t) + M10(A4(t) + C5(t) + K3(t) + N8(t)) + A4(t) + C5(t) + M10(A4(t) + C5(t)) + "000";
+        return K3(t) + N8(t) + M10(A4(t) + C5(t) + K3(t) + N8(t)) + A4(t) + C5(t) + Dac(Ag(t), Ced(t)) + "000";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
@@ -261,7 +267,20 @@ public:
         especie.clear();
     }
 
+    // The account's DAC is of agency and account together: modulus 10 over the agency's four digits
+    // and the account's five, as the bar code's own DAC. The beneficiary code the slip prints is the
+    // account. Itaú's agencies carry no digit.
+    std::string DigitoConta(const std::string& a, const std::string& c) const override { return DacSeHouver(a, c); }
+    std::string DigitoCodigoCedente(const std::string& a, const std::string& c) const override {
+        return DacSeHouver(a, c);
+    }
+
 private:
+    static std::string Dac(const std::string& a, const std::string& c) { return M10(N(a, 4) + N(c, 5)); }
+    static std::string DacSeHouver(const std::string& a, const std::string& c) {
+        const std::string ag = ExtrairDigitos(a), conta = ExtrairDigitos(c);
+        return ag.empty() || conta.empty() ? std::string() : Dac(ag, conta);
+    }
     static std::string A4(const TkwTitulo& t) { return N(Ag(t), 4); }
     static std::string C5(const TkwTitulo& t) { return N(Ced(t), 5); }
     static std::string K3(const TkwTitulo& t) { return N(t.Carteira, 3); }

@@ -32,10 +32,13 @@ public:
     // Sets the four display texts of the slip. One rule (Itaú) shortens the slip's NossoNumero.
     virtual void FormatarBoleto(TkwTitulo& ATitulo, std::string& AAgenciaCodigoCedente, std::string& ANossoNumero,
                                 std::string& ACarteira, std::string& AEspecieDocumento) const;
-    // Check digit of an agency / an account number by the bank's published rule, for an account
-    // registered without it; "" where the rule is not known here (the slip then prints none).
+    // Check digits by the bank's published rule, for an account registered without them: of the
+    // agency, of the account (a bank's rule may take the agency in) and of the beneficiary code the
+    // slip prints; "" where the bank publishes no rule or its slip prints no such digit (the slip
+    // then prints none).
     virtual std::string DigitoAgencia(const std::string& AAgencia) const;
-    virtual std::string DigitoConta(const std::string& AConta) const;
+    virtual std::string DigitoConta(const std::string& AAgencia, const std::string& AConta) const;
+    virtual std::string DigitoCodigoCedente(const std::string& AAgencia, const std::string& ACodigo) const;
 
 private:
     std::string qwNomeClasse;

@@ -130,4 +130,38 @@ TEST(DigitosVerificadores, WhatEachEntryDoesWithANonDigit) {
     EXPECT_EQ(CalcDigito("1-2", 1, 2, 2, true), CalcDigito("102", 1, 2, 2, true));
 }
 
+// Agency and account digits by each bank's published rule, for an account registered without them.
+// Where the bank's own files carry an account, the example is theirs (the CNAB returns of
+// tests/ref, written by the banks: BB's headers give agencies 3344-8 and 1111-8, Bradesco's detail
+// account 0016910-2, Itaú's detail 0177/65373-0); Itaú's manual works out 0057/12345-7. The rest
+// are worked by hand from the rule, to reach the remainders it treats apart:
+// - BB, modulus 11, weights 2..9 from the right, 11 - r, "X" for 10 and "0" for 11: 3004 sums
+//   3x5 + 4x2 = 23, r 1, "X"; 06809350 sums 176 = 16 x 11, r 0, "0".
+// - Bradesco, modulus 11, weights 2..5 (agency) and 2..7 (account) from the right, r 1 "P", r 0
+//   "0": 1420 sums 27, r 5, "6"; 1236 sums 34, r 1, "P"; 1230 sums 22, "0"; 1234564 sums 100,
+//   r 1, "P"; 1234569 sums 110, "0".
+// Banks that publish no rule, or whose slip prints no such digit, give none: no digit is made up.
+TEST(DigitosVerificadores, AgencyAndAccountDigitsByTheBanksRules) {
+    struct Conta {
+        const char *banco, *agencia, *conta, *digitoAgencia, *digitoConta, *digitoCodigo;
+    };
+    const Conta casos[] = {
+        {"001", "3344", "06809350", "8", "0", "0"}, {"001", "1111", "", "8", "", ""},
+        {"001", "3004", "", "X", "", ""},           {"237", "1420", "0016910", "6", "2", ""},
+        {"237", "1236", "1234564", "P", "P", ""},   {"237", "1230", "1234569", "0", "0", ""},
+        {"341", "0177", "65373", "", "0", "0"},     {"341", "0057", "12345", "", "7", "7"},
+        {"341", "57", "12345", "", "7", "7"},       {"033", "3567", "13000011", "", "", ""},
+        {"104", "1234", "55555", "", "", ""},       {"748", "0101", "12345", "", "", ""},
+        {"756", "4321", "123456", "", "", ""},      {"133", "1420", "0016910", "", "", ""},
+    };
+    for (const Conta& c : casos) {
+        SCOPED_TRACE(std::string(c.banco) + " " + c.agencia + "/" + c.conta);
+        const boleto::TkwRegraBanco* regra = boleto::ObterClasseBanco(c.banco);
+        ASSERT_NE(regra, nullptr);
+        EXPECT_EQ(regra->DigitoAgencia(c.agencia), c.digitoAgencia);
+        EXPECT_EQ(regra->DigitoConta(c.agencia, c.conta), c.digitoConta);
+        EXPECT_EQ(regra->DigitoCodigoCedente(c.agencia, c.conta), c.digitoCodigo);
+    }
+}
+
 }  // namespace

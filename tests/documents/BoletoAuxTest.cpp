@@ -97,6 +97,37 @@ TEST_F(BoletoAux, SampleSlipOfTheBankIsNumberedStoredAndGivenAsJson) {
               valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = 10"));
 }
 
+// An account registered without its digits prints them as its bank computes them (Bradesco's
+// agency and account, Itaú's DAC of both, from accounts of the banks' own return files); a bank
+// that publishes no rule prints the number without a digit, and no dash is left behind.
+TEST_F(BoletoAux, AnAccountWithoutDigitsPrintsThemByItsBanksRule) {
+    struct Caso {
+        int codigo, banco;
+        const char *carteira, *agencia, *conta, *agenciaConta;
+    };
+    const Caso casos[] = {
+        {2, 237, "09", "1420", "0016910", "1420-6/0016910-2"},
+        {3, 341, "109", "0177", "65373", "0177/65373-0"},
+        {4, 33, "101", "3567", "1234567", "3567 / 1234567"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        const std::string n = std::to_string(c.codigo);
+        tdb.load(
+            "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, NROCONTA, CODCEDENTE,"
+            " PROXNOSSONUMERO, POSICOES) VALUES (" +
+            n + ", " + std::to_string(c.banco) + ", 1, '" + c.carteira + "', '" + c.agencia + "', '" + c.conta +
+            "', '" + c.conta +
+            "', '1', 400);"
+            "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+            " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (2" +
+            n + ", 77, 1, 'A', " + n + ", 1, 100, 1, '2026-12-01', '2026-12-31');");
+        const auto obj = nlohmann::json::parse(render(20 + c.codigo));
+        EXPECT_EQ(obj.value("AgenciaCodCedente", ""), c.agenciaConta);
+        EXPECT_EQ(obj.value("CodBarras", "").size(), 44u);
+    }
+}
+
 // Sicoob slips printed by Bradesco are numbered year + cooperative prefix + a sequence; a prefix
 // below 100 makes a shorter lead, and the sequence still goes on from slip to slip.
 TEST_F(BoletoAux, SicoobPrintedByBradescoWithASmallPrefixCountsOn) {
