@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "tests/nfe/ValidadorXSD.h"
 #include "tests/nfe_services/SefazTeste.h"
@@ -78,18 +80,84 @@ constexpr const char* kCadastros =
 
 // What each bank answers a registration (bar code and line of 150.50 due on 2030-12-31).
 struct Banco {
-    const char* nome;
+    std::string nome;
     int lancto;
-    const char* prefixo;      // of its addresses on the stand-in
-    const char* registro;     // path of the registration
-    const char* resposta;     // body of the bank's answer
-    const char* nossoNumero;  // as the bank answers it
-    const char* codigo;
-    const char* linha;
-    const char* emv;
+    std::string prefixo;      // of its addresses on the stand-in
+    std::string registro;     // path of the registration
+    std::string resposta;     // body of the bank's answer
+    std::string nossoNumero;  // as the bank answers it
+    std::string codigo;
+    std::string linha;
+    std::string emv;
     int nroBanco;
 };
-const Banco kBancos[] = {
+
+// The digits of a boleto as FEBRABAN and the banks publish them: modulus 10 with weights 2 and 1
+// from the right (products' digits summed), modulus 11 with weights 2 to 9 from the right.
+int Modulo10(const std::string& d) {
+    int soma = 0, peso = 2;
+    for (auto i = d.rbegin(); i != d.rend(); ++i, peso = 3 - peso) {
+        const int p = (*i - '0') * peso;
+        soma += p / 10 + p % 10;
+    }
+    return (10 - soma % 10) % 10;
+}
+int Resto11(const std::string& d) {
+    int soma = 0, peso = 2;
+    for (auto i = d.rbegin(); i != d.rend(); ++i, peso = peso == 9 ? 2 : peso + 1) soma += (*i - '0') * peso;
+    return soma % 11;
+}
+
+// Sicredi's answer about account 3's first title of this year (150.50 due on 2030-12-31): the
+// number is the year's two digits, byte 2, the sequence 00001 and its digit (modulus 11 over
+// cooperative 0101, post 12, code 12345 and the number; 10 and 11 give 0), so the answer changes
+// with the year the test runs in. Its free field is "11", the number, cooperative, post, code, "1",
+// "0" and a modulus-11 digit; the bar code's own digit is 1 where the modulus gives 0, 10 or 11.
+Banco Sicredi() {
+    const auto hoje = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const int ano = static_cast<int>(std::chrono::year_month_day{hoje}.year()) % 100;
+    const std::string inicio = (ano < 10 ? "0" : "") + std::to_string(ano) + "200001";
+    const auto dv11 = [](const std::string& d) {
+        const int r = 11 - Resto11(d);
+        return r >= 10 ? 0 : r;
+    };
+    const std::string numero = inicio + std::to_string(dv11("0101"
+                                                            "12"
+                                                            "12345" +
+                                                            inicio));
+    std::string livre = "11" + numero +
+                        "0101"
+                        "12"
+                        "12345"
+                        "1"
+                        "0";
+    livre += std::to_string(dv11(livre));
+    const std::string resto =
+        "3138"
+        "0000015050" +
+        livre;
+    const int r = 11 - Resto11("7489" + resto);
+    const std::string codigo = "7489" + std::to_string(r >= 10 ? 1 : r) + resto;
+    const std::string c1 = "7489" + livre.substr(0, 5), c2 = livre.substr(5, 10), c3 = livre.substr(15, 10);
+    const std::string d1 = c1 + std::to_string(Modulo10(c1)), d2 = c2 + std::to_string(Modulo10(c2)),
+                      d3 = c3 + std::to_string(Modulo10(c3));
+    const std::string linha = d1 + d2 + d3 + codigo.substr(4, 1) + codigo.substr(5, 14);
+    return {"Sicredi",
+            30,
+            "/sicredi",
+            "/sicredi/cobranca/boleto/v1/boletos",
+            R"({"txid":"SICREDI0000000000000000001","qrCode":"00020101021226SICREDI","linhaDigitavel":")" + linha +
+                R"(","codigoBarras":")" + codigo + R"(","cooperativa":"0101","posto":"12","nossoNumero":")" + numero +
+                R"("})",
+            numero,
+            codigo,
+            d1.substr(0, 5) + "." + d1.substr(5) + " " + d2.substr(0, 5) + "." + d2.substr(5) + " " + d3.substr(0, 5) +
+                "." + d3.substr(5) + " " + linha.substr(32, 1) + " " + linha.substr(33),
+            "00020101021226SICREDI",
+            748};
+}
+
+const std::vector<Banco> kBancos = {
     {"Banco do Brasil", 10, "/bb", "/bb/cobrancas/v2/boletos",
      R"({"numero":"00031285570000000077","numeroCarteira":17,"numeroVariacaoCarteira":35,"codigoCliente":1,)"
      R"("linhaDigitavel":"00190000090312855700000000077172131380000015050",)"
@@ -105,12 +173,7 @@ const Banco kBancos[] = {
      R"("dataVencimento":"2030-12-31T00:00:00-03:00","valor":150.5}}]})",
      "2588658", "75695313800000150501432101123456700025886580",
      "75691.43212 01123.456707 00258.865807 5 31380000015050", "00020101021226SICOOB", 756},
-    {"Sicredi", 30, "/sicredi", "/sicredi/cobranca/boleto/v1/boletos",
-     R"({"txid":"SICREDI0000000000000000001","qrCode":"00020101021226SICREDI","linhaDigitavel":)"
-     R"("74891126280000100101512123451028231380000015050","codigoBarras":)"
-     R"("74892313800000150501126200001001011212345102","cooperativa":"0101","posto":"12","nossoNumero":"262000010"})",
-     "262000010", "74892313800000150501126200001001011212345102",
-     "74891.12628 00001.001015 12123.451028 2 31380000015050", "00020101021226SICREDI", 748},
+    Sicredi(),
     {"Itaú", 50, "/itau", "/itau/cash_management/v2/boletos",
      R"({"dado_boleto":{"codigo_carteira":"109","valor_total_titulo":"00000000000015050",)"
      R"("dados_individuais_boleto":[{"numero_nosso_numero":"00000077","data_vencimento":"2030-12-31",)"
@@ -932,7 +995,7 @@ TEST_F(PravikBoletosOnline, APayerTheBankWouldRefuseIsRefusedUnsent) {
     for (const Caso& c : casos) {
         platform::db::executeScript(*observador, c.sql);
         for (const auto& b : kBancos) {
-            SCOPED_TRACE(std::string(b.nome) + ": " + c.sql);
+            SCOPED_TRACE(b.nome + ": " + c.sql);
             const std::string lancto = std::to_string(b.lancto);
             if (!*c.falta) {
                 EXPECT_EQ(unico(boleto(b.lancto)).value("CodBarras", ""), b.codigo) << "registered once mended";
