@@ -280,6 +280,8 @@ CREATE TABLE VENDAS (
     DATAEMISSAO      DATE,
     CONSTRAINT PK_VENDAS PRIMARY KEY (NROVENDA)
 );
+-- The next sale number is the highest in its range plus one: read off the top of this index.
+CREATE DESCENDING INDEX IX_VENDAS_NROVENDA_DESC ON VENDAS (NROVENDA);
 
 CREATE TABLE VENDAS_PRODS (
     NROVENDA         INTEGER NOT NULL,
@@ -322,6 +324,8 @@ CREATE TABLE PED_PRODS_VENDS (
 );
 -- The invoice asks, item by item, for the first order item a sale's item came from.
 CREATE INDEX IX_PED_PRODS_VENDS_VENDA ON PED_PRODS_VENDS (NROVENDA, NROITEM_VEN, NROPEDIDO);
+-- An order's state sums what its items have billed.
+CREATE INDEX IX_PED_PRODS_VENDS_PEDIDO ON PED_PRODS_VENDS (NROPEDIDO, NROITEM);
 
 CREATE TABLE ORDENSSERVICO (
     NROORDEM         INTEGER NOT NULL,
@@ -473,6 +477,8 @@ CREATE TABLE CONTASRECEBER (
     OBS              VARCHAR(2000),
     CONSTRAINT PK_CONTASRECEBER PRIMARY KEY (NROLANCTO)
 );
+-- Billing, the invoice and the slips read a sale's receivables, in their order.
+CREATE INDEX IX_CONTASRECEBER_NROVENDA ON CONTASRECEBER (NROVENDA, NROLANCTO);
 
 -- Abatements of a receivable.
 CREATE TABLE CONTASRECEBER_ABAT (
@@ -2674,6 +2680,8 @@ CREATE TABLE VENDAS_OBSNFE (
     TIPO             CHAR(1),
     CONSTRAINT PK_VENDAS_OBSNFE PRIMARY KEY (NROOBS)
 );
+-- The invoice reads a sale's fields in their order.
+CREATE INDEX IX_VENDAS_OBSNFE_VENDA ON VENDAS_OBSNFE (NROVENDA, NROOBS);
 
 ALTER TABLE ICMSST_CNAE
     ADD CODCNAE          INTEGER;               -- the activity's code
