@@ -198,11 +198,72 @@ std::size_t Caracteres(const std::string& s) {
 
 bool SoDigitosEBrancos(const std::string& s) { return s.find_first_not_of("0123456789 ") == std::string::npos; }
 
+// A CPF (11 digits) or CNPJ (14) whose two check digits are the Receita's: modulus 11 over the
+// digits before each, CPF weights from 10 (11 for the second) down to 2, CNPJ weights 5 to 2 then 9
+// to 2 (6 to 2 then 9 to 2), a remainder below 2 giving 0; one digit repeated is no number.
+bool DocumentoValido(const std::string& d) {
+    if ((d.size() != 11 && d.size() != 14) || d.find_first_not_of("0123456789") != std::string::npos ||
+        d.find_first_not_of(d[0]) == std::string::npos)
+        return false;
+    const bool cpf = d.size() == 11;
+    for (std::size_t n = d.size() - 2; n < d.size(); ++n) {
+        int soma = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int peso = cpf ? static_cast<int>(n + 1 - i) : static_cast<int>((n - 1 - i) % 8 + 2);
+            soma += (d[i] - '0') * peso;
+        }
+        const int r = soma % 11;
+        if (d[n] - '0' != (r < 2 ? 0 : 11 - r)) return false;
+    }
+    return true;
+}
+
+// The payer's document and CEP as each bank's body carries them, refused where the bank refuses
+// them: a wrong check digit, a CEP that is not eight digits or is all zeros.
+std::string PagadorRecusado(int banco, const nlohmann::json& j) {
+    const auto texto = [](const nlohmann::json& v) {
+        return v.is_string() ? v.get<std::string>() : v.is_number_integer() ? std::to_string(v.get<long long>()) : "";
+    };
+    const auto zeros = [](std::string v, std::size_t n) {
+        return v.size() < n ? std::string(n - v.size(), '0') + v : v;
+    };
+    std::string documento, cep;
+    if (banco == 1) {
+        const auto& p = j["pagador"];
+        documento = zeros(texto(p["numeroInscricao"]), p["tipoInscricao"] == 1 ? 11 : 14);
+        cep = zeros(texto(p["cep"]), 8);
+    } else if (banco == 756) {
+        documento = texto(j.at(0)["pagador"]["numeroCpfCnpj"]);
+        cep = texto(j.at(0)["pagador"]["cep"]);
+    } else if (banco == 748) {
+        documento = texto(j["pagador"]["documento"]);
+        cep = texto(j["pagador"]["cep"]);
+    } else if (banco == 341) {
+        const auto& p = j["data"]["dado_boleto"]["pagador"];
+        const auto& tipo = p["pessoa"]["tipo_pessoa"];
+        documento =
+            texto(tipo.contains("numero_cadastro_pessoa_fisica") ? tipo["numero_cadastro_pessoa_fisica"]
+                                                                 : tipo["numero_cadastro_nacional_pessoa_juridica"]);
+        cep = texto(p["endereco"]["numero_CEP"]);
+    } else if (banco == 33) {
+        documento = texto(j["payer"]["documentNumber"]);
+        cep = texto(j["payer"]["zipCode"]);
+        if (cep.size() == 9 && cep[5] == '-') cep.erase(5, 1);
+    } else {
+        return {};
+    }
+    if (!DocumentoValido(documento)) return "CPF/CNPJ do pagador inválido";
+    if (cep.size() != 8 || cep.find_first_not_of("0123456789") != std::string::npos || cep == "00000000")
+        return "CEP do pagador inválido";
+    return {};
+}
+
 // What each bank's service refuses in a registration, as its published API states it: the reason,
 // or "" when the bank takes the request.
 std::string RecusaDoBanco(int banco, const std::string& corpo) {
     const auto j = nlohmann::json::parse(corpo, nullptr, false);
     if (j.is_discarded()) return "corpo não é JSON";
+    if (const std::string recusa = PagadorRecusado(banco, j); !recusa.empty()) return recusa;
     const auto texto = [](const nlohmann::json& o, const char* k) {
         return o.contains(k) && o[k].is_string() ? o[k].get<std::string>() : std::string();
     };
