@@ -494,7 +494,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     if (v.Texto("SITUACAO") == "D" && !pPreVisualizar) {
         const fs::path arquivo = ArquivoNFe(v.Texto("CHAVEACESSO"));
         if (!fs::exists(arquivo)) throw platform::Exception("Arquivo " + arquivo.string() + " não encontrado");
-        VUZiNFe1->NotasFiscais().LoadFromFile(arquivo.string());
+        CarregarNotaDaVenda(arquivo.string());
         GerarEEnviar(pURL, false);
         return;
     }
@@ -504,7 +504,7 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     if (tipoDoc == "F" && v.Texto("SITUACAO") == "T" && !pPreVisualizar) {
         const fs::path arquivo = fs::path(PastaLotes()) / (v.Texto("CHAVEACESSO") + "-nfe.xml");
         if (v.Texto("CHAVEACESSO").size() == 44 && fs::exists(arquivo)) {
-            VUZiNFe1->NotasFiscais().LoadFromFile(arquivo.string());
+            CarregarNotaDaVenda(arquivo.string());
             GerarEEnviar(pURL, false, true);
             return;
         }
@@ -649,6 +649,22 @@ void TNFEEletronicaAux::Numerar(NotaFiscal& nota, platform::Date DataSaida, plat
     fQryAux.setSql("update CLI_EQUIPAMENTOS set NRODOCUMENTO = :NRO where NROVENDA = :NROVENDA");
     fQryAux.set("NRO", n.Ide.nNF).set("NROVENDA", venda);
     fQryAux.execute();
+}
+
+// Sent, the loaded note's key becomes the sale's and SEFAZ records it: only the sale's own note goes.
+void TNFEEletronicaAux::CarregarNotaDaVenda(const std::string& arquivo) {
+    TLinha v(*QryNFE);
+    const std::string chave = v.Texto("CHAVEACESSO");
+    auto& notas = VUZiNFe1->NotasFiscais();
+    notas.Clear();
+    notas.LoadFromFile(arquivo);
+    const std::string lida = notas.Count() == 1 ? notas[0].NumID() : std::string();
+    if (lida == chave) return;
+    notas.Clear();
+    throw platform::Exception("[AVISO] O arquivo " + arquivo + " não é a nota da venda Nº " +
+                              std::to_string(v.Inteiro("NROVENDA")) + " (chave " + chave +
+                              "): " + (lida.empty() ? std::string("não traz uma nota só") : "traz a chave " + lida) +
+                              ". Nada foi enviado à SEFAZ.");
 }
 
 std::string TNFEEletronicaAux::ArquivoDaChave(const std::string& pChave) const {

@@ -153,6 +153,9 @@ private:
     // pGerar false: the note was loaded signed (DPEC) and is signed again; pComoAssinada: the loaded
     // signed text itself is sent (an offline NFC-e).
     void GerarEEnviar(const std::string& pURL, bool pGerar, bool pComoAssinada = false);
+    // The note kept in `arquivo` for the current sale, loaded to be sent as it was signed; one whose key
+    // is not the sale's (another note's file, a stale one) raises an "[AVISO]" naming the file.
+    void CarregarNotaDaVenda(const std::string& arquivo);
     std::string ArquivoDaChave(const std::string& pChave) const;
     // The zone the engine writes the offsets of (that of the times the note or event holds).
     void UsarZona(const std::string& pZona);

@@ -388,6 +388,21 @@ protected:
     }
     int Lotes() const { return autoridade.lotes.load(); }
 
+    // The sale issued offline by the component (no operation asks it yet): signed and kept in the
+    // batch folder, left in "T" for its transmission.
+    void EmitirOffline(int venda) {
+        platform::db::Transaction tr(*observador);
+        tr.start();
+        platform::db::DataSet qry(*observador, tr, "QryNFE");
+        documents::TNFEEletronicaAux nfe(*observador, tr, &qry, false, 1, nfes.string(), "", false, "", "",
+                                         {kChave, bin.string(), {}, {}});
+        nfe.SetCodEmpresa(1);
+        nfe.AbrirTabela("", venda);
+        const platform::Timestamp agora = quenzo::TFusoHorario().Now();
+        nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, url, agora, false, true, false, false, false);
+        tr.commit();
+    }
+
     // A sale of its own issued with `sql` applied ("{V}" is its number): the stored nfeProc, checked
     // against the schema.
     std::string EmitirCaso(int venda, int pedido, const std::string& sql) {
@@ -1796,18 +1811,7 @@ TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
 // note is numbered, signed and kept in the batch folder with form 9, its moment and reason, the sale
 // waits in "T" for its transmission, and nothing goes to SEFAZ until then.
 TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
-    {
-        platform::db::Transaction tr(*observador);
-        tr.start();
-        platform::db::DataSet qry(*observador, tr, "QryNFE");
-        documents::TNFEEletronicaAux nfe(*observador, tr, &qry, false, 1, nfes.string(), "", false, "", "",
-                                         {kChave, bin.string(), {}, {}});
-        nfe.SetCodEmpresa(1);
-        nfe.AbrirTabela("", 600);
-        const platform::Timestamp agora = quenzo::TFusoHorario().Now();
-        nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, url, agora, false, true, false, false, false);
-        tr.commit();
-    }
+    EmitirOffline(600);
     EXPECT_EQ(Venda(600, "SITUACAO"), "T");
     EXPECT_NE(Venda(600, "DATACONTINGENCIA"), "");
     EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
@@ -2432,28 +2436,10 @@ TEST_F(NFeSoap, ExportacaoParaClienteNoExterior) {
 
 namespace {
 
-// The notes' mail against SMTP servers that refuse or hang, with the host's error log.
-class NFeSoapEmail : public NFeSoap {
+// The suite with the host's error log.
+class NFeSoapRegistrada : public NFeSoap {
 protected:
     std::string ajustesDoHost() const override { return R"({"errorLog":")" + (raiz / "erros.log").string() + R"("})"; }
-    void SetUp() override {
-        NFeSoap::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        platform::db::executeScript(*observador,
-                                    "UPDATE EMPRESAS SET USUARIO_EMNFE = 'nfe@empresa.com.br', "
-                                    "SENHA_EMNFE = '" +
-                                        Criptografar("E", kSenhaSmtp, kChave) + "' WHERE CODEMPRESA = 1;");
-    }
-    void ajustes(const std::string& linhas) {
-        principal_ = linhas;
-        escreverServicoIni();
-    }
-    // Sales of their own, each with its order, to authorise.
-    void vendas(int primeira, int quantas) {
-        std::string sql;
-        for (int i = 0; i < quantas; ++i) sql += Venda(primeira + i, primeira + 1000 + i, "E", 1);
-        platform::db::executeScript(*observador, sql);
-    }
     std::vector<std::string> linhasDoLog() {
         std::ifstream in(raiz / "erros.log");
         std::vector<std::string> r;
@@ -2470,6 +2456,29 @@ protected:
             if (r.size() >= n || std::chrono::steady_clock::now() >= ate) return r;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+    }
+};
+
+// The notes' mail against SMTP servers that refuse or hang.
+class NFeSoapEmail : public NFeSoapRegistrada {
+protected:
+    void SetUp() override {
+        NFeSoapRegistrada::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        platform::db::executeScript(*observador,
+                                    "UPDATE EMPRESAS SET USUARIO_EMNFE = 'nfe@empresa.com.br', "
+                                    "SENHA_EMNFE = '" +
+                                        Criptografar("E", kSenhaSmtp, kChave) + "' WHERE CODEMPRESA = 1;");
+    }
+    void ajustes(const std::string& linhas) {
+        principal_ = linhas;
+        escreverServicoIni();
+    }
+    // Sales of their own, each with its order, to authorise.
+    void vendas(int primeira, int quantas) {
+        std::string sql;
+        for (int i = 0; i < quantas; ++i) sql += Venda(primeira + i, primeira + 1000 + i, "E", 1);
+        platform::db::executeScript(*observador, sql);
     }
     // Threads of the host's worker with this name (all when empty), as the system lists them.
     int threadsDoProcesso(const std::string& nome = "") {
@@ -2565,4 +2574,39 @@ TEST_F(NFeSoapEmail, ServidorMudoEsgotaOPrazoESegundoPlanoTemLimite) {
     const auto descartados = linhasCom("descartado", 1, std::chrono::seconds(1));
     EXPECT_GE(descartados.size(), 30u);
     EXPECT_LE(descartados.size(), 43u);
+}
+
+// An offline NFC-e whose kept file holds another note (copied over it, left from another key) is not
+// sent as this sale's: the device reads why, naming the file, the sale stays as it was, SEFAZ hears
+// nothing and the error log has the line. With the sale's own file back, it goes.
+TEST_F(NFeSoapRegistrada, NFCeOfflineComArquivoDeOutraNotaNaoEEnviada) {
+    EmitirOffline(600);
+    const std::string chave = Venda(600, "CHAVEACESSO");
+    ASSERT_EQ(chave.size(), 44u);
+    const fs::path arquivo = nfes / "Tmp Lotes" / (chave + "-nfe.xml");
+    const std::string assinada = Ler(arquivo);
+    ASSERT_FALSE(assinada.empty());
+    // Another note of the company: its key throughout the file.
+    const std::string outra = nfe::GerarChaveAcesso(35, quenzo::TFusoHorario().Now(), kCNPJ, 1, 777, 9, 24681357, 65);
+    ASSERT_NE(outra, chave);
+    std::ofstream(arquivo, std::ios::binary) << std::regex_replace(assinada, std::regex(chave), outra);
+
+    const std::string esperada = "[AVISO] O arquivo " + arquivo.string() + " não é a nota da venda Nº 600 (chave " +
+                                 chave + "): traz a chave " + outra + ". Nada foi enviado à SEFAZ.";
+    EXPECT_EQ(Chamar("ProcessarNFE", "200"), esperada);
+    EXPECT_TRUE(sefaz->Requisicoes().empty());
+    EXPECT_EQ(Lotes(), 0);
+    EXPECT_EQ(Venda(600, "SITUACAO"), "T");
+    EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
+    EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
+    EXPECT_FALSE(fs::exists(nfes / "Tmp Lotes" / (outra + "-nfe.xml")));
+    const auto linhas = linhasCom(arquivo.string(), 1, std::chrono::seconds(5));
+    ASSERT_EQ(linhas.size(), 1u) << testing::PrintToString(linhasDoLog());
+    EXPECT_NE(linhas[0].find("ProcessarNFE"), std::string::npos) << linhas[0];
+
+    std::ofstream(arquivo, std::ios::binary) << assinada;
+    ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
+    EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
+    EXPECT_EQ(Campo(Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml")), "<SignatureValue>([^<]+)</SignatureValue>"),
+              Campo(assinada, "<SignatureValue>([^<]+)</SignatureValue>"));
 }
