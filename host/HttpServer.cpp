@@ -331,31 +331,36 @@ void HttpServer::start(int listenSocket, EmbeddedRoute route) {
     for (unsigned i = 0; i < settings_.requestThreads; ++i) threads_.emplace_back([this] { runRequests(); });
     refuser_ = std::thread([this] { refuseLateJobs(); });
     watcher_ = std::thread([this] { watchRequests(); });
-    // The polling threads only move bytes; the calls run on the request threads.
+    // The polling threads only move bytes; the calls run on the request threads. Room past the cap:
+    // a new connection gets in and the oldest unfinished one goes (onConnection); the connections of
+    // one address are capped in admit(), which answers the surplus busy.
     const unsigned polling = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    daemon_.reset(MHD_start_daemon(
-        MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-        &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenSocket, MHD_OPTION_THREAD_POOL_SIZE, polling,
-        // Room past the cap: a new connection gets in and the oldest unfinished one goes (onConnection).
-        // The connections of one address are capped in admit(), which answers the surplus busy.
-        MHD_OPTION_CONNECTION_LIMIT, 2 * settings_.maxConnections + 64, MHD_OPTION_CONNECTION_TIMEOUT,
-        settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
-        &Callbacks::onCompleted, this, MHD_OPTION_END));
+    daemon_.reset(startDaemon(listenSocket, 2 * settings_.maxConnections + 64, polling));
     if (daemon_ && route_.socket >= 0) {
-        passed_.reset(MHD_start_daemon(
-            MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr, nullptr,
-            &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, route_.socket, MHD_OPTION_THREAD_POOL_SIZE, 1u,
-            MHD_OPTION_CONNECTION_LIMIT, 2 * settings_.maxConnections + 64, MHD_OPTION_CONNECTION_TIMEOUT,
-            settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this,
-            MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
-            &Callbacks::onCompleted, this, MHD_OPTION_END));
+        // The other workers admitted these calls against their own caps, and each passes one per
+        // request thread at a time: the device caps do not bound them here, the request threads and
+        // their queue do, as for any call.
+        const unsigned passing = (std::max(settings_.workers, 1u) - 1) * settings_.requestThreads + 64;
+        passed_.reset(startDaemon(route_.socket, passing, 1));
     }
     if (!daemon_ || (route_.socket >= 0 && !passed_)) {
         stop();
         throw platform::Exception("Não foi possível servir em " + settings_.address + ":" +
                                   std::to_string(settings_.port));
     }
+}
+
+MHD_Daemon* HttpServer::startDaemon(int listenSocket, unsigned connectionLimit, unsigned polling) {
+    const auto start = [&](auto... pool) {
+        return MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr,
+                                nullptr, &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenSocket, pool...,
+                                MHD_OPTION_CONNECTION_LIMIT, connectionLimit, MHD_OPTION_CONNECTION_TIMEOUT,
+                                settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri,
+                                this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this,
+                                MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this, MHD_OPTION_END);
+    };
+    // A pool of one is no pool: the library says so on standard error at each start.
+    return polling > 1 ? start(MHD_OPTION_THREAD_POOL_SIZE, polling) : start();
 }
 
 bool HttpServer::passedHere(MHD_Connection* connection) const {

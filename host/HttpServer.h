@@ -95,6 +95,8 @@ private:
         Clock::time_point deadline;
     };
 
+    // A daemon serving the listening socket with `polling` polling threads.
+    MHD_Daemon* startDaemon(int listenSocket, unsigned connectionLimit, unsigned polling);
     bool submit(Job job);
     void runRequests();
     void refuseLateJobs();

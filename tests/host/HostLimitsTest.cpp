@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -416,9 +417,12 @@ TEST(HostLimits, AtTheConnectionCapTheOldestUnfinishedConnectionGoes) {
 TEST(HostLimits, AtAnAddressCapTheSurplusIsAnsweredBusyAndAQuietKeptConnectionMakesRoom) {
     HostProcess host(ERP_HOST_EXE, probeHost(R"({"maxConnectionsPerClient":3})"));
     const auto status = [](const std::string& answer) { return answer.substr(0, answer.find("\r\n")); };
-    RawConnection a("127.0.0.3", host.port()), b("127.0.0.3", host.port());
-    // Below the cap the connections are kept.
-    for (RawConnection* c : {&a, &b}) EXPECT_EQ(status(c->answer("/probe/pid")), "HTTP/1.1 200 OK");
+    // Below the cap the connections are kept. The second connects once the first is answered, so that
+    // the host took the first first (its polling threads accept apart).
+    RawConnection a("127.0.0.3", host.port());
+    EXPECT_EQ(status(a.answer("/probe/pid")), "HTTP/1.1 200 OK");
+    RawConnection b("127.0.0.3", host.port());
+    EXPECT_EQ(status(b.answer("/probe/pid")), "HTTP/1.1 200 OK");
     RawConnection c("127.0.0.3", host.port());  // the third: at the cap
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
@@ -444,6 +448,61 @@ TEST(HostLimits, AtAnAddressCapTheSurplusIsAnsweredBusyAndAQuietKeptConnectionMa
     EXPECT_FALSE(b.closedByHost(0));
     EXPECT_EQ(status(e.answer("/probe/pid")), "HTTP/1.1 200 OK");
     EXPECT_EQ(other.get(host.url("/probe/pid")).status, 200);
+}
+
+// Four workers and an installation on an embedded database: the others pass its calls to the worker
+// that opens it, having admitted them against their own caps. More devices than that worker's
+// connection cap, spread over the workers on kept connections: none is reset, every call is run
+// there or answered busy by its request threads (503, Retry-After, "Servidor ocupado"), and each is
+// logged once.
+TEST(HostWorkers, CallsPassedToTheEmbeddedWorkerAreNotHeldToItsConnectionCaps) {
+    testsupport::TempDir dir("passadas");
+    const auto log = dir / "acesso.log";
+    auto options = probeHost(R"({"workers":4,"maxConnections":20,"maxConnectionsPerClient":20,)"
+                             R"("admissionWaitMilliseconds":500,"accessLog":")" +
+                                 log.string() + R"("})",
+                             8);
+    HostProcess host(ERP_HOST_EXE, options);
+    constexpr int kDevices = 32, kCalls = 4;
+    struct Tally {
+        std::set<std::string> servedBy;
+        int served = 0, busy = 0;
+        std::vector<std::string> wrong;
+    };
+    std::mutex mutex;
+    Tally tally;
+    std::vector<std::thread> devices;
+    for (int d = 0; d < kDevices; ++d) {
+        devices.emplace_back([&] {
+            auto connection = std::make_unique<RawConnection>("127.0.0.1", host.port());
+            for (int i = 0; i < kCalls; ++i) {
+                const std::string answer = connection->answer("/probe/embedded?ms=300");
+                const auto head = answer.find("\r\n\r\n");
+                const std::string status = answer.substr(0, answer.find("\r\n"));
+                std::lock_guard lock(mutex);
+                if (status == "HTTP/1.1 200 OK" && head != std::string::npos) {
+                    ++tally.served;
+                    tally.servedBy.insert(answer.substr(head + 4));
+                } else if (status == "HTTP/1.1 503 Service Unavailable" &&
+                           answer.find("Retry-After: 1") != std::string::npos &&
+                           answer.find("Servidor ocupado") != std::string::npos) {
+                    ++tally.busy;
+                } else {
+                    tally.wrong.push_back(answer.empty() ? "(reset)" : answer);
+                }
+                if (answer.find("Connection: close") != std::string::npos)
+                    connection = std::make_unique<RawConnection>("127.0.0.1", host.port());
+            }
+        });
+    }
+    for (auto& device : devices) device.join();
+    EXPECT_EQ(tally.wrong, std::vector<std::string>{});
+    EXPECT_EQ(tally.served + tally.busy, kDevices * kCalls);
+    EXPECT_GT(tally.served, kDevices);
+    EXPECT_EQ(tally.servedBy.size(), 1u) << "one worker runs them all";
+    EXPECT_EQ(host.stop(), 0) << host.output();
+    const std::string lines = read(log);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kDevices * kCalls) << "each call logged once";
 }
 
 // A supervisor killed outright: its worker lets go of the port at once and finishes the call in

@@ -192,6 +192,27 @@ TEST(HostStart, ABusyPortStopsTheSecondHostAndTheFirstKeepsServing) {
     EXPECT_EQ(answered, 40);
 }
 
+// Four workers start, pass calls to the one that opens embedded databases and stop writing only the
+// host's own lines: nothing of a library's warnings on standard output or error.
+TEST(HostStart, FourWorkersWriteOnlyTheHostsOwnLines) {
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}};
+    options.extraSettings = R"({"workers":4})";
+    options.errorsInOutput = true;
+    HostProcess host(ERP_HOST_EXE, options);
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) {
+        testsupport::HttpClient fresh;
+        answered += fresh.get(host.url("/probe/embedded")).status == 200;
+    }
+    EXPECT_EQ(answered, 20);
+    EXPECT_EQ(host.stop(), 0);
+    std::istringstream lines(host.output());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_TRUE(line.starts_with("erp-host")) << line;
+    EXPECT_GE(count, 2) << host.output();
+}
+
 TEST(HostStart, VersionIsTheBuildsOneAndOpensTheStartLine) {
     const std::string command = "'" + std::string(ERP_HOST_EXE) + "' --version 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

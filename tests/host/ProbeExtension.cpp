@@ -6,6 +6,8 @@
 //   /silent      returns an error without writing anything
 //   /request     echoes what the control block carried
 //   /pid         answers the serving process's id
+//   /embedded?ms=N answers the serving process's id after N milliseconds, in the process of the
+//                host that opens embedded databases (the others pass it the call)
 //   /crash       ends the serving process with a segmentation fault
 // TerminateExtension writes "terminated" to the file named by ERP_PROBE_TERMINATED; a call of
 // /sleep writes its process's id to the file named by ERP_PROBE_SLEEPING as its sleep begins.
@@ -33,9 +35,12 @@ const quenzo::TWebApplication& application() {
 }
 
 void serve(const platform::http::Request& request, platform::http::Response& response) {
-    if (request.pathInfo == "/sleep" || request.pathInfo == "/outside") {
+    const auto milliseconds = [&](int otherwise) {
         const auto at = request.queryString.find("ms=");
-        const int ms = at == std::string::npos ? 100 : std::atoi(request.queryString.c_str() + at + 3);
+        return at == std::string::npos ? otherwise : std::atoi(request.queryString.c_str() + at + 3);
+    };
+    if (request.pathInfo == "/sleep" || request.pathInfo == "/outside") {
+        const int ms = milliseconds(100);
         std::optional<platform::OutsideCallSlot> slot;
         if (request.pathInfo == "/outside") slot.emplace();
         if (const char* file = std::getenv("ERP_PROBE_SLEEPING")) std::ofstream(file) << getpid();
@@ -44,7 +49,11 @@ void serve(const platform::http::Request& request, platform::http::Response& res
         response.body = "dormiu " + std::to_string(ms);
         return;
     }
-    if (request.pathInfo == "/pid") {
+    if (request.pathInfo == "/embedded") {
+        platform::passEmbeddedElsewhere("probe.fdb");
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(0)));
+    }
+    if (request.pathInfo == "/pid" || request.pathInfo == "/embedded") {
         response.contentType = "text/plain";
         response.body = std::to_string(getpid());
         return;

@@ -36,6 +36,7 @@ HostProcess::HostProcess(const std::filesystem::path& executable, const Options&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (options.errorsInOutput) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);

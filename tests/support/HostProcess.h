@@ -27,6 +27,7 @@ public:
         unsigned admissionWaitMilliseconds = 10000;
         std::vector<std::pair<std::string, std::string>> environment;  // extra variables for the host
         std::string extraSettings = "{}";                              // a JSON object of further erp-host.json keys
+        bool errorsInOutput = false;                                   // its standard error goes to output() too
     };
 
     HostProcess(const std::filesystem::path& executable, const Options& options);
@@ -40,7 +41,7 @@ public:
     bool running();
     // Sends SIGTERM and waits; gives the exit status (the code, or 128 + signal).
     int stop();
-    // What the host wrote to its standard output so far.
+    // What the host wrote to its standard output (and error, with errorsInOutput) so far.
     const std::string& output() const { return output_; }
     pid_t pid() const { return pid_; }
 
