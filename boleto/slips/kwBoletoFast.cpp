@@ -129,7 +129,12 @@ void Tboleto_fast::Adicionar(const TkwTitulo& t, const TkwTextosBoleto& textos) 
         case TTipoInscricao::tiOutro: impressoDocumento = t.Sacado.NumeroCPFCGC; break;
         case TTipoInscricao::tiNenhum: break;
     }
+    // No number is no document: "CNPJ: " over an empty mask would print a stray caption.
+    if (platform::text::trim(t.Sacado.NumeroCPFCGC).empty()) impressoDocumento.clear();
     if (t.Sacado.TipoInscricao != TTipoInscricao::tiNenhum) r.SetVariable("SacadoCPFCGC", impressoDocumento);
+    // The payer's name and document, " - " only between the two.
+    r.SetVariable("SacadoNomeCPFCGC",
+                  upper(t.Sacado.Nome) + (impressoDocumento.empty() ? std::string() : " - " + impressoDocumento));
     const TkwEndereco& e = t.Sacado.Endereco();
     r.SetVariable("SacadoRuaNumeroComplemento", upper(LinhaRuaNumeroComplemento(e)));
     r.SetVariable("SacadoCEPBairroCidadeEstado", upper(LinhaCEPBairroCidadeEstado(e)));

@@ -222,6 +222,29 @@ TEST(Tboleto_fast, BankRulesSwitchTheLayout) {
     }
 }
 
+// The payer's name and document, in the two boxes that print them: " - " between them only when
+// the payer has a document.
+TEST_F(BoletoPdf, ThePayersNameCarriesADashOnlyBeforeItsDocument) {
+    for (const char* documento : {"123.456.789-09", ""}) {
+        SCOPED_TRACE(documento);
+        t.Sacado.NumeroCPFCGC = documento;
+        const std::string texto = TextoPdf(t.ArquivoPDF(""));
+        std::size_t linhas = 0;
+        for (std::size_t p = texto.find("MERCADO BOM PREÇO"); p != std::string::npos;
+             p = texto.find("MERCADO BOM PREÇO", p + 1)) {
+            const std::string resto = texto.substr(p + std::string("MERCADO BOM PREÇO").size(), 24);
+            if (resto.rfind(" -", 0) == 0) {
+                ++linhas;
+                EXPECT_EQ(resto.rfind(" - CPF: 123.456.789-09", 0), 0u) << resto;
+            }
+        }
+        EXPECT_EQ(linhas, *documento ? 2u : 0u) << texto;
+        if (!*documento) {
+            EXPECT_EQ(texto.find("CPF:"), std::string::npos) << "no caption without a number\n" << texto;
+        }
+    }
+}
+
 // The payer's lines carry a separator only before a part that is there.
 TEST(LinhasDoPagador, NoSeparatorWithoutThePartAfterIt) {
     const struct {
