@@ -195,13 +195,16 @@ TEST_F(InstalacaoDemo, MadeOnceAndCallableAtOnce) {
               R"({"cod":"1","msg":"Produto localizado"})");
 }
 
-// The embedded demo served by four workers: the calls that reach any of them run in the one that
-// opens the database, so every device gets its operation's answer.
+// The embedded demo served by the four workers of the settings shipped for a server: the calls that
+// reach any of them run in the one that opens the database, so every device gets its operation's answer.
 TEST_F(InstalacaoDemo, FourWorkersServeTheEmbeddedDemo) {
     ASSERT_EQ(rodarDemo(), 0) << saida;
     testsupport::HostProcess::Options options;
     options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
-    options.extraSettings = R"({"workers":4})";
+    auto servidor = nlohmann::json::parse(ler(fs::path(ERP_SOURCE_DIR) / "scripts/erp-host.server.json"));
+    for (const char* local : {"address", "port", "accessLog", "errorLog", "libraries"}) servidor.erase(local);
+    ASSERT_EQ(servidor.value("workers", 0), 4);
+    options.extraSettings = servidor.dump();
     testsupport::HostProcess host(bin / "erp-host", options);
     const std::string url = host.url("/demo/");
     // Each call on a connection of its own, so that the system spreads them over the workers.
