@@ -10,6 +10,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
 #include "tests/boleto/CobrancaTeste.h"
+#include "tests/boleto/FormasRetorno.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -121,36 +122,6 @@ std::vector<std::string> CodigosComArquivos() {
     return r;
 }
 
-std::vector<std::string> Linhas(const std::string& bytes) {
-    std::vector<std::string> r;
-    std::size_t inicio = 0;
-    while (inicio < bytes.size()) {
-        std::size_t fim = bytes.find_first_of("\r\n", inicio);
-        if (fim == std::string::npos) fim = bytes.size();
-        r.push_back(bytes.substr(inicio, fim - inicio));
-        inicio = fim < bytes.size() && bytes[fim] == '\r' && fim + 1 < bytes.size() && bytes[fim + 1] == '\n' ? fim + 2
-                                                                                                              : fim + 1;
-    }
-    return r;
-}
-
-std::string Juntar(const std::vector<std::string>& linhas, const std::string& quebra, bool quebraFinal) {
-    std::string r;
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        r += linhas[i];
-        if (quebraFinal || i + 1 < linhas.size()) r += quebra;
-    }
-    return r;
-}
-
-// The five forms of a file: as it stands, CR LF without a break after the last line, LF, CR, and
-// UTF-8 with its byte-order mark.
-std::vector<std::string> Formas(const std::string& bytes) {
-    const std::vector<std::string> l = Linhas(bytes);
-    return {bytes, Juntar(l, "\r\n", false), Juntar(l, "\n", true), Juntar(l, "\r", true),
-            "\xEF\xBB\xBF" + platform::text::cp1252ToUtf8(Juntar(l, "\r\n", true))};
-}
-
 // Titles whose beneficiaries hold the same values hold one beneficiary, also where each detail
 // writes agency and account over the header's (most CNAB 400 layouts).
 TEST(RetornosReferencia, TitlesWithTheSameBeneficiaryShareOne) {
@@ -194,7 +165,7 @@ TEST(RetornosReferencia, EveryFieldOfEveryTitleInEveryFormThroughEveryBank) {
     for (const auto& arquivo : arquivos) {
         const bool de240 = arquivo.parent_path().filename() == "cnab240";
         const std::string original = platform::readRegularFile(arquivo).bytes;
-        const std::vector<std::string> linhas = Linhas(original);
+        const std::vector<std::string> linhas = boletoteste::LinhasDoArquivo(original);
         ASSERT_FALSE(linhas.empty()) << arquivo;
         for (const std::string& codigo : codigos) {
             // The bank's code where the driver looks for it.
@@ -206,7 +177,7 @@ TEST(RetornosReferencia, EveryFieldOfEveryTitleInEveryFormThroughEveryBank) {
                 arquivo.parent_path().filename().string() + "/" + arquivo.filename().string() + " como " + codigo;
             std::string primeira;
             int forma = 0;
-            for (const std::string& f : Formas(bytes)) {
+            for (const std::string& f : boletoteste::FormasDoArquivo(bytes)) {
                 const auto caminho = pasta / ("f" + std::to_string(forma) + ".ret");
                 std::ofstream(caminho, std::ios::binary) << f;
                 const std::string lida =
