@@ -97,7 +97,9 @@ bool tryDecimalToInt32(std::string_view text, std::int32_t& out) {
     return true;
 }
 
-bool tryDecimalToInt64(std::string_view text, std::int64_t& out) { return Parse(text, kMin64, kMax64, false, out); }
+bool detail::tryDecimalToInt64ByRule(std::string_view text, std::int64_t& out) {
+    return Parse(text, kMin64, kMax64, false, out);
+}
 
 std::int32_t decimalToInt32(std::string_view text) {
     std::int32_t v = 0;

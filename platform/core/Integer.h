@@ -27,7 +27,23 @@ bool tryToInt64(std::string_view text, std::int64_t& out);
 // positions, the parts of an XML date): the same rule without the hexadecimal forms, so "$1F" or
 // "0x1F" in a field of digits stays an error.
 bool tryDecimalToInt32(std::string_view text, std::int32_t& out);
-bool tryDecimalToInt64(std::string_view text, std::int64_t& out);
+namespace detail {
+bool tryDecimalToInt64ByRule(std::string_view text, std::int64_t& out);
+}  // namespace detail
+// Nearly every field is 1 to 18 plain digits, which no blank, sign or overflow can touch: their value
+// at once, inline for the readers' loops; any other text goes through the whole rule.
+inline bool tryDecimalToInt64(std::string_view text, std::int64_t& out) {
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t v = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            out = v;
+            return true;
+        }
+    }
+    return detail::tryDecimalToInt64ByRule(text, out);
+}
 std::int32_t decimalToInt32(std::string_view text);
 std::int64_t decimalToInt64(std::string_view text);
 

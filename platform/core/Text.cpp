@@ -225,12 +225,15 @@ char32_t decodeUtf8At(std::string_view utf8, std::size_t& i) { return nextCodePo
 void appendCodePoint(std::string& out, char32_t cp) { appendUtf8(out, cp); }
 
 std::size_t length(std::string_view utf8) {
+    // Plain ASCII (nearly every field and record) counts its bytes.
+    if (isAscii(utf8)) return utf8.size();
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size(); ++n) nextCodePoint(utf8, i);
     return n;
 }
 
 std::string leftChars(std::string_view utf8, std::size_t n) {
+    if (isAscii(utf8.substr(0, n))) return std::string(utf8.substr(0, n));
     std::size_t i = 0;
     for (std::size_t k = 0; k < n && i < utf8.size(); ++k) nextCodePoint(utf8, i);
     return std::string(utf8.substr(0, i));

@@ -80,8 +80,8 @@ public:
     std::string GerarRegistroTransacao240(TVuziTitulo& T) { return FBancoClass->GerarRegistroTransacao240(T); }
     void GerarRegistroTrailler400(TStringList& r) { FBancoClass->GerarRegistroTrailler400(r); }
     std::string GerarRegistroTrailler240(TStringList& r) { return FBancoClass->GerarRegistroTrailler240(r); }
-    void LerRetorno400(const TStringList& r) { FBancoClass->LerRetorno400(r); }
-    void LerRetorno240(const TStringList& r) { FBancoClass->LerRetorno240(r); }
+    void LerRetorno400(const TLinhasRetorno& r) { FBancoClass->LerRetorno400(r); }
+    void LerRetorno240(const TLinhasRetorno& r) { FBancoClass->LerRetorno240(r); }
     std::string CalcularNomeArquivoRemessa() { return FBancoClass->CalcularNomeArquivoRemessa(); }
     bool ValidarDadosRetorno(const std::string& A, const std::string& C, bool V = false, const std::string& D = {}) {
         return FBancoClass->ValidarDadosRetorno(A, C, V, D);

@@ -15,19 +15,19 @@ using platform::Exception;
 namespace {
 
 // 13 or 15 digits with two implied decimals; 0 when not numeric.
-platform::Currency Valor(const std::string& linha, int posicao, int tamanho) {
-    const auto n = LerInteiro(Copy(linha, posicao, tamanho));
+platform::Currency Valor(std::string_view linha, int posicao, int tamanho) {
+    const auto n = LerInteiro(Trecho(linha, posicao, tamanho));
     if (!n) return {};
     return platform::Currency::fromRaw(*n * 100);
 }
 
-bool DataPositiva(const std::string& seis) {
+bool DataPositiva(std::string_view seis) {
     const auto n = LerInteiro(seis);
     return n && *n > 0;
 }
 
-TDateTime Data6(const std::string& linha, int p) {
-    return MontarData(Copy(linha, p, 2), Copy(linha, p + 2, 2), Copy(linha, p + 4, 2));
+TDateTime Data6(std::string_view linha, int p) {
+    return MontarData(Trecho(linha, p, 2), Trecho(linha, p + 2, 2), Trecho(linha, p + 4, 2));
 }
 
 TDateTime Data8(const std::string& s) {
@@ -129,16 +129,16 @@ std::string TVuziBancoClass::GerarRegistroTrailler240(TStringList& ARemessa) {
 
 void TVuziBancoClass::GerarRegistroTransacao400(TVuziTitulo&, TStringList&) {}
 std::string TVuziBancoClass::GerarRegistroTransacao240(TVuziTitulo&) { return {}; }
-void TVuziBancoClass::LerRetorno400Transacao4(TVuziTitulo*, const std::string&) {}
+void TVuziBancoClass::LerRetorno400Transacao4(TVuziTitulo*, std::string_view) {}
 
-void TVuziBancoClass::LerRetorno400(const TStringList& L) {
+void TVuziBancoClass::LerRetorno400(const TLinhasRetorno& L) {
     TVuziBoleto& b = VUZiBoleto();
     TVuziCedente& c = b.Cedente();
     if (L.size() < 2) throw Exception(b.NomeArqRetorno + "não é um arquivo de retorno do " + Nome);
-    const std::string& h = L[0];
-    if (StrToIntDef(Copy(h, 77, 3), -1) != Numero)
+    const std::string_view h = L[0];
+    if (StrToIntDef(Trecho(h, 77, 3), -1) != Numero)
         throw Exception(b.NomeArqRetorno + "não é um arquivo de retorno do " + Nome);
-    const std::string& l1 = L[1];
+    const std::string_view l1 = L[1];
     const std::string codigoEmpresa = text::trim(Copy(h, 27, 20));
     const std::string nomeEmpresa = text::trim(Copy(h, 47, 30));
     const std::string agencia = text::trim(Copy(l1, 26, TamanhoAgencia));
@@ -146,11 +146,11 @@ void TVuziBancoClass::LerRetorno400(const TStringList& L) {
     const std::string conta = text::trim(Copy(l1, 30, tamConta));
     const std::string digitoConta = Copy(l1, 30 + tamConta, 1);
 
-    b.NumeroArquivo = static_cast<int>(StrToIntDef(Copy(h, 109, 5), 0));
-    if (DataPositiva(Copy(h, 95, 6))) b.DataArquivo = Data6(h, 95);
-    if (DataPositiva(Copy(h, 380, 6))) b.DataCreditoLanc = Data6(h, 380);
+    b.NumeroArquivo = static_cast<int>(StrToIntDef(Trecho(h, 109, 5), 0));
+    if (DataPositiva(Trecho(h, 95, 6))) b.DataArquivo = Data6(h, 95);
+    if (DataPositiva(Trecho(h, 380, 6))) b.DataCreditoLanc = Data6(h, 380);
 
-    const auto tipo = StrToIntDef(Copy(l1, 2, 2), 0);
+    const auto tipo = StrToIntDef(Trecho(l1, 2, 2), 0);
     const std::string documento = tipo == 11 ? Copy(l1, 7, 11) : Copy(l1, 4, 14);
 
     ValidarDadosRetorno(agencia, conta, false, {});
@@ -175,39 +175,39 @@ void TVuziBancoClass::LerRetorno400(const TStringList& L) {
     b.ListadeBoletos().Clear();
     TVuziTitulo* atual = nullptr;
     for (std::size_t i = 1; i + 1 < L.size(); ++i) {
-        const std::string& linha = L[i];
-        if (linha.rfind("4", 0) == 0) {
+        const std::string_view linha = L[i];
+        if (linha.starts_with('4')) {
             LerRetorno400Transacao4(atual, linha);
             continue;
         }
-        if (linha.rfind("1", 0) != 0) continue;
+        if (!linha.starts_with('1')) continue;
         TVuziTitulo& t = b.CriarTituloNaLista();
         atual = &t;
         t.SeuNumero = Copy(linha, 38, 25);
         t.NumeroDocumento = Copy(linha, 117, 10);
-        const int ocorrencia = static_cast<int>(StrToIntDef(Copy(linha, 109, 2), 0));
+        const int ocorrencia = static_cast<int>(StrToIntDef(Trecho(linha, 109, 2), 0));
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
 
         if (ocorrencia == 19) {
-            const std::string m = Copy(linha, 295, 1);
-            t.MotivoRejeicaoComando.push_back(m);
+            const std::string_view m = Trecho(linha, 295, 1);
+            t.MotivoRejeicaoComando.emplace_back(m);
             t.DescricaoMotivoRejeicaoComando.push_back(m == "A" ? "A - Aceito" : "D - Desprezado");
         } else {
             bool primeiro = true;
             for (int p : {319, 321, 323, 325, 327}) {
-                std::string codigo = Copy(linha, p, 2);
+                std::string_view codigo = Trecho(linha, p, 2);
                 if (codigo == "  ") codigo = "00";
                 const auto n = LerInteiro(codigo);
                 const bool zero = n && *n == 0;
                 if (!zero) {
-                    t.MotivoRejeicaoComando.push_back(codigo);
+                    t.MotivoRejeicaoComando.emplace_back(codigo);
                     t.DescricaoMotivoRejeicaoComando.push_back(
                         n ? CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(*n))
-                          : CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+                          : CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, std::string(codigo)));
                 } else if (primeiro) {
                     const bool sempre = ocorrencia == 2 || ocorrencia == 6 || ocorrencia == 9 || ocorrencia == 10 ||
                                         ocorrencia == 15 || ocorrencia == 17;
-                    t.MotivoRejeicaoComando.push_back(codigo);
+                    t.MotivoRejeicaoComando.emplace_back(codigo);
                     t.DescricaoMotivoRejeicaoComando.push_back(
                         sempre ? CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, 0)
                                : std::string("Sem Motivo"));
@@ -215,8 +215,8 @@ void TVuziBancoClass::LerRetorno400(const TStringList& L) {
                 primeiro = false;
             }
         }
-        if (DataPositiva(Copy(linha, 111, 6))) t.DataOcorrencia = Data6(linha, 111);
-        if (DataPositiva(Copy(linha, 147, 6))) t.SetVencimento(Data6(linha, 147));
+        if (DataPositiva(Trecho(linha, 111, 6))) t.DataOcorrencia = Data6(linha, 111);
+        if (DataPositiva(Trecho(linha, 147, 6))) t.SetVencimento(Data6(linha, 147));
         t.SetValorDocumento(Valor(linha, 153, 13));
         t.ValorDespesaCobranca = Valor(linha, 176, 13);
         t.ValorOutrasDespesas = Valor(linha, 189, 13);
@@ -229,19 +229,19 @@ void TVuziBancoClass::LerRetorno400(const TStringList& L) {
         t.ValorOutrosCreditos = Valor(linha, 280, 13);
         t.SetNossoNumero(DefineNossoNumeroRetorno(linha));
         t.SetCarteira(Copy(linha, DefinePosicaoCarteiraRetorno(), 3));
-        t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Copy(linha, 166, 3), -1));
+        t.Liquidacao.Banco = static_cast<int>(StrToIntDef(Trecho(linha, 166, 3), -1));
         t.Liquidacao.Agencia = Copy(linha, 169, 4);
         t.Liquidacao.Origem.clear();
-        if (DataPositiva(Copy(linha, 296, 6))) t.DataCredito = Data6(linha, 296);
+        if (DataPositiva(Trecho(linha, 296, 6))) t.DataCredito = Data6(linha, 296);
     }
 }
 
-void TVuziBancoClass::LerRetorno240(const TStringList& L) {
+void TVuziBancoClass::LerRetorno240(const TLinhasRetorno& L) {
     TVuziBoleto& b = VUZiBoleto();
     TVuziCedente& c = b.Cedente();
     if (L.empty() || StrToIntDef(Copy(L[0], 1, 3), -1) != Numero)
         throw Exception(b.NomeArqRetorno + "não é um arquivo de retorno do " + Nome);
-    const std::string& h = L[0];
+    const std::string_view h = L[0];
     b.DataArquivo = MontarData(Copy(h, 144, 2), Copy(h, 146, 2), Copy(h, 148, 4));
     b.NumeroArquivo = static_cast<int>(StrToIntDef(Copy(h, 158, 6), 0));
     const std::string nome = text::trim(Copy(h, 73, 30));
@@ -270,7 +270,7 @@ void TVuziBancoClass::LerRetorno240(const TStringList& L) {
     b.ListadeBoletos().Clear();
     TVuziTitulo* t = nullptr;
     for (std::size_t i = 1; i + 1 < L.size(); ++i) {
-        const std::string& linha = L[i];
+        const std::string_view linha = L[i];
         if (Copy(linha, 8, 1) != "3") continue;
         const std::string segmento = Copy(linha, 14, 1);
         if (segmento == "T") {

@@ -221,7 +221,7 @@ std::string TVuziBancoClass::DefineDataMulta(const TVuziTitulo& T, const std::st
     return std::string(Formato.size(), '0');
 }
 
-std::string TVuziBancoClass::DefineNossoNumeroRetorno(const std::string& Retorno) {
+std::string TVuziBancoClass::DefineNossoNumeroRetorno(std::string_view Retorno) {
     const int n = VUZiBoleto().LerNossoNumeroCompleto ? TamanhoMaximoNossoNum : DefineTamanhoNossoNumeroRetorno();
     return Copy(Retorno, DefinePosicaoNossoNumeroRetorno(), n);
 }
@@ -236,18 +236,16 @@ int TVuziBancoClass::DefinePosicaoCarteiraRetorno() {
     return VUZiBoleto().LayoutRemessa == TVuziLayoutRemessa::c240 ? 39 : 22;
 }
 
-std::string TVuziBancoClass::DefineDataOcorrenciaRetorno240(const std::string& Linha) {
+std::string TVuziBancoClass::DefineDataOcorrenciaRetorno240(std::string_view Linha) {
     return Copy(Linha, 138, 2) + "/" + Copy(Linha, 140, 2) + "/" + Copy(Linha, 142, 4);
 }
-std::string TVuziBancoClass::DefineSeuNumeroRetorno240(const std::string& Linha) { return Copy(Linha, 106, 25); }
-std::string TVuziBancoClass::DefinerCnpjCPFRetorno240(const std::string& Linha) {
-    return SoDigitos(Copy(Linha, 19, 14));
-}
-std::string TVuziBancoClass::DefineNumeroDocumentoRetorno240(const std::string& Linha) {
+std::string TVuziBancoClass::DefineSeuNumeroRetorno240(std::string_view Linha) { return Copy(Linha, 106, 25); }
+std::string TVuziBancoClass::DefinerCnpjCPFRetorno240(std::string_view Linha) { return SoDigitos(Copy(Linha, 19, 14)); }
+std::string TVuziBancoClass::DefineNumeroDocumentoRetorno240(std::string_view Linha) {
     return Copy(Linha, 59, TamanhoNumeroDocumento);
 }
 
-void TVuziBancoClass::DefineRejeicaoComplementoRetorno(const std::string& Linha, TVuziTitulo& T) {
+void TVuziBancoClass::DefineRejeicaoComplementoRetorno(std::string_view Linha, TVuziTitulo& T) {
     for (int p : {214, 216, 218, 220, 222}) {
         const std::string c = Copy(Linha, p, 2);
         if (text::trim(c).empty() || c == "00") continue;
@@ -257,7 +255,7 @@ void TVuziBancoClass::DefineRejeicaoComplementoRetorno(const std::string& Linha,
     }
 }
 
-void TVuziBancoClass::DefineCanalLiquidacaoRetorno240(const std::string&, TVuziTitulo&) {}
+void TVuziBancoClass::DefineCanalLiquidacaoRetorno240(std::string_view, TVuziTitulo&) {}
 
 std::string TVuziBancoClass::DefineTipoInscricao() {
     return VUZiBoleto().Cedente().TipoInscricao() == TVuziPessoa::pFisica ? "1" : "2";

@@ -3,8 +3,10 @@
 // bank-specific in the engine goes through these virtual operations; a per-bank class overrides
 // what its bank needs and calls the neutral one for the parts it keeps.
 #include <string>
+#include <string_view>
 
 #include "boleto/registration/core/Boleto.h"
+#include "boleto/remittance/kwCobBanco.h"
 
 namespace boleto::registro {
 
@@ -77,18 +79,18 @@ public:
     virtual std::string DefineDataDesconto(const TVuziTitulo& T, const std::string& Formato);
     virtual std::string DefineCodigoMulta(const TVuziTitulo& T);
     virtual std::string DefineDataMulta(const TVuziTitulo& T, const std::string& Formato);
-    virtual std::string DefineNossoNumeroRetorno(const std::string& Retorno);
+    virtual std::string DefineNossoNumeroRetorno(std::string_view Retorno);
     virtual int DefineTamanhoContaRetorno();
     virtual int DefineTamanhoAgenciaRetorno();
     virtual int DefinePosicaoNossoNumeroRetorno();
     virtual int DefineTamanhoNossoNumeroRetorno();
     virtual int DefinePosicaoCarteiraRetorno();
-    virtual std::string DefineDataOcorrenciaRetorno240(const std::string& Linha);
-    virtual std::string DefineSeuNumeroRetorno240(const std::string& Linha);
-    virtual std::string DefinerCnpjCPFRetorno240(const std::string& Linha);
-    virtual std::string DefineNumeroDocumentoRetorno240(const std::string& Linha);
-    virtual void DefineRejeicaoComplementoRetorno(const std::string& Linha, TVuziTitulo& T);
-    virtual void DefineCanalLiquidacaoRetorno240(const std::string& Linha, TVuziTitulo& T);
+    virtual std::string DefineDataOcorrenciaRetorno240(std::string_view Linha);
+    virtual std::string DefineSeuNumeroRetorno240(std::string_view Linha);
+    virtual std::string DefinerCnpjCPFRetorno240(std::string_view Linha);
+    virtual std::string DefineNumeroDocumentoRetorno240(std::string_view Linha);
+    virtual void DefineRejeicaoComplementoRetorno(std::string_view Linha, TVuziTitulo& T);
+    virtual void DefineCanalLiquidacaoRetorno240(std::string_view Linha, TVuziTitulo& T);
     virtual std::string DefineTipoInscricao();
     virtual std::string DefineResponsEmissao();
     virtual std::string DefineCodigoConvenio(int Tamanho);
@@ -130,9 +132,9 @@ public:
     virtual std::string GerarRegistroTransacao240(TVuziTitulo& T);
     virtual void GerarRegistroTrailler400(TStringList& ARemessa);
     virtual std::string GerarRegistroTrailler240(TStringList& ARemessa);
-    virtual void LerRetorno400(const TStringList& ARetorno);
-    virtual void LerRetorno240(const TStringList& ARetorno);
-    virtual void LerRetorno400Transacao4(TVuziTitulo* T, const std::string& Linha);
+    virtual void LerRetorno400(const TLinhasRetorno& ARetorno);
+    virtual void LerRetorno240(const TLinhasRetorno& ARetorno);
+    virtual void LerRetorno400Transacao4(TVuziTitulo* T, std::string_view Linha);
     virtual double CalcularPadraoJuros(const TVuziTitulo& T);
     virtual double CalcularPadraoMulta(const TVuziTitulo& T);
     virtual std::string CalcularNomeArquivoRemessa();

@@ -1,5 +1,8 @@
 #include "boleto/registration/core/Boleto.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "boleto/bancos/Bancos.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/BoletoFC.h"
@@ -144,10 +147,12 @@ TVuziTitulo::TVuziTitulo(TVuziBoleto& dono)
       FVUZiBoleto(dono) {}
 
 void TVuziTitulo::SetNossoNumero(const std::string& v) {
-    const std::string d = text::trim(SoDigitos(v));
+    // Digits alone: nothing to trim, and each counts one position.
+    const std::string d = SoDigitos(v);
     const int tam = FVUZiBoleto.Banco().CalcularTamMaximoNossoNumero(FCarteira, d, FVUZiBoleto.Cedente().Convenio);
     if (static_cast<int>(d.size()) > tam) throw Exception("Tamanho Máximo do Nosso Número é: " + std::to_string(tam));
-    FNossoNumero = NDigitado(d, tam);
+    FNossoNumero.assign(static_cast<std::size_t>(std::max(tam, 0)) - d.size(), '0');
+    FNossoNumero += d;
 }
 
 void TVuziTitulo::SetCarteira(const std::string& v) {
@@ -230,9 +235,19 @@ void TVuziTitulo::SetDataNegativacao(TDateTime v) { SetDataPrazo(FNegativacao, v
 void TVuziTitulo::SetDiasDeNegativacao(std::int32_t v) { SetDiasPrazo(FNegativacao, v); }
 void TVuziTitulo::SetTipoDiasNegativacao(TVuziTipoDiasIntrucao v) { SetTipoPrazo(FNegativacao, v); }
 
+TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() {
+    if (FRetornoWeb == nullptr) FRetornoWeb = std::make_unique<TVuziBoletoRetornoWS>();
+    return *FRetornoWeb;
+}
+
+const TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() const {
+    static const TVuziBoletoRetornoWS kVazio;
+    return FRetornoWeb != nullptr ? *FRetornoWeb : kVazio;
+}
+
 TVuziBoletoPIXQRCode& TVuziTitulo::QrCode() {
     if (FQrCode.emv.empty()) {
-        const auto& t = FRetornoWeb.DadosRet.TituloRet;
+        const auto& t = std::as_const(*this).RetornoWeb().DadosRet.TituloRet;
         FQrCode.emv = t.EMV;
         FQrCode.url = t.URL;
         FQrCode.txId = t.TxId;
@@ -269,10 +284,7 @@ void TVuziBoleto::SetVUZiBoletoFC(TVuziBoletoFCClass* r) {
     if (r != nullptr && r->FVUZiBoleto != this) r->SetVUZiBoleto(this);
 }
 
-TVuziTitulo& TVuziBoleto::CriarTituloNaLista() {
-    const int i = FListadeBoletos.Add(std::make_unique<TVuziTitulo>(*this));
-    return FListadeBoletos[i];
-}
+TVuziTitulo& TVuziBoleto::CriarTituloNaLista() { return FListadeBoletos.Criar(*this); }
 
 TVuziBoletoRetornoWS& TVuziBoleto::CriarRetornoWebNaLista() {
     const int i = FListaConsultaRetornoWeb.Add(std::make_unique<TVuziBoletoRetornoWS>());

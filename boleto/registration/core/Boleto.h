@@ -326,8 +326,10 @@ public:
 
     // The PIX holder, filled from the web return when its payload is still empty.
     TVuziBoletoPIXQRCode& QrCode();
-    TVuziBoletoRetornoWS& RetornoWeb() { return FRetornoWeb; }
-    const TVuziBoletoRetornoWS& RetornoWeb() const { return FRetornoWeb; }
+    // The web-service return, made on the first write: a title read from a return file never has
+    // one, and a read of a title without one gives an empty return without making it.
+    TVuziBoletoRetornoWS& RetornoWeb();
+    const TVuziBoletoRetornoWS& RetornoWeb() const;
     TVuziBoleto& VUZiBoleto() const { return FVUZiBoleto; }
     TVuziDadosNFe& CriarNFeNaLista();
     // Position in the component's list (-1 when not in it).
@@ -359,7 +361,7 @@ private:
     TDateTime FVencimento = kDataVazia;
     TPrazo FProtesto, FNegativacao;
     TVuziBoletoPIXQRCode FQrCode;
-    TVuziBoletoRetornoWS FRetornoWeb;
+    std::unique_ptr<TVuziBoletoRetornoWS> FRetornoWeb;
 };
 
 using TListadeBoletos = TListaDona<TVuziTitulo>;

@@ -7,6 +7,7 @@
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "foundation/xml/TextoXML.h"
+#include "platform/core/File.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {
@@ -68,15 +69,29 @@ constexpr std::string_view kDescricoesRemessa[48] = {
     "Remessa Negativacao Serasa",
 };
 
-TStringList LerLinhas(std::istream& in) {
-    TStringList r;
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        r.push_back(text::decodeUtf8OrCp1252(l));
+// Lines end at LF, a CR before it dropped; each is UTF-8, else Windows-1252. The lines are views of the
+// text, which must outlive them: a text of plain ASCII (nearly every bank file) is its own decoding;
+// the lines of any other are decoded into decodificadas.
+TLinhasRetorno LerLinhas(std::string_view t, TStringList& decodificadas) {
+    const std::string_view texto = t;
+    const bool ascii = text::isAscii(t);
+    std::vector<std::string_view> r;
+    while (!t.empty()) {
+        const std::size_t fim = t.find('\n');
+        std::string_view l = t.substr(0, fim);
+        t = fim == std::string_view::npos ? std::string_view() : t.substr(fim + 1);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (r.empty()) r.reserve(t.size() / (l.size() + 1) + 1);
+        r.push_back(l);
+    }
+    if (!ascii) {
+        // Room for all first: the views below must not see their texts move.
+        decodificadas.reserve(r.size());
+        for (const std::string_view l : r) decodificadas.push_back(text::decodeUtf8OrCp1252(l));
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] = decodificadas[i];
     }
     while (!r.empty() && r.back().empty()) r.pop_back();
-    return r;
+    return TLinhasRetorno(std::move(r), texto, ascii);
 }
 
 }  // namespace
@@ -127,11 +142,13 @@ std::string TVuziBoleto::GerarRemessa(int NumeroRemessa) {
 void TVuziBoleto::LerRetorno(std::istream* stream) {
     FListadeBoletos.Clear();
     std::string caminho;
-    TStringList linhas;
+    std::string texto;
     if (stream != nullptr) {
         stream->clear();
         stream->seekg(0);
-        linhas = LerLinhas(*stream);
+        std::ostringstream lido;
+        lido << stream->rdbuf();
+        texto = std::move(lido).str();
     } else {
         if (NomeArqRetorno.empty()) throw Exception("NomeArqRetorno deve ser informado.");
         std::error_code ec;
@@ -139,13 +156,16 @@ void TVuziBoleto::LerRetorno(std::istream* stream) {
                       ? NomeArqRetorno
                       : (DirArqRetorno.empty() || DirArqRetorno.back() == '/' ? DirArqRetorno : DirArqRetorno + "/") +
                             NomeArqRetorno;
-        std::ifstream f(caminho, std::ios::binary);
-        if (!f) throw Exception("Arquivo não encontrado:\r\n" + caminho);
-        linhas = LerLinhas(f);
+        platform::FileContent arquivo = platform::readRegularFile(caminho);
+        if (arquivo.status != platform::FileContent::Status::Read)
+            throw Exception("Arquivo não encontrado:\r\n" + caminho);
+        texto = std::move(arquivo.bytes);
     }
+    TStringList decodificadas;
+    const TLinhasRetorno linhas = LerLinhas(texto, decodificadas);
     if (linhas.empty())
         throw Exception("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
-    const std::string& primeira = linhas[0];
+    const std::string_view primeira = linhas[0];
     const auto tamanho = text::length(primeira);
     std::string codigoBanco;
     if (tamanho == 240) {

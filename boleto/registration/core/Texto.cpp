@@ -12,25 +12,23 @@ namespace boleto::registro {
 namespace text = platform::text;
 
 std::string SoDigitos(std::string_view texto) {
-    std::string r;
-    for (char c : texto)
-        if (c >= '0' && c <= '9') r += c;
+    std::string r(texto.size(), '0');
+    std::size_t n = 0;
+    for (const char c : texto)
+        if (c >= '0' && c <= '9') r[n++] = c;
+    r.resize(n);
     return r;
-}
-
-std::optional<std::int64_t> LerInteiro(std::string_view texto) {
-    std::int64_t v = 0;
-    if (!platform::tryDecimalToInt64(texto, v)) return std::nullopt;
-    return v;
 }
 
 std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao) { return LerInteiro(texto).value_or(padrao); }
 
-std::string Copy(std::string_view s, int posicao, int tamanho) {
+std::string Copy(std::string_view s, int posicao, int tamanho) { return std::string(Trecho(s, posicao, tamanho)); }
+
+std::string_view Trecho(std::string_view s, int posicao, int tamanho) {
     if (posicao < 1) posicao = 1;
     const auto p = static_cast<std::size_t>(posicao - 1);
     if (p >= s.size() || tamanho <= 0) return {};
-    return std::string(s.substr(p, static_cast<std::size_t>(tamanho)));
+    return s.substr(p, static_cast<std::size_t>(tamanho));
 }
 
 std::string Cortar(std::string_view texto, std::size_t tamanho) {
@@ -39,16 +37,23 @@ std::string Cortar(std::string_view texto, std::size_t tamanho) {
 
 TDateTime Agora() {
     // The host's local time (the process's TZ), as the log and the titles' processing date show it.
+    // The local breakdown of a second serves every call within it (a return's thousands of titles are
+    // made in a few): the zone is the process's, set at start.
+    thread_local std::time_t segundo = -1;
+    thread_local TDateTime local;
     const auto agora = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(agora);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    if (t != segundo) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        local = platform::makeTimestamp(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                                        static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour),
+                                        static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec));
+        segundo = t;
+    }
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(agora.time_since_epoch()).count() % 1000000;
-    return platform::makeTimestamp(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                                   static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour),
-                                   static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec),
-                                   static_cast<unsigned>(micros < 0 ? 0 : micros));
+    return local + std::chrono::microseconds(micros < 0 ? 0 : micros);
 }
 
 TDateTime Hoje() { return std::chrono::floor<std::chrono::days>(Agora()); }
@@ -79,15 +84,17 @@ std::string FormatarData(TDateTime d, std::string_view m) {
 
 TDateTime MontarData(std::string_view dia, std::string_view mes, std::string_view ano) {
     const auto d = LerInteiro(dia), m = LerInteiro(mes), a = LerInteiro(ano);
-    const std::string texto = std::string(dia) + "/" + std::string(mes) + "/" + std::string(ano);
-    if (!d || !m || !a) throw platform::Exception("'" + texto + "' não é uma data válida");
+    const auto falha = [&] {
+        throw platform::Exception("'" + std::string(dia) + "/" + std::string(mes) + "/" + std::string(ano) +
+                                  "' não é uma data válida");
+    };
+    if (!d || !m || !a) falha();
     long long y = *a;
-    if (text::trim(ano).size() <= 2) y += y < 50 ? 2000 : 1900;
+    if (text::trimView(ano).size() <= 2) y += y < 50 ? 2000 : 1900;
     const std::chrono::year_month_day ymd{std::chrono::year(static_cast<int>(y)),
                                           std::chrono::month(static_cast<unsigned>(*m)),
                                           std::chrono::day(static_cast<unsigned>(*d))};
-    if (*d < 1 || *d > 31 || *m < 1 || *m > 12 || !ymd.ok())
-        throw platform::Exception("'" + texto + "' não é uma data válida");
+    if (*d < 1 || *d > 31 || *m < 1 || *m > 12 || !ymd.ok()) falha();
     return TDateTime(std::chrono::local_days(ymd));
 }
 

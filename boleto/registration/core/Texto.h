@@ -8,16 +8,25 @@
 
 #include "boleto/registration/ws/BoletoRetornoWS.h"
 #include "boleto/slips/kwCobrancaRotinas.h"
+#include "platform/core/Integer.h"
 
 namespace boleto::registro {
 
 std::string SoDigitos(std::string_view texto);
 // Integer of a text by the platform's decimal-only conversion (blanks around allowed, optional
 // sign); nullopt when it is no integer.
-std::optional<std::int64_t> LerInteiro(std::string_view texto);
+// (Inline: the return readers convert most fields of every line, and an optional handed back from a
+// call is put together in memory, then read back whole at once.)
+inline std::optional<std::int64_t> LerInteiro(std::string_view texto) {
+    std::int64_t v = 0;
+    if (!platform::tryDecimalToInt64(texto, v)) return std::nullopt;
+    return v;
+}
 std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao);
 // 1-based substring as the records count positions; a short text gives what there is.
 std::string Copy(std::string_view s, int posicao, int tamanho);
+// The same, without a copy (a field read only to be converted).
+std::string_view Trecho(std::string_view s, int posicao, int tamanho);
 // A text cut to a bank field's size in characters, without blanks around.
 std::string Cortar(std::string_view texto, std::size_t tamanho);
 

@@ -2,8 +2,12 @@
 // What a bank's collection web service answered to one request: outcome codes and texts, HTTP
 // status, the raw request and reply, the reply header, the title as the bank now knows it and the
 // rejections. Each title owns one (`RetornoWeb`); list queries fill the component's own list.
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boleto/registration/ws/BoletoConversao.h"
@@ -136,21 +140,70 @@ public:
 template <class T>
 class TListaDona {
 public:
+    TListaDona() = default;
+    TListaDona(TListaDona&&) noexcept = default;
+    TListaDona& operator=(TListaDona&& outra) noexcept {
+        // The items go before the blocks that hold them.
+        Clear();
+        blocos_ = std::move(outra.blocos_);
+        itens_ = std::move(outra.itens_);
+        livres_ = std::exchange(outra.livres_, 0);
+        return *this;
+    }
+    ~TListaDona() { Clear(); }
+
     int Add(std::unique_ptr<T> item) {
-        itens_.push_back(std::move(item));
+        itens_.emplace_back(item.release(), TDescarte{false});
         return static_cast<int>(itens_.size()) - 1;
+    }
+    // An item made in the list's own blocks, side by side: the thousands of titles of a return then
+    // cost a few allocations instead of one each, and are freed in one walk. The blocks grow from one
+    // item, so a list of one costs no more than before.
+    template <class... A>
+    T& Criar(A&&... argumentos) {
+        if (livres_ == 0) {
+            const std::size_t n = blocos_.empty() ? 1 : std::min(2 * blocos_.back().second, MaximoPorBloco());
+            blocos_.emplace_back(std::make_unique_for_overwrite<TVaga[]>(n), n);
+            livres_ = n;
+        }
+        auto& [vagas, tamanho] = blocos_.back();
+        if (itens_.size() == itens_.capacity()) itens_.reserve(std::max<std::size_t>(8, 2 * itens_.size()));
+        T* item = ::new (&vagas[tamanho - livres_]) T(std::forward<A>(argumentos)...);
+        --livres_;
+        itens_.emplace_back(item, TDescarte{true});
+        return *item;
     }
     T& operator[](int i) const { return *itens_.at(Checar(i)); }
     T& Items(int i) const { return (*this)[i]; }
     int Count() const { return static_cast<int>(itens_.size()); }
     bool empty() const { return itens_.empty(); }
-    void Clear() { itens_.clear(); }
+    void Clear() {
+        // Last first: the items of a block are then freed in one falling walk through its memory.
+        while (!itens_.empty()) itens_.pop_back();
+        blocos_.clear();
+        livres_ = 0;
+    }
     auto begin() const { return itens_.begin(); }
     auto end() const { return itens_.end(); }
 
 private:
+    // An item in one of the list's blocks is only destroyed; its block goes with Clear.
+    struct TDescarte {
+        bool NoBloco = false;
+        void operator()(T* item) const {
+            if (NoBloco) std::destroy_at(item);
+            else delete item;
+        }
+    };
+    struct alignas(T) TVaga {
+        std::byte Bytes[sizeof(T)];
+    };
+    // As many as fit in 112 KB: below the size from which the heap maps a block apart.
+    static constexpr std::size_t MaximoPorBloco() { return std::max<std::size_t>(1, 112 * 1024 / sizeof(T)); }
     std::size_t Checar(int i) const;
-    std::vector<std::unique_ptr<T>> itens_;
+    std::vector<std::pair<std::unique_ptr<TVaga[]>, std::size_t>> blocos_;
+    std::vector<std::unique_ptr<T, TDescarte>> itens_;
+    std::size_t livres_ = 0;
 };
 
 template <class T>
