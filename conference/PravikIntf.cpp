@@ -1,6 +1,7 @@
 #include "conference/PravikIntf.h"
 
 #include "conference/PravikImpl.h"
+#include "foundation/UFalhasComuns.h"
 
 namespace drapel {
 
@@ -37,6 +38,9 @@ void RegistrarIDrapel(platform::soap::Registry& registry) {
     i.add<&TPravik::LocalizarPed_Prods>("LocalizarPed_Prods",
                                         {"pJSONConfig", "pJSONPedido", "pExibirStatus", "pResultadoConf", "pOrdem"});
     i.add<&TPravik::BuscarConfiguracoesInventario>("BuscarConfiguracoesInventario", {"pJSONConfig"});
+    // A common failure outside the table's codes (the disk full, a JSON text that does not parse)
+    // reaches the device as one sentence saying what to do; its cause goes to the error log.
+    quenzo::TratarFalhasComuns(i);
 }
 
 }  // namespace drapel

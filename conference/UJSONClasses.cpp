@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "conference/UTratamentoErros.h"
+#include "foundation/UFalhasComuns.h"
+#include "platform/core/CallFailure.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
@@ -177,7 +179,11 @@ ordered_json NormalizarJSON(std::string_view pJSON) {
     ordered_json parsed;
     try {
         parsed = parseLimitado(pJSON);
-    } catch (const std::exception&) { throw ZeltoException(11); }
+    } catch (const std::exception& e) {
+        // The device gets its table's code; the log what to do and the parser's own text.
+        platform::callfailure::noteCause(quenzo::ParaOAdministrador(e));
+        throw ZeltoException(11);
+    }
     if (!parsed.is_object()) throw ZeltoException(11);
     ordered_json normal = ordered_json::object();
     for (const char* name : {"type", "id", "fields"}) {
@@ -211,7 +217,8 @@ ordered_json ParseJSON(std::string_view pJSON) {
     try {
         return parseLimitado(RemoverEspacosJSON(pJSON));
     } catch (const nlohmann::json::exception& e) {
-        throw platform::Exception(std::string("JSON inválido: ") + e.what());
+        // The sentence of unreadable JSON; the parser's text goes to the log.
+        throw platform::Exception(quenzo::MensagemDaFalha(e));
     }
 }
 

@@ -299,7 +299,8 @@ nlohmann::ordered_json NormalizarJSON(std::string_view pJSON);
 // The text without white space (Unicode sense) outside JSON strings.
 std::string RemoverEspacosJSON(std::string_view pJSON);
 
-// JSON value of RemoverEspacosJSON(text); a malformed text fails with a plain exception.
+// JSON value of RemoverEspacosJSON(text); a malformed text fails with a plain exception, the sentence
+// of unreadable JSON (the parser's text noted as the cause).
 nlohmann::ordered_json ParseJSON(std::string_view pJSON);
 
 }  // namespace drapel

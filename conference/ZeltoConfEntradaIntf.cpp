@@ -1,6 +1,7 @@
 #include "conference/ZeltoConfEntradaIntf.h"
 
 #include "conference/ZeltoConfEntradaImpl.h"
+#include "foundation/UFalhasComuns.h"
 
 namespace drapel {
 
@@ -20,6 +21,9 @@ void RegistrarIZeltoConfEntrada(platform::soap::Registry& registry) {
                                                          {"pJSONConfig", "pJSONConferencias_Entrada"});
     i.add<&TZeltoConfEntrada::VerificarSituacaoConf_Entr>("VerificarSituacaoConf_Entr",
                                                           {"pJSONConfig", "pJSONConferencias_Entr"});
+    // A common failure outside the table's codes (the disk full, a JSON text that does not parse)
+    // reaches the device as one sentence saying what to do; its cause goes to the error log.
+    quenzo::TratarFalhasComuns(i);
 }
 
 }  // namespace drapel

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/core/CallFailure.h"
+#include "platform/core/Exception.h"
 #include "platform/db/Error.h"
 #include "foundation/Criptografia.h"
 
@@ -84,6 +85,18 @@ std::string MensagemDaFalha(const std::exception& e) {
     if (!falha) return e.what();
     platform::callfailure::noteCause(e.what());
     return FraseDaFalha(*falha);
+}
+
+void TratarFalhasComuns(platform::soap::Interface& pInterface) {
+    pInterface.wrapHandlers(
+        [](const platform::soap::OperationHandler& operacao, const platform::soap::Arguments& args) {
+            try {
+                return operacao(args);
+            } catch (const std::exception& e) {
+                if (!FalhaComumDe(e)) throw;
+                throw platform::Exception(MensagemDaFalha(e));
+            }
+        });
 }
 
 }  // namespace quenzo

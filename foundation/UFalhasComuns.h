@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/soap/Registry.h"
+
 namespace quenzo {
 
 enum class FalhaComum {
@@ -35,5 +37,9 @@ std::string MensagemDaFalha(const std::exception& e);
 // For the integrator's commands and the start log: the sentence of a common failure with its cause
 // after it, a key mismatch as it names the files, any other failure as its own text.
 std::string ParaOAdministrador(const std::exception& e);
+
+// Around every operation of `pInterface` added so far: a common failure leaves as a fault with its
+// sentence, the cause noted for the error log; any other failure as it was.
+void TratarFalhasComuns(platform::soap::Interface& pInterface);
 
 }  // namespace quenzo

@@ -1,7 +1,6 @@
 #include "service/PravikIntf.h"
 
 #include "service/PravikImpl.h"
-#include "platform/core/Exception.h"
 #include "foundation/UFalhasComuns.h"
 
 namespace quenzo {
@@ -40,14 +39,7 @@ void RegistrarIPravik(platform::soap::Registry& registry) {
                                               {"pUsuario", "pSenha", "pURL", "pCodCliente", "pCodEmpresa"});
     // The common failures (installation, database, key, disk, JSON) reach the device as one sentence
     // saying what to do; the engine's or library's text goes to the error log as the cause.
-    i.wrapHandlers([](const platform::soap::OperationHandler& operacao, const platform::soap::Arguments& args) {
-        try {
-            return operacao(args);
-        } catch (const std::exception& e) {
-            if (!FalhaComumDe(e)) throw;
-            throw platform::Exception(MensagemDaFalha(e));
-        }
-    });
+    TratarFalhasComuns(i);
 }
 
 }  // namespace quenzo

@@ -110,8 +110,8 @@ private:
 
 [[noreturn]] void falhaDeArquivo(const std::string& pAcao, const std::string& pArquivo, int pErro) {
     if (pErro == ENOSPC || pErro == EDQUOT)
-        throw platform::Exception("Sem espaço em disco para " + pAcao + " " + pArquivo +
-                                  ": libere espaço e repita; a base continua como estava");
+        throw platform::Exception("Sem espaço em disco para " + pAcao + " " + pArquivo + " (" + std::strerror(pErro) +
+                                  "): libere espaço e repita; a base continua como estava");
     throw platform::Exception("Não foi possível " + pAcao + " " + pArquivo + ": " + std::strerror(pErro) +
                               "; a base continua como estava");
 }

@@ -535,7 +535,7 @@ TEST_F(InventarioTest, BadNumbersAndObjectsFaultAndStoreNothing) {
          "FAULT Lista JSON de produtos esperada"},
         {[&] { return pravik.EfetuarLeituraProdutosInventario(ana, "1", "[" + pedido + "]"); },
          "FAULT Objeto JSON de classe inesperada"},
-        {[&] { return pravik.EfetuarLeituraProdutosInventario(ana, "1", "[1,"); }, "FAULT JSON inválido"},
+        {[&] { return pravik.EfetuarLeituraProdutosInventario(ana, "1", "[1,"); }, "FAULT JSON ilegível: o texto"},
         {[&] { return pravik.EfetuarLeituraProdutosInventario(InstalacaoTeste::ConfigJSON("ANA", "x"), "1", "[]"); },
          "FAULT 5-Usuário e senha não localizados"},
     };

@@ -3,14 +3,21 @@
 // message, which the warehouse's coded answer hides), and no log holds a secret of the calls.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/File.h"
 #include "platform/soap/XmlText.h"
 #include "foundation/Criptografia.h"
+#include "service/demo/VendasDemo.h"
+#include "service/upgrade/AtualizacaoBanco.h"
 #include "tests/service/PravikSoap.h"
 #include "tests/support/Command.h"
 
@@ -106,10 +113,61 @@ TEST_F(RegistroErros, AMissingOrBrokenInstallationNamesItsFile) {
     EXPECT_NE(erros.back().find("vazia/Config.ini"), std::string::npos) << erros.back();
 }
 
+// A small filesystem of the test's own (tmpfs, so root's), mounted over an empty folder and taken
+// away at the end: a disk that fills up for real.
+class DiscoPequeno {
+public:
+    DiscoPequeno(const fs::path& pasta, std::uintmax_t bytes) : pasta_(pasta) {
+        fs::create_directories(pasta);
+        const std::string opcoes = "size=" + std::to_string(bytes) + ",mode=0777";
+        montado_ = ::geteuid() == 0 && ::mount("tmpfs", pasta.c_str(), "tmpfs", 0, opcoes.c_str()) == 0;
+    }
+    ~DiscoPequeno() {
+        if (montado_) ::umount2(pasta_.c_str(), MNT_DETACH);
+    }
+    DiscoPequeno(const DiscoPequeno&) = delete;
+    DiscoPequeno& operator=(const DiscoPequeno&) = delete;
+    bool montado() const { return montado_; }
+    // Other files take the disk but `restantes` bytes.
+    void ocupar(std::uintmax_t restantes) {
+        std::ofstream out(pasta_ / "outros", std::ios::binary | std::ios::app);
+        const std::string bloco(1 << 16, '\0');
+        for (auto livre = fs::space(pasta_).available; livre > restantes; livre = fs::space(pasta_).available)
+            out.write(bloco.data(),
+                      static_cast<std::streamsize>(std::min<std::uintmax_t>(bloco.size(), livre - restantes)))
+                .flush();
+    }
+    void liberar() { fs::remove(pasta_ / "outros"); }
+
+private:
+    fs::path pasta_;
+    bool montado_ = false;
+};
+
+// What a billing call writes, as the office sees it.
+std::vector<std::string> vendas(platform::db::Database& db) {
+    platform::db::Transaction tr(db, platform::db::TransactionOptions::readOnlyReadCommitted());
+    tr.start();
+    platform::db::Query q(db, tr);
+    std::vector<std::string> r;
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM VENDAS", "SELECT COUNT(*) FROM VENDAS_PRODS", "SELECT COUNT(*) FROM CONTASRECEBER",
+          "SELECT COUNT(*) FROM PEDIDOS WHERE NROVENDA IS NULL"}) {
+        q.setSql(sql);
+        q.open();
+        r.push_back(std::string(sql) + " = " + q.fieldAt(0).asString());
+        q.close();
+    }
+    return r;
+}
+
 // The common failures: at the device one Portuguese sentence saying what to do and no path of the
-// server (the sales fault; the warehouse answers its table's code 3), in erp-db-upgrade the same
+// server (the sales fault; the warehouse answers its table's code), in erp-db-upgrade the same
 // sentence with the engine's cause, in the error log the sentence with the cause beneath; a
 // value scrambled with another key is named at start, and the engine's "transliterate" nowhere.
+// The disk fills up for real: a database whose free pages and disk are taken refuses the billing
+// of an order and loses nothing, and bills it once the disk has room; the copy of an upgrade finds
+// no room and leaves the database as it was.
 TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
     const std::string nfes = "local nfes=" + (raiz / "nfes").string() + "\n";
     config("semarquivo", "local banco dados=" + (raiz / "naoexiste.fdb").string() + "\n" + nfes);
@@ -128,6 +186,70 @@ TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
     }
     config("outrachave",
            "local banco dados=" + servidor->databaseName(banco) + "\n" + nfes + "senha banco dados=" + outra);
+
+    // A disk of 32 MB: a database on the server with the demo's orders to bill, and an embedded one
+    // of an earlier schema to upgrade. Other files take the disk but 1 MB; the first database takes
+    // that and its own free pages with rows of a table of its own.
+    DiscoPequeno disco(raiz / "disco", 32u << 20);
+    const fs::path cheia = raiz / "disco/cheia.fdb", antiga = raiz / "disco/antiga.fdb";
+    std::unique_ptr<platform::db::Database> observadorCheia;
+    std::vector<std::string> antes;
+    if (disco.montado()) {
+        fs::copy_file(testsupport::schemaTemplate(), cheia);
+        observadorCheia = std::make_unique<platform::db::Database>(servidor->params(cheia));
+        observadorCheia->open();
+        platform::db::executeScript(*observadorCheia, pravikteste::kFixture);
+        for (int p = 1; p <= 6; ++p)
+            platform::db::executeScript(
+                *observadorCheia,
+                "INSERT INTO PRODUTOS (CODPRODUTO, PRODUTO, DESCRICAO) VALUES (" + std::to_string(p) + ", 'P', 'P');");
+        demo::CompletarDiaDeVendas(*observadorCheia);
+        // Tables of the test's own: one for long rows, and small ones whose first row each takes a page.
+        std::string ocupa = "CREATE TABLE OCUPA (S VARCHAR(8000));";
+        for (int t = 1; t <= 60; ++t) ocupa += "CREATE TABLE OCUPA_" + std::to_string(t) + " (S VARCHAR(10));";
+        platform::db::executeScript(*observadorCheia, ocupa);
+        {
+            platform::db::Database db({.database = antiga.string()});
+            db.create({.forcedWrites = false});
+            platform::db::executeScript(
+                db, platform::readRegularFile(fs::path(ERP_SOURCE_DIR) / "tests/schema/esquema-antes-dos-saldos.sql")
+                        .bytes);
+        }
+        disco.ocupar(1u << 20);
+        std::mt19937 gerador(55);
+        std::string causa;
+        for (int falhas = 0, i = 0; falhas < 5 && i < 10000; ++i) {
+            std::string linha(7000, ' ');
+            for (char& c : linha) c = "0123456789abcdef"[gerador() % 16];
+            try {
+                platform::db::Transaction tr(*observadorCheia);
+                tr.start();
+                platform::db::Query q(*observadorCheia, tr);
+                q.setSql("INSERT INTO OCUPA (S) VALUES (:S)");
+                q.set("S", linha);
+                q.execute();
+                tr.commit();
+                falhas = 0;
+            } catch (const platform::db::Error& e) {
+                ++falhas;
+                causa = e.what();
+            }
+        }
+        ASSERT_NE(causa.find("No space left on device"), std::string::npos) << causa;
+        // The pages a long row cannot use, one small table each.
+        for (int t = 1; t <= 60; ++t) {
+            try {
+                platform::db::executeScript(*observadorCheia,
+                                            "INSERT INTO OCUPA_" + std::to_string(t) + " (S) VALUES ('x');");
+            } catch (const platform::db::Error&) {}
+        }
+        antes = vendas(*observadorCheia);
+        config("discocheio", "local banco dados=" + servidor->databaseName(cheia) + "\n" + nfes +
+                                 "senha banco dados=" + Criptografar("E", servidor->sysdbaPassword(), kChave));
+        config("antigacheia", "local banco dados=" + antiga.string() + "\n" + nfes);
+    }
+    const auto tamanhoAntiga = disco.montado() ? fs::file_size(antiga) : 0;
+
     host->stop();
     testsupport::HostProcess::Options options;
     options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
@@ -141,57 +263,123 @@ TEST_F(RegistroErros, CommonFailuresAnswerOneSentenceAndLogTheirCause) {
     fs::copy_file(ERP_UPGRADE_EXE, bin / "erp-db-upgrade");
     fs::permissions(bin / "erp-db-upgrade", fs::perms::owner_all);
 
-    const struct {
+    const std::string kDiscoCheio = "Sem espaço em disco no servidor: libere espaço e repita";
+    struct Caso {
         const char *instalacao, *frase, *causa;
-    } casos[] = {
-        {"semarquivo", "Base de dados da instalação não encontrada", "No such file or directory"},
-        {"emuso", "Base de dados da instalação em uso por outro programa", "Database already opened"},
-        {"senhaerrada", "Senha do banco de dados recusada", "Your user name and password are not defined"},
-        {"outrachave", "foi cifrada com outra chave", "ScramblerKey"},
-        {"naoexiste", "Caminho inválido: a instalação do endereço de integração não existe", "naoexiste/Config.ini"},
+        bool venda, armazem, atualizacao;  // who meets it: the device's two libraries, the upgrade
     };
+    std::vector<Caso> casos = {
+        {"semarquivo", "Base de dados da instalação não encontrada", "No such file or directory", true, true, true},
+        {"emuso", "Base de dados da instalação em uso por outro programa", "Database already opened", true, true, true},
+        {"senhaerrada", "Senha do banco de dados recusada", "Your user name and password are not defined", true, true,
+         true},
+        {"outrachave", "foi cifrada com outra chave", "ScramblerKey", true, true, true},
+        {"naoexiste", "Caminho inválido: a instalação do endereço de integração não existe", "naoexiste/Config.ini",
+         true, true, true},
+    };
+    if (disco.montado()) {
+        // Billing order 1 needs pages the database finds no room for.
+        casos.push_back({"discocheio", kDiscoCheio.c_str(), "No space left on device", true, false, false});
+        // The upgrade's copy finds no room beside the database.
+        casos.push_back({"antigacheia", kDiscoCheio.c_str(), "No space left on device", false, false, true});
+    }
     std::vector<std::string> respostas;
     for (const auto& c : casos) {
-        const std::string venda = quenzo(c.instalacao);
-        EXPECT_NE(venda.find(c.frase), std::string::npos) << c.instalacao << ": " << venda;
-        const std::string armazem = drapel("Login", c.instalacao);
-        const bool semInstalacao = std::string(c.instalacao) == "naoexiste";
-        EXPECT_NE(armazem.find(semInstalacao ? "&quot;cod&quot;:&quot;2&quot;" : "&quot;cod&quot;:&quot;3&quot;"),
-                  std::string::npos)
-            << c.instalacao << ": " << armazem;
-        respostas.push_back(venda);
-        respostas.push_back(armazem);
-
-        const auto upgrade = testsupport::runCommand({(bin / "erp-db-upgrade").string(), c.instalacao});
-        EXPECT_EQ(upgrade.exitCode, 1) << upgrade.output;
-        EXPECT_NE(upgrade.output.find(c.frase), std::string::npos) << c.instalacao << ": " << upgrade.output;
-        EXPECT_NE(upgrade.output.find(c.causa), std::string::npos) << c.instalacao << ": " << upgrade.output;
-        EXPECT_EQ(upgrade.output.find("transliterate"), std::string::npos) << upgrade.output;
+        if (c.venda) {
+            const std::string venda = quenzo(c.instalacao);
+            EXPECT_NE(venda.find(c.frase), std::string::npos) << c.instalacao << ": " << venda;
+            respostas.push_back(venda);
+        }
+        if (c.armazem) {
+            const std::string armazem = drapel("Login", c.instalacao);
+            const bool semInstalacao = std::string(c.instalacao) == "naoexiste";
+            EXPECT_NE(armazem.find(semInstalacao ? "&quot;cod&quot;:&quot;2&quot;" : "&quot;cod&quot;:&quot;3&quot;"),
+                      std::string::npos)
+                << c.instalacao << ": " << armazem;
+            respostas.push_back(armazem);
+        }
+        if (c.atualizacao) {
+            const auto upgrade = testsupport::runCommand({(bin / "erp-db-upgrade").string(), c.instalacao});
+            EXPECT_EQ(upgrade.exitCode, 1) << upgrade.output;
+            EXPECT_NE(upgrade.output.find(c.frase), std::string::npos) << c.instalacao << ": " << upgrade.output;
+            EXPECT_NE(upgrade.output.find(c.causa), std::string::npos) << c.instalacao << ": " << upgrade.output;
+            EXPECT_EQ(upgrade.output.find("transliterate"), std::string::npos) << upgrade.output;
+        }
     }
+
+    // A text the device sends that is no JSON: the sales fault says so, the warehouse answers its
+    // table's code 11; the parser's text goes to the log only.
+    const std::string kJsonIlegivel = "JSON ilegível: o texto enviado pelo aparelho não é um JSON válido";
+    const auto chamada = [&](const std::string& biblioteca, const std::string& interface, const std::string& operacao,
+                             const std::string& argumentos) {
+        const std::string urn = "urn:PravikIntf-" + interface;
+        return cliente
+            .post(host->url("/loja1/" + biblioteca + ".dll/soap/" + interface),
+                  soaptest::envelope("<ns:" + operacao + " xmlns:ns=\"" + urn + "\">" + argumentos +
+                                     "</ns:" + operacao + ">"),
+                  {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + urn + "#" + operacao + "\""})
+            .body;
+    };
+    const std::string pedido = chamada("Quenzo", "IPravik", "EnvEmailPedido2",
+                                       "<pUsuario>1</pUsuario><pSenha>" + kDigest +
+                                           "</pSenha><pJSon>[{\"tabela\":\"pedidos\",\"id\":</pJSon>"
+                                           "<pUrl>http://servidor:8080/loja1/</pUrl>");
+    EXPECT_NE(pedido.find(kJsonIlegivel), std::string::npos) << pedido;
+    const std::string login =
+        chamada("Drapel", "IDrapel", "Login", "<pJSON>{\"type\":\"UJSONClasses.ConfigVO\",</pJSON>");
+    EXPECT_NE(login.find("{&quot;cod&quot;:&quot;11&quot;,&quot;msg&quot;:&quot;Padrão JSON inválido&quot;}"),
+              std::string::npos)
+        << login;
+    respostas.push_back(pedido);
+    respostas.push_back(login);
+
     for (const auto& r : respostas) {
         EXPECT_EQ(r.find(raiz.string()), std::string::npos) << "a server path in " << r;
         EXPECT_EQ(r.find("json.exception"), std::string::npos) << r;
         EXPECT_EQ(r.find("transliterate"), std::string::npos) << r;
     }
+
+    if (disco.montado()) {
+        // Nothing lost: the database is as it was; with room on the disk the same call bills the order.
+        EXPECT_EQ(vendas(*observadorCheia), antes);
+        EXPECT_FALSE(fs::exists(atualizacao::CopiaDeAtualizacao(antiga.string())));
+        EXPECT_EQ(fs::file_size(antiga), tamanhoAntiga);
+        disco.liberar();
+        const std::string faturada = quenzo("discocheio");
+        EXPECT_NE(faturada.find("<return xsi:type=\"xsd:int\">1</return>"), std::string::npos) << faturada;
+        EXPECT_EQ(vendas(*observadorCheia)[0], "SELECT COUNT(*) FROM VENDAS = 1");
+        const auto verificada = testsupport::runCommand({(bin / "erp-db-upgrade").string(), "--check", "antigacheia"});
+        EXPECT_EQ(verificada.exitCode, 2) << "still of the earlier schema: " << verificada.output;
+    }
+
     const auto erros = linhasAoParar("erros.log");
+    const auto linhaDe = [&](const std::string& trecho) {
+        return std::find_if(erros.begin(), erros.end(),
+                            [&](const std::string& l) { return l.find(trecho) != std::string::npos; });
+    };
     for (const auto& c : casos) {
-        const auto linha = std::find_if(erros.begin(), erros.end(), [&](const std::string& l) {
-            return l.find(std::string(" quenzo ") + c.instalacao + " ProcessarNotaV2 ") != std::string::npos;
-        });
-        ASSERT_NE(linha, erros.end()) << c.instalacao << testing::PrintToString(erros);
-        EXPECT_NE(linha->find(c.frase), std::string::npos) << *linha;
-        EXPECT_NE(linha->find(c.causa), std::string::npos) << *linha;
-        if (std::string(c.instalacao) == "naoexiste") continue;
+        if (c.venda) {
+            const auto linha = linhaDe(std::string(" quenzo ") + c.instalacao + " ProcessarNotaV2 ");
+            ASSERT_NE(linha, erros.end()) << c.instalacao << testing::PrintToString(erros);
+            EXPECT_NE(linha->find(c.frase), std::string::npos) << *linha;
+            EXPECT_NE(linha->find(c.causa), std::string::npos) << *linha;
+        }
+        if (!c.armazem || std::string(c.instalacao) == "naoexiste") continue;
         // The warehouse answers its table's code 3; its line says what to do and why.
-        const auto doArmazem = std::find_if(erros.begin(), erros.end(), [&](const std::string& l) {
-            return l.find(std::string(" drapel ") + c.instalacao + " Login ") != std::string::npos;
-        });
+        const auto doArmazem = linhaDe(std::string(" drapel ") + c.instalacao + " Login ");
         ASSERT_NE(doArmazem, erros.end()) << c.instalacao;
         EXPECT_NE(doArmazem->find(c.frase), std::string::npos) << *doArmazem;
         EXPECT_NE(doArmazem->find(c.causa), std::string::npos) << *doArmazem;
     }
+    for (const char* trecho : {" quenzo loja1 EnvEmailPedido2 ", " drapel loja1 Login "}) {
+        const auto linha = linhaDe(trecho);
+        ASSERT_NE(linha, erros.end()) << trecho << testing::PrintToString(erros);
+        EXPECT_NE(linha->find(kJsonIlegivel), std::string::npos) << *linha;
+        EXPECT_NE(linha->find("[json.exception.parse_error."), std::string::npos) << *linha;
+    }
     for (const auto& l : erros) EXPECT_EQ(l.find("transliterate"), std::string::npos) << l;
     EXPECT_EQ(host->output().find("transliterate"), std::string::npos) << host->output();
+    if (!disco.montado()) GTEST_SKIP() << "the disk that fills up is a tmpfs the test mounts, as root only";
 }
 
 // Whatever failed, no log line holds a password, a digest, a scrambled value or the key.
