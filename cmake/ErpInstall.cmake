@@ -4,8 +4,14 @@
 #   share/erp/     the schema script and the systemd unit
 #   htdocs/ dados/ nfes/   the installations, their databases, their files (the logs go to /var/log/erp)
 # The host runs from <prefix>/bin, so <prefix> is the root of the installations.
-install(TARGETS erp-host erp-demo erp-db-upgrade erp-scramble RUNTIME DESTINATION bin)
-install(TARGETS quenzo drapel LIBRARY DESTINATION bin)
+set(_programs erp-host erp-demo erp-db-upgrade erp-scramble)
+set(_libraries quenzo drapel)
+install(TARGETS ${_programs} RUNTIME DESTINATION bin)
+install(TARGETS ${_libraries} LIBRARY DESTINATION bin)
+# `installed` builds what the install tree takes and nothing more: scripts/package-check.sh builds it
+# alone in a fresh folder and finds every file of the package in what it installs.
+add_custom_target(installed)
+add_dependencies(installed ${_programs} ${_libraries})
 # erp-host.json serves with one worker (an embedded database allows no more), erp-host.server.json,
 # the unit's, with four for installations on a Firebird server.
 install(FILES scripts/erp-host.installed.json DESTINATION bin RENAME erp-host.json)
