@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as an integrator meets it, inside a Debian 12 root booted with systemd
-# (systemd-nspawn): version 1 installed and enabled with the demo, its settings edited, version 2
+# (systemd-nspawn): the commands of README.md's installation section pasted in order (version 1
+# installed, the demo made, the unit enabled and edited, a value scrambled, the demo upgraded), the
+# README's calls of the demo and its demo day against it, each answer as the README gives it
+# (the root shares the machine's network: port 8080 must be free), its settings edited, version 2
 # installed over it (the edits kept, the service running, reload and log rotation working, the
 # unit's hardening score), then purged and installed again (the kept installations answer with no
 # manual step, no file is left owned by a deleted user). Prints one line per check and ends with 1
@@ -31,13 +34,18 @@ done
 [ -n "$leader" ] || { echo "FAIL the root did not boot (see $build/nspawn.log)"; exit 1; }
 inside() { nsenter -t "$leader" -a "$@"; }
 
+# A root kept from an earlier run starts as a fresh one: no package, user, installations or drop-ins.
+inside sh -c 'systemctl disable --now erp-host; dpkg -P erp-mobile; rm -rf /opt/erp /var/log/erp /srv/outra /etc/systemd/system/erp-host.service.d; userdel erp; groupdel erp; systemctl daemon-reload' >/dev/null 2>&1
 run_list="$(awk '/^\[/{l=$0;next} l=="[run]" && NF && $1 !~ /^#/ {print $1}' "$src/scripts/packages.txt" | tr '\n' ' ')"
-inside env DEBIAN_FRONTEND=noninteractive sh -c "apt-get update -q && apt-get install -yq --no-install-recommends $run_list logrotate curl" >/dev/null
+inside env DEBIAN_FRONTEND=noninteractive sh -c "apt-get update -q && apt-get install -yq --no-install-recommends $run_list logrotate curl sudo" >/dev/null
 
-# Two versions of the same build: only the revision differs.
-for r in 1 2; do BUILD_DIR="$build" REVISION=$r "$src/scripts/package-deb.sh" "$dir/root" >/dev/null; done
-deb1="$(ls "$dir"/root/erp-mobile_*-1_*.deb | head -1)"; deb2="$(ls "$dir"/root/erp-mobile_*-2_*.deb | head -1)"
-deb1="/root/$(basename "$deb1")"; deb2="/root/$(basename "$deb2")"
+# Two versions of the same build: only the revision differs. Version 1 where the README's
+# `apt install ./build/erp-mobile_*.deb` finds it from /root.
+rm -rf "$dir/root/build" "$dir/root/v2"
+BUILD_DIR="$build" REVISION=1 "$src/scripts/package-deb.sh" "$dir/root/build" >/dev/null
+BUILD_DIR="$build" REVISION=2 "$src/scripts/package-deb.sh" "$dir/root/v2" >/dev/null
+deb1="/root/build/$(basename "$(ls "$dir"/root/build/erp-mobile_*-1_*.deb | head -1)")"
+deb2="/root/v2/$(basename "$(ls "$dir"/root/v2/erp-mobile_*-2_*.deb | head -1)")"
 
 soap() { # port, library path, action, body
   inside curl -s --max-time 20 "http://127.0.0.1:$1/demo/$2" -H 'Content-Type: text/xml; charset=utf-8' \
@@ -55,15 +63,93 @@ login() {
 }
 answers() { for _ in $(seq 30); do validar "$1" && return 0; sleep 1; done; return 1; }
 
-# Version 1, enabled, with the demo on its embedded database: one worker (bin/erp-host.json), by
-# the drop-in the README gives.
-inside env DEBIAN_FRONTEND=noninteractive apt-get install -yq "$deb1" >/dev/null
-inside mkdir -p /etc/systemd/system/erp-host.service.d
-printf '[Service]\nExecStart=\nExecStart=/opt/erp/bin/erp-host\n' | inside tee /etc/systemd/system/erp-host.service.d/embutida.conf >/dev/null
-inside systemctl daemon-reload
-inside runuser -u erp -- /opt/erp/bin/erp-demo >/dev/null
-inside systemctl enable --now erp-host >/dev/null 2>&1
+# README.md's installation section, its commands in order (code lines and the `sudo ...` of the
+# text), each pasted as it stands from /root, but: `systemctl edit` gets the drop-ins the text gives
+# (the demo's one worker, then a folder elsewhere) from an editor of this check's own, erp-scramble
+# a value on its input, and the example installation loja1 is the demo.
+readme_commands() {
+  python3 - "$src/README.md" <<'PY'
+import re, sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+start = readme.index("\n## Installing at a customer's\n")
+section = readme[start:readme.index("\n## ", start + 1)]
+for m in re.finditer(r"^    (sudo [^#\n]*?)\s*(#.*)?$|`(sudo [^`]*)`", section, re.M):
+    print(m.group(1) or m.group(3))
+PY
+}
+printf '[Service]\nExecStart=\nExecStart=/opt/erp/bin/erp-host\n' >"$dir/root/readme-edit-1.conf"
+printf '[Service]\nReadWritePaths=/srv/outra\n' >"$dir/root/readme-edit-2.conf"
+mkdir -p "$dir/srv/outra"
+rm -f "$dir/root/readme-edits"
+cat >"$dir/usr/local/bin/editor" <<'EDITOR'
+#!/bin/sh
+# systemctl edit's editor: the README's next drop-in goes where the drop-in's own text goes.
+n=$(( $(cat /root/readme-edits 2>/dev/null || echo 0) + 1 )); echo $n >/root/readme-edits
+awk -v f=/root/readme-edit-$n.conf 'BEGIN { while ((getline l < f) > 0) c = c l "\n" }
+  { print } /^### Anything between here/ && !done { printf "%s", c; done = 1 } END { if (!done) printf "%s", c }' "$1" >"$1.new"
+cat "$1.new" >"$1" && rm -f "$1.new"
+EDITOR
+chmod 755 "$dir/usr/local/bin/editor"
+mapfile -t pasted < <(readme_commands)
+[ "${#pasted[@]}" -ge 8 ] || { echo "FAIL README.md's installation commands not found (${#pasted[@]})"; failed=1; }
+for cmd in "${pasted[@]}"; do
+  run="${cmd//erp-db-upgrade loja1/erp-db-upgrade demo}"
+  input=
+  case "$cmd" in
+    *erp-scramble*) input=segredo-do-readme ;;
+    *"systemctl edit"*) run="script -qec '$run' /dev/null" ;; # it edits on a terminal only
+  esac
+  if printf '%s\n' "$input" | nsenter -t "$leader" -a env DEBIAN_FRONTEND=noninteractive sh -c "cd /root && $run" >"$build/readme-command.log" 2>&1; then
+    echo "ok   README: $cmd"
+  else
+    echo "FAIL README: $cmd"; sed 's/^/     /' "$build/readme-command.log"; failed=1
+  fi
+done
+check "the README's two drop-ins are in the unit" sh -c "nsenter -t $leader -a systemctl cat erp-host | grep -q 'ReadWritePaths=/srv/outra' && nsenter -t $leader -a systemctl show -p ExecStart erp-host | grep -q 'path=/opt/erp/bin/erp-host ;'"
 check "version 1 answers on 8080" answers 8080
+
+# The README's calls of the demo, then its demo day, from this machine (the root shares its
+# network): the answers the text and the comments give.
+if python3 - "$src/README.md" "$src" <<'PY'
+import os, subprocess, sys
+readme = open(sys.argv[1], encoding="utf-8").read()
+src = sys.argv[2]
+env = dict(os.environ, ERP_URL="http://127.0.0.1:8080")
+run = lambda cmd: subprocess.run(["bash", "-c", cmd], cwd=src, env=env, capture_output=True, text=True).stdout.rstrip("\n")
+day = readme.index("\n## Demo day\n")
+blocks, block = [], None
+for line in readme[:day].splitlines():
+    code = line.startswith("    ")
+    if code and block is None and line.startswith("    curl "):
+        block = []
+    if block is not None and not code:
+        blocks.append("\n".join(block)); block = None
+    if block is not None:
+        block.append(line[4:])
+answers = [run(b) for b in blocks]
+ok = True
+for part in ('{&quot;cod&quot;:&quot;2&quot;,&quot;msg&quot;:&quot;Usuário Autenticado com sucesso&quot;}',
+             '<return xsi:type="xsd:int">1</return>', "IPravik", "IZeltoConfEntrada"):
+    if not any(part in a for a in answers):
+        print(f"FAIL README: no call before the demo day answers {part}"); ok = False
+calls = []
+for line in readme[day + 1:readme.index("\n## ", day + 1)].splitlines():
+    if not line.startswith("    "):
+        continue
+    line = line[4:]
+    if line.startswith("# ") and calls:
+        calls[-1][1].append(line[2:])
+    else:
+        calls.append((line, []))
+for cmd, expected in calls:
+    got = run(cmd)
+    for e in expected:
+        if not (got == e or (e.startswith("…") and e[1:] in got)):
+            print(f"FAIL README demo day: {cmd}\n     expected {e}\n     got      {got}"); ok = False
+print(f"{'ok  ' if ok else 'FAIL'} README: {len(blocks)} curl calls and {len(calls)} demo day calls, answers as written")
+sys.exit(0 if ok else 1)
+PY
+then :; else failed=1; fi
 # The integrator's edits: the port of erp-host.json, the workers and port of erp-host.server.json.
 inside sed -i 's/"port": 8080/"port": 8090/' /opt/erp/bin/erp-host.json
 inside sed -i 's/"workers": 4/"workers": 2/; s/"port": 8080/"port": 8091/' /opt/erp/bin/erp-host.server.json

@@ -1,7 +1,7 @@
 // Two hosts behind haproxy (Debian's package), both on one database of a Firebird server, each
-// host's health checked by the warehouse's Status operation, as the README's installation section
-// shows: one host stopped while the devices call, every call is answered by the other (a busy
-// answer may be sent again), and the hosts' access logs hold exactly the calls made.
+// host's health checked by the warehouse's Status operation, by the README's haproxy configuration
+// as it stands (but its addresses): one host stopped while the devices call, every call is answered by the other (a
+// busy answer may be sent again), and the hosts' access logs hold exactly the calls made.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/File.h"
 #include "tests/service/PravikSoap.h"
 #include "tests/support/Command.h"
 
@@ -32,7 +33,7 @@ std::size_t contar(const fs::path& arquivo, const std::string& parte) {
     return n;
 }
 
-// haproxy in the foreground with a configuration of the test's own; stopped when the object goes.
+// haproxy in the foreground with the given configuration; stopped when the object goes.
 class Haproxy {
 public:
     explicit Haproxy(const fs::path& configuracao) {
@@ -69,28 +70,26 @@ TEST_F(Balanceador, AStoppedHostsCallsAreAnsweredByTheOther) {
     options.extraSettings = R"({"accessLog":")" + (raiz / "acesso-2.log").string() + R"("})";
     auto segundo = std::make_unique<testsupport::HostProcess>(bin / "erp-host", options);
 
-    // The health check: Status of the installation, "Servidor Ativo" in its answer.
-    const std::string status =
-        "<soapenv:Envelope xmlns:soapenv=\\\"http://schemas.xmlsoap.org/soap/envelope/\\\"><soapenv:Body>"
-        "<ns:Status xmlns:ns=\\\"urn:PravikIntf-IDrapel\\\"><pJSON>{&quot;type&quot;:&quot;UJSONClasses.ConfigVO&quot;,"
-        "&quot;id&quot;:1,&quot;fields&quot;:{&quot;id&quot;:0,&quot;urlIntegracao&quot;:&quot;http://servidor:8080/"
-        "loja1/&quot;,&quot;usuario&quot;:&quot;&quot;,&quot;senha&quot;:&quot;&quot;,&quot;impressora&quot;:&quot;&quot;,"
-        "&quot;datalogin&quot;:&quot;&quot;,&quot;nrolote&quot;:0,&quot;nrolote_entr&quot;:0,&quot;padraoLeitura&quot;:"
-        "&quot;&quot;,&quot;leituraCampoFoco&quot;:&quot;&quot;}}</pJSON></ns:Status>"
-        "</soapenv:Body></soapenv:Envelope>";
+    // The README's /etc/haproxy/haproxy.cfg as it stands (the health check: Status of loja1, "Servidor
+    // Ativo" in its answer), its addresses made the test's: the front on a free port of loopback,
+    // the two servers the two hosts.
+    const std::string readme = platform::readRegularFile(fs::path(ERP_SOURCE_DIR) / "README.md").bytes;
+    const auto marca = readme.find("In `/etc/haproxy/haproxy.cfg`:\n\n");
+    ASSERT_NE(marca, std::string::npos) << "the README's haproxy configuration";
+    std::string cfg;
+    std::istringstream linhas(readme.substr(marca + readme.substr(marca).find("\n\n") + 2));
+    for (std::string l; std::getline(linhas, l) && l.rfind("    ", 0) == 0;) cfg += l.substr(4) + "\n";
     const uint16_t porta = testsupport::freeLoopbackPort();
-    std::ofstream(raiz / "haproxy.cfg")
-        << "global\n  maxconn 2000\n"
-        << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 60s\n  timeout server 60s\n"
-        << "  retries 3\n  option redispatch 1\n  retry-on conn-failure empty-response\n"
-        << "frontend devices\n  bind 127.0.0.1:" << porta << "\n  default_backend hosts\n"
-        << "backend hosts\n  balance roundrobin\n  option httpchk\n"
-        << "  http-check send meth POST uri /loja1/Drapel.dll/soap/IDrapel ver HTTP/1.1 hdr Host servidor"
-        << " hdr Content-Type \"text/xml; charset=utf-8\" hdr SOAPAction \"\\\"urn:PravikIntf-IDrapel#Status\\\"\""
-        << " body \"" << status << "\"\n"
-        << "  http-check expect string Servidor\\ Ativo\n"
-        << "  server h1 127.0.0.1:" << host->port() << " check inter 200ms fall 1 rise 1\n"
-        << "  server h2 127.0.0.1:" << segundo->port() << " check inter 200ms fall 1 rise 1\n";
+    for (const auto& [de, para] : std::vector<std::pair<std::string, std::string>>{
+             {"bind :8080", "bind 127.0.0.1:" + std::to_string(porta)},
+             {"10.0.0.11:8080", "127.0.0.1:" + std::to_string(host->port())},
+             {"10.0.0.12:8080", "127.0.0.1:" + std::to_string(segundo->port())}}) {
+        const auto onde = cfg.find(de);
+        ASSERT_NE(onde, std::string::npos) << de << " in\n" << cfg;
+        cfg.replace(onde, de.size(), para);
+    }
+    EXPECT_NE(cfg.find("http-check expect string Servidor\\ Ativo"), std::string::npos) << cfg;
+    std::ofstream(raiz / "haproxy.cfg") << cfg;
     const auto verificada = testsupport::runCommand({"haproxy", "-c", "-f", (raiz / "haproxy.cfg").string()});
     ASSERT_EQ(verificada.exitCode, 0) << verificada.output;
     Haproxy haproxy(raiz / "haproxy.cfg");
