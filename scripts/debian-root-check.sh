@@ -7,7 +7,8 @@
 # installed over it (the edits kept, the service running, reload and log rotation working, the
 # unit's hardening score), then purged and installed again (the kept installations answer with no
 # manual step, no file is left owned by a deleted user). Prints one line per check and ends with 1
-# when any fails. Needs root, debootstrap and systemd-container, and reaches Debian's mirror.
+# when any fails, with 2 when this machine cannot make, boot or equip the root (no check ran).
+# Needs root, debootstrap and systemd-container, and reaches Debian's mirror.
 #   BUILD_DIR=build scripts/debian-root-check.sh [ROOT]     (ROOT: default BUILD_DIR/raiz12, kept)
 set -uo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,8 +20,11 @@ check() { # name, then a command whose success is the check
   if "$@" >/dev/null 2>&1; then echo "ok   $name"; else echo "FAIL $name"; failed=1; fi
 }
 
+cannot() { echo "cannot run here: $1" >&2; exit 2; }
 if [ ! -x "$dir/lib/systemd/systemd" ]; then
-  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm "$dir" http://deb.debian.org/debian >/dev/null
+  command -v debootstrap >/dev/null && command -v systemd-nspawn >/dev/null || cannot "debootstrap and systemd-nspawn are needed"
+  debootstrap --variant=minbase --include=systemd,systemd-sysv,dbus bookworm "$dir" http://deb.debian.org/debian >"$build/debootstrap.log" 2>&1 ||
+    cannot "debootstrap failed (see $build/debootstrap.log)"
 fi
 systemd-nspawn -D "$dir" --register=no --keep-unit -b --console=passive >"$build/nspawn.log" 2>&1 &
 nspawn=$!
@@ -31,13 +35,14 @@ for _ in $(seq 60); do
   if [ -n "$leader" ] && nsenter -t "$leader" -a systemctl is-system-running 2>/dev/null | grep -Eq 'running|degraded'; then break; fi
   sleep 1
 done
-[ -n "$leader" ] || { echo "FAIL the root did not boot (see $build/nspawn.log)"; exit 1; }
+[ -n "$leader" ] || cannot "the root did not boot (see $build/nspawn.log)"
 inside() { nsenter -t "$leader" -a "$@"; }
 
 # A root kept from an earlier run starts as a fresh one: no package, user, installations or drop-ins.
 inside sh -c 'systemctl disable --now erp-host; dpkg -P erp-mobile; rm -rf /opt/erp /var/log/erp /srv/outra /etc/systemd/system/erp-host.service.d; userdel erp; groupdel erp; systemctl daemon-reload' >/dev/null 2>&1
 run_list="$(awk '/^\[/{l=$0;next} l=="[run]" && NF && $1 !~ /^#/ {print $1}' "$src/scripts/packages.txt" | tr '\n' ' ')"
-inside env DEBIAN_FRONTEND=noninteractive sh -c "apt-get update -q && apt-get install -yq --no-install-recommends $run_list logrotate curl sudo" >/dev/null
+inside env DEBIAN_FRONTEND=noninteractive sh -c "apt-get update -q && apt-get install -yq --no-install-recommends $run_list logrotate curl sudo" >"$build/root-apt.log" 2>&1 ||
+  cannot "the root's packages did not install (see $build/root-apt.log)"
 
 # Two versions of the same build: only the revision differs. Version 1 where the README's
 # `apt install ./build/erp-mobile_*.deb` finds it from /root.
