@@ -22,6 +22,7 @@
 #include "tests/support/Command.h"
 #include "tests/support/FirebirdServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
 
 extern char** environ;
 
@@ -128,6 +129,8 @@ int esperar(pid_t pid) {
 class AtualizacaoInterrompida : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The kills must not leave the engine's shared lock held for the rest of the suite.
+        testsupport::ownEngineLockFolder(raiz / "firebird-lock");
         const auto r = runCommand({"cmake", "--install", ERP_BUILD_DIR, "--prefix", raiz.path().string()});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::ofstream(raiz / "bin/service.ini") << "[Service]\nScramblerKey=chave-do-teste-de-atualizacao\n"

@@ -32,6 +32,7 @@
 #include "tests/support/HttpClient.h"
 #include "tests/support/PaginasPdf.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDatabase.h"
 
 namespace {
 
@@ -744,6 +745,8 @@ TEST_F(InstalacaoDemo, ACancelledSaleTakesItsOpenReceivablesOutOfCollection) {
 // every run ends within 10 s by its own hand, none by a fault, none holding the embedded engine's
 // lock, and the next run completes the demonstration.
 TEST_F(InstalacaoDemo, StoppedAtAnyMomentTheNextRunCompletesTheDemo) {
+    // A run stopped while it holds the engine's shared lock must not leave it held for the suite.
+    testsupport::ownEngineLockFolder(raiz / "firebird-lock");
     using Clock = std::chrono::steady_clock;
     const auto inicio = Clock::now();
     ASSERT_EQ(rodarDemo(), 0) << saida;

@@ -53,6 +53,11 @@ private:
 
 }  // namespace
 
+void ownEngineLockFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    ::setenv("FIREBIRD_LOCK", folder.c_str(), 1);
+}
+
 fs::path schemaTemplate() {
     const std::string schema = readFile(ERP_SCHEMA_SQL);
     // ERP_TEST_SCHEMA=upgraded: a database of the schema before the stock sums, upgraded, so a suite

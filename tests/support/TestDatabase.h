@@ -42,6 +42,12 @@ private:
 // The database file built from db/schema.sql, with no rows; copy it, never open it in place.
 std::filesystem::path schemaTemplate();
 
+// Gives this test process, and the processes it starts from now on, a lock folder of the embedded
+// engine of their own under `folder`, for a test that kills or stops engine processes: one killed
+// while it holds the engine's shared lock leaves it held for every later process of its folder,
+// which then waits for ever. Call it before the process's first database call.
+void ownEngineLockFolder(const std::filesystem::path& folder);
+
 // An empty embedded database (no schema), for tests of the database layer itself.
 class EmptyDatabase {
 public:
