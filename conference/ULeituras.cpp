@@ -100,12 +100,15 @@ bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRoman
 std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
     Query& ds = s.DataSet();
     ds.close();
-    // The lot's lowest order with the product, then its lowest item of it, found from the lot's
-    // orders ("+ 0": walking the whole order or item key in order would be dearer).
+    // The lot's lowest order with the product, then its lowest item of it. The lot's orders are
+    // walked in number order on the index of both (IX_PEDIDOS_LOTECONF_PEDIDO) up to the first that
+    // holds the product, not all of them; a database without that index sorts the lot's orders
+    // ("+ 0": walking the whole item key in order would be dearer).
     ds.setSql(
         "SELECT FIRST 1 I.NROITEM FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO = "
-        "(SELECT MIN(P.NROPEDIDO + 0) FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND EXISTS "
-        "(SELECT 1 FROM PED_PRODS X WHERE X.NROPEDIDO = P.NROPEDIDO AND X.CODPRODUTO = :COD)) "
+        "(SELECT FIRST 1 P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND EXISTS "
+        "(SELECT 1 FROM PED_PRODS X WHERE X.NROPEDIDO = P.NROPEDIDO AND X.CODPRODUTO = :COD) "
+        "ORDER BY P.NROLOTECONF, P.NROPEDIDO) "
         "ORDER BY I.NROITEM + 0 WITH LOCK");
     ds.set("LOTE", lote).set("COD", codProduto);
     ds.open();
@@ -114,28 +117,36 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
     // Both kinds through the orders' index of their lot, as outer joins of each order: a union of
     // the two kinds costs half as much again to compile. An order with k items and t exchange items
     // of the product gives k x t rows (mostly one); one with neither is left out by the engine, as
-    // a lot holds many orders and a product is in few of them.
+    // a lot holds many orders and a product is in few of them. The factor of the product's own unit
+    // is the same for every item: it comes once, in a last row with neither order nor exchange
+    // (joined to every order it took two more reads per order).
     ds.setSql(
-        "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, FI.FATOR AS FATORITEM, "
-        "FP.FATOR AS FATORPROD, T.NROTROCA "
+        "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, FI.FATOR AS FATOR, T.NROTROCA "
         "FROM PEDIDOS P "
         "LEFT JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :COD "
         "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
-        "LEFT JOIN PRODUTOS PR ON PR.CODPRODUTO = I.CODPRODUTO "
-        "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
         "LEFT JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD "
-        "WHERE P.NROLOTECONF = :LOTE AND (I.NROPEDIDO IS NOT NULL OR T.NROTROCA IS NOT NULL)");
+        "WHERE P.NROLOTECONF = :LOTE AND (I.NROPEDIDO IS NOT NULL OR T.NROTROCA IS NOT NULL) "
+        "UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, FP.FATOR, NULL FROM PRODUTOS PR "
+        "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
+        "WHERE PR.CODPRODUTO = :COD");
     ds.set("LOTE", lote).set("COD", codProduto);
     std::map<std::pair<int32_t, int32_t>, TLinhaLeitura> itens;  // by order and item
     std::set<int32_t> trocas;
+    double fatorProd = 0;  // missing: 0, no conversion
+    bool fatorLido = false;
     for (auto& r : ds.rows()) {
+        const bool pedido = !r.field("NROPEDIDO").isNull();
         if (!r.field("NROTROCA").isNull()) trocas.insert(r.field("NROTROCA").asInt());
-        if (r.field("NROPEDIDO").isNull()) continue;
+        else if (!pedido && !fatorLido) {
+            fatorProd = r.field("FATOR").asDouble();
+            fatorLido = true;
+        }
+        if (!pedido) continue;
         TLinhaLeitura l;
         l.nro = r.field("NROPEDIDO").asInt();
         l.nroitem = r.field("NROITEM").asInt();
-        l.fatorItem = r.field("FATORITEM").asDouble();  // missing: 0, no conversion
-        l.fatorProd = r.field("FATORPROD").asDouble();
+        l.fatorItem = r.field("FATOR").asDouble();  // missing: 0, no conversion
         l.qtde = r.field("QTDE").asCurrency();
         l.qtdelida = r.field("QTDELIDA").asCurrency();
         l.conferido = r.field("CONFERIDO").asString();
@@ -143,7 +154,10 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
     }
     ds.close();
     std::vector<TLinhaLeitura> linhas;
-    for (auto& [chave, l] : itens) linhas.push_back(std::move(l));
+    for (auto& [chave, l] : itens) {
+        l.fatorProd = fatorProd;
+        linhas.push_back(std::move(l));
+    }
     if (trocas.empty()) return linhas;
     Query troca(s.DataBase(), s.Transaction());
     troca.setSql("SELECT QTDE, QTDELIDA, CONFERIDO FROM TROCAS WHERE NROTROCA = :NRO AND CODPRODUTO = :COD WITH LOCK");

@@ -1387,6 +1387,8 @@ ALTER TABLE PEDIDOS
     ADD QTDE_VOLUMES     INTEGER;            -- volumes counted for the labels
 CREATE INDEX IX_PEDIDOS_NROLOTECONF ON PEDIDOS (NROLOTECONF);
 CREATE INDEX IX_PEDIDOS_NROLOTECARGA ON PEDIDOS (NROLOTECARGA);
+-- A reading walks its lot's orders in number order up to the first that holds its product.
+CREATE INDEX IX_PEDIDOS_LOTECONF_PEDIDO ON PEDIDOS (NROLOTECONF, NROPEDIDO);
 
 ALTER TABLE PED_PRODS
     ADD DESCRICAO        VARCHAR(120);       -- the item's own description
