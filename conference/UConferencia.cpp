@@ -48,36 +48,14 @@ void ValidarUmPedido(Query& ds, int32_t nro, bool verificarConferido, bool inici
 
 // Romaneio and load lot: the rules in order, each over every order of the selection.
 void ValidarLista(Query& ds, int32_t nro, int32_t tipo, bool verificarConferido, bool iniciando, int32_t lote) {
-    const bool romaneio = tipo == kTipoRomaneio;
-    if (nro <= 0) throw ZeltoException(romaneio ? 46 : 47);
-    // The rules over every order of the list. The orders of a list mostly share one conference
-    // lot, so they are counted by lot first and each lot's conference and cut are read once ("+ 0":
-    // sorted, not by walking the whole index of the orders' lots); the rows are judged here, as
-    // summing them up in the statement costs more to compile than to read them.
+    TJuizDaLista juiz(nro, tipo, verificarConferido, iniciando, lote);
     ds.close();
-    ds.setSql(std::string("SELECT X.NROLOTECONF, C.SITUACAO, CP.SITUACAO AS SITCORTE "
-                          "FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF FROM PEDIDOS P ") +
-              (romaneio ? "JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :NRO"
-                        : "WHERE P.NROLOTECARGA = :NRO") +
-              " GROUP BY 1) X "
-              "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF "
-              "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE");
+    ds.setSql(SqlDaLista(tipo, "X.NROLOTECONF, C.SITUACAO, CP.SITUACAO AS SITCORTE"));
     ds.set("NRO", nro);
-    bool vazia = true, loteFinalizado = false, cortePendente = false, comLote = false, outroLote = false;
-    for (auto& r : ds.rows()) {
-        const int32_t loteDoPedido = r.field("NROLOTECONF").asInt();  // null: 0
-        vazia = false;
-        loteFinalizado = loteFinalizado || r.field("SITUACAO").asString() == "F";
-        cortePendente = cortePendente || r.field("SITCORTE").asString() == "P";
-        comLote = comLote || loteDoPedido > 0;
-        outroLote = outroLote || loteDoPedido != lote;
-    }
+    for (auto& r : ds.rows())
+        juiz.Linha(r.field("NROLOTECONF").asInt(), r.field("SITUACAO").asString(), r.field("SITCORTE").asString());
     ds.close();
-    if (vazia) throw ZeltoException(romaneio ? 48 : 49);
-    if (verificarConferido && loteFinalizado) throw ZeltoException(romaneio ? 51 : 50);
-    if (verificarConferido && cortePendente) throw ZeltoException(53);
-    if (iniciando && comLote) throw ZeltoException(13);
-    if (lote > 0 && outroLote) throw ZeltoException(18);
+    juiz.Julgar();
 }
 
 // A factor that is missing, null or 0 counts as 1.
@@ -119,6 +97,43 @@ void ValidarPedido(Query& pDataSet, int32_t pNro, int32_t pTipo, bool pVerificar
         case kTipoLoteCarga: ValidarLista(pDataSet, pNro, pTipo, pVerificarConferido, pIniciando, pLote); return;
         default: throw ZeltoException(12);
     }
+}
+
+std::string SqlDaLista(int32_t pTipo, std::string_view pColunas) {
+    // The orders of a list mostly share one conference lot, so they are counted by lot first and
+    // each lot's conference and cut are read once ("+ 0": sorted, not by walking the whole index of
+    // the orders' lots); the rows are judged by TJuizDaLista, as summing them up in the statement
+    // costs more to compile than to read them.
+    return "SELECT " + std::string(pColunas) + " FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF FROM PEDIDOS P " +
+           (pTipo == kTipoRomaneio ? "JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :NRO"
+                                   : "WHERE P.NROLOTECARGA = :NRO") +
+           " GROUP BY 1) X "
+           "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF "
+           "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE";
+}
+
+TJuizDaLista::TJuizDaLista(int32_t pNro, int32_t pTipo, bool pVerificarConferido, bool pIniciando, int32_t pLote)
+    : qwRomaneio(pTipo == kTipoRomaneio),
+      qwVerificarConferido(pVerificarConferido),
+      qwIniciando(pIniciando),
+      qwLote(pLote) {
+    if (pNro <= 0) throw ZeltoException(qwRomaneio ? 46 : 47);
+}
+
+void TJuizDaLista::Linha(int32_t pLoteDoPedido, std::string_view pSituacao, std::string_view pSitCorte) {
+    qwVazia = false;
+    qwLoteFinalizado = qwLoteFinalizado || pSituacao == "F";
+    qwCortePendente = qwCortePendente || pSitCorte == "P";
+    qwComLote = qwComLote || pLoteDoPedido > 0;  // null: 0
+    qwOutroLote = qwOutroLote || pLoteDoPedido != qwLote;
+}
+
+void TJuizDaLista::Julgar() const {
+    if (qwVazia) throw ZeltoException(qwRomaneio ? 48 : 49);
+    if (qwVerificarConferido && qwLoteFinalizado) throw ZeltoException(qwRomaneio ? 51 : 50);
+    if (qwVerificarConferido && qwCortePendente) throw ZeltoException(53);
+    if (qwIniciando && qwComLote) throw ZeltoException(13);
+    if (qwLote > 0 && qwOutroLote) throw ZeltoException(18);
 }
 
 std::vector<TPedidoSelecao> PedidosDaSelecao(Query& pDataSet, int32_t pNro, int32_t pTipo) {

@@ -34,59 +34,118 @@ struct TPedidosDaLeitura {
 };
 
 // By code the product is the code; by bar code, every product whose manufacturer's bar code or one
-// of whose unit bar codes is the bar code. Per product, every conferred or partly conferred order
-// (a reading reopens them) and one more, which says the product is in the lot: a lot holds many
-// orders and the others are not kept.
-TPedidosDaLeitura PedidosDaLeitura(Query& ds, int32_t lote, std::optional<int32_t> codigo,
-                                   const std::string& codBarras) {
-    TPedidosDaLeitura achados;
-    if (!codigo && codBarras.size() > kMaxCodBarras) return achados;
-    ds.close();
-    const std::string produto = codigo ? ":COD" : "X.CODPRODUTO";
-    ds.setSql("SELECT " + std::string(codigo ? "" : "X.CODPRODUTO, ") + "P.NROPEDIDO, P.SITCONFERENCIA FROM " +
-              (codigo ? ""
-                      : "(SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
-                        "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255))) X "
-                        "JOIN ") +
-              "PEDIDOS P " + (codigo ? "WHERE" : "ON") + " P.NROLOTECONF = :LOTE AND (" +
-              "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = " + produto +
-              ") OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = " + produto +
-              "))");
-    ds.set("LOTE", lote);
-    if (codigo) ds.set("COD", *codigo);
-    else ds.set("CB", codBarras);
+// of whose unit bar codes is the bar code (parameters :LOTE and :COD or :CB). pColunas selects
+// from the product (X.CODPRODUTO, by bar code only) and the order P.
+std::string SqlPedidosDaLeitura(bool pPorCodigo, std::string_view pColunas) {
+    const std::string produto = pPorCodigo ? ":COD" : "X.CODPRODUTO";
+    return "SELECT " + std::string(pColunas) + " FROM " +
+           (pPorCodigo ? ""
+                       : "(SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
+                         "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255))) X "
+                         "JOIN ") +
+           "PEDIDOS P " + (pPorCodigo ? "WHERE" : "ON") + " P.NROLOTECONF = :LOTE AND (" +
+           "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = " + produto +
+           ") OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = " + produto + "))";
+}
+
+// Per product, every conferred or partly conferred order (a reading reopens them) and one more,
+// which says the product is in the lot: a lot holds many orders and the others are not kept.
+class TColetaPedidos {
+public:
+    void Linha(int32_t pProduto, int32_t pNro, std::string pSituacao) {
+        const bool conferido = pSituacao == "C" || pSituacao == "P";
+        qwLinhas.push_back({pProduto, conferido, pNro, std::move(pSituacao)});
+    }
+    TPedidosDaLeitura Achados() {
+        TPedidosDaLeitura achados;
+        // Sorted here rather than by the statement, which costs more to compile: per product (lowest
+        // first), its conferred orders, then its open ones, each by number.
+        std::sort(qwLinhas.begin(), qwLinhas.end(), [](const Pedido& a, const Pedido& b) {
+            return std::tuple(a.produto, !a.conferido, a.nro) < std::tuple(b.produto, !b.conferido, b.nro);
+        });
+        int32_t atual = 0;
+        bool basta = false;  // this product's rows past its first open order
+        for (auto& l : qwLinhas) {
+            if (achados.produtoNoLote == 0) achados.produtoNoLote = l.produto;
+            if (l.produto != atual) {
+                atual = l.produto;
+                basta = false;
+            }
+            if (basta) continue;
+            achados.pedidos.emplace(l.nro, std::move(l.situacao));
+            basta = !l.conferido;
+        }
+        return achados;
+    }
+
+private:
     struct Pedido {
         int32_t produto;
         bool conferido;  // "C" or "P"
         int32_t nro;
         std::string situacao;
     };
-    std::vector<Pedido> linhas;
-    for (auto& r : ds.rows()) {
-        std::string situacao = r.field("SITCONFERENCIA").asString();
-        const bool conferido = situacao == "C" || situacao == "P";
-        linhas.push_back({codigo ? *codigo : r.field("CODPRODUTO").asInt(), conferido, r.field("NROPEDIDO").asInt(),
-                          std::move(situacao)});
+    std::vector<Pedido> qwLinhas;
+};
+
+TPedidosDaLeitura PedidosDaLeitura(Query& ds, int32_t lote, std::optional<int32_t> codigo,
+                                   const std::string& codBarras) {
+    if (!codigo && codBarras.size() > kMaxCodBarras) return {};
+    ds.close();
+    ds.setSql(SqlPedidosDaLeitura(
+        codigo.has_value(), codigo ? "P.NROPEDIDO, P.SITCONFERENCIA" : "X.CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA"));
+    ds.set("LOTE", lote);
+    if (codigo) ds.set("COD", *codigo);
+    else ds.set("CB", codBarras);
+    TColetaPedidos coleta;
+    for (auto& r : ds.rows())
+        coleta.Linha(codigo ? *codigo : r.field("CODPRODUTO").asInt(), r.field("NROPEDIDO").asInt(),
+                     r.field("SITCONFERENCIA").asString());
+    ds.close();
+    return coleta.Achados();
+}
+
+// What a reading of a romaneio or load lot reads before it writes, in one statement instead of
+// three (each statement costs its own compiling and, through a server, its round trips): the lot's
+// orders of the product (part 1), the rows ValidarPedido judges the list by (2) and, by code, the
+// product itself (3). The list is judged later, in its place among the reading's rules.
+struct TLidoDaLeitura {
+    TPedidosDaLeitura pedidos;
+    TJuizDaLista juiz;
+    bool produtoExiste = false;
+};
+
+TLidoDaLeitura LerParaLeitura(Query& ds, const Conferencias_LeituraVO& r, std::optional<int32_t> codigo, int32_t lote) {
+    TLidoDaLeitura lido{{}, TJuizDaLista(r.nropedido, r.tipo, true, false, lote), false};
+    ds.close();
+    std::string sql =
+        SqlPedidosDaLeitura(codigo.has_value(), std::string("1 AS PARTE, ") +
+                                                    (codigo ? "CAST(NULL AS INTEGER)" : "X.CODPRODUTO") +
+                                                    " AS PRODUTO, P.NROPEDIDO AS NRO, P.SITCONFERENCIA AS SIT, "
+                                                    "CAST(NULL AS CHAR(1)) AS SITCORTE") +
+        " UNION ALL " + SqlDaLista(r.tipo, "2, NULL, X.NROLOTECONF, C.SITUACAO, CP.SITUACAO");
+    if (codigo) sql += " UNION ALL SELECT 3, CODPRODUTO, NULL, NULL, NULL FROM PRODUTOS WHERE CODPRODUTO = :COD";
+    ds.setSql(sql);
+    ds.set("LOTE", lote).set("NRO", r.nropedido);
+    if (codigo) ds.set("COD", *codigo);
+    else ds.set("CB", r.codbarras);
+    TColetaPedidos coleta;
+    for (auto& linha : ds.rows()) {
+        switch (linha.field("PARTE").asInt()) {
+            case 1:
+                coleta.Linha(codigo ? *codigo : linha.field("PRODUTO").asInt(), linha.field("NRO").asInt(),
+                             linha.field("SIT").asString());
+                break;
+            case 2:
+                lido.juiz.Linha(linha.field("NRO").asInt(), linha.field("SIT").asString(),
+                                linha.field("SITCORTE").asString());
+                break;
+            default: lido.produtoExiste = true;
+        }
     }
     ds.close();
-    // Sorted here rather than by the statement, which costs more to compile: per product (lowest
-    // first), its conferred orders, then its open ones, each by number.
-    std::sort(linhas.begin(), linhas.end(), [](const Pedido& a, const Pedido& b) {
-        return std::tuple(a.produto, !a.conferido, a.nro) < std::tuple(b.produto, !b.conferido, b.nro);
-    });
-    int32_t atual = 0;
-    bool basta = false;  // this product's rows past its first open order
-    for (auto& l : linhas) {
-        if (achados.produtoNoLote == 0) achados.produtoNoLote = l.produto;
-        if (l.produto != atual) {
-            atual = l.produto;
-            basta = false;
-        }
-        if (basta) continue;
-        achados.pedidos.emplace(l.nro, std::move(l.situacao));
-        basta = !l.conferido;
-    }
-    return achados;
+    lido.pedidos = coleta.Achados();
+    return lido;
 }
 
 bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRomaneio || tipo == kTipoLoteCarga; }
@@ -320,11 +379,15 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     const int32_t lote = r.nrolote;
 
     const int32_t codigo = porCodigo ? CodigoProduto(r.codproduto).value_or(0) : 0;  // 0: by bar code
-    // A code that is no whole number names no product.
+    // A code that is no whole number names no product, nor does a bar code longer than any column.
+    const bool legivel = porCodigo ? CodigoProduto(r.codproduto).has_value() : r.codbarras.size() <= kMaxCodBarras;
+    std::optional<TLidoDaLeitura> lido;
+    if (legivel && (r.tipo == kTipoRomaneio || r.tipo == kTipoLoteCarga) && r.nropedido > 0)
+        lido = LerParaLeitura(ds, r, porCodigo ? std::optional(codigo) : std::nullopt, lote);
     auto [produtoNoLote, pedidos] =
-        porCodigo && !CodigoProduto(r.codproduto)
-            ? TPedidosDaLeitura{}
-            : PedidosDaLeitura(ds, lote, porCodigo ? std::optional(codigo) : std::nullopt, r.codbarras);
+        lido       ? std::move(lido->pedidos)
+        : !legivel ? TPedidosDaLeitura{}
+                   : PedidosDaLeitura(ds, lote, porCodigo ? std::optional(codigo) : std::nullopt, r.codbarras);
     if (pedidos.empty()) throw ZeltoException(28);
 
     // What the reading itself carries is refused before anything is written.
@@ -334,15 +397,19 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     const Currency qtde = QtdeArmazenada(r.qtde);
 
     // A reading of a product of a conferred order reopens the order and its lot, for good.
+    bool reaberto = false;
     for (const auto& [nro, situacao] : pedidos) {
         if (situacao != "C" && situacao != "P") continue;
         Executar(ds, "UPDATE PEDIDOS SET SITCONFERENCIA = 'N' WHERE NROPEDIDO = :NRO", "NRO", nro);
         Executar(ds, "UPDATE CONFERENCIAS SET SITUACAO = 'A' WHERE NROLOTE = :LOTE", "LOTE", lote);
         s.Transaction().commit();
         s.Transaction().start();
+        reaberto = true;
     }
 
-    ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
+    // A lot reopened just now is judged as it stands now.
+    if (lido && !reaberto) lido->juiz.Julgar();
+    else ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
 
     ds.setSql(
         "SELECT NROLOTE, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA FROM CONFERENCIASLEITURA "
@@ -360,7 +427,7 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     }
     ds.close();
 
-    if (porCodigo && !ProdutoExiste(r.codproduto, ds)) throw ZeltoException(23);
+    if (porCodigo && !(lido ? lido->produtoExiste : ProdutoExiste(r.codproduto, ds))) throw ZeltoException(23);
     const int32_t resultado = porCodigo ? codigo : produtoNoLote;
 
     ds.setSql(

@@ -615,6 +615,55 @@ TEST_P(ConferenciaSoapTest, EfetuarLeituraStoresOnceAndRefusesWhatTheLotLacks) {
               "1||1001|3|1|0||1001");
 }
 
+TEST_P(ConferenciaSoapTest, AReadingOfAListGetsTheListsRulesInTheirPlace) {
+    // A lot with its load's first order and not the second, one with a pending cut, one whose
+    // orders hold a product the products lack (as an exchange item).
+    const auto carga = [&](int lote, bool soAPrimeira) {
+        const int nro = ++proximoNumero;
+        const int a = NovoPedido({{1001, 5}}, {.carga = nro});
+        const int b = NovoPedido({{1001, 5}}, {.carga = nro});
+        if (lote == 0) lote = NovoLote(1, {a, b}, "A", "N", "P");
+        else {
+            Sql("UPDATE PEDIDOS SET NROLOTECONF = " + N(lote) + ", SITCONFERENCIA = 'N' WHERE NROPEDIDO = " + N(a) +
+                ";");
+            if (!soAPrimeira)
+                Sql("UPDATE PEDIDOS SET NROLOTECONF = " + N(lote) + ", SITCONFERENCIA = 'N' WHERE NROPEDIDO = " + N(b) +
+                    ";");
+        }
+        return std::pair(nro, lote);
+    };
+    const auto [metade, loteMetade] = carga(NovoLote(1, {}), true);
+    const auto [comCorte, loteCorte] = carga(0, false);
+    const auto [inteira, loteInteira] = carga(NovoLote(1, {}), false);
+    Sql("INSERT INTO TROCAS (NROTROCA, NROPEDIDO, CODPRODUTO, QTDE) VALUES (" + N(++proximoNumero) +
+        ", (SELECT MIN(NROPEDIDO) FROM PEDIDOS WHERE NROLOTECARGA = " + N(inteira) + "), 424242, 1);");
+    const std::string romaneio = N(NovoRomaneio({}));
+    struct Caso {
+        const char* nome;
+        Leitura leitura;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"load lot partly in the lot", {loteMetade, metade, 3, 1, "1001", "", 1}, Resp(18)},
+        {"by bar code", {loteMetade, metade, 3, 2, "", kCxParafuso, 1}, Resp(18)},
+        {"pending cut", {loteCorte, comCorte, 3, 3, "1001", "", 1}, Resp(53)},
+        {"no such load lot", {loteInteira, 99999999, 3, 4, "1001", "", 1}, Resp(49)},
+        {"load lot 0", {loteInteira, 0, 3, 5, "1001", "", 1}, Resp(47)},
+        {"no such romaneio", {loteInteira, std::stoi(romaneio) + 1000, 2, 6, "1001", "", 1}, Resp(48)},
+        {"a product the products lack", {loteInteira, inteira, 3, 7, "424242", "", 1}, Resp(23)},
+        {"not in the lot", {loteInteira, inteira, 3, 8, "1006", "", 1}, Resp(28)},
+        {"quantity 0 before the list", {loteMetade, metade, 3, 9, "1001", "", 0}, Resp(20)},
+        {"stored", {loteInteira, inteira, 3, 10, "1001", "", 1}, kCadastrada},
+    };
+    Chamadas chamadas;
+    for (const auto& c : casos) chamadas.push_back({"EfetuarLeitura", Argumentos({Ana(), c.leitura.json()})});
+    const auto r = chamar(chamadas);
+    for (std::size_t i = 0; i < std::size(casos); ++i) EXPECT_EQ(r[i], casos[i].esperado) << casos[i].nome;
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM CONFERENCIASLEITURA WHERE NROLOTE IN (" + N(loteMetade) + ", " +
+                    N(loteCorte) + ", " + N(loteInteira) + ")"),
+              "1");
+}
+
 TEST_P(ConferenciaSoapTest, AReadingReopensAConferredOrderEvenWhenRefused) {
     const int pedido = NovoPedido({{1001, 2}});
     const int lote = iniciar(pedido, 1);
