@@ -37,8 +37,12 @@ std::string Encaixar(std::string_view s, int largura, bool aDireita, char preenc
         for (std::size_t pular = n - tamanho; pular > 0; --pular) decodeUtf8At(s, inicio);
         return std::string(s.substr(inicio));
     }
-    const std::string falta(tamanho - n, preenchimento);
-    return aDireita ? std::string(s) + falta : falta + std::string(s);
+    std::string r;
+    r.reserve(s.size() + tamanho - n);
+    if (!aDireita) r.append(tamanho - n, preenchimento);
+    r.append(s);
+    if (aDireita) r.append(tamanho - n, preenchimento);
+    return r;
 }
 
 std::string FormatarCampo(std::string_view Texto, std::int32_t Tamanho, bool ADireita, char Preenchimento) {
@@ -67,7 +71,7 @@ std::string A(std::string_view texto, int largura) { return FormatarCampo(texto,
 std::string Z(std::string_view texto, int largura) { return FormatarCampo(texto, largura, true, '0'); }
 std::string R(std::string_view texto, int largura) { return FormatarCampo(texto, largura, false, ' '); }
 std::string NDigitado(std::string_view texto, int largura) {
-    return Encaixar(platform::text::trim(texto), largura, false, '0', Excesso::inicio);
+    return Encaixar(platform::text::trimView(texto), largura, false, '0', Excesso::inicio);
 }
 std::string NDigitado(std::int64_t numero, int largura) { return NDigitado(std::to_string(numero), largura); }
 std::string ADigitado(std::string_view texto, int largura) {

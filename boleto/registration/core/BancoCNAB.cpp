@@ -173,6 +173,7 @@ void TVuziBancoClass::LerRetorno400(const TLinhasRetorno& L) {
     }
 
     b.ListadeBoletos().Clear();
+    const TDateTime processamento = Agora();
     TVuziTitulo* atual = nullptr;
     for (std::size_t i = 1; i + 1 < L.size(); ++i) {
         const std::string_view linha = L[i];
@@ -181,7 +182,7 @@ void TVuziBancoClass::LerRetorno400(const TLinhasRetorno& L) {
             continue;
         }
         if (!linha.starts_with('1')) continue;
-        TVuziTitulo& t = b.CriarTituloNaLista();
+        TVuziTitulo& t = b.CriarTituloNaLista(processamento);
         atual = &t;
         t.SeuNumero = Copy(linha, 38, 25);
         t.NumeroDocumento = Copy(linha, 117, 10);
@@ -268,13 +269,14 @@ void TVuziBancoClass::LerRetorno240(const TLinhasRetorno& L) {
     }
 
     b.ListadeBoletos().Clear();
+    const TDateTime processamento = Agora();
     TVuziTitulo* t = nullptr;
     for (std::size_t i = 1; i + 1 < L.size(); ++i) {
         const std::string_view linha = L[i];
         if (Copy(linha, 8, 1) != "3") continue;
         const std::string segmento = Copy(linha, 14, 1);
         if (segmento == "T") {
-            t = &b.CriarTituloNaLista();
+            t = &b.CriarTituloNaLista(processamento);
             t->SeuNumero = DefineSeuNumeroRetorno240(linha);
             t->NumeroDocumento = DefineNumeroDocumentoRetorno240(linha);
             t->SetCarteira(Copy(linha, DefinePosicaoCarteiraRetorno(), TamanhoCarteira));

@@ -137,10 +137,12 @@ void TVuziBoletoPIXQRCode::PIXQRCodeDinamico(const std::string& aurl, const std:
 
 // --- TVuziTitulo
 
-TVuziTitulo::TVuziTitulo(TVuziBoleto& dono)
+TVuziTitulo::TVuziTitulo(TVuziBoleto& dono) : TVuziTitulo(dono, Agora()) {}
+
+TVuziTitulo::TVuziTitulo(TVuziBoleto& dono, TDateTime processamento)
     : LocalPagamento(dono.Banco().LocalPagamento()),
       OcorrenciaOriginal(*this),
-      DataProcessamento(Agora()),
+      DataProcessamento(processamento),
       CarteiraEnvio(dono.Cedente().ResponEmissao == TVuziResponEmissao::tbCliEmite ? TVuziCarteiraEnvio::tceCedente
                                                                                    : TVuziCarteiraEnvio::tceBanco),
       CaracTitulo(dono.Cedente().CaracTitulo),
@@ -285,6 +287,10 @@ void TVuziBoleto::SetVUZiBoletoFC(TVuziBoletoFCClass* r) {
 }
 
 TVuziTitulo& TVuziBoleto::CriarTituloNaLista() { return FListadeBoletos.Criar(*this); }
+
+TVuziTitulo& TVuziBoleto::CriarTituloNaLista(TDateTime processamento) {
+    return FListadeBoletos.Criar(*this, processamento);
+}
 
 TVuziBoletoRetornoWS& TVuziBoleto::CriarRetornoWebNaLista() {
     const int i = FListaConsultaRetornoWeb.Add(std::make_unique<TVuziBoletoRetornoWS>());

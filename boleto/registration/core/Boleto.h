@@ -242,6 +242,8 @@ private:
 class TVuziTitulo {
 public:
     explicit TVuziTitulo(TVuziBoleto& dono);
+    // Processed at that moment (the titles of one return file share the moment it was read).
+    TVuziTitulo(TVuziBoleto& dono, TDateTime processamento);
     TVuziTitulo(const TVuziTitulo&) = delete;
     TVuziTitulo& operator=(const TVuziTitulo&) = delete;
 
@@ -407,6 +409,7 @@ public:
     void SetMAIL(TVuziMail* m) { FMail = m; }
 
     TVuziTitulo& CriarTituloNaLista();
+    TVuziTitulo& CriarTituloNaLista(TDateTime processamento);
     TVuziBoletoRetornoWS& CriarRetornoWebNaLista();
     int TotalListaRetornoWeb() const { return FListadeBoletos.Count(); }
     TVuziBoletoRetornoWS& GetListaRetornoWeb(int Index) { return FListadeBoletos[Index].RetornoWeb(); }

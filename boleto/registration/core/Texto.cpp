@@ -24,36 +24,22 @@ std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao) { return L
 
 std::string Copy(std::string_view s, int posicao, int tamanho) { return std::string(Trecho(s, posicao, tamanho)); }
 
-std::string_view Trecho(std::string_view s, int posicao, int tamanho) {
-    if (posicao < 1) posicao = 1;
-    const auto p = static_cast<std::size_t>(posicao - 1);
-    if (p >= s.size() || tamanho <= 0) return {};
-    return s.substr(p, static_cast<std::size_t>(tamanho));
-}
-
 std::string Cortar(std::string_view texto, std::size_t tamanho) {
     return text::trim(text::leftChars(text::trim(texto), tamanho));
 }
 
 TDateTime Agora() {
     // The host's local time (the process's TZ), as the log and the titles' processing date show it.
-    // The local breakdown of a second serves every call within it (a return's thousands of titles are
-    // made in a few): the zone is the process's, set at start.
-    thread_local std::time_t segundo = -1;
-    thread_local TDateTime local;
     const auto agora = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(agora);
-    if (t != segundo) {
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        local = platform::makeTimestamp(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                                        static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour),
-                                        static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec));
-        segundo = t;
-    }
+    std::tm tm{};
+    localtime_r(&t, &tm);
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(agora.time_since_epoch()).count() % 1000000;
-    return local + std::chrono::microseconds(micros < 0 ? 0 : micros);
+    return platform::makeTimestamp(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                                   static_cast<unsigned>(tm.tm_mday), static_cast<unsigned>(tm.tm_hour),
+                                   static_cast<unsigned>(tm.tm_min), static_cast<unsigned>(tm.tm_sec),
+                                   static_cast<unsigned>(micros < 0 ? 0 : micros));
 }
 
 TDateTime Hoje() { return std::chrono::floor<std::chrono::days>(Agora()); }

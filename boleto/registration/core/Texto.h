@@ -25,8 +25,13 @@ inline std::optional<std::int64_t> LerInteiro(std::string_view texto) {
 std::int64_t StrToIntDef(std::string_view texto, std::int64_t padrao);
 // 1-based substring as the records count positions; a short text gives what there is.
 std::string Copy(std::string_view s, int posicao, int tamanho);
-// The same, without a copy (a field read only to be converted).
-std::string_view Trecho(std::string_view s, int posicao, int tamanho);
+// The same, without a copy (a field read only to be converted; inline, as the readers cut every field).
+inline std::string_view Trecho(std::string_view s, int posicao, int tamanho) {
+    if (posicao < 1) posicao = 1;
+    const auto p = static_cast<std::size_t>(posicao - 1);
+    if (p >= s.size() || tamanho <= 0) return {};
+    return s.substr(p, static_cast<std::size_t>(tamanho));
+}
 // A text cut to a bank field's size in characters, without blanks around.
 std::string Cortar(std::string_view texto, std::size_t tamanho);
 
