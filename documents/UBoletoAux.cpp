@@ -729,10 +729,8 @@ std::string LinhaImpressa(const std::string& d) {
 
 void TBoletoAux::RegistrarOnline(TkwTitulo& pTitulo, std::int32_t pNroBanco, std::int32_t pNroLancto,
                                  const std::string& pNossoNumero) {
+    // The account's credentials were checked before the number was taken (ConferirRegistroAPI).
     const TInformacoesBanco info = CarregarConfigBancoAPI(DataBase, Transacao, pNroBanco);
-    if (info.CLIENT_ID.empty() || info.CLIENT_SECRET.empty())
-        throw platform::Exception("Conta do banco " + std::to_string(pNroBanco) +
-                                  " sem as credenciais da API de registro de boletos");
     auto componente = CriarBoletoAPI(pTitulo, pNossoNumero, info, EnderecosBancos, true);
     const TRegistroBanco r = RegistrarBoletoAPI(DataBase, Transacao, *componente, pNroLancto, qwDadosAux->Hoje());
     // The attempt's log and the bank's answer persist whatever comes next: a registered slip must
@@ -868,14 +866,14 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 CDSCRec.FieldByName("NOSSONUMERO").SetAsString(guardado);
                 CDSCRec.Post();
             }
-            // A payer the bank refuses is said before a number is taken or anything stored, so the
-            // receivable stays as it was, retriable once the client's record is mended.
+            // What the bank would refuse is said before a number is taken or anything stored or
+            // sent, so the receivable stays as it was, retriable once the client or account is mended.
             if (online) {
-                TkwTitulo previa;
-                TPreenchimento(d, CDSCRec, QryBanco, true, true).Sacado(previa, guardado);
+                const auto previa = PreencherBoleto(d, CDSCRec, QryBanco, bl.codCedente, bl.local, guardado, nroDoc,
+                                                    nota, true, false, 0, false, "", "", true, protestarEm);
                 try {
-                    ConferirPagadorAPI(DataBase, Transacao, previa.Sacado, nroBanco, nroLancto,
-                                       guardado.empty() ? "do documento " + nroDoc : guardado);
+                    ConferirRegistroAPI(DataBase, Transacao, *previa, nroLancto, EnderecosBancos,
+                                        guardado.empty() ? "do documento " + nroDoc : guardado);
                 } catch (const std::exception& e) {
                     throw platform::Exception(std::string("Boleto não registrado pelo banco: ") + e.what());
                 }

@@ -435,15 +435,15 @@ bool RegistradoOnline(platform::db::Database& pBanco, platform::db::Transaction&
     return q.fieldAt(0).asInt() > 0;
 }
 
-void ConferirPagadorAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
-                        const boleto::TkwPessoa& ASacado, std::int32_t pNroBanco, std::int32_t ANroLancto,
-                        const std::string& ATitulo) {
+void ConferirRegistroAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
+                         const TkwTitulo& ATitulo, std::int32_t ANroLancto, const TEnderecosBancos& pEnderecos,
+                         const std::string& ARotulo) {
     if (RegistradoOnline(pBanco, pTransacao, ANroLancto, CodigoInstrucao(reg::TVuziTipoOcorrencia::toRemessaRegistrar)))
         return;
-    const boleto::bancos::TBanco* banco = boleto::bancos::BancoDoNumero(pNroBanco);
-    reg::TVuziSacado s;
-    PreencherSacadoAPI(s, ASacado);
-    reg::TVuziBoleto::ChecarPagador(banco != nullptr ? banco->Nome : std::string_view("Banco"), s, ATitulo);
+    const std::int32_t banco = std::stoi(ATitulo.Cedente().ContaBancaria().Banco.Codigo());
+    const auto componente =
+        CriarBoletoAPI(ATitulo, std::string(), CarregarConfigBancoAPI(pBanco, pTransacao, banco), pEnderecos, true);
+    componente->ConferirRegistro(ARotulo);
 }
 
 TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,

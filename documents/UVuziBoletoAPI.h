@@ -71,12 +71,14 @@ struct TRegistroBanco {
 // Whether the receivable's operation (9000 registration, ...) was registered at the bank already.
 bool RegistradoOnline(platform::db::Database& pBanco, platform::db::Transaction& pTransacao, std::int32_t ANroLancto,
                       std::int32_t AInstrucao);
-// The payer of a receivable about to be registered, checked as the bank checks it, before a number
-// is taken or anything stored: a payer the bank refuses is a fault naming the bank, the field and the
-// title. A receivable registered already is not sent again, so not checked.
-void ConferirPagadorAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
-                        const boleto::TkwPessoa& ASacado, std::int32_t pNroBanco, std::int32_t ANroLancto,
-                        const std::string& ATitulo);
+// What the bank would refuse of a receivable about to be registered and can be told before a number
+// is taken or anything stored or sent: the slip (filled without a new number) made into the
+// component as for the send, and the engine's checks of it (the account's settings and credentials,
+// the payer, the bank's own fields); a refusal is a fault naming the bank, the field and ATitulo. A
+// receivable registered already is not sent again, so not checked.
+void ConferirRegistroAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
+                         const boleto::TkwTitulo& ATitulo, std::int32_t ANroLancto, const TEnderecosBancos& pEnderecos,
+                         const std::string& ARotulo);
 // Registers the title unless an earlier call already did (then the stored answer is loaded and
 // nothing is sent); a due date before pHoje is refused unsent. Writes the answer and the attempt's log on the
 // transaction, commits nothing.

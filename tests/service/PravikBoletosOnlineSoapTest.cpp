@@ -402,6 +402,40 @@ protected:
                 ", 1);UPDATE CONTASRECEBER SET NROVENDA = " + std::to_string(venda) + " WHERE NROLANCTO IN (" +
                 lanctos + ");");
     }
+    // A Caixa account (returned after 30 days; the SICOB layout unless another is named) and its
+    // receivable, document <documento>/1; account 7 with receivable 80, document 8901, by default.
+    void contaCaixa(int conta = 7, int lancto = 80, int documento = 8901, const std::string& proximo = "77",
+                    const std::string& layout = "") {
+        platform::db::executeScript(
+            *observador,
+            "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+            " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE,"
+            " DIASDEVOL, TIPO_LAYOUT, ARQUIVO_CRT, ARQUIVO_KEY) VALUES (" +
+                std::to_string(conta) + ", 104, 1, '1', '1234', '0', '55555', '7', '1234567', '" + proximo +
+                "', 240, 1, 'SGCBS02P', '-', 'P', 30, " + (layout.empty() ? "NULL" : "'" + layout + "'") + ", '" +
+                certificados.CertificadoEmpresa() + "', '" + certificados.Caminho("empresa.key") +
+                "');"
+                "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+                " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (" +
+                std::to_string(lancto) + ", " + std::to_string(documento) + ", 1, 'A', " + std::to_string(conta) +
+                ", 1, 100, 150.50, '2026-12-01', '2030-12-31');");
+    }
+    // The bus's acceptance of account 7's title 77 (150.50 due on 2030-12-31).
+    static constexpr const char* kCodigoCaixa = "10491313800000150501234567140000000000000777";
+    static constexpr const char* kLinhaCaixa = "10491234566714000000000000007773131380000015050";
+    static Resposta CaixaAceita() {
+        return Resposta{
+            200,
+            R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>)"
+            R"(<manutencaocobrancabancaria:SERVICO_SAIDA xmlns:manutencaocobrancabancaria=)"
+            R"("http://caixa.gov.br/sibar/manutencao_cobranca_bancaria/boleto/externo" xmlns:sibar_base="http://caixa.gov.br/sibar">)"
+            R"(<sibar_base:HEADER><OPERACAO>INCLUI_BOLETO</OPERACAO></sibar_base:HEADER><COD_RETORNO>00</COD_RETORNO>)"
+            R"(<DADOS><CONTROLE_NEGOCIAL><COD_RETORNO>0</COD_RETORNO></CONTROLE_NEGOCIAL><INCLUI_BOLETO><CODIGO_BARRAS>)" +
+                std::string(kCodigoCaixa) + "</CODIGO_BARRAS><LINHA_DIGITAVEL>" + kLinhaCaixa +
+                R"(</LINHA_DIGITAVEL><NOSSO_NUMERO>14000000000000077</NOSSO_NUMERO></INCLUI_BOLETO></DADOS>)"
+                R"(</manutencaocobrancabancaria:SERVICO_SAIDA></soapenv:Body></soapenv:Envelope>)",
+            {}};
+    }
     std::vector<Requisicao> registrosRecebidos() {
         std::vector<Requisicao> r;
         for (const auto& x : banco.Requisicoes())
@@ -556,18 +590,8 @@ TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
 // A Caixa account registers at the bank's service bus: a SOAP request in the layout, signed with the
 // SHA-256 of the title's key data, and the bus's answer on the slip and in the receivable.
 TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
-    platform::db::executeScript(
-        *observador,
-        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
-        " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE, DIASDEVOL,"
-        " ARQUIVO_CRT, ARQUIVO_KEY) VALUES (7, 104, 1, '1', '1234', '0', '55555', '7', '1234567', '77', 240, 1,"
-        " 'SGCBS02P', '-', 'P', 30, '" +
-            certificados.CertificadoEmpresa() + "', '" + certificados.Caminho("empresa.key") +
-            "');"
-            "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
-            " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (80, 8901, 1, 'A', 7, 1, 100, 150.50, '2026-12-01', '2030-12-31');");
-    const std::string codigo = "10491313800000150501234567140000000000000777";
-    const std::string linha = "10491234566714000000000000007773131380000015050";
+    contaCaixa();
+    const std::string codigo = kCodigoCaixa;
     // A refusal of the bus and an answer cut in the middle register nothing.
     const auto saida = [](const std::string& dentro) {
         return R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>)"
@@ -587,19 +611,7 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
     EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = 80 AND ARQUIVO = 'ONLINE'"), "0");
 
     // The bus takes it: the slip and the receivable carry its answer.
-    regra = [&](const Requisicao&) {
-        return Resposta{
-            200,
-            R"(<soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body>)"
-            R"(<manutencaocobrancabancaria:SERVICO_SAIDA xmlns:manutencaocobrancabancaria=)"
-            R"("http://caixa.gov.br/sibar/manutencao_cobranca_bancaria/boleto/externo" xmlns:sibar_base="http://caixa.gov.br/sibar">)"
-            R"(<sibar_base:HEADER><OPERACAO>INCLUI_BOLETO</OPERACAO></sibar_base:HEADER><COD_RETORNO>00</COD_RETORNO>)"
-            R"(<DADOS><CONTROLE_NEGOCIAL><COD_RETORNO>0</COD_RETORNO></CONTROLE_NEGOCIAL><INCLUI_BOLETO><CODIGO_BARRAS>)" +
-                codigo + "</CODIGO_BARRAS><LINHA_DIGITAVEL>" + linha +
-                R"(</LINHA_DIGITAVEL><NOSSO_NUMERO>14000000000000077</NOSSO_NUMERO></INCLUI_BOLETO></DADOS>)"
-                R"(</manutencaocobrancabancaria:SERVICO_SAIDA></soapenv:Body></soapenv:Envelope>)",
-            {}};
-    };
+    regra = [](const Requisicao&) { return CaixaAceita(); };
     const auto slip = unico(boleto(80));
     EXPECT_EQ(slip.value("CodBarras", ""), codigo);
     EXPECT_EQ(slip.value("LinhaDigitavel", ""), "10491.23456 67140.000000 00000.007773 1 31380000015050");
@@ -655,16 +667,7 @@ TEST_F(PravikBoletosOnline, ACaixaSlipIsRegisteredThroughTheServiceBus) {
               "ONLINE/104/9000");
 
     // An account of the SIGCB layout stores its fifteen digits: a refused slip goes again with its number.
-    platform::db::executeScript(
-        *observador,
-        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
-        " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE, DIASDEVOL,"
-        " TIPO_LAYOUT, ARQUIVO_CRT, ARQUIVO_KEY) VALUES (8, 104, 1, '1', '1234', '0', '55555', '7', '1234567', '12345', 240,"
-        " 1, 'SGCBS02P', '-', 'P', 30, 'SIGCB', '" +
-            certificados.CertificadoEmpresa() + "', '" + certificados.Caminho("empresa.key") +
-            "');"
-            "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
-            " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (81, 8902, 1, 'A', 8, 1, 100, 150.50, '2026-12-01', '2030-12-31');");
+    contaCaixa(8, 81, 8902, "12345", "SIGCB");
     regra = [&saida](const Requisicao&) {
         return Resposta{
             200, saida("<COD_RETORNO>X5</COD_RETORNO><MSG_RETORNO>AUTENTICACAO INVALIDA</MSG_RETORNO>"), {}};
@@ -801,7 +804,8 @@ TEST_F(PravikBoletosOnline, BadInputIsRefusedAndNothingIsRegistered) {
     };
     const Caso casos[] = {
         {"conta sem credenciais", "UPDATE BANCOS SET CLIENT_ID = NULL WHERE CODBANCO = 1;", nullptr, 10,
-         "Erro processo de ProcessaBoletoConta: Conta do banco 1 sem as credenciais da API de registro de boletos",
+         "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Banco do Brasil: conta sem as "
+         "credenciais da API de registro de boletos (ClientID), título do documento 001234-01",
          false},
         {"vencimento no passado", "", nullptr, 40,
          "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: vencimento 02/01/2020 anterior à data "
@@ -1073,6 +1077,61 @@ TEST_F(PravikBoletosOnline, APayerTheBankWouldRefuseIsRefusedUnsent) {
         EXPECT_EQ(valor(kProximos), proximos) << "no number taken";
     }
     EXPECT_EQ(registros, 5);
+}
+
+// What a bank's layout or the account cannot carry is refused before the receivable takes a number:
+// a Caixa document number over 11 characters, accounts without their credentials. The answer names
+// the bank, the field and the title; nothing reaches the bank, the receivable has no number, the
+// accounts' counters stand, no log row is written. Mended, the same receivable registers.
+TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTaken) {
+    contaCaixa();
+    struct Caso {
+        const char* quebrar;
+        const char* consertar;
+        int lancto;
+        std::string falta;
+        std::string codigo;  // the bank's bar code once mended
+    };
+    const Caso casos[] = {
+        {"UPDATE CONTASRECEBER SET NRODOCUMENTO = 1234567890, NROPARC = 100 WHERE NROLANCTO = 80;",
+         "UPDATE CONTASRECEBER SET NRODOCUMENTO = 8901, NROPARC = 1 WHERE NROLANCTO = 80;", 80,
+         "Caixa Economica Federal: NUMERO_DOCUMENTO \"1234567890-100\" excede 11 caracteres, título do documento "
+         "1234567890-100",
+         kCodigoCaixa},
+        {"UPDATE BANCOS SET CLIENT_ID = NULL WHERE CODBANCO = 1;",
+         "UPDATE BANCOS SET CLIENT_ID = 'bb-id' WHERE CODBANCO = 1;", 10,
+         "Banco do Brasil: conta sem as credenciais da API de registro de boletos (ClientID), título do documento "
+         "001234-01",
+         kBancos[0].codigo},
+        {"UPDATE BANCOS SET CLIENT_SECRET = ' ' WHERE CODBANCO = 2;",
+         "UPDATE BANCOS SET CLIENT_SECRET = 'sicoob-segredo' WHERE CODBANCO = 2;", 20,
+         "Sicoob: conta sem as credenciais da API de registro de boletos (ClientSecret), título do documento "
+         "002345-01",
+         kBancos[1].codigo},
+    };
+    regra = [](const Requisicao& r) {
+        return r.caminho.rfind("/caixa/", 0) == 0 ? CaixaAceita() : Resposta{404, "{}", {}};
+    };
+    const char* kProximos = "SELECT LIST(P, '|') FROM (SELECT PROXNOSSONUMERO P FROM BANCOS ORDER BY CODBANCO)";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.quebrar);
+        const std::string lancto = std::to_string(c.lancto);
+        platform::db::executeScript(*observador, c.quebrar);
+        const std::string proximos = valor(kProximos);
+        const int antes = registros;
+        EXPECT_EQ(boleto(c.lancto),
+                  "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: " + c.falta);
+        EXPECT_EQ(registros, antes) << "nothing reaches the bank";
+        EXPECT_EQ(valor("SELECT COALESCE(NOSSONUMERO, '-') FROM CONTASRECEBER WHERE NROLANCTO = " + lancto), "-");
+        EXPECT_EQ(valor(kProximos), proximos) << "no number taken";
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto), "0");
+
+        platform::db::executeScript(*observador, c.consertar);
+        if (c.lancto != 80) regra = nullptr;
+        EXPECT_EQ(unico(boleto(c.lancto)).value("CodBarras", ""), c.codigo) << "registered once mended";
+        EXPECT_EQ(valor("SELECT COUNT(*) || '/' || MAX(ARQUIVO) FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto),
+                  "1/ONLINE");
+    }
 }
 
 // An order's slips through ProcessaBoleto and GerarPDFBoleto: a failure carries the operation's label.

@@ -1,6 +1,7 @@
 #include "boleto/registration/banks/BancoBrasilSOAP.h"
 
 #include "boleto/registration/banks/BancoBrasilAPI.h"
+#include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
 #include "platform/core/Text.h"
@@ -29,7 +30,7 @@ std::string Linhas(const TStringList& l) {
 // The kinds of title the registration service takes (its manual's domain of codigoTipoTitulo),
 // which is not the API's: 3, 5, 8 to 11, 14 to 16, 18, 20 to 22 and 99 are refused by it, the
 // public debts 23 to 25 taken.
-int CodigoTipoTituloSOAP(const std::string& especie, const std::string& nossoNumero) {
+int CodigoTipoTituloSOAP(const std::string& banco, const std::string& especie, const std::string& titulo) {
     // clang-format off
     static const std::pair<const char*, int> kTabela[] = {
         {"CH", 1}, {"DM", 2}, {"DS", 4}, {"DR", 6}, {"LC", 7}, {"NP", 12}, {"NPR", 13}, {"RC", 17}, {"ND", 19},
@@ -41,8 +42,8 @@ int CodigoTipoTituloSOAP(const std::string& especie, const std::string& nossoNum
     const auto c = StrToIntDef(especie, 0);
     for (const auto& [e, codigo] : kTabela)
         if (c == codigo) return c;
-    throw EVuziBoletoWSException("Banco do Brasil: espécie de documento \"" + especie +
-                                 "\" fora da tabela do serviço (codigoTipoTitulo), título " + nossoNumero);
+    throw EVuziBoletoWSException(banco + ": espécie de documento \"" + especie +
+                                 "\" fora da tabela do serviço (codigoTipoTitulo), título " + titulo);
 }
 
 }  // namespace
@@ -98,16 +99,22 @@ void TBoletoW_BancoBrasil::DefinirAuthorization() {
     FPAuthorization = "Authorization: Bearer " + token;
 }
 
+void TBoletoW_BancoBrasil::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
+    const std::string& banco = FBoleto->Banco().Nome();
+    // The service refuses a payer without district (its field 36 is obligatory).
+    if (text::trim(t.Sacado.Bairro).empty())
+        throw EVuziBoletoWSException(banco + ": bairro do pagador não informado (nomeBairroPagador), título " +
+                                     ATitulo);
+    (void)CodigoTipoTituloSOAP(banco, t.EspecieDoc, ATitulo);
+}
+
 void TBoletoW_BancoBrasil::GerarDados() {
     if (FTitulo == nullptr) return;
     if (FDFeSSL->Operacao != TOperacao::tpInclui) OperacaoNaoImplementada();
     const TVuziTitulo& t = *FTitulo;
     const TVuziCedente& c = FBoleto->Cedente();
-    // The service refuses a payer without district (its field 36 is obligatory): said before sending.
-    if (text::trim(t.Sacado.Bairro).empty())
-        throw EVuziBoletoWSException("Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título " +
-                                     t.NossoNumero());
-    const int tipoTitulo = CodigoTipoTituloSOAP(t.EspecieDoc, t.NossoNumero());
+    ConferirTitulo(t, t.NossoNumero());
+    const int tipoTitulo = CodigoTipoTituloSOAP(FBoleto->Banco().Nome(), t.EspecieDoc, t.NossoNumero());
     nfe::TGerador& g = FGerador;
     g.Prefixo = "sch:";
     g.Opcoes.QuebraLinha = "&#13;\n";  // message lines keep their CR LF

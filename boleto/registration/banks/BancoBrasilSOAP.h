@@ -8,6 +8,8 @@ namespace boleto::registro {
 class TBoletoW_BancoBrasil : public TBoletoWSSOAP {
 public:
     explicit TBoletoW_BancoBrasil(TBoletoWS& ABoletoWS);
+    // A payer without district (an obligatory field of the service) and a kind outside its table.
+    void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const override;
 
 protected:
     std::string DefinirSoapEnvelopeAtributtes() override;

@@ -149,18 +149,19 @@ constexpr struct {
     std::size_t nome = 40, logradouro = 40, bairro = 15, cidade = 15, mensagem = 40, documento = 11;
 } kTamanhos;
 
-void ChecarNumeroDocumento(const TVuziTitulo& t) {
-    if (text::length(t.NumeroDocumento) > kTamanhos.documento)
-        throw EVuziBoletoWSException("Caixa: NUMERO_DOCUMENTO \"" + t.NumeroDocumento + "\" excede " +
-                                     std::to_string(kTamanhos.documento) + " caracteres, título " + t.NossoNumero());
-}
-
 }  // namespace
+
+void TBoletoW_Caixa::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
+    if (text::length(t.NumeroDocumento) > kTamanhos.documento)
+        throw EVuziBoletoWSException(FBoleto->Banco().Nome() + ": NUMERO_DOCUMENTO \"" + t.NumeroDocumento +
+                                     "\" excede " + std::to_string(kTamanhos.documento) + " caracteres, título " +
+                                     ATitulo);
+}
 
 void TBoletoW_Caixa::GerarTitulo() {
     const TVuziTitulo& t = *FTitulo;
     const bool inclui = FDFeSSL->Operacao == TOperacao::tpInclui;
-    ChecarNumeroDocumento(t);
+    ConferirTitulo(t, t.NossoNumero());
     nfe::TGerador& g = FGerador;
     g.wGrupo("TITULO");
     g.wCampo(T::tcStr, "#12", "NOSSO_NUMERO", 17, 17, 1, NossoNumeroCaixa(t.NossoNumero()));

@@ -10,6 +10,8 @@ public:
     explicit TBoletoW_Caixa(TBoletoWS& ABoletoWS) : TBoletoWSSOAP(ABoletoWS) {}
     // The text the AUTENTICACAO digest is taken of (61 characters for a 7-digit beneficiary code).
     std::string TextoAutenticacao() const;
+    // A document number over the service's 11 characters, which a cut would make another title's.
+    void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const override;
 
 protected:
     std::string DefinirSoapEnvelopeAtributtes() override;

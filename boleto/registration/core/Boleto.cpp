@@ -317,6 +317,19 @@ bool TVuziBoleto::Enviar() {
     }
 }
 
+void TVuziBoleto::ConferirRegistro(const std::string& ATitulo) {
+    if (FListadeBoletos.empty()) throw Exception("Lista de Boletos está vazia");
+    ChecarDadosObrigatorios();
+    TBoletoWS driver(*this);
+    const TBoletoWSClass& escritor = driver.EscritorDoBanco();
+    escritor.ConferirConta(ATitulo);
+    if (FConfiguracoes.WebService.Operacao != TOperacao::tpInclui) return;
+    for (int i = 0; i < FListadeBoletos.Count(); ++i) {
+        ChecarPagador(Banco().Nome(), FListadeBoletos[i].Sacado, ATitulo);
+        escritor.ConferirTitulo(FListadeBoletos[i], ATitulo);
+    }
+}
+
 void TVuziBoleto::ChecarDadosObrigatorios() {
     EhObrigatorioNomeBeneficiario();
     EhObrigatorioConta();

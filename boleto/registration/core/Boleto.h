@@ -417,6 +417,11 @@ public:
     // Registration through the bank's web service.
     bool Enviar();
     bool EnviarBoleto() { return Enviar(); }
+    // What the bank would refuse of the registration and can be told before the titles are numbered:
+    // the account's mandatory data and settings, and of each title its payer and the bank's own
+    // fields (the checks the send runs), each fault naming the bank, the field and ATitulo. Sends
+    // nothing; an operation other than a registration has no title checks.
+    void ConferirRegistro(const std::string& ATitulo);
     void ChecarDadosObrigatorios();
     // A payer the bank cannot address or identify (a field missing, a CPF/CNPJ with a wrong check
     // digit, a CEP that is none) is refused by it: "<bank>: <field>, título <title>", unsent.

@@ -104,6 +104,17 @@ void TBoletoWSClass::RegistrarRetorno(bool sucesso, int status, int codigo) {
 }
 
 std::string TBoletoWSClass::GerarRemessa() { NaoImplementado("Gerar Remessa"); }
+
+void TBoletoWSClass::ConferirTitulo(const TVuziTitulo&, const std::string&) const {}
+
+void TBoletoWSClass::ConferirConta(const std::string& ATitulo) const {
+    const TVuziCedenteWS& c = FBoletoWS.Componente().Cedente().CedenteWS;
+    for (const auto& [valor, campo] : {std::pair{&c.ClientID, "ClientID"}, {&c.ClientSecret, "ClientSecret"}})
+        if (text::trim(*valor).empty())
+            throw EVuziBoletoWSException(FBoletoWS.Componente().Banco().Nome() +
+                                         ": conta sem as credenciais da API de registro de boletos (" + campo +
+                                         "), título " + ATitulo);
+}
 bool TBoletoWSClass::Enviar() { NaoImplementado("Enviar"); }
 
 // --- TBoletoWS
@@ -133,6 +144,11 @@ void TBoletoWS::DefinirBanco(TVuziTipoCobranca value) {
     auto escritor = par != nullptr && par->CriarEscritor != nullptr ? par->CriarEscritor(*this)
                                                                     : std::make_unique<TBoletoWSClass>(*this);
     DefinirPar(value, std::move(escritor), std::move(leitor));
+}
+
+TBoletoWSClass& TBoletoWS::EscritorDoBanco() {
+    DefinirBanco(FBoleto.Banco().TipoCobranca());
+    return *FBoletoWSClass;
 }
 
 void TBoletoWS::DefinirPar(TVuziTipoCobranca value, std::unique_ptr<TBoletoWSClass> escritor,

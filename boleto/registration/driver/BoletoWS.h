@@ -80,6 +80,14 @@ public:
     virtual void Iniciar() {}
     virtual std::string GerarRemessa();
     virtual bool Enviar();
+    // What the bank's service refuses of a title to register and can be told before the title is
+    // numbered or anything sent (a value a cut would change, an obligatory field, a kind outside its
+    // table): a fault "<bank>: <field>, título <ATitulo>". The writer runs it before writing its
+    // request, and TVuziBoleto::ConferirRegistro before a number is taken; the base refuses nothing.
+    virtual void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const;
+    // The account's settings the service cannot register without (by default the client id and
+    // secret of its credentials), refused as ConferirTitulo refuses.
+    virtual void ConferirConta(const std::string& ATitulo) const;
 
     nfe::TGerador FGerador;
     TVuziBoleto* FBoleto = nullptr;
@@ -128,6 +136,8 @@ public:
     TRetornoEnvioClass* RetornoBanco() const { return FRetornoBanco.get(); }
     TVuziBoleto& Componente() const { return FBoleto; }
     TBoletoWSClass& Escritor() const { return *FBoletoWSClass; }
+    // The writer of the component's bank kind, put in place without sending anything.
+    TBoletoWSClass& EscritorDoBanco();
     const std::string& ArqLOG() const { return FArqLOG; }
     TVuziTipoCobranca Banco() const { return FBanco; }
     const std::string& RetornoWS() const { return FRetornoWS; }

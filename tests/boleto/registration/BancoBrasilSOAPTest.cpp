@@ -442,3 +442,39 @@ TEST_F(BancoBrasilSOAP, TamanhosEBairroObrigatorio) {
               "Erro: Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título 0000000077");
     EXPECT_EQ(banco.requests().size(), 1u);
 }
+
+// What the service refuses is told before the title has a number, by the checks the send runs: a
+// kind outside its table, a payer without district, an account without its credentials; nothing is
+// asked of the bank, and a title the service takes passes.
+TEST_F(BancoBrasilSOAP, RecusasAntesDeNumerar) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TVuziTitulo&)> preparar;
+        const char* falha;  // nullptr: the service takes it
+    };
+    const Caso casos[] = {
+        {"espécie fora da tabela", [](TVuziTitulo& t) { t.EspecieDoc = "FAT"; },
+         "Banco do Brasil: espécie de documento \"FAT\" fora da tabela do serviço (codigoTipoTitulo), título do "
+         "documento 1234/1"},
+        {"sem bairro", [](TVuziTitulo& t) { t.Sacado.Bairro.clear(); },
+         "Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título do documento 1234/1"},
+        {"sem segredo", [this](TVuziTitulo&) { b.Cedente().CedenteWS.ClientSecret.clear(); },
+         "Banco do Brasil: conta sem as credenciais da API de registro de boletos (ClientSecret), título do "
+         "documento 1234/1"},
+        {"aceito", [](TVuziTitulo&) {}, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        b.ListadeBoletos().Clear();
+        b.Cedente().CedenteWS.ClientSecret = "bb-segredo";
+        TVuziTitulo& t = b.CriarTituloNaLista();
+        t.SetCarteira("17");
+        t.EspecieDoc = "DM";
+        t.SetVencimento(makeTimestamp(2030, 12, 31));
+        t.SetValorDocumento(Currency::parse("150.5"));
+        apoio::PagadorEmpresa(t.Sacado);
+        c.preparar(t);
+        EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1234/1"); }), c.falha ? c.falha : "(nada)");
+    }
+    EXPECT_TRUE(banco.requests().empty());
+}

@@ -478,6 +478,7 @@ TEST_F(Caixa, TamanhosDoServico) {
 
     t.NumeroDocumento = "12345678901234";
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
-              "Erro: Caixa: NUMERO_DOCUMENTO \"12345678901234\" excede 11 caracteres, título 0000000077");
+              "Erro: Caixa Economica Federal: NUMERO_DOCUMENTO \"12345678901234\" excede 11 caracteres, título "
+              "0000000077");
     EXPECT_EQ(banco.requests().size(), 1u);
 }
