@@ -443,10 +443,43 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     return RetornoJSON(1, "Leitura cadastrada com sucesso");
 }
 
+namespace {
+
+// ProcessarLeitura's first step for a bar-code reading of a romaneio or load lot: the list judged
+// (ValidarPedido) with the bar code's units read in the same statement, for their step.
+TJuizFatorCodBarras ValidarListaComFatores(Query& ds, const Conferencias_LeituraVO& r) {
+    TJuizDaLista lista(r.nropedido, r.tipo, true, false, r.nrolote);
+    TJuizFatorCodBarras fatores;
+    ds.close();
+    ds.setSql(SqlDaLista(r.tipo,
+                         "1 AS PARTE, X.NROLOTECONF AS NRO, C.SITUACAO AS SIT, CP.SITUACAO AS SITCORTE, "
+                         "CAST(NULL AS NUMERIC(15,4)) AS FATOR, CAST(NULL AS NUMERIC(15,4)) AS FATORPADRAO, "
+                         "CAST(NULL AS INTEGER) AS TEMPADRAO") +
+              " UNION ALL " + SqlFatorCodBarras("2, U.CODPRODUTO, NULL, NULL, U.FATOR, PU.FATOR, PU.CODPRODUTO"));
+    ds.set("NRO", r.nropedido).set("CODBARRAS", r.codbarras);
+    for (auto& linha : ds.rows()) {
+        if (linha.field("PARTE").asInt() == 1)
+            lista.Linha(linha.field("NRO").asInt(), linha.field("SIT").asString(), linha.field("SITCORTE").asString());
+        else
+            fatores.Linha(linha.field("NRO").asInt(), linha.field("FATOR").asDouble(),
+                          linha.field("FATORPADRAO").asDouble(), !linha.field("TEMPADRAO").isNull());
+    }
+    ds.close();
+    lista.Julgar();
+    return fatores;
+}
+
+}  // namespace
+
 std::string ProcessarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     Query& ds = s.DataSet();
     const int32_t lote = r.nrolote;
-    ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
+    // The bar code's units are read with the list; they count only for the stored reading's own bar
+    // code, which must be the device's by then.
+    std::optional<TJuizFatorCodBarras> fatoresLidos;
+    if ((r.tipo == kTipoRomaneio || r.tipo == kTipoLoteCarga) && r.nropedido > 0 && !r.codbarras.empty())
+        fatoresLidos = ValidarListaComFatores(ds, r);
+    else ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
 
     // Every row of the pair, locked: one is the reading, more are a pair stored twice.
     ds.setSql(
@@ -476,7 +509,8 @@ std::string ProcessarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     double resultado = qtde.toDouble();
     if (!codBarras.empty()) {
         TFatoresCodBarras unidade;
-        if (const int32_t falha = FalhaFatorCodBarras(codBarras, ds, &unidade))
+        if (const int32_t falha =
+                fatoresLidos ? fatoresLidos->Falha(&unidade) : FalhaFatorCodBarras(codBarras, ds, &unidade))
             GravarResultadoLeitura(falha, leitura, 0, s);
         // Factors of the product the reading counts for: of its unit with the bar code and of its
         // default unit, each 1 when missing. Mostly it is the product of the one unit with the bar

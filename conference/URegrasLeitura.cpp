@@ -66,34 +66,43 @@ std::optional<double> FatorDoCodBarras(std::string_view pCodProduto, std::string
     return fator;
 }
 
+std::string SqlFatorCodBarras(std::string_view pColunas) {
+    return "SELECT " + std::string(pColunas) +
+           " FROM PRODUTOS_UNCONV U "
+           "LEFT JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO "
+           "LEFT JOIN PRODUTOS_UNCONV PU ON PU.CODPRODUTO = P.CODPRODUTO AND PU.UN = P.UN "
+           "WHERE U.CODBARRAS = :CODBARRAS";
+}
+
+void TJuizFatorCodBarras::Linha(int32_t pCodProduto, double pFator, double pFatorPadrao, bool pTemPadrao) {
+    if (++qwLinhas > 1) return;  // the first row is the one judged
+    qwFatores = {pCodProduto, pFator, pFatorPadrao};
+    qwFatorZero = pFator == 0;  // null reads 0
+    qwSemPadrao = !pTemPadrao || pFatorPadrao == 0;
+}
+
+int32_t TJuizFatorCodBarras::Falha(TFatoresCodBarras* pFatores) const {
+    if (qwLinhas == 0) return 25;
+    if (qwLinhas > 1) return 26;
+    if (qwFatorZero) return 27;
+    if (qwSemPadrao) return 41;
+    if (pFatores) *pFatores = qwFatores;
+    return 0;
+}
+
 int32_t FalhaFatorCodBarras(std::string_view pCodBarras, Query& pDataSet, TFatoresCodBarras* pFatores) {
     if (pCodBarras.empty()) return 0;
     pDataSet.close();
-    pDataSet.setSql(
-        "SELECT U.CODPRODUTO, U.FATOR, PU.FATOR AS FATORPADRAO, PU.CODPRODUTO AS TEMPADRAO "
-        "FROM PRODUTOS_UNCONV U "
-        "LEFT JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO "
-        "LEFT JOIN PRODUTOS_UNCONV PU ON PU.CODPRODUTO = P.CODPRODUTO AND PU.UN = P.UN "
-        "WHERE U.CODBARRAS = :CODBARRAS");
+    pDataSet.setSql(SqlFatorCodBarras("U.CODPRODUTO, U.FATOR, PU.FATOR AS FATORPADRAO, PU.CODPRODUTO AS TEMPADRAO"));
     pDataSet.set("CODBARRAS", pCodBarras);
-    int linhas = 0;
-    bool fatorZero = false;
-    bool semPadrao = false;
-    TFatoresCodBarras fatores;
+    TJuizFatorCodBarras juiz;
     for (auto& linha : pDataSet.rows()) {
-        if (++linhas > 1) break;
-        fatores = {linha.field("CODPRODUTO").asInt(), linha.field("FATOR").asDouble(),
-                   linha.field("FATORPADRAO").asDouble()};
-        fatorZero = fatores.fator == 0;  // null reads 0
-        semPadrao = linha.field("TEMPADRAO").isNull() || fatores.fatorPadrao == 0;
+        juiz.Linha(linha.field("CODPRODUTO").asInt(), linha.field("FATOR").asDouble(),
+                   linha.field("FATORPADRAO").asDouble(), !linha.field("TEMPADRAO").isNull());
+        if (juiz.Bastam()) break;
     }
     pDataSet.close();
-    if (linhas == 0) return 25;
-    if (linhas > 1) return 26;
-    if (fatorZero) return 27;
-    if (semPadrao) return 41;
-    if (pFatores) *pFatores = fatores;
-    return 0;
+    return juiz.Falha(pFatores);
 }
 
 platform::Currency QtdeArmazenada(double pQtde) {

@@ -50,6 +50,27 @@ struct TFatoresCodBarras {
 int32_t FalhaFatorCodBarras(std::string_view pCodBarras, platform::db::Query& pDataSet,
                             TFatoresCodBarras* pFatores = nullptr);
 
+// The statement FalhaFatorCodBarras reads (parameter :CODBARRAS), selecting pColunas from the
+// units U with the bar code and the default unit PU of U's product, so that a call may read it
+// within a statement of its own (a union) and judge the rows with TJuizFatorCodBarras.
+std::string SqlFatorCodBarras(std::string_view pColunas);
+
+// FalhaFatorCodBarras's judgement of those rows (U.CODPRODUTO, U.FATOR, PU.FATOR and whether PU is
+// there): Falha gives its answer.
+class TJuizFatorCodBarras {
+public:
+    void Linha(int32_t pCodProduto, double pFator, double pFatorPadrao, bool pTemPadrao);
+    // Rows enough for the answer: more change nothing.
+    bool Bastam() const { return qwLinhas > 1; }
+    int32_t Falha(TFatoresCodBarras* pFatores) const;
+
+private:
+    int qwLinhas = 0;
+    bool qwFatorZero = false;
+    bool qwSemPadrao = false;
+    TFatoresCodBarras qwFatores;
+};
+
 // A quantity as the quantity columns keep it (4 decimals); one beyond their range fails with a
 // plain exception (a fault) before anything is stored.
 platform::Currency QtdeArmazenada(double pQtde);

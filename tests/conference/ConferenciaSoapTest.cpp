@@ -792,6 +792,38 @@ TEST_P(ConferenciaSoapTest, FailedProcessingKeepsTheCountedQuantities) {
     EXPECT_EQ(Lidas(pedido), "0|F;3|F;3|F;3|F");
 }
 
+TEST_P(ConferenciaSoapTest, ABarCodeReadingOfALoadLotGetsItsUnitsCodes) {
+    const int carga = ++proximoNumero;
+    NovoPedido({{1001, 30}, {1003, 4}, {1004, 5}, {1005, 12}}, {.carga = carga});
+    const int lote = iniciar(carga, 3);
+    struct Caso {
+        const char* codBarras;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"7891000000019", Resp(25)}, {"7891000000309", Resp(26)}, {"7891000000415", Resp(27)},
+        {"7891000000507", Resp(41)}, {kCxParafuso, kSucesso},
+    };
+    Chamadas c;
+    int id = 0;
+    for (const auto& caso : casos) {
+        Ler(c, {lote, carga, 3, ++id, "", caso.codBarras, 1});
+        c.push_back(
+            {"ProcessarLeitura", Argumentos({Ana(), Leitura{lote, carga, 3, id, "", caso.codBarras, 1}.json()})});
+    }
+    // A load lot that is not the reading's is judged before the bar code.
+    c.push_back(
+        {"ProcessarLeitura", Argumentos({Ana(), Leitura{lote, carga + 1000, 3, 1, "", casos[0].codBarras, 1}.json()})});
+    const auto r = chamar(c);
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(r[i * 3], kCadastrada) << casos[i].codBarras;
+        EXPECT_EQ(r[i * 3 + 1], casos[i].esperado) << casos[i].codBarras;
+        EXPECT_EQ(r[i * 3 + 2], casos[i].esperado) << "resent " << casos[i].codBarras;
+    }
+    EXPECT_EQ(r.back(), Resp(49));
+    EXPECT_EQ(Valor("SELECT SUM(QTDE_RESULTADO) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "12");
+}
+
 TEST_P(ConferenciaSoapTest, ProcessarLeituraProcessesTheStoredReading) {
     const int pedido = NovoPedido({{1001, 10}, {1002, 10}});
     const int lote = iniciar(pedido, 1);
