@@ -575,16 +575,18 @@ TEST_F(PravikBoletosOnline, ARefusedItauOrSantanderSlipGoesAgainWithItsNumber) {
 }
 
 // Inter is not among the banks whose slips the service prints, and a Santander account that charges
-// interest per day cannot register at the bank's service: both are refused before anything is sent.
+// interest per day cannot register at the bank's service: both are refused before anything is sent,
+// the Santander receivable before it takes a number or a log row.
 TEST_F(PravikBoletosOnline, AccountsTheServiceCannotRegisterAreRefusedUnsent) {
     EXPECT_EQ(boleto(70), "Erro processo de ProcessaBoletoConta: O banco informado não foi Homologado!");
     platform::db::executeScript(*observador, "UPDATE BANCOS SET CODMORA = 0, PERCMULTAMES = 2 WHERE CODBANCO = 5;");
-    EXPECT_EQ(
-        boleto(60),
-        "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Erro: Permitido apenas taxa mensal de "
-        "juros");
+    EXPECT_EQ(boleto(60),
+              "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Santander: permitido apenas "
+              "taxa mensal de juros (interestPercentage), título do documento 006789-01");
     EXPECT_EQ(registros, 0);
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM WHERE ARQUIVO = 'ONLINE'"), "0");
+    EXPECT_EQ(valor("SELECT COALESCE(NOSSONUMERO, '-') FROM CONTASRECEBER WHERE NROLANCTO = 60"), "-");
+    EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 5"), "77");
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM CONTASRECEBER_REM"), "0");
 }
 
 // A Caixa account registers at the bank's service bus: a SOAP request in the layout, signed with the
@@ -928,9 +930,11 @@ TEST_F(PravikBoletosOnline, EachBankReceivesTheReceivableInItsOwnTable) {
             platform::db::executeScript(*observador, "DELETE FROM CONTASRECEBER_REM WHERE NROLANCTO = " + lancto + ";");
             if (b.nroBanco == l.semServico) {
                 const int antes = registros;
+                // Numbered by an earlier row: the title is its stored number.
                 EXPECT_EQ(boleto(b.lancto),
-                          "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: "
-                          "Erro: Permitido apenas taxa mensal de juros");
+                          "Erro processo de ProcessaBoletoConta: Boleto não registrado pelo banco: Santander: "
+                          "permitido apenas taxa mensal de juros (interestPercentage), título " +
+                              valor("SELECT NOSSONUMERO FROM CONTASRECEBER WHERE NROLANCTO = " + lancto));
                 EXPECT_EQ(registros, antes);
                 continue;
             }

@@ -154,8 +154,18 @@ void TBoletoW_Santander_API::GerarDados() {
     }
 }
 
+void TBoletoW_Santander_API::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
+    const auto recusar = [&](const char* motivo) {
+        throw EVuziBoletoWSException(FBoleto->Banco().Nome() + ": " + motivo + ", título " + ATitulo);
+    };
+    if (t.PercentualMulta > 0 && t.MultaValorFixo) recusar("permitido multa apenas como percentual (finePercentage)");
+    if (t.CodigoMoraJuros != TVuziCodigoJuros::cjTaxaMensal && t.CodigoMoraJuros != TVuziCodigoJuros::cjIsento)
+        recusar("permitido apenas taxa mensal de juros (interestPercentage)");
+}
+
 TJson TBoletoW_Santander_API::Registro() {
     TVuziTitulo& t = *FTitulo;
+    ConferirTitulo(t, t.NossoNumero());
     const TVuziCedente& c = FBoleto->Cedente();
     const bool producao = FDFeSSL->Ambiente == TpcnTipoAmbiente::taProducao;
     const TVuziSacado& s = t.Sacado;
@@ -197,7 +207,6 @@ TJson TBoletoW_Santander_API::Registro() {
         j["discount"] = d;
     }
     if (t.PercentualMulta > 0) {
-        if (t.MultaValorFixo) throw Exception("Permitido multa apenas como percentual!");
         j["finePercentage"] = FormatarValor(t.PercentualMulta);
         j["fineQuantityDays"] = DataDefinida(t.DataMulta)
                                     ? std::to_string(std::abs(platform::daysBetween(t.Vencimento(), t.DataMulta)))
@@ -206,8 +215,6 @@ TJson TBoletoW_Santander_API::Registro() {
         j["finePercentage"] = "0";
         j["fineQuantityDays"] = "0";
     }
-    if (t.CodigoMoraJuros != TVuziCodigoJuros::cjTaxaMensal && t.CodigoMoraJuros != TVuziCodigoJuros::cjIsento)
-        throw Exception("Permitido apenas taxa mensal de juros");
     j["interestPercentage"] = FormatarValor(t.ValorMoraJuros);
     if (t.ValorAbatimento > Currency()) j["deductionValue"] = FormatarValor(t.ValorAbatimento);
     if (t.DiasDeProtesto() != 0) {

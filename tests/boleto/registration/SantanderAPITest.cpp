@@ -138,7 +138,8 @@ TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
     auto& w = ws.Escritor();
     w.FTitulo = &t;
     t.CodigoMoraJuros = TVuziCodigoJuros::cjValorDia;
-    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }), "Permitido apenas taxa mensal de juros");
+    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }),
+              "Santander: permitido apenas taxa mensal de juros (interestPercentage), título " + t.NossoNumero());
     t.CodigoMoraJuros = TVuziCodigoJuros::cjIsento;
     const std::string sem = w.GerarRemessa();
     EXPECT_NE(sem.find(R"("finePercentage":"0","fineQuantityDays":"0","interestPercentage":"0.00")"),
@@ -146,7 +147,8 @@ TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
     EXPECT_NE(sem.find(R"("protestType":"SEM_PROTESTO","paymentType")"), std::string::npos);
     t.PercentualMulta = 2;
     t.MultaValorFixo = true;
-    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }), "Permitido multa apenas como percentual!");
+    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }),
+              "Santander: permitido multa apenas como percentual (finePercentage), título " + t.NossoNumero());
     t.MultaValorFixo = false;
     t.ValorDesconto = Currency::parse("1");
     t.TipoDesconto = TVuziTipoDesconto::tdPercentualAteDataInformada;
