@@ -282,6 +282,9 @@ CREATE TABLE VENDAS (
 );
 -- The next sale number is the highest in its range plus one: read off the top of this index.
 CREATE DESCENDING INDEX IX_VENDAS_NROVENDA_DESC ON VENDAS (NROVENDA);
+-- The invoice's number is checked free in its series, and SEFAZ's protocol is kept by the note's key.
+CREATE INDEX IX_VENDAS_NRODOCUMENTO ON VENDAS (NRODOCUMENTO, NROSERIE);
+CREATE INDEX IX_VENDAS_CHAVEACESSO ON VENDAS (CHAVEACESSO);
 
 CREATE TABLE VENDAS_PRODS (
     NROVENDA         INTEGER NOT NULL,
@@ -3387,6 +3390,8 @@ CREATE TABLE Z_VENDAS (
     DATAINT          DATE,
     CONSTRAINT PK_Z_VENDAS PRIMARY KEY (NROINT)
 );
+-- A rejected note's earlier keys are looked up by its sale.
+CREATE INDEX IX_Z_VENDAS_NROVENDA ON Z_VENDAS (NROVENDA);
 SET TERM ^ ;
 CREATE TRIGGER VENDAS_Z_CHAVE FOR VENDAS AFTER INSERT OR UPDATE AS
 BEGIN

@@ -117,7 +117,9 @@ protected:
 TEST_F(BancoAnterior, IsBroughtToTheShippedSchemaOnceAndTheSecondRunChangesNothing) {
     const auto antes = atualizacao::Examinar(*db);
     ASSERT_TRUE(antes.anterior());
-    EXPECT_NE(antes.faltas().find("tabela MOVESTOQUE_SALDO"), std::string::npos) << antes.faltas();
+    // Every step named, not the first few: the missing table comes after the missing indexes.
+    const std::string faltas = antes.faltas(antes.plano.definitions.size());
+    EXPECT_NE(faltas.find("tabela MOVESTOQUE_SALDO"), std::string::npos) << faltas;
     EXPECT_TRUE(antes.recalcularSaldos);
 
     atualizacao::Atualizar(*db);
