@@ -73,7 +73,14 @@ std::string R(std::string_view texto, int largura) { return FormatarCampo(texto,
 std::string NDigitado(std::string_view texto, int largura) {
     return Encaixar(platform::text::trimView(texto), largura, false, '0', Excesso::inicio);
 }
-std::string NDigitado(std::int64_t numero, int largura) { return NDigitado(std::to_string(numero), largura); }
+std::string NDigitado(std::int64_t numero, int largura) {
+    // A number's text is plain ASCII without blanks: its characters are its bytes.
+    std::string r = std::to_string(numero);
+    const std::size_t tamanho = largura > 0 ? static_cast<std::size_t>(largura) : 0;
+    if (r.size() >= tamanho) r.resize(tamanho);
+    else r.insert(0, tamanho - r.size(), '0');
+    return r;
+}
 std::string ADigitado(std::string_view texto, int largura) {
     return Encaixar(texto, largura, true, ' ', Excesso::inicio);
 }

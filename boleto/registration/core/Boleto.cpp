@@ -248,13 +248,15 @@ const TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() const {
 }
 
 TVuziBoletoPIXQRCode& TVuziTitulo::QrCode() {
-    if (FQrCode.emv.empty()) {
+    // Made on the first ask, as the web-service return it is filled from.
+    if (FQrCode == nullptr) FQrCode = std::make_unique<TVuziBoletoPIXQRCode>();
+    if (FQrCode->emv.empty()) {
         const auto& t = std::as_const(*this).RetornoWeb().DadosRet.TituloRet;
-        FQrCode.emv = t.EMV;
-        FQrCode.url = t.URL;
-        FQrCode.txId = t.TxId;
+        FQrCode->emv = t.EMV;
+        FQrCode->url = t.URL;
+        FQrCode->txId = t.TxId;
     }
-    return FQrCode;
+    return *FQrCode;
 }
 
 TVuziDadosNFe& TVuziTitulo::CriarNFeNaLista() {

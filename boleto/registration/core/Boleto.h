@@ -362,7 +362,7 @@ private:
     std::int32_t FParcela = 0, FTotalParcelas = 0;
     TDateTime FVencimento = kDataVazia;
     TPrazo FProtesto, FNegativacao;
-    TVuziBoletoPIXQRCode FQrCode;
+    std::unique_ptr<TVuziBoletoPIXQRCode> FQrCode;
     std::unique_ptr<TVuziBoletoRetornoWS> FRetornoWeb;
 };
 
