@@ -59,6 +59,26 @@ void Numerar(std::string& linha, std::size_t pPosicao, std::size_t pTamanho, std
     linha.replace(pPosicao - 1, pTamanho, std::string(pTamanho - n.size(), '0') + n);
 }
 
+// The reference file's lines (decoded as the driver loads them), grown by pAmpliar into the bench's
+// file, written aside under pNome once per run.
+template <typename F>
+std::filesystem::path Ampliado(const char* pReferencia, const char* pNome, F&& pAmpliar) {
+    const auto original = platform::readRegularFile(std::string(ERP_SHARED_REF) + "/cnab-returns/" + pReferencia);
+    return Gravar(pNome, pAmpliar(boleto::DecodificarArquivoCobranca(original.bytes)));
+}
+
+// Each line of the text, at LF, a CR before it dropped: the floors' split.
+template <typename F>
+void CadaLinha(std::string_view texto, F&& f) {
+    while (!texto.empty()) {
+        const std::size_t fim = texto.find('\n');
+        std::string_view l = texto.substr(0, fim);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        texto = fim == std::string_view::npos ? std::string_view() : texto.substr(fim + 1);
+        f(l);
+    }
+}
+
 // What a read gives, to be the same on every pass: the count of titles, the sum of their amounts
 // and amounts paid (in units of 0.0001), the last nosso número and a print of every field read, in
 // order (0 where a layout's floor keeps fewer fields than its reader).
@@ -155,23 +175,20 @@ struct TCnab240 {
     // The bank's own file gives the header, the lot header, one T and its U; the titles repeat them
     // with their nosso número counted up.
     static std::filesystem::path Arquivo() {
-        static const std::filesystem::path caminho = [] {
-            const auto original =
-                platform::readRegularFile(std::string(ERP_SHARED_REF) + "/cnab-returns/cnab240/banco_brasil.ret");
-            const boleto::TRegistros l = boleto::DecodificarArquivoCobranca(original.bytes);
-            std::string texto = l[0] + "\r\n" + l[1] + "\r\n";
-            int sequencia = 0;
-            for (int i = 0; i < (kLinhas - 4) / 2; ++i) {
-                std::string t = l[2];
-                std::string u = l[3];
-                Numerar(t, 38 + 17 - 6, 6, 100000 + i);
-                Numerar(t, 9, 5, ++sequencia);
-                Numerar(u, 9, 5, ++sequencia);
-                texto += t + "\r\n" + u + "\r\n";
-            }
-            texto += l[l.size() - 2] + "\r\n" + l[l.size() - 1] + "\r\n";
-            return Gravar("bench_retorno_bb240.ret", texto);
-        }();
+        static const std::filesystem::path caminho =
+            Ampliado("cnab240/banco_brasil.ret", "bench_retorno_bb240.ret", [](const boleto::TRegistros& l) {
+                std::string texto = l[0] + "\r\n" + l[1] + "\r\n";
+                int sequencia = 0;
+                for (int i = 0; i < (kLinhas - 4) / 2; ++i) {
+                    std::string t = l[2];
+                    std::string u = l[3];
+                    Numerar(t, 38 + 17 - 6, 6, 100000 + i);
+                    Numerar(t, 9, 5, ++sequencia);
+                    Numerar(u, 9, 5, ++sequencia);
+                    texto += t + "\r\n" + u + "\r\n";
+                }
+                return texto + l[l.size() - 2] + "\r\n" + l[l.size() - 1] + "\r\n";
+            });
         return caminho;
     }
 
@@ -204,24 +221,19 @@ struct TCnab240 {
         TLido r;
         std::vector<TRegistro>& titulos = r.titulos;
         titulos.reserve(arquivo.bytes.size() / 484 + 1);
-        std::string_view resto = arquivo.bytes;
         int linha = 0;
-        while (!resto.empty()) {
-            const std::size_t fim = resto.find('\n');
-            std::string_view l = resto.substr(0, fim);
-            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-            resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+        CadaLinha(arquivo.bytes, [&](std::string_view l) {
             TLinhaPlana c{l};
             ++linha;
             if (linha == 1) {
                 valido &= c.Campo(143, 1) == "2" && c.Campo(1, 3) == "001" && c.Campo(8, 1) == "0";
-                continue;
+                return;
             }
             if (linha == 2) {
                 valido &= c.Campo(9, 3) == "T01";
-                continue;
+                return;
             }
-            if (c.Campo(8, 1) != "3") continue;
+            if (c.Campo(8, 1) != "3") return;
             const std::string_view segmento = c.Campo(14, 1);
             if (segmento == "T") {
                 TRegistro& t = titulos.emplace_back();
@@ -250,7 +262,7 @@ struct TCnab240 {
                 t.credito = Data(c, 146);
             }
             valido &= c.ok;
-        }
+        });
         return r;
     }
 
@@ -293,23 +305,20 @@ struct TBradesco400 {
     // after write-off) and the trailer; the titles repeat the details in turn with their nosso
     // número and every sequence counted up.
     static std::filesystem::path Arquivo() {
-        static const std::filesystem::path caminho = [] {
-            const auto original =
-                platform::readRegularFile(std::string(ERP_SHARED_REF) + "/cnab-returns/cnab400/bradesco.ret");
-            const boleto::TRegistros l = boleto::DecodificarArquivoCobranca(original.bytes);
-            const std::size_t detalhes = l.size() - 2;
-            std::string texto = l[0] + "\r\n";
-            for (int i = 0; i < kLinhas - 2; ++i) {
-                std::string d = l[1 + static_cast<std::size_t>(i) % detalhes];
-                Numerar(d, 71, 10, 100000 + i);
-                Numerar(d, 395, 6, i + 2);
-                texto += d + "\r\n";
-            }
-            std::string trailer = l.back();
-            Numerar(trailer, 395, 6, kLinhas);
-            texto += trailer + "\r\n";
-            return Gravar("bench_retorno_bradesco400.ret", texto);
-        }();
+        static const std::filesystem::path caminho =
+            Ampliado("cnab400/bradesco.ret", "bench_retorno_bradesco400.ret", [](const boleto::TRegistros& l) {
+                const std::size_t detalhes = l.size() - 2;
+                std::string texto = l[0] + "\r\n";
+                for (int i = 0; i < kLinhas - 2; ++i) {
+                    std::string d = l[1 + static_cast<std::size_t>(i) % detalhes];
+                    Numerar(d, 71, 10, 100000 + i);
+                    Numerar(d, 395, 6, i + 2);
+                    texto += d + "\r\n";
+                }
+                std::string trailer = l.back();
+                Numerar(trailer, 395, 6, kLinhas);
+                return texto + trailer + "\r\n";
+            });
         return caminho;
     }
 
@@ -376,14 +385,7 @@ struct TBradesco400 {
         valido &= platform::text::isAscii(arquivo.bytes);
         std::vector<std::string_view> linhas;
         linhas.reserve(arquivo.bytes.size() / 401 + 1);
-        std::string_view resto = arquivo.bytes;
-        while (!resto.empty()) {
-            const std::size_t fim = resto.find('\n');
-            std::string_view l = resto.substr(0, fim);
-            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-            linhas.push_back(l);
-            resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
-        }
+        CadaLinha(arquivo.bytes, [&linhas](std::string_view l) { linhas.push_back(l); });
         while (!linhas.empty() && linhas.back().empty()) linhas.pop_back();
         TLido r;
         if (linhas.size() < 2) {
@@ -572,14 +574,7 @@ void LinhasCruas(benchmark::State& state) {
     for (auto _ : state) {
         const platform::FileContent arquivo = platform::readRegularFile(nome);
         std::vector<std::string> r;
-        std::string_view resto = arquivo.bytes;
-        while (!resto.empty()) {
-            const std::size_t fim = resto.find('\n');
-            std::string_view linha = resto.substr(0, fim);
-            if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
-            r.emplace_back(linha);
-            resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
-        }
+        CadaLinha(arquivo.bytes, [&r](std::string_view l) { r.emplace_back(l); });
         linhas = r.size();
         benchmark::DoNotOptimize(r.data());
     }

@@ -153,12 +153,7 @@ TEST(RetornosReferencia, EveryFieldOfEveryTitleInEveryFormThroughEveryBank) {
     const testsupport::TempDir pasta("retref");
     const std::vector<std::string> codigos = CodigosComArquivos();
     ASSERT_GT(codigos.size(), 20u);
-    std::vector<std::filesystem::path> arquivos;
-    for (const char* layout : {"cnab240", "cnab400"})
-        for (const auto& e :
-             std::filesystem::directory_iterator(std::filesystem::path(ERP_SHARED_REF) / "cnab-returns" / layout))
-            arquivos.push_back(e.path());
-    std::sort(arquivos.begin(), arquivos.end());
+    const std::vector<std::filesystem::path> arquivos = boletoteste::ArquivosDeRetorno();
     ASSERT_GT(arquivos.size(), 15u);
 
     std::string tudo;
@@ -189,25 +184,8 @@ TEST(RetornosReferencia, EveryFieldOfEveryTitleInEveryFormThroughEveryBank) {
             tudo += "== " + nome + "\n" + primeira;
         }
     }
-    const std::filesystem::path registrada =
-        std::filesystem::path(ERP_SOURCE_DIR) / "tests/boleto/RetornosReferencia.txt";
-    if (const char* destino = std::getenv("ERP_RETORNOS_REFERENCIA")) {
-        std::ofstream(destino, std::ios::binary) << tudo;
-        return;
-    }
-    const std::string esperado = platform::readRegularFile(registrada).bytes;
-    ASSERT_FALSE(esperado.empty()) << registrada;
-    // Compared line by line, so that a difference names its file, bank and title.
-    std::istringstream a(tudo), b(esperado);
-    std::string la, lb, onde;
-    int n = 0;
-    while (true) {
-        const bool fa = static_cast<bool>(std::getline(a, la)), fb = static_cast<bool>(std::getline(b, lb));
-        ++n;
-        if (!fa && !fb) break;
-        if (la.starts_with("== ")) onde = la;
-        ASSERT_EQ(la, lb) << "line " << n << " of " << onde;
-    }
+    boletoteste::CompararComRegistrada(
+        tudo, std::filesystem::path(ERP_SOURCE_DIR) / "tests/boleto/RetornosReferencia.txt", "ERP_RETORNOS_REFERENCIA");
 }
 
 }  // namespace
