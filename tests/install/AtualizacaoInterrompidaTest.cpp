@@ -3,6 +3,7 @@
 // The points cover the whole run and, densely, the moments around the definitions' commit.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,7 +11,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,6 +37,56 @@ namespace {
 namespace fs = std::filesystem;
 using Relogio = std::chrono::steady_clock;
 using testsupport::runCommand;
+
+// Every wait of these tests ends within this, so a hang fails in seconds with what it waited on.
+constexpr std::chrono::seconds kPrazo{60};
+
+// Ends this process, describing it, when what it names is not done within kPrazo: the engine
+// in this process may wait on a lock of its shared memory that nothing will release.
+class Vigia {
+public:
+    explicit Vigia(std::string oQue) : oQue_(std::move(oQue)), fio_([this] { vigiar(); }) {}
+    ~Vigia() {
+        {
+            std::lock_guard l(m_);
+            feito_ = true;
+        }
+        cv_.notify_one();
+        fio_.join();
+    }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
+
+private:
+    void vigiar() {
+        std::unique_lock l(m_);
+        if (cv_.wait_for(l, kPrazo, [this] { return feito_; })) return;
+        std::cout << std::flush;
+        std::cerr << oQue_ << " not done after " << kPrazo.count() << " s; this process waits on:\n"
+                  << testsupport::describeProcess(::getpid()) << std::flush;
+        std::_Exit(3);
+    }
+    std::string oQue_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool feito_ = false;
+    std::thread fio_;
+};
+
+// The program ends soon after its tests: the engine's shutdown in the exit handlers waits otherwise.
+class FimVigiado : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::thread([] {
+            std::this_thread::sleep_for(kPrazo);
+            std::cout << std::flush;
+            std::cerr << "the program still ends " << kPrazo.count() << " s after its tests; it waits on:\n"
+                      << testsupport::describeProcess(::getpid()) << std::flush;
+            std::_Exit(3);
+        }).detach();
+    }
+};
+[[maybe_unused]] const auto* const fimVigiado = ::testing::AddGlobalTestEnvironment(new FimVigiado);
 
 std::string ler(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -88,7 +144,10 @@ struct Retrato {
 
 Retrato retrato(const fs::path& base) {
     Retrato r;
-    r.metadados = runCommand({"isql-fb", "-x", "-ch", "ISO8859_1", base.string()}).output;
+    const auto extracao = runCommand({"isql-fb", "-x", "-ch", "ISO8859_1", base.string()}, {}, kPrazo);
+    EXPECT_FALSE(extracao.overran) << extracao.output;
+    r.metadados = extracao.output;
+    const Vigia vigia("reading the rows of " + base.string());
     platform::db::Database db({.database = base.string()});
     db.open();
     r.linhas = dados(db);
@@ -120,10 +179,22 @@ Execucao iniciar(const std::vector<std::string>& argv) {
     return e;
 }
 
-int esperar(pid_t pid) {
+// The exit code, or 128 + signal; -1, with the process described and killed, when it is still
+// running at the deadline.
+int esperar(pid_t pid, Relogio::time_point prazo, std::string& descricao) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0 && errno != EINTR) return -1;
+        if (Relogio::now() > prazo) {
+            descricao = testsupport::describeProcess(pid);
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 class AtualizacaoInterrompida : public ::testing::Test {
@@ -139,6 +210,7 @@ protected:
         fs::create_directories(raiz / "htdocs/loja");
         std::ofstream(raiz / "htdocs/loja/Config.ini")
             << "[Config]\nlocal banco dados=" << base.string() << "\nlocal nfes=" << (raiz / "nfes").string() << "/\n";
+        const Vigia vigia("making " + modelo.string());
         platform::db::Database db({.database = modelo.string()});
         db.create({.forcedWrites = false});
         platform::db::executeScript(db, esquemaAnterior());
@@ -164,15 +236,20 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
     std::string saida;
     Relogio::duration commit{};
     char buf[512];
-    for (ssize_t n; (n = read(limpa.saida, buf, sizeof buf)) != 0;) {
+    for (;;) {
+        pollfd p{limpa.saida, POLLIN, 0};
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(inicio + kPrazo - Relogio::now());
+        if (resta.count() <= 0 || ::poll(&p, 1, static_cast<int>(resta.count())) == 0) break;
+        const ssize_t n = read(limpa.saida, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
+        if (n <= 0) break;
         saida.append(buf, static_cast<std::size_t>(n));
         if (commit == Relogio::duration{} && saida.find("definições gravadas") != std::string::npos)
             commit = Relogio::now() - inicio;
     }
     close(limpa.saida);
-    ASSERT_EQ(esperar(limpa.pid), 0) << saida;
+    std::string descricao;
+    ASSERT_EQ(esperar(limpa.pid, inicio + kPrazo, descricao), 0) << saida << descricao;
     const auto duracao = Relogio::now() - inicio;
     ASSERT_NE(commit, Relogio::duration{}) << saida;
     const Retrato esperado = retrato(base);
@@ -189,9 +266,12 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
         Execucao e = iniciar(comando());
         std::this_thread::sleep_for(std::max(ponto, Relogio::duration{}));
         kill(e.pid, SIGKILL);
-        esperar(e.pid);
+        ASSERT_NE(esperar(e.pid, Relogio::now() + kPrazo, descricao), -1) << "killed, and still there:\n" << descricao;
         close(e.saida);
-        const auto seguinte = runCommand(comando());
+        const auto seguinte = runCommand(comando(), {}, kPrazo);
+        ASSERT_FALSE(seguinte.overran) << "the run after a kill at " << std::chrono::duration<double>(ponto).count()
+                                       << " s:\n"
+                                       << seguinte.output;
         if (seguinte.exitCode == 0) ++seguidasBem;
         else
             ADD_FAILURE() << "after a kill at " << std::chrono::duration<double>(ponto).count() << " s:\n"
@@ -212,7 +292,7 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
 TEST_F(AtualizacaoInterrompida, ALeftoverCopyIsNamedAndAHeldDatabaseRefused) {
     repor();
     std::ofstream(atualizacao::CopiaDeAtualizacao(base.string())) << "restos";
-    const auto r = runCommand(comando());
+    const auto r = runCommand(comando(), {}, kPrazo);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("parou antes do fim; a base ficou como estava"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("foi descartada e a atualização recomeça"), std::string::npos) << r.output;
@@ -220,7 +300,7 @@ TEST_F(AtualizacaoInterrompida, ALeftoverCopyIsNamedAndAHeldDatabaseRefused) {
     repor();
     platform::db::Database outro({.database = base.string()});
     outro.open();
-    const auto recusada = runCommand(comando());
+    const auto recusada = runCommand(comando(), {}, kPrazo);
     EXPECT_EQ(recusada.exitCode, 1) << recusada.output;
     EXPECT_NE(recusada.output.find("em uso por outro programa"), std::string::npos) << recusada.output;
     EXPECT_TRUE(atualizacao::Examinar(outro).anterior()) << "the held database is left as it was";

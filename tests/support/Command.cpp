@@ -1,11 +1,16 @@
 #include "tests/support/Command.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 extern char** environ;
@@ -28,7 +33,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& variabl
     return env;
 }
 
-CommandResult runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& variables) {
+CommandResult runCommand(const std::vector<std::string>& argv, const std::vector<std::string>& variables,
+                         std::chrono::seconds limit) {
     CommandResult result;
     if (argv.empty()) return result;
     int fds[2];
@@ -59,8 +65,23 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::vector
         result.output = "cannot start " + argv[0];
         return result;
     }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
     char buf[4096];
     for (;;) {
+        if (limit > std::chrono::seconds::zero()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                result.overran = true;
+                result.output += "\n" + argv[0] + " still running after " + std::to_string(limit.count()) +
+                                 " s, ended; it was waiting on:\n" + describeProcess(pid);
+                ::kill(pid, SIGKILL);
+                break;
+            }
+        }
         const ssize_t n = read(fds[0], buf, sizeof buf);
         if (n > 0) {
             result.output.append(buf, static_cast<std::size_t>(n));
@@ -73,6 +94,33 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::vector
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+std::string describeProcess(pid_t pid) {
+    namespace fs = std::filesystem;
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    const auto line = [](const fs::path& file) {
+        std::ifstream in(file);
+        std::string text;
+        std::getline(in, text);
+        return text;
+    };
+    std::ostringstream out;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(proc / "task", ec))
+        out << "  thread " << task.path().filename().string() << " " << line(task.path() / "comm") << ": waits in "
+            << line(task.path() / "wchan") << "\n";
+    for (const auto& fd : fs::directory_iterator(proc / "fd", ec)) {
+        const auto target = fs::read_symlink(fd.path(), ec);
+        if (!ec && target.is_absolute()) out << "  holds " << target.string() << "\n";
+    }
+    // The debugger's own wait is bounded too; its stack lines alone.
+    const auto gdb = runCommand({"gdb", "-batch", "-p", std::to_string(pid), "-ex", "thread apply all bt"}, {},
+                                std::chrono::seconds(60));
+    std::istringstream lines(gdb.output);
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("Thread ", 0) == 0 || l.rfind("#", 0) == 0) out << "  " << l.substr(0, 200) << "\n";
+    return out.str();
 }
 
 }  // namespace testsupport
