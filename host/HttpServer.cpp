@@ -215,6 +215,7 @@ constexpr std::size_t kDiscardBytes = 64 * 1024 * 1024;
 constexpr auto kQuietTime = std::chrono::seconds(5);
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 constexpr const char* kBusy = "Servidor ocupado: todas as threads de requisição estão em uso; tente novamente";
+constexpr const char* kBusyStopping = "Servidor ocupado: o servidor está parando; tente novamente";
 constexpr const char* kBusyConnections = "Servidor ocupado: o limite de conexões abertas foi atingido; tente novamente";
 
 }  // namespace
@@ -383,6 +384,8 @@ bool HttpServer::stop() {
         if (!idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds),
                             [this] { return inFlight_ == 0; }))
             return false;
+        // From here a request on a kept connection is answered busy where it arrives, never suspended.
+        closed_ = true;
         lock.unlock();
         // The other processes' calls came through their own connections, all answered by now.
         passed_.reset();
@@ -779,9 +782,18 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         return;
     }
     {
+        // Counted under the lock of the stop's last look, which then waits for this call: the library
+        // must not stop while a connection is suspended, and a kept connection brings a request at any
+        // moment.
         std::lock_guard lock(mutex_);
-        ++inFlight_;
-        pending.counted = true;
+        if (!closed_) {
+            ++inFlight_;
+            pending.counted = true;
+        }
+    }
+    if (!pending.counted) {
+        queueBusy(connection, pending, kBusyStopping, true);
+        return;
     }
     MHD_suspend_connection(connection);
     Job job;

@@ -129,6 +129,7 @@ private:
     std::mutex mutex_;
     std::condition_variable idle_;
     std::size_t inFlight_ = 0;
+    bool closed_ = false;  // the daemons are stopping: no connection is suspended any more
 
     // The request threads and their queue; `running_` counts calls on a thread.
     // A request thread waiting for a call; the one that waited least is woken first, so that calls

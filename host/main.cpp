@@ -20,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -297,16 +298,28 @@ private:
         }
     }
 
+    // The workers that pass calls stop first: a call of theirs in flight may still need the worker
+    // that opens the embedded databases, which stops once they are gone.
     int stop() {
-        for (const auto& [pid, since] : workers_) kill(pid, SIGTERM);
         int code = 0;
-        while (!workers_.empty()) {
-            int status = 0;
-            const pid_t pid = waitpid(-1, &status, 0);
-            if (pid < 0 && errno == EINTR) continue;
-            if (pid < 0) break;
-            if (workers_.erase(pid) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) code = 1;
-        }
+        const auto stopWorkers = [&](auto which) {
+            std::set<pid_t> stopping;
+            for (const auto& [pid, worker] : workers_) {
+                if (!which(worker)) continue;
+                kill(pid, SIGTERM);
+                stopping.insert(pid);
+            }
+            while (!stopping.empty()) {
+                int status = 0;
+                const pid_t pid = waitpid(-1, &status, 0);
+                if (pid < 0 && errno == EINTR) continue;
+                if (pid < 0) break;
+                stopping.erase(pid);
+                if (workers_.erase(pid) && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) code = 1;
+            }
+        };
+        stopWorkers([this](const Worker& worker) { return embeddedSocket_ >= 0 && worker.slot != kEmbeddedSlot; });
+        stopWorkers([](const Worker&) { return true; });
         return code;
     }
 

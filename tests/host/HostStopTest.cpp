@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <mutex>
+#include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +21,7 @@
 #include "tests/support/HttpClient.h"
 
 using testsupport::HostProcess;
+using testsupport::HttpClient;
 
 TEST(HostStop, SigtermFinishesTheCallsInFlightThenTerminatesTheLibraries) {
     testsupport::TempDir dir("stop");
@@ -55,6 +60,101 @@ TEST(HostStop, AnIdleHostStopsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(host.stop(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+namespace {
+
+// One stop of a host under devices calling on kept connections, pausing between calls.
+struct StopUnderLoad {
+    int exitCode = -1;
+    std::string output;
+    std::vector<std::string> wrong;     // answers neither the call's own nor busy, and early failures
+    std::set<std::string> served, ran;  // the ids answered by the library, and those it ran
+    int answeredAfterSignal = 0;
+};
+
+// `path` with ?ms=N&id=K; one worker answers "dormiu N", more the process's id.
+StopUnderLoad stopUnderLoad(unsigned workers, const std::string& path, int round, const std::filesystem::path& ran) {
+    constexpr int kDevices = 24;
+    HostProcess::Options options;
+    options.libraries = {{"probe", ERP_PROBE_LIB}};
+    options.requestThreads = 8;
+    options.admissionWaitMilliseconds = 100;
+    options.errorsInOutput = true;
+    options.environment = {{"ERP_PROBE_RAN", ran.string()}};
+    options.extraSettings = R"({"workers":)" + std::to_string(workers) + "}";
+    HostProcess host(ERP_HOST_EXE, options);
+
+    StopUnderLoad result;
+    std::atomic<bool> signalled{false}, ended{false};
+    std::mutex mutex;
+    std::vector<std::thread> devices;
+    for (int d = 0; d < kDevices; ++d) {
+        devices.emplace_back([&, d] {
+            std::mt19937 random(static_cast<unsigned>(round * kDevices + d));
+            HttpClient client;
+            client.setTimeoutMilliseconds(15000);
+            for (int i = 0; !ended; ++i) {
+                const std::string id = std::to_string(d) + "-" + std::to_string(i);
+                const int ms = 1 + static_cast<int>(random() % 20);
+                const bool late = signalled;
+                testsupport::HttpResult answer;
+                try {
+                    answer = client.get(host.url(path + "?ms=" + std::to_string(ms) + "&id=" + id));
+                } catch (const std::runtime_error& e) {
+                    // Not taken: the host no longer accepts, or it closed a connection kept idle.
+                    std::lock_guard lock(mutex);
+                    if (!late && !signalled) result.wrong.push_back(id + ": " + e.what());
+                    return;
+                }
+                const bool own = workers == 1 ? answer.body == "dormiu " + std::to_string(ms)
+                                              : answer.body.find_first_not_of("0123456789") == std::string::npos;
+                std::lock_guard lock(mutex);
+                result.answeredAfterSignal += signalled;
+                if (answer.status == 200 && !answer.body.empty() && own) {
+                    result.served.insert(id);
+                } else if (answer.status != 503 || answer.headers.find("Retry-After: 1") == std::string::npos ||
+                           answer.body.find("Servidor ocupado") == std::string::npos) {
+                    result.wrong.push_back(id + ": " + std::to_string(answer.status) + " " + answer.body);
+                }
+                if (random() % 2) std::this_thread::sleep_for(std::chrono::milliseconds(random() % 15));
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + round * 7 % 150));
+    signalled = true;
+    result.exitCode = host.stop();
+    result.output = host.output();
+    ended = true;
+    for (auto& device : devices) device.join();
+    std::ifstream in(ran);
+    for (std::string line; std::getline(in, line);) result.ran.insert(line);
+    return result;
+}
+
+}  // namespace
+
+// SIGTERM while devices call on kept connections, so that requests reach the host at every moment of
+// its stop, the last ones once its calls in flight are done. Many quick stops, each ending with code
+// 0; every answer is the call's own or the busy one, and every call the library ran reached its
+// device. With four workers the calls of an embedded database are passed to the one that opens it.
+TEST(HostStop, QuickStopsUnderLoadAnswerEveryCallAndEndCleanly) {
+    constexpr int kStops = 25;
+    testsupport::TempDir dir("paradas");
+    int answeredAfterSignal = 0;
+    for (const auto& [workers, path] : {std::pair{1u, "/probe/sleep"}, std::pair{4u, "/probe/embedded"}}) {
+        for (int round = 0; round < kStops && !HasFailure(); ++round) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, stop " + std::to_string(round));
+            const auto stop = stopUnderLoad(
+                workers, path, round, dir / ("executadas-" + std::to_string(workers) + "-" + std::to_string(round)));
+            EXPECT_EQ(stop.exitCode, 0) << stop.output;
+            EXPECT_EQ(stop.wrong, std::vector<std::string>{});
+            EXPECT_EQ(stop.ran, stop.served) << "every call run was answered, and only those";
+            answeredAfterSignal += stop.answeredAfterSignal;
+        }
+    }
+    // The stops came while the devices were calling.
+    EXPECT_GT(answeredAfterSignal, 2 * kStops);
 }
 
 namespace {

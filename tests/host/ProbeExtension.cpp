@@ -10,7 +10,8 @@
 //                host that opens embedded databases (the others pass it the call)
 //   /crash       ends the serving process with a segmentation fault
 // TerminateExtension writes "terminated" to the file named by ERP_PROBE_TERMINATED; a call of
-// /sleep writes its process's id to the file named by ERP_PROBE_SLEEPING as its sleep begins.
+// /sleep writes its process's id to the file named by ERP_PROBE_SLEEPING as its sleep begins; /sleep
+// and /embedded write their query's id=K as a line of the file named by ERP_PROBE_RAN as they end.
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,6 +35,16 @@ const quenzo::TWebApplication& application() {
     return instance;
 }
 
+// The call's id=K as a line of ERP_PROBE_RAN: one write of a whole line to a file opened for
+// appending, so that the lines of calls at once, in any process, stay apart.
+void noteRun(const platform::http::Request& request) {
+    const char* file = std::getenv("ERP_PROBE_RAN");
+    const auto at = request.queryString.find("id=");
+    if (!file || at == std::string::npos) return;
+    const std::string line = request.queryString.substr(at + 3, request.queryString.find('&', at) - at - 3) + "\n";
+    std::ofstream(file, std::ios::app) << line << std::flush;
+}
+
 void serve(const platform::http::Request& request, platform::http::Response& response) {
     const auto milliseconds = [&](int otherwise) {
         const auto at = request.queryString.find("ms=");
@@ -45,6 +56,7 @@ void serve(const platform::http::Request& request, platform::http::Response& res
         if (request.pathInfo == "/outside") slot.emplace();
         if (const char* file = std::getenv("ERP_PROBE_SLEEPING")) std::ofstream(file) << getpid();
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        noteRun(request);
         response.contentType = "text/plain";
         response.body = "dormiu " + std::to_string(ms);
         return;
@@ -52,6 +64,7 @@ void serve(const platform::http::Request& request, platform::http::Response& res
     if (request.pathInfo == "/embedded") {
         platform::passEmbeddedElsewhere("probe.fdb");
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(0)));
+        noteRun(request);
     }
     if (request.pathInfo == "/pid" || request.pathInfo == "/embedded") {
         response.contentType = "text/plain";
