@@ -615,14 +615,19 @@ void HttpServer::uncount(Peer& peer) {
 }
 
 // An address at its cap has its answers close their connections: its devices connect anew for the
-// next call, so the ones waiting get in without a kept connection being cut under a request.
-bool HttpServer::closesAfterAnswer(MHD_Connection* connection) {
-    if (stopping_) return true;
+// next call, so the ones waiting get in without a kept connection being cut under a request. A
+// connection its answer closes gives its place up at once: the device sees it end, and connects
+// again, before the polling thread has let go of it.
+bool HttpServer::closesAfterAnswer(MHD_Connection* connection, bool closeAfter) {
     Peer* peer = peerOf(connection);
-    if (!peer || peer->passed) return false;
     std::lock_guard lock(peersMutex_);
-    const auto it = openByAddress_.find(peer->address);
-    return it != openByAddress_.end() && it->second >= settings_.maxConnectionsPerClient;
+    bool closes = closeAfter || stopping_;
+    if (!closes && peer && !peer->passed) {
+        const auto it = openByAddress_.find(peer->address);
+        closes = it != openByAddress_.end() && it->second >= settings_.maxConnectionsPerClient;
+    }
+    if (closes && peer) uncount(*peer);
+    return closes;
 }
 
 void* HttpServer::Callbacks::onUri(void* self, const char* uri, MHD_Connection* connection) {
@@ -759,7 +764,7 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
 
 bool HttpServer::answerNow(MHD_Connection* connection, Pending& pending, int status, const std::string& body,
                            bool closeAfter) {
-    auto response = makeResponse({}, kPlainText, body, closeAfter || stopping_);
+    auto response = makeResponse({}, kPlainText, body, closesAfterAnswer(connection, closeAfter));
     if (!response) return false;
     pending.status = status;
     return MHD_queue_response(connection, static_cast<unsigned int>(status), response.get()) == MHD_YES;
@@ -771,7 +776,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         // The files of an installation's invoice folder that the services name to a device.
         if (const auto file = invoiceFile(pending.method, pending.rawUri)) {
             pending.installation = file->installation;
-            auto response = makeResponse(file->headers, file->contentType, file->body, stopping_);
+            auto response = makeResponse(file->headers, file->contentType, file->body, closesAfterAnswer(connection));
             pending.status = file->status;
             if (!response ||
                 MHD_queue_response(connection, static_cast<unsigned int>(file->status), response.get()) != MHD_YES)
@@ -899,15 +904,15 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
 
 // No request thread for the call in time: a fault the device can send again, at once rather than late.
 void HttpServer::answerBusy(MHD_Connection* connection, Pending& pending) {
-    queueBusy(connection, pending, kBusy, closesAfterAnswer(connection));
+    queueBusy(connection, pending, kBusy, false);
     MHD_resume_connection(connection);
 }
 
 bool HttpServer::queueBusy(MHD_Connection* connection, Pending& pending, const char* message, bool closeAfter) {
     const bool soap = pending.method == "POST";
-    auto response =
-        makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
-                     soap ? platform::soap::encodeFault(message) : std::string(message), closeAfter || stopping_);
+    auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
+                                 soap ? platform::soap::encodeFault(message) : std::string(message),
+                                 closesAfterAnswer(connection, closeAfter));
     pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
     pending.failed = true;
     pending.failure = message;

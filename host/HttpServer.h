@@ -107,7 +107,7 @@ private:
     void admit(Peer& peer);
     void cut(Peer& peer);
     void uncount(Peer& peer);
-    bool closesAfterAnswer(MHD_Connection* connection);  // takes peersMutex_
+    bool closesAfterAnswer(MHD_Connection* connection, bool closeAfter = false);  // takes peersMutex_
     bool enterOutsideCall(Pending& pending);
     void leaveOutsideCall(Pending& pending);
     void call(MHD_Connection* connection, Pending& pending);

@@ -103,6 +103,27 @@ void raiseDescriptorLimit() {
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// Until the host has taken every connection waiting on its port: the queues of its listening sockets,
+// as the kernel shows them, are empty.
+void waitUntilAccepted(uint16_t port) {
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);  // the column names
+        bool waiting = false;
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues;
+            fields >> slot >> local >> remote >> state >> queues;
+            // "0A": listening; its receive queue is the connections not yet accepted.
+            if (state == "0A" && std::stoul(local.substr(local.find(':') + 1), nullptr, 16) == port)
+                waiting = waiting || std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16) != 0;
+        }
+        if (!waiting) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 HostProcess::Options probeHost(const std::string& extra, unsigned requestThreads = 25) {
     HostProcess::Options options;
     options.libraries = {{"probe", ERP_PROBE_LIB}};
@@ -423,7 +444,8 @@ TEST(HostLimits, AtAnAddressCapTheSurplusIsAnsweredBusyAndAQuietKeptConnectionMa
     EXPECT_EQ(status(a.answer("/probe/pid")), "HTTP/1.1 200 OK");
     RawConnection b("127.0.0.3", host.port());
     EXPECT_EQ(status(b.answer("/probe/pid")), "HTTP/1.1 200 OK");
-    RawConnection c("127.0.0.3", host.port());  // the third: at the cap
+    RawConnection c("127.0.0.3", host.port());  // the third: at the cap, and taken before the next
+    waitUntilAccepted(host.port());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
         RawConnection over("127.0.0.3", host.port());
@@ -440,7 +462,8 @@ TEST(HostLimits, AtAnAddressCapTheSurplusIsAnsweredBusyAndAQuietKeptConnectionMa
     EXPECT_EQ(status(closing), "HTTP/1.1 200 OK");
     EXPECT_NE(closing.find("Connection: close"), std::string::npos) << closing;
     EXPECT_TRUE(c.closedByHost(2000));
-    // a and b sit idle past the quiet time; the address is at its cap with d, so e takes a's place.
+    // a and b sit idle past the quiet time; the address is at its cap with d (c gave its place up with
+    // its answer, though the host may not have let go of it yet), so e takes a's place.
     RawConnection d("127.0.0.3", host.port());
     std::this_thread::sleep_for(std::chrono::milliseconds(5300));
     RawConnection e("127.0.0.3", host.port());
