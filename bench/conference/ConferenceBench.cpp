@@ -17,7 +17,11 @@
 // Paced devices (what a device sees): each device sends one pair every period (500 ms), spread over
 // the period, for 10 s. A pair's latency runs from its scheduled moment to its second answer, the
 // resends included: a call the host turns away busy is sent again a second later, as a device does,
-// and counted apart ("shed"). A device count is served when the whole pairs' p99 is under 200 ms
+// and counted apart ("shed"). Each count starts on a host the bench has just restarted (the embedded
+// engine lets only it hold the database while the lot is cleared), whose first calls attach and
+// load the definitions anew: every device first sends two pairs that are not judged, as devices
+// meet a host that has been serving, and their busy answers are printed apart ("warm_up_shed").
+// A device count is served when the whole pairs' p99 is under 200 ms
 // with nothing shed, answered wrongly (an engine's text is wrong) or miscounted; the end of the run
 // prints the largest count served and the host's CPU per pair there beside the Status call's.
 // Device counts come from --devices=N,M,... (10,50,100,200,300,750 unless given); on the server
@@ -449,24 +453,31 @@ void Paced(benchmark::State& state, const Target& target) {
     std::atomic<int> nextId{1};
     double seconds = 0;
     double cpu = 0, serverCpu = 0;
-    for (auto _ : state) {
-        const double cpu0 = CpuSeconds(hostPid);
-        const double server0 = target.databaseServer ? CpuSeconds(target.databaseServer) : 0;
-        // Every device's thread is running before the first pair is due.
-        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        seconds = RunClients(perClient, [&](int c, Figures& f) {
+    // Two pairs a device on the host as it starts, not judged (see the top of the file).
+    const auto pairsFrom = [&](std::chrono::steady_clock::time_point start, int count, std::vector<Figures>& figures,
+                               bool judged) {
+        return RunClients(figures, [&](int c, Figures& f) {
             testsupport::HttpClient http;
             const auto offset = period * c / devices;
-            for (int k = 0; k < rounds; ++k) {
+            for (int k = 0; k < count; ++k) {
                 const auto due = start + offset + period * k;
                 std::this_thread::sleep_until(due);
                 const int id = nextId++;
                 const std::string reading = Reading(id, (id * 37 + c) % kItems + 1);
                 Send(http, url, target.configuration, "EfetuarLeitura", reading, kStored, f);
                 Send(http, url, target.configuration, "ProcessarLeitura", reading, kCounted, f);
-                f.latencies.push_back(Millis(due));
+                if (judged) f.latencies.push_back(Millis(due));
             }
         });
+    };
+    std::vector<Figures> warmUp(static_cast<std::size_t>(devices));
+    pairsFrom(std::chrono::steady_clock::now() + std::chrono::milliseconds(500), 2, warmUp, false);
+    const int judgedFrom = nextId;
+    for (auto _ : state) {
+        const double cpu0 = CpuSeconds(hostPid);
+        const double server0 = target.databaseServer ? CpuSeconds(target.databaseServer) : 0;
+        // Every device's thread is running before the first pair is due.
+        seconds = pairsFrom(std::chrono::steady_clock::now() + std::chrono::milliseconds(500), rounds, perClient, true);
         cpu = CpuSeconds(hostPid) - cpu0;
         if (target.databaseServer) serverCpu = CpuSeconds(target.databaseServer) - server0;
         state.SetIterationTime(seconds);
@@ -475,12 +486,20 @@ void Paced(benchmark::State& state, const Target& target) {
     target.withLot([&](platform::db::Query& q) { miscounted = Miscounted(q, nextId - 1); });
     Report(state, perClient, seconds, "pairs_per_s");
     state.counters["period_ms"] = static_cast<double>(period.count());
+    int warmUpShed = 0, warmUpWrong = 0;
+    for (const auto& f : warmUp) {
+        warmUpShed += f.shed;
+        warmUpWrong += f.wrong;
+    }
+    state.counters["warm_up_shed"] = warmUpShed;
     state.counters["miscounted"] = miscounted;
-    const double pairs = nextId - 1;
+    const double pairs = nextId - judgedFrom;
     state.counters["host_cpu_ms_per_pair"] = cpu * 1000 / pairs;
     state.counters["host_cores"] = cpu / seconds;
     if (target.databaseServer) state.counters["server_cpu_ms_per_pair"] = serverCpu * 1000 / pairs;
     const int shed = static_cast<int>(state.counters["shed"]);
+    // A wrong answer while warming up is as wrong.
+    state.counters["wrong"] = state.counters["wrong"] + warmUpWrong;
     const int wrong = static_cast<int>(state.counters["wrong"]);
     const double p99 = state.counters["p99_ms"];
     Verdict v;
