@@ -47,13 +47,6 @@ INSERT INTO LANCAMENTOS (NROLANCTO, ORIGEM, NROORIGEM) VALUES (901, 'R', 900);
 INSERT INTO LANCAMENTOS (NROLANCTO, ORIGEM, NROORIGEM) VALUES (902, 'P', 900);
 )SQL";
 
-std::string Ler(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class CFeSat : public ::testing::Test {
 protected:
     CFeSat() : tdb(kVenda) {
@@ -112,7 +105,7 @@ TEST_F(CFeSat, VendaEmitidaRegistradaEImpressa) {
     EXPECT_EQ(Consulta("select NROLANCTO, NRODOCUMENTO from LANCAMENTOS order by NROLANCTO"), "901|000001/01;902|null");
 
     // The signed CF-e kept: the sale data as sent, with what the device added.
-    const std::string cfe = Ler(pasta.path() / "nfe" / "SAT" / ("AD" + chave + ".xml"));
+    const std::string cfe = testsupport::lerArquivo(pasta.path() / "nfe" / "SAT" / ("AD" + chave + ".xml"));
     for (const char* parte :
          {"<CFe><infCFe Id=\"CFe", "<nCFe>000001</nCFe>",
           "<signAC>SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT</signAC>",
@@ -129,7 +122,7 @@ TEST_F(CFeSat, VendaEmitidaRegistradaEImpressa) {
 
     // The receipt in code page 850, read back by iconv.
     const fs::path prn = pasta.path() / "impressora.prn";
-    const std::string bruto = Ler(prn);
+    const std::string bruto = testsupport::lerArquivo(prn);
     EXPECT_EQ(bruto.rfind("\x1B@\x1Bt\x02", 0), 0u);
     EXPECT_NE(bruto.find("\x1D(k"), std::string::npos);  // the QR code
     EXPECT_NE(bruto.find(chave + "|20240316093000|27.50|12345678909|QRCODE"), std::string::npos);

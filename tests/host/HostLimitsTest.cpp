@@ -24,6 +24,7 @@
 #include "tests/soap/SoapEnvelopes.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/TempDir.h"
 
 using testsupport::HostProcess;
 using testsupport::HttpClient;
@@ -130,13 +131,6 @@ HostProcess::Options probeHost(const std::string& extra, unsigned requestThreads
     options.requestThreads = requestThreads;
     options.extraSettings = extra;
     return options;
-}
-
-std::string read(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 // `count` GETs of the path, each on a connection of its own, left running for half a second: their
@@ -255,10 +249,10 @@ TEST(HostLimits, TheAccessLogHasOneLinePerCallAndNoSecret) {
     EXPECT_EQ(client.get(host.url("/probe/pid?senha=SEGREDO-NA-URL")).status, 200);
     EXPECT_EQ(client.get(host.url("/nenhum/servico")).status, 404);
 
-    std::string lines = read(log);
+    std::string lines = testsupport::lerArquivo(log);
     for (int i = 0; i < 50 && std::count(lines.begin(), lines.end(), '\n') < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        lines = read(log);
+        lines = testsupport::lerArquivo(log);
     }
     std::istringstream in(lines);
     std::vector<std::vector<std::string>> fields;
@@ -289,10 +283,10 @@ TEST(HostLimits, TheAccessLogHasOneLinePerCallAndNoSecret) {
     std::string fresh;
     for (int i = 0; i < 50 && fresh.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        fresh = read(log);
+        fresh = testsupport::lerArquivo(log);
     }
     EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 1) << fresh;
-    EXPECT_EQ(read(dir / "acesso.log.1"), lines);
+    EXPECT_EQ(testsupport::lerArquivo(dir / "acesso.log.1"), lines);
 }
 
 // A library that crashes its process takes only that worker's calls along: a call in another
@@ -319,8 +313,9 @@ TEST(HostWorkers, ACrashEndsOnlyItsWorkerAndAFreshOneTakesOver) {
     auto slow = std::async(std::launch::async, [&] { return first.get(host.url("/probe/sleep?ms=1500")); });
     // The crash comes once the slow call is in flight in the first worker, however late a loaded
     // machine lets it start.
-    while (read(sleeping) != firstPid && slow.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {}
-    ASSERT_EQ(read(sleeping), firstPid) << "the slow call runs in the first worker";
+    while (testsupport::lerArquivo(sleeping) != firstPid &&
+           slow.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {}
+    ASSERT_EQ(testsupport::lerArquivo(sleeping), firstPid) << "the slow call runs in the first worker";
     EXPECT_EQ(second->get("/probe/crash"), "");
     const auto answer = slow.get();
     EXPECT_EQ(answer.status, 200);
@@ -524,7 +519,7 @@ TEST(HostWorkers, CallsPassedToTheEmbeddedWorkerAreNotHeldToItsConnectionCaps) {
     EXPECT_GT(tally.served, kDevices);
     EXPECT_EQ(tally.servedBy.size(), 1u) << "one worker runs them all";
     EXPECT_EQ(host.stop(), 0) << host.output();
-    const std::string lines = read(log);
+    const std::string lines = testsupport::lerArquivo(log);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kDevices * kCalls) << "each call logged once";
 }
 

@@ -19,6 +19,7 @@
 
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"
+#include "tests/support/TempDir.h"
 
 using testsupport::HostProcess;
 using testsupport::HttpClient;
@@ -44,10 +45,7 @@ TEST(HostStop, SigtermFinishesTheCallsInFlightThenTerminatesTheLibraries) {
     const auto answer = slow.get();
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, "dormiu 1200");
-    std::ifstream in(marker);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_EQ(content.str(), "terminated");
+    EXPECT_EQ(testsupport::lerArquivo(marker), "terminated");
     EXPECT_NE(host.output().find("erp-host: parado"), std::string::npos) << host.output();
 }
 

@@ -88,16 +88,9 @@ public:
 };
 [[maybe_unused]] const auto* const fimVigiado = ::testing::AddGlobalTestEnvironment(new FimVigiado);
 
-std::string ler(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The earlier schema with VENDAS_PRODS.NROFICHA as an earlier version had it, and rows to upgrade.
 std::string esquemaAnterior() {
-    std::string s = ler(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql");
+    std::string s = testsupport::lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql");
     const std::string de = "NROFICHA             VARCHAR(36)";
     s.replace(s.find(de), de.size(), "NROFICHA             INTEGER");
     return s +

@@ -25,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::runCommand;
 
-std::string ler(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A shell command line: for the pipes of the package checks.
 testsupport::CommandResult shell(const std::string& linha) { return runCommand({"sh", "-c", linha}); }
 
@@ -59,7 +52,7 @@ TEST_F(Instalado, TheTreeHoldsWhatTheHostFindsBesideIt) {
         EXPECT_TRUE(fs::exists(raiz->path() / arquivo)) << arquivo;
     for (const char* pasta : {"htdocs", "dados", "nfes"}) EXPECT_TRUE(fs::is_directory(raiz->path() / pasta));
     EXPECT_FALSE(fs::exists(bin() / "service.ini")) << "the installation's secrets are its own";
-    const std::string unit = ler(raiz->path() / "share/erp/erp-host.service");
+    const std::string unit = testsupport::lerArquivo(raiz->path() / "share/erp/erp-host.service");
     EXPECT_EQ(unit.find("PrivateTmp=true"), std::string::npos) << "the lock folder of embedded databases is shared";
     EXPECT_NE(unit.find("User=erp"), std::string::npos);
 
@@ -86,7 +79,8 @@ TEST_F(Instalado, TheInstalledDemoIsServedAndAnOlderDatabaseUpgraded) {
     {
         platform::db::Database db({.database = antiga.string(), .password = servico.defaultDatabasePassword()});
         db.create({.forcedWrites = false});
-        platform::db::executeScript(db, ler(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql"));
+        platform::db::executeScript(
+            db, testsupport::lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql"));
     }
     fs::create_directories(raiz->path() / "htdocs/antiga");
     std::ofstream(raiz->path() / "htdocs/antiga/Config.ini")
@@ -173,7 +167,7 @@ TEST_F(Instalado, ScrambleUsesTheInstallationsKey) {
 
 // The [run] list of scripts/packages.txt, in its order.
 std::vector<std::string> listaRun() {
-    std::istringstream in(ler(ERP_SOURCE_DIR "/scripts/packages.txt"));
+    std::istringstream in(testsupport::lerArquivo(ERP_SOURCE_DIR "/scripts/packages.txt"));
     std::vector<std::string> r;
     std::string lista;
     for (std::string linha; std::getline(in, linha);) {

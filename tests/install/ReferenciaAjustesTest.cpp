@@ -12,16 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ler(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every source of the product (not its tests or benchmarks).
 std::map<fs::path, std::string> fontes() {
@@ -33,7 +28,7 @@ std::map<fs::path, std::string> fontes() {
             continue;
         for (const auto& e : fs::recursive_directory_iterator(pasta.path()))
             if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h"))
-                r[fs::relative(e.path(), ERP_SOURCE_DIR)] = ler(e.path());
+                r[fs::relative(e.path(), ERP_SOURCE_DIR)] = testsupport::lerArquivo(e.path());
     }
     return r;
 }
@@ -86,7 +81,7 @@ TEST(ReferenciaAjustes, NamesEveryKeyTheReadersAccept) {
              todos(codigo.at(leitor), std::regex(R"re(read\w+\(\s*(?:kSecao|"Config")\s*,\s*"([^"]+)")re")))
             chaves["Config.ini"].insert(k);
 
-    const std::string referencia = ler(ERP_SOURCE_DIR "/docs/settings.md");
+    const std::string referencia = testsupport::lerArquivo(ERP_SOURCE_DIR "/docs/settings.md");
     std::size_t total = 0;
     for (const auto& [arquivo, lista] : chaves) {
         const auto secao = referencia.find("## " + arquivo);

@@ -9,13 +9,6 @@ using namespace nfe;
 
 TCertificadosTeste* ComponenteTeste::certificados_ = nullptr;
 
-std::string LerArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string Mensagem(const std::function<void()>& f) {
     try {
         f();

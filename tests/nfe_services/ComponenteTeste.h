@@ -15,8 +15,6 @@
 namespace nfetest {
 
 std::string PastaEsquemasOficiais();
-// The whole file's bytes.
-std::string LerArquivo(const std::string& caminho);
 // The message of what the call raised, or "(nenhuma exceção)".
 std::string Mensagem(const std::function<void()>& f);
 

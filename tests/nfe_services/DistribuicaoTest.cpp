@@ -122,7 +122,7 @@ TEST_F(Distribuicao, DocumentoDaChaveNaPastaDeDownload) {
     EXPECT_EQ(d.ListaArqs, (std::vector<std::string>{std::string(kChave) + "-nfe.xml", evento}));
     const std::string arquivo = Arquivo("docs/" + std::string(kChave) + "-nfe.xml");
     ASSERT_TRUE(std::filesystem::exists(arquivo));
-    EXPECT_EQ(LerArquivo(arquivo), docs[0].XML);
+    EXPECT_EQ(testsupport::lerArquivo(arquivo), docs[0].XML);
     EXPECT_FALSE(std::filesystem::exists(Arquivo("docs/" + evento)));  // events only with SalvarEvento
 }
 

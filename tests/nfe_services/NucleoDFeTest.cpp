@@ -23,7 +23,7 @@ using namespace nfetest;
 
 namespace {
 
-std::string Ler(const std::string& arquivo) { return LerArquivo(arquivo); }
+std::string Ler(const std::string& arquivo) { return testsupport::lerArquivo(arquivo); }
 
 void Escrever(const std::string& arquivo, const std::string& texto) {
     std::ofstream(arquivo, std::ios::binary) << texto;

@@ -387,7 +387,7 @@ TEST_F(ServicosSefaz, LoteAssincronoComConsultaDoRecibo) {
     const std::string arquivo = Arquivo("nfe/" + n.NumID() + "-nfe.xml");
     ASSERT_TRUE(std::filesystem::exists(arquivo));
     EXPECT_EQ(n.NomeArq, arquivo);
-    EXPECT_EQ(LerArquivo(arquivo), n.XMLOriginal());
+    EXPECT_EQ(testsupport::lerArquivo(arquivo), n.XMLOriginal());
 }
 
 // Notes the caller signed and validated go as they are: signed once, one signature in the batch.

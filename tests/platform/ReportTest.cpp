@@ -330,10 +330,7 @@ TEST(ReportExport, PdfTextBarcodesAndJpeg) {
     auto files = ExportJpg(r.Prepared(), dir / "img/rel.jpg", JpgOptions{100, 90, true});
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename(), "rel.1.jpg");
-    std::ifstream in(files[0], std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    const std::string jpeg = std::move(all).str();
+    const std::string jpeg = testsupport::lerArquivo(files[0]);
     auto decoded = detail::DecodeImage(jpeg);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(cairo_image_surface_get_width(decoded.get()), 827);  // 210 mm at 100 dpi

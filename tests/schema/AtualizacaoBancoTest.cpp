@@ -15,19 +15,13 @@
 #include "platform/db/SchemaUpgrade.h"
 #include "service/upgrade/AtualizacaoBanco.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using platform::db::Database;
 using platform::db::Query;
 using platform::db::Transaction;
-
-std::string lerArquivo(const std::string& caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every named object of the database, with its kind: "coluna VENDAS.CSTAT", "procedimento X", ...
 std::set<std::string> objetos(Database& db) {
@@ -93,7 +87,9 @@ std::string comColuna(std::string script, const std::string& tabela, const std::
 // A customer's database of the earlier version, with movements before the sums existed.
 class BancoAnterior : public ::testing::Test {
 protected:
-    void SetUp() override { criar(lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql")); }
+    void SetUp() override {
+        criar(testsupport::lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql"));
+    }
 
     void criar(const std::string& esquema) {
         db.reset();
@@ -159,7 +155,7 @@ TEST_F(BancoAnterior, AColumnAddedToAnExistingTableIsAddedAndItsDataKept) {
 // Column types against the schema: widenings are made with the data kept, a column the database
 // keeps wider of the same kind stays, any other difference stops the upgrade before anything changes.
 TEST_F(BancoAnterior, ColumnTypesAreWidenedOrNamedWhenTheyCannotBe) {
-    std::string esquema = lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql");
+    std::string esquema = testsupport::lerArquivo(ERP_SOURCE_DIR "/tests/schema/esquema-antes-dos-saldos.sql");
     const struct {
         const char *tabela, *de, *para;
     } alargadas[] = {

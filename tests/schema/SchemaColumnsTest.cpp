@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
@@ -152,10 +153,7 @@ std::vector<Token> Tokens(const std::string& s) {
 }
 
 std::vector<Literal> Literais(const fs::path& path, const std::string& nome) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::vector<Token> t = Tokens(ss.str());
+    const std::vector<Token> t = Tokens(testsupport::lerArquivo(path));
     std::vector<Literal> out;
     std::vector<std::string> abertos;  // callee per open "(", "{" per brace
     auto tok = [&](std::size_t k, std::ptrdiff_t d) -> std::string {

@@ -38,13 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ler(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string faultDe(const testsupport::HttpResult& r) {
     const auto call = platform::soap::decodeEnvelope(r.body);
     return call.operation == "Fault" ? call.element("faultstring")->second.value_or("") : "(sem falha)";
@@ -73,7 +66,7 @@ protected:
     int rodarDemo() {
         const std::string demo = (bin / "erp-demo").string() + " > " + (raiz / "demo.log").string() + " 2>&1";
         const int r = std::system(demo.c_str());
-        saida = ler(raiz / "demo.log");
+        saida = testsupport::lerArquivo(raiz / "demo.log");
         return r;
     }
 
@@ -139,16 +132,16 @@ TEST_F(InstalacaoDemo, MadeOnceAndCallableAtOnce) {
     struct stat st {};
     ASSERT_EQ(::stat((bin / "service.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const std::string segredos = ler(bin / "service.ini");
-    const std::string config = ler(raiz / "htdocs/demo/Config.ini");
+    const std::string segredos = testsupport::lerArquivo(bin / "service.ini");
+    const std::string config = testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini");
     EXPECT_NE(config.find("local banco dados=" + (raiz / "dados/demo.fdb").string()), std::string::npos) << config;
     EXPECT_EQ(config.find(segredos.substr(segredos.find("DefaultDatabasePassword=") + 24, 9)), std::string::npos)
         << "the database password is stored scrambled";
 
     ASSERT_EQ(rodarDemo(), 0) << saida;
     EXPECT_EQ(saida, "") << "a second run has nothing to do";
-    EXPECT_EQ(ler(bin / "service.ini"), segredos) << "a second run keeps what the first made";
-    EXPECT_EQ(ler(raiz / "htdocs/demo/Config.ini"), config);
+    EXPECT_EQ(testsupport::lerArquivo(bin / "service.ini"), segredos) << "a second run keeps what the first made";
+    EXPECT_EQ(testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini"), config);
 
     testsupport::HostProcess::Options options;
     options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
@@ -202,7 +195,8 @@ TEST_F(InstalacaoDemo, FourWorkersServeTheEmbeddedDemo) {
     ASSERT_EQ(rodarDemo(), 0) << saida;
     testsupport::HostProcess::Options options;
     options.libraries = {{"quenzo", ERP_QUENZO_LIB}, {"drapel", ERP_DRAPEL_LIB}};
-    auto servidor = nlohmann::json::parse(ler(fs::path(ERP_SOURCE_DIR) / "scripts/erp-host.server.json"));
+    auto servidor =
+        nlohmann::json::parse(testsupport::lerArquivo(fs::path(ERP_SOURCE_DIR) / "scripts/erp-host.server.json"));
     for (const char* local : {"address", "port", "accessLog", "errorLog", "libraries"}) servidor.erase(local);
     ASSERT_EQ(servidor.value("workers", 0), 4);
     options.extraSettings = servidor.dump();
@@ -324,7 +318,7 @@ struct ChamadaReadme {
 };
 
 std::vector<ChamadaReadme> diaDoReadme() {
-    const std::string readme = ler(fs::path(ERP_SOURCE_DIR) / "README.md");
+    const std::string readme = testsupport::lerArquivo(fs::path(ERP_SOURCE_DIR) / "README.md");
     const auto inicio = readme.find("\n## Demo day\n");
     EXPECT_NE(inicio, std::string::npos);
     if (inicio == std::string::npos) return {};
@@ -343,7 +337,7 @@ std::vector<ChamadaReadme> diaDoReadme() {
 // The code blocks of README.md before its demo day that call the host with curl, as a reader pastes
 // them, the host's address left to be replaced.
 std::vector<std::string> curlsAntesDoDia() {
-    const std::string readme = ler(fs::path(ERP_SOURCE_DIR) / "README.md");
+    const std::string readme = testsupport::lerArquivo(fs::path(ERP_SOURCE_DIR) / "README.md");
     std::istringstream linhas(readme.substr(0, readme.find("\n## Demo day\n")));
     std::vector<std::string> r;
     bool dentro = false;
@@ -368,7 +362,7 @@ struct ExemploDocs {
 };
 
 std::vector<ExemploDocs> exemplosDocs() {
-    std::istringstream linhas(ler(fs::path(ERP_SOURCE_DIR) / "docs/warehouse-json.md"));
+    std::istringstream linhas(testsupport::lerArquivo(fs::path(ERP_SOURCE_DIR) / "docs/warehouse-json.md"));
     std::vector<ExemploDocs> r;
     for (std::string l; std::getline(linhas, l);) {
         if (l.rfind("```json", 0) != 0) continue;
@@ -627,17 +621,18 @@ TEST_F(InstalacaoDemo, AnEarlierDemoGetsTheDayOnceAndKeepsWhatItHas) {
 // a deleted service.ini is named for deletion, and nothing is touched until it is gone.
 TEST_F(InstalacaoDemo, ADemoDeletedInPartIsCompletedOrNamesTheFileToDelete) {
     ASSERT_EQ(rodarDemo(), 0) << saida;
-    const std::string config = ler(raiz / "htdocs/demo/Config.ini");
+    const std::string config = testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini");
     fs::remove_all(raiz / "nfes");
     fs::remove(raiz / "htdocs/demo/Config.ini");
     ASSERT_EQ(rodarDemo(), 0) << saida;
     EXPECT_TRUE(fs::is_directory(raiz / "nfes" / "demo"));
-    EXPECT_NE(ler(raiz / "htdocs/demo/Config.ini").find("local banco dados=" + (raiz / "dados/demo.fdb").string()),
+    EXPECT_NE(testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini")
+                  .find("local banco dados=" + (raiz / "dados/demo.fdb").string()),
               std::string::npos);
 
     // service.ini replaced by one of another key: the demo made with the first is named, untouched.
-    const std::string segredos = ler(bin / "service.ini");
-    const std::string configDaChave = ler(raiz / "htdocs/demo/Config.ini");
+    const std::string segredos = testsupport::lerArquivo(bin / "service.ini");
+    const std::string configDaChave = testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini");
     std::string outra = segredos;
     const std::size_t chave = outra.find("ScramblerKey=") + 13;
     outra[chave] = outra[chave] == 'x' ? 'y' : 'x';
@@ -647,7 +642,7 @@ TEST_F(InstalacaoDemo, ADemoDeletedInPartIsCompletedOrNamesTheFileToDelete) {
     EXPECT_NE(saida.find("feita com outr"), std::string::npos) << saida;
     EXPECT_NE(saida.find((raiz / "htdocs/demo/Config.ini").string()), std::string::npos) << saida;
     EXPECT_EQ(saida.find("transliterate"), std::string::npos) << saida;
-    EXPECT_EQ(ler(raiz / "htdocs/demo/Config.ini"), configDaChave) << "nothing touched";
+    EXPECT_EQ(testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini"), configDaChave) << "nothing touched";
     std::ofstream(bin / "service.ini", std::ios::trunc) << segredos;
 
     // service.ini deleted: both files made with its secrets are named in one run.
@@ -663,7 +658,8 @@ TEST_F(InstalacaoDemo, ADemoDeletedInPartIsCompletedOrNamesTheFileToDelete) {
     fs::remove(raiz / "htdocs/demo/Config.ini");
     ASSERT_EQ(rodarDemo(), 0) << saida;
     EXPECT_TRUE(fs::exists(raiz / "dados/demo.fdb"));
-    EXPECT_NE(ler(raiz / "htdocs/demo/Config.ini"), config) << "the password scrambled with the new key";
+    EXPECT_NE(testsupport::lerArquivo(raiz / "htdocs/demo/Config.ini"), config)
+        << "the password scrambled with the new key";
 
     // A database that cannot be opened (here cut short) is named, not changed.
     std::filesystem::resize_file(raiz / "dados/demo.fdb", 1000);

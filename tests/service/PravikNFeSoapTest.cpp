@@ -32,18 +32,12 @@
 #include "tests/support/Command.h"
 #include "tests/support/MimeLeitor.h"
 #include "tests/support/SmtpStandIn.h"
+#include "tests/support/TempDir.h"
 
 using namespace pravikteste;
 using nfetest::TSefazTeste;
 
 namespace {
-
-std::string Ler(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 constexpr const char* kNS = "http://www.portalfiscal.inf.br/nfe";
 constexpr const char* kCNPJ = "12345678000195";
@@ -412,7 +406,8 @@ protected:
         const std::string r = Chamar("ProcessarNFE", std::to_string(pedido));
         EXPECT_EQ(r, "RETURN I");
         if (r != "RETURN I") return {};
-        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        const std::string xml =
+            testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
         EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
         return xml;
     }
@@ -443,7 +438,7 @@ std::vector<std::string> CodigosPdf(const fs::path& pdf, ZXing::BarcodeFormat fo
         {"pdftoppm", "-r", "300", "-gray", "-f", "1", "-l", "1", pdf.string(), (dir.path() / "p").string()});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::string pgm;
-    for (const auto& e : fs::directory_iterator(dir.path())) pgm = Ler(e.path());
+    for (const auto& e : fs::directory_iterator(dir.path())) pgm = testsupport::lerArquivo(e.path());
     std::istringstream in(pgm);
     std::string magica;
     int largura = 0, altura = 0, maximo = 0;
@@ -492,7 +487,7 @@ TEST_F(NFeSoap, PedidoFaturadoViraNFeAutorizadaGuardadaEVerificavel) {
 
     const fs::path arquivo = nfes / "NFes Autorizadas" / (chave + "-nfe.xml");
     ASSERT_TRUE(fs::exists(arquivo));
-    const std::string xml = Ler(arquivo);
+    const std::string xml = testsupport::lerArquivo(arquivo);
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     const auto r = testsupport::runCommand(
         {"xmlsec1", "--verify", "--id-attr:Id", "infNFe", "--trusted-pem", certificados_->AC(), arquivo.string()});
@@ -548,7 +543,7 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     const auto json = nlohmann::json::parse(impressos.substr(7));
     ASSERT_TRUE(json.contains("impressao")) << impressos;
     EXPECT_EQ(json["impressao"]["chave"], chave);
-    EXPECT_EQ(json["impressao"]["xml"], Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml")));
+    EXPECT_EQ(json["impressao"]["xml"], testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml")));
 
     // Cancellation by event: the processed event kept, the sale cancelled; once more answers 1 at once.
     ASSERT_EQ(Chamar("CancelarNFE", "100"), "RETURN 1");
@@ -556,7 +551,7 @@ TEST_F(NFeSoap, DanfeEmailCancelamentoEImpressosDaNotaAutorizada) {
     EXPECT_EQ(Venda(500, "NROPROTOCOLOCANC_NFE"), "135240000000099");
     const fs::path evento = nfes / "NFes Autorizadas" / (chave + "-can.xml");
     ASSERT_TRUE(fs::exists(evento));
-    EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(Ler(evento)), "");
+    EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(testsupport::lerArquivo(evento)), "");
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER_CANCEL"), "0");  // the history is the profile's
     EXPECT_EQ(valorObservado("select count(*) from CONTASRECEBER where NROVENDA = 500"), "0") << "out of collection";
     const auto antes = sefaz->Requisicoes().size();
@@ -615,7 +610,7 @@ TEST_F(NFeSoap, ImpressosAchamANotaDaPastaComBarraInvertidaNoFim) {
     ASSERT_TRUE(impressos.starts_with("RETURN ")) << impressos;
     const auto json = nlohmann::json::parse(impressos.substr(7));
     EXPECT_EQ(json["impressao"]["chave"], chave);
-    EXPECT_EQ(json["impressao"].value("xml", ""), Ler(autorizada));
+    EXPECT_EQ(json["impressao"].value("xml", ""), testsupport::lerArquivo(autorizada));
     EXPECT_TRUE(fs::exists(pdf));
 }
 
@@ -750,7 +745,7 @@ TEST_F(NFeSoap, NFCeAutorizadaComQRCodeNoDanfe) {
     EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
     const auto reqs = sefaz->Requisicoes();
     ASSERT_EQ(reqs.size(), 1u);  // synchronous: no receipt query
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     // The addresses SP publishes for production, while its web services are the stand-in's.
     EXPECT_EQ(Campo(xml, "<qrCode>(https?://[^?]*)\\?p=" + chave + "\\|"), "https://www.nfce.fazenda.sp.gov.br/qrcode")
@@ -859,7 +854,7 @@ TEST_F(NFeSoap, PedidoFaturadoPeloServicoEEmitido) {
     ASSERT_EQ(Chamar("ProcessarNFE", "1"), "RETURN I");
     EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
     const std::string chave = Venda(venda, "CHAVEACESSO");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     std::size_t itens = 0;
     for (auto p = xml.find("<det nItem="); p != std::string::npos; p = xml.find("<det nItem=", p + 1)) ++itens;
@@ -955,7 +950,8 @@ TEST_F(NFeSoap, ReferenciasLocaisLeitoresEResponsavelTecnico) {
 
     platform::db::executeScript(*observador, "DELETE FROM VENDAS_NFREF;" + refs);
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    const std::string xml =
+        testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     for (
         const std::string& trecho : {
@@ -1004,7 +1000,8 @@ TEST_F(NFeSoap, ItemDeCombustivelImportadoComLotes) {
         "INSERT INTO LOTES_MOV (NROVENDA, NROITEM_VENDA, NROLOTE, QTDE, TIPO, CODPRODUTO) VALUES (500, 1, 1, 6, 'S', 1);"
         "INSERT INTO LOTES_MOV (NROVENDA, NROITEM_VENDA, NROLOTE, QTDE, TIPO, CODPRODUTO) VALUES (500, 1, 2, 4, 'S', 1);");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    const std::string xml =
+        testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     for (const std::string& trecho : {
              std::string("<DI><nDI>2412345678</nDI><dDI>2024-02-10</dDI><xLocDesemb>PORTO DE SANTOS</xLocDesemb>"
@@ -1048,7 +1045,8 @@ TEST_F(NFeSoap, OpcoesDaInstalacaoNosItens) {
         SCOPED_TRACE(c.sql);
         platform::db::executeScript(*observador, Venda(venda, pedido, "E", 1) + c.sql + ";");
         ASSERT_EQ(Chamar("ProcessarNFE", std::to_string(pedido)), "RETURN I");
-        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        const std::string xml =
+            testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
         EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
         EXPECT_NE(xml.find(c.trecho), std::string::npos) << xml;
         ++venda, ++pedido;
@@ -1102,7 +1100,8 @@ TEST_F(NFeSoap, TextosAdicionaisDaNota) {
 
     platform::db::executeScript(*observador, "UPDATE VENDAS SET OBSADICIONAIS = 'ENTREGAR CEDO' WHERE NROVENDA = 500;");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    const std::string xml =
+        testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     // Line breaks travel as ";", accents are dropped by the writer.
     EXPECT_EQ(Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>"),
@@ -1646,7 +1645,8 @@ TEST_F(NFeSoap, MedicamentoComRegistroPrecoMaximoELotes) {
                                 "DELETE FROM VENDAS_PRODS_LOTESMED WHERE NROLOTE_MED = 'M9999';"
                                 "UPDATE PRODUTOS SET VPMC = 25.9 WHERE CODPRODUTO = 1;");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    const std::string xml =
+        testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     for (const std::string& trecho : {
              std::string(
@@ -1675,7 +1675,7 @@ TEST_F(NFeSoap, ContingenciaSVCDoVendedorVaiAAutoridadeDeContingencia) {
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     const std::string chave = Venda(500, "CHAVEACESSO");
     EXPECT_EQ(chave.substr(34, 1), "6");  // SVC-AN serves SP
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     EXPECT_NE(xml.find("<tpEmis>6</tpEmis>"), std::string::npos) << xml;
     EXPECT_FALSE(Campo(xml, "<dhCont>([^<]+)</dhCont>").empty()) << xml;
@@ -1762,7 +1762,7 @@ TEST_F(NFeSoap, NotaFSDADoAparelhoTransmitidaDepoisComAMesmaChave) {
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Venda(500, "CHAVEACESSO"), chave);
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "4321");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     EXPECT_NE(xml.find("<tpEmis>5</tpEmis>"), std::string::npos) << xml;
     EXPECT_EQ(Campo(xml, "<dhCont>([^<]+)</dhCont>").substr(0, 19), momento) << xml;
@@ -1799,7 +1799,7 @@ TEST_F(NFeSoap, NFCeOfflineDoAparelhoTransmitidaDepoisComAMesmaChave) {
     ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
     EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
     EXPECT_EQ(Venda(600, "NRODOCUMENTO"), "501");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos) << xml;
     EXPECT_EQ(Campo(xml, "<dhCont>([^<]+)</dhCont>").substr(0, 19), momento) << xml;
@@ -1821,7 +1821,7 @@ TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
     EXPECT_EQ(chave.substr(34, 1), "9");  // the form in the key
     const fs::path arquivo = nfes / "Tmp Lotes" / (chave + "-nfe.xml");
     ASSERT_TRUE(fs::exists(arquivo));
-    const std::string xml = Ler(arquivo);
+    const std::string xml = testsupport::lerArquivo(arquivo);
     EXPECT_NE(xml.find("<tpEmis>9</tpEmis>"), std::string::npos) << xml;
     // A form other than 1 states when and why it left the normal one.
     const std::string dhCont = Campo(xml, "<dhCont>([^<]+)</dhCont>");
@@ -1843,7 +1843,7 @@ TEST_F(NFeSoap, NFCeOfflinePelaPrimeiraVezFicaParaTransmitir) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
     EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
-    const std::string autorizada = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string autorizada = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(autorizada), "");
     for (const char* campo :
          {"<dhEmi>([^<]+)</dhEmi>", "<dhCont>([^<]+)</dhCont>", "<DigestValue>([^<]+)</DigestValue>",
@@ -1859,7 +1859,7 @@ TEST_F(NFeSoap, NotaEmitidaEmDPECEnviadaComoFoiAssinada) {
     autoridade.modo = "215";
     ASSERT_FALSE(Chamar("ProcessarNFE", "100").starts_with("RETURN"));
     const std::string chave = Venda(500, "CHAVEACESSO");
-    const std::string assinada = Ler(nfes / "Tmp Lotes" / (chave + "-nfe.xml"));
+    const std::string assinada = testsupport::lerArquivo(nfes / "Tmp Lotes" / (chave + "-nfe.xml"));
     ASSERT_FALSE(assinada.empty());
     std::ofstream(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"), std::ios::binary) << assinada;
     platform::db::executeScript(*observador,
@@ -1870,7 +1870,7 @@ TEST_F(NFeSoap, NotaEmitidaEmDPECEnviadaComoFoiAssinada) {
     EXPECT_EQ(Venda(500, "CHAVEACESSO"), chave);
     EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
     EXPECT_EQ(valorObservado("select NRONF from PROXNRONF where NROSERIE = 1"), "1002");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_EQ(Campo(xml, "<SignatureValue>([^<]+)</SignatureValue>"),
               Campo(assinada, "<SignatureValue>([^<]+)</SignatureValue>"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
@@ -2009,7 +2009,7 @@ TEST_F(NFeSoap, CancelamentoCujaRespostaSePerdeGuardaOEventoDaConsulta) {
     EXPECT_EQ(Venda(500, "SITUACAO"), "C");
     EXPECT_EQ(Venda(500, "NROPROTOCOLOCANC_NFE"), "135240000000099");
     ASSERT_TRUE(fs::exists(evento));
-    const std::string xml = Ler(evento);
+    const std::string xml = testsupport::lerArquivo(evento);
     EXPECT_EQ(nfetest::TValidadorXSD("procEventoCancNFe_v1.00.xsd").Erros(xml), "");
     const auto r = testsupport::runCommand(
         {"xmlsec1", "--verify", "--id-attr:Id", "infEvento", "--trusted-pem", certificados_->AC(), evento.string()});
@@ -2026,7 +2026,7 @@ TEST_F(NFeSoap, CancelamentoCujaRespostaSePerdeGuardaOEventoDaConsulta) {
     const auto mime = testsupport::lerMime(mails[1].data, anexos.path());
     EXPECT_NE(mime["subject"].get<std::string>().find("cancelamento"), std::string::npos) << mime.dump();
     ASSERT_TRUE(fs::exists(anexos.path() / (chave + "-can.xml"))) << mime.dump();
-    EXPECT_EQ(Ler(anexos.path() / (chave + "-can.xml")), xml);
+    EXPECT_EQ(testsupport::lerArquivo(anexos.path() / (chave + "-can.xml")), xml);
     EXPECT_EQ(smtp.waitFor(3, std::chrono::milliseconds(200)).size(), 2u);
 }
 
@@ -2088,7 +2088,7 @@ TEST_F(NFeSoap, DuplicidadeTrazDeVoltaAChaveAutorizadaAntes) {
         EXPECT_EQ(Lotes(), lotes);
         EXPECT_EQ(Venda(venda, "CHAVEACESSO"), autorizada);
         EXPECT_EQ(Venda(venda, "COD_STATUS_NFE"), "100");
-        const std::string xml = Ler(nfes / "NFes Autorizadas" / (autorizada + "-nfe.xml"));
+        const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (autorizada + "-nfe.xml"));
         EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
         ++venda, ++pedido;
     }
@@ -2186,7 +2186,7 @@ TEST_F(NFeSoap, PrimeiroLoteDeEventoFeitoAoMesmoTempoPorOutraChamada) {
 // The technical responsible is named only for a company whose city's state is registered.
 TEST_F(NFeSoap, ResponsavelTecnicoSoComOEstadoDaEmpresaCadastrado) {
     auto autorizada = [&](int venda) {
-        return Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        return testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
     };
     // Not asked for: the missing section of service.ini does not stop the note.
     platform::db::executeScript(*observador, "UPDATE EMPRESAS SET ENV_INFRESPTEC = 'T' WHERE CODEMPRESA = 1;");
@@ -2225,7 +2225,8 @@ TEST_F(NFeSoap, TextosFiscaisDePerfisECalculos) {
         "UPDATE VENDAS_PRODS SET CODNATOPER = '6.110', MOT_DES_ICMS = 9, BASEICMSSUBST = 50, VALICMSSUBST = 9, "
         "BASEFCP = 100, PERCFCP = 1, BASEFCPST = 100, PERCFCPST = 2 WHERE NROVENDA = 500;");
     ASSERT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
+    const std::string xml =
+        testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(500, "CHAVEACESSO") + "-nfe.xml"));
     EXPECT_EQ(nfetest::TValidadorXSD("procNFe_v4.00.xsd").Erros(xml), "");
     EXPECT_EQ(
         Campo(xml, "<infAdFisco>([^<]*)</infAdFisco>"),
@@ -2315,7 +2316,7 @@ TEST_F(NFeSoap, DanfeDaNFCeMostraOPagamentoEOTroco) {
                                     "UPDATE CONTASRECEBER SET CODPORTADOR = 2, VALORTROCO = 20 WHERE NROVENDA = 610;");
     ASSERT_EQ(Chamar("ProcessarNFE", "210"), "RETURN I");
     const std::string chave = Venda(610, "CHAVEACESSO");
-    const std::string xml = Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
+    const std::string xml = testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml"));
     EXPECT_NE(xml.find("<tPag>01</tPag><vPag>120.00</vPag></detPag><vTroco>20.00</vTroco>"), std::string::npos) << xml;
     for (const char* op : {"GerarPDFNFE", "GerarImpressosNotaFiscal"}) {
         SCOPED_TRACE(op);
@@ -2373,7 +2374,8 @@ TEST_F(NFeSoap, MomentosFiscaisSaoOInstanteVerdadeiroNoFusoDaNota) {
         platform::db::executeScript(*observador, Venda(venda, venda - 400, c.tipo, std::string(c.tipo) == "F" ? 2 : 1) +
                                                      std::regex_replace(c.sql, std::regex("\\{P\\}"), pedido));
         ASSERT_EQ(Chamar("ProcessarNFE", pedido), "RETURN I");
-        const std::string xml = Ler(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
+        const std::string xml =
+            testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(venda, "CHAVEACESSO") + "-nfe.xml"));
         const std::string dhEmi = Campo(xml, "<dhEmi>([^<]+)</dhEmi>");
         const std::string dhRecbto = Campo(xml, "<dhRecbto>([^<]+)</dhRecbto>");
         EXPECT_EQ(dhEmi.substr(19), c.deslocamento) << xml;
@@ -2395,7 +2397,8 @@ TEST_F(NFeSoap, MomentosFiscaisSaoOInstanteVerdadeiroNoFusoDaNota) {
     // The cancellation's event in the cancellations' own zone.
     platform::db::executeScript(*observador, "UPDATE CONFIG SET FUSOHORARIO_CANC = 'America/Manaus';");
     ASSERT_EQ(Chamar("CancelarNFE", "301"), "RETURN 1");
-    const std::string evento = Ler(nfes / "NFes Autorizadas" / (Venda(701, "CHAVEACESSO") + "-can.xml"));
+    const std::string evento =
+        testsupport::lerArquivo(nfes / "NFes Autorizadas" / (Venda(701, "CHAVEACESSO") + "-can.xml"));
     const std::string dhEvento = Campo(evento, "<dhEvento>([^<]+)</dhEvento>");
     const std::string dhRegEvento = Campo(evento, "<dhRegEvento>([^<]+)</dhRegEvento>");
     EXPECT_EQ(dhEvento.substr(19), "-04:00") << evento;
@@ -2584,7 +2587,7 @@ TEST_F(NFeSoapRegistrada, NFCeOfflineComArquivoDeOutraNotaNaoEEnviada) {
     const std::string chave = Venda(600, "CHAVEACESSO");
     ASSERT_EQ(chave.size(), 44u);
     const fs::path arquivo = nfes / "Tmp Lotes" / (chave + "-nfe.xml");
-    const std::string assinada = Ler(arquivo);
+    const std::string assinada = testsupport::lerArquivo(arquivo);
     ASSERT_FALSE(assinada.empty());
     // Another note of the company: its key throughout the file.
     const std::string outra = nfe::GerarChaveAcesso(35, quenzo::TFusoHorario().Now(), kCNPJ, 1, 777, 9, 24681357, 65);
@@ -2607,6 +2610,7 @@ TEST_F(NFeSoapRegistrada, NFCeOfflineComArquivoDeOutraNotaNaoEEnviada) {
     std::ofstream(arquivo, std::ios::binary) << assinada;
     ASSERT_EQ(Chamar("ProcessarNFE", "200"), "RETURN I");
     EXPECT_EQ(Venda(600, "CHAVEACESSO"), chave);
-    EXPECT_EQ(Campo(Ler(nfes / "NFes Autorizadas" / (chave + "-nfe.xml")), "<SignatureValue>([^<]+)</SignatureValue>"),
+    EXPECT_EQ(Campo(testsupport::lerArquivo(nfes / "NFes Autorizadas" / (chave + "-nfe.xml")),
+                    "<SignatureValue>([^<]+)</SignatureValue>"),
               Campo(assinada, "<SignatureValue>([^<]+)</SignatureValue>"));
 }

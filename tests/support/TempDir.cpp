@@ -1,10 +1,19 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <system_error>
 
 namespace testsupport {
+
+std::string lerArquivo(const std::filesystem::path& arquivo) {
+    std::ifstream in(arquivo, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return std::move(s).str();
+}
 
 std::filesystem::path testTmpRoot() {
     if (const char* env = std::getenv("ERP_TEST_TMP"); env && *env) {

@@ -22,4 +22,7 @@ private:
 // Root of the temporary test area (ERP_TEST_TMP, else the system temp folder).
 std::filesystem::path testTmpRoot();
 
+// The whole file as bytes; a file that is missing or unreadable reads as "" (a log not yet written).
+std::string lerArquivo(const std::filesystem::path& arquivo);
+
 }  // namespace testsupport

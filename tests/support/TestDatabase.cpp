@@ -18,12 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The schema scripts must be there: an empty one would build an empty database.
 std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + p.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (!std::ifstream(p, std::ios::binary)) throw std::runtime_error("cannot read " + p.string());
+    return lerArquivo(p);
 }
 
 platform::db::ConnectionParams paramsFor(const fs::path& p) {

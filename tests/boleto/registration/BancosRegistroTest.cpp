@@ -19,6 +19,7 @@
 #include "boleto/slips/kwBancos.h"
 #include "foundation/CamposFixos.h"
 #include "platform/core/Exception.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ std::set<int> CodigosDasUnidades() {
     std::set<int> codigos;
     const std::regex classe(R"(class TkwBanco(\d{3})\b)");
     for (const auto& f : fs::directory_iterator(fs::path(ERP_SOURCE_DIR) / "boleto/bancos")) {
-        std::ifstream in(f.path());
-        std::stringstream texto;
-        texto << in.rdbuf();
-        const std::string s = texto.str();
+        const std::string s = testsupport::lerArquivo(f.path());
         for (std::sregex_iterator it(s.begin(), s.end(), classe), fim; it != fim; ++it)
             codigos.insert(std::stoi((*it)[1]));
     }
