@@ -58,6 +58,13 @@ std::string CalcularDuploDigito(std::string_view s);
 // its digit and number; remainder 0 or 1 gives "0".
 std::string CalcularDigitoSicoob(std::string_view s);
 
+// Itaú's DACs, modulus 10: of agency and account (four and five digits); of the nosso número over
+// agency, account, wallet (three digits) and number (eight), save for the wallets 126, 131, 146, 150
+// and 168, whose DAC is of wallet and number alone.
+std::string DacAgenciaContaItau(std::string_view agencia, std::string_view conta);
+std::string DacNossoNumeroItau(std::string_view agencia, std::string_view conta, std::string_view carteira,
+                               std::string_view numero);
+
 // The slip rules of the banks whose rule classes stand in the two shared rule units, one per code
 // (the registry of banks names them).
 std::unique_ptr<TkwRegraBanco> Regra001();

@@ -252,10 +252,11 @@ class TkwBanco341 final : public TkwBancoNomeado {
 public:
     TkwBanco341() : TkwBancoNomeado("TkwBanco341", "Banco Itaú S.A.") {}
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
-        return M10(A4(t) + C5(t) + K3(t) + N8(t));
+        return DacNossoNumeroItau(Ag(t), Ced(t), t.Carteira, t.NossoNumero);
     }
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
-        return K3(t) + N8(t) + M10(A4(t) + C5(t) + K3(t) + N8(t)) + A4(t) + C5(t) + Dac(Ag(t), Ced(t)) + "000";
+        return K3(t) + N8(t) + CalcularDigitoNossoNumero(t) + A4(t) + C5(t) + DacAgenciaContaItau(Ag(t), Ced(t)) +
+               "000";
     }
     void FormatarBoleto(TkwTitulo& t, std::string& agencia, std::string& nosso, std::string& carteira,
                         std::string& especie) const override {
@@ -276,10 +277,9 @@ public:
     }
 
 private:
-    static std::string Dac(const std::string& a, const std::string& c) { return M10(N(a, 4) + N(c, 5)); }
     static std::string DacSeHouver(const std::string& a, const std::string& c) {
         const std::string ag = ExtrairDigitos(a), conta = ExtrairDigitos(c);
-        return ag.empty() || conta.empty() ? std::string() : Dac(ag, conta);
+        return ag.empty() || conta.empty() ? std::string() : DacAgenciaContaItau(ag, conta);
     }
     static std::string A4(const TkwTitulo& t) { return N(Ag(t), 4); }
     static std::string C5(const TkwTitulo& t) { return N(Ced(t), 5); }
@@ -336,6 +336,17 @@ public:
 };
 
 }  // namespace
+
+std::string DacAgenciaContaItau(std::string_view agencia, std::string_view conta) {
+    return M10(N(agencia, 4) + N(conta, 5));
+}
+
+std::string DacNossoNumeroItau(std::string_view agencia, std::string_view conta, std::string_view carteira,
+                               std::string_view numero) {
+    const std::string k = N(carteira, 3);
+    const bool soCarteira = k == "126" || k == "131" || k == "146" || k == "150" || k == "168";
+    return M10((soCarteira ? std::string() : N(agencia, 4) + N(conta, 5)) + k + N(numero, 8));
+}
 
 // Sicoob's digit: weights 3, 1, 9, 7 from the left.
 std::string CalcularDigitoSicoob(std::string_view s) {

@@ -267,6 +267,31 @@ TEST(RegrasBancos, ItauShortensAStoredNumberWithDigit) {
     EXPECT_EQ(ObterClasseBanco("341")->GetCampoLivreCodigoBarra(t), "1101234567880057123457000");
 }
 
+// Itaú's layout takes the DAC of the nosso número over agency, account, wallet and number, save for
+// the wallets 126, 131, 146, 150 and 168, whose DAC is of wallet and number alone; the bar code's
+// free field carries the same DAC. Worked by hand over 0057/12345-7 and number 12345678: wallet 126
+// and the number sum 45, DAC 5, where with agency and account they would give 4; 112 and 110 keep
+// the common rule (the manual's 110/12345678-8).
+TEST(RegrasBancos, ItauWalletsWhoseDacIsOfWalletAndNumber) {
+    struct Carteira {
+        std::string carteira, dac;
+    };
+    const Carteira carteiras[] = {{"126", "5"}, {"131", "5"}, {"146", "3"}, {"150", "5"},
+                                  {"168", "7"}, {"112", "4"}, {"110", "8"}};
+    for (const Carteira& k : carteiras) {
+        const std::string campo = k.carteira + "12345678" + k.dac + "0057123457000";
+        const std::string nosso = k.carteira + "/12345678-" + k.dac;
+        Verificar({"carteira", "341",
+                   [&k](TkwTitulo& t) {
+                       Conta(t, "0057", "", "", "");
+                       Cedente(t, "12345", "7");
+                       t.Carteira = k.carteira;
+                       t.NossoNumero = "12345678";
+                   },
+                   k.dac.c_str(), campo.c_str(), "0057/12345-7", nosso.c_str(), k.carteira.c_str(), ""});
+    }
+}
+
 TEST(RegrasBancos, Caixa) {
     const CasoBanco casos[] = {
         {"SIGCB 6 caracteres", "104",

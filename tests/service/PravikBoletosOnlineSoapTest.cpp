@@ -276,8 +276,9 @@ std::string RecusaDoBanco(int banco, const std::string& corpo) {
         return std::string();
     };
     if (banco == 1) {
-        static const std::set<int> kTipos = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                             18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 99};
+        // The API's domain of codigoTipoTitulo: 1 to 25, 31 to 33 and 99.
+        static const std::set<int> kTipos = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                             16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 31, 32, 33, 99};
         if (!j["codigoTipoTitulo"].is_number_integer() || kTipos.count(j["codigoTipoTitulo"].get<int>()) == 0)
             return "codigoTipoTitulo fora da tabela";
         if (const std::string m =
@@ -314,8 +315,17 @@ std::string RecusaDoBanco(int banco, const std::string& corpo) {
                         return "mensagem inválida";
         }
     } else if (banco == 341) {
+        // The beneficiary id is agency, account in seven digits and the DAC of agency and account's
+        // last five; the wallet a code of three digits.
+        const std::string id = texto(j["data"]["beneficiario"], "id_beneficiario");
+        if (id.size() != 12 || id.find_first_not_of("0123456789") != std::string::npos ||
+            Modulo10(id.substr(0, 4) + id.substr(6, 5)) != id[11] - '0')
+            return "id_beneficiario inválido";
         const auto& d = j["data"]["dado_boleto"];
         if (!d["codigo_carteira"].is_string()) return "codigo_carteira não é texto";
+        const std::string carteira = d["codigo_carteira"].get<std::string>();
+        if (carteira.size() != 3 || carteira.find_first_not_of("0123456789") != std::string::npos || carteira == "000")
+            return "codigo_carteira inválido";
         for (const char* k : {"indicador_pagamento_parcial", "desconto_expresso"})
             if (!d[k].is_boolean()) return std::string(k) + " não é lógico";
         if (d.contains("desconto ")) return "membro desconhecido";
@@ -1084,7 +1094,8 @@ TEST_F(PravikBoletosOnline, APayerTheBankWouldRefuseIsRefusedUnsent) {
 }
 
 // What a bank's layout or the account cannot carry is refused before the receivable takes a number:
-// a Caixa document number over 11 characters, accounts without their credentials. The answer names
+// a Caixa document number over 11 characters, accounts without their credentials, an Itaú account
+// whose digit is not the DAC of its agency and account or whose wallet is not a code. The answer names
 // the bank, the field and the title; nothing reaches the bank, the receivable has no number, the
 // accounts' counters stand, no log row is written. Mended, the same receivable registers.
 TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTaken) {
@@ -1112,6 +1123,21 @@ TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTake
          "Sicoob: conta sem as credenciais da API de registro de boletos (ClientSecret), título do documento "
          "002345-01",
          kBancos[1].codigo},
+        // Itaú's DAC of agency 1500 and account 05555 is 1 (modulus 10); its wallets are codes of three digits.
+        {"UPDATE BANCOS SET DIGNROCONTA = '9' WHERE CODBANCO = 4;",
+         "UPDATE BANCOS SET DIGNROCONTA = '1' WHERE CODBANCO = 4;", 50,
+         "Banco Itau: dígito '9' da agência 1500 e conta 05555 não é o DAC 1 (id_beneficiario), título do documento "
+         "005678-01",
+         kBancos[3].codigo},
+        // A second Itaú account of the same agency and account, whose wallet was typed as letters.
+        {"INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+         " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE)"
+         " VALUES (9, 341, 1, 'CR', '1500', '0', '05555', '1', '05555', '77', 400, 1, 'itau-id', 'itau-segredo', 'P');"
+         "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+         " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (52, 5680, 1, 'A', 9, 1, 100, 150.50, '2026-12-01', '2030-12-31');",
+         "UPDATE BANCOS SET CARTEIRA = '109' WHERE CODBANCO = 9;", 52,
+         "Banco Itau: carteira 'CR' não é um código de três dígitos (codigo_carteira), título do documento 005680-01",
+         kBancos[3].codigo},
     };
     regra = [](const Requisicao& r) {
         return r.caminho.rfind("/caixa/", 0) == 0 ? CaixaAceita() : Resposta{404, "{}", {}};

@@ -69,15 +69,16 @@ int bb::CodigoTipoTitulo(const std::string& especie) {
     static const std::pair<const char*, int> kTabela[] = {
         {"CH", 1},   {"DM", 2},   {"DMI", 3},  {"DS", 4},   {"DSI", 5},  {"DR", 6},   {"LC", 7},   {"NCC", 8},
         {"NCE", 9},  {"NCI", 10}, {"NCR", 11}, {"NP", 12},  {"NPR", 13}, {"TM", 14},  {"TS", 15},  {"NS", 16},
-        {"RC", 17},  {"FAT", 18}, {"ND", 19},  {"AP", 20},  {"ME", 21},  {"PC", 22},  {"OU", 99},
+        {"RC", 17},  {"FAT", 18}, {"ND", 19},  {"AP", 20},  {"ME", 21},  {"PC", 22},  {"DAU", 23}, {"DAE", 24},
+        {"DAM", 25}, {"OU", 99},
     };
     // clang-format on
     for (const auto& [e, c] : kTabela)
         if (especie == e) return c;
-    // A kind outside the table would register as another document.
+    // The API's domain of codigoTipoTitulo: 1 to 25, 31 (credit card), 32 (proposal), 33 (contribution)
+    // and 99; a kind outside it would register as another document.
     const auto c = StrToIntDef(especie, 0);
-    if (c < 1 || (c > 22 && c != 99))
-        throw Exception("Banco do Brasil: espécie de documento \"" + especie + "\" fora da tabela do banco");
+    if (c < 1 || (c > 25 && c < 31) || (c > 33 && c != 99)) return 0;
     return static_cast<int>(c);
 }
 
@@ -158,8 +159,15 @@ void TBoletoW_BancoBrasil_API::GerarDados() {
     }
 }
 
+void TBoletoW_BancoBrasil_API::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
+    if (bb::CodigoTipoTitulo(t.EspecieDoc) == 0)
+        throw EVuziBoletoWSException(FBoleto->Banco().Nome() + ": espécie de documento \"" + t.EspecieDoc +
+                                     "\" fora da tabela do banco (codigoTipoTitulo), título " + ATitulo);
+}
+
 TJson TBoletoW_BancoBrasil_API::Registro() {
     TVuziTitulo& t = *FTitulo;
+    ConferirTitulo(t, t.NossoNumero());
     const TVuziCedente& c = FBoleto->Cedente();
     TJson j = TJson::object();
     j["numeroConvenio"] = NumeroDosDigitos(c.Convenio);

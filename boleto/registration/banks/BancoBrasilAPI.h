@@ -8,6 +8,8 @@ namespace boleto::registro {
 class TBoletoW_BancoBrasil_API : public TBoletoWSREST {
 public:
     explicit TBoletoW_BancoBrasil_API(TBoletoWS& ABoletoWS);
+    // A kind outside the API's table of codigoTipoTitulo.
+    void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const override;
 
 protected:
     void DefinirAuthorization() override;
@@ -35,7 +37,8 @@ inline constexpr const char* kProducao = "https://api.bb.com.br";
 inline constexpr const char* kHomologacao = "https://api.hm.bb.com.br";
 inline constexpr const char* kOAuthProducao = "https://oauth.bb.com.br";
 inline constexpr const char* kOAuthHomologacao = "https://oauth.sandbox.bb.com.br";
-// The bank's code of a species ("DM" 2, ...); any other text read as a number, 0 when it is none.
+// The bank's code of a species ("DM" 2, ...) or a code of its table given as a number; 0 for a kind
+// outside the table.
 int CodigoTipoTitulo(const std::string& especie);
 }  // namespace bb
 

@@ -2,9 +2,11 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "boleto/bancos/kwBancosNotacao.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/registration/driver/OAuth.h"
@@ -64,10 +66,25 @@ std::string NovoUUID() {
     return s;
 }
 
-int Inteiro(const std::string& carteira) {
-    const auto n = LerInteiro(carteira);
-    if (!n) throw EVuziBoletoWSException("Carteira não é um número inteiro: '" + carteira + "'");
-    return static_cast<int>(*n);
+// The wallet is a code of three digits at both services; another text would go as wallet 0 or cut.
+void ConferirCarteira(const std::string& banco, const TVuziTitulo& t, const char* campo, const std::string& titulo) {
+    const auto n = LerInteiro(t.Carteira());
+    if (!n || *n < 1 || *n > 999)
+        throw EVuziBoletoWSException(banco + ": carteira '" + t.Carteira() + "' não é um código de três dígitos (" +
+                                     campo + "), título " + titulo);
+}
+
+// The digit of agency and account the beneficiary id ends with.
+const std::string& DigitoBeneficiario(const TVuziCedente& c) {
+    return c.DigitoVerificadorAgenciaConta.empty() ? c.ContaDigito : c.DigitoVerificadorAgenciaConta;
+}
+
+// The part of the beneficiary id the account lacks, by the service's name of it; "" when none.
+const char* FaltaNoBeneficiario(const TVuziCedente& c) {
+    if (c.Agencia().empty()) return "agenciaBeneficiario";
+    if (c.Conta().empty()) return "contaBeneficiario";
+    if (DigitoBeneficiario(c).empty()) return "DigitoVerificadorAgenciaContaBeneficiario";
+    return "";
 }
 
 Currency Dinheiro(const TJson& j, std::string_view nome) { return Currency::fromDouble(LerNumero(j, nome)); }
@@ -128,13 +145,34 @@ std::string TBoletoW_Itau_API::GerarTokenAutenticacao() {
 
 std::string TBoletoW_Itau_API::IdBeneficiario() {
     const TVuziCedente& c = FBoleto->Cedente();
-    const std::string classe = NomeDaClasse(typeid(*this));
-    if (c.Agencia().empty()) throw EVuziBoletoWSException(classe + " Obrigatório informar o agenciaBeneficiario. ");
-    if (c.Conta().empty()) throw EVuziBoletoWSException(classe + " Obrigatório informar o contaBeneficiario. ");
-    const std::string dv = c.DigitoVerificadorAgenciaConta.empty() ? c.ContaDigito : c.DigitoVerificadorAgenciaConta;
-    if (dv.empty())
-        throw EVuziBoletoWSException(classe + " Obrigatório informar o DigitoVerificadorAgenciaContaBeneficiario. ");
-    return NDigitado(c.Agencia(), 4) + NDigitado(c.Conta(), 7) + NDigitado(dv, 1);
+    if (const std::string falta = FaltaNoBeneficiario(c); !falta.empty())
+        throw EVuziBoletoWSException(NomeDaClasse(typeid(*this)) + " Obrigatório informar o " + falta + ". ");
+    return NDigitado(c.Agencia(), 4) + NDigitado(c.Conta(), 7) + NDigitado(DigitoBeneficiario(c), 1);
+}
+
+void TBoletoW_Itau_API::ConferirConta(const std::string& ATitulo) const {
+    TBoletoWSREST::ConferirConta(ATitulo);
+    const TVuziCedente& c = FBoleto->Cedente();
+    const std::string banco = FBoleto->Banco().Nome() + ": ";
+    if (const std::string falta = FaltaNoBeneficiario(c); !falta.empty())
+        throw EVuziBoletoWSException(banco + "Obrigatório informar o " + falta + " (id_beneficiario), título " +
+                                     ATitulo);
+    // The id ends with the DAC of agency and account, which the bank checks: a digit other than its
+    // rule's names another account. An agency or account not in the bank's digits is left to it.
+    const auto digitos = [](const std::string& v, std::size_t n) {
+        const std::size_t zeros = std::min(v.find_first_not_of('0'), v.size());
+        return !v.empty() && SoDigitos(v) == v && v.size() - zeros <= n;
+    };
+    if (!digitos(c.Agencia(), 4) || !digitos(c.Conta(), 5)) return;
+    const std::string dac = regras::DacAgenciaContaItau(c.Agencia(), c.Conta());
+    if (DigitoBeneficiario(c) != dac)
+        throw EVuziBoletoWSException(banco + "dígito '" + DigitoBeneficiario(c) + "' da agência " + c.Agencia() +
+                                     " e conta " + c.Conta() + " não é o DAC " + dac + " (id_beneficiario), título " +
+                                     ATitulo);
+}
+
+void TBoletoW_Itau_API::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
+    ConferirCarteira(FBoleto->Banco().Nome(), t, "codigo_carteira", ATitulo);
 }
 
 std::string TBoletoW_Itau_API::Consulta() {
@@ -249,6 +287,7 @@ TJson DescontoV2(TVuziTipoDesconto tipo, TDateTime data, Currency valor) {
 
 TJson TBoletoW_Itau_API::Registro() {
     TVuziTitulo& t = *FTitulo;
+    ConferirTitulo(t, t.NossoNumero());
     const TVuziSacado& s = t.Sacado;
     TJson b = TJson::object();
     b["descricao_instrumento_cobranca"] = "boleto";
@@ -668,8 +707,13 @@ TJson DescontoGateway(TVuziTipoDesconto tipo, TDateTime data, Currency valor) {
 
 }  // namespace
 
+void TBoletoW_Itau::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
+    ConferirCarteira(FBoleto->Banco().Nome(), t, "tipo_carteira_titulo", ATitulo);
+}
+
 TJson TBoletoW_Itau::Registro() {
     TVuziTitulo& t = *FTitulo;
+    ConferirTitulo(t, t.NossoNumero());
     const TVuziCedente& c = FBoleto->Cedente();
     const TVuziSacado& s = t.Sacado;
     TJson j = TJson::object();
@@ -705,7 +749,7 @@ TJson TBoletoW_Itau::Registro() {
                                  {"cidade_sacador_avalista", a.Cidade},         {"uf_sacador_avalista", a.UF},
                                  {"cep_sacador_avalista", a.CEP}};
     // clang-format on
-    j["tipo_carteira_titulo"] = Inteiro(t.Carteira());
+    j["tipo_carteira_titulo"] = static_cast<int>(LerInteiro(t.Carteira()).value_or(0));
     j["moeda"] = {{"codigo_moeda_cnab", "09"}};
     j["nosso_numero"] = t.NossoNumero();
     j["digito_verificador_nosso_numero"] = FBoleto->Banco().CalcularDigitoVerificador(t);

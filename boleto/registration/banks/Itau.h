@@ -9,6 +9,11 @@ namespace boleto::registro {
 class TBoletoW_Itau_API : public TBoletoWSREST {
 public:
     explicit TBoletoW_Itau_API(TBoletoWS& ABoletoWS);
+    // With the credentials, the beneficiary id: agency, account and their DAC, present and by the
+    // bank's rule.
+    void ConferirConta(const std::string& ATitulo) const override;
+    // A wallet that is not a code of three digits.
+    void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const override;
 
 protected:
     void DefinirAuthorization() override;
@@ -41,6 +46,8 @@ public:
 class TBoletoW_Itau : public TBoletoWSREST {
 public:
     explicit TBoletoW_Itau(TBoletoWS& ABoletoWS);
+    // A wallet that is not a code of three digits.
+    void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const override;
 
 protected:
     void DefinirAuthorization() override;

@@ -76,8 +76,9 @@ public:
     }
 };
 
-// Itaú: five-digit account, three-digit wallet, eight-digit nosso número; the interest codes of
-// the cash-management API (90, 91, 93, 05) and of the registration gateway (1, 2, 3, 5).
+// Itaú: five-digit account, three-digit wallet, eight-digit nosso número and its DAC (the slips'
+// rule, which the wallet chooses); the interest codes of the cash-management API (90, 91, 93, 05) and
+// of the registration gateway (1, 2, 3, 5).
 class TVuziBancoItau final : public TVuziBancoClass {
 public:
     explicit TVuziBancoItau(TVuziBanco& front) : TVuziBancoClass(front) {
@@ -87,6 +88,11 @@ public:
         TamanhoCarteira = 3;
         TamanhoMaximoNossoNum = 8;
         CodigosMoraAceitos = "1235,90,91,93,05";
+    }
+    std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
+        const TVuziCedente& c = VUZiBoleto().Cedente();
+        return regras::DacNossoNumeroItau(SoDigitos(c.Agencia()), SoDigitos(c.Conta()), SoDigitos(T.Carteira()),
+                                          SoDigitos(T.NossoNumero()));
     }
 };
 

@@ -110,8 +110,9 @@ TEST_F(BancoBrasilAPI, RegistroComTokenNoCorpoEmHomologacao) {
     EXPECT_EQ(t.RetornoWeb().HTTPResultCode, 200);
 }
 
-// The kind goes as the bank's code of its table; a kind outside it would register as another
-// document and is refused unsent.
+// The kind goes as the bank's code of the API's table (1 to 25, 31 to 33 and 99, by letters or by
+// number); a kind outside it would register as another document and is refused unsent, and before
+// the title is numbered by the registration check.
 TEST_F(BancoBrasilAPI, EspecieDaTabelaDoBancoEPagadorSemDocumento) {
     TVuziTitulo& t = Titulo();
     TBoletoWS ws(b);
@@ -121,17 +122,23 @@ TEST_F(BancoBrasilAPI, EspecieDaTabelaDoBancoEPagadorSemDocumento) {
         const char* especie;
         int codigo;
     };
-    for (const Caso& c : {Caso{"DM", 2}, Caso{"DS", 4}, Caso{"RC", 17}, Caso{"OU", 99}, Caso{"2", 2}}) {
+    for (const Caso& c : {Caso{"DM", 2}, Caso{"DS", 4}, Caso{"RC", 17}, Caso{"OU", 99}, Caso{"2", 2}, Caso{"DAU", 23},
+                          Caso{"DAM", 25}, Caso{"25", 25}, Caso{"31", 31}, Caso{"33", 33}, Caso{"99", 99}}) {
         t.EspecieDoc = c.especie;
         const auto j = nlohmann::json::parse(ws.Escritor().GerarRemessa());
         EXPECT_EQ(j["codigoTipoTitulo"], c.codigo) << c.especie;
         EXPECT_EQ(j["descricaoTipoTitulo"], c.especie);
+        EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1234/1"); }), "(nada)") << c.especie;
     }
-    for (const char* fora : {"dm", "01x", "", "23"}) {
+    for (const char* fora : {"dm", "01x", "", "0", "26", "30", "34", "98"}) {
+        SCOPED_TRACE(fora);
         t.EspecieDoc = fora;
-        EXPECT_EQ(Mensagem([&] { ws.Escritor().GerarRemessa(); }),
-                  "Banco do Brasil: espécie de documento \"" + std::string(fora) + "\" fora da tabela do banco");
+        const std::string falta = "Banco do Brasil: espécie de documento \"" + std::string(fora) +
+                                  "\" fora da tabela do banco (codigoTipoTitulo), título ";
+        EXPECT_EQ(Mensagem([&] { ws.Escritor().GerarRemessa(); }), falta + t.NossoNumero());
+        EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1234/1"); }), falta + "do documento 1234/1");
     }
+    EXPECT_TRUE(bb.requests().empty());
     t.EspecieDoc = "DM";
     t.Sacado.CNPJCPF = "";
     EXPECT_EQ(Mensagem([&] { ws.Escritor().GerarRemessa(); }), "'' não é um valor inteiro válido");

@@ -290,6 +290,56 @@ TEST_F(Itau, BeneficiarioIncompletoNadaEnvia) {
               "TBoletoW_Itau_API Obrigatório informar o DigitoVerificadorAgenciaContaBeneficiario. ");
 }
 
+// What Itaú's services refuse of the account and the title is told before the title has a number:
+// a digit of the beneficiary id other than the DAC of agency and account (modulus 10 over 1500 and
+// 12345: 8), a wallet that is not a code of three digits, at the API and at the gateway; the writer
+// refuses the same wallet unsent. Nothing is asked of the bank.
+TEST_F(Itau, RecusasAntesDeNumerar) {
+    struct Caso {
+        const char* nome;
+        const char* versao;
+        std::function<void(TVuziTitulo&)> preparar;
+        std::string falha;     // before ", título ..."; "" when the service takes it
+        bool escritor = true;  // the writer refuses it too
+    };
+    const Caso casos[] = {
+        {"DAC da conta", "V2", [](TVuziTitulo&) {}, ""},
+        {"DAC errado", "V2", [this](TVuziTitulo&) { b.Cedente().ContaDigito = "7"; },
+         "Banco Itau: dígito '7' da agência 1500 e conta 12345 não é o DAC 8 (id_beneficiario)", false},
+        {"DAC do par", "V2",
+         [this](TVuziTitulo&) {
+             b.Cedente().ContaDigito = "7";
+             b.Cedente().DigitoVerificadorAgenciaConta = "8";
+         },
+         ""},
+        {"carteira em letras", "V2", [](TVuziTitulo& t) { t.SetCarteira("CR"); },
+         "Banco Itau: carteira 'CR' não é um código de três dígitos (codigo_carteira)"},
+        {"carteira zero", "V2", [](TVuziTitulo& t) { t.SetCarteira("000"); },
+         "Banco Itau: carteira '000' não é um código de três dígitos (codigo_carteira)"},
+        {"carteira vazia no gateway", "1", [](TVuziTitulo& t) { t.SetCarteira(""); },
+         "Banco Itau: carteira '' não é um código de três dígitos (tipo_carteira_titulo)"},
+        {"gateway", "1", [](TVuziTitulo&) {}, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        b.ListadeBoletos().Clear();
+        b.Configuracoes().WebService.VersaoDF = c.versao;
+        b.Cedente().ContaDigito = "8";
+        b.Cedente().DigitoVerificadorAgenciaConta.clear();
+        TVuziTitulo& t = Titulo();
+        c.preparar(t);
+        EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento NF-77"); }),
+                  c.falha.empty() ? "(nada)" : c.falha + ", título do documento NF-77");
+        TBoletoWS ws(b);
+        ws.DefinirBanco(TVuziTipoCobranca::cobItau);
+        ws.Escritor().FTitulo = &t;
+        const std::string escrito = Mensagem([&] { ws.Escritor().GerarRemessa(); });
+        if (c.escritor && !c.falha.empty()) EXPECT_EQ(escrito, c.falha + ", título " + t.NossoNumero());
+        else EXPECT_EQ(escrito.find("Banco Itau"), std::string::npos) << escrito;
+    }
+    EXPECT_TRUE(banco.requests().empty());
+}
+
 TEST_F(Itau, RegistroPeloGatewayComChaveEIdentificador) {
     b.Configuracoes().WebService.VersaoDF = "1";
     TVuziTitulo& t = Titulo();
@@ -317,7 +367,9 @@ TEST_F(Itau, RegistroPeloGatewayComChaveEIdentificador) {
     EXPECT_EQ(p.header("access_token"), "tk");
     EXPECT_EQ(p.header("itau-chave"), "chave-itau");
     EXPECT_EQ(p.header("identificador"), "11222333000181");
-    const std::string dv = b.Banco().CalcularDigitoVerificador(t);
+    // The nosso número's DAC by Itaú's rule: modulus 10 over 1500, 12345, 109 and 12345678.
+    const std::string dv = "8";
+    EXPECT_EQ(b.Banco().CalcularDigitoVerificador(t), dv);
     EXPECT_EQ(
         p.body,
         R"({"tipo_ambiente":1,"tipo_registro":1,"tipo_cobranca":1,"tipo_produto":"00006","subproduto":"00008",)"
