@@ -41,15 +41,22 @@ std::string Especie(const std::string& e) {
     return "OUTROS";
 }
 
-std::string TipoDesconto(TVuziTipoDesconto t) {
+// The service's kinds of discount; "" for one it does not take.
+std::string TipoDescontoAceito(TVuziTipoDesconto t) {
     using enum TVuziTipoDesconto;
     switch (t) {
         case tdNaoConcederDesconto: return "ISENTO";
         case tdValorFixoAteDataInformada: return "VALOR_DATA_FIXA";
         case tdValorAntecipacaoDiaCorrido: return "VALOR_DIA_CORRIDO";
         case tdValorAntecipacaoDiaUtil: return "VALOR_DIA_UTIL ";
-        default: throw Exception("Modalidade de desconto não permitida");
+        default: return {};
     }
+}
+
+std::string TipoDesconto(TVuziTipoDesconto t) {
+    std::string tipo = TipoDescontoAceito(t);
+    if (tipo.empty()) throw Exception("Modalidade de desconto não permitida");
+    return tipo;
 }
 
 std::string TipoChave(TVuziPIXTipoChave t) {
@@ -161,6 +168,8 @@ void TBoletoW_Santander_API::ConferirTitulo(const TVuziTitulo& t, const std::str
     if (t.PercentualMulta > 0 && t.MultaValorFixo) recusar("permitido multa apenas como percentual (finePercentage)");
     if (t.CodigoMoraJuros != TVuziCodigoJuros::cjTaxaMensal && t.CodigoMoraJuros != TVuziCodigoJuros::cjIsento)
         recusar("permitido apenas taxa mensal de juros (interestPercentage)");
+    if (t.ValorDesconto > Currency() && TipoDescontoAceito(t.TipoDesconto).empty())
+        recusar("modalidade de desconto não permitida (discount)");
 }
 
 TJson TBoletoW_Santander_API::Registro() {

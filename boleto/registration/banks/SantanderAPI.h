@@ -9,7 +9,8 @@ namespace boleto::registro {
 class TBoletoW_Santander_API : public TBoletoWSREST {
 public:
     explicit TBoletoW_Santander_API(TBoletoWS& ABoletoWS);
-    // A fine of a fixed amount and interest other than a monthly rate, which the service does not take.
+    // A fine of a fixed amount, interest other than a monthly rate and a discount by a percentage,
+    // which the service does not take.
     void ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const override;
 
 protected:

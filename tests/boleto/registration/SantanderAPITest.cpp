@@ -152,7 +152,18 @@ TEST_F(SantanderAPI, RegrasDoBancoRecusamAntesDeEnviar) {
     t.MultaValorFixo = false;
     t.ValorDesconto = Currency::parse("1");
     t.TipoDesconto = TVuziTipoDesconto::tdPercentualAteDataInformada;
-    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }), "Modalidade de desconto não permitida");
+    EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }),
+              "Santander: modalidade de desconto não permitida (discount), título " + t.NossoNumero());
+    // The same refusals come before the title is numbered.
+    EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1014/1"); }),
+              "Santander: modalidade de desconto não permitida (discount), título do documento 1014/1");
+    t.TipoDesconto = TVuziTipoDesconto::tdValorFixoAteDataInformada;
+    EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1014/1"); }), "(nada)");
+    t.MultaValorFixo = true;
+    EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1014/1"); }),
+              "Santander: permitido multa apenas como percentual (finePercentage), título do documento 1014/1");
+    t.MultaValorFixo = false;
+    EXPECT_TRUE(banco.requests().empty());
 
     b.Configuracoes().WebService.Operacao = TOperacao::tpAltera;
     using enum TVuziTipoOcorrencia;
