@@ -1,26 +1,26 @@
-// Invoices issued per second through the invoice service object against the stand-in SEFAZ over
-// HTTPS with the client certificate (batch, receipt query, recording, nfeProc kept), for sales of
-// 10 and 100 items, beside the signature and schema validation of the same note alone (the floor
-// every issue pays before its exchanges). The issue's parts are timed from the moments the
-// authority receives the batch and the receipt query: up to the batch (the note assembled, signed,
-// validated, the connection made and the batch sent), from the batch to the receipt query (the
-// batch's answer read, the query sent), and from the query to the end (its answer read, the
-// protocol kept, the note recorded). Apart from them, the authority's exchanges as the client saw
-// them: the connection (TCP and TLS with the client certificate), the sending (until the authority
-// has the whole request) and the wait (until its whole answer is in), summed over the issue's
-// exchanges; what is left is the issue's own work, beside the floor too. Beside them one status
-// exchange on a kept connection (a message with nothing to sign) and the connection it opened.
-// The ratios to the floor are printed only when every note of the run was authorised.
+// NF-e issued through the invoice service object against the stand-in SEFAZ over HTTPS with the
+// client certificate (batch, receipt query, recording, nfeProc kept), for sales of 10 and 100 items,
+// beside the floor every issue pays before its exchanges: the signature and schema validation of the
+// same note alone. Each repetition runs the floor and then an issue of a new sale of the same items,
+// so both see the machine at the same moments. The issue's own work is the CPU time the process spent
+// across the issue, the database engine's threads included, less what the stand-in's threads spent
+// (it runs in this process): everything the issue does but wait on the authority. The floor is the
+// CPU time of the thread that signs and validates. Both run under the host's heap policy. The ratio
+// ("proprio_x_piso") is the issues' CPU over the floor's of the reported repetitions, printed only
+// when every issue was authorised with the same items and total in two exchanges and every floor
+// pass signed the same bytes. The wall time of the issue and of its exchanges as the client saw
+// them are printed beside, as is one status exchange on a kept connection.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <mutex>
 #include <regex>
 #include <string>
 
+#include "bench/HeapPolicyMain.h"
 #include "documents/UNFEEletronicaAux.h"
 #include "nfe/services/core/DFeSSL.h"
 #include "nfe/services/core/VuziNFe.h"
@@ -90,18 +90,13 @@ struct Instalacao {
     TSefazTeste sefaz{certificados};
     std::mutex m;
     std::string chave, digest;
-    // When the authority received each batch and each receipt query.
-    std::vector<std::chrono::steady_clock::time_point> lotes, consultas;
     testsupport::TempDir pasta{"bench-nfe"};
     testsupport::TestDatabase tdb;
     int proximaVenda = 1;
 
     Instalacao() {
         sefaz.Tratar([this](const TSefazTeste::Requisicao& r) {
-            const auto chegada = std::chrono::steady_clock::now();
             std::lock_guard lock(m);
-            if (r.contentType.find("NFeAutorizacao4/") != std::string::npos) lotes.push_back(chegada);
-            else if (r.contentType.find("NFeRetAutorizacao4/") != std::string::npos) consultas.push_back(chegada);
             return Autorizar(r, chave, digest);
         });
         fs::create_directories(pasta.path() / "Schemas" / "NFe");
@@ -155,156 +150,181 @@ struct Instalacao {
         return {kChave, pasta.path().string(), {{"NFe_SP_P=" + sefaz.Servidor()}, certificados.AC()}, {}};
     }
 
+    // What an issue answered, and what it cost.
     struct Emissao {
-        std::string situacao;                  // the sale's, after the issue
-        std::vector<nfe::TTempoTroca> trocas;  // the issue's exchanges, in order
+        std::string situacao;  // the sale's, after the issue
+        int cStat = 0;         // the note's, from the authority's protocol
+        int itens = 0;
+        double vNF = 0;
+        std::size_t trocas = 0;  // the exchanges with the authority
+        double trocasMs = 0;     // their wall time as the client saw them
+        double paredeMs = 0;     // the issue's wall time
+        double cpuMs = 0;        // the process's CPU time across the issue, the stand-in's taken off
+        double cpuSefazMs = 0;   // the stand-in's
+        bool operator==(const Emissao& o) const {
+            return situacao == o.situacao && cStat == o.cStat && itens == o.itens && vNF == o.vNF && trocas == o.trocas;
+        }
     };
-    Emissao Emitir(int venda) {
-        platform::db::Transaction t(tdb.db());
-        t.start();
-        platform::db::DataSet qry(tdb.db(), t, "QryNFE");
+    Emissao Emitir(int venda);
+};
+
+// CPU seconds of a clock: of the process (every thread) or of the calling thread.
+double Cpu(clockid_t relogio) {
+    timespec t{};
+    clock_gettime(relogio, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double CpuSefaz(TSefazTeste& s) { return std::chrono::duration<double>(s.TempoDeCpu()).count(); }
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The issue as the operation runs it: the component made for the company, the sale opened, the
+// note assembled, numbered, signed, validated, sent, its receipt asked, its protocol recorded, the
+// component ended (its connection closed). The answer is read from the model before it ends and
+// from the sale after the timing.
+Instalacao::Emissao Instalacao::Emitir(int venda) {
+    Emissao e;
+    platform::db::Transaction t(tdb.db());
+    t.start();
+    platform::db::DataSet qry(tdb.db(), t, "QryNFE");
+    const double cpu0 = Cpu(CLOCK_PROCESS_CPUTIME_ID), sefaz0 = CpuSefaz(sefaz);
+    const auto inicio = std::chrono::steady_clock::now();
+    {
         documents::TNFEEletronicaAux nfe(tdb.db(), t, &qry, false, 1, pasta.path().string(), "", false, "", "",
                                          Ambiente());
         nfe.SetCodEmpresa(1);
         nfe.AbrirTabela("", venda);
         const platform::Timestamp agora = quenzo::TFusoHorario().Now();
         nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, "", agora, false, false, false, true, false);
-        platform::db::Query q(tdb.db(), t);
-        q.setSql("select SITUACAO from VENDAS where NROVENDA = :N");
-        q.set("N", venda);
-        q.open();
-        return {q.field("SITUACAO").asString(), nfe.GetVuziNFE1().SSL().SSLHttpClass().Trocas};
+        auto& notas = nfe.GetVuziNFE1().NotasFiscais();
+        if (notas.Count() == 1) {
+            e.cStat = notas[0].cStat();
+            e.itens = notas[0].NFe().Det.Count();
+            e.vNF = notas[0].NFe().Total.ICMSTot.vNF.toDouble();
+        }
+        for (const nfe::TTempoTroca& troca : nfe.GetVuziNFE1().SSL().SSLHttpClass().Trocas) {
+            ++e.trocas;
+            e.trocasMs += std::chrono::duration<double, std::milli>(troca.Fim).count();
+        }
     }
-};
-
-// Per item count, the floor's mean pass; the mean status exchange on a kept connection and the
-// connection the first one made.
-std::map<int, double> pisoMs;
-double trocaStatusMs = 0, conexaoStatusMs = 0;
-
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+    e.paredeMs = Ms(std::chrono::steady_clock::now() - inicio);
+    e.cpuSefazMs = (CpuSefaz(sefaz) - sefaz0) * 1000;
+    e.cpuMs = (Cpu(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1000 - e.cpuSefazMs;
+    platform::db::Query q(tdb.db(), t);
+    q.setSql("select SITUACAO from VENDAS where NROVENDA = :N");
+    q.set("N", venda);
+    q.open();
+    e.situacao = q.field("SITUACAO").asString();
+    return e;
+}
 
 Instalacao& instalacao() {
     static Instalacao i;
     return i;
 }
 
-// The floor: the same note signed and checked against its schema, nothing sent.
-void AssinaturaEValidacao(benchmark::State& state) {
+// The floor's note: the first issued of this size, read back from its file into a component of its
+// own; each pass takes its signature off, signs it and validates it against its schema.
+class Piso {
+public:
+    Piso(Instalacao& inst, int itens)
+        : t_(inst.tdb.db()),
+          qry_(inst.tdb.db(), t_.t, "QryNFE"),
+          nfe_(inst.tdb.db(), t_.t, &qry_, false, 1, inst.pasta.path().string(), "", false, "", "", inst.Ambiente()) {
+        const int venda = inst.NovaVenda(itens);
+        primeira_ = inst.Emitir(venda);
+        nfe_.NFeInicio(1, "E");
+        platform::db::Query q(inst.tdb.db(), t_.t);
+        q.setSql("select CHAVEACESSO from VENDAS where NROVENDA = :N");
+        q.set("N", venda);
+        q.open();
+        auto& notas = nfe_.GetVuziNFE1().NotasFiscais();
+        notas.LoadFromFile(nfe_.ArquivoNFe(q.field("CHAVEACESSO").asString()));
+        bytes_ = Passada();
+    }
+    // The issue that made the note: what every later issue of the run must answer.
+    const Instalacao::Emissao& Primeira() const { return primeira_; }
+    // One pass; whether it signed the same bytes as the first.
+    bool Passada(double& cpuMs) {
+        const double t = Cpu(CLOCK_THREAD_CPUTIME_ID);
+        const std::string assinado = Passada();
+        cpuMs = (Cpu(CLOCK_THREAD_CPUTIME_ID) - t) * 1000;
+        return assinado == bytes_;
+    }
+
+private:
+    std::string Passada() {
+        nfe::NotaFiscal& nota = nfe_.GetVuziNFE1().NotasFiscais()[0];
+        nota.NFe().signature = nfe::TSignature{};
+        nota.Assinar();
+        nota.Validar();
+        return nota.XMLAssinado();
+    }
+    // The component reads the company's settings as it is made: its transaction runs first.
+    struct Iniciada {
+        explicit Iniciada(platform::db::Database& db) : t(db) { t.start(); }
+        platform::db::Transaction t;
+    } t_;
+    platform::db::DataSet qry_;
+    documents::TNFEEletronicaAux nfe_;
+    Instalacao::Emissao primeira_;
+    std::string bytes_;
+};
+
+void EmissaoNFe(benchmark::State& state) {
     auto& inst = instalacao();
     const int itens = static_cast<int>(state.range(0));
-    const int venda = inst.NovaVenda(itens);
+    Piso piso(inst, itens);
+    const bool primeiraAutorizada = piso.Primeira().situacao == "I" && piso.Primeira().cStat == 100 &&
+                                    piso.Primeira().itens == itens && piso.Primeira().trocas == 2;
+    int diferentes = primeiraAutorizada ? 0 : 1;
+    double pisoMs = 0, proprioMs = 0, sefazCpuMs = 0, paredeMs = 0, trocasMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int venda = inst.NovaVenda(itens);
+        state.ResumeTiming();
+        double passada = 0;
+        if (!piso.Passada(passada)) ++diferentes;
+        pisoMs += passada;
+        const Instalacao::Emissao e = inst.Emitir(venda);
+        if (!(e == piso.Primeira())) ++diferentes;
+        proprioMs += e.cpuMs;
+        sefazCpuMs += e.cpuSefazMs;
+        paredeMs += e.paredeMs;
+        trocasMs += e.trocasMs;
+        state.SetIterationTime(e.cpuMs / 1000);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["itens"] = itens;
+    state.counters["diferentes"] = diferentes;
+    state.counters["assinar_validar_ms"] = pisoMs / n;
+    state.counters["proprio_ms"] = proprioMs / n;
+    state.counters["sefaz_cpu_ms"] = sefazCpuMs / n;
+    state.counters["parede_ms"] = paredeMs / n;
+    state.counters["trocas_ms"] = trocasMs / n;
+    if (diferentes == 0 && pisoMs > 0) state.counters["proprio_x_piso"] = proprioMs / pisoMs;
+}
+BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A status exchange on a kept connection (a message with nothing to sign), on the same
+// configuration, and the connection the first one opened.
+void TrocaStatus(benchmark::State& state) {
+    auto& inst = instalacao();
     platform::db::Transaction t(inst.tdb.db());
     t.start();
     platform::db::DataSet qry(inst.tdb.db(), t, "QryNFE");
     documents::TNFEEletronicaAux nfe(inst.tdb.db(), t, &qry, false, 1, inst.pasta.path().string(), "", false, "", "",
                                      inst.Ambiente());
     nfe.NFeInicio(1, "E");
-    (void)inst.Emitir(venda);
-    const std::string chave = [&] {
-        platform::db::Query q(inst.tdb.db(), t);
-        q.setSql("select CHAVEACESSO from VENDAS where NROVENDA = :N");
-        q.set("N", venda);
-        q.open();
-        return q.field("CHAVEACESSO").asString();
-    }();
-    auto& notas = nfe.GetVuziNFE1().NotasFiscais();
-    notas.LoadFromFile(nfe.ArquivoNFe(chave));
-    nfe::NotaFiscal& nota = notas[0];
-    const auto inicio = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        nota.NFe().signature = nfe::TSignature{};
-        nota.Assinar();
-        nota.Validar();
-        benchmark::DoNotOptimize(nota.XMLAssinado().size());
-    }
-    pisoMs[itens] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count() /
-                    static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations());
-    state.counters["itens"] = itens;
-    // Exchanges with nothing to sign, on the same configuration: the first opens the connection.
-    constexpr int kTrocas = 20;
     auto& status = nfe.GetVuziNFE1().WebServices().StatusServico();
     int emOperacao = status.Executar() ? 1 : 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kTrocas; ++i) emOperacao += status.Executar() ? 1 : 0;
-    const auto t1 = std::chrono::steady_clock::now();
+    for (auto _ : state) emOperacao += status.Executar() ? 1 : 0;
     const auto& trocas = nfe.GetVuziNFE1().SSL().SSLHttpClass().Trocas;
-    if (emOperacao == kTrocas + 1 && !trocas.empty()) {
-        trocaStatusMs = Ms(t1 - t0) / kTrocas;
-        conexaoStatusMs = Ms(trocas.front().Conexao);
-    }
-    state.counters["troca_status_ms"] = trocaStatusMs;
-    state.counters["conexao_status_ms"] = conexaoStatusMs;
+    state.counters["em_operacao_pct"] = 100.0 * emOperacao / (static_cast<double>(state.iterations()) + 1);
+    if (!trocas.empty()) state.counters["conexao_ms"] = Ms(trocas.front().Conexao);
 }
-BENCHMARK(AssinaturaEValidacao)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void EmissaoNFe(benchmark::State& state) {
-    auto& inst = instalacao();
-    const int itens = static_cast<int>(state.range(0));
-    int autorizadas = 0, partes = 0, conexoes = 0;
-    double total = 0, ateLote = 0, loteAConsulta = 0, consultaAoFim = 0, conexao = 0, envio = 0, espera = 0,
-           proprio = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int venda = inst.NovaVenda(itens);
-        {
-            std::lock_guard lock(inst.m);
-            inst.lotes.clear();
-            inst.consultas.clear();
-        }
-        state.ResumeTiming();
-        const auto inicio = std::chrono::steady_clock::now();
-        const Instalacao::Emissao e = inst.Emitir(venda);
-        const auto fim = std::chrono::steady_clock::now();
-        autorizadas += e.situacao == "I";
-        total += Ms(fim - inicio);
-        std::lock_guard lock(inst.m);
-        // Two exchanges, the batch's and the query's, each received once by the authority.
-        if (inst.lotes.size() != 1 || inst.consultas.size() != 1 || e.trocas.size() != 2) continue;
-        ++partes;
-        ateLote += Ms(inst.lotes[0] - inicio);
-        loteAConsulta += Ms(inst.consultas[0] - inst.lotes[0]);
-        consultaAoFim += Ms(fim - inst.consultas[0]);
-        double trocas = 0;
-        for (std::size_t i = 0; i < 2; ++i) {
-            const nfe::TTempoTroca& t = e.trocas[i];
-            const auto recebida = i == 0 ? inst.lotes[0] : inst.consultas[0];
-            conexoes += t.Conexao.count() > 0;
-            conexao += Ms(t.Conexao);
-            envio += Ms(recebida - (t.Inicio + t.Conexao));
-            espera += Ms(t.Inicio + t.Fim - recebida);
-            trocas += Ms(t.Fim);
-        }
-        proprio += Ms(fim - inicio) - trocas;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations());
-    state.counters["itens"] = itens;
-    state.counters["autorizadas_pct"] = 100.0 * autorizadas / n;
-    const double piso = pisoMs[itens];
-    state.counters["assinar_validar_ms"] = piso;
-    state.counters["troca_status_ms"] = trocaStatusMs;
-    state.counters["conexao_status_ms"] = conexaoStatusMs;
-    if (partes > 0) {
-        const double p = partes;
-        state.counters["ate_lote_ms"] = ateLote / p;
-        state.counters["lote_a_consulta_ms"] = loteAConsulta / p;
-        state.counters["consulta_ao_fim_ms"] = consultaAoFim / p;
-        state.counters["sefaz_conexao_ms"] = conexao / p;
-        state.counters["sefaz_envio_ms"] = envio / p;
-        state.counters["sefaz_espera_ms"] = espera / p;
-        state.counters["conexoes"] = conexoes / p;
-        state.counters["proprio_ms"] = proprio / p;
-    }
-    if (autorizadas == state.iterations() && piso > 0) {
-        state.counters["x_piso"] = total / n / piso;
-        if (partes == state.iterations())
-            state.counters["proprio_x_piso"] = proprio / static_cast<double>(partes) / piso;
-    }
-}
-BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TrocaStatus)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return MainUnderHeapPolicy(argc, argv); }

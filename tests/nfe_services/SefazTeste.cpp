@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,7 +79,42 @@ std::string Cabecalho(const std::string& cabecalhos, const std::string& nome) {
     return cabecalhos.substr(ini, fim - ini);
 }
 
+std::chrono::nanoseconds Tempo(clockid_t relogio) {
+    timespec t{};
+    clock_gettime(relogio, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 }  // namespace
+
+// Registers the calling thread's CPU clock for its life; at its end, under the same lock as the
+// readers, what it spent moves to the ended threads' sum (a finished thread's clock reads no more).
+class TSefazTeste::TContaCpu {
+public:
+    explicit TContaCpu(TSefazTeste& s) : s_(s) {
+        pthread_getcpuclockid(pthread_self(), &relogio_);
+        std::lock_guard<std::mutex> l(s_.cpuM_);
+        s_.cpuVivas_.push_back(relogio_);
+    }
+    ~TContaCpu() {
+        std::lock_guard<std::mutex> l(s_.cpuM_);
+        s_.cpuEncerradas_ += Tempo(CLOCK_THREAD_CPUTIME_ID);
+        std::erase(s_.cpuVivas_, relogio_);
+    }
+    TContaCpu(const TContaCpu&) = delete;
+    TContaCpu& operator=(const TContaCpu&) = delete;
+
+private:
+    TSefazTeste& s_;
+    clockid_t relogio_{};
+};
+
+std::chrono::nanoseconds TSefazTeste::TempoDeCpu() {
+    std::lock_guard<std::mutex> l(cpuM_);
+    std::chrono::nanoseconds total = cpuEncerradas_;
+    for (const clockid_t r : cpuVivas_) total += Tempo(r);
+    return total;
+}
 
 std::string TSefazTeste::Requisicao::cabecalho(const std::string& nome) const {
     std::string baixo = nome;
@@ -113,7 +149,10 @@ TSefazTeste::TSefazTeste(const TCertificadosTeste& c) {
     socklen_t n = sizeof a;
     getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n);
     porta_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Aceitar(); });
+    thread_ = std::thread([this] {
+        const TContaCpu conta(*this);
+        Aceitar();
+    });
 }
 
 TSefazTeste::~TSefazTeste() {
@@ -142,6 +181,7 @@ void TSefazTeste::Aceitar() {
         if (cliente < 0) continue;
         // Each connection on its own thread: devices calling at once are answered at once.
         conexoes_.emplace_back([this, cliente, numero = ++aceitas_] {
+            const TContaCpu conta(*this);
             try {
                 Atender(cliente, numero);
             } catch (const std::exception&) {

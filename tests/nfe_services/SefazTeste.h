@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -61,6 +62,9 @@ public:
     std::uint16_t Porta() const { return porta_; }
     std::string Servidor() const { return "127.0.0.1:" + std::to_string(porta_); }
     std::vector<Requisicao> Requisicoes();
+    // The CPU time its threads have spent so far (accepting, TLS, reading, answering): a bench in the
+    // same process takes it off the process's own to leave what the client did.
+    std::chrono::nanoseconds TempoDeCpu();
 
     // A SOAP 1.2 envelope whose body holds nfeResultMsg with the reply message.
     static std::string Envelope(const std::string& mensagem, const std::string& servico = "NFeStatusServico4");
@@ -68,6 +72,7 @@ public:
 private:
     void Aceitar();
     void Atender(int cliente, int numero);
+    class TContaCpu;  // a thread of the server counted while it runs and after it ends
 
     void* ctx_ = nullptr;
     int escuta_ = -1;
@@ -79,6 +84,9 @@ private:
     std::mutex m_;
     Tratador tratador_;
     std::vector<Requisicao> requisicoes_;
+    std::mutex cpuM_;
+    std::vector<clockid_t> cpuVivas_;            // the CPU clocks of the threads running now
+    std::chrono::nanoseconds cpuEncerradas_{0};  // what the ended threads spent
 };
 
 }  // namespace nfetest
