@@ -6,10 +6,16 @@
 // earlier sales (with their items, order links and receivables), each on a host of its own: billing
 // must not slow as the sales grow. The databases are built once per schema and bench text and kept
 // under the build folder; each run bills on copies.
+// The share of the host's CPU that 100-item billing spends compiling statements (the engine's
+// prepare of every statement on the call's path) is sampled by perf on the host's workers while
+// orders of their own are billed, attached once the host serves: its start-up is not counted.
 // The ratios are printed at the end, once the hosts are stopped and every sale billed is read back:
 // the orders of one size are alike, so their sales must be too (items and totals); when one
 // differs, no ratio is printed.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,8 +24,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +35,7 @@
 #include "platform/soap/Envelope.h"
 #include "foundation/Criptografia.h"
 #include "service/demo/VendasDemo.h"
+#include "tests/support/Command.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/TempDir.h"
@@ -42,6 +51,7 @@ constexpr const char* kSenhaBanco = "masterkey";
 constexpr int kPedidos10 = 60;          // orders 1001.. of 10 items, per repetition
 constexpr int kPedidos100 = 12;         // orders 2001.. of 100 items, per repetition
 constexpr int kPedidosComparados = 40;  // orders 3001.. of 10 items, per repetition, billed on both databases
+constexpr int kPedidosAmostrados = 20;  // orders 4001.. of 100 items, per repetition: one, then the rest under perf
 constexpr int kVendasAnteriores = 50000;
 constexpr int kPedidoModelo = 9001;  // the 10-item order whose sale the earlier sales copy
 
@@ -64,13 +74,13 @@ BEGIN
     I = I + 1;
   END
   P = 1;
-  WHILE (P <= 337) DO BEGIN
+  WHILE (P <= 397) DO BEGIN
     N = CASE WHEN P <= 180 THEN 1000 + P WHEN P <= 216 THEN 2000 + P - 180 WHEN P <= 336 THEN 3000 + P - 216
-             ELSE 9001 END;
+             WHEN P = 337 THEN 9001 ELSE 4000 + P - 337 END;
     INSERT INTO PEDIDOS (NROPEDIDO, TIPO, CODCLIENTE, CODVENDEDOR, CODEMPRESA, CODCPAGTO, SITUACAO, DATA, RENDIMENTO,
                          PADRAO_PEDIDO) VALUES (:N, 'V', 1, 1, 1, 2, 1, CURRENT_DATE, 1, 'P');
     I = 1;
-    WHILE (I <= IIF(P > 180 AND P <= 216, 100, 10)) DO BEGIN
+    WHILE (I <= IIF((P > 180 AND P <= 216) OR P > 337, 100, 10)) DO BEGIN
       INSERT INTO PED_PRODS (NROPEDIDO, NROITEM, CODPRODUTO, QTDE, PRECO, UN, CODLISTA)
         VALUES (:N, :I, :I, 3, 1 + :I / 100.0, 'UN', 1);
       I = I + 1;
@@ -275,7 +285,7 @@ struct Medida {
     }
 };
 std::map<int, Medida> medidas;
-Medida comparadaFresca, comparadaCheia;
+Medida comparadaFresca, comparadaCheia, amostrada;
 
 double Micros(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -324,6 +334,97 @@ void BM_Faturar_100_items(benchmark::State& state) {
     Faturamentos(state, 100, proximo);
 }
 BENCHMARK(BM_Faturar_100_items)->Iterations(kPedidos100)->Unit(benchmark::kMillisecond);
+
+// The processes of a host: its supervisor and the workers it started.
+std::vector<pid_t> ProcessosDoHost(pid_t host) {
+    std::vector<pid_t> pids{host};
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string nome = e.path().filename();
+        if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "stat");
+        std::string texto;
+        std::getline(in, texto);
+        const auto fecha = texto.rfind(')');
+        if (fecha == std::string::npos) continue;
+        std::istringstream campos(texto.substr(fecha + 2));
+        std::string estado;
+        pid_t pai = 0;
+        if (campos >> estado >> pai && pai == host) pids.push_back(std::stoi(nome));
+    }
+    return pids;
+}
+
+// What perf found in the samples of the host while it billed: the share of the samples inside the
+// engine's prepare of a statement, and inside the data layer's whole prepare (the engine's, then
+// the columns' description); or why there is none.
+struct Amostragem {
+    std::string amostras;
+    double compilacao = -1, preparacao = -1;
+    std::string falha;
+} amostragem;
+
+// The share of the samples under the symbol of a `perf report --children` line that ends with it.
+double Parcela(const std::string& relatorio, const std::string& simbolo) {
+    std::istringstream linhas(relatorio);
+    for (std::string l; std::getline(linhas, l);) {
+        const auto at = l.find("[.] " + simbolo);
+        if (at == std::string::npos) continue;
+        const std::string resto = l.substr(at + 4 + simbolo.size());
+        if (!resto.empty() && resto != " (inlined)") continue;
+        return std::stod(l);
+    }
+    return -1;
+}
+
+// perf samples the host (stack unwound by its DWARF tables) from after the first call until the
+// last order is billed: what the host spends starting up and idle is not in it.
+void BM_Preparacao_100_items(benchmark::State& state) {
+    static int proximo = 4001;
+    testsupport::HttpClient client;
+    {
+        const std::string primeira = Faturar(*servico, client, proximo++);
+        amostrada.Anotar(primeira);
+    }
+    const fs::path dados = servico->raiz / "perf.data";
+    std::string lista;
+    for (pid_t p : ProcessosDoHost(servico->host->pid())) lista += (lista.empty() ? "" : ",") + std::to_string(p);
+    const pid_t perf = fork();
+    if (perf == 0) {
+        execlp("perf", "perf", "record", "-q", "-F", "1999", "--call-graph", "dwarf,32768", "-p", lista.c_str(), "-o",
+               dados.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // attached
+    int status = 0;
+    if (perf < 0 || waitpid(perf, &status, WNOHANG) != 0) {
+        amostragem.falha = "perf record did not start (linux-perf installed?)";
+        state.SkipWithError(amostragem.falha.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const std::string r = Faturar(*servico, client, proximo++);
+        amostrada.Anotar(r);
+        if (amostrada.falhou) state.SkipWithError(r.c_str());
+    }
+    kill(perf, SIGINT);
+    waitpid(perf, &status, 0);
+    const testsupport::CommandResult relatorio =
+        testsupport::runCommand({"perf", "report", "-i", dados.string(), "--children", "--stdio", "--sort", "sym", "-g",
+                                 "none", "--percent-limit", "0"});
+    fs::remove(dados);
+    if (relatorio.exitCode != 0) {
+        amostragem.falha = "perf report failed: " + relatorio.output.substr(0, 200);
+        return;
+    }
+    if (const auto at = relatorio.output.find("# Samples: "); at != std::string::npos)
+        amostragem.amostras = relatorio.output.substr(at + 11, relatorio.output.find(' ', at + 11) - at - 11);
+    amostragem.compilacao = Parcela(relatorio.output, "Firebird::IAttachment::prepare<Firebird::CheckStatusWrapper>");
+    amostragem.preparacao = Parcela(relatorio.output, "platform::db::Query::prepare");
+    if (amostragem.compilacao < 0) amostragem.falha = "no sample inside the engine's prepare (built without -g?)";
+    state.counters["compile_pct"] = amostragem.compilacao;
+    state.counters["prepare_pct"] = amostragem.preparacao;
+}
+BENCHMARK(BM_Preparacao_100_items)->Iterations(kPedidosAmostrados - 1)->Unit(benchmark::kMillisecond);
 
 // The same order billed on both databases in turns (which one goes first alternates), so that the
 // machine's drift falls on both alike.
@@ -387,7 +488,9 @@ int Diferentes(const std::vector<std::string>& lidas, std::string& primeira) {
 void Relatorio() {
     std::map<int, std::vector<std::string>> lidas;
     std::vector<std::string> lidasFresca, lidasCheia;
-    std::vector<std::pair<const Medida*, std::vector<std::string>*>> figuras{{&comparadaFresca, &lidasFresca}};
+    std::vector<std::string> lidasAmostradas;
+    std::vector<std::pair<const Medida*, std::vector<std::string>*>> figuras{{&comparadaFresca, &lidasFresca},
+                                                                             {&amostrada, &lidasAmostradas}};
     for (const auto& [itens, m] : medidas) figuras.emplace_back(&m, &lidas[itens]);
     LerVendas(*servico, figuras);
     LerVendas(*servicoCheio, {{&comparadaCheia, &lidasCheia}});
@@ -399,6 +502,20 @@ void Relatorio() {
         if (m.falhou || diferentes > 0 || m.vendas.empty() || jaFaturadoMicros <= 0)
             std::printf(": %d sales differ or calls failed, no ratio\n", diferentes);
         else std::printf(": %.1fx the floor\n", m.micros / jaFaturadoMicros);
+    }
+    if (!amostrada.vendas.empty() || !amostragem.falha.empty()) {
+        // The sampled orders are the 100-item ones: their sales are alike to those too.
+        std::string primeira = lidas[100].empty() ? std::string() : lidas[100].front();
+        const int diferentes = Diferentes(lidasAmostradas, primeira);
+        std::printf("100-item orders under perf: %zu sales of %s; ", amostrada.vendas.size(), primeira.c_str());
+        if (!amostragem.falha.empty()) std::printf("no share: %s\n", amostragem.falha.c_str());
+        else if (amostrada.falhou || diferentes > 0)
+            std::printf("%d sales differ or calls failed, no share\n", diferentes);
+        else
+            std::printf(
+                "statement preparation (the engine's compile) %.1f %% of the host's CPU, the data layer's "
+                "whole prepare %.1f %% (%s samples)\n",
+                amostragem.compilacao, amostragem.preparacao, amostragem.amostras.c_str());
     }
     if (comparadaFresca.vendas.empty() && comparadaCheia.vendas.empty()) return;
     std::string primeira;
