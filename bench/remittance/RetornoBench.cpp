@@ -1,14 +1,16 @@
 // Two returns read into titles, each beside two floors of the same run: a Banco do Brasil CNAB 240
 // of 100,000 lines (a T and a U per title) read by the slip driver, and a Bradesco CNAB 400 of 10,000
-// lines read by the boleto component. The floors: the same file's lines read raw (the file read and
-// split at its line breaks), and the same fields of the same lines read into fixed records, every
-// field the reader checks checked alike (encoding, record kinds, header, digits, dates, amounts), the
-// least the whole job can cost. The goal is each read within 3 times its record floor
-// (x_piso_registros: the read's passes over floor passes run in turns with them, in thread CPU time).
-// A floor or read whose answer differs from its first, or from the other's, prints no ratio.
-// Everything runs under the host's heap policy, set at start.
+// lines read by the boleto component (its Bradesco bank's reader). The floors: the same file's lines read raw (the file
+// read and split at its line breaks), and the same fields of the same lines read into fixed records, every field the
+// reader checks checked alike (encoding, record kinds, header, digits, dates, amounts), the least the whole job can
+// cost. The goal is each read within 3 times its record floor (x_piso_registros: the read's passes over floor passes
+// run in turns with them, in thread CPU time). A floor or read whose answer differs from its first, or from the
+// other's, prints no ratio. Everything runs under the host's heap policy, set at start.
+#include "boleto/bancos/kwBancosNotacao.h"
+#include "boleto/bancos/kwCob237.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/remittance/kwCobranca.h"
+#include "foundation/CamposFixos.h"
 #include "platform/core/File.h"
 #include "platform/core/Integer.h"
 #include "platform/core/Text.h"
@@ -295,7 +297,7 @@ struct TCnab240 {
     }
 };
 
-// CNAB 400, Bradesco, read by the boleto component (its neutral bank's reader).
+// CNAB 400, Bradesco, read by the boleto component (its Bradesco bank's reader).
 
 struct TBradesco400 {
     static constexpr int kLinhas = 10000;
@@ -303,7 +305,7 @@ struct TBradesco400 {
 
     // The bank's own file gives the header, seven details (registration, liquidation and payment
     // after write-off) and the trailer; the titles repeat the details in turn with their nosso
-    // número and every sequence counted up.
+    // número (and its digit) and every sequence counted up.
     static std::filesystem::path Arquivo() {
         static const std::filesystem::path caminho =
             Ampliado("cnab400/bradesco.ret", "bench_retorno_bradesco400.ret", [](const boleto::TRegistros& l) {
@@ -311,7 +313,8 @@ struct TBradesco400 {
                 std::string texto = l[0] + "\r\n";
                 for (int i = 0; i < kLinhas - 2; ++i) {
                     std::string d = l[1 + static_cast<std::size_t>(i) % detalhes];
-                    Numerar(d, 71, 10, 100000 + i);
+                    Numerar(d, 71, 11, 100000 + i);
+                    d.replace(81, 1, boleto::regras::DigitoModulo11P(d.substr(22, 2) + d.substr(70, 11)));
                     Numerar(d, 395, 6, i + 2);
                     texto += d + "\r\n";
                 }
@@ -323,16 +326,19 @@ struct TBradesco400 {
     }
 
     // A title as fixed fields, as the reader leaves them: texts as they stand (the nosso número with
-    // its digits alone, zero-filled; a wallet that is a positive number is none), the rejection codes
-    // with the kind of the first one's text, amounts in units of 0.0001, dates as day numbers.
+    // its digits alone, zero-filled; a wallet that is a positive number as two digits), the
+    // occurrence's kind, the rejection codes with the kind of the first one's text, amounts in units
+    // of 0.0001, dates as day numbers.
     struct TRegistro {
         std::array<char, 25> seuNumero;
-        std::array<char, 10> numeroDocumento, nossoNumero;
+        std::array<char, 10> numeroDocumento;
+        std::array<char, 11> nossoNumero;
         std::array<char, 3> carteira;
+        std::uint8_t tamanhoCarteira;
+        std::uint16_t tipo;
         std::array<char, 4> agenciaLiquidacao;
         std::array<std::array<char, 2>, 5> motivos;
         std::uint8_t quantosMotivos, textoMotivo;
-        bool semCarteira;
         std::int16_t bancoLiquidacao;
         std::int32_t dataOcorrencia, vencimento, credito;
         std::int64_t valorDocumento, despesaCobranca, outrasDespesas, iof, abatimento, desconto, recebido, juros,
@@ -341,7 +347,7 @@ struct TBradesco400 {
     enum TTextoMotivo : std::uint8_t { kSemTexto, kSemMotivo, kAceito, kDesprezado };
     // What the header gives the file.
     struct TLido {
-        std::string codigoEmpresa, nome;
+        std::string codigoEmpresa, nome, agencia, conta, digitoConta;
         std::int32_t numero = 0, data = 0, dataCredito = 0;
         std::vector<TRegistro> titulos;
     };
@@ -379,6 +385,27 @@ struct TBradesco400 {
         return std::string(v);
     }
 
+    // A nonzero number as its digits zero-filled to pLargura, any other text as it stands: the
+    // beneficiary's agency and account as the component keeps them.
+    static std::string ZeradoSeNumero(std::string_view v, int pLargura) {
+        std::int64_t n = 0;
+        if (!platform::tryDecimalToInt64(v, n) || n == 0 || n < INT32_MIN || n > INT32_MAX) return std::string(v);
+        return quenzo::NDigitado(n, pLargura);
+    }
+    // The bank's kind of each occurrence code, looked up as the floor reads it.
+    static std::uint16_t Tipo(std::int64_t codigo) {
+        static const auto kTipos = [] {
+            std::array<std::uint16_t, 100> r{};
+            for (int c = 0; c < 100; ++c)
+                r[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(
+                    boleto::registro::TipoOcorrenciaDaCobranca(boleto::TkwBanco237::TipoOcorrencia400(c)));
+            return r;
+        }();
+        return codigo >= 0 && codigo < 100 ? kTipos[static_cast<std::size_t>(codigo)]
+                                           : static_cast<std::uint16_t>(boleto::registro::TipoOcorrenciaDaCobranca(
+                                                 boleto::TkwBanco237::TipoOcorrencia400(static_cast<int>(codigo))));
+    }
+
     static TLido Piso(const std::string& nome, bool& valido) {
         const platform::FileContent arquivo = platform::readRegularFile(nome);
         // A file of plain ASCII is the same text in every encoding the reader takes.
@@ -397,6 +424,11 @@ struct TBradesco400 {
                   Inteiro(h, 77, 3, -1) == 237;
         r.codigoEmpresa = Aparado(h.Campo(27, 20));
         r.nome = Aparado(h.Campo(47, 30));
+        TLinhaPlana primeira{linhas[1]};
+        r.agencia = ZeradoSeNumero(Aparado(primeira.Campo(26, 4)), 4);
+        r.conta = ZeradoSeNumero(Aparado(primeira.Campo(30, 7)), 10);
+        r.digitoConta = primeira.Campo(37, 1);
+        valido &= primeira.ok;
         r.numero = static_cast<std::int32_t>(Inteiro(h, 109, 5, 0));
         r.data = Data(h, 95);
         r.dataCredito = Data(h, 380);
@@ -409,6 +441,7 @@ struct TBradesco400 {
             c.Copia(t.seuNumero, 38);
             c.Copia(t.numeroDocumento, 117);
             const std::int64_t ocorrencia = Inteiro(c, 109, 2, 0);
+            t.tipo = Tipo(ocorrencia);
             t.quantosMotivos = 0;
             if (ocorrencia == 19) {
                 const std::string_view m = c.Campo(295, 1);
@@ -440,14 +473,20 @@ struct TBradesco400 {
             t.recebido = Valor(c, 254);
             t.juros = Valor(c, 267);
             t.outrosCreditos = Valor(c, 280);
-            // The nosso número's digits, zero-filled to its 10 positions.
+            // The nosso número's digits, zero-filled to its 11 positions (its digit after them).
             t.nossoNumero.fill('0');
             std::size_t fim = t.nossoNumero.size();
-            const std::string_view nn = c.Campo(71, 10);
+            const std::string_view nn = c.Campo(71, 11);
             for (std::size_t k = nn.size(); k-- > 0;)
                 if (nn[k] >= '0' && nn[k] <= '9') t.nossoNumero[--fim] = nn[k];
+            // The wallet: a positive number as two digits (a longer one its first two).
             c.Copia(t.carteira, 22);
-            t.semCarteira = Inteiro(c, 22, 3, 0) > 0;
+            t.tamanhoCarteira = 3;
+            if (std::int64_t carteira = Inteiro(c, 22, 3, 0); carteira > 0) {
+                while (carteira >= 100) carteira /= 10;
+                t.carteira = {static_cast<char>('0' + carteira / 10), static_cast<char>('0' + carteira % 10), ' '};
+                t.tamanhoCarteira = 2;
+            }
             t.bancoLiquidacao = static_cast<std::int16_t>(Inteiro(c, 166, 3, -1));
             c.Copia(t.agenciaLiquidacao, 169);
             t.credito = Data(c, 296);
@@ -460,10 +499,14 @@ struct TBradesco400 {
     static std::string_view Texto(const std::array<char, N>& a) {
         return {a.data(), N};
     }
-    static void Cabecalho(TImpressao& p, std::string_view codigo, std::string_view nome, std::int64_t numero,
-                          std::int64_t data, std::int64_t credito) {
+    static void Cabecalho(TImpressao& p, std::string_view codigo, std::string_view nome, std::string_view agencia,
+                          std::string_view conta, std::string_view digitoConta, std::int64_t numero, std::int64_t data,
+                          std::int64_t credito) {
         p.Texto(codigo);
         p.Texto(nome);
+        p.Texto(agencia);
+        p.Texto(conta);
+        p.Texto(digitoConta);
         p.Numero(numero);
         p.Numero(data);
         p.Numero(credito);
@@ -472,9 +515,11 @@ struct TBradesco400 {
         static constexpr std::string_view kTextos[] = {"", "Sem Motivo", "A - Aceito", "D - Desprezado"};
         TResposta r;
         TImpressao p;
-        Cabecalho(p, lido.codigoEmpresa, lido.nome, lido.numero, lido.data, lido.dataCredito);
+        Cabecalho(p, lido.codigoEmpresa, lido.nome, lido.agencia, lido.conta, lido.digitoConta, lido.numero, lido.data,
+                  lido.dataCredito);
         for (const TRegistro& t : lido.titulos) {
             r.valores += t.valorDocumento + t.recebido;
+            p.Numero(t.tipo);
             p.Texto(Texto(t.seuNumero));
             p.Texto(Texto(t.numeroDocumento));
             p.Numero(t.quantosMotivos);
@@ -490,7 +535,7 @@ struct TBradesco400 {
                                          t.desconto, t.recebido, t.recebido, t.juros, t.outrosCreditos})
                 p.Numero(v);
             p.Texto(Texto(t.nossoNumero));
-            p.Texto(t.semCarteira ? std::string_view() : Texto(t.carteira));
+            p.Texto(Texto(t.carteira).substr(0, t.tamanhoCarteira));
             p.Numero(t.bancoLiquidacao);
             p.Texto(Texto(t.agenciaLiquidacao));
             p.Numero(t.credito);
@@ -507,14 +552,14 @@ struct TBradesco400 {
     [[gnu::noinline]] static TResposta RespostaLeitura(const boleto::registro::TVuziBoleto& b) {
         TResposta r;
         TImpressao p;
-        Cabecalho(p, b.Cedente().CodigoCedente, b.Cedente().Nome, b.NumeroArquivo, Dia(b.DataArquivo),
-                  Dia(b.DataCreditoLanc));
+        const boleto::registro::TVuziCedente& c = b.Cedente();
+        Cabecalho(p, c.CodigoCedente, c.Nome, c.Agencia(), c.Conta(), c.ContaDigito, b.NumeroArquivo,
+                  Dia(b.DataArquivo), Dia(b.DataCreditoLanc));
         const int n = b.ListadeBoletos().Count();
         for (int i = 0; i < n; ++i) {
             const boleto::registro::TVuziTitulo& t = b.ListadeBoletos()[i];
             r.valores += t.ValorDocumento().raw() + t.ValorRecebido.raw();
-            // The neutral bank gives every code the one kind.
-            if (t.OcorrenciaOriginal.Tipo != boleto::registro::TVuziTipoOcorrencia::toRemessaRegistrar) r.valores = -1;
+            p.Numero(static_cast<std::int64_t>(t.OcorrenciaOriginal.Tipo));
             p.Texto(t.SeuNumero);
             p.Texto(t.NumeroDocumento);
             p.Numero(static_cast<std::int64_t>(t.MotivoRejeicaoComando.size()));

@@ -154,48 +154,10 @@ std::string RegistroMensagem(const TkwTitulo& t, std::int64_t seq) {
                                    });
 }
 
-TTipoOcorrencia TipoOcorrenciaRetorno(int codigo) {
-    switch (codigo) {
-        case 2: return toRetornoRegistroConfirmado;
-        case 3:
-        case 24:
-        case 99: return toRetornoRegistroRecusado;
-        case 6: return toRetornoLiquidado;
-        case 9:
-        case 10: return toRetornoBaixado;
-        case 11: return toRetornoTituloEmSer;
-        case 12: return toRetornoAbatimentoConcedido;
-        case 13: return toRetornoAbatimentoCancelado;
-        case 14: return toRetornoVencimentoAlterado;
-        case 15: return toRetornoLiquidadoEmCartorio;
-        case 17: return toRetornoLiquidadoSemRegistro;
-        case 18: return toRetornoAcertoDepositaria;
-        case 19: return toRetornoRecebimentoInstrucaoProtestar;
-        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
-        case 21: return toRetornoDadosAlterados;
-        case 23: return toRetornoEncaminhadoACartorio;
-        case 27:
-        case 30:
-        case 32: return toRetornoComandoRecusado;
-        case 28: return toRetornoDebitoTarifas;
-        case 29: return toRetornoOcorrenciasPagador;
-        case 33: return toRetornoRecebimentoInstrucaoAlterarDados;
-        case 34: return toRetornoRetiradoDeCartorio;
-        case 35: return toRetornoDesagendamentoDebitoAutomatico;
-        case 40: return toRetornoEstornoPagamento;
-        case 55: return toRetornoSustadoJudicial;
-        case 68: return toRetornoAcertoDadosRateioCredito;
-        case 69: return toRetornoCancelamentoDadosRateio;
-        case 73: return toRetornoConfirmRecebPedNegat;
-        case 74: return toRetornoConfirmExclNegat;
-        default: return toRetornoOutrasOcorrencias;
-    }
-}
-
 void Ocorrencia400(TkwTitulo& t, std::string_view v) {
     t.OcorrenciaOriginal = v;
     t.DescricaoOcorrenciaOriginal = TkwBanco237::VerificaOcorrenciaOriginal(v);
-    t.TipoOcorrencia = TipoOcorrenciaRetorno(LerInteiro(v));
+    t.TipoOcorrencia = TkwBanco237::TipoOcorrencia400(LerInteiro(v));
 }
 
 // The CNAB 400 header's file date and number for the driver; a number that is no number is 0.
@@ -426,8 +388,7 @@ std::string SegmentoR(const TVariante& v, const TkwTitulo& t, int registro) {
 
 }  // namespace
 
-std::string TkwBanco237::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
-    if (pOcorrencia == "  ") return {};
+std::string_view TkwBanco237::TextoOcorrencia(int pCodigo) {
     static constexpr std::pair<int, std::string_view> kTextos[] = {
         {2, "Entrada Confirmada"},
         {3, "Entrada Rejeitada"},
@@ -456,10 +417,54 @@ std::string TkwBanco237::VerificaOcorrenciaOriginal(std::string_view pOcorrencia
         {68, "Acerto dos dados do rateio de Crédito"},
         {69, "Cancelamento dos dados do rateio"},
     };
-    const int codigo = LerInteiro(pOcorrencia);
     for (const auto& [c, texto] : kTextos)
-        if (c == codigo) return DoisDigitos(codigo) + "-" + std::string(texto);
+        if (c == pCodigo) return texto;
     return {};
+}
+
+std::string TkwBanco237::VerificaOcorrenciaOriginal(std::string_view pOcorrencia) {
+    if (pOcorrencia == "  ") return {};
+    const int codigo = LerInteiro(pOcorrencia);
+    const std::string_view texto = TextoOcorrencia(codigo);
+    return texto.empty() ? std::string() : DoisDigitos(codigo) + "-" + std::string(texto);
+}
+
+TTipoOcorrencia TkwBanco237::TipoOcorrencia400(int codigo) {
+    switch (codigo) {
+        case 2: return toRetornoRegistroConfirmado;
+        case 3:
+        case 24:
+        case 99: return toRetornoRegistroRecusado;
+        case 6: return toRetornoLiquidado;
+        case 9:
+        case 10: return toRetornoBaixado;
+        case 11: return toRetornoTituloEmSer;
+        case 12: return toRetornoAbatimentoConcedido;
+        case 13: return toRetornoAbatimentoCancelado;
+        case 14: return toRetornoVencimentoAlterado;
+        case 15: return toRetornoLiquidadoEmCartorio;
+        case 17: return toRetornoLiquidadoSemRegistro;
+        case 18: return toRetornoAcertoDepositaria;
+        case 19: return toRetornoRecebimentoInstrucaoProtestar;
+        case 20: return toRetornoRecebimentoInstrucaoSustarProtesto;
+        case 21: return toRetornoDadosAlterados;
+        case 23: return toRetornoEncaminhadoACartorio;
+        case 27:
+        case 30:
+        case 32: return toRetornoComandoRecusado;
+        case 28: return toRetornoDebitoTarifas;
+        case 29: return toRetornoOcorrenciasPagador;
+        case 33: return toRetornoRecebimentoInstrucaoAlterarDados;
+        case 34: return toRetornoRetiradoDeCartorio;
+        case 35: return toRetornoDesagendamentoDebitoAutomatico;
+        case 40: return toRetornoEstornoPagamento;
+        case 55: return toRetornoSustadoJudicial;
+        case 68: return toRetornoAcertoDadosRateioCredito;
+        case 69: return toRetornoCancelamentoDadosRateio;
+        case 73: return toRetornoConfirmRecebPedNegat;
+        case 74: return toRetornoConfirmExclNegat;
+        default: return toRetornoOutrasOcorrencias;
+    }
 }
 
 bool TkwBanco237::GerarRemessa(TkwCobranca& ACobranca, TRegistros& Remessa) const {

@@ -20,6 +20,11 @@ public:
 
     // "02-Entrada Confirmada"; empty for a code without text; a code that is no number fails.
     static std::string VerificaOcorrenciaOriginal(std::string_view pOcorrencia);
+    // The bank's text of an occurrence code of its returns ("Entrada Confirmada"); empty for a code
+    // without one.
+    static std::string_view TextoOcorrencia(int pCodigo);
+    // The kind of an occurrence code of its CNAB 400 return.
+    static TTipoOcorrencia TipoOcorrencia400(int pCodigo);
 
 protected:
     TkwBanco237(std::string pNomeClasse, TVariante pVariante)

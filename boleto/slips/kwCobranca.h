@@ -42,41 +42,91 @@ enum class TEspecieDocumento : std::uint8_t {
 };
 // clang-format on
 
-// 14 remittance instructions, then 65 return events.
-// clang-format off
-enum class TTipoOcorrencia : std::uint8_t {
-    toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta, toRemessaConcederAbatimento,
-    toRemessaCancelarAbatimento, toRemessaConcederDesconto, toRemessaCancelarDesconto,
-    toRemessaAlterarVencimento, toRemessaProtestar, toRemessaCancelarInstrucaoProtesto,
-    toRemessaDispensarJuros, toRemessaAlterarNomeEnderecoSacado, toRemessaAlterarNumeroControle,
-    toRemessaOutrasOcorrencias,
-    toRetornoRegistroConfirmado, toRetornoRegistroRecusado, toRetornoComandoRecusado, toRetornoLiquidado,
-    toRetornoLiquidadoEmCartorio, toRetornoLiquidadoParcialmente, toRetornoLiquidadoSaldoRestante,
-    toRetornoLiquidadoSemRegistro, toRetornoLiquidadoPorConta, toRetornoBaixaSolicitada, toRetornoBaixado,
-    toRetornoBaixadoPorDevolucao, toRetornoBaixadoFrancoPagamento, toRetornoBaixaPorProtesto,
-    toRetornoRecebimentoInstrucaoBaixar, toRetornoBaixaOuLiquidacaoEstornada, toRetornoTituloEmSer,
-    toRetornoRecebimentoInstrucaoConcederAbatimento, toRetornoAbatimentoConcedido,
-    toRetornoRecebimentoInstrucaoCancelarAbatimento, toRetornoAbatimentoCancelado,
-    toRetornoRecebimentoInstrucaoConcederDesconto, toRetornoDescontoConcedido,
-    toRetornoRecebimentoInstrucaoCancelarDesconto, toRetornoDescontoCancelado,
-    toRetornoRecebimentoInstrucaoAlterarDados, toRetornoDadosAlterados,
-    toRetornoRecebimentoInstrucaoAlterarVencimento, toRetornoVencimentoAlterado,
-    toRetornoAlteracaoDadosNovaEntrada, toRetornoAlteracaoDadosBaixa, toRetornoRecebimentoInstrucaoProtestar,
-    toRetornoProtestado, toRetornoRecebimentoInstrucaoSustarProtesto, toRetornoProtestoSustado,
-    toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, toRetornoDebitoEmConta,
-    toRetornoRecebimentoInstrucaoAlterarNomeSacado, toRetornoNomeSacadoAlterado,
-    toRetornoRecebimentoInstrucaoAlterarEnderecoSacado, toRetornoEnderecoSacadoAlterado,
-    toRetornoEncaminhadoACartorio, toRetornoRetiradoDeCartorio, toRetornoRecebimentoInstrucaoDispensarJuros,
-    toRetornoJurosDispensados, toRetornoManutencaoTituloVencido,
-    toRetornoRecebimentoInstrucaoAlterarTipoCobranca, toRetornoTipoCobrancaAlterado,
-    toRetornoDespesasProtesto, toRetornoDespesasSustacaoProtesto, toRetornoDebitoCustasAntecipadas,
-    toRetornoCustasCartorioDistribuidor, toRetornoCustasEdital, toRetornoProtestoOuSustacaoEstornado,
-    toRetornoDebitoTarifas, toRetornoAcertoDepositaria, toRetornoOutrasOcorrencias,
-    toRetornoOcorrenciasPagador, toRetornoDesagendamentoDebitoAutomatico, toRetornoEstornoPagamento,
-    toRetornoSustadoJudicial, toRetornoAcertoDadosRateioCredito, toRetornoCancelamentoDadosRateio,
-    toRetornoConfirmRecebPedNegat, toRetornoConfirmExclNegat
-};
-// clang-format on
+// 14 remittance instructions, then 65 return events (the list gives them their names too).
+#define KW_TIPOS_OCORRENCIA(X)                              \
+    X(toRemessaRegistrar)                                   \
+    X(toRemessaBaixar)                                      \
+    X(toRemessaDebitarEmConta)                              \
+    X(toRemessaConcederAbatimento)                          \
+    X(toRemessaCancelarAbatimento)                          \
+    X(toRemessaConcederDesconto)                            \
+    X(toRemessaCancelarDesconto)                            \
+    X(toRemessaAlterarVencimento)                           \
+    X(toRemessaProtestar)                                   \
+    X(toRemessaCancelarInstrucaoProtesto)                   \
+    X(toRemessaDispensarJuros)                              \
+    X(toRemessaAlterarNomeEnderecoSacado)                   \
+    X(toRemessaAlterarNumeroControle)                       \
+    X(toRemessaOutrasOcorrencias)                           \
+    X(toRetornoRegistroConfirmado)                          \
+    X(toRetornoRegistroRecusado)                            \
+    X(toRetornoComandoRecusado)                             \
+    X(toRetornoLiquidado)                                   \
+    X(toRetornoLiquidadoEmCartorio)                         \
+    X(toRetornoLiquidadoParcialmente)                       \
+    X(toRetornoLiquidadoSaldoRestante)                      \
+    X(toRetornoLiquidadoSemRegistro)                        \
+    X(toRetornoLiquidadoPorConta)                           \
+    X(toRetornoBaixaSolicitada)                             \
+    X(toRetornoBaixado)                                     \
+    X(toRetornoBaixadoPorDevolucao)                         \
+    X(toRetornoBaixadoFrancoPagamento)                      \
+    X(toRetornoBaixaPorProtesto)                            \
+    X(toRetornoRecebimentoInstrucaoBaixar)                  \
+    X(toRetornoBaixaOuLiquidacaoEstornada)                  \
+    X(toRetornoTituloEmSer)                                 \
+    X(toRetornoRecebimentoInstrucaoConcederAbatimento)      \
+    X(toRetornoAbatimentoConcedido)                         \
+    X(toRetornoRecebimentoInstrucaoCancelarAbatimento)      \
+    X(toRetornoAbatimentoCancelado)                         \
+    X(toRetornoRecebimentoInstrucaoConcederDesconto)        \
+    X(toRetornoDescontoConcedido)                           \
+    X(toRetornoRecebimentoInstrucaoCancelarDesconto)        \
+    X(toRetornoDescontoCancelado)                           \
+    X(toRetornoRecebimentoInstrucaoAlterarDados)            \
+    X(toRetornoDadosAlterados)                              \
+    X(toRetornoRecebimentoInstrucaoAlterarVencimento)       \
+    X(toRetornoVencimentoAlterado)                          \
+    X(toRetornoAlteracaoDadosNovaEntrada)                   \
+    X(toRetornoAlteracaoDadosBaixa)                         \
+    X(toRetornoRecebimentoInstrucaoProtestar)               \
+    X(toRetornoProtestado)                                  \
+    X(toRetornoRecebimentoInstrucaoSustarProtesto)          \
+    X(toRetornoProtestoSustado)                             \
+    X(toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente) \
+    X(toRetornoDebitoEmConta)                               \
+    X(toRetornoRecebimentoInstrucaoAlterarNomeSacado)       \
+    X(toRetornoNomeSacadoAlterado)                          \
+    X(toRetornoRecebimentoInstrucaoAlterarEnderecoSacado)   \
+    X(toRetornoEnderecoSacadoAlterado)                      \
+    X(toRetornoEncaminhadoACartorio)                        \
+    X(toRetornoRetiradoDeCartorio)                          \
+    X(toRetornoRecebimentoInstrucaoDispensarJuros)          \
+    X(toRetornoJurosDispensados)                            \
+    X(toRetornoManutencaoTituloVencido)                     \
+    X(toRetornoRecebimentoInstrucaoAlterarTipoCobranca)     \
+    X(toRetornoTipoCobrancaAlterado)                        \
+    X(toRetornoDespesasProtesto)                            \
+    X(toRetornoDespesasSustacaoProtesto)                    \
+    X(toRetornoDebitoCustasAntecipadas)                     \
+    X(toRetornoCustasCartorioDistribuidor)                  \
+    X(toRetornoCustasEdital)                                \
+    X(toRetornoProtestoOuSustacaoEstornado)                 \
+    X(toRetornoDebitoTarifas)                               \
+    X(toRetornoAcertoDepositaria)                           \
+    X(toRetornoOutrasOcorrencias)                           \
+    X(toRetornoOcorrenciasPagador)                          \
+    X(toRetornoDesagendamentoDebitoAutomatico)              \
+    X(toRetornoEstornoPagamento)                            \
+    X(toRetornoSustadoJudicial)                             \
+    X(toRetornoAcertoDadosRateioCredito)                    \
+    X(toRetornoCancelamentoDadosRateio)                     \
+    X(toRetornoConfirmRecebPedNegat)                        \
+    X(toRetornoConfirmExclNegat)
+
+#define KW_OCORRENCIA_ENUM(n) n,
+enum class TTipoOcorrencia : std::uint8_t { KW_TIPOS_OCORRENCIA(KW_OCORRENCIA_ENUM) };
+#undef KW_OCORRENCIA_ENUM
 
 // Text of fixed capacity: a longer value keeps its first N characters.
 template <std::size_t N>

@@ -1,11 +1,13 @@
 // The bank rules the registration pairs need of Banco do Brasil, Sicoob, Sicredi, Itaú, Inter,
 // Santander, PenseBank and Credisis: nosso número sizes, the field the web services take and its check
-// digit. Every other operation keeps the neutral rules.
+// digit; and what Bradesco's return files say. Every other operation keeps the neutral rules.
 #include <memory>
 
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/core/Texto.h"
 #include "boleto/bancos/kwBancosNotacao.h"
+#include "boleto/bancos/kwCob237.h"
+#include "boleto/remittance/kwCobCampos.h"
 #include "platform/core/Text.h"
 
 namespace boleto::registro {
@@ -147,6 +149,50 @@ public:
     }
 };
 
+// Bradesco: a two-digit wallet and an eleven-digit nosso número, its digit (weights 2 to 7 over
+// wallet and number, "P" for remainder 1) after it in the files; in the CNAB 400 return the account
+// is seven digits and its digit, and the occurrence codes are the bank's own (FEBRABAN's in CNAB 240),
+// read by the tables of the bank's file unit.
+class TVuziBancoBradesco final : public TVuziBancoClass {
+public:
+    explicit TVuziBancoBradesco(TVuziBanco& front) : TVuziBancoClass(front) {
+        Numero = 237;
+        Digito = 2;
+        Nome = "Bradesco";
+        TamanhoCarteira = 2;
+        TamanhoMaximoNossoNum = 11;
+    }
+    std::string CalcularDigitoVerificador(const TVuziTitulo& T) override {
+        return regras::DigitoModulo11P(NDigitado(SoDigitos(T.Carteira()), 2) +
+                                       NDigitado(SoDigitos(T.NossoNumero()), 11));
+    }
+    int DefineTamanhoContaRetorno() override { return 7; }
+    TVuziTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override {
+        return TipoOcorrenciaDaCobranca(TipoDoCodigo(CodOcorrencia));
+    }
+    // The first code of the kind, and the bank's text of it.
+    std::string TipoOcorrenciaToCod(TVuziTipoOcorrencia t) override {
+        const int c = CodigoDoTipo(t);
+        return c == 0 ? std::string() : cnab::DoisDigitos(c);
+    }
+    std::string TipoOcorrenciaToDescricao(TVuziTipoOcorrencia t) override {
+        return std::string(TkwBanco237::TextoOcorrencia(CodigoDoTipo(t)));
+    }
+
+private:
+    TTipoOcorrencia TipoDoCodigo(int c) const {
+        return VUZiBoleto().LayoutRemessa == TVuziLayoutRemessa::c240 ? cnab::TipoOcorrenciaFebraban240(c)
+                                                                      : TkwBanco237::TipoOcorrencia400(c);
+    }
+    // 0 for a kind no code gives (a code outside the tables reads as other occurrences).
+    int CodigoDoTipo(TVuziTipoOcorrencia t) const {
+        if (t == TVuziTipoOcorrencia::toRetornoOutrasOcorrencias) return 0;
+        for (int c = 1; c < 100; ++c)
+            if (TipoOcorrenciaDaCobranca(TipoDoCodigo(c)) == t) return c;
+        return 0;
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBanco& front) {
@@ -162,6 +208,8 @@ std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBan
         case cobSantander: return std::make_unique<TVuziBancoSantander>(front);
         case cobPenseBankAPI: return std::make_unique<TVuziBancoPenseBank>(front);
         case cobCrediSIS: return std::make_unique<TVuziBancoCredisis>(front);
+        case cobBradesco:
+        case cobBancoAthenaBradesco: return std::make_unique<TVuziBancoBradesco>(front);
         default: return nullptr;
     }
 }

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace boleto {
+enum class TTipoOcorrencia : std::uint8_t;
+}
+
 namespace boleto::registro {
 
 enum class TVuziLayoutRemessa : std::uint8_t { c400, c240 };
@@ -257,5 +261,7 @@ enum class TVuziTipoOcorrencia : std::uint16_t { BOLETO_TIPOS_OCORRENCIA(BOLETO_
 // Identifier of a kind ("toRemessaRegistrar"); "" outside the list.
 std::string_view NomeTipoOcorrencia(TVuziTipoOcorrencia t);
 int TotalTiposOcorrencia();
+// The kind of the slips' files of the same name: the banks' code tables stand once, there.
+TVuziTipoOcorrencia TipoOcorrenciaDaCobranca(boleto::TTipoOcorrencia t);
 
 }  // namespace boleto::registro

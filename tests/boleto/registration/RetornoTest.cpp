@@ -49,8 +49,35 @@ TEST(RetornoCNAB400, ArquivoDoBradescoComCedenteDoArquivo) {
     const TVuziTitulo& t3 = b.ListadeBoletos()[2];
     EXPECT_EQ(t3.Vencimento(), kDataVazia);
     EXPECT_EQ(t3.ValorDocumento(), Currency::parse("0.02"));
-    EXPECT_EQ(t3.NossoNumero(), "0000000001");
+    EXPECT_EQ(t3.NossoNumero(), "00000000018");
     ASSERT_EQ(t3.MotivoRejeicaoComando.size(), 1u);  // occurrence 17 keeps its zero code too
+
+    // As the bank's layout places them: the account at 30-36 with its digit at 37, the wallet at
+    // 22-24, the nosso número at 71-81 with its digit at 82 (the digits below are the file's own),
+    // the occurrence at 109-110.
+    EXPECT_EQ(b.Cedente().Agencia(), "1420");
+    EXPECT_EQ(b.Cedente().Conta(), "0000016910");
+    EXPECT_EQ(b.Cedente().ContaDigito, "2");
+    using enum TVuziTipoOcorrencia;
+    const struct {
+        const char* nosso;
+        const char* digito;
+        TVuziTipoOcorrencia tipo;
+    } esperados[] = {
+        {"00000000009", "7", toRetornoRegistroConfirmado},   {"00000000009", "7", toRetornoLiquidado},
+        {"00000000018", "6", toRetornoLiquidadoSemRegistro}, {"00000000019", "4", toRetornoLiquidadoSemRegistro},
+        {"00000000020", "8", toRetornoLiquidadoSemRegistro}, {"00000000021", "6", toRetornoLiquidadoSemRegistro},
+        {"00000000022", "4", toRetornoLiquidadoSemRegistro},
+    };
+    ASSERT_EQ(b.ListadeBoletos().Count(), static_cast<int>(std::size(esperados)));
+    for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
+        const TVuziTitulo& t = b.ListadeBoletos()[i];
+        const auto& e = esperados[i];
+        EXPECT_EQ(t.NossoNumero(), e.nosso) << i;
+        EXPECT_EQ(t.Carteira(), "09") << i;
+        EXPECT_EQ(b.Banco().CalcularDigitoVerificador(t), e.digito) << i;
+        EXPECT_EQ(t.OcorrenciaOriginal.Tipo, e.tipo) << i;
+    }
 }
 
 TEST(RetornoCNAB400, BancoOuEmpresaDiferentes) {
@@ -67,8 +94,66 @@ TEST(RetornoCNAB400, BancoOuEmpresaDiferentes) {
     c.NomeArqRetorno = kRetornos + "cnab400/bradesco.ret";
     c.Cedente().CodigoCedente = "123";
     c.Cedente().SetAgencia("1420");
-    c.Cedente().SetConta("00169102");
+    c.Cedente().SetConta("0016910");
     EXPECT_EQ(Mensagem([&] { c.LerRetorno(); }), "Código da Empresa do arquivo inválido");
+}
+
+// A beneficiary set up with the account the bank gave it reads its own file and no other.
+TEST(RetornoCNAB400, BradescoDoCedenteComSuaConta) {
+    for (const auto& [conta, falha] :
+         {std::pair{"0016910", "(nada)"},
+          std::pair{"0016911", "Agencia: 1420 \\ Conta: 0016910 do arquivo não correspondem aos dados do Cedente!"}}) {
+        TVuziBoleto b;
+        b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBradesco);
+        b.NomeArqRetorno = kRetornos + "cnab400/bradesco.ret";
+        b.Cedente().CodigoCedente = "4466911";
+        b.Cedente().SetAgencia("1420");
+        b.Cedente().SetConta(conta);
+        b.Cedente().ContaDigito = "2";
+        EXPECT_EQ(Mensagem([&] { b.LerRetorno(); }), falha) << conta;
+        if (std::string(falha) == "(nada)") { EXPECT_EQ(b.ListadeBoletos().Count(), 7); }
+    }
+}
+
+// Bradesco's occurrence codes, each to its kind; a kind's code and text are those of its first
+// code; a code the layout does not have is another occurrence.
+TEST(RetornoCNAB400, OcorrenciasDoBradesco) {
+    std::ifstream f(kRetornos + "cnab400/bradesco.ret", std::ios::binary);
+    std::string header, detalhe, linha, trailer;
+    std::getline(f, header);
+    std::getline(f, detalhe);
+    while (std::getline(f, linha))
+        if (linha.starts_with('9')) trailer = linha;
+    using enum TVuziTipoOcorrencia;
+    const struct {
+        const char* codigo;
+        TVuziTipoOcorrencia tipo;
+        const char* codigoDoTipo;
+        const char* texto;
+    } casos[] = {
+        {"02", toRetornoRegistroConfirmado, "02", "Entrada Confirmada"},
+        {"24", toRetornoRegistroRecusado, "03", "Entrada Rejeitada"},
+        {"10", toRetornoBaixado, "09", "Baixado Automaticamente via Arquivo"},
+        {"14", toRetornoVencimentoAlterado, "14", "Vencimento Alterado"},
+        {"15", toRetornoLiquidadoEmCartorio, "15", "Liquidação em Cartório"},
+        {"19", toRetornoRecebimentoInstrucaoProtestar, "19", "Confirmação Recebimento Instrução de Protesto"},
+        {"28", toRetornoDebitoTarifas, "28", "Débito de tarifas/custas"},
+        {"45", toRetornoOutrasOcorrencias, "", ""},
+    };
+    for (const auto& c : casos) {
+        std::string d = detalhe;
+        d.replace(108, 2, c.codigo);
+        std::stringstream s(header + "\n" + d + "\n" + trailer + "\n");
+        TVuziBoleto b;
+        b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBradesco);
+        b.LeCedenteRetorno = true;
+        b.LerRetorno(&s);
+        ASSERT_EQ(b.ListadeBoletos().Count(), 1) << c.codigo;
+        const TVuziOcorrencia& o = b.ListadeBoletos()[0].OcorrenciaOriginal;
+        EXPECT_EQ(o.Tipo, c.tipo) << c.codigo;
+        EXPECT_EQ(o.CodigoBanco(), c.codigoDoTipo) << c.codigo;
+        EXPECT_EQ(o.Descricao(), c.texto) << c.codigo;
+    }
 }
 
 TEST(RetornoCNAB240, ArquivoDoBancoDoBrasilSegmentosTU) {
