@@ -718,6 +718,12 @@ TBancoLocal CedenteELocal(quenzo::TDadosAux& d, std::int32_t nroBanco, const std
 
 namespace {
 
+// The due date of a slip recalculated after its own: the one asked for, or today when none is (the
+// platform's zero day or the callers' empty one).
+Date NovoVencimento(Date pDataVencto, Date pHoje) {
+    return pDataVencto > boleto::kDataVazia && pDataVencto != Date{} ? pDataVencto : pHoje;
+}
+
 // The bank's 47 digits in the printed form of the line.
 std::string LinhaImpressa(const std::string& d) {
     if (d.size() != 47) return d;
@@ -761,8 +767,7 @@ std::string TBoletoAux::RecalcularVencido(DataSet& CDSCRec, std::int16_t pCodBan
           "SELECT PERCMULTAMES, PERCMULTAATRASO, CODMORA, POSICOES, NRODIASJUROS FROM BANCOS WHERE CODBANCO = :COD",
           "COD", pCodBanco);
     const Date vencto = CDSCRec.FieldByName("DATAVENCTO").AsDate();
-    // No date (the platform's zero day or the callers' empty one) means today.
-    const Date novoVencto = pDataVencto > boleto::kDataVazia && pDataVencto != Date{} ? pDataVencto : hoje;
+    const Date novoVencto = NovoVencimento(pDataVencto, hoje);
     std::int32_t dias = platform::daysBetween(vencto, hoje);
     if (Int(banco, "NRODIASJUROS") >= 1) dias -= Int(banco, "NRODIASJUROS");
     if (dias < 0) dias = 0;
@@ -871,9 +876,12 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
             if (online) {
                 const auto previa = PreencherBoleto(d, CDSCRec, QryBanco, bl.codCedente, bl.local, guardado, nroDoc,
                                                     nota, true, false, 0, false, "", "", true, protestarEm);
+                // A slip recalculated after its due date goes with its new one.
+                if (pCalcularJurosMulta && d.Hoje() > previa->DataVencimento)
+                    previa->DataVencimento = NovoVencimento(pDataVencto, d.Hoje());
                 try {
                     ConferirRegistroAPI(DataBase, Transacao, *previa, nroLancto, EnderecosBancos,
-                                        guardado.empty() ? "do documento " + nroDoc : guardado);
+                                        guardado.empty() ? "do documento " + nroDoc : guardado, d.Hoje());
                 } catch (const std::exception& e) {
                     throw platform::Exception(std::string("Boleto não registrado pelo banco: ") + e.what());
                 }

@@ -26,6 +26,8 @@ reg::TDateTime Instante(platform::Date d) { return platform::combine(d, platform
 
 std::string Valor(platform::Currency v) { return platform::formatFloat("0.00", v.toDouble(), ',', '.'); }
 std::string Dia(reg::TDateTime d) { return reg::FormatarData(d, "dd/mm/yyyy"); }
+// The banks register no title already due.
+std::string VencimentoAnterior(reg::TDateTime d) { return "vencimento " + Dia(d) + " anterior à data de hoje"; }
 
 // Banco do Brasil's and Sicoob's tables of kinds (the others read the same letters or none).
 std::string EspecieFebraban(boleto::TEspecieDocumento e) {
@@ -437,9 +439,10 @@ bool RegistradoOnline(platform::db::Database& pBanco, platform::db::Transaction&
 
 void ConferirRegistroAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
                          const TkwTitulo& ATitulo, std::int32_t ANroLancto, const TEnderecosBancos& pEnderecos,
-                         const std::string& ARotulo) {
+                         const std::string& ARotulo, platform::Date pHoje) {
     if (RegistradoOnline(pBanco, pTransacao, ANroLancto, CodigoInstrucao(reg::TVuziTipoOcorrencia::toRemessaRegistrar)))
         return;
+    if (ATitulo.DataVencimento < pHoje) throw platform::Exception(VencimentoAnterior(Instante(ATitulo.DataVencimento)));
     const std::int32_t banco = std::stoi(ATitulo.Cedente().ContaBancaria().Banco.Codigo());
     const auto componente =
         CriarBoletoAPI(ATitulo, std::string(), CarregarConfigBancoAPI(pBanco, pTransacao, banco), pEnderecos, true);
@@ -473,7 +476,7 @@ TRegistroBanco RegistrarBoletoAPI(platform::db::Database& pBanco, platform::db::
     }
 
     if (platform::dateOf(titulo.Vencimento()) < pHoje) {
-        r.Falha = "vencimento " + Dia(titulo.Vencimento()) + " anterior à data de hoje";
+        r.Falha = VencimentoAnterior(titulo.Vencimento());
         return r;
     }
     TVuziBoletoAPI api;

@@ -75,10 +75,11 @@ bool RegistradoOnline(platform::db::Database& pBanco, platform::db::Transaction&
 // is taken or anything stored or sent: the slip (filled without a new number) made into the
 // component as for the send, and the engine's checks of it (the account's settings and credentials,
 // the payer, the bank's own fields); a refusal is a fault naming the bank, the field and ATitulo. A
-// receivable registered already is not sent again, so not checked.
+// due date before pHoje, which RegistrarBoletoAPI refuses unsent, is refused here too. A receivable
+// registered already is not sent again, so not checked.
 void ConferirRegistroAPI(platform::db::Database& pBanco, platform::db::Transaction& pTransacao,
                          const boleto::TkwTitulo& ATitulo, std::int32_t ANroLancto, const TEnderecosBancos& pEnderecos,
-                         const std::string& ARotulo);
+                         const std::string& ARotulo, platform::Date pHoje);
 // Registers the title unless an earlier call already did (then the stored answer is loaded and
 // nothing is sent); a due date before pHoje is refused unsent. Writes the answer and the attempt's log on the
 // transaction, commits nothing.

@@ -309,6 +309,25 @@ TEST_F(BoletoAux, OverdueSlipCarriesFineAndInterestToTheNewDueDate) {
     }
 }
 
+// An online account's overdue slip goes to the bank with the due date the recalculation gives it,
+// and one before today is refused before a number is taken, naming that date, not the receivable's.
+TEST_F(BoletoAux, AnOnlineSlipRecalculatedToAPastDateIsRefusedBeforeItsNumber) {
+    tdb.load(
+        "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Boletos - Emissão Online');"
+        "UPDATE BANCOS SET MODELO_COMUNICACAO = 1, PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;");
+    std::string falha = "(nada)";
+    try {
+        Recalcular(tdb, platform::makeDate(2008, 1, 10), platform::makeDate(2008, 1, 5), false);
+    } catch (const std::exception& e) { falha = e.what(); }
+    EXPECT_EQ(falha,
+              "Erro processo de EnviarBoletoEmail: Boleto não registrado pelo banco: vencimento 05/01/2008 anterior à "
+              "data de hoje");
+    EXPECT_EQ(valor("SELECT COALESCE(NOSSONUMERO, '-') || '/' || VALOR || '/' || COALESCE(OBSINTERNA, '-') FROM "
+                    "CONTASRECEBER WHERE NROLANCTO = 10"),
+              "-/1.0000/-");
+    EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "05009401448");
+}
+
 // Not overdue, or not asked: nothing is recalculated and no note is written.
 TEST_F(BoletoAux, ASlipNotOverdueIsNotRecalculated) {
     tdb.load("UPDATE BANCOS SET PERCMULTAATRASO = 2, PERCMULTAMES = 1 WHERE CODBANCO = 1;");

@@ -1095,9 +1095,10 @@ TEST_F(PravikBoletosOnline, APayerTheBankWouldRefuseIsRefusedUnsent) {
 
 // What a bank's layout or the account cannot carry is refused before the receivable takes a number:
 // a Caixa document number over 11 characters, accounts without their credentials, an Itaú account
-// whose digit is not the DAC of its agency and account or whose wallet is not a code. The answer names
-// the bank, the field and the title; nothing reaches the bank, the receivable has no number, the
-// accounts' counters stand, no log row is written. Mended, the same receivable registers.
+// whose digit is not the DAC of its agency and account or whose wallet is not a code, a title already
+// due. The answer names the bank, the field and the title (the due date names itself); nothing
+// reaches the bank, the receivable has no number, the accounts' counters stand, no log row is
+// written. Mended, the same receivable registers.
 TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTaken) {
     contaCaixa();
     struct Caso {
@@ -1138,6 +1139,10 @@ TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTake
          "UPDATE BANCOS SET CARTEIRA = '109' WHERE CODBANCO = 9;", 52,
          "Banco Itau: carteira 'CR' não é um código de três dígitos (codigo_carteira), título do documento 005680-01",
          kBancos[3].codigo},
+        // No bank registers a title already due.
+        {"UPDATE CONTASRECEBER SET DATAVENCTO = '2020-01-02' WHERE NROLANCTO = 60;",
+         "UPDATE CONTASRECEBER SET DATAVENCTO = '2030-12-31' WHERE NROLANCTO = 60;", 60,
+         "vencimento 02/01/2020 anterior à data de hoje", kBancos[4].codigo},
     };
     regra = [](const Requisicao& r) {
         return r.caminho.rfind("/caixa/", 0) == 0 ? CaixaAceita() : Resposta{404, "{}", {}};
