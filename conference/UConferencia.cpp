@@ -50,8 +50,8 @@ void ValidarUmPedido(Query& ds, int32_t nro, bool verificarConferido, bool inici
 void ValidarLista(Query& ds, int32_t nro, int32_t tipo, bool verificarConferido, bool iniciando, int32_t lote) {
     TJuizDaLista juiz(nro, tipo, verificarConferido, iniciando, lote);
     ds.close();
-    ds.setSql(SqlDaLista(tipo, "X.NROLOTECONF, C.SITUACAO, CP.SITUACAO AS SITCORTE"));
-    ds.set("NRO", nro);
+    ds.setSql("SELECT NROLOTECONF, SITUACAO, SITCORTE FROM CONF_LISTA_PEDIDOS(:TIPO, :NRO)");
+    ds.set("TIPO", tipo).set("NRO", nro);
     for (auto& r : ds.rows())
         juiz.Linha(r.field("NROLOTECONF").asInt(), r.field("SITUACAO").asString(), r.field("SITCORTE").asString());
     ds.close();
@@ -97,19 +97,6 @@ void ValidarPedido(Query& pDataSet, int32_t pNro, int32_t pTipo, bool pVerificar
         case kTipoLoteCarga: ValidarLista(pDataSet, pNro, pTipo, pVerificarConferido, pIniciando, pLote); return;
         default: throw ZeltoException(12);
     }
-}
-
-std::string SqlDaLista(int32_t pTipo, std::string_view pColunas) {
-    // The orders of a list mostly share one conference lot, so they are counted by lot first and
-    // each lot's conference and cut are read once ("+ 0": sorted, not by walking the whole index of
-    // the orders' lots); the rows are judged by TJuizDaLista, as summing them up in the statement
-    // costs more to compile than to read them.
-    return "SELECT " + std::string(pColunas) + " FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF FROM PEDIDOS P " +
-           (pTipo == kTipoRomaneio ? "JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :NRO"
-                                   : "WHERE P.NROLOTECARGA = :NRO") +
-           " GROUP BY 1) X "
-           "LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF "
-           "LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE";
 }
 
 TJuizDaLista::TJuizDaLista(int32_t pNro, int32_t pTipo, bool pVerificarConferido, bool pIniciando, int32_t pLote)

@@ -30,14 +30,10 @@ inline constexpr int32_t kTipoLoteCarga = 3;  // the orders of a load lot (PEDID
 void ValidarPedido(platform::db::Query& pDataSet, int32_t pNro, int32_t pTipo, bool pVerificarConferido,
                    bool pIniciando, int32_t pCodUsuario, int32_t pLote);
 
-// The statement ValidarPedido reads a romaneio's or load lot's orders with (parameter :NRO): one
-// row per conference lot of its orders with that lot's conference and cut (X.NROLOTECONF,
-// C.SITUACAO, CP.SITUACAO), selected as pColunas, so that a call may read it within a statement of
-// its own (a union) and judge the rows with TJuizDaLista.
-std::string SqlDaLista(int32_t pTipo, std::string_view pColunas);
-
-// ValidarPedido's rules for a romaneio or load lot (pTipo 2 or 3) over the rows of SqlDaLista:
-// the constructor refuses a number that names none (46, 47), Julgar the first rule broken.
+// ValidarPedido's rules for a romaneio or load lot (pTipo 2 or 3) over the rows of the procedure
+// CONF_LISTA_PEDIDOS (one per conference lot of its orders, with that lot's state and its cut's),
+// which a call may read with others of its own: the constructor refuses a number that names none (46, 47), Julgar the
+// first rule broken.
 class TJuizDaLista {
 public:
     TJuizDaLista(int32_t pNro, int32_t pTipo, bool pVerificarConferido, bool pIniciando, int32_t pLote);

@@ -120,16 +120,12 @@ bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_
 
 TUsuarioConf ValidarUsuario(std::string_view pLogin, std::string_view pSenha, Query& pDataSet,
                             const ServiceSettings& pServico) {
-    // The user's row with each of its modules (plain joined rows: a subquery of aggregates costs
-    // several times as much to compile). The first user of the login is taken, as a plain read of
-    // the user would; the service's rights are found among its modules as PossuiPermissao finds
-    // them (SQL compares texts without trailing blanks).
+    // The user's row with each of its modules, through a procedure: every call logs in, and a
+    // procedure call costs a tenth of the joined statement to prepare. The first user of the login
+    // is taken, as a plain read of the user would; the service's rights are found among its modules
+    // as PossuiPermissao finds them (SQL compares texts without trailing blanks).
     pDataSet.close();
-    pDataSet.setSql(
-        "SELECT U.CODUSUARIO, U.SENHA, M.MODULO, M.TIPO FROM USUARIOS U "
-        "LEFT JOIN USUMODULOS UM ON UM.CODUSUARIO = U.CODUSUARIO "
-        "LEFT JOIN MODULOS M ON M.CODMODULO = UM.CODMODULO "
-        "WHERE U.LOGIN = :LOGIN");
+    pDataSet.setSql("SELECT CODUSUARIO, SENHA, MODULO, TIPO FROM CONF_USUARIO(:LOGIN)");
     pDataSet.set("LOGIN", pLogin);
     pDataSet.open();
     if (pDataSet.eof()) throw ZeltoException(4);

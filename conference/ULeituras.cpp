@@ -33,21 +33,6 @@ struct TPedidosDaLeitura {
     std::map<int32_t, std::string> pedidos;
 };
 
-// By code the product is the code; by bar code, every product whose manufacturer's bar code or one
-// of whose unit bar codes is the bar code (parameters :LOTE and :COD or :CB). pColunas selects
-// from the product (X.CODPRODUTO, by bar code only) and the order P.
-std::string SqlPedidosDaLeitura(bool pPorCodigo, std::string_view pColunas) {
-    const std::string produto = pPorCodigo ? ":COD" : "X.CODPRODUTO";
-    return "SELECT " + std::string(pColunas) + " FROM " +
-           (pPorCodigo ? ""
-                       : "(SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = CAST(:CB AS VARCHAR(255)) "
-                         "UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = CAST(:CB AS VARCHAR(255))) X "
-                         "JOIN ") +
-           "PEDIDOS P " + (pPorCodigo ? "WHERE" : "ON") + " P.NROLOTECONF = :LOTE AND (" +
-           "EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = " + produto +
-           ") OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = " + produto + "))";
-}
-
 // Per product, every conferred or partly conferred order (a reading reopens them) and one more,
 // which says the product is in the lot: a lot holds many orders and the others are not kept.
 class TColetaPedidos {
@@ -88,59 +73,96 @@ private:
     std::vector<Pedido> qwLinhas;
 };
 
+// The lot's orders that hold the product (by code) or a product of the bar code, each product's
+// through TColetaPedidos.
 TPedidosDaLeitura PedidosDaLeitura(Query& ds, int32_t lote, std::optional<int32_t> codigo,
                                    const std::string& codBarras) {
     if (!codigo && codBarras.size() > kMaxCodBarras) return {};
     ds.close();
-    ds.setSql(SqlPedidosDaLeitura(
-        codigo.has_value(), codigo ? "P.NROPEDIDO, P.SITCONFERENCIA" : "X.CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA"));
+    ds.setSql("SELECT CODPRODUTO, NROPEDIDO, SITCONFERENCIA FROM CONF_LEITURA_PEDIDOS(:LOTE, :COD, :CB)");
     ds.set("LOTE", lote);
     if (codigo) ds.set("COD", *codigo);
     else ds.set("CB", codBarras);
     TColetaPedidos coleta;
     for (auto& r : ds.rows())
-        coleta.Linha(codigo ? *codigo : r.field("CODPRODUTO").asInt(), r.field("NROPEDIDO").asInt(),
-                     r.field("SITCONFERENCIA").asString());
+        coleta.Linha(r.field("CODPRODUTO").asInt(), r.field("NROPEDIDO").asInt(), r.field("SITCONFERENCIA").asString());
     ds.close();
     return coleta.Achados();
 }
 
+// A stored reading as a resend is compared with.
+struct TGravada {
+    std::string codBarras;
+    int32_t codProduto = 0;
+    Currency qtde;
+    int32_t codUsuario = 0;
+};
+
 // What a reading of a romaneio or load lot reads before it writes, in one statement instead of
-// three (each statement costs its own compiling and, through a server, its round trips): the lot's
-// orders of the product (part 1), the rows ValidarPedido judges the list by (2) and, by code, the
-// product itself (3). The list is judged later, in its place among the reading's rules.
+// four (each costs its own preparing and, through a server, its round trips): the lot's orders of
+// the product (part 1), the rows ValidarPedido judges the list by (2), by code the product itself
+// (3) and the lot's readings of the number, locked (4). The list is judged later, in its place
+// among the reading's rules.
 struct TLidoDaLeitura {
     TPedidosDaLeitura pedidos;
     TJuizDaLista juiz;
     bool produtoExiste = false;
+    std::optional<TGravada> gravada;  // the lot's first reading of the number, locked
 };
 
+// From a row of CONF_LEITURA_TRAVADA's columns, its product in pProduto.
+TGravada Gravada(Query& ds, std::string_view pProduto) {
+    return {ds.field("CODBARRAS").asString(), ds.field(pProduto).asInt(), ds.field("QTDE").asCurrency(),
+            ds.field("CODUSUARIO").asInt()};
+}
+
+// The lot's first reading of the number, locked.
+std::optional<TGravada> PrimeiraGravada(Query& ds, int32_t lote, int32_t id) {
+    ds.close();
+    ds.setSql("SELECT FIRST 1 CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO FROM CONF_LEITURA_TRAVADA(:LOTE, :ID)");
+    ds.set("LOTE", lote).set("ID", id);
+    ds.open();
+    std::optional<TGravada> gravada;
+    if (!ds.eof()) gravada = Gravada(ds, "CODPRODUTO");
+    ds.close();
+    return gravada;
+}
+
 TLidoDaLeitura LerParaLeitura(Query& ds, const Conferencias_LeituraVO& r, std::optional<int32_t> codigo, int32_t lote) {
-    TLidoDaLeitura lido{{}, TJuizDaLista(r.nropedido, r.tipo, true, false, lote), false};
+    TLidoDaLeitura lido{{}, TJuizDaLista(r.nropedido, r.tipo, true, false, lote), false, std::nullopt};
     ds.close();
     std::string sql =
-        SqlPedidosDaLeitura(codigo.has_value(), std::string("1 AS PARTE, ") +
-                                                    (codigo ? "CAST(NULL AS INTEGER)" : "X.CODPRODUTO") +
-                                                    " AS PRODUTO, P.NROPEDIDO AS NRO, P.SITCONFERENCIA AS SIT, "
-                                                    "CAST(NULL AS CHAR(1)) AS SITCORTE") +
-        " UNION ALL " + SqlDaLista(r.tipo, "2, NULL, X.NROLOTECONF, C.SITUACAO, CP.SITUACAO");
-    if (codigo) sql += " UNION ALL SELECT 3, CODPRODUTO, NULL, NULL, NULL FROM PRODUTOS WHERE CODPRODUTO = :COD";
+        "SELECT 1 AS PARTE, CODPRODUTO AS PRODUTO, NROPEDIDO AS NRO, SITCONFERENCIA AS SIT, "
+        "CAST(NULL AS CHAR(1)) AS SITCORTE, CAST(NULL AS VARCHAR(60)) AS CODBARRAS, "
+        "CAST(NULL AS NUMERIC(15,4)) AS QTDE, CAST(NULL AS SMALLINT) AS CODUSUARIO "
+        "FROM CONF_LEITURA_PEDIDOS(:LOTE, :COD, :CB) "
+        "UNION ALL SELECT 2, NULL, NROLOTECONF, SITUACAO, SITCORTE, NULL, NULL, NULL FROM CONF_LISTA_PEDIDOS(:TIPO, :NRO) "
+        "UNION ALL SELECT 4, CODPRODUTO, NROLEITURA, NULL, NULL, CODBARRAS, QTDE, CODUSUARIO "
+        "FROM CONF_LEITURA_TRAVADA(:LOTE, :ID)";
+    if (codigo)
+        sql +=
+            " UNION ALL SELECT 3, CODPRODUTO, NULL, NULL, NULL, NULL, NULL, NULL FROM PRODUTOS WHERE CODPRODUTO = :COD";
     ds.setSql(sql);
-    ds.set("LOTE", lote).set("NRO", r.nropedido);
+    ds.set("LOTE", lote).set("TIPO", r.tipo).set("NRO", r.nropedido).set("ID", r.idleitura);
     if (codigo) ds.set("COD", *codigo);
     else ds.set("CB", r.codbarras);
     TColetaPedidos coleta;
+    int32_t primeira = 0;
     for (auto& linha : ds.rows()) {
         switch (linha.field("PARTE").asInt()) {
             case 1:
-                coleta.Linha(codigo ? *codigo : linha.field("PRODUTO").asInt(), linha.field("NRO").asInt(),
-                             linha.field("SIT").asString());
+                coleta.Linha(linha.field("PRODUTO").asInt(), linha.field("NRO").asInt(), linha.field("SIT").asString());
                 break;
             case 2:
                 lido.juiz.Linha(linha.field("NRO").asInt(), linha.field("SIT").asString(),
                                 linha.field("SITCORTE").asString());
                 break;
-            default: lido.produtoExiste = true;
+            case 3: lido.produtoExiste = true; break;
+            default:
+                if (const int32_t nro = linha.field("NRO").asInt(); !lido.gravada || nro < primeira) {
+                    primeira = nro;
+                    lido.gravada = Gravada(linha, "PRODUTO");
+                }
         }
     }
     ds.close();
@@ -152,43 +174,18 @@ bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRoman
 
 // The lot's rows of the product, order items (by order and item) before exchange items (by
 // exchange), read as they are now. Every reading of the product locks the first of its order
-// items before it reads the rows, so readings of one product take turns across processes while
-// they hold only the rows they change: locking every row wrote a new version of each one on every
-// reading. Exchange items are few and are each locked as well (the first one takes turns when
-// the lot's orders hold the product only as exchange items).
+// items before it reads the rows (CONF_LINHAS_LEITURA), so readings of one product take turns
+// across processes while they hold only the rows they change: locking every row wrote a new
+// version of each one on every reading. Exchange items are few and are each locked as well (the
+// first one takes turns when the lot's orders hold the product only as exchange items).
 std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
     Query& ds = s.DataSet();
     ds.close();
-    // The lot's lowest order with the product, then its lowest item of it. The lot's orders are
-    // walked in number order on the index of both (IX_PEDIDOS_LOTECONF_PEDIDO) up to the first that
-    // holds the product, not all of them; a database without that index sorts the lot's orders
-    // ("+ 0": walking the whole item key in order would be dearer).
+    // An order with k items and t exchange items of the product gives k x t rows (mostly one); the
+    // factor of the product's own unit, the same for every item, comes once in a last row with
+    // neither order nor exchange.
     ds.setSql(
-        "SELECT FIRST 1 I.NROITEM FROM PED_PRODS I WHERE I.CODPRODUTO = :COD AND I.NROPEDIDO = "
-        "(SELECT FIRST 1 P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :LOTE AND EXISTS "
-        "(SELECT 1 FROM PED_PRODS X WHERE X.NROPEDIDO = P.NROPEDIDO AND X.CODPRODUTO = :COD) "
-        "ORDER BY P.NROLOTECONF, P.NROPEDIDO) "
-        "ORDER BY I.NROITEM + 0 WITH LOCK");
-    ds.set("LOTE", lote).set("COD", codProduto);
-    ds.open();
-    ds.close();
-
-    // Both kinds through the orders' index of their lot, as outer joins of each order: a union of
-    // the two kinds costs half as much again to compile. An order with k items and t exchange items
-    // of the product gives k x t rows (mostly one); one with neither is left out by the engine, as
-    // a lot holds many orders and a product is in few of them. The factor of the product's own unit
-    // is the same for every item: it comes once, in a last row with neither order nor exchange
-    // (joined to every order it took two more reads per order).
-    ds.setSql(
-        "SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, FI.FATOR AS FATOR, T.NROTROCA "
-        "FROM PEDIDOS P "
-        "LEFT JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :COD "
-        "LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN "
-        "LEFT JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :COD "
-        "WHERE P.NROLOTECONF = :LOTE AND (I.NROPEDIDO IS NOT NULL OR T.NROTROCA IS NOT NULL) "
-        "UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, FP.FATOR, NULL FROM PRODUTOS PR "
-        "LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN "
-        "WHERE PR.CODPRODUTO = :COD");
+        "SELECT NROPEDIDO, NROITEM, QTDE, QTDELIDA, CONFERIDO, FATOR, NROTROCA FROM CONF_LINHAS_LEITURA(:LOTE, :COD)");
     ds.set("LOTE", lote).set("COD", codProduto);
     std::map<std::pair<int32_t, int32_t>, TLinhaLeitura> itens;  // by order and item
     std::set<int32_t> trocas;
@@ -411,21 +408,14 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     if (lido && !reaberto) lido->juiz.Julgar();
     else ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
 
-    ds.setSql(
-        "SELECT NROLOTE, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA FROM CONFERENCIASLEITURA "
-        "WHERE NROLOTE = :LOTE AND IDLEITURA = :ID ORDER BY NROLEITURA WITH LOCK");
-    ds.set("LOTE", lote).set("ID", r.idleitura);
-    ds.open();
-    if (!ds.eof()) {
-        const bool igual = ds.field("NROLOTE").asInt() == lote && ds.field("CODBARRAS").asString() == r.codbarras &&
-                           ds.field("CODPRODUTO").asInt() == codigo && ds.field("QTDE").asCurrency() == qtde &&
-                           ds.field("CODUSUARIO").asInt() == s.CodUsuario() &&
-                           ds.field("IDLEITURA").asInt() == r.idleitura;
-        ds.close();
+    // The lot's first reading of the number, locked, answers a resend. A commit above let go of
+    // what was read locked.
+    if (const auto gravada = lido && !reaberto ? std::move(lido->gravada) : PrimeiraGravada(ds, lote, r.idleitura)) {
+        const bool igual = gravada->codBarras == r.codbarras && gravada->codProduto == codigo &&
+                           gravada->qtde == qtde && gravada->codUsuario == s.CodUsuario();
         if (!igual) throw ZeltoException(22);
         return RetornoJSON(1, "Leitura já gravada");
     }
-    ds.close();
 
     if (porCodigo && !(lido ? lido->produtoExiste : ProdutoExiste(r.codproduto, ds))) throw ZeltoException(23);
     const int32_t resultado = porCodigo ? codigo : produtoNoLote;
@@ -445,28 +435,75 @@ std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
 
 namespace {
 
-// ProcessarLeitura's first step for a bar-code reading of a romaneio or load lot: the list judged
-// (ValidarPedido) with the bar code's units read in the same statement, for their step.
-TJuizFatorCodBarras ValidarListaComFatores(Query& ds, const Conferencias_LeituraVO& r) {
-    TJuizDaLista lista(r.nropedido, r.tipo, true, false, r.nrolote);
+// A stored reading of the pair, as ProcessarLeitura reads it.
+struct TLeituraDoPar {
+    int32_t nroleitura = 0;
+    int32_t status = 0;
+    std::string resultadoConf;
+    int32_t codprodutoResultado = 0;
+    std::string codBarras;
+    int32_t codProduto = 0;
+    Currency qtde;
+};
+
+// From a row of CONF_LEITURA_TRAVADA's columns, the reading's number in pNro.
+TLeituraDoPar LeituraDoPar(Query& ds, std::string_view pNro) {
+    return {ds.field(pNro).asInt(),
+            ds.field("STATUS").asInt(),
+            ds.field("RESULTADOCONF").asString(),
+            ds.field("CODPRODUTO_RESULTADO").asInt(),
+            ds.field("CODBARRAS").asString(),
+            ds.field("CODPRODUTO").asInt(),
+            ds.field("QTDE").asCurrency()};
+}
+
+// ProcessarLeitura's first step for a reading of a romaneio or load lot, in one statement: the list
+// judged (ValidarPedido), the bar code's units read for their step, and the pair's stored rows,
+// locked.
+struct TLidoDoPar {
     TJuizFatorCodBarras fatores;
+    std::vector<TLeituraDoPar> leituras;
+};
+
+TLidoDoPar LerParaProcessar(Query& ds, const Conferencias_LeituraVO& r) {
+    TJuizDaLista lista(r.nropedido, r.tipo, true, false, r.nrolote);
+    TLidoDoPar lido;
     ds.close();
-    ds.setSql(SqlDaLista(r.tipo,
-                         "1 AS PARTE, X.NROLOTECONF AS NRO, C.SITUACAO AS SIT, CP.SITUACAO AS SITCORTE, "
-                         "CAST(NULL AS NUMERIC(15,4)) AS FATOR, CAST(NULL AS NUMERIC(15,4)) AS FATORPADRAO, "
-                         "CAST(NULL AS INTEGER) AS TEMPADRAO") +
-              " UNION ALL " + SqlFatorCodBarras("2, U.CODPRODUTO, NULL, NULL, U.FATOR, PU.FATOR, PU.CODPRODUTO"));
-    ds.set("NRO", r.nropedido).set("CODBARRAS", r.codbarras);
+    // The parts' columns: the list's lot and states, the unit's product and factors, the reading's
+    // number and columns.
+    std::string sql =
+        "SELECT 1 AS PARTE, NROLOTECONF AS NRO, SITUACAO AS SIT, SITCORTE, CAST(NULL AS NUMERIC(15,4)) AS FATOR, "
+        "CAST(NULL AS NUMERIC(15,4)) AS FATORPADRAO, CAST(NULL AS INTEGER) AS TEMPADRAO, "
+        "CAST(NULL AS INTEGER) AS STATUS, CAST(NULL AS VARCHAR(120)) AS RESULTADOCONF, "
+        "CAST(NULL AS INTEGER) AS CODPRODUTO_RESULTADO, CAST(NULL AS VARCHAR(60)) AS CODBARRAS, "
+        "CAST(NULL AS INTEGER) AS CODPRODUTO, CAST(NULL AS NUMERIC(15,4)) AS QTDE "
+        "FROM CONF_LISTA_PEDIDOS(:TIPO, :NRO) ";
+    if (!r.codbarras.empty())
+        sql +=
+            "UNION ALL SELECT 2, CODPRODUTO, NULL, NULL, FATOR, FATORPADRAO, TEMPADRAO, NULL, NULL, NULL, NULL, NULL, "
+            "NULL FROM CONF_FATOR_CODBARRAS(:CB) ";
+    sql +=
+        "UNION ALL SELECT 3, NROLEITURA, NULL, NULL, NULL, NULL, NULL, STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, "
+        "CODBARRAS, CODPRODUTO, QTDE FROM CONF_LEITURA_TRAVADA(:LOTE, :ID)";
+    ds.setSql(sql);
+    ds.set("TIPO", r.tipo).set("NRO", r.nropedido).set("LOTE", r.nrolote).set("ID", r.idleitura);
+    if (!r.codbarras.empty()) ds.set("CB", r.codbarras);
     for (auto& linha : ds.rows()) {
-        if (linha.field("PARTE").asInt() == 1)
-            lista.Linha(linha.field("NRO").asInt(), linha.field("SIT").asString(), linha.field("SITCORTE").asString());
-        else
-            fatores.Linha(linha.field("NRO").asInt(), linha.field("FATOR").asDouble(),
-                          linha.field("FATORPADRAO").asDouble(), !linha.field("TEMPADRAO").isNull());
+        switch (linha.field("PARTE").asInt()) {
+            case 1:
+                lista.Linha(linha.field("NRO").asInt(), linha.field("SIT").asString(),
+                            linha.field("SITCORTE").asString());
+                break;
+            case 2:
+                lido.fatores.Linha(linha.field("NRO").asInt(), linha.field("FATOR").asDouble(),
+                                   linha.field("FATORPADRAO").asDouble(), !linha.field("TEMPADRAO").isNull());
+                break;
+            default: lido.leituras.push_back(LeituraDoPar(linha, "NRO"));
+        }
     }
     ds.close();
     lista.Julgar();
-    return fatores;
+    return lido;
 }
 
 }  // namespace
@@ -477,34 +514,34 @@ std::string ProcessarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r) {
     // The bar code's units are read with the list; they count only for the stored reading's own bar
     // code, which must be the device's by then.
     std::optional<TJuizFatorCodBarras> fatoresLidos;
-    if ((r.tipo == kTipoRomaneio || r.tipo == kTipoLoteCarga) && r.nropedido > 0 && !r.codbarras.empty())
-        fatoresLidos = ValidarListaComFatores(ds, r);
-    else ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
-
-    // Every row of the pair, locked: one is the reading, more are a pair stored twice.
-    ds.setSql(
-        "SELECT NROLEITURA, STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, CODBARRAS, CODPRODUTO, QTDE "
-        "FROM CONFERENCIASLEITURA WHERE NROLOTE = :LOTE AND IDLEITURA = :ID WITH LOCK");
-    ds.set("LOTE", lote).set("ID", r.idleitura);
-    ds.open();
-    if (ds.eof()) throw ZeltoException(24);
-    TLeituraGravada leitura{ds.field("NROLEITURA").asInt(), lote, ds.field("CODPRODUTO_RESULTADO").asInt()};
-    const int32_t status = ds.field("STATUS").asInt();
-    const std::string resultadoConf = ds.field("RESULTADOCONF").asString();
-    const std::string codBarras = ds.field("CODBARRAS").asString();
-    const int32_t codProduto = ds.field("CODPRODUTO").asInt();
-    const Currency qtde = ds.field("QTDE").asCurrency();
-    ds.next();
-    const bool duplicada = !ds.eof();
-    ds.close();
-    if (duplicada) throw ZeltoException(43);
+    std::vector<TLeituraDoPar> leituras;
+    if ((r.tipo == kTipoRomaneio || r.tipo == kTipoLoteCarga) && r.nropedido > 0) {
+        auto lido = LerParaProcessar(ds, r);
+        if (!r.codbarras.empty()) fatoresLidos = lido.fatores;
+        leituras = std::move(lido.leituras);
+    } else {
+        ValidarPedido(ds, r.nropedido, r.tipo, true, false, s.CodUsuario(), lote);
+        ds.setSql(
+            "SELECT NROLEITURA, STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, CODBARRAS, CODPRODUTO, QTDE "
+            "FROM CONF_LEITURA_TRAVADA(:LOTE, :ID)");
+        ds.set("LOTE", lote).set("ID", r.idleitura);
+        for (auto& linha : ds.rows()) leituras.push_back(LeituraDoPar(linha, "NROLEITURA"));
+        ds.close();
+    }
+    if (leituras.empty()) throw ZeltoException(24);
+    if (leituras.size() > 1) throw ZeltoException(43);
+    const TLeituraDoPar& lida = leituras.front();
+    TLeituraGravada leitura{lida.nroleitura, lote, lida.codprodutoResultado};
     if (leitura.nroleitura == 0) throw ZeltoException(24);
+    const std::string& codBarras = lida.codBarras;
+    const Currency qtde = lida.qtde;
 
     // The reading is processed as stored; a resend must carry the same reading.
-    const bool codigoIgual = r.codproduto.empty() ? codProduto == 0 : CodigoProduto(r.codproduto) == codProduto;
+    const bool codigoIgual =
+        r.codproduto.empty() ? lida.codProduto == 0 : CodigoProduto(r.codproduto) == lida.codProduto;
     if (r.codbarras != codBarras || !codigoIgual || QtdeArmazenada(r.qtde) != qtde) throw ZeltoException(22);
 
-    if (status > 0) return RetornoJSON(status, resultadoConf);
+    if (lida.status > 0) return RetornoJSON(lida.status, lida.resultadoConf);
 
     double resultado = qtde.toDouble();
     if (!codBarras.empty()) {

@@ -66,14 +66,6 @@ std::optional<double> FatorDoCodBarras(std::string_view pCodProduto, std::string
     return fator;
 }
 
-std::string SqlFatorCodBarras(std::string_view pColunas) {
-    return "SELECT " + std::string(pColunas) +
-           " FROM PRODUTOS_UNCONV U "
-           "LEFT JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO "
-           "LEFT JOIN PRODUTOS_UNCONV PU ON PU.CODPRODUTO = P.CODPRODUTO AND PU.UN = P.UN "
-           "WHERE U.CODBARRAS = :CODBARRAS";
-}
-
 void TJuizFatorCodBarras::Linha(int32_t pCodProduto, double pFator, double pFatorPadrao, bool pTemPadrao) {
     if (++qwLinhas > 1) return;  // the first row is the one judged
     qwFatores = {pCodProduto, pFator, pFatorPadrao};
@@ -93,7 +85,7 @@ int32_t TJuizFatorCodBarras::Falha(TFatoresCodBarras* pFatores) const {
 int32_t FalhaFatorCodBarras(std::string_view pCodBarras, Query& pDataSet, TFatoresCodBarras* pFatores) {
     if (pCodBarras.empty()) return 0;
     pDataSet.close();
-    pDataSet.setSql(SqlFatorCodBarras("U.CODPRODUTO, U.FATOR, PU.FATOR AS FATORPADRAO, PU.CODPRODUTO AS TEMPADRAO"));
+    pDataSet.setSql("SELECT CODPRODUTO, FATOR, FATORPADRAO, TEMPADRAO FROM CONF_FATOR_CODBARRAS(:CODBARRAS)");
     pDataSet.set("CODBARRAS", pCodBarras);
     TJuizFatorCodBarras juiz;
     for (auto& linha : pDataSet.rows()) {

@@ -50,13 +50,9 @@ struct TFatoresCodBarras {
 int32_t FalhaFatorCodBarras(std::string_view pCodBarras, platform::db::Query& pDataSet,
                             TFatoresCodBarras* pFatores = nullptr);
 
-// The statement FalhaFatorCodBarras reads (parameter :CODBARRAS), selecting pColunas from the
-// units U with the bar code and the default unit PU of U's product, so that a call may read it
-// within a statement of its own (a union) and judge the rows with TJuizFatorCodBarras.
-std::string SqlFatorCodBarras(std::string_view pColunas);
-
-// FalhaFatorCodBarras's judgement of those rows (U.CODPRODUTO, U.FATOR, PU.FATOR and whether PU is
-// there): Falha gives its answer.
+// FalhaFatorCodBarras's judgement of the rows of the procedure CONF_FATOR_CODBARRAS (each unit with
+// the bar code: its product, its factor, the factor of its product's default unit and whether that
+// unit is there), which a call may read with others of its own: Falha gives its answer.
 class TJuizFatorCodBarras {
 public:
     void Linha(int32_t pCodProduto, double pFator, double pFatorPadrao, bool pTemPadrao);

@@ -3660,3 +3660,147 @@ CREATE TABLE VISITAS_ANDROID (
 
 ALTER TABLE SUBGRUPOS
     ADD SITUACAO         CHAR(1);            -- "A": active
+
+-- ===================================================================
+-- Warehouse conference: the login's and the reading pair's reads as procedures, so
+-- that a call prepares short calls of them instead of compiling the statements anew
+-- each time (nothing prepared outlives a call; an attachment compiles a procedure once
+-- and holds it: an ALTER of one from another program fails as in use until the host
+-- lets the installation go). They only read and lock: a procedure's writes would keep
+-- the triggers the table had when the attachment compiled it, so the writes stay
+-- statements of the call. None calls another, so that each is held only by the
+-- attachments that called it; a call that needs several reads them in one statement.
+-- Each reads what the service's statements read, row for row, locks included; the
+-- service judges what they give.
+-- ===================================================================
+
+SET TERM ^ ;
+-- The user of a login with each of its modules (null when it has none).
+CREATE PROCEDURE CONF_USUARIO (PLOGIN VARCHAR(30))
+RETURNS (CODUSUARIO SMALLINT, SENHA VARCHAR(100), MODULO VARCHAR(60), TIPO CHAR(1))
+AS
+BEGIN
+    FOR SELECT U.CODUSUARIO, U.SENHA, M.MODULO, M.TIPO FROM USUARIOS U
+        LEFT JOIN USUMODULOS UM ON UM.CODUSUARIO = U.CODUSUARIO
+        LEFT JOIN MODULOS M ON M.CODMODULO = UM.CODMODULO
+        WHERE U.LOGIN = :PLOGIN
+        INTO :CODUSUARIO, :SENHA, :MODULO, :TIPO
+    DO SUSPEND;
+END^
+
+-- The orders of a romaneio (PTIPO 2) or load lot (3), counted by conference lot ("+ 0": sorted,
+-- not by walking the whole index of the orders' lots), with each lot's state and its cut's.
+CREATE PROCEDURE CONF_LISTA_PEDIDOS (PTIPO INTEGER, PNRO INTEGER)
+RETURNS (NROLOTECONF INTEGER, SITUACAO CHAR(1), SITCORTE CHAR(1))
+AS
+BEGIN
+    IF (PTIPO = 2) THEN
+        FOR SELECT X.NROLOTECONF, C.SITUACAO, CP.SITUACAO
+            FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF FROM PEDIDOS P
+                  JOIN ROMANEIO_PED_DST R ON R.NROPEDIDO = P.NROPEDIDO WHERE R.NROROMANEIO = :PNRO GROUP BY 1) X
+            LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF
+            LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE
+            INTO :NROLOTECONF, :SITUACAO, :SITCORTE
+        DO SUSPEND;
+    ELSE IF (PTIPO = 3) THEN
+        FOR SELECT X.NROLOTECONF, C.SITUACAO, CP.SITUACAO
+            FROM (SELECT P.NROLOTECONF + 0 AS NROLOTECONF FROM PEDIDOS P WHERE P.NROLOTECARGA = :PNRO GROUP BY 1) X
+            LEFT JOIN CONFERENCIAS C ON C.NROLOTE = X.NROLOTECONF
+            LEFT JOIN CORTEPED CP ON CP.NROCORTE = C.NROCORTE
+            INTO :NROLOTECONF, :SITUACAO, :SITCORTE
+        DO SUSPEND;
+END^
+
+-- The orders of a lot that hold the product in an order item or an exchange item, with their
+-- state: by code (PCOD) or, without one, every product whose manufacturer's bar code or one of
+-- whose unit bar codes is PCB.
+CREATE PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255))
+RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1))
+AS
+BEGIN
+    IF (PCOD IS NOT NULL) THEN
+        FOR SELECT :PCOD, P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P
+            WHERE P.NROLOTECONF = :PLOTE AND (
+                EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :PCOD)
+                OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :PCOD))
+            INTO :CODPRODUTO, :NROPEDIDO, :SITCONFERENCIA
+        DO SUSPEND;
+    ELSE
+        FOR SELECT X.CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA
+            FROM (SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = :PCB
+                  UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = :PCB) X
+            JOIN PEDIDOS P ON P.NROLOTECONF = :PLOTE AND (
+                EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = X.CODPRODUTO)
+                OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = X.CODPRODUTO))
+            INTO :CODPRODUTO, :NROPEDIDO, :SITCONFERENCIA
+        DO SUSPEND;
+END^
+
+-- The units with bar code PCB: each unit's product and factor, and the factor of its product's
+-- default unit (TEMPADRAO null when the product has no such unit).
+CREATE PROCEDURE CONF_FATOR_CODBARRAS (PCB VARCHAR(60))
+RETURNS (CODPRODUTO INTEGER, FATOR NUMERIC(15,4), FATORPADRAO NUMERIC(15,4), TEMPADRAO INTEGER)
+AS
+BEGIN
+    FOR SELECT U.CODPRODUTO, U.FATOR, PU.FATOR, PU.CODPRODUTO FROM PRODUTOS_UNCONV U
+        LEFT JOIN PRODUTOS P ON P.CODPRODUTO = U.CODPRODUTO
+        LEFT JOIN PRODUTOS_UNCONV PU ON PU.CODPRODUTO = P.CODPRODUTO AND PU.UN = P.UN
+        WHERE U.CODBARRAS = :PCB
+        INTO :CODPRODUTO, :FATOR, :FATORPADRAO, :TEMPADRAO
+    DO SUSPEND;
+END^
+
+-- Every stored reading of the number in the lot, in the order stored, locked: one is the reading,
+-- more are a pair stored twice.
+CREATE PROCEDURE CONF_LEITURA_TRAVADA (PLOTE INTEGER, PID INTEGER)
+RETURNS (NROLEITURA INTEGER, STATUS INTEGER, RESULTADOCONF VARCHAR(120), CODPRODUTO_RESULTADO INTEGER,
+    CODBARRAS VARCHAR(60), CODPRODUTO INTEGER, QTDE NUMERIC(15,4), CODUSUARIO SMALLINT)
+AS
+BEGIN
+    FOR SELECT NROLEITURA, STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO
+        FROM CONFERENCIASLEITURA WHERE NROLOTE = :PLOTE AND IDLEITURA = :PID ORDER BY NROLEITURA WITH LOCK
+        INTO :NROLEITURA, :STATUS, :RESULTADOCONF, :CODPRODUTO_RESULTADO, :CODBARRAS, :CODPRODUTO, :QTDE,
+            :CODUSUARIO
+    DO SUSPEND;
+END^
+
+-- The lot's rows of a product a processed reading fills, after the lock on the first of them:
+-- the lot's lowest order with the product, its lowest item of it ("+ 0": walking the whole item
+-- key in order would be dearer; the orders are walked in number order on the index of both).
+-- Then, through the orders' index of their lot as outer joins of each order, each order item
+-- with the factor of its unit and each exchange item (NROTROCA) of the product, k x t rows for
+-- an order with k items and t exchange items of it; last a row with neither, with the factor of
+-- the product's own unit.
+CREATE PROCEDURE CONF_LINHAS_LEITURA (PLOTE INTEGER, PCOD INTEGER)
+RETURNS (NROPEDIDO INTEGER, NROITEM INTEGER, QTDE NUMERIC(15,4), QTDELIDA NUMERIC(15,4), CONFERIDO CHAR(1),
+    FATOR NUMERIC(15,4), NROTROCA INTEGER)
+AS
+BEGIN
+    FOR SELECT FIRST 1 I.NROITEM FROM PED_PRODS I WHERE I.CODPRODUTO = :PCOD AND I.NROPEDIDO =
+            (SELECT FIRST 1 P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :PLOTE AND EXISTS
+                (SELECT 1 FROM PED_PRODS X WHERE X.NROPEDIDO = P.NROPEDIDO AND X.CODPRODUTO = :PCOD)
+             ORDER BY P.NROLOTECONF, P.NROPEDIDO)
+        ORDER BY I.NROITEM + 0 WITH LOCK
+        INTO :NROITEM
+    DO NROITEM = NULL;
+    FOR SELECT I.NROPEDIDO, I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, FI.FATOR, T.NROTROCA
+        FROM PEDIDOS P
+        LEFT JOIN PED_PRODS I ON I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :PCOD
+        LEFT JOIN PRODUTOS_UNCONV FI ON FI.CODPRODUTO = I.CODPRODUTO AND FI.UN = I.UN
+        LEFT JOIN TROCAS T ON T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :PCOD
+        WHERE P.NROLOTECONF = :PLOTE AND (I.NROPEDIDO IS NOT NULL OR T.NROTROCA IS NOT NULL)
+        INTO :NROPEDIDO, :NROITEM, :QTDE, :QTDELIDA, :CONFERIDO, :FATOR, :NROTROCA
+    DO SUSPEND;
+    NROPEDIDO = NULL;
+    NROITEM = NULL;
+    QTDE = NULL;
+    QTDELIDA = NULL;
+    CONFERIDO = NULL;
+    NROTROCA = NULL;
+    FOR SELECT FP.FATOR FROM PRODUTOS PR
+        LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN
+        WHERE PR.CODPRODUTO = :PCOD
+        INTO :FATOR
+    DO SUSPEND;
+END^
+SET TERM ; ^

@@ -20,7 +20,9 @@
 #include "tests/conference/ArmazemTeste.h"
 #include "tests/conference/InstalacaoTeste.h"
 #include "tests/conference/ServicoDrapel.h"
+#include "tests/support/Command.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -1233,6 +1235,65 @@ TEST_F(ConferenciaConcorrente, OnlyRefusedReadingsReachTheErrorLog) {
     EXPECT_NE(linhas[0].find(" ProcessarLeitura "), std::string::npos) << linhas[0];
     EXPECT_NE(linhas[0].find("24-Leitura não localizada"), std::string::npos) << linhas[0];
     EXPECT_EQ(Valor("SELECT SUM(QTDELIDA) FROM PED_PRODS WHERE NROPEDIDO = " + N(pedido)), "100");
+}
+
+// The readings' reads stand in procedures of the shipped schema, which the hosts' attachments hold
+// once they have called them: another program's ALTER of one fails at once as in use, so no call
+// runs a form the database no longer has. With the installation let go the change is made, and
+// once it is taken back both hosts run the new form (here: the product is in no order) at their
+// next call, and the shipped form again once that is put back the same way.
+TEST_F(ConferenciaConcorrente, AReadingProcedureChangesWhileTheInstallationIsLetGo) {
+    const int pedido = NovoPedido({{1001, 10}});
+    const int lote = NovoLote(1, {pedido});
+    testsupport::HttpClient http;
+    int id = 0;
+    const auto efetuar = [&](bool segundo) {
+        return chamar(http, "EfetuarLeitura", Leitura{lote, pedido, 1, ++id, "1001", "", 1}.json(), segundo);
+    };
+    const auto erpHost = [&](const char* opcao) {
+        const auto r =
+            testsupport::runCommand({(ambiente->inst.raiz.path() / "bin" / "erp-host").string(), opcao, "teste"});
+        EXPECT_EQ(r.exitCode, 0) << opcao << ": " << r.output;
+    };
+    const auto alterar = [&](const std::string& sql) {
+        erpHost("--let-go");
+        try {
+            ambiente->db->executeImmediate(sql);
+        } catch (const std::exception& e) { ADD_FAILURE() << e.what(); }
+        erpHost("--take-back");
+    };
+    // The command reads the installation's Config.ini as the sales service does, which names the
+    // invoices' folder too.
+    const auto config = ambiente->inst.raiz.path() / "htdocs" / "teste" / "Config.ini";
+    const std::string original = testsupport::lerArquivo(config);
+    std::ofstream(config, std::ios::app) << "\nlocal nfes=" << (ambiente->inst.raiz.path() / "nfes").string() << "\n";
+    ASSERT_EQ(efetuar(false), kCadastrada);
+    ASSERT_EQ(efetuar(true), kCadastrada);
+
+    const std::string esquema = testsupport::lerArquivo(ERP_SOURCE_DIR "/db/schema.sql");
+    const std::size_t inicio = esquema.find("CREATE PROCEDURE CONF_LEITURA_PEDIDOS");
+    const std::size_t fim = esquema.find("END^", inicio);
+    ASSERT_TRUE(inicio != std::string::npos && fim != std::string::npos);
+    const std::string distribuido = "ALTER" + esquema.substr(inicio + 6, fim + 3 - inicio - 6);
+    const std::string vazio =
+        "ALTER PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255)) "
+        "RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1)) AS BEGIN IF (1 = 0) THEN SUSPEND; END";
+    try {
+        ambiente->db->executeImmediate(vazio);
+        ADD_FAILURE() << "the procedure is in use";
+    } catch (const platform::db::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(efetuar(false), kCadastrada);
+
+    alterar(vazio);
+    EXPECT_EQ(efetuar(false), Resp(28));
+    EXPECT_EQ(efetuar(true), Resp(28));
+    alterar(distribuido);
+    EXPECT_EQ(efetuar(false), kCadastrada);
+    EXPECT_EQ(efetuar(true), kCadastrada);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "5");
+    std::ofstream(config, std::ios::trunc) << original;
 }
 
 // The host hands a call an attachment it kept only for the same database and login: a folder whose
