@@ -128,39 +128,37 @@ constexpr const char* kSqlVenda =
     "and V.TIPODOC in ('E', 'F', 'L') and coalesce(V.SITUACAO, 'N') in ('N', 'R', 'E', 'D', 'T') "
     "and V.NROVENDA = :NROVENDA and V.CODEMPRESA = :CODEMPRESA ";
 
+// The items' columns every note reads. Those a note takes only under a setting come apart below and
+// are read only when it holds: each column costs the compile its name's lookup and the engine its
+// copy on every item, and the assembly reads a column it did not select as empty.
 constexpr const char* kSqlItens =
     "select VP.NROITEM, VP.NROVENDA, VP.CODPRODUTO, coalesce(nullif(VP.DESCRICAO, ''), PR.DESCRICAO) DESCRICAOPROD, "
-    "coalesce(nullif(UI.UNID_INV, ''), VP.UN) UNIDADEPROD, VP.QTDE QTDEPROD, VP.PRECO PRECOPROD, VP.VALTOTAL TOTALPROD, VP.BASEICMS BASEICMSPROD, "
-    "VP.PERCICMS PERCICMSPROD, VP.VALICMS VALICMSPROD, VP.VALIPI VALIPIPROD, VP.BASEIPI BASEIPIPROD, "
-    "VP.PERCIPI PERCIPIPROD, VP.PERCREDUCAO, CF.COD_NCM, VP.SITTRIB, VP.PERC_ST, VP.PERCREDUCAO_ST, VP.PERCICMS_ST, "
+    "coalesce(nullif(UI.UNID_INV, ''), VP.UN) UNIDADEPROD, VP.QTDE QTDEPROD, VP.PRECO PRECOPROD, VP.VALTOTAL TOTALPROD, "
+    "VP.BASEICMS BASEICMSPROD, VP.PERCICMS PERCICMSPROD, VP.VALICMS VALICMSPROD, VP.VALIPI VALIPIPROD, "
+    "VP.PERCREDUCAO, CF.COD_NCM, VP.SITTRIB, VP.PERC_ST, VP.PERCREDUCAO_ST, VP.PERCICMS_ST, "
     "VP.BASEICMSSUBST BASEICMS_ST, VP.VALICMSSUBST VALICMS_ST, VP.CODNATOPER CODNATOPERPROD, N2.DESCRICAO NATOPERPROD, "
-    "VP.VALORFRETE, VP.VALORSEGURO, VP.VALDESPOUTRAS, VP.VALDESCONTO, PR.CODBARRASFAB CODBARRAS_PROD, "
-    "VP.CSTPIS, VP.BASEPIS, VP.PERCPIS, VP.VALPIS, VP.CSTCOFINS, VP.BASECOFINS, VP.PERCCOFINS, VP.VALCOFINS, "
-    "coalesce(nullif(VP.CEST, ''), PR.CEST) CEST, VP.VALIMPOSTO_APROX, VP.PERCCREDSN, VP.VALICMSCREDSN, VP.NROPED_NFE "
-    ", VP.CODANP, VP.DESCANP, VP.PERC_GLP, VP.PERC_GNN, VP.PERC_GNI, VP.VALPARTIDA, VP.UFCONS, VP.CODIF, VP.QTEMP, "
+    "VP.VALORFRETE, VP.VALORSEGURO, VP.VALDESPOUTRAS, VP.VALDESCONTO, VP.PERCPIS, "
+    "coalesce(nullif(VP.CEST, ''), PR.CEST) CEST, VP.VALIMPOSTO_APROX, VP.PERCCREDSN, VP.VALICMSCREDSN, "
+    "VP.CODANP, VP.DESCANP, VP.PERC_GLP, VP.PERC_GNN, VP.PERC_GNI, VP.VALPARTIDA, VP.UFCONS, VP.CODIF, VP.QTEMP, "
     "VP.QBCPROD, VP.VALIQPROD, VP.VCIDE, VP.NRODOC_IMPORT, VP.DATAREGIS_DI, VP.LOCAL_DESEMB, VP.UF_DESEMB, "
     "VP.DATA_DESEMB_ADU, VP.CODEXPORTADOR, VP.NRO_ADICAO, VP.NRO_SEQ_ADICAO, VP.CODFABRICANTE, VP.VALDESCONTO_ADICAO, "
-    "VP.NRO_DRAWBACK, VP.BASE_II, VP.VALDESPESAS_ADU, VP.VALIMP_IMPORT, VP.VAL_IOF, PR.CODINTERNO, VP.UN, "
-    "N2.BASEPRODS, "
-    // the item's options: minimum price, taxable unit and its bar code, texts, withheld ST and poverty fund
-    "VP.PRECO_S_DESC, coalesce(nullif(UT.UNID_INV, ''), VP.UN_TRIB) UN_TRIB, VP.QTDE_TRIB, coalesce(PU.CODBARRAS, '') CODBARRAS_FATOR, PR.SEM_GTIN, VP.NROFICHA, "
-    "VP.DESC_ADIC, VP.OBS_PRODUTO, VP.QTDEAUX, VP.OC_CLIENTE, VP.NROPED_CLIENTE, VP.BASESTRET, VP.VALICMSSTRET, "
+    "VP.NRO_DRAWBACK, VP.BASE_II, VP.VALDESPESAS_ADU, VP.VALIMP_IMPORT, VP.VAL_IOF, "
+    "coalesce(nullif(UT.UNID_INV, ''), VP.UN_TRIB) UN_TRIB, VP.QTDE_TRIB, VP.NROFICHA, "
+    "VP.DESC_ADIC, VP.BASESTRET, VP.VALICMSSTRET, "
     "VP.PERCST_RET, VP.VALICMSSUBSTITUTO, VP.VALICMS_DESON, VP.BASEFCP, VP.PERCFCP, VP.VALFCP, VP.BASEFCPST, "
-    "VP.PERCFCPST, VP.VALFCPST, VP.BASEFCPSTRET, VP.PERCFCPSTRET, VP.VALFCPSTRET, VP.PERCREDEFET, VP.PERCICMSEFET, "
-    "VP.BASEICMSEFET, VP.VALICMSEFET, VP.ADREMICMSRET, VP.VICMSMONORET, VP.QBCMONORET, VP.NROITEMPED_NFE, "
+    "VP.PERCFCPST, VP.VALFCPST, VP.PERCREDEFET, VP.PERCICMSEFET, "
+    "VP.BASEICMSEFET, VP.VALICMSEFET, VP.ADREMICMSRET, VP.VICMSMONORET, VP.QBCMONORET, "
     "VP.VALICMSOPER, VP.PERCDIFERIMENTO, VP.VALICMSDIFER, VP.SUBST_CODINCISO CODINCISO, VP.MOT_DES_ICMS, "
     "VP.BASEICMS_UFDEST, VP.BASEFCPUFDEST, VP.PERCFCP_UFDEST, VP.PERCICMS_UFDEST, VP.PERCICMS_INTER, "
     "VP.PERCICMS_INTERPART, VP.VALFCP_UFDEST, VP.VALICMS_UFDEST, VP.VALICMS_UFREMET, VP.VALDESCONTO_TOT, "
-    "VP.QTDEBASEPIS, VP.VALPERCPIS, VP.QTDEBASECOFINS, VP.VALPERCCOFINS, VP.CSTIPI, VP.ENQ_IPI, VP.COD_BENEF_FISCAL, "
-    "VP.VALIPI_DEVOL, VP.PERCIPI_DEVOL, VP.EXTIPI, "
-    "coalesce((select first 1 PV.NROITEM from PED_PRODS_VENDS PV where PV.NROVENDA = VP.NROVENDA "
-    "and PV.NROITEM_VEN = VP.NROITEM order by PV.NROPEDIDO), VP.NROITEM) NITEMPED, "
+    "VP.EXTIPI, "
     // the customer's own name for the product (the sale's customer, from the sale's row)
-    "CDP.DESCRICAO DESCRICAOCLIENTE "
-    "from VENDAS_PRODS VP "
+    "CDP.DESCRICAO DESCRICAOCLIENTE";
+
+constexpr const char* kSqlItensJuncoes =
+    " from VENDAS_PRODS VP "
     "left join CLIENTES_DESCRICAOPRODS CDP on CDP.CODCLIENTE = :CODCLIENTE and CDP.CODPRODUTO = VP.CODPRODUTO "
     "left join NATOPERACAO N2 on N2.CODNATOPER = VP.CODNATOPER "
-    "left join PRODUTOS_UNCONV PU on PU.CODPRODUTO = VP.CODPRODUTO and PU.UN = VP.UN "
     "left join UNIDADES UI on UI.UN = VP.UN left join UNIDADES UT on UT.UN = VP.UN_TRIB "
     "left join CLASSFISCAL CF on CF.CODCLASSFISCAL = VP.CODCLASSFISCAL "
     "left join PRODUTOS PR on PR.CODPRODUTO = VP.CODPRODUTO ";
@@ -201,7 +199,6 @@ TNFEEletronicaAux::TNFEEletronicaAux(platform::db::Database& pDataBase, platform
     if (qwLocalRelsAlt.empty()) qwLocalRelsAlt = qwPasta + "Relatórios Alt/";
     if (qwLocalRels.empty()) qwLocalRels = qwPasta + "Relatórios/";
     VUZiNFe1->SetDANFE(VUZiNFeDANFEFR1.get());
-    QryNFeItens.SetSql(std::string(kSqlItens) + "where VP.NROVENDA = :NROVENDA order by VP.NROITEM");
     QryCRec.SetSql(
         "select CR.NROVENDA, CR.NROPARC, CR.DATAVENCTO, CR.VALOR, CR.DATAEMISSAO, CR.VALDESCONTOABAT, "
         "CR.VALORORIGINAL, CR.NROLANCTO, CR.VALDESPESA_BANCO from CONTASRECEBER CR "
@@ -217,7 +214,7 @@ TNFEEletronicaAux::~TNFEEletronicaAux() {
 
 // The items in the order the installation prints them: combos together, hazardous goods by UN
 // number, then by the profile's key; the item number breaks the ties.
-void TNFEEletronicaAux::OrdenarItens() {
+void TNFEEletronicaAux::OrdenarItens(const TColunasItens& pColunas) {
     std::string juncoes, ordem;
     const bool porMarca = qwDadosAux->EmpresaSelecionada("PerfilOrdemMarcaDescricao");
     const bool emergencia = qwDadosAux->ModuloDisponivel("Produtos - Emergência");
@@ -235,7 +232,39 @@ void TNFEEletronicaAux::OrdenarItens() {
     else if (qwDadosAux->ModuloDisponivel("Faturamentos - Ordenar Itens por Descrição (DANFE)"))
         ordem += "coalesce(nullif(VP.DESCRICAO, ''), PR.DESCRICAO), ";
     ordem += "VP.NROITEM";
-    QryNFeItens.SetSql(std::string(kSqlItens) + juncoes + "where VP.NROVENDA = :NROVENDA order by " + ordem);
+    // The item columns under a setting; the bar codes' unit join comes with its column.
+    using TColunas = TColunasItens;
+    static constexpr struct {
+        bool TColunas::*opcao;
+        const char* colunas;
+    } kColunasOpcionais[] = {
+        {&TColunas::PisCofins,
+         "VP.CSTPIS, VP.BASEPIS, VP.VALPIS, VP.CSTCOFINS, VP.BASECOFINS, VP.PERCCOFINS, VP.VALCOFINS, VP.QTDEBASEPIS, "
+         "VP.VALPERCPIS, VP.QTDEBASECOFINS, VP.VALPERCCOFINS"},
+        {&TColunas::CodigosIPI, "VP.CSTIPI, VP.ENQ_IPI"},
+        {&TColunas::DevolucaoIPI, "VP.VALIPI_DEVOL, VP.PERCIPI_DEVOL"},
+        {&TColunas::ValoresIPI, "VP.BASEIPI BASEIPIPROD, VP.PERCIPI PERCIPIPROD"},
+        {&TColunas::CBenef, "VP.COD_BENEF_FISCAL"},
+        {&TColunas::FCPSTRetido, "VP.BASEFCPSTRET, VP.PERCFCPSTRET, VP.VALFCPSTRET"},
+        {&TColunas::PrecoMinimo, "VP.PRECO_S_DESC"},
+        {&TColunas::GTIN, "PR.CODBARRASFAB CODBARRAS_PROD, PR.SEM_GTIN, coalesce(PU.CODBARRAS, '') CODBARRAS_FATOR"},
+        {&TColunas::QuantidadeAux, "VP.QTDEAUX"},
+        {&TColunas::PedidoCliente, "VP.OC_CLIENTE, VP.NROPED_CLIENTE"},
+        {&TColunas::CodInterno, "PR.CODINTERNO"},
+        {&TColunas::Separar, "N2.BASEPRODS"},
+        {&TColunas::ObsProduto, "VP.OBS_PRODUTO"},
+        {&TColunas::UnidadeOriginal, "VP.UN"},
+        {&TColunas::PedidoNFe,
+         "VP.NROPED_NFE, VP.NROITEMPED_NFE, coalesce((select first 1 PV.NROITEM from PED_PRODS_VENDS PV "
+         "where PV.NROVENDA = VP.NROVENDA and PV.NROITEM_VEN = VP.NROITEM order by PV.NROPEDIDO), VP.NROITEM) NITEMPED"},
+    };
+    std::string sql = kSqlItens;
+    for (const auto& [opcao, colunas] : kColunasOpcionais)
+        if (pColunas.*opcao) sql += std::string(", ") + colunas;
+    sql += kSqlItensJuncoes;
+    // Unique by its key: the join gives each item at most one row.
+    if (pColunas.GTIN) sql += "left join PRODUTOS_UNCONV PU on PU.CODPRODUTO = VP.CODPRODUTO and PU.UN = VP.UN ";
+    QryNFeItens.SetSql(sql + juncoes + "where VP.NROVENDA = :NROVENDA order by " + ordem);
     // Every item's place in that order, in one statement rather than one per item. The joins are
     // on primary keys, so both run over the sale's items once each.
     qwSqlNumerarItens = "merge into VENDAS_PRODS U using (select VP.NROITEM, row_number() over (order by " + ordem +

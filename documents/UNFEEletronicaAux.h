@@ -120,7 +120,13 @@ private:
     void Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
                 bool pContingOffline, platform::Timestamp emissao);
     void MontarItens(nfe::NotaFiscal& nota);
-    void OrdenarItens();
+    // The item columns a note takes only under a setting of the sale's company or the installation.
+    struct TColunasItens {
+        bool PisCofins = false, CodigosIPI = false, DevolucaoIPI = false, ValoresIPI = false, CBenef = false,
+             FCPSTRetido = false, PrecoMinimo = false, GTIN = false, QuantidadeAux = false, PedidoCliente = false,
+             CodInterno = false, Separar = false, ObsProduto = false, UnidadeOriginal = false, PedidoNFe = false;
+    };
+    void OrdenarItens(const TColunasItens& pColunas);
     void MontarIntermediador(nfe::TNFe& n, const std::string& pPresenca);
     void ReferenciarManifesto(nfe::TNFe& n);
     void MontarExportacao(nfe::TNFe& n);

@@ -669,8 +669,37 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
     n.Total.ICMSTot.vII = Currency{};
     qwIcmsComPis = 0;
 
+    const bool interno = qwDadosAux->ModuloDisponivel("Faturamentos - Exibir cód interno DANFE");
+    const bool separar = qwDadosAux->ModuloDisponivel("Separar Produtos na NF");
+    const bool unidadeOriginal = qwDadosAux->EmpresaSelecionada("PerfilUnidadeOriginal");
+    const bool serieNaDescricao = qwDadosAux->EmpresaSelecionada("PerfilSerieNaDescricao");
+    const bool seriesNoTexto = qwDadosAux->EmpresaSelecionada("PerfilSeriesInfAdProd");
+    const bool pedidoNoItem = qwDadosAux->EmpresaSelecionada("PerfilPedidoClienteItem");
+    const bool emergencia = qwDadosAux->ModuloDisponivel("Produtos - Emergência");
+    const bool precoMinimo = qwDadosAux->ModuloDisponivel("Produtos - Preço Mínimo") &&
+                             !qwDadosAux->ModuloDisponivel("Faturamentos - Não aplicar desconto de preço mínimo");
+    const bool quantidadeAux = qwDadosAux->ModuloDisponivel("Pedidos - Informar Quantidade Auxiliar");
+    const bool refFabricante = qwDadosAux->ModuloDisponivel("Faturamentos - Enviar Ref. Fabricante na NFE");
+    const bool fatorConversao = qwDadosAux->ModuloDisponivel("Conversão de Unidade - Fator de Conversão");
+    // The columns the settings below read, and those of the sale's company.
+    TColunasItens colunas;
+    colunas.PisCofins = v.Texto("OBRIGARPISCOFINS") == "T";
+    colunas.CodigosIPI = !nfce && v.Texto("OBRIGARIPI") == "T";
+    colunas.DevolucaoIPI = !nfce && v.Texto("ENV_VALIPIDEVOL") == "T";
+    colunas.ValoresIPI = !nfce && v.Texto("ENV_VALIPIDEVOL") != "T";
+    colunas.CBenef = v.Texto("ENV_CBENEF") == "T";
+    colunas.FCPSTRetido = v.Texto("UFEMITENTE") != "CE";
+    colunas.PrecoMinimo = precoMinimo;
+    colunas.GTIN = refFabricante;
+    colunas.QuantidadeAux = quantidadeAux && !seriesNoTexto;
+    colunas.PedidoCliente = pedidoNoItem;
+    colunas.CodInterno = interno;
+    colunas.Separar = separar;
+    colunas.ObsProduto = seriesNoTexto;
+    colunas.UnidadeOriginal = unidadeOriginal;
+    colunas.PedidoNFe = !nfce;
     QryNFeItens.Close();
-    OrdenarItens();
+    OrdenarItens(colunas);
     QryNFeItens.Set("NROVENDA", v.Inteiro("NROVENDA")).Set("CODCLIENTE", v.Inteiro("CODCLIENTE")).Open();
     const bool complementar = v.Texto("COMPLEMENTO") == "T";
     if (complementar && QryNFeItens.Eof())
@@ -693,18 +722,6 @@ void TNFEEletronicaAux::MontarItens(NotaFiscal& nota) {
         const auto* f = QryNFeItens.FindField(c);
         return !f || f->IsNull() ? kDataVazia : platform::combine(f->AsDate(), {});
     };
-    const bool interno = qwDadosAux->ModuloDisponivel("Faturamentos - Exibir cód interno DANFE");
-    const bool separar = qwDadosAux->ModuloDisponivel("Separar Produtos na NF");
-    const bool unidadeOriginal = qwDadosAux->EmpresaSelecionada("PerfilUnidadeOriginal");
-    const bool serieNaDescricao = qwDadosAux->EmpresaSelecionada("PerfilSerieNaDescricao");
-    const bool seriesNoTexto = qwDadosAux->EmpresaSelecionada("PerfilSeriesInfAdProd");
-    const bool pedidoNoItem = qwDadosAux->EmpresaSelecionada("PerfilPedidoClienteItem");
-    const bool emergencia = qwDadosAux->ModuloDisponivel("Produtos - Emergência");
-    const bool precoMinimo = qwDadosAux->ModuloDisponivel("Produtos - Preço Mínimo") &&
-                             !qwDadosAux->ModuloDisponivel("Faturamentos - Não aplicar desconto de preço mínimo");
-    const bool quantidadeAux = qwDadosAux->ModuloDisponivel("Pedidos - Informar Quantidade Auxiliar");
-    const bool refFabricante = qwDadosAux->ModuloDisponivel("Faturamentos - Enviar Ref. Fabricante na NFE");
-    const bool fatorConversao = qwDadosAux->ModuloDisponivel("Conversão de Unidade - Fator de Conversão");
     const bool creditoSN = v.Texto("EXIB_MENS_CREDSN") == "T";
     qwDescontoMinimo = 0;
     CarregarInfAdProd();
