@@ -144,7 +144,7 @@ void PreencherTituloAPI(reg::TVuziTitulo& t, const TkwTitulo& s, const std::stri
     t.PercentualMulta = s.PercMultaAtraso.toDouble();
     t.Verso = s.ImprimeFrenteVerso;
     t.SeuNumero = s.SeuNumero;
-    PreencherSacadoAPI(t.Sacado, s.Sacado);
+    PreencherSacadoAPI(t.Sacado(), s.Sacado);
 }
 
 // The bank's first words about a failed send: a rejection, the reply's message, the transport's.

@@ -228,7 +228,7 @@ TJson TBoletoW_BancoBrasil_API::Registro() {
         if (tipo == 2) m["porcentagem"] = Numero(t.PercentualMulta);
         j["multa"] = m;
     }
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     TJson p = TJson::object();
     const std::string doc = SoDigitos(s.CNPJCPF);
     p["tipoInscricao"] = doc.size() == 11 ? 1 : 2;
@@ -310,12 +310,12 @@ TJson TBoletoW_BancoBrasil_API::Alteracao() {
         case toRemessaAlterarNomeEnderecoSacado:
             j["indicadorAlterarEnderecoPagador"] = "S";
             // The new address goes whenever the payer has a street to give.
-            if (!text::trim(t.Sacado.Logradouro).empty())
-                j["alteracaoEndereco"] = {{"enderecoPagador", t.Sacado.Logradouro},
-                                          {"bairroPagador", t.Sacado.Bairro},
-                                          {"cidadePagador", t.Sacado.Cidade},
-                                          {"UFPagador", t.Sacado.UF},
-                                          {"CEPPagador", t.Sacado.CEP}};
+            if (!text::trim(t.Sacado().Logradouro).empty())
+                j["alteracaoEndereco"] = {{"enderecoPagador", t.Sacado().Logradouro},
+                                          {"bairroPagador", t.Sacado().Bairro},
+                                          {"cidadePagador", t.Sacado().Cidade},
+                                          {"UFPagador", t.Sacado().UF},
+                                          {"CEPPagador", t.Sacado().CEP}};
             break;
         case toRemessaAlterarSeuNumero:
             j["indicadorAlterarSeuNumero"] = "S";

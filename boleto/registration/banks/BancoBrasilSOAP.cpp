@@ -102,7 +102,7 @@ void TBoletoW_BancoBrasil::DefinirAuthorization() {
 void TBoletoW_BancoBrasil::ConferirTitulo(const TVuziTitulo& t, const std::string& ATitulo) const {
     const std::string& banco = FBoleto->Banco().Nome();
     // The service refuses a payer without district (its field 36 is obligatory).
-    if (text::trim(t.Sacado.Bairro).empty())
+    if (text::trim(t.Sacado().Bairro).empty())
         throw EVuziBoletoWSException(banco + ": bairro do pagador não informado (nomeBairroPagador), título " +
                                      ATitulo);
     (void)CodigoTipoTituloSOAP(banco, t.EspecieDoc, ATitulo);
@@ -173,7 +173,7 @@ void TBoletoW_BancoBrasil::GerarDados() {
     if (!t.Mensagem.empty())
         g.wCampo(T::tcStr, "#29", "textoMensagemBloquetoOcorrencia", 0, 220, 1, Linhas(t.Mensagem));
 
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     g.wCampo(T::tcStr, "#30", "codigoTipoInscricaoPagador", 1, 1, 1, s.Pessoa != TVuziPessoa::pFisica ? "2" : "1");
     g.wCampo(T::tcStr, "#31", "numeroInscricaoPagador", 0, 15, 1, SoDigitos(s.CNPJCPF));
     g.wCampo(T::tcStr, "#32", "nomePagador", 0, 60, 1, Cortar(s.NomeSacado, kTamanhos.nome));

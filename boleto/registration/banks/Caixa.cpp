@@ -196,7 +196,7 @@ void TBoletoW_Caixa::GerarTitulo() {
     g.wGrupo("/POS_VENCIMENTO");
     if (inclui) g.wCampo(T::tcStr, "#26", "CODIGO_MOEDA", 2, 2, 1, "9");
 
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     g.wGrupo("PAGADOR");
     if (inclui) g.wCampoCNPJCPF("#27", "#28", s.CNPJCPF);
     g.wCampo(T::tcStr, "#29", ElementoNome(s.CNPJCPF), 1, 40, 1, Cortar(s.NomeSacado, kTamanhos.nome));

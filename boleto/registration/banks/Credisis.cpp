@@ -91,7 +91,7 @@ void TBoletoW_Credisis::GerarDados() {
     g.Opcoes.QuebraLinha = "&#13;\n";  // instruction lines keep their CR LF
     g.wGrupo("boletos");
     g.wGrupo("boleto");
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     if (!s.SacadoAvalista.CNPJCPF.empty()) {
         g.wGrupo("avalista");
         g.wCampo(T::tcStr, "#01", "nome", 1, 40, 1, s.SacadoAvalista.NomeAvalista);

@@ -163,7 +163,7 @@ TJson TBoletoW_Inter_API::Registro() {
                           {"valor", 0}};
         else j["multa"] = {{"codigoMulta", "NAOTEMMULTA"}, {"valor", 0}, {"taxa", 0}};
     }
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     const std::string doc = SoDigitos(s.CNPJCPF);
     // clang-format off
     j["pagador"] = {{"cpfCnpj", doc},          {"tipoPessoa", TipoPessoa(doc)}, {"nome", s.NomeSacado},

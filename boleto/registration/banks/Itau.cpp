@@ -288,7 +288,7 @@ TJson DescontoV2(TVuziTipoDesconto tipo, TDateTime data, Currency valor) {
 TJson TBoletoW_Itau_API::Registro() {
     TVuziTitulo& t = *FTitulo;
     ConferirTitulo(t, t.NossoNumero());
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     TJson b = TJson::object();
     b["descricao_instrumento_cobranca"] = "boleto";
     b["tipo_boleto"] = "a vista";
@@ -715,7 +715,7 @@ TJson TBoletoW_Itau::Registro() {
     TVuziTitulo& t = *FTitulo;
     ConferirTitulo(t, t.NossoNumero());
     const TVuziCedente& c = FBoleto->Cedente();
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     TJson j = TJson::object();
     j["tipo_ambiente"] = FDFeSSL->Ambiente == TpcnTipoAmbiente::taProducao ? 2 : 1;
     j["tipo_registro"] = 1;

@@ -220,7 +220,7 @@ TJson TBoletoW_PenseBank_API::Registro() {
         else if (tipo == 2) m["porcentagem"] = NumeroJson(t.PercentualMulta);
         j["multa"] = m;
     }
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     const std::string doc = SoDigitos(s.CNPJCPF);
     j["pagador"] = {{"tipoInscricao", TipoInscricao(doc)},
                     {"numeroInscricao", doc},

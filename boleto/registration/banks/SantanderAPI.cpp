@@ -177,7 +177,7 @@ TJson TBoletoW_Santander_API::Registro() {
     ConferirTitulo(t, t.NossoNumero());
     const TVuziCedente& c = FBoleto->Cedente();
     const bool producao = FDFeSSL->Ambiente == TpcnTipoAmbiente::taProducao;
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     TJson j = TJson::object();
     j["nsuCode"] = (producao ? "" : "TST") + t.NossoNumero();
     j["environment"] = producao ? "PRODUCAO" : "TESTE";

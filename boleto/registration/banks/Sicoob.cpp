@@ -261,7 +261,7 @@ TJson TBoletoW_Bancoob::Registro() {
     Descontos(j);
     Juros(j);
     Multa(j);
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     // clang-format off
     j["pagador"] = {{"numeroCpfCnpj", SoDigitos(s.CNPJCPF)}, {"nome", Cortar(s.NomeSacado, kTamanhos.nome)},
                     {"endereco", Cortar(s.Logradouro + " " + s.Numero, kTamanhos.endereco)},

@@ -176,7 +176,7 @@ TJson TBoletoW_Sicredi_APIECOMM::Registro() {
     j["tipoJuros"] = t.CodigoMora();
     j["juros"] = NumeroJson(t.ValorMoraJuros);
     if (t.PercentualMulta > 0) j["multas"] = NumeroJson(t.PercentualMulta);
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     const std::string doc = SoDigitos(s.CNPJCPF);
     j["tipoPessoa"] = doc.size() == 11 ? 1 : 2;
     j["cpfCnpj"] = doc;

@@ -211,7 +211,7 @@ TJson TBoletoW_Sicredi_APIV2::Registro() {
         j["juros"] = NumeroJson(t.ValorMoraJuros);
     }
     if (t.PercentualMulta > 0) j["multa"] = NumeroJson(t.PercentualMulta);
-    const TVuziSacado& s = t.Sacado;
+    const TVuziSacado& s = t.Sacado();
     const std::string doc = SoDigitos(s.CNPJCPF);
     // clang-format off
     TJson p = {{"tipoPessoa", doc.size() == 11 ? "PESSOA_FISICA" : "PESSOA_JURIDICA"}, {"documento", doc},

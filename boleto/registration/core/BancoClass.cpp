@@ -124,7 +124,7 @@ std::string TVuziBancoClass::DefineEspecieDoc(const TVuziTitulo& T) {
 }
 
 std::string TVuziBancoClass::DefineTipoSacado(const TVuziTitulo& T) {
-    switch (T.Sacado.Pessoa) {
+    switch (T.Sacado().Pessoa) {
         case TVuziPessoa::pFisica: return "01";
         case TVuziPessoa::pJuridica: return "02";
         default: return "99";
@@ -132,7 +132,7 @@ std::string TVuziBancoClass::DefineTipoSacado(const TVuziTitulo& T) {
 }
 
 std::string TVuziBancoClass::DefineTipoSacadoAvalista(const TVuziTitulo& T) {
-    switch (T.Sacado.SacadoAvalista.Pessoa) {
+    switch (T.Sacado().SacadoAvalista.Pessoa) {
         case TVuziPessoa::pFisica: return "1";
         case TVuziPessoa::pJuridica: return "2";
         case TVuziPessoa::pOutras: return "9";

@@ -52,6 +52,19 @@ int DiasUteisEntre(TDateTime venc, TDateTime data) {
     return n;
 }
 
+// What a title makes on the first ask: the object, made then; a read of one never made gives an
+// empty one without making it.
+template <typename T>
+T& FeitoAoPedir(std::unique_ptr<T>& p) {
+    if (p == nullptr) p = std::make_unique<T>();
+    return *p;
+}
+template <typename T>
+const T& FeitoOuVazio(const std::unique_ptr<T>& p) {
+    static const T kVazio;
+    return p != nullptr ? *p : kVazio;
+}
+
 // ABNT NBR 5891 to cents on the four-decimal units: a discarded half goes to the even cent.
 platform::Currency ArredondarCentavosABNT(platform::Currency v) {
     const std::int64_t u = v.raw();
@@ -237,19 +250,14 @@ void TVuziTitulo::SetDataNegativacao(TDateTime v) { SetDataPrazo(FNegativacao, v
 void TVuziTitulo::SetDiasDeNegativacao(std::int32_t v) { SetDiasPrazo(FNegativacao, v); }
 void TVuziTitulo::SetTipoDiasNegativacao(TVuziTipoDiasIntrucao v) { SetTipoPrazo(FNegativacao, v); }
 
-TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() {
-    if (FRetornoWeb == nullptr) FRetornoWeb = std::make_unique<TVuziBoletoRetornoWS>();
-    return *FRetornoWeb;
-}
-
-const TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() const {
-    static const TVuziBoletoRetornoWS kVazio;
-    return FRetornoWeb != nullptr ? *FRetornoWeb : kVazio;
-}
+TVuziSacado& TVuziTitulo::Sacado() { return FeitoAoPedir(FSacado); }
+const TVuziSacado& TVuziTitulo::Sacado() const { return FeitoOuVazio(FSacado); }
+TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() { return FeitoAoPedir(FRetornoWeb); }
+const TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() const { return FeitoOuVazio(FRetornoWeb); }
 
 TVuziBoletoPIXQRCode& TVuziTitulo::QrCode() {
     // Made on the first ask, as the web-service return it is filled from.
-    if (FQrCode == nullptr) FQrCode = std::make_unique<TVuziBoletoPIXQRCode>();
+    FeitoAoPedir(FQrCode);
     if (FQrCode->emv.empty()) {
         const auto& t = std::as_const(*this).RetornoWeb().DadosRet.TituloRet;
         FQrCode->emv = t.EMV;
@@ -306,7 +314,7 @@ bool TVuziBoleto::Enviar() {
     // A payer the bank cannot address is refused by it: say which field is missing before sending.
     if (FConfiguracoes.WebService.Operacao == TOperacao::tpInclui)
         for (int i = 0; i < FListadeBoletos.Count(); ++i)
-            ChecarPagador(Banco().Nome(), FListadeBoletos[i].Sacado, FListadeBoletos[i].NossoNumero());
+            ChecarPagador(Banco().Nome(), FListadeBoletos[i].Sacado(), FListadeBoletos[i].NossoNumero());
     TBoletoWS driver(*this);
     FListaConsultaRetornoWeb.Clear();
     try {
@@ -327,7 +335,7 @@ void TVuziBoleto::ConferirRegistro(const std::string& ATitulo) {
     escritor.ConferirConta(ATitulo);
     if (FConfiguracoes.WebService.Operacao != TOperacao::tpInclui) return;
     for (int i = 0; i < FListadeBoletos.Count(); ++i) {
-        ChecarPagador(Banco().Nome(), FListadeBoletos[i].Sacado, ATitulo);
+        ChecarPagador(Banco().Nome(), FListadeBoletos[i].Sacado(), ATitulo);
         escritor.ConferirTitulo(FListadeBoletos[i], ATitulo);
     }
 }

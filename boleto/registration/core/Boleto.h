@@ -265,7 +265,6 @@ public:
     TDateTime DataProcessamento;
     std::string NossoNumeroCorrespondente, UsoBanco, EspecieMod;
     TStringList Mensagem, Informativo, Instrucoes;
-    TVuziSacado Sacado;
     TVuziTituloLiquidacao Liquidacao;
     TStringList Detalhamento;
     bool Verso = false;
@@ -326,6 +325,10 @@ public:
     TVuziTipoDiasIntrucao TipoDiasNegativacao() const { return FNegativacao.Tipo; }
     void SetTipoDiasNegativacao(TVuziTipoDiasIntrucao v);
 
+    // The payer, made on the first write: a title read from a return file never has one, and a read
+    // of a title without one gives an empty payer without making it.
+    TVuziSacado& Sacado();
+    const TVuziSacado& Sacado() const;
     // The PIX holder, filled from the web return when its payload is still empty.
     TVuziBoletoPIXQRCode& QrCode();
     // The web-service return, made on the first write: a title read from a return file never has
@@ -362,6 +365,7 @@ private:
     std::int32_t FParcela = 0, FTotalParcelas = 0;
     TDateTime FVencimento = kDataVazia;
     TPrazo FProtesto, FNegativacao;
+    std::unique_ptr<TVuziSacado> FSacado;
     std::unique_ptr<TVuziBoletoPIXQRCode> FQrCode;
     std::unique_ptr<TVuziBoletoRetornoWS> FRetornoWeb;
 };

@@ -268,7 +268,7 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
         result = true;
         TVuziTitulo& t = CriarTituloNaLista();
         t.Aceite = Enum<TVuziAceiteTitulo>(s.Inteiro("Aceite", 1));
-        t.Sacado.Pessoa = Enum<TVuziPessoa>(s.Inteiro("Sacado.Pessoa", 2));
+        t.Sacado().Pessoa = Enum<TVuziPessoa>(s.Inteiro("Sacado.Pessoa", 2));
         t.OcorrenciaOriginal.Tipo =
             static_cast<TVuziTipoOcorrencia>(std::max(0, s.Inteiro("OcorrenciaOriginal.TipoOcorrencia", 0)));
         t.SetTipoDiasProtesto(Enum<TVuziTipoDiasIntrucao>(s.Inteiro("TipoDiasProtesto", 0)));
@@ -302,16 +302,16 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
         t.SetCarteira(text::trim(s.Texto("Carteira")));
         t.SetNossoNumero(s.Texto("NossoNumero"));
         t.SetValorDocumento(s.Dinheiro("ValorDocumento", t.ValorDocumento()));
-        t.Sacado.NomeSacado = s.Texto("Sacado.NomeSacado");
-        t.Sacado.Logradouro = s.Texto("Sacado.Logradouro");
-        t.Sacado.Numero = s.Texto("Sacado.Numero");
-        t.Sacado.Bairro = s.Texto("Sacado.Bairro");
-        t.Sacado.Complemento = s.Texto("Sacado.Complemento");
-        t.Sacado.Cidade = s.Texto("Sacado.Cidade");
-        t.Sacado.UF = s.Texto("Sacado.UF");
-        t.Sacado.CNPJCPF = SoDigitos(s.Texto("Sacado.CNPJCPF"));
-        t.Sacado.CEP = SoDigitos(s.Texto("Sacado.CEP"));
-        t.Sacado.Email = s.Texto("Sacado.Email", t.Sacado.Email);
+        t.Sacado().NomeSacado = s.Texto("Sacado.NomeSacado");
+        t.Sacado().Logradouro = s.Texto("Sacado.Logradouro");
+        t.Sacado().Numero = s.Texto("Sacado.Numero");
+        t.Sacado().Bairro = s.Texto("Sacado.Bairro");
+        t.Sacado().Complemento = s.Texto("Sacado.Complemento");
+        t.Sacado().Cidade = s.Texto("Sacado.Cidade");
+        t.Sacado().UF = s.Texto("Sacado.UF");
+        t.Sacado().CNPJCPF = SoDigitos(s.Texto("Sacado.CNPJCPF"));
+        t.Sacado().CEP = SoDigitos(s.Texto("Sacado.CEP"));
+        t.Sacado().Email = s.Texto("Sacado.Email", t.Sacado().Email);
         t.EspecieMod = s.Texto("EspecieMod", t.EspecieMod);
         t.Mensagem = Separar(s.Texto("Mensagem"));
         t.Detalhamento = Separar(s.Texto("Detalhamento"));
@@ -336,7 +336,7 @@ bool TVuziBoleto::LerArqIni(const std::string& AIniBoletos) {
         t.Competencia = s.Texto("Competencia", t.Competencia);
         t.ArquivoLogoEmp = s.Texto("ArquivoLogoEmp", t.ArquivoLogoEmp);
         t.Verso = s.Logico("Verso", false);
-        TVuziSacadoAvalista& a = t.Sacado.SacadoAvalista;
+        TVuziSacadoAvalista& a = t.Sacado().SacadoAvalista;
         a.Pessoa = Enum<TVuziPessoa>(s.Inteiro("Sacado.SacadoAvalista.Pessoa", 2));
         a.NomeAvalista = s.Texto("Sacado.SacadoAvalista.NomeAvalista");
         a.CNPJCPF = s.Texto("Sacado.SacadoAvalista.CNPJCPF");
@@ -488,8 +488,8 @@ std::string TVuziBoleto::GravarArqIni(const std::string& DirIniRetorno, const st
             const TVuziTitulo& t = FListadeBoletos[i];
             const std::string s = "Titulo" + std::to_string(i + 1);
             const auto e = [&](const char* k, const std::string& v) { ini.Escrever(s, k, v); };
-            e("Sacado.Nome", t.Sacado.NomeSacado);
-            e("Sacado.CNPJCPF", t.Sacado.CNPJCPF);
+            e("Sacado.Nome", t.Sacado().NomeSacado);
+            e("Sacado.CNPJCPF", t.Sacado().CNPJCPF);
             e("Vencimento", Data(t.Vencimento()));
             e("DataDocumento", Data(t.DataDocumento));
             e("NumeroDocumento", t.NumeroDocumento);

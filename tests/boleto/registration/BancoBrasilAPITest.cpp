@@ -50,14 +50,14 @@ struct BancoBrasilAPI : ::testing::Test {
         t.SetVencimento(makeTimestamp(2024, 3, 31));
         t.SetValorDocumento(Currency::parse("150.50"));
         t.SetNossoNumero("77");
-        t.Sacado.CNPJCPF = "529.982.247-25";
-        t.Sacado.NomeSacado = "Fulano de Tal";
-        t.Sacado.Logradouro = "Rua A";
-        t.Sacado.Numero = "10";
-        t.Sacado.CEP = "01310-100";
-        t.Sacado.Cidade = "São Paulo";
-        t.Sacado.Bairro = "Centro";
-        t.Sacado.UF = "SP";
+        t.Sacado().CNPJCPF = "529.982.247-25";
+        t.Sacado().NomeSacado = "Fulano de Tal";
+        t.Sacado().Logradouro = "Rua A";
+        t.Sacado().Numero = "10";
+        t.Sacado().CEP = "01310-100";
+        t.Sacado().Cidade = "São Paulo";
+        t.Sacado().Bairro = "Centro";
+        t.Sacado().UF = "SP";
         return t;
     }
     // Sends through the component and gives the request that reached the bank (after the token).
@@ -140,17 +140,17 @@ TEST_F(BancoBrasilAPI, EspecieDaTabelaDoBancoEPagadorSemDocumento) {
     }
     EXPECT_TRUE(bb.requests().empty());
     t.EspecieDoc = "DM";
-    t.Sacado.CNPJCPF = "";
+    t.Sacado().CNPJCPF = "";
     EXPECT_EQ(Mensagem([&] { ws.Escritor().GerarRemessa(); }), "'' não é um valor inteiro válido");
 }
 
 // Payer texts past the API's 30 characters are cut there; the message lines go as one text.
 TEST_F(BancoBrasilAPI, PagadorNosTamanhosDaAPIEMensagemDasLinhas) {
     TVuziTitulo& t = Titulo();
-    t.Sacado.NomeSacado = "Comercial de Alimentos Boa Esperança Limitada";
-    t.Sacado.Logradouro = "Avenida Presidente Juscelino Kubitschek";
-    t.Sacado.Bairro = "Jardim das Américas do Sul e do Norte";
-    t.Sacado.Cidade = "São José dos Campos do Rio Grande";
+    t.Sacado().NomeSacado = "Comercial de Alimentos Boa Esperança Limitada";
+    t.Sacado().Logradouro = "Avenida Presidente Juscelino Kubitschek";
+    t.Sacado().Bairro = "Jardim das Américas do Sul e do Norte";
+    t.Sacado().Cidade = "São José dos Campos do Rio Grande";
     t.Mensagem = {"Não receber após 30 dias", "", "Juros de 1% ao mês"};
     t.Instrucao1 = "7";
     TBoletoWS ws(b);

@@ -70,7 +70,7 @@ struct BancoBrasilSOAP : ::testing::Test {
         t.SetValorDocumento(Currency::parse("150.5"));
         t.SetNossoNumero("77");
         t.SeuNumero = "1234/1";
-        apoio::PagadorEmpresa(t.Sacado);
+        apoio::PagadorEmpresa(t.Sacado());
         return t;
     }
     // The request body the writer builds for the title (no exchange).
@@ -92,8 +92,8 @@ TEST_F(BancoBrasilSOAP, RegistroComTokenEnvelopeDoEsquemaEResposta) {
     t.DataDesconto = makeTimestamp(2030, 12, 20);
     t.PercentualMulta = 2;  // no fine date: no fine
     t.Mensagem = {"Nao receber apos 30 dias", "Juros de 1% ao mes"};
-    t.Sacado.SacadoAvalista.CNPJCPF = "529.982.247-25";
-    t.Sacado.SacadoAvalista.NomeAvalista = "Fulano";
+    t.Sacado().SacadoAvalista.CNPJCPF = "529.982.247-25";
+    t.Sacado().SacadoAvalista.NomeAvalista = "Fulano";
     banco.answer({200, kResposta, "text/xml"});
     EXPECT_TRUE(b.Enviar());
 
@@ -277,10 +277,10 @@ TEST_F(BancoBrasilSOAP, CodigosDeDescontoJurosEMulta) {
     TVuziTitulo& t = Titulo();
     t.SetNossoNumero("123");
     t.EspecieDoc = "NP";
-    t.Sacado.Fone = "4133334444";
-    t.Sacado.NomeSacado = "Comercial de Alimentos e Bebidas Boa Esperança do Sul e do Norte Limitada";
-    t.Sacado.Bairro = "Jardim das Américas do Sul";
-    t.Sacado.Cidade = "São José dos Campos do Rio";
+    t.Sacado().Fone = "4133334444";
+    t.Sacado().NomeSacado = "Comercial de Alimentos e Bebidas Boa Esperança do Sul e do Norte Limitada";
+    t.Sacado().Bairro = "Jardim das Américas do Sul";
+    t.Sacado().Cidade = "São José dos Campos do Rio";
     b.Cedente().Convenio = "1234567";
     const std::string corpo = Corpo(t);
     // The service's sizes: name 60, district and city 20, cut there.
@@ -437,7 +437,7 @@ TEST_F(BancoBrasilSOAP, TamanhosEBairroObrigatorio) {
         std::string::npos)
         << corpo;
 
-    t.Sacado.Bairro = " ";
+    t.Sacado().Bairro = " ";
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
               "Erro: Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título 0000000077");
     EXPECT_EQ(banco.requests().size(), 1u);
@@ -456,7 +456,7 @@ TEST_F(BancoBrasilSOAP, RecusasAntesDeNumerar) {
         {"espécie fora da tabela", [](TVuziTitulo& t) { t.EspecieDoc = "FAT"; },
          "Banco do Brasil: espécie de documento \"FAT\" fora da tabela do serviço (codigoTipoTitulo), título do "
          "documento 1234/1"},
-        {"sem bairro", [](TVuziTitulo& t) { t.Sacado.Bairro.clear(); },
+        {"sem bairro", [](TVuziTitulo& t) { t.Sacado().Bairro.clear(); },
          "Banco do Brasil: bairro do pagador não informado (nomeBairroPagador), título do documento 1234/1"},
         {"sem segredo", [this](TVuziTitulo&) { b.Cedente().CedenteWS.ClientSecret.clear(); },
          "Banco do Brasil: conta sem as credenciais da API de registro de boletos (ClientSecret), título do "
@@ -472,7 +472,7 @@ TEST_F(BancoBrasilSOAP, RecusasAntesDeNumerar) {
         t.EspecieDoc = "DM";
         t.SetVencimento(makeTimestamp(2030, 12, 31));
         t.SetValorDocumento(Currency::parse("150.5"));
-        apoio::PagadorEmpresa(t.Sacado);
+        apoio::PagadorEmpresa(t.Sacado());
         c.preparar(t);
         EXPECT_EQ(Mensagem([&] { b.ConferirRegistro("do documento 1234/1"); }), c.falha ? c.falha : "(nada)");
     }

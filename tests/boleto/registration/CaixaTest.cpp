@@ -57,7 +57,7 @@ struct Caixa : ::testing::Test {
         t.SetValorDocumento(Currency::parse("150.5"));
         t.SetNossoNumero("77");
         t.NumeroDocumento = "00000001234";
-        apoio::PagadorEmpresa(t.Sacado);
+        apoio::PagadorEmpresa(t.Sacado());
         return t;
     }
     std::string Corpo(TVuziTitulo& t, TOperacao op = TOperacao::tpInclui) {
@@ -162,8 +162,8 @@ TEST_F(Caixa, BaixaEAlteracao) {
     t.ValorMaxPagamento = Currency::parse("150.5");
     t.TipoPagamento = TTipo_Pagamento::tpAceita_Valores_entre_Minimo_Maximo;
     t.QtdePagamentoParcial = 2;
-    t.Sacado.SacadoAvalista.CNPJCPF = "529.982.247-25";
-    t.Sacado.SacadoAvalista.NomeAvalista = "Fulano";
+    t.Sacado().SacadoAvalista.CNPJCPF = "529.982.247-25";
+    t.Sacado().SacadoAvalista.NomeAvalista = "Fulano";
     banco.answer({200, kInclusao, "text/xml"});
 
     b.Configuracoes().WebService.Operacao = TOperacao::tpBaixa;
@@ -260,20 +260,20 @@ TEST_F(Caixa, CamposPorCasoDoTitulo) {
         {"multa sem data", [](TVuziTitulo& t) { t.PercentualMulta = 2; }, {}, {"MULTA"}},
         // The element follows the document, not the kind of person the title was given.
         {"CNPJ de quem foi dado como pessoa fisica",
-         [](TVuziTitulo& t) { t.Sacado.Pessoa = TVuziPessoa::pFisica; },
+         [](TVuziTitulo& t) { t.Sacado().Pessoa = TVuziPessoa::pFisica; },
          {"<PAGADOR><CNPJ>11222333000181</CNPJ><RAZAO_SOCIAL>Comercio Ltda</RAZAO_SOCIAL>"},
          {"<NOME>"}},
         {"CPF de quem foi dado como empresa",
          [](TVuziTitulo& t) {
-             t.Sacado.Pessoa = TVuziPessoa::pJuridica;
-             t.Sacado.CNPJCPF = "529.982.247-25";
+             t.Sacado().Pessoa = TVuziPessoa::pJuridica;
+             t.Sacado().CNPJCPF = "529.982.247-25";
          },
          {"<PAGADOR><CPF>52998224725</CPF><NOME>Comercio Ltda</NOME>"},
          {"RAZAO_SOCIAL"}},
         {"pessoa fisica e IOF",
          [](TVuziTitulo& t) {
-             t.Sacado.Pessoa = TVuziPessoa::pFisica;
-             t.Sacado.CNPJCPF = "529.982.247-25";
+             t.Sacado().Pessoa = TVuziPessoa::pFisica;
+             t.Sacado().CNPJCPF = "529.982.247-25";
              t.ValorIOF = Currency::parse("0.38");
          },
          {"<PAGADOR><CPF>52998224725</CPF><NOME>Comercio Ltda</NOME>", "<VALOR_IOF>0.38</VALOR_IOF>"},
@@ -458,10 +458,10 @@ TEST_F(Caixa, OCodigoDoTransporteEOStatusNaMensagemDeFalha) {
 // refused with nothing sent.
 TEST_F(Caixa, TamanhosDoServico) {
     TVuziTitulo& t = Titulo();
-    t.Sacado.NomeSacado = "Comercial de Alimentos e Bebidas Boa Esperanca do Sul Limitada";
-    t.Sacado.Logradouro = "Avenida Presidente Juscelino Kubitschek de Oliveira 1500";
-    t.Sacado.Bairro = "Jardim das Americas";
-    t.Sacado.Cidade = "Sao Jose dos Campos";
+    t.Sacado().NomeSacado = "Comercial de Alimentos e Bebidas Boa Esperanca do Sul Limitada";
+    t.Sacado().Logradouro = "Avenida Presidente Juscelino Kubitschek de Oliveira 1500";
+    t.Sacado().Bairro = "Jardim das Americas";
+    t.Sacado().Cidade = "Sao Jose dos Campos";
     t.Mensagem = {"Nao receber apos 30 dias do vencimento do titulo"};
     t.Instrucao1 = "Cobrar juros de mora de um por cento ao mes apos o vencimento";
     banco.answer({200, kInclusao, "text/xml"});

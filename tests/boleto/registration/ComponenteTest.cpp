@@ -152,6 +152,23 @@ TEST(Titulo, QrCodeDoRetornoEDinamico) {
     EXPECT_EQ(q.emv.substr(0, 12), "000201010212");
 }
 
+// The payer is made on the first write: until then a title reads an empty one, its own after.
+TEST(Titulo, PagadorAoEscrever) {
+    TVuziBoleto b;
+    TVuziTitulo& t = b.CriarTituloNaLista();
+    const TVuziTitulo& outro = b.CriarTituloNaLista();
+    const TVuziTitulo& leitura = t;
+    EXPECT_EQ(leitura.Sacado().NomeSacado, "");
+    EXPECT_EQ(leitura.Sacado().Pessoa, TVuziPessoa::pFisica);
+    t.Sacado().NomeSacado = "Cliente Um";
+    t.Sacado().SetAvalista("Avalista");
+    EXPECT_EQ(leitura.Sacado().NomeSacado, "Cliente Um");
+    EXPECT_EQ(leitura.Sacado().Avalista(), "Avalista");
+    EXPECT_EQ(&leitura.Sacado(), &t.Sacado());
+    EXPECT_EQ(outro.Sacado().NomeSacado, "");
+    EXPECT_EQ(outro.Sacado().Avalista(), "");
+}
+
 TEST(BancoFront, FabricaELocalDePagamento) {
     TVuziBoleto b;
     EXPECT_EQ(b.Banco().Numero(), 0);
@@ -220,11 +237,11 @@ TEST(Registro, PagadorConferidoAntesDeEnviar) {
         TVuziBoleto b;
         CedenteCompleto(b);
         b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBancoDoBrasil);
-        apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado);
+        apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado());
         TVuziTitulo& t = b.CriarTituloNaLista();
         t.SetNossoNumero("77");
-        apoio::PagadorEmpresa(t.Sacado);
-        c.tirar(t.Sacado);
+        apoio::PagadorEmpresa(t.Sacado());
+        c.tirar(t.Sacado());
         // The bank, the field and the title.
         EXPECT_EQ(Mensagem([&] { b.Enviar(); }),
                   "Banco do Brasil: " + std::string(c.falta) + ", título " + t.NossoNumero());
@@ -237,7 +254,7 @@ TEST(Registro, PagadorConferidoAntesDeEnviar) {
 TEST(Registro, FalhaDoDriverViraErro) {
     TVuziBoleto b;
     CedenteCompleto(b);
-    apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado);
+    apoio::PagadorEmpresa(b.CriarTituloNaLista().Sacado());
     b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBancoDoBrasil);  // no pair: the bases
     EXPECT_EQ(Mensagem([&] { b.Enviar(); }), "Erro: TBoletoWSClassMetodo Gerar Remessa nao Implementado ");
 }

@@ -44,10 +44,10 @@ struct Credisis : ::testing::Test {
         t.NumeroDocumento = "00000001234";
         t.SetParcela(1);
         t.SetTotalParcelas(30);
-        apoio::PagadorEmpresa(t.Sacado);
-        t.Sacado.CNPJCPF = "11222333000181";  // sent as stored
-        t.Sacado.Numero = "10";
-        t.Sacado.Fone = "4133334444";
+        apoio::PagadorEmpresa(t.Sacado());
+        t.Sacado().CNPJCPF = "11222333000181";  // sent as stored
+        t.Sacado().Numero = "10";
+        t.Sacado().Fone = "4133334444";
         return t;
     }
     std::string Corpo(TVuziTitulo& t) {
@@ -163,9 +163,9 @@ TEST_F(Credisis, CasosDoTituloERecusas) {
     const Caso casos[] = {
         {"pessoa fisica, especie DM, avalista",
          [](TVuziTitulo& t) {
-             t.Sacado.Pessoa = TVuziPessoa::pFisica;
-             t.Sacado.SacadoAvalista.CNPJCPF = "529.982.247-25";
-             t.Sacado.SacadoAvalista.NomeAvalista = "Fulano";
+             t.Sacado().Pessoa = TVuziPessoa::pFisica;
+             t.Sacado().SacadoAvalista.CNPJCPF = "529.982.247-25";
+             t.Sacado().SacadoAvalista.NomeAvalista = "Fulano";
          },
          {"<boleto><avalista><nome>Fulano</nome><CPF>52998224725</CPF></avalista><pagador><nome>Comercio Ltda</nome><cpfCnpj>",
           "<protesto><tipo>1</tipo><dias>0</dias></protesto><instrucao/>"},

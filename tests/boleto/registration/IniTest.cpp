@@ -103,7 +103,7 @@ TEST(Ini, LeituraDoComponente) {
     EXPECT_EQ(t.Vencimento(), makeTimestamp(2024, 3, 15));
     EXPECT_EQ(t.ValorDocumento(), Currency::parse("150.75"));
     EXPECT_EQ(t.NossoNumero(), "00000000123");  // Bradesco's eleven digits
-    EXPECT_EQ(t.Sacado.CNPJCPF, "52998224725");
+    EXPECT_EQ(t.Sacado().CNPJCPF, "52998224725");
     EXPECT_EQ(t.Mensagem, (TStringList{"primeira", "segunda"}));
     EXPECT_DOUBLE_EQ(t.PercentualMulta, 2.5);
     EXPECT_EQ(t.DataProtesto(), makeTimestamp(2024, 3, 20));

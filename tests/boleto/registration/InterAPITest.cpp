@@ -44,13 +44,13 @@ struct InterAPI : ::testing::Test {
         t.SeuNumero = "S-9";
         t.SetVencimento(makeTimestamp(2024, 9, 1));
         t.SetValorDocumento(Currency::parse("150.5"));
-        t.Sacado.CNPJCPF = "123.456.789-09";
-        t.Sacado.NomeSacado = "Ana";
-        t.Sacado.Logradouro = "Rua C";
-        t.Sacado.Numero = "7";
-        t.Sacado.CEP = "30000-000";
-        t.Sacado.Cidade = "BH";
-        t.Sacado.UF = "MG";
+        t.Sacado().CNPJCPF = "123.456.789-09";
+        t.Sacado().NomeSacado = "Ana";
+        t.Sacado().Logradouro = "Rua C";
+        t.Sacado().Numero = "7";
+        t.Sacado().CEP = "30000-000";
+        t.Sacado().Cidade = "BH";
+        t.Sacado().UF = "MG";
         return t;
     }
 };

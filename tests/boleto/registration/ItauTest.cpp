@@ -53,14 +53,14 @@ struct Itau : ::testing::Test {
         t.SetValorDocumento(Currency::parse("1234.56"));
         t.NumeroDocumento = "NF-77";
         t.SeuNumero = "77";
-        t.Sacado.CNPJCPF = "123.456.789-09";
-        t.Sacado.NomeSacado = "Cliente";
-        t.Sacado.Logradouro = "Rua A";
-        t.Sacado.Numero = "10";
-        t.Sacado.Bairro = "Centro";
-        t.Sacado.Cidade = "Recife";
-        t.Sacado.UF = "PE";
-        t.Sacado.CEP = "50000-000";
+        t.Sacado().CNPJCPF = "123.456.789-09";
+        t.Sacado().NomeSacado = "Cliente";
+        t.Sacado().Logradouro = "Rua A";
+        t.Sacado().Numero = "10";
+        t.Sacado().Bairro = "Centro";
+        t.Sacado().Cidade = "Recife";
+        t.Sacado().UF = "PE";
+        t.Sacado().CEP = "50000-000";
         return t;
     }
     void SemSegredoNoLog() {
@@ -352,7 +352,7 @@ TEST_F(Itau, RegistroPeloGatewayComChaveEIdentificador) {
     t.DataMulta = makeTimestamp(2024, 7, 11);  // no fine percent: kind 3 with a zero rate
     t.ValorDesconto2 = Currency::parse("1");
     t.TipoPagamento = TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
-    t.Sacado.Email = "c@x.com";
+    t.Sacado().Email = "c@x.com";
     banco.answer({200, R"({"access_token":"tk","expires_in":300,"nosso_numero":"12345678","codigo_barras":"3419",)"
                        R"("numero_linha_digitavel":"3419.1","vencimento_titulo":"2024-07-10","valor_titulo":"1234.56",)"
                        R"("pagador":{"nome_razao_social_pagador":"Cliente"},"local_pagamento":"Até o vencimento"})"});

@@ -46,15 +46,15 @@ struct PenseBank : ::testing::Test {
         t.DataDocumento = makeTimestamp(2024, 7, 1);
         t.SetVencimento(makeTimestamp(2024, 8, 1));
         t.SetValorDocumento(Currency::parse("250.75"));
-        t.Sacado.CNPJCPF = "123.456.789-09";
-        t.Sacado.NomeSacado = "Ana";
-        t.Sacado.Logradouro = "Rua C";
-        t.Sacado.Numero = "7";
-        t.Sacado.Bairro = "Centro";
-        t.Sacado.Cidade = "BH";
-        t.Sacado.UF = "MG";
-        t.Sacado.CEP = "30.000-100";
-        t.Sacado.Email = "ana@exemplo.com.br";
+        t.Sacado().CNPJCPF = "123.456.789-09";
+        t.Sacado().NomeSacado = "Ana";
+        t.Sacado().Logradouro = "Rua C";
+        t.Sacado().Numero = "7";
+        t.Sacado().Bairro = "Centro";
+        t.Sacado().Cidade = "BH";
+        t.Sacado().UF = "MG";
+        t.Sacado().CEP = "30.000-100";
+        t.Sacado().Email = "ana@exemplo.com.br";
         return t;
     }
 };
@@ -79,8 +79,8 @@ TEST_F(PenseBank, RegistroComTodosOsGruposEAChaveComoToken) {
     t.ValorMoraJuros = Currency::parse("0.33");
     t.DataMulta = makeTimestamp(2024, 8, 2);
     t.PercentualMulta = 2;
-    t.Sacado.SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
-    t.Sacado.SacadoAvalista.NomeAvalista = "Fabrica";
+    t.Sacado().SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
+    t.Sacado().SacadoAvalista.NomeAvalista = "Fabrica";
     banco.answer({200, R"({"success":true,"message":{"codigoBarraNumerico":"99991234","linhaDigitavel":"9999.1",)"
                        R"("numeroTituloCliente":"0000004321","idboleto":987,"url_boleto":"https://b/987",)"
                        R"("url_pdf":"https://b/987.pdf","pixHash":"TX9","pixQrCode":"000201PENSE",)"
@@ -137,7 +137,7 @@ TEST_F(PenseBank, RegistroSemGruposOpcionaisEEspecieForaDaTabela) {
         EXPECT_EQ(corpo.find(ausente), std::string::npos) << ausente;
     t.EspecieDoc = "17";
     EXPECT_NE(w.GerarRemessa().find(R"("codigoTipoTitulo":17,)"), std::string::npos) << "a number stands for itself";
-    t.Sacado.CEP = "sem cep";
+    t.Sacado().CEP = "sem cep";
     EXPECT_EQ(Mensagem([&] { w.GerarRemessa(); }), "'' não é um valor inteiro válido");
 }
 

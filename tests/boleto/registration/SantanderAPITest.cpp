@@ -64,14 +64,14 @@ struct SantanderAPI : ::testing::Test {
         t.SetVencimento(makeTimestamp(2024, 8, 1));
         t.SetValorDocumento(Currency::parse("1234.5"));
         t.CodigoMoraJuros = TVuziCodigoJuros::cjTaxaMensal;
-        t.Sacado.CNPJCPF = "11.222.333/0001-81";
-        t.Sacado.NomeSacado = "Mercado";
-        t.Sacado.Logradouro = "Rua B";
-        t.Sacado.Numero = "5";
-        t.Sacado.Bairro = "Boa Vista";
-        t.Sacado.Cidade = "Recife";
-        t.Sacado.UF = "PE";
-        t.Sacado.CEP = "05000-000";
+        t.Sacado().CNPJCPF = "11.222.333/0001-81";
+        t.Sacado().NomeSacado = "Mercado";
+        t.Sacado().Logradouro = "Rua B";
+        t.Sacado().Numero = "5";
+        t.Sacado().Bairro = "Boa Vista";
+        t.Sacado().Cidade = "Recife";
+        t.Sacado().UF = "PE";
+        t.Sacado().CEP = "05000-000";
         return t;
     }
 };

@@ -41,7 +41,7 @@ struct SantanderSOAP : ::testing::Test {
         t.NumeroDocumento = "1234";
         t.SetParcela(2);
         t.Mensagem = {"TICKET-ABC123=="};
-        apoio::PagadorEmpresa(t.Sacado);
+        apoio::PagadorEmpresa(t.Sacado());
         return t;
     }
 };

@@ -50,14 +50,14 @@ struct Sicoob : ::testing::Test {
         t.SetVencimento(makeTimestamp(2024, 6, 10));
         t.SetValorDocumento(Currency::parse("150.5"));
         t.SetNossoNumero("2588658");
-        t.Sacado.CNPJCPF = "529.982.247-25";
-        t.Sacado.NomeSacado = "Fulano";
-        t.Sacado.Logradouro = "Rua B";
-        t.Sacado.Numero = "5";
-        t.Sacado.CEP = "80010-000";
-        t.Sacado.Bairro = "Centro";
-        t.Sacado.Cidade = "Curitiba";
-        t.Sacado.UF = "PR";
+        t.Sacado().CNPJCPF = "529.982.247-25";
+        t.Sacado().NomeSacado = "Fulano";
+        t.Sacado().Logradouro = "Rua B";
+        t.Sacado().Numero = "5";
+        t.Sacado().CEP = "80010-000";
+        t.Sacado().Bairro = "Centro";
+        t.Sacado().Cidade = "Curitiba";
+        t.Sacado().UF = "PR";
         return t;
     }
     std::string D(int a, unsigned m, unsigned d) const {

@@ -45,13 +45,13 @@ struct SicrediECommerce : ::testing::Test {
         t.SetNossoNumero("241000015");
         t.SetVencimento(makeTimestamp(2024, 12, 25));
         t.SetValorDocumento(Currency::parse("99.9"));
-        t.Sacado.CNPJCPF = "123.456.789-09";
-        t.Sacado.NomeSacado = "Ana";
-        t.Sacado.Logradouro = "Rua C";
-        t.Sacado.Numero = "7";
-        t.Sacado.CEP = "90.000-100";
-        t.Sacado.Cidade = "Porto Alegre";
-        t.Sacado.UF = "RS";
+        t.Sacado().CNPJCPF = "123.456.789-09";
+        t.Sacado().NomeSacado = "Ana";
+        t.Sacado().Logradouro = "Rua C";
+        t.Sacado().Numero = "7";
+        t.Sacado().CEP = "90.000-100";
+        t.Sacado().Cidade = "Porto Alegre";
+        t.Sacado().UF = "RS";
         return t;
     }
     // The requests after the authentication calls.
@@ -80,7 +80,7 @@ TEST_F(SicrediECommerce, RegistroComAChaveDaAutenticacao) {
     t.ValorMoraJuros = Currency::parse("0.1");
     t.PercentualMulta = 2;
     t.SetDiasDeNegativacao(15);
-    t.Sacado.SacadoAvalista.CNPJCPF = "11222333000181";
+    t.Sacado().SacadoAvalista.CNPJCPF = "11222333000181";
     banco.answer(
         {200, R"({"linhaDigitavel":"74891.1","codigoBarra":"7489","nossoNumero":"241000015","cooperativa":"0101"})"});
     EXPECT_TRUE(b.Enviar());

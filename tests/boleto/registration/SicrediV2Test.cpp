@@ -39,13 +39,13 @@ struct SicrediV2 : ::testing::Test {
         t.SetValorDocumento(Currency::parse("100"));
         t.SetNossoNumero("211001293");
         t.SeuNumero = "S-1";
-        t.Sacado.CNPJCPF = "11.222.333/0001-81";
-        t.Sacado.NomeSacado = "Empresa";
-        t.Sacado.Logradouro = "Av C";
-        t.Sacado.Numero = "1";
-        t.Sacado.CEP = "90000-000";
-        t.Sacado.Cidade = "Porto Alegre";
-        t.Sacado.UF = "RS";
+        t.Sacado().CNPJCPF = "11.222.333/0001-81";
+        t.Sacado().NomeSacado = "Empresa";
+        t.Sacado().Logradouro = "Av C";
+        t.Sacado().Numero = "1";
+        t.Sacado().CEP = "90000-000";
+        t.Sacado().Cidade = "Porto Alegre";
+        t.Sacado().UF = "RS";
         return t;
     }
 };

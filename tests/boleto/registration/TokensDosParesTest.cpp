@@ -76,14 +76,14 @@ void Preparar(TVuziBoleto& b, const Par& par, const std::string& url) {
         t.SetVencimento(makeTimestamp(2030, 12, 31));
         t.SetValorDocumento(Currency::parse("150.5"));
         t.CodigoMoraJuros = TVuziCodigoJuros::cjTaxaMensal;
-        t.Sacado.CNPJCPF = "11.222.333/0001-81";
-        t.Sacado.NomeSacado = "Mercado";
-        t.Sacado.Logradouro = "Rua A";
-        t.Sacado.Numero = "10";
-        t.Sacado.Bairro = "Centro";
-        t.Sacado.Cidade = "Curitiba";
-        t.Sacado.UF = "PR";
-        t.Sacado.CEP = "80010-000";
+        t.Sacado().CNPJCPF = "11.222.333/0001-81";
+        t.Sacado().NomeSacado = "Mercado";
+        t.Sacado().Logradouro = "Rua A";
+        t.Sacado().Numero = "10";
+        t.Sacado().Bairro = "Centro";
+        t.Sacado().Cidade = "Curitiba";
+        t.Sacado().UF = "PR";
+        t.Sacado().CEP = "80010-000";
     }
 }
 
