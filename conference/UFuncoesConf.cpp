@@ -75,7 +75,8 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     return LerConfigIni(pUrlIntegracao, pServico, platform::settings::executableFolder());
 }
 
-std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const ServiceSettings& pServico) {
+std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const ServiceSettings& pServico,
+                                        const std::function<void(Database&)>& pPrimeiroPasso) {
     TConfigIni config = LerConfigIni(pUrlIntegracao, pServico);
     auto db = std::make_unique<Database>(platform::db::ConnectionParams{
         .database = config.wLocalBancoDados,
@@ -87,7 +88,8 @@ std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const S
     const std::string arquivo = quenzo::CaminhoConfigIni(
         pUrlIntegracao, quenzo::RaizInstalacoes(platform::settings::executableFolder(), pServico));
     try {
-        platform::db::InstallationKeeper::instance().open(*db, quenzo::GuardaDeConexoes(arquivo, pServico));
+        platform::db::InstallationKeeper::instance().open(*db, quenzo::GuardaDeConexoes(arquivo, pServico),
+                                                          pPrimeiroPasso);
     } catch (const platform::ServerBusy&) {
         throw;  // the device's busy answer, as for a place on the database
     } catch (const std::exception& e) { throw FalhaDeConexao(e); }
@@ -207,11 +209,11 @@ TVagaNoBanco::~TVagaNoBanco() {
 }
 
 TConexaoConf::TConexaoConf(std::string_view pUrlIntegracao, const ServiceSettings& pServico)
-    : qwServico(pServico),
-      qwVaga(pServico),
-      qwDataBase(ConectarBanco(pUrlIntegracao, pServico)),
-      qwTransaction(CriarTransacao(*qwDataBase)),
-      qwDataSet(CriarDataSet(*qwDataBase, *qwTransaction)) {}
+    : qwServico(pServico), qwVaga(pServico) {
+    // Starting the transaction tells a kept attachment still answers, so it needs no ping.
+    qwDataBase = ConectarBanco(pUrlIntegracao, pServico, [&](Database& db) { qwTransaction = CriarTransacao(db); });
+    qwDataSet = CriarDataSet(*qwDataBase, *qwTransaction);
+}
 
 TConexaoConf::~TConexaoConf() {
     // Data set first, then the transaction (rolls back when still active), then the connection,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,11 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
                         const std::filesystem::path& pPastaHost);
 TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
 
-// Open connection to the installation's database; ZeltoException 2 or 3.
-std::unique_ptr<platform::db::Database> ConectarBanco(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
+// Open connection to the installation's database; ZeltoException 2 or 3. pPrimeiroPasso, when
+// given, is the call's first step on it, the keeper's last (see InstallationKeeper::open).
+std::unique_ptr<platform::db::Database> ConectarBanco(
+    std::string_view pUrlIntegracao, const ServiceSettings& pServico,
+    const std::function<void(platform::db::Database&)>& pPrimeiroPasso = {});
 
 // Started transaction: read-write, read committed with record versions, no wait.
 std::unique_ptr<platform::db::Transaction> CriarTransacao(platform::db::Database& pDataBase);

@@ -3713,18 +3713,31 @@ END^
 
 -- The orders of a lot that hold the product in an order item or an exchange item, with their
 -- state: by code (PCOD) or, without one, every product whose manufacturer's bar code or one of
--- whose unit bar codes is PCB.
+-- whose unit bar codes is PCB. Per product, by order number, its conferred or partly conferred
+-- orders ("C", "P": a reading reopens them) and its first other one, which says the product is in
+-- the lot: a lot holds many orders, and the service needs no more of them.
 CREATE PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255))
 RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1))
 AS
+DECLARE ABERTO INTEGER;  -- the product whose first other order is given
 BEGIN
+    ABERTO = NULL;
     IF (PCOD IS NOT NULL) THEN
         FOR SELECT :PCOD, P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P
             WHERE P.NROLOTECONF = :PLOTE AND (
                 EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :PCOD)
                 OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :PCOD))
+            ORDER BY P.NROLOTECONF, P.NROPEDIDO
             INTO :CODPRODUTO, :NROPEDIDO, :SITCONFERENCIA
-        DO SUSPEND;
+        DO
+        BEGIN
+            IF (SITCONFERENCIA IN ('C', 'P')) THEN SUSPEND;
+            ELSE IF (ABERTO IS NULL) THEN
+            BEGIN
+                ABERTO = CODPRODUTO;
+                SUSPEND;
+            END
+        END
     ELSE
         FOR SELECT X.CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA
             FROM (SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = :PCB
@@ -3732,8 +3745,17 @@ BEGIN
             JOIN PEDIDOS P ON P.NROLOTECONF = :PLOTE AND (
                 EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = X.CODPRODUTO)
                 OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = X.CODPRODUTO))
+            ORDER BY X.CODPRODUTO, P.NROPEDIDO
             INTO :CODPRODUTO, :NROPEDIDO, :SITCONFERENCIA
-        DO SUSPEND;
+        DO
+        BEGIN
+            IF (SITCONFERENCIA IN ('C', 'P')) THEN SUSPEND;
+            ELSE IF (ABERTO IS DISTINCT FROM CODPRODUTO) THEN
+            BEGIN
+                ABERTO = CODPRODUTO;
+                SUSPEND;
+            END
+        END
 END^
 
 -- The units with bar code PCB: each unit's product and factor, and the factor of its product's

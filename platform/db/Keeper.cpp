@@ -80,7 +80,10 @@ std::vector<std::unique_ptr<Database>> InstallationKeeper::letGo(const std::stri
     return closing;
 }
 
-void InstallationKeeper::open(Database& database, const Keeping& keeping) {
+void InstallationKeeper::open(Database& database, const Keeping& keeping) { open(database, keeping, {}); }
+
+void InstallationKeeper::open(Database& database, const Keeping& keeping,
+                              const std::function<void(Database&)>& firstStep) {
     if (database.connected()) return;
     const std::string key = keyOf(database.params());
     // Asked before attaching, so that a let-go database (a desktop program may hold it alone now)
@@ -107,7 +110,11 @@ void InstallationKeeper::open(Database& database, const Keeping& keeping) {
             }
         }
     }
-    if (!enabled) return database.open();
+    if (!enabled) {
+        database.open();
+        if (firstStep) firstStep(database);
+        return;
+    }
     if (letGoBefore) {
         for (auto& idle : closing) closeQuietly(*idle);
         refuseLetGo();
@@ -117,7 +124,7 @@ void InstallationKeeper::open(Database& database, const Keeping& keeping) {
     // Those past their age go once this call is attached, so the database never loses its last.
     while (auto kept = keep ? takeIdle(key, keeping.maxAge, closing) : std::unique_ptr<Database>()) {
         try {
-            kept->ping();
+            if (!firstStep) kept->ping();  // else the step tells
         } catch (...) {
             closeQuietly(*kept);
             continue;
@@ -126,13 +133,14 @@ void InstallationKeeper::open(Database& database, const Keeping& keeping) {
         attached = true;
         break;
     }
+    const auto attach = [&] {
+        ConnectionParams params = database.params();
+        params.processName = kKeeperProcessName;
+        database.setParams(std::move(params));
+        database.open();
+    };
     try {
-        if (!attached) {
-            ConnectionParams params = database.params();
-            params.processName = kKeeperProcessName;
-            database.setParams(std::move(params));
-            database.open();
-        }
+        if (!attached) attach();
     } catch (...) {
         for (auto& old : closing) closeQuietly(*old);
         throw;
@@ -142,6 +150,18 @@ void InstallationKeeper::open(Database& database, const Keeping& keeping) {
         for (auto& idle : letGo(key)) closeQuietly(*idle);
         closeQuietly(database);
         refuseLetGo();
+    }
+    if (!firstStep) return;
+    try {
+        firstStep(database);
+    } catch (...) {
+        if (!attached || database.inTransaction()) throw;
+        // A kept attachment that no longer answers (a server restarted since): a new one.
+        Database dead(database.params());
+        dead.adopt(database);
+        closeQuietly(dead);
+        attach();
+        firstStep(database);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,11 @@ public:
     // Database::open does; ServerBusy (the call's busy answer) while the installation is let go.
     void open(Database& database, const Keeping& keeping);
     void open(Database& database, std::chrono::seconds idle) { open(database, Keeping{.idle = idle}); }
+    // As above, ending with the call's first step on the attachment (mostly: starting its
+    // transaction) instead of the ping, which costs a server a round trip of its own: when the step
+    // fails on a kept attachment, that one is closed and the step runs again on a new one, whose
+    // failure is the call's.
+    void open(Database& database, const Keeping& keeping, const std::function<void(Database&)>& firstStep);
     // The call is done with `database`: its attachment is kept for the next call when keeping is
     // on, it holds no transaction, is young enough and its installation is not let go; else it is
     // closed. `database` is left detached. Never throws.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <thread>
 
 #include "platform/db/Db.h"
@@ -130,6 +132,11 @@ TEST_F(KeeperTest, WithoutKeepingEachCallDetaches) {
         EXPECT_FALSE(db.connected());
         EXPECT_EQ(own.kept(), 0u);
         EXPECT_EQ(othersAttached(), 0) << c.enabled << " " << c.idle.count();
+        // A call's first step runs all the same.
+        int passos = 0;
+        own.open(db, Keeping{.idle = c.idle}, [&](Database& aberta) { passos += aberta.connected() ? 1 : 100; });
+        EXPECT_EQ(passos, 1) << c.enabled << " " << c.idle.count();
+        own.giveBack(db);
     }
 }
 
@@ -141,6 +148,39 @@ TEST_F(KeeperTest, ADeadIdleAttachmentIsReplacedNotHandedOut) {
     const int next = call(params);
     EXPECT_NE(next, first);
     EXPECT_EQ(call(params), next);
+}
+
+// The call's first step (here: starting its transaction) stands in for the ping: a kept attachment
+// the step fails on is closed and the step runs again on a new attachment, so the call goes on.
+TEST_F(KeeperTest, TheCallsFirstStepStandsInForThePing) {
+    const ConnectionParams params = edb.params();
+    const auto chamada = [&] {
+        Database db(params);
+        std::unique_ptr<Transaction> tr;
+        int passos = 0;
+        keeper.open(db, Keeping{.idle = 60s}, [&](Database& aberta) {
+            ++passos;
+            tr = std::make_unique<Transaction>(aberta);
+            tr->start();
+        });
+        Query q(db, *tr);
+        q.setSql("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE");
+        q.open();
+        const int id = q.field("ID").asInt();
+        q.close();
+        tr->commit();
+        tr.reset();
+        keeper.giveBack(db);
+        return std::pair(id, passos);
+    };
+    const auto [first, passos] = chamada();
+    EXPECT_EQ(passos, 1);
+    EXPECT_EQ(chamada(), std::pair(first, 1));
+    edb.db().executeImmediate("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(first));
+    const auto [next, depois] = chamada();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(depois, 2);
+    EXPECT_EQ(chamada(), std::pair(next, 1));
 }
 
 TEST_F(KeeperTest, IdleAttachmentsCloseAfterTheIdleTime) {
