@@ -36,7 +36,14 @@ double semRuido(double valor) {
     return lido;
 }
 
-double potenciaDez(std::int32_t casas) { return std::pow(10.0, casas); }
+// Exact in a double up to 10^22; a note rounds tens of fields an item, so the usual places come from
+// the table rather than from pow, which gives the same values.
+double potenciaDez(std::int32_t casas) {
+    static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
+                                            1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+    if (casas >= 0 && casas < static_cast<std::int32_t>(std::size(kPotencias))) return kPotencias[casas];
+    return std::pow(10.0, casas);
+}
 
 bool digitoRepetido(std::string_view d) {
     return !d.empty() && std::all_of(d.begin(), d.end(), [&](char c) { return c == d.front(); });
