@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -21,6 +19,7 @@
 #include "nfe/model/NFeR.h"
 #include "nfe/model/NFeW.h"
 #include "platform/core/Text.h"
+#include "tests/support/TempDir.h"
 
 using namespace nfe;
 using namespace nfetest;
@@ -28,13 +27,6 @@ using platform::Currency;
 using platform::makeTimestamp;
 
 namespace {
-
-std::string LerArquivo(const std::filesystem::path& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::filesystem::path Amostra(const char* nome) { return std::filesystem::path(ERP_SHARED_REF) / "nfe-samples" / nome; }
 
@@ -131,7 +123,7 @@ void PrintTo(const TAmostra& a, std::ostream* os) { *os << a.arquivo; }
 class NFeRAmostras : public ::testing::TestWithParam<TAmostra> {};
 
 TEST_P(NFeRAmostras, EveryFieldReadAsTheFileHoldsIt) {
-    const std::string xml = LerArquivo(Amostra(GetParam().arquivo));
+    const std::string xml = testsupport::lerArquivo(Amostra(GetParam().arquivo));
     ASSERT_FALSE(xml.empty());
     const auto nfe = Lido(xml);
     EXPECT_EQ(nfe->Ide.modelo, GetParam().modelo);
@@ -149,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Amostras, NFeRAmostras, ::testing::ValuesIn(kAmostras),
 });
 
 TEST(NFeRAmostra, NFCeSpelledOut) {
-    const auto nfe = Lido(LerArquivo(Amostra("nfce-65-qrcode.xml")));
+    const auto nfe = Lido(testsupport::lerArquivo(Amostra("nfce-65-qrcode.xml")));
     EXPECT_EQ(nfe->Ide.dEmi, makeTimestamp(2018, 10, 1, 7, 28, 14));  // -04:00 dropped
     EXPECT_EQ(nfe->Ide.tpEmis, TpcnTipoEmissao::teOffLine);
     EXPECT_EQ(nfe->Ide.dhCont, makeTimestamp(2018, 10, 1, 14, 54, 34));
@@ -323,7 +315,7 @@ class NFeREscritaDeVolta : public ::testing::TestWithParam<TAmostra> {};
 
 // Read, written by our writer, compared leaf by leaf: nothing the file holds is lost.
 TEST_P(NFeREscritaDeVolta, EveryLeafOfTheFileComesBack) {
-    const std::string xml = LerArquivo(Amostra(GetParam().arquivo));
+    const std::string xml = testsupport::lerArquivo(Amostra(GetParam().arquivo));
     auto nfe = Lido(xml);
     bool ok = false;
     const std::string escrito = Escrever(*nfe, &ok);

@@ -2,9 +2,6 @@
 
 #include "tests/boleto/registration/Apoio.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "boleto/registration/banks/Itau.h"
 #include "boleto/registration/core/Banco.h"
 #include "boleto/registration/driver/BoletoWS.h"
@@ -20,13 +17,6 @@ using testsupport::HttpStandIn;
 namespace {
 
 using apoio::Mensagem;
-
-std::string LerArquivo(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // A REST bank of the tests: one POST per title to the stand-in, the title's number in the body.
 struct TEscritorTeste : TBoletoWSREST {
@@ -77,7 +67,7 @@ struct Driver : ::testing::Test {
         b.Configuracoes().Arquivos.PathGravarRegistro = (dir.path() / "logs").string();
         b.Banco().SetTipoCobranca(TVuziTipoCobranca::cobBancoDoBrasilAPI);
     }
-    std::string Log() const { return LerArquivo((dir.path() / "logs" / "ArqBoletoWS.log").string()); }
+    std::string Log() const { return testsupport::lerArquivo(dir.path() / "logs" / "ArqBoletoWS.log"); }
 };
 
 }  // namespace
@@ -265,7 +255,7 @@ TEST(DriverLog, SemLogNadaEscritoEManipuladorPedeALinha) {
     TBoletoWS ws(b);
     ws.DoLog("primeira\r\nsegunda");
     EXPECT_EQ(vistas.size(), 1u);
-    const std::string texto = LerArquivo((dir.path() / "novo" / "ArqBoletoWS.log").string());
+    const std::string texto = testsupport::lerArquivo(dir.path() / "novo" / "ArqBoletoWS.log");
     // dd/mm/yy hh:nn:ss:zzz - text CR LF
     ASSERT_GE(texto.size(), 24u);
     EXPECT_EQ(texto[2], '/');

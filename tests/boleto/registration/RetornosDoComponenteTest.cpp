@@ -15,7 +15,6 @@
 
 #include "boleto/registration/core/Banco.h"
 #include "platform/core/DateTime.h"
-#include "platform/core/File.h"
 #include "tests/boleto/FormasRetorno.h"
 #include "tests/support/TempDir.h"
 
@@ -76,14 +75,14 @@ std::string Leitura(TVuziBoleto& b, const std::string& caminho, const std::funct
 }
 
 // A component as a caller of any bank sets it up: the beneficiary and the bank taken from the file.
-std::string LerArquivo(const std::filesystem::path& arquivo) {
+std::string LeituraDoArquivo(const std::filesystem::path& arquivo) {
     TVuziBoleto b;
     b.LeCedenteRetorno = true;
     b.NomeArqRetorno = arquivo.string();
     return Leitura(b, arquivo.string(), [&] { b.LerRetorno(); });
 }
 
-std::string LerStream(const std::string& bytes) {
+std::string LeituraDoStream(const std::string& bytes) {
     TVuziBoleto b;
     b.LeCedenteRetorno = true;
     std::istringstream s(bytes);
@@ -99,19 +98,20 @@ TEST(RetornosDoComponente, CadaCampoDeCadaArquivoEmCadaForma) {
     int lidos = 0;
     for (const auto& arquivo : arquivos) {
         const std::string nome = arquivo.parent_path().filename().string() + "/" + arquivo.filename().string();
-        const std::string lida = LerArquivo(arquivo);
+        const std::string lida = LeituraDoArquivo(arquivo);
         if (lida.starts_with("lido")) ++lidos;
-        const std::vector<std::string> formas = boletoteste::FormasDoArquivo(platform::readRegularFile(arquivo).bytes);
+        const std::vector<std::string> formas = boletoteste::FormasDoArquivo(testsupport::lerArquivo(arquivo));
         for (int forma = 0; forma < static_cast<int>(formas.size()); ++forma) {
             // The component's lines end at LF: a file of CR alone is one line.
             if (forma == boletoteste::fmCR) continue;
             const auto caminho = pasta / ("f" + std::to_string(forma) + ".ret");
             std::ofstream(caminho, std::ios::binary) << formas[static_cast<std::size_t>(forma)];
-            EXPECT_EQ(LerArquivo(caminho), lida) << nome << ", forma " << forma;
+            EXPECT_EQ(LeituraDoArquivo(caminho), lida) << nome << ", forma " << forma;
             // A stream's reading names no file.
             std::string doStream = lida;
             for (std::size_t p; (p = doStream.find("<arquivo>")) != std::string::npos;) doStream.erase(p, 9);
-            EXPECT_EQ(LerStream(formas[static_cast<std::size_t>(forma)]), doStream) << nome << ", forma " << forma;
+            EXPECT_EQ(LeituraDoStream(formas[static_cast<std::size_t>(forma)]), doStream)
+                << nome << ", forma " << forma;
         }
         tudo += "== " + nome + "\n" + lida;
     }
