@@ -1,13 +1,24 @@
 #include "platform/db/Database.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/core/CallLimits.h"
 #include "platform/core/Text.h"
 #include "platform/db/detail/FbApi.h"
+#include "platform/db/detail/LockWait.h"
 #include "platform/db/detail/StatementCache.h"
 #include "platform/db/Query.h"
 
@@ -73,7 +84,107 @@ bool engineInProcess(Firebird::IAttachment* attachment) {
     return true;
 }
 
+// An open of the embedded engine may wait for ever on a lock of its lock folder that a killed
+// process left held (detail/LockWait.h). So it runs on a thread of its own, watched: the caller
+// gives it up when it waits on such a lock whose holder is gone, seen twice in a row, or when it
+// has not returned within kOpenBound, and reads why. The thread is then left to its wait (what
+// it may still get it detaches); otherwise it is joined, so that none outlives the open.
+constexpr auto kOpenBound = std::chrono::seconds(60);
+constexpr auto kLookEvery = std::chrono::milliseconds(500);
+
+std::atomic<bool> engineGivenUp{false};
+
+struct PendingOpen {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool abandoned = false;
+    pid_t thread = 0;
+    Firebird::IAttachment* attachment = nullptr;
+    std::exception_ptr error;
+};
+
+std::string givenUpMessage(const std::string& database, const std::optional<detail::LockFolderWait>& wait) {
+    const auto folder = detail::engineLockFolder();
+    std::string holders = detail::processesHoldingFilesIn(folder);
+    if (holders.empty()) holders = "nenhum além deste";
+    std::string cause;
+    if (wait && wait->holderGone)
+        cause = "espera uma trava de " + wait->file + " que um processo já terminado (thread " +
+                std::to_string(wait->holder) + ") deixou presa";
+    else if (wait) cause = "espera há " + std::to_string(kOpenBound.count()) + " s uma trava de " + wait->file;
+    else cause = "não terminou em " + std::to_string(kOpenBound.count()) + " s";
+    return "O Firebird embutido não abre " + database + ": " + cause +
+           ". Uma trava deixada presa por um processo terminado à força fica presa enquanto algum processo "
+           "mantiver abertos arquivos da pasta de travas " +
+           folder.string() + " (processos: " + holders +
+           "); pare esses processos (o erp-host: systemctl stop erp-host) e repita";
+}
+
+Firebird::IAttachment* openEmbedded(const std::string& database, const std::vector<unsigned char>& dpb, bool create) {
+    auto pending = std::make_shared<PendingOpen>();
+    std::thread worker([pending, database, dpb, create] {
+        {
+            std::lock_guard lock(pending->m);
+            pending->thread = ::gettid();
+        }
+        Firebird::IAttachment* a = nullptr;
+        std::exception_ptr error;
+        {
+            Status st;
+            const auto length = static_cast<unsigned>(dpb.size());
+            a = create ? detail::provider()->createDatabase(&st, database.c_str(), length, dpb.data())
+                       : detail::provider()->attachDatabase(&st, database.c_str(), length, dpb.data());
+            if (st.failed()) {
+                a = nullptr;
+                error = std::make_exception_ptr(st.error());
+            }
+        }
+        std::unique_lock lock(pending->m);
+        if (pending->abandoned) {
+            lock.unlock();
+            if (a) {
+                Status st;
+                a->detach(&st);
+                if (st.failed()) a->release();
+            }
+            return;
+        }
+        pending->attachment = a;
+        pending->error = error;
+        pending->done = true;
+        pending->cv.notify_all();
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::uintptr_t> goneBefore;
+    std::unique_lock lock(pending->m);
+    while (!pending->cv.wait_for(lock, kLookEvery, [&] { return pending->done; })) {
+        const pid_t thread = pending->thread;
+        lock.unlock();
+        const auto wait = thread ? detail::waitOnLockFolder(detail::engineLockFolder(), thread) : std::nullopt;
+        const bool gone = wait && wait->holderGone;
+        const bool giveUp =
+            (gone && goneBefore == wait->word) || std::chrono::steady_clock::now() - start >= kOpenBound;
+        goneBefore = gone ? std::optional(wait->word) : std::nullopt;
+        lock.lock();
+        if (!pending->done && giveUp) {
+            pending->abandoned = true;
+            lock.unlock();
+            worker.detach();
+            engineGivenUp = true;
+            throw Error(givenUpMessage(database, wait));
+        }
+    }
+    lock.unlock();
+    worker.join();
+    if (pending->error) std::rethrow_exception(pending->error);
+    return pending->attachment;
+}
+
 }  // namespace
+
+bool embeddedOpenAbandoned() { return engineGivenUp; }
 
 // ---------------------------------------------------------------- Database
 
@@ -142,13 +253,17 @@ void Database::attach(const CreateOptions* create) {
     if (isEmbedded(params_.database)) passEmbeddedElsewhere(params_.database);
     setCharsetMode();
     const auto dpb = buildDpb(create);
-    const auto length = static_cast<unsigned>(dpb.size());
-    Status st;
-    attachment_ = create ? detail::provider()->createDatabase(&st, params_.database.c_str(), length, dpb.data())
-                         : detail::provider()->attachDatabase(&st, params_.database.c_str(), length, dpb.data());
-    if (st.failed()) {
-        attachment_ = nullptr;
-        st.check();
+    if (isEmbedded(params_.database)) {
+        attachment_ = openEmbedded(params_.database, dpb, create != nullptr);
+    } else {
+        const auto length = static_cast<unsigned>(dpb.size());
+        Status st;
+        attachment_ = create ? detail::provider()->createDatabase(&st, params_.database.c_str(), length, dpb.data())
+                             : detail::provider()->attachDatabase(&st, params_.database.c_str(), length, dpb.data());
+        if (st.failed()) {
+            attachment_ = nullptr;
+            st.check();
+        }
     }
     inProcess_ = engineInProcess(attachment_);
     attachedAt_ = std::chrono::steady_clock::now();

@@ -37,6 +37,11 @@ struct ConnectionParams {
 // have such a database open.
 bool isEmbedded(const std::string& database);
 
+// True once this process gave up on an embedded open (its Error says why): the engine is left
+// waiting, and its own shutdown among the exit handlers would wait too, so a program that saw
+// this ends with std::_Exit.
+bool embeddedOpenAbandoned();
+
 // Options of a database file made by Database::create (tests, the document store).
 struct CreateOptions {
     int pageSize = 8192;
@@ -59,7 +64,10 @@ public:
     void setParams(ConnectionParams params);
     const ConnectionParams& params() const { return params_; }
 
-    // Attaches to an existing database. Throws Error with the client's message.
+    // Attaches to an existing database. Throws Error with the client's message. An embedded open
+    // that waits on a lock of the engine's lock folder left held by a killed process, or that has
+    // not returned within a minute, is given up: Error names the folder and the processes that keep
+    // the lock held.
     void open();
     // Creates the database file (it must not exist) and stays attached to it.
     void create(const CreateOptions& options = {});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <shared_mutex>
 
 #include "platform/core/Text.h"
 #include "platform/db/detail/FbApi.h"
@@ -76,7 +78,35 @@ private:
 
 thread_local StatusesKept statusesKept;
 
+std::atomic<bool> callsCounted{false};
+std::shared_timed_mutex engineCalls;
+thread_local int callDepth = 0;
+thread_local bool holdsEngine = false;
+
+bool enterCall() {
+    if (!callsCounted.load(std::memory_order_relaxed) || holdsEngine) return false;
+    if (callDepth++ == 0) engineCalls.lock_shared();
+    return true;
+}
+
+void leaveCall() noexcept {
+    if (--callDepth == 0) engineCalls.unlock_shared();
+}
+
 }  // namespace
+
+void countEngineCalls() { callsCounted = true; }
+
+bool holdEngineCalls(std::chrono::milliseconds wait) {
+    holdsEngine = true;
+    return engineCalls.try_lock_for(wait);
+}
+
+CountedCall::CountedCall() : counted_(enterCall()) {}
+
+CountedCall::~CountedCall() {
+    if (counted_) leaveCall();
+}
 
 Status::Status() : status_(statusesKept.take()), wrapper_(status_) {}
 

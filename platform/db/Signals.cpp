@@ -29,6 +29,7 @@ sigset_t endingSignals() {
 }  // namespace
 
 EndOnSignals::EndOnSignals() {
+    detail::countEngineCalls();
     const sigset_t set = endingSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread([] {
@@ -43,6 +44,9 @@ EndOnSignals::EndOnSignals() {
             _exit(code);
         }).detach();
         try {
+            // The call under way ends first: the shutdown beside it can crash the process, which
+            // then may hold a lock of the engine's folder for good.
+            detail::holdEngineCalls(std::chrono::seconds(4));
             detail::Status st;
             detail::provider()->shutdown(st.get(), 5000, fb_shutrsn_signal);
         } catch (...) {

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -233,6 +234,8 @@ void atualizarBanco(const fs::path& arquivo, const ServiceSettings& configuracao
     try {
         db.open();
     } catch (const std::exception& e) {
+        // A lock left held in the engine's folder is no fault of the file: its own message says what to do.
+        if (platform::db::embeddedOpenAbandoned()) throw;
         throw std::runtime_error("não foi possível abrir " + arquivo.string() + " (" + e.what() +
                                  "): apague-o para criá-lo de novo");
     }
@@ -321,6 +324,11 @@ int main() {
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "erp-demo: " << e.what() << "\n";
+        if (platform::db::embeddedOpenAbandoned()) {
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(1);
+        }
         return 1;
     }
 }

@@ -6,6 +6,7 @@
 // changes nothing and ends with 2 when the database is older than the schema. A column whose type
 // differs from the schema's in a way the upgrade does not change is named, with exit 2 and nothing
 // changed. A stop at any point leaves the database as it was or fully upgraded (AtualizarInstalacao).
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "erp-db-upgrade: " << quenzo::ParaOAdministrador(e) << "\n";
+        if (platform::db::embeddedOpenAbandoned()) {
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(1);
+        }
         return 1;
     }
 }

@@ -30,8 +30,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,9 +133,9 @@ struct Retrato {
     std::vector<std::string> linhas;
 };
 
-Retrato retrato(const fs::path& base) {
+Retrato retrato(const fs::path& base, const std::vector<std::string>& variaveis) {
     Retrato r;
-    const auto extracao = runCommand({"isql-fb", "-x", "-ch", "ISO8859_1", base.string()}, {}, kPrazo);
+    const auto extracao = runCommand({"isql-fb", "-x", "-ch", "ISO8859_1", base.string()}, variaveis, kPrazo);
     EXPECT_FALSE(extracao.overran) << extracao.output;
     r.metadados = extracao.output;
     const Vigia vigia("reading the rows of " + base.string());
@@ -153,7 +151,7 @@ struct Execucao {
     int saida = -1;
 };
 
-Execucao iniciar(const std::vector<std::string>& argv) {
+Execucao iniciar(const std::vector<std::string>& argv, const std::vector<std::string>& variaveis) {
     int fds[2];
     EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
     posix_spawn_file_actions_t acoes;
@@ -164,8 +162,12 @@ Execucao iniciar(const std::vector<std::string>& argv) {
     std::vector<char*> ptrs;
     for (auto& a : args) ptrs.push_back(a.data());
     ptrs.push_back(nullptr);
+    std::vector<std::string> ambiente = testsupport::environmentWith(variaveis);
+    std::vector<char*> env;
+    for (auto& v : ambiente) env.push_back(v.data());
+    env.push_back(nullptr);
     Execucao e;
-    EXPECT_EQ(posix_spawn(&e.pid, ptrs[0], &acoes, nullptr, ptrs.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&e.pid, ptrs[0], &acoes, nullptr, ptrs.data(), env.data()), 0);
     posix_spawn_file_actions_destroy(&acoes);
     close(fds[1]);
     e.saida = fds[0];
@@ -195,6 +197,7 @@ protected:
     void SetUp() override {
         // The kills must not leave the engine's shared lock held for the rest of the suite.
         testsupport::ownEngineLockFolder(raiz / "firebird-lock");
+        fs::create_directories(raiz / "firebird-lock-execucoes");
         const auto r = runCommand({"cmake", "--install", ERP_BUILD_DIR, "--prefix", raiz.path().string()});
         ASSERT_EQ(r.exitCode, 0) << r.output;
         std::ofstream(raiz / "bin/service.ini") << "[Service]\nScramblerKey=chave-do-teste-de-atualizacao\n"
@@ -215,6 +218,15 @@ protected:
         fs::copy_file(modelo, base, fs::copy_options::overwrite_existing);
     }
     std::vector<std::string> comando() const { return {(raiz / "bin/erp-db-upgrade").string(), "loja"}; }
+    // The programs this test kills and runs after the kills have a lock folder that no process
+    // keeps open between them, as on an installation where erp-db-upgrade runs with the host
+    // stopped: the first process of the folder sets its shared memory up afresh, so what a killed
+    // one left held holds nothing. Kept open by a living process, such a lock stays held (the
+    // demo's tests show what the programs then say). This process's engine keeps its own folder;
+    // it never has the database open while they run.
+    std::vector<std::string> pastaDasExecucoes() const {
+        return {"FIREBIRD_LOCK=" + (raiz / "firebird-lock-execucoes").string()};
+    }
 
     testsupport::TempDir raiz{"interrompida"};
     fs::path base = raiz / "dados/loja.fdb";
@@ -225,7 +237,7 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
     // The run never stopped: its length and the moment the definitions are on disk.
     repor();
     const auto inicio = Relogio::now();
-    Execucao limpa = iniciar(comando());
+    Execucao limpa = iniciar(comando(), pastaDasExecucoes());
     std::string saida;
     Relogio::duration commit{};
     char buf[512];
@@ -245,7 +257,7 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
     ASSERT_EQ(esperar(limpa.pid, inicio + kPrazo, descricao), 0) << saida << descricao;
     const auto duracao = Relogio::now() - inicio;
     ASSERT_NE(commit, Relogio::duration{}) << saida;
-    const Retrato esperado = retrato(base);
+    const Retrato esperado = retrato(base, pastaDasExecucoes());
     ASSERT_NE(esperado.metadados.find("NROFICHA VARCHAR(36)"), std::string::npos) << "the type is brought up";
 
     // Twenty points over the whole run, twenty in the 50 ms before and 10 ms after the commit's line.
@@ -256,12 +268,12 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
     int seguidasBem = 0, iguais = 0;
     for (const auto ponto : pontos) {
         repor();
-        Execucao e = iniciar(comando());
+        Execucao e = iniciar(comando(), pastaDasExecucoes());
         std::this_thread::sleep_for(std::max(ponto, Relogio::duration{}));
         kill(e.pid, SIGKILL);
         ASSERT_NE(esperar(e.pid, Relogio::now() + kPrazo, descricao), -1) << "killed, and still there:\n" << descricao;
         close(e.saida);
-        const auto seguinte = runCommand(comando(), {}, kPrazo);
+        const auto seguinte = runCommand(comando(), pastaDasExecucoes(), kPrazo);
         ASSERT_FALSE(seguinte.overran) << "the run after a kill at " << std::chrono::duration<double>(ponto).count()
                                        << " s:\n"
                                        << seguinte.output;
@@ -269,7 +281,7 @@ TEST_F(AtualizacaoInterrompida, AKillAtAnyPointIsFinishedByTheNextRunAsAnUnstopp
         else
             ADD_FAILURE() << "after a kill at " << std::chrono::duration<double>(ponto).count() << " s:\n"
                           << seguinte.output;
-        const Retrato obtido = retrato(base);
+        const Retrato obtido = retrato(base, pastaDasExecucoes());
         if (obtido.metadados == esperado.metadados && obtido.linhas == esperado.linhas) ++iguais;
         EXPECT_FALSE(fs::exists(atualizacao::CopiaDeAtualizacao(base.string())));
     }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -735,6 +736,69 @@ TEST_F(InstalacaoDemo, ACancelledSaleTakesItsOpenReceivablesOutOfCollection) {
     }
     EXPECT_EQ(receber(venda4), (std::vector<std::string>{lanctos4[0] + " P", lanctos4[0] + ", " + lanctos4[1], "C"}))
         << "the settled one stays; the history holds both as they stood";
+}
+
+// A lock of the engine's lock folder left held by a process killed while it held it, and kept so
+// by a living process of the folder: the run needing it ends at once, naming the lock, the folder
+// and that process, instead of waiting for ever; with that process ended, the next run makes the
+// demonstration. The lock is the one a database's creation takes (seen held so in the suite).
+TEST_F(InstalacaoDemo, ALockLeftHeldInTheEngineFolderIsNamedAndTheNextRunAfterItsHoldersEndsGoesOn) {
+    const fs::path pasta = raiz / "firebird-lock-presa";
+    fs::create_directories(pasta);
+    const std::string travas = "FIREBIRD_LOCK=" + pasta.string();
+    // The living process: a session that made a database of the folder and stays.
+    int entrada[2];
+    ASSERT_EQ(pipe2(entrada, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, entrada[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> ambiente = testsupport::environmentWith({travas});
+    std::vector<char*> env;
+    for (auto& v : ambiente) env.push_back(v.data());
+    env.push_back(nullptr);
+    std::string programa = "isql-fb", opcao = "-q";
+    char* argv[] = {programa.data(), opcao.data(), nullptr};
+    pid_t sessao = -1;
+    ASSERT_EQ(posix_spawnp(&sessao, "isql-fb", &acoes, nullptr, argv, env.data()), 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    close(entrada[0]);
+    const auto criar = [&](const std::string& nome) {
+        return "CREATE DATABASE '" + (raiz / nome).string() + "' USER 'SYSDBA' PASSWORD 'masterkey';\n";
+    };
+    const std::string sql = criar("sessao.fdb");
+    ASSERT_EQ(write(entrada[1], sql.data(), sql.size()), static_cast<ssize_t>(sql.size()));
+    for (int i = 0; i < 600 && !fs::exists(pasta / "fb_user_mapping"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(pasta / "fb_user_mapping"));
+
+    // Another creation ends, killed, holding the lock.
+    std::ofstream(raiz / "outra.sql") << criar("outra.fdb");
+    const auto morta = testsupport::runCommand(
+        {"isql-fb", "-q", "-i", (raiz / "outra.sql").string()},
+        {travas, "LD_PRELOAD=" ERP_TRAVA_PRESA_LIB, "TRAVA_PRESA_EM=fb_user_mapping"}, std::chrono::seconds(60));
+    ASSERT_EQ(morta.exitCode, 128 + SIGKILL) << morta.output;
+
+    const auto presa = testsupport::runCommand({(bin / "erp-demo").string()}, {travas}, std::chrono::seconds(60));
+    EXPECT_FALSE(presa.overran) << presa.output;
+    EXPECT_EQ(presa.exitCode, 1) << presa.output;
+    for (const std::string& parte : std::vector<std::string>{
+             "erp-demo: O Firebird embutido não abre " + (raiz / "dados/demo.fdb").string(),
+             "espera uma trava de " + (pasta / "fb_user_mapping").string() + " que um processo já terminado (thread ",
+             "da pasta de travas " + pasta.string() + " (processos: " + std::to_string(sessao) + " (isql-fb))",
+             "pare esses processos (o erp-host: systemctl stop erp-host) e repita"})
+        EXPECT_NE(presa.output.find(parte), std::string::npos) << parte << "\n" << presa.output;
+
+    // Ended: its own end would wait on the lock too. Nothing of the folder was removed for it.
+    close(entrada[1]);
+    kill(sessao, SIGKILL);
+    waitpid(sessao, nullptr, 0);
+    EXPECT_TRUE(fs::exists(pasta / "fb_user_mapping"));
+    const auto seguinte = testsupport::runCommand({(bin / "erp-demo").string()}, {travas}, std::chrono::seconds(60));
+    EXPECT_EQ(seguinte.exitCode, 0) << seguinte.output;
+    EXPECT_NE(seguinte.output.find("criado " + (raiz / "dados/demo.fdb").string()), std::string::npos)
+        << seguinte.output;
 }
 
 // SIGTERM or SIGINT at any moment of a run (making the secrets, the database, its rows, Config.ini):

@@ -8,6 +8,7 @@
 #include <firebird/Interface.h>
 #pragma GCC diagnostic pop
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,26 @@ namespace platform::db::detail {
 Firebird::IMaster* master();
 Firebird::IUtil* util();
 Firebird::IProvider* provider();
+
+// The engine's shutdown run beside a call of another thread can crash the process (seen with the
+// embedded engine: a transaction started while a signal's shutdown ran). A program that ends on
+// signals has its calls counted, so that the end can wait for the call under way: the outermost
+// CountedCall of a thread (every Status holds one) is one call.
+void countEngineCalls();
+// Waits up to `wait` until no counted call is under way, and keeps any other from starting for the
+// rest of the process: for its end. True when it got there in time.
+bool holdEngineCalls(std::chrono::milliseconds wait);
+
+class CountedCall {
+public:
+    CountedCall();
+    ~CountedCall();
+    CountedCall(const CountedCall&) = delete;
+    CountedCall& operator=(const CountedCall&) = delete;
+
+private:
+    bool counted_;
+};
 
 // A status object for one call sequence; throws Error when the call failed.
 class Status {
@@ -36,6 +57,7 @@ public:
     Error error() const;
 
 private:
+    CountedCall call_;
     Firebird::IStatus* status_;
     Firebird::CheckStatusWrapper wrapper_;
 };
@@ -47,6 +69,7 @@ Error errorFromStatus(Firebird::IStatus* status);
 template <typename T>
 void releaseRef(T*& p) noexcept {
     if (p) {
+        const CountedCall call;
         p->release();
         p = nullptr;
     }
@@ -56,6 +79,7 @@ void releaseRef(T*& p) noexcept {
 struct ReleaseRef {
     template <typename T>
     void operator()(T* p) const noexcept {
+        const CountedCall call;
         p->release();
     }
 };
