@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -815,9 +816,13 @@ TEST_F(InstalacaoDemo, StoppedAtAnyMomentTheNextRunCompletesTheDemo) {
     std::mt19937 aleatorio(semente);
     SCOPED_TRACE("semente " + std::to_string(semente) + ", execução inteira " + std::to_string(inteira.count()) +
                  " ms");
-    int interrompidas = 0;
+    // At least 40 runs, and more until more than 10 were stopped while working: how many a random
+    // moment catches working depends on how the machine's load has changed since the measured run.
+    int interrompidas = 0, execucoes = 0, interrompidasNas40 = 0, terminadas = 0, antesDoMain = 0;
     const std::string exe = (bin / "erp-demo").string();
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 400 && (i < 40 || interrompidas <= 10); ++i) {
+        if (i == 40) interrompidasNas40 = interrompidas;
+        ++execucoes;
         // Most runs make the database again, some the secrets too.
         if (i % 4 != 3) fs::remove(raiz / "dados/demo.fdb");
         if (i % 8 == 0) {
@@ -854,8 +859,16 @@ TEST_F(InstalacaoDemo, StoppedAtAnyMomentTheNextRunCompletesTheDemo) {
         const bool peloSinal = WIFSIGNALED(estado) && WTERMSIG(estado) == sinal;
         EXPECT_TRUE(proprio || peloSinal) << "run " << i << " at " << momento << " ms: status " << estado;
         if (WIFEXITED(estado) && WEXITSTATUS(estado) == 128 + sinal) ++interrompidas;
+        else if (WIFEXITED(estado) && WEXITSTATUS(estado) == 0) ++terminadas;
+        else if (peloSinal) ++antesDoMain;
     }
-    EXPECT_GT(interrompidas, 10) << "the signals came while the runs were working";
+    const std::string contagem = std::to_string(interrompidas) + " of " + std::to_string(execucoes) +
+                                 " runs stopped while working (" +
+                                 std::to_string(execucoes > 40 ? interrompidasNas40 : interrompidas) +
+                                 " of the first 40), " + std::to_string(terminadas) + " done before the signal, " +
+                                 std::to_string(antesDoMain) + " ended by it before their handler";
+    EXPECT_GT(interrompidas, 10) << "the signals came while the runs were working: " << contagem;
+    std::cout << contagem << "\n";
     ASSERT_EQ(rodarDemo(), 0) << saida;
     EXPECT_EQ(primeirasLinhas({"SELECT COUNT(*) FROM PEDIDOS", "SELECT COUNT(*) FROM INVENTARIO_EST_PRODS",
                                "SELECT MON$FORCED_WRITES FROM MON$DATABASE"}),

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -2570,12 +2571,22 @@ TEST_F(NFeSoapEmail, ServidorMudoEsgotaOPrazoESegundoPlanoTemLimite) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
+    const auto rajada = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i) EXPECT_EQ(Chamar("ProcessarNFE", std::to_string(1800 + i)), "RETURN I") << i;
+    const auto duracao = std::chrono::steady_clock::now() - rajada;
     fim = true;
     amostra.join();
     EXPECT_EQ(maximo.load(), 2) << "two senders at most, and both busy";
     const auto descartados = linhasCom("descartado", 1, std::chrono::seconds(1));
-    EXPECT_GE(descartados.size(), 30u);
+    // Two mails are taken at once and five wait; a sender ends a mail no sooner than its 3 s
+    // deadline, so while the 50 calls ran (longer on a loaded machine) each took from the queue at
+    // most one more a deadline: every other mail was dropped.
+    const auto prazosNaRajada = static_cast<std::size_t>(duracao / std::chrono::milliseconds(3000));
+    const std::size_t tomadosNoMaximo = 2 + 5 + 2 * (prazosNaRajada + 1);
+    std::cout << "50 authorisations in " << std::chrono::duration<double>(duracao).count() << " s, "
+              << descartados.size() << " mails dropped\n";
+    EXPECT_GE(descartados.size(), 50 - std::min<std::size_t>(tomadosNoMaximo, 50))
+        << std::chrono::duration<double>(duracao).count() << " s";
     EXPECT_LE(descartados.size(), 43u);
 }
 
