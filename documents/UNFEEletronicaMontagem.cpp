@@ -1281,7 +1281,9 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
         }
         soma += d.vDup;
         const int32_t lancto = QryCRec.FieldByName("NROLANCTO").AsInteger();
-        if (lancto > 0) renumerar.set("NROPARC", i).set("NROLANCTO", lancto).execute();
+        // Only an instalment numbered otherwise is written: the numbering above already holds the rows.
+        if (lancto > 0 && (cr.Nulo("NROPARC") || cr.Inteiro("NROPARC") != i))
+            renumerar.set("NROPARC", i).set("NROLANCTO", lancto).execute();
     }
     QryCRec.Close();
     if (i > 0 && soma != n.Cobr.Fat.vLiq) n.Cobr.Dup[0].vDup += n.Cobr.Fat.vLiq - soma;
