@@ -233,10 +233,8 @@ void Observacoes::Mensagens(std::string_view pCodNatOper, bool pJuntar) {
         temItens = q.fieldAt(0).asInt() > 0;
     }
     if (c.Fiscal) {
-        sql =
-            "SELECT DISTINCT M.DESCRICAO, O.TIPOOBS FROM VENDAS_PRODS VP "
-            "JOIN CONFIG_OPERACOES_OBS O ON O.CODCONFIG = VP.CODCONFIGOPER "
-            "LEFT JOIN MENSNATOPERACAO M ON M.CODMENSAGEM = O.CODMENSAGEM WHERE VP.NROVENDA = :NROVENDA";
+        // The schema's procedure: its call compiles in a fraction of the statement it runs.
+        sql = "SELECT DESCRICAO, TIPOOBS FROM VENDA_MENSAGENS_REGRAS(:NROVENDA)";
     } else if (!temItens) {
         sql =
             "SELECT M.DESCRICAO, N.TIPOOBS FROM NATOPERACAO N LEFT JOIN MENSNATOPERACAO M "

@@ -214,24 +214,18 @@ void LancaContas::Caminhada() {
     }
 
     // The sale's account and cost centre references and the orders' payment split (its settled sum
-    // too: the walk writes no split), read in one statement before anything the walk writes. The
-    // client, carrier, bank, salesperson and condition are rows the call keeps.
+    // too: the walk writes no split), read by one procedure of the schema before anything the walk
+    // writes (its call compiles in a fraction of the statement). The client, carrier, bank,
+    // salesperson and condition are rows the call keeps.
     const std::int32_t cpagto = IV("CODCPAGTO");
     double entrada = 0;
     std::int32_t desdobradas = 0;
     {
         Q.close();
-        Q.setSql(
-            "SELECT (SELECT COUNT(*) FROM PLANOCONTAS WHERE CODPLANOCONTA = :PLANO) AS PLANO, "
-            "(SELECT COUNT(*) FROM CENTRO_CUSTO WHERE CODCENTCUSTO = :CENTRO) AS CENTRO, "
-            "S.DESDOBRADAS, S.ENTRADA "
-            "FROM (SELECT SUM(IIF(coalesce(D.NROPARC, 0) > 0, 1, 0)) AS DESDOBRADAS, "
-            "SUM(IIF(coalesce(D.NROPARC, 0) <= 0 AND PT.BAIXACONTA = 'T', D.VALOR, NULL)) AS ENTRADA "
-            "FROM PED_DESDOBRAMENTO D JOIN PEDIDOS P ON P.NROPEDIDO = D.NROPEDIDO "
-            "LEFT JOIN PORTADORES PT ON PT.CODPORTADOR = D.CODPORTADOR WHERE P.NROVENDA = :V) S");
-        Q.set("PLANO", IV("CODPLANOCONTA")).set("CENTRO", IV("CODCENTCUSTO")).set("V", nroVenda).open();
-        existePlano = Q.field("PLANO").asInt() != 0;
-        existeCentro = Q.field("CENTRO").asInt() != 0;
+        Q.setSql("EXECUTE PROCEDURE RECEBER_REFERENCIAS(:PLANO, :CENTRO, :V)");
+        Q.set("PLANO", IV("CODPLANOCONTA")).set("CENTRO", IV("CODCENTCUSTO")).set("V", nroVenda).execute();
+        existePlano = Q.field("PLANOS").asInt() != 0;
+        existeCentro = Q.field("CENTROS").asInt() != 0;
         desdobradas = Q.field("DESDOBRADAS").asInt();
         entrada = Q.field("ENTRADA").asDouble();
         Q.close();
