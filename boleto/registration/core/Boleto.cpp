@@ -52,19 +52,6 @@ int DiasUteisEntre(TDateTime venc, TDateTime data) {
     return n;
 }
 
-// What a title makes on the first ask: the object, made then; a read of one never made gives an
-// empty one without making it.
-template <typename T>
-T& FeitoAoPedir(std::unique_ptr<T>& p) {
-    if (p == nullptr) p = std::make_unique<T>();
-    return *p;
-}
-template <typename T>
-const T& FeitoOuVazio(const std::unique_ptr<T>& p) {
-    static const T kVazio;
-    return p != nullptr ? *p : kVazio;
-}
-
 // ABNT NBR 5891 to cents on the four-decimal units: a discarded half goes to the even cent.
 platform::Currency ArredondarCentavosABNT(platform::Currency v) {
     const std::int64_t u = v.raw();
@@ -250,21 +237,21 @@ void TVuziTitulo::SetDataNegativacao(TDateTime v) { SetDataPrazo(FNegativacao, v
 void TVuziTitulo::SetDiasDeNegativacao(std::int32_t v) { SetDiasPrazo(FNegativacao, v); }
 void TVuziTitulo::SetTipoDiasNegativacao(TVuziTipoDiasIntrucao v) { SetTipoPrazo(FNegativacao, v); }
 
-TVuziSacado& TVuziTitulo::Sacado() { return FeitoAoPedir(FSacado); }
-const TVuziSacado& TVuziTitulo::Sacado() const { return FeitoOuVazio(FSacado); }
-TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() { return FeitoAoPedir(FRetornoWeb); }
-const TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() const { return FeitoOuVazio(FRetornoWeb); }
+TVuziSacado& TVuziTitulo::Sacado() { return FSacado.Escrita(); }
+const TVuziSacado& TVuziTitulo::Sacado() const { return FSacado.Leitura(); }
+TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() { return FRetornoWeb.Escrita(); }
+const TVuziBoletoRetornoWS& TVuziTitulo::RetornoWeb() const { return FRetornoWeb.Leitura(); }
 
 TVuziBoletoPIXQRCode& TVuziTitulo::QrCode() {
     // Made on the first ask, as the web-service return it is filled from.
-    FeitoAoPedir(FQrCode);
-    if (FQrCode->emv.empty()) {
+    TVuziBoletoPIXQRCode& q = FQrCode.Escrita();
+    if (q.emv.empty()) {
         const auto& t = std::as_const(*this).RetornoWeb().DadosRet.TituloRet;
-        FQrCode->emv = t.EMV;
-        FQrCode->url = t.URL;
-        FQrCode->txId = t.TxId;
+        q.emv = t.EMV;
+        q.url = t.URL;
+        q.txId = t.TxId;
     }
-    return *FQrCode;
+    return q;
 }
 
 TVuziDadosNFe& TVuziTitulo::CriarNFeNaLista() {

@@ -14,6 +14,7 @@
 #include "boleto/registration/driver/TransporteHTTP.h"
 #include "boleto/registration/ws/BoletoConversao.h"
 #include "boleto/registration/ws/BoletoRetornoWS.h"
+#include "boleto/slips/kwCobranca.h"
 #include "platform/core/Currency.h"
 
 namespace boleto::registro {
@@ -365,9 +366,10 @@ private:
     std::int32_t FParcela = 0, FTotalParcelas = 0;
     TDateTime FVencimento = kDataVazia;
     TPrazo FProtesto, FNegativacao;
-    std::unique_ptr<TVuziSacado> FSacado;
-    std::unique_ptr<TVuziBoletoPIXQRCode> FQrCode;
-    std::unique_ptr<TVuziBoletoRetornoWS> FRetornoWeb;
+    // What a title read from a file does without, made on its first write.
+    TParteSobDemanda<TVuziSacado> FSacado;
+    TParteSobDemanda<TVuziBoletoPIXQRCode> FQrCode;
+    TParteSobDemanda<TVuziBoletoRetornoWS> FRetornoWeb;
 };
 
 using TListadeBoletos = TListaDona<TVuziTitulo>;
