@@ -335,25 +335,6 @@ void BM_Faturar_100_items(benchmark::State& state) {
 }
 BENCHMARK(BM_Faturar_100_items)->Iterations(kPedidos100)->Unit(benchmark::kMillisecond);
 
-// The processes of a host: its supervisor and the workers it started.
-std::vector<pid_t> ProcessosDoHost(pid_t host) {
-    std::vector<pid_t> pids{host};
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string nome = e.path().filename();
-        if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(e.path() / "stat");
-        std::string texto;
-        std::getline(in, texto);
-        const auto fecha = texto.rfind(')');
-        if (fecha == std::string::npos) continue;
-        std::istringstream campos(texto.substr(fecha + 2));
-        std::string estado;
-        pid_t pai = 0;
-        if (campos >> estado >> pai && pai == host) pids.push_back(std::stoi(nome));
-    }
-    return pids;
-}
-
 // What perf found in the samples of the host while it billed: the share of the samples inside the
 // engine's prepare of a statement, and inside the data layer's whole prepare (the engine's, then
 // the columns' description); or why there is none.
@@ -387,7 +368,9 @@ void BM_Preparacao_100_items(benchmark::State& state) {
     }
     const fs::path dados = servico->raiz / "perf.data";
     std::string lista;
-    for (pid_t p : ProcessosDoHost(servico->host->pid())) lista += (lista.empty() ? "" : ",") + std::to_string(p);
+    std::vector<pid_t> processos = testsupport::childProcesses(servico->host->pid());
+    processos.push_back(servico->host->pid());
+    for (pid_t p : processos) lista += (lista.empty() ? "" : ",") + std::to_string(p);
     const pid_t perf = fork();
     if (perf == 0) {
         execlp("perf", "perf", "record", "-q", "-F", "1999", "--call-graph", "dwarf,32768", "-p", lista.c_str(), "-o",

@@ -36,6 +36,7 @@
 #include "platform/soap/Envelope.h"
 #include "platform/soap/XmlText.h"
 #include "tests/conference/InstalacaoTeste.h"
+#include "tests/support/HostProcess.h"
 #include "tests/conference/ServicoDrapel.h"
 #include "tests/soap/SoapEnvelopes.h"
 
@@ -57,21 +58,8 @@ const std::vector<std::string> kStatusHeaders = {"Content-Type: text/xml; charse
 
 // The host's worker: the child of the supervisor that serves the calls.
 pid_t WorkerPid() {
-    const pid_t supervisor = host->Pid();
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string text;
-        std::getline(in, text);
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(text.substr(close + 2));
-        std::string state;
-        pid_t parent = 0;
-        if (fields >> state >> parent && parent == supervisor) return static_cast<pid_t>(std::stol(name));
-    }
-    return -1;
+    const std::vector<pid_t> workers = testsupport::childProcesses(host->Pid());
+    return workers.empty() ? -1 : workers.front();
 }
 
 // CPU seconds (user and system) the process has used.

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -132,6 +134,24 @@ int HostProcess::stop() {
     }
     drain();
     return exitStatus_;
+}
+
+std::vector<pid_t> childProcesses(pid_t parent) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string text;
+        std::getline(in, text);
+        const auto close = text.rfind(')');  // after the command, which may hold anything
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        pid_t of = 0;
+        if (fields >> state >> of && of == parent) children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
 }
 
 }  // namespace testsupport

@@ -57,4 +57,7 @@ private:
     int exitStatus_ = -1;
 };
 
+// The processes `parent` started that are running now (a host's workers, of its supervisor).
+std::vector<pid_t> childProcesses(pid_t parent);
+
 }  // namespace testsupport
