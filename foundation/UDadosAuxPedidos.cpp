@@ -205,20 +205,24 @@ void TDadosAux::AtualizaPedidos(std::int32_t pNroPedido, Query* fQry, bool pCanc
 }
 
 std::string TDadosAux::PedsFaturados(std::int32_t pNroVenda, bool pMostrarEmpresa) {
+    // The orders of the items (else the orders billed into the sale), then those of the services,
+    // each once: one statement reads the three lists, each in order.
+    QryAux.setSql(
+        "SELECT NROPEDIDO, LISTA FROM (SELECT DISTINCT NROPEDIDO, 1 LISTA FROM PED_PRODS_VENDS WHERE NROVENDA = :NROVENDA"
+        " UNION ALL SELECT NROPEDIDO, 2 FROM PEDIDOS WHERE NROVENDA = :NROVENDA"
+        " UNION ALL SELECT DISTINCT NROPEDIDO, 3 FROM VENDAS_SERVS WHERE NROVENDA = :NROVENDA AND NROPEDIDO IS NOT NULL)"
+        " ORDER BY LISTA, NROPEDIDO");
+    QryAux.set("NROVENDA", pNroVenda);
     std::vector<std::int32_t> pedidos;
-    auto ler = [&](const char* sql) {
-        QryAux.setSql(sql);
-        QryAux.set("NROVENDA", pNroVenda);
-        for (Query& r : QryAux.rows()) {
-            const std::int32_t n = r.field("NROPEDIDO").asInt();
-            if (std::find(pedidos.begin(), pedidos.end(), n) == pedidos.end()) pedidos.push_back(n);
-        }
-        QryAux.close();
-    };
-    ler("SELECT DISTINCT NROPEDIDO FROM PED_PRODS_VENDS WHERE NROVENDA = :NROVENDA ORDER BY NROPEDIDO");
-    if (pedidos.empty()) ler("SELECT NROPEDIDO FROM PEDIDOS WHERE NROVENDA = :NROVENDA ORDER BY NROPEDIDO");
-    ler("SELECT DISTINCT NROPEDIDO FROM VENDAS_SERVS WHERE NROVENDA = :NROVENDA AND NROPEDIDO IS NOT NULL"
-        " ORDER BY NROPEDIDO");
+    bool dosItens = false;
+    for (Query& r : QryAux.rows()) {
+        const int lista = r.field("LISTA").asInt();
+        dosItens = dosItens || lista == 1;
+        if (lista == 2 && dosItens) continue;
+        const std::int32_t n = r.field("NROPEDIDO").asInt();
+        if (std::find(pedidos.begin(), pedidos.end(), n) == pedidos.end()) pedidos.push_back(n);
+    }
+    QryAux.close();
 
     if (pedidos.empty() || !pMostrarEmpresa || !EmpresaSelecionada("PerfilPedidosComEmpresa")) return juntar(pedidos);
 
