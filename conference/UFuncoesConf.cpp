@@ -11,6 +11,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/crypto/Md5.h"
+#include "platform/db/Backup.h"
 #include "platform/db/Keeper.h"
 #include "platform/ini/IniFile.h"
 #include "foundation/Criptografia.h"
@@ -75,13 +76,13 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
     return LerConfigIni(pUrlIntegracao, pServico, platform::settings::executableFolder());
 }
 
-std::unique_ptr<Database> ConectarBanco(std::string_view pUrlIntegracao, const ServiceSettings& pServico,
+std::unique_ptr<Database> ConectarBanco(const TConfigIni& pConfig, std::string_view pUrlIntegracao,
+                                        const ServiceSettings& pServico,
                                         const std::function<void(Database&)>& pPrimeiroPasso) {
-    TConfigIni config = LerConfigIni(pUrlIntegracao, pServico);
     auto db = std::make_unique<Database>(platform::db::ConnectionParams{
-        .database = config.wLocalBancoDados,
+        .database = pConfig.wLocalBancoDados,
         .user = "SYSDBA",
-        .password = config.wSenhaBancoDados,
+        .password = pConfig.wSenhaBancoDados,
         .charset = "ISO8859_1",
         .dialect = 3,
     });
@@ -177,13 +178,17 @@ std::int64_t ChamadasNoBancoPadrao() {
     return padrao;
 }
 
-TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico) {
-    const std::int64_t limite = pServico.count(platform::settings::kConferenceCallsKey, ChamadasNoBancoPadrao());
+TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico, bool pNoServidor) {
+    const platform::CallLimits* chamada = platform::currentCall();
+    // Measured with 300 paced devices on a server and 4 workers: 1 each took 7.0 ms of host and
+    // server CPU a pair, where 4 each took 10-12 ms and shed more calls.
+    const std::int64_t workers = pNoServidor && chamada ? std::max(1u, chamada->workers) : 1;
+    const std::int64_t limite = pServico.count(platform::settings::kConferenceCallsKey,
+                                               std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / workers));
     if (limite == 0) return;
     Vagas& v = VagasNoBanco();
     std::unique_lock lock(v.mutex);
     const auto livre = [&] { return v.ocupadas < limite; };
-    const platform::CallLimits* chamada = platform::currentCall();
     if (chamada && chamada->busyWait) {
         // Through the host the wait is bounded like the wait for a request thread: past it the
         // device sends again, rather than every queued call growing late together.
@@ -208,10 +213,12 @@ TVagaNoBanco::~TVagaNoBanco() {
     v.livre.notify_one();
 }
 
-TConexaoConf::TConexaoConf(std::string_view pUrlIntegracao, const ServiceSettings& pServico)
-    : qwServico(pServico), qwVaga(pServico) {
+TConexaoConf::TConexaoConf(std::string_view pUrlIntegracao, const ServiceSettings& pServico) : qwServico(pServico) {
+    const TConfigIni config = LerConfigIni(pUrlIntegracao, pServico);
+    qwVaga.emplace(pServico, !platform::db::serverOf(config.wLocalBancoDados).empty());
     // Starting the transaction tells a kept attachment still answers, so it needs no ping.
-    qwDataBase = ConectarBanco(pUrlIntegracao, pServico, [&](Database& db) { qwTransaction = CriarTransacao(db); });
+    qwDataBase =
+        ConectarBanco(config, pUrlIntegracao, pServico, [&](Database& db) { qwTransaction = CriarTransacao(db); });
     qwDataSet = CriarDataSet(*qwDataBase, *qwTransaction);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,11 @@ TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& 
                         const std::filesystem::path& pPastaHost);
 TConfigIni LerConfigIni(std::string_view pUrlIntegracao, const ServiceSettings& pServico);
 
-// Open connection to the installation's database; ZeltoException 2 or 3. pPrimeiroPasso, when
-// given, is the call's first step on it, the keeper's last (see InstallationKeeper::open).
+// Open connection to the database of the installation's Config.ini (pConfig, read by LerConfigIni
+// from pUrlIntegracao); ZeltoException 3. pPrimeiroPasso, when given, is the call's first step on
+// it, the keeper's last (see InstallationKeeper::open).
 std::unique_ptr<platform::db::Database> ConectarBanco(
-    std::string_view pUrlIntegracao, const ServiceSettings& pServico,
+    const TConfigIni& pConfig, std::string_view pUrlIntegracao, const ServiceSettings& pServico,
     const std::function<void(platform::db::Database&)>& pPrimeiroPasso = {});
 
 // Started transaction: read-write, read committed with record versions, no wait.
@@ -75,10 +77,12 @@ std::int64_t ChamadasNoBancoPadrao();
 // A call's place among those working on the database: at most `ConferenceCallsAtOnce` of the
 // service settings at once (0: no limit), the others waiting here, holding nothing, for one to
 // end. More calls at once only make each one slower inside the engine, whose shared counters
-// every call updates.
+// every call updates. Without the setting, ChamadasNoBancoPadrao, shared out among the host's
+// workers (at least one each) when the database is on a server (pNoServidor), whose engine they
+// share.
 class TVagaNoBanco {
 public:
-    explicit TVagaNoBanco(const ServiceSettings& pServico);
+    explicit TVagaNoBanco(const ServiceSettings& pServico, bool pNoServidor = false);
     ~TVagaNoBanco();
     TVagaNoBanco(const TVagaNoBanco&) = delete;
     TVagaNoBanco& operator=(const TVagaNoBanco&) = delete;
@@ -107,7 +111,7 @@ public:
 
 private:
     const ServiceSettings& qwServico;
-    TVagaNoBanco qwVaga;  // before the connection, released after it
+    std::optional<TVagaNoBanco> qwVaga;  // before the connection, released after it
     std::unique_ptr<platform::db::Database> qwDataBase;
     std::unique_ptr<platform::db::Transaction> qwTransaction;
     std::unique_ptr<platform::db::Query> qwDataSet;

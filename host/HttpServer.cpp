@@ -843,6 +843,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         // The worker's error log outlives the libraries' unload, where late lines stop.
         block.lateFailureContext = &errors_;
         block.writeLateFailure = &writeLateFailure;
+        block.workers = settings_.workers;
 
         const ExtensionLibrary& library = *libraries_.at(target->library);
         uint32_t status = ERP_EXTENSION_ERROR;

@@ -82,6 +82,8 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
     if (block->enterOutsideCall) limits.busyWait = std::chrono::milliseconds(block->busyWaitMilliseconds);
     limits.embeddedElsewhere = block->size >= offsetof(ErpExtensionControlBlock, flags) + sizeof block->flags &&
                                (block->flags & ERP_EXTENSION_EMBEDDED_ELSEWHERE) != 0;
+    if (block->size >= offsetof(ErpExtensionControlBlock, workers) + sizeof block->workers && block->workers > 0)
+        limits.workers = block->workers;
     ScopedCallLimits scope(limits);
     // A call refused a place fails like any other; its answer tells the device to send it again.
     auto busyAnswer = [&](Response& response) {

@@ -22,8 +22,10 @@ namespace platform::settings {
 //   InstallationKeeperMaxAgeSeconds=60 an attachment this old is closed at its next hand-back, so
 //                                      definitions changed by another program reach the calls
 //                                      within this time (0: no bound)
-//   ConferenceCallsAtOnce=4            warehouse calls working on the database at once, the others
-//                                      waiting (0: no limit; see conference/UFuncoesConf.h)
+//   ConferenceCallsAtOnce=4            warehouse calls of a worker working on the database at once,
+//                                      the others waiting (0: no limit; without it, on a database
+//                                      server, 4 shared out among the workers; see
+//                                      conference/UFuncoesConf.h)
 //   SmtpTimeoutMilliseconds=0          a whole SMTP exchange (0: OutsideCallTimeoutMilliseconds)
 //   BackgroundMailsAtOnce=4            mails sent in the background at once per process
 //   BackgroundMailQueue=100            background mails waiting for them; beyond, dropped with an

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/CallLimits.h"
 #include "platform/core/Text.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
@@ -250,6 +252,32 @@ TEST(VagaNoBanco, CallsPastTheLimitWaitForOneToEnd) {
     const ServiceSettings livre = settings("0");
     std::vector<std::optional<TVagaNoBanco>> muitas(8);
     for (auto& v : muitas) v.emplace(livre);
+}
+
+// Without the setting, the places of a database server's calls are shared out among the host's
+// workers, whose calls all reach its engine; an embedded database's are not. Counted by the call
+// that finds no place within the host's wait.
+TEST(VagaNoBanco, ADatabaseServersPlacesAreSharedAmongTheHostsWorkers) {
+    testsupport::TempDir dir("vagas-padrao");
+    const auto file = dir.path() / "service.ini";
+    std::ofstream(file) << "[Service]\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const ServiceSettings padrao = ServiceSettings::load(file);
+    platform::CallLimits limites;
+    limites.busyWait = std::chrono::milliseconds(20);
+    platform::ScopedCallLimits chamada(limites);
+    const auto cabem = [&](unsigned workers, bool servidor) {
+        limites.workers = workers;
+        std::vector<std::unique_ptr<TVagaNoBanco>> dentro;
+        try {
+            while (dentro.size() < 16) dentro.push_back(std::make_unique<TVagaNoBanco>(padrao, servidor));
+        } catch (const platform::ServerBusy&) {}
+        return static_cast<std::int64_t>(dentro.size());
+    };
+    EXPECT_EQ(cabem(4, true), 1);
+    EXPECT_EQ(cabem(2, true), std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / 2));
+    EXPECT_EQ(cabem(1, true), ChamadasNoBancoPadrao());
+    EXPECT_EQ(cabem(4, false), ChamadasNoBancoPadrao());
 }
 
 }  // namespace
