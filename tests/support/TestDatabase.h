@@ -44,8 +44,9 @@ std::filesystem::path schemaTemplate();
 
 // Gives this test process, and the processes it starts from now on, a lock folder of the embedded
 // engine of their own under `folder`, for a test that kills or stops engine processes: one killed
-// while it holds the engine's shared lock leaves it held for every later process of its folder,
-// which then waits for ever. Call it before the process's first database call.
+// while it holds a lock of the engine's shared memory leaves it held for every later process of
+// its folder while any keeps the folder's files open, and their opens then fail (Database::open).
+// Call it before the process's first database call.
 void ownEngineLockFolder(const std::filesystem::path& folder);
 
 // An empty embedded database (no schema), for tests of the database layer itself.
