@@ -373,7 +373,7 @@ void BM_Preparacao_100_items(benchmark::State& state) {
     for (pid_t p : processos) lista += (lista.empty() ? "" : ",") + std::to_string(p);
     const pid_t perf = fork();
     if (perf == 0) {
-        execlp("perf", "perf", "record", "-q", "-F", "1999", "--call-graph", "dwarf,32768", "-p", lista.c_str(), "-o",
+        execlp("perf", "perf", "record", "-q", "-F", "4999", "--call-graph", "dwarf,32768", "-p", lista.c_str(), "-o",
                dados.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
