@@ -94,28 +94,43 @@ std::string CaminhoConfigIni(std::string_view pURL, std::string_view pRaiz) {
     return caminho;
 }
 
+namespace {
+
 TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao,
-                        const std::filesystem::path& pPastaHost) {
+                        const std::filesystem::path& pPastaHost, bool pSoBanco) {
     const std::string caminho = CaminhoConfigIni(pURL, RaizInstalacoes(pPastaHost, pConfiguracao));
     const auto ini = platform::ini::IniFile::load(caminho);
 
     TConfigIni c;
     c.wLocalBancoDados = ini.readString(kSecao, "local banco dados");
-    c.wLocalNFes_ = ini.readString(kSecao, "local nfes");
-    c.wUrlEMail = platform::text::lower(pURL);
-    c.wTipoImpressora = ini.readString(kSecao, "tipo_impressora");
-    c.wLocalRelatorios = ini.readString(kSecao, "local relatórios");
-    c.wLocalRelatoriosAlt = ini.readString(kSecao, "local relatórios alt");
-    c.wBaixaSegredoCifrado = ini.readString(kSecao, "baixa receber segredo");
-    c.wBaixaEnderecos = ini.readString(kSecao, "baixa receber enderecos");
+    if (!pSoBanco) {
+        c.wLocalNFes_ = ini.readString(kSecao, "local nfes");
+        c.wUrlEMail = platform::text::lower(pURL);
+        c.wTipoImpressora = ini.readString(kSecao, "tipo_impressora");
+        c.wLocalRelatorios = ini.readString(kSecao, "local relatórios");
+        c.wLocalRelatoriosAlt = ini.readString(kSecao, "local relatórios alt");
+        c.wBaixaSegredoCifrado = ini.readString(kSecao, "baixa receber segredo");
+        c.wBaixaEnderecos = ini.readString(kSecao, "baixa receber enderecos");
+    }
     const std::string senha = ini.readString(kSecao, "senha banco dados");
     c.wSenhaBancoDados =
         senha.empty() ? pConfiguracao.defaultDatabasePassword() : SenhaDoConfigIni(senha, caminho, pConfiguracao);
     platform::callfailure::noteSecret(c.wSenhaBancoDados);
 
     if (c.wLocalBancoDados.empty()) caminhoInvalido(caminho);
-    if (c.wLocalNFes_.empty()) throw platform::Exception("Caminho nfes inválido " + caminho);
+    if (!pSoBanco && c.wLocalNFes_.empty()) throw platform::Exception("Caminho nfes inválido " + caminho);
     return c;
+}
+
+}  // namespace
+
+TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao,
+                        const std::filesystem::path& pPastaHost) {
+    return LerConfigIni(pURL, pConfiguracao, pPastaHost, false);
+}
+
+TConfigIni LerBancoConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao) {
+    return LerConfigIni(pURL, pConfiguracao, platform::settings::executableFolder(), true);
 }
 
 TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao) {

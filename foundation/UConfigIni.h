@@ -54,5 +54,8 @@ TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::Service
                         const std::filesystem::path& pPastaHost);
 // The same from the running host's folder.
 TConfigIni LerConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao);
+// Only the database and its password, from the running host's folder, for the commands that serve
+// both services: a warehouse installation's Config.ini has no "local nfes".
+TConfigIni LerBancoConfigIni(std::string_view pURL, const platform::settings::ServiceSettings& pConfiguracao);
 
 }  // namespace quenzo

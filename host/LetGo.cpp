@@ -59,7 +59,7 @@ int letGo(const std::string& installation, std::chrono::seconds wait, std::ostre
              << " a retoma.\n";
         if (!mark.flush()) throw platform::Exception("Não foi possível gravar " + file.string());
     }
-    const auto config = quenzo::LerConfigIni("http://localhost/" + installation + "/", service);
+    const auto config = quenzo::LerBancoConfigIni("http://localhost/" + installation + "/", service);
     const auto until = std::chrono::steady_clock::now() + wait;
     std::string last;
     while (true) {

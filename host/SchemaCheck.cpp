@@ -32,7 +32,7 @@ std::vector<std::string> checkInstallations() {
         for (const Installation& found : installations(htdocs)) {
             const std::string& installation = found.name;
             try {
-                const auto config = quenzo::LerConfigIni("http://localhost/" + installation + "/", service);
+                const auto config = quenzo::LerBancoConfigIni("http://localhost/" + installation + "/", service);
                 platform::db::Database db({.database = config.wLocalBancoDados,
                                            .password = config.wSenhaBancoDados,
                                            .connectTimeoutSeconds = kStartCheckSeconds});

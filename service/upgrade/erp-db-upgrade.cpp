@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     try {
         const auto servico = platform::settings::ServiceSettings::loadBesideExecutable();
-        const auto config = quenzo::LerConfigIni("http://localhost/" + instalacao + "/", servico);
+        const auto config = quenzo::LerBancoConfigIni("http://localhost/" + instalacao + "/", servico);
         const platform::db::ConnectionParams params{.database = config.wLocalBancoDados,
                                                     .password = config.wSenhaBancoDados};
         const std::string nome = "A base de dados " + config.wLocalBancoDados + " da instalação " + instalacao;

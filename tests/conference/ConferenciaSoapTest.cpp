@@ -1262,11 +1262,7 @@ TEST_F(ConferenciaConcorrente, AReadingProcedureChangesWhileTheInstallationIsLet
         } catch (const std::exception& e) { ADD_FAILURE() << e.what(); }
         erpHost("--take-back");
     };
-    // The command reads the installation's Config.ini as the sales service does, which names the
-    // invoices' folder too.
-    const auto config = ambiente->inst.raiz.path() / "htdocs" / "teste" / "Config.ini";
-    const std::string original = testsupport::lerArquivo(config);
-    std::ofstream(config, std::ios::app) << "\nlocal nfes=" << (ambiente->inst.raiz.path() / "nfes").string() << "\n";
+    // The installation's Config.ini is a warehouse one, without the sales service's invoices folder.
     ASSERT_EQ(efetuar(false), kCadastrada);
     ASSERT_EQ(efetuar(true), kCadastrada);
 
@@ -1293,7 +1289,6 @@ TEST_F(ConferenciaConcorrente, AReadingProcedureChangesWhileTheInstallationIsLet
     EXPECT_EQ(efetuar(false), kCadastrada);
     EXPECT_EQ(efetuar(true), kCadastrada);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "5");
-    std::ofstream(config, std::ios::trunc) << original;
 }
 
 // The host hands a call an attachment it kept only for the same database and login: a folder whose
