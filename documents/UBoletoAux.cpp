@@ -872,19 +872,23 @@ std::string TBoletoAux::Visualizar(DataSet& CDSCRec, bool pReimprIncrem, bool pC
                 CDSCRec.Post();
             }
             // What the bank would refuse is said before a number is taken or anything stored or
-            // sent, so the receivable stays as it was, retriable once the client or account is mended.
-            if (online) {
+            // sent, so the receivable stays as it was, retriable once the client or account is mended:
+            // its registration, and the bar code its slip would carry, online or not.
+            {
                 const auto previa = PreencherBoleto(d, CDSCRec, QryBanco, bl.codCedente, bl.local, guardado, nroDoc,
                                                     nota, true, false, 0, false, "", "", true, protestarEm);
-                // A slip recalculated after its due date goes with its new one.
-                if (pCalcularJurosMulta && d.Hoje() > previa->DataVencimento)
-                    previa->DataVencimento = NovoVencimento(pDataVencto, d.Hoje());
-                try {
-                    ConferirRegistroAPI(DataBase, Transacao, *previa, nroLancto, EnderecosBancos,
-                                        guardado.empty() ? "do documento " + nroDoc : guardado, d.Hoje());
-                } catch (const std::exception& e) {
-                    throw platform::Exception(std::string("Boleto não registrado pelo banco: ") + e.what());
+                const std::string rotulo = guardado.empty() ? "do documento " + nroDoc : guardado;
+                if (online) {
+                    // A slip recalculated after its due date goes with its new one.
+                    if (pCalcularJurosMulta && d.Hoje() > previa->DataVencimento)
+                        previa->DataVencimento = NovoVencimento(pDataVencto, d.Hoje());
+                    try {
+                        ConferirRegistroAPI(DataBase, Transacao, *previa, nroLancto, EnderecosBancos, rotulo, d.Hoje());
+                    } catch (const std::exception& e) {
+                        throw platform::Exception(std::string("Boleto não registrado pelo banco: ") + e.what());
+                    }
                 }
+                previa->ConferirCodigoBarra(rotulo);
             }
             const bool novo = Txt(CDSCRec, "NOSSONUMERO").empty() || pReimprIncrem;
             std::string nosso;

@@ -64,6 +64,11 @@ std::string CalcularDigitoSicoob(std::string_view s);
 std::string DacAgenciaContaItau(std::string_view agencia, std::string_view conta);
 std::string DacNossoNumeroItau(std::string_view agencia, std::string_view conta, std::string_view carteira,
                                std::string_view numero);
+// Itaú's wallets 106, 107, 122, 142, 143, 195, 196 and 198 lay their bar code out with seu número and
+// the client code the bank gives the beneficiary of such a wallet, which no account here holds: the
+// refusal of a title on one of them, naming the bank, the field and the title; "" for other wallets.
+std::string RecusaCarteiraItau(std::string_view banco, std::string_view carteira, std::string_view campo,
+                               std::string_view titulo);
 
 // The slip rules of the banks whose rule classes stand in the two shared rule units, one per code
 // (the registry of banks names them).

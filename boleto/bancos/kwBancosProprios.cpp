@@ -6,6 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace boleto::regras {
@@ -254,7 +255,14 @@ public:
     std::string CalcularDigitoNossoNumero(const TkwTitulo& t) const override {
         return DacNossoNumeroItau(Ag(t), Ced(t), t.Carteira, t.NossoNumero);
     }
+    void ConferirTitulo(const TkwTitulo& t, const std::string& titulo) const override {
+        if (std::string r = RecusaCarteiraItau(GetNomeBanco(), t.Carteira, "campo livre do código de barras", titulo);
+            !r.empty())
+            throw platform::Exception(std::move(r));
+    }
+    // The common layout: a wallet that lays the field out otherwise never gets it.
     std::string GetCampoLivreCodigoBarra(const TkwTitulo& t) const override {
+        ConferirTitulo(t, t.NossoNumero);
         return K3(t) + N8(t) + CalcularDigitoNossoNumero(t) + A4(t) + C5(t) + DacAgenciaContaItau(Ag(t), Ced(t)) +
                "000";
     }
@@ -346,6 +354,17 @@ std::string DacNossoNumeroItau(std::string_view agencia, std::string_view conta,
     const std::string k = N(carteira, 3);
     const bool soCarteira = k == "126" || k == "131" || k == "146" || k == "150" || k == "168";
     return M10((soCarteira ? std::string() : N(agencia, 4) + N(conta, 5)) + k + N(numero, 8));
+}
+
+std::string RecusaCarteiraItau(std::string_view banco, std::string_view carteira, std::string_view campo,
+                               std::string_view titulo) {
+    static constexpr std::array<std::string_view, 8> kComCodigoDoCliente = {"106", "107", "122", "142",
+                                                                            "143", "195", "196", "198"};
+    const std::string k = N(carteira, 3);
+    if (std::find(kComCodigoDoCliente.begin(), kComCodigoDoCliente.end(), k) == kComCodigoDoCliente.end()) return {};
+    return std::string(banco) + ": carteira '" + std::string(carteira) +
+           "' pede o código do cliente que o banco atribui ao beneficiário, que a conta não tem (" +
+           std::string(campo) + "), título " + std::string(titulo);
 }
 
 // Sicoob's digit: weights 3, 1, 9, 7 from the left.

@@ -14,6 +14,7 @@ std::string TkwRegraBanco::GetNomeBanco() const { throw EOperacaoBancoAusente{};
 std::string TkwRegraBanco::DigitoAgencia(const std::string&) const { return {}; }
 std::string TkwRegraBanco::DigitoConta(const std::string&, const std::string&) const { return {}; }
 std::string TkwRegraBanco::DigitoCodigoCedente(const std::string&, const std::string&) const { return {}; }
+void TkwRegraBanco::ConferirTitulo(const TkwTitulo&, const std::string&) const {}
 std::string TkwRegraBanco::CalcularDigitoNossoNumero(const TkwTitulo&) const { throw EOperacaoBancoAusente{}; }
 std::string TkwRegraBanco::GetCampoLivreCodigoBarra(const TkwTitulo&) const { throw EOperacaoBancoAusente{}; }
 void TkwRegraBanco::FormatarBoleto(TkwTitulo&, std::string&, std::string&, std::string&, std::string&) const {

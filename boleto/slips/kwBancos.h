@@ -39,6 +39,9 @@ public:
     virtual std::string DigitoAgencia(const std::string& AAgencia) const;
     virtual std::string DigitoConta(const std::string& AAgencia, const std::string& AConta) const;
     virtual std::string DigitoCodigoCedente(const std::string& AAgencia, const std::string& ACodigo) const;
+    // What the bank's slip cannot carry, refused naming the bank, the field and the title (ATitulo),
+    // so that the slip service can tell it before the slip takes a number; the base refuses nothing.
+    virtual void ConferirTitulo(const TkwTitulo& ASlip, const std::string& ATitulo) const;
 
 private:
     std::string qwNomeClasse;

@@ -40,6 +40,12 @@ std::string TkwTitulo::DigitoNossoNumero() const {
                             [this](const TkwRegraBanco& regra) { return regra.CalcularDigitoNossoNumero(*this); });
 }
 
+void TkwTitulo::ConferirCodigoBarra(const std::string& ATitulo) const {
+    if (!LinhaDig_Integracao().empty() && !CodBarras_Integracao().empty()) return;
+    ChamarRegraBanco(Cedente().ContaBancaria().Banco.Codigo(), kBoletosIndisponiveis, kBoletosIndisponiveis,
+                     [this, &ATitulo](const TkwRegraBanco& regra) { regra.ConferirTitulo(*this, ATitulo); });
+}
+
 TkwCobCodBar TkwTitulo::CodigoBarra() const {
     TkwCobCodBar codigoBarra;
     if (!LinhaDig_Integracao().empty() && !CodBarras_Integracao().empty()) {

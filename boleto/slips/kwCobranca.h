@@ -492,6 +492,9 @@ public:
     std::string DigitoNossoNumero() const;
     // Bar code and digitable line, built anew on every call (or the registration's values).
     TkwCobCodBar CodigoBarra() const;
+    // What the bank's rule refuses of the bar code this slip would carry, naming the title by
+    // ATitulo; nothing for a slip that carries the bar code its registration gave.
+    void ConferirCodigoBarra(const std::string& ATitulo) const;
 
     // The preparation of every output (display texts, NossoNumero_Calc, instruction lines).
     void Preparar();

@@ -292,6 +292,46 @@ TEST(RegrasBancos, ItauWalletsWhoseDacIsOfWalletAndNumber) {
     }
 }
 
+// Itaú's wallets 106, 107, 122, 142, 143, 195, 196 and 198 lay the bar code out with seu número and
+// a client code the bank gives the beneficiary, which no account holds: the slip is refused, before
+// it is numbered (ConferirCodigoBarra) and by the free field itself, never given the common layout.
+// Their neighbours, the wallet in other forms and a slip that carries its registration's bar code
+// keep the common one (the manual's 0057/12345-7, number 12345678).
+TEST(RegrasBancos, ItauWalletsWithTheBanksClientCodeAreRefused) {
+    struct Caso {
+        const char* carteira;
+        bool recusada;
+    };
+    const Caso casos[] = {{"106", true},  {"107", true},  {"122", true},  {"142", true},  {"143", true},
+                          {"195", true},  {"196", true},  {"198", true},  {"0106", true}, {"105", false},
+                          {"108", false}, {"109", false}, {"121", false}, {"197", false}, {"199", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.carteira);
+        TkwTitulo t;
+        t.Cedente().ContaBancaria().Banco.SetCodigo("341");
+        Conta(t, "0057", "", "", "");
+        Cedente(t, "12345", "7");
+        t.Carteira = c.carteira;
+        t.NossoNumero = "12345678";
+        const std::string recusa = std::string("Banco Itaú S.A.: carteira '") + c.carteira +
+                                   "' pede o código do cliente que o banco atribui ao beneficiário, que a conta "
+                                   "não tem (campo livre do código de barras), título ";
+        if (c.recusada) {
+            EXPECT_EQ(Falha([&] { t.ConferirCodigoBarra("do documento 001234-01"); }),
+                      recusa + "do documento 001234-01");
+            EXPECT_EQ(Falha([&] { (void)t.CodigoBarra(); }), recusa + "12345678");
+            // The bank's own bar code, once the title is registered, is the slip's.
+            t.CodBarras_Integracao() = "34191000000000000001061234567812345671234560";
+            t.LinhaDig_Integracao() = "34191.06123 45678.123456 71234.560000 1 00000000000000";
+            t.ConferirCodigoBarra("do documento 001234-01");
+            EXPECT_EQ(t.CodigoBarra().Codigo, t.CodBarras_Integracao());
+        } else {
+            t.ConferirCodigoBarra("do documento 001234-01");
+            EXPECT_EQ(ObterClasseBanco("341")->GetCampoLivreCodigoBarra(t).substr(3, 8), "12345678");
+        }
+    }
+}
+
 TEST(RegrasBancos, Caixa) {
     const CasoBanco casos[] = {
         {"SIGCB 6 caracteres", "104",

@@ -1095,10 +1095,10 @@ TEST_F(PravikBoletosOnline, APayerTheBankWouldRefuseIsRefusedUnsent) {
 
 // What a bank's layout or the account cannot carry is refused before the receivable takes a number:
 // a Caixa document number over 11 characters, accounts without their credentials, an Itaú account
-// whose digit is not the DAC of its agency and account or whose wallet is not a code, a title already
-// due. The answer names the bank, the field and the title (the due date names itself); nothing
-// reaches the bank, the receivable has no number, the accounts' counters stand, no log row is
-// written. Mended, the same receivable registers.
+// whose digit is not the DAC of its agency and account, whose wallet is not a code or is one whose
+// bar code takes the client code the bank gives, a title already due. The answer names the bank, the
+// field and the title (the due date names itself); nothing reaches the bank, the receivable has no
+// number, the accounts' counters stand, no log row is written. Mended, the same receivable registers.
 TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTaken) {
     contaCaixa();
     struct Caso {
@@ -1138,6 +1138,17 @@ TEST_F(PravikBoletosOnline, WhatTheBankWouldRefuseIsRefusedBeforeTheNumberIsTake
          " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (52, 5680, 1, 'A', 9, 1, 100, 150.50, '2026-12-01', '2030-12-31');",
          "UPDATE BANCOS SET CARTEIRA = '109' WHERE CODBANCO = 9;", 52,
          "Banco Itau: carteira 'CR' não é um código de três dígitos (codigo_carteira), título do documento 005680-01",
+         kBancos[3].codigo},
+        // A third one on wallet 106, whose bar code takes the client code the bank gives the
+        // beneficiary, which the account does not hold.
+        {"INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, DIGAGENCIA, NROCONTA, DIGNROCONTA,"
+         " CODCEDENTE, PROXNOSSONUMERO, POSICOES, MODELO_COMUNICACAO, CLIENT_ID, CLIENT_SECRET, TIPO_AMBIENTE)"
+         " VALUES (10, 341, 1, '106', '1500', '0', '05555', '1', '05555', '77', 400, 1, 'itau-id', 'itau-segredo', 'P');"
+         "INSERT INTO CONTASRECEBER (NROLANCTO, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR, CODCLIENTE,"
+         " VALOR, DATAEMISSAO, DATAVENCTO) VALUES (53, 5681, 1, 'A', 10, 1, 100, 150.50, '2026-12-01', '2030-12-31');",
+         "UPDATE BANCOS SET CARTEIRA = '109' WHERE CODBANCO = 10;", 53,
+         "Banco Itau: carteira '106' pede o código do cliente que o banco atribui ao beneficiário, que a conta não tem "
+         "(codigo_carteira), título do documento 005681-01",
          kBancos[3].codigo},
         // No bank registers a title already due.
         {"UPDATE CONTASRECEBER SET DATAVENCTO = '2020-01-02' WHERE NROLANCTO = 60;",

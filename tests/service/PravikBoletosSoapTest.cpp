@@ -100,6 +100,38 @@ TEST_F(PravikBoletos, MissingNumbersAndSettledReceivables) {
     EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 1"), "05009401448");
 }
 
+// An Itaú slip on a wallet whose bar code takes the client code the bank gives the beneficiary (106
+// and its seven kin), which no account holds, is refused before the receivable takes a number,
+// naming the bank, the field and the title: nothing numbered or stored. On wallet 109 the same
+// receivable prints the common layout, worked by hand: the nosso número's DAC is 3 (modulus 10 over
+// 1500, 05555, 109 and 00000077), the account's 1 (over 1500 and 05555), the bar code's digit 7
+// (modulus 11 over the other 43 digits).
+TEST_F(PravikBoletos, AnItauWalletWithTheBanksClientCodeIsRefusedBeforeTheNumber) {
+    platform::db::executeScript(
+        *observador,
+        "INSERT INTO BANCOS (CODBANCO, NROBANCO, CODEMPRESA, CARTEIRA, AGENCIA, NROCONTA, CODCEDENTE, PROXNOSSONUMERO,"
+        " POSICOES) VALUES (3, 341, 1, '106', '1500', '05555', '05555', '77', 400);"
+        "INSERT INTO CONTASRECEBER (NROLANCTO, NROVENDA, NRODOCUMENTO, NROPARC, SITUACAO, CODBANCO, CODPORTADOR,"
+        " CODCLIENTE, VALOR, DATAEMISSAO, DATAVENCTO) VALUES (15, 500, 5681, 1, 'A', 3, 1, 100, 150.50, '2026-12-01',"
+        " '2030-12-31');");
+    for (const std::string carteira : {"106", "107", "122", "142", "143", "195", "196", "198"}) {
+        SCOPED_TRACE(carteira);
+        platform::db::executeScript(*observador, "UPDATE BANCOS SET CARTEIRA = '" + carteira + "' WHERE CODBANCO = 3;");
+        EXPECT_EQ(boleto("ProcessaBoletoConta", "pNrolancto", 15),
+                  "Erro processo de ProcessaBoletoConta: Banco Itaú S.A.: carteira '" + carteira +
+                      "' pede o código do cliente que o banco atribui ao beneficiário, que a conta não tem (campo "
+                      "livre do código de barras), título do documento 005681-01");
+        EXPECT_EQ(valor("SELECT PROXNOSSONUMERO FROM BANCOS WHERE CODBANCO = 3"), "77") << "no number taken";
+        EXPECT_EQ(valor("SELECT COALESCE(NOSSONUMERO, '-') || COALESCE(BOLETO_CODBARRAS, '-') FROM CONTASRECEBER"
+                        " WHERE NROLANCTO = 15"),
+                  "--");
+    }
+    platform::db::executeScript(*observador, "UPDATE BANCOS SET CARTEIRA = '109' WHERE CODBANCO = 3;");
+    ASSERT_EQ(boletos(boleto("ProcessaBoletoConta", "pNrolancto", 15)).size(), 1u);
+    EXPECT_EQ(valor("SELECT BOLETO_CODBARRAS FROM CONTASRECEBER WHERE NROLANCTO = 15"),
+              "34197313800000150501090000007731500055551000");
+}
+
 // Files of a printed invoice's boletos in the installation's invoice folder: the PDF carries the slip's
 // digitable line; the JPG needs the installation's roll layout.
 TEST_F(PravikBoletos, PdfAndJpgOfThePrintedInvoicesBoletos) {

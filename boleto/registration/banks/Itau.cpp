@@ -66,12 +66,15 @@ std::string NovoUUID() {
     return s;
 }
 
-// The wallet is a code of three digits at both services; another text would go as wallet 0 or cut.
+// The wallet is a code of three digits at both services; another text would go as wallet 0 or cut. A
+// wallet whose bar code takes the client code the bank gives is refused as the slip refuses it.
 void ConferirCarteira(const std::string& banco, const TVuziTitulo& t, const char* campo, const std::string& titulo) {
     const auto n = LerInteiro(t.Carteira());
     if (!n || *n < 1 || *n > 999)
         throw EVuziBoletoWSException(banco + ": carteira '" + t.Carteira() + "' não é um código de três dígitos (" +
                                      campo + "), título " + titulo);
+    if (std::string r = regras::RecusaCarteiraItau(banco, t.Carteira(), campo, titulo); !r.empty())
+        throw EVuziBoletoWSException(r);
 }
 
 // The digit of agency and account the beneficiary id ends with.

@@ -292,8 +292,9 @@ TEST_F(Itau, BeneficiarioIncompletoNadaEnvia) {
 
 // What Itaú's services refuse of the account and the title is told before the title has a number:
 // a digit of the beneficiary id other than the DAC of agency and account (modulus 10 over 1500 and
-// 12345: 8), a wallet that is not a code of three digits, at the API and at the gateway; the writer
-// refuses the same wallet unsent. Nothing is asked of the bank.
+// 12345: 8), a wallet that is not a code of three digits or whose bar code takes the bank's client
+// code, at the API and at the gateway; the writer refuses the same wallet unsent. Nothing is asked of
+// the bank.
 TEST_F(Itau, RecusasAntesDeNumerar) {
     struct Caso {
         const char* nome;
@@ -318,6 +319,14 @@ TEST_F(Itau, RecusasAntesDeNumerar) {
          "Banco Itau: carteira '000' não é um código de três dígitos (codigo_carteira)"},
         {"carteira vazia no gateway", "1", [](TVuziTitulo& t) { t.SetCarteira(""); },
          "Banco Itau: carteira '' não é um código de três dígitos (tipo_carteira_titulo)"},
+        // Wallets whose bar code takes the client code the bank gives, which the account does not hold.
+        {"carteira 106", "V2", [](TVuziTitulo& t) { t.SetCarteira("106"); },
+         "Banco Itau: carteira '106' pede o código do cliente que o banco atribui ao beneficiário, que a conta não "
+         "tem (codigo_carteira)"},
+        {"carteira 198 no gateway", "1", [](TVuziTitulo& t) { t.SetCarteira("198"); },
+         "Banco Itau: carteira '198' pede o código do cliente que o banco atribui ao beneficiário, que a conta não "
+         "tem (tipo_carteira_titulo)"},
+        {"carteira 197", "V2", [](TVuziTitulo& t) { t.SetCarteira("197"); }, ""},
         {"gateway", "1", [](TVuziTitulo&) {}, ""},
     };
     for (const Caso& c : casos) {
