@@ -152,7 +152,8 @@ public:
 // Bradesco: a two-digit wallet and an eleven-digit nosso número, its digit (weights 2 to 7 over
 // wallet and number, "P" for remainder 1) after it in the files; in the CNAB 400 return the account
 // is seven digits and its digit, and the occurrence codes are the bank's own (FEBRABAN's in CNAB 240),
-// read by the tables of the bank's file unit.
+// read by the tables of the bank's file unit. Pine's titles in Bradesco's wallet 09 are Bradesco's
+// titles: their slips and returns are the bank's own.
 class TVuziBancoBradesco final : public TVuziBancoClass {
 public:
     explicit TVuziBancoBradesco(TVuziBanco& front) : TVuziBancoClass(front) {
@@ -209,6 +210,7 @@ std::unique_ptr<TVuziBancoClass> CriarBancoProprio(TVuziTipoCobranca K, TVuziBan
         case cobPenseBankAPI: return std::make_unique<TVuziBancoPenseBank>(front);
         case cobCrediSIS: return std::make_unique<TVuziBancoCredisis>(front);
         case cobBradesco:
+        case cobBancoPineBradesco:
         case cobBancoAthenaBradesco: return std::make_unique<TVuziBancoBradesco>(front);
         default: return nullptr;
     }

@@ -122,4 +122,28 @@ TEST(RetornosDoComponente, CadaCampoDeCadaArquivoEmCadaForma) {
         "ERP_RETORNOS_COMPONENTE");
 }
 
+// Pine's titles in Bradesco's wallet 09 are Bradesco's: their kind reads Bradesco's return field for
+// field as Bradesco's own kind does (the recorded reading above), and gives the bank's digit.
+TEST(RetornosDoComponente, PineNaCarteiraDoBradescoLeOArquivoDoBradesco) {
+    const std::string arquivo = std::string(ERP_SHARED_REF) + "/cnab-returns/cnab400/bradesco.ret";
+    const auto ler = [&](TVuziTipoCobranca tipo, TVuziBoleto& b) {
+        b.Banco().SetTipoCobranca(tipo);
+        b.LeCedenteRetorno = true;
+        b.NomeArqRetorno = arquivo;
+        std::string lida = Leitura(b, arquivo, [&] { b.LerRetorno(); });
+        // The kind itself is what differs.
+        const std::size_t de = lida.find("arquivo: ") + 9;
+        return lida.replace(de, lida.find('|', de) - de, "(tipo)");
+    };
+    TVuziBoleto bradesco, pine;
+    const std::string esperada = ler(TVuziTipoCobranca::cobBradesco, bradesco);
+    ASSERT_TRUE(esperada.starts_with("lido")) << esperada;
+    EXPECT_EQ(ler(TVuziTipoCobranca::cobBancoPineBradesco, pine), esperada);
+    ASSERT_EQ(pine.ListadeBoletos().Count(), bradesco.ListadeBoletos().Count());
+    for (int i = 0; i < pine.ListadeBoletos().Count(); ++i)
+        EXPECT_EQ(pine.Banco().CalcularDigitoVerificador(pine.ListadeBoletos()[i]),
+                  bradesco.Banco().CalcularDigitoVerificador(bradesco.ListadeBoletos()[i]))
+            << i;
+}
+
 }  // namespace
