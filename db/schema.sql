@@ -3671,12 +3671,14 @@ ALTER TABLE SUBGRUPOS
 -- statements of the call. None calls another, so that each is held only by the
 -- attachments that called it; a call that needs several reads them in one statement.
 -- Each reads what the service's statements read, row for row, locks included; the
--- service judges what they give.
+-- service judges what they give. CREATE OR ALTER: the system's own, which erp-db-upgrade
+-- brings to this form where a database has another (the desktop's procedures that this
+-- file lists are CREATE PROCEDURE, made only where missing).
 -- ===================================================================
 
 SET TERM ^ ;
 -- The user of a login with each of its modules (null when it has none).
-CREATE PROCEDURE CONF_USUARIO (PLOGIN VARCHAR(30))
+CREATE OR ALTER PROCEDURE CONF_USUARIO (PLOGIN VARCHAR(30))
 RETURNS (CODUSUARIO SMALLINT, SENHA VARCHAR(100), MODULO VARCHAR(60), TIPO CHAR(1))
 AS
 BEGIN
@@ -3690,7 +3692,7 @@ END^
 
 -- The orders of a romaneio (PTIPO 2) or load lot (3), counted by conference lot ("+ 0": sorted,
 -- not by walking the whole index of the orders' lots), with each lot's state and its cut's.
-CREATE PROCEDURE CONF_LISTA_PEDIDOS (PTIPO INTEGER, PNRO INTEGER)
+CREATE OR ALTER PROCEDURE CONF_LISTA_PEDIDOS (PTIPO INTEGER, PNRO INTEGER)
 RETURNS (NROLOTECONF INTEGER, SITUACAO CHAR(1), SITCORTE CHAR(1))
 AS
 BEGIN
@@ -3716,7 +3718,7 @@ END^
 -- whose unit bar codes is PCB. Per product, by order number, its conferred or partly conferred
 -- orders ("C", "P": a reading reopens them) and its first other one, which says the product is in
 -- the lot: a lot holds many orders, and the service needs no more of them.
-CREATE PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255))
+CREATE OR ALTER PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255))
 RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1))
 AS
 DECLARE ABERTO INTEGER;  -- the product whose first other order is given
@@ -3760,7 +3762,7 @@ END^
 
 -- The units with bar code PCB: each unit's product and factor, and the factor of its product's
 -- default unit (TEMPADRAO null when the product has no such unit).
-CREATE PROCEDURE CONF_FATOR_CODBARRAS (PCB VARCHAR(60))
+CREATE OR ALTER PROCEDURE CONF_FATOR_CODBARRAS (PCB VARCHAR(60))
 RETURNS (CODPRODUTO INTEGER, FATOR NUMERIC(15,4), FATORPADRAO NUMERIC(15,4), TEMPADRAO INTEGER)
 AS
 BEGIN
@@ -3774,7 +3776,7 @@ END^
 
 -- Every stored reading of the number in the lot, in the order stored, locked: one is the reading,
 -- more are a pair stored twice.
-CREATE PROCEDURE CONF_LEITURA_TRAVADA (PLOTE INTEGER, PID INTEGER)
+CREATE OR ALTER PROCEDURE CONF_LEITURA_TRAVADA (PLOTE INTEGER, PID INTEGER)
 RETURNS (NROLEITURA INTEGER, STATUS INTEGER, RESULTADOCONF VARCHAR(120), CODPRODUTO_RESULTADO INTEGER,
     CODBARRAS VARCHAR(60), CODPRODUTO INTEGER, QTDE NUMERIC(15,4), CODUSUARIO SMALLINT)
 AS
@@ -3793,7 +3795,7 @@ END^
 -- with the factor of its unit and each exchange item (NROTROCA) of the product, k x t rows for
 -- an order with k items and t exchange items of it; last a row with neither, with the factor of
 -- the product's own unit.
-CREATE PROCEDURE CONF_LINHAS_LEITURA (PLOTE INTEGER, PCOD INTEGER)
+CREATE OR ALTER PROCEDURE CONF_LINHAS_LEITURA (PLOTE INTEGER, PCOD INTEGER)
 RETURNS (NROPEDIDO INTEGER, NROITEM INTEGER, QTDE NUMERIC(15,4), QTDELIDA NUMERIC(15,4), CONFERIDO CHAR(1),
     FATOR NUMERIC(15,4), NROTROCA INTEGER)
 AS
@@ -3831,13 +3833,14 @@ SET TERM ; ^
 -- Billing: reads that every billing makes once, as procedures, so that a call prepares a short
 -- call of them instead of compiling the statements anew each time. They only read (writes stay
 -- statements of the call: a procedure's writes would keep the triggers the table had when the
--- attachment compiled it); the callers judge what they give.
+-- attachment compiled it); the callers judge what they give. CREATE OR ALTER, as the
+-- warehouse's: erp-db-upgrade keeps them to this form.
 -- ===================================================================
 
 SET TERM ^ ;
 -- What the receivables walk reads before it writes: whether the sale's account plan and cost
 -- centre exist, and its orders' payment split (the split instalments; the sum settled at once).
-CREATE PROCEDURE RECEBER_REFERENCIAS (PLANO INTEGER, CENTRO INTEGER, NROVENDA INTEGER)
+CREATE OR ALTER PROCEDURE RECEBER_REFERENCIAS (PLANO INTEGER, CENTRO INTEGER, NROVENDA INTEGER)
 RETURNS (PLANOS BIGINT, CENTROS BIGINT, DESDOBRADAS BIGINT, ENTRADA NUMERIC(18,4))
 AS
 BEGIN
@@ -3852,7 +3855,7 @@ BEGIN
 END^
 
 -- The messages the fiscal rules of a sale's items give its note, each once.
-CREATE PROCEDURE VENDA_MENSAGENS_REGRAS (NROVENDA INTEGER)
+CREATE OR ALTER PROCEDURE VENDA_MENSAGENS_REGRAS (NROVENDA INTEGER)
 RETURNS (DESCRICAO VARCHAR(2000), TIPOOBS CHAR(1))
 AS
 BEGIN

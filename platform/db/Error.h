@@ -15,6 +15,7 @@ inline constexpr std::intptr_t lockConflict = 335544345;         // isc_lock_con
 inline constexpr std::intptr_t duplicateIndex = 335544349;       // isc_no_dup
 inline constexpr std::intptr_t readOnlyTransaction = 335544361;  // isc_read_only_trans
 inline constexpr std::intptr_t updateConflict = 335544451;       // isc_update_conflict
+inline constexpr std::intptr_t objectInUse = 335544453;          // isc_obj_in_use
 inline constexpr std::intptr_t foreignKey = 335544466;           // isc_foreign_key
 inline constexpr std::intptr_t login = 335544472;                // isc_login (user or password)
 inline constexpr std::intptr_t lockTimeout = 335544510;          // isc_lock_timeout

@@ -1,5 +1,6 @@
 #include "platform/db/SchemaUpgrade.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -163,6 +164,154 @@ std::optional<ColumnType> storedType(int type, int subType, int length, int prec
     return t;
 }
 
+// A procedure's parameter: its name and, where it is of a kind compared, its type.
+struct Parameter {
+    std::string name;
+    std::optional<ColumnType> type;
+};
+
+// The parameters and body of a procedure, as the script gives them or the database keeps them.
+struct ProcedureForm {
+    std::vector<Parameter> inputs, outputs;
+    std::string body;  // after AS, normalised
+};
+
+bool sameParameters(const std::vector<Parameter>& a, const std::vector<Parameter>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || (a[i].type && b[i].type && !(*a[i].type == *b[i].type))) return false;
+    return true;
+}
+
+// The engine keeps a body as it was given from the first word after AS: only line ends and the
+// blanks that end a line or the text are not told apart.
+std::string normalisedBody(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
+        out.append(line).push_back('\n');
+        at = end + 1;
+    }
+    const std::size_t first = out.find_first_not_of(" \t\n");
+    const std::size_t last = out.find_last_not_of(" \t\n");
+    return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+}
+
+// Where the header of a CREATE PROCEDURE ends: just after its AS, the first at the top level
+// outside strings, quoted names and comments. npos when it has none.
+std::size_t bodyStart(std::string_view sql) {
+    int depth = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t end = sql.find(c, i + 1);
+            if (end == std::string_view::npos) return end;
+            i = end;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string_view::npos) return i;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string_view::npos) return i;
+            ++i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
+            std::size_t end = i;
+            while (end < sql.size() &&
+                   (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_' || sql[end] == '$'))
+                ++end;
+            if (depth == 0 && end - i == 2 && platform::text::upper(sql.substr(i, 2)) == "AS") return end;
+            i = end - 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The parameters of a list "(NAME TYPE ..., ...)" at the start of `rest` (blanks before it
+// skipped), which moves past it; none when `rest` does not start with one.
+std::vector<Parameter> parameterList(std::string_view& rest) {
+    std::vector<Parameter> out;
+    const std::size_t open = rest.find_first_not_of(" \t\r\n");
+    if (open == std::string_view::npos || rest[open] != '(') return out;
+    int depth = 0;
+    std::size_t close = open;
+    for (; close < rest.size(); ++close) {
+        if (rest[close] == '(') ++depth;
+        else if (rest[close] == ')' && --depth == 0) break;
+        else if (rest[close] == '\'') close = std::min(rest.find('\'', close + 1), rest.size() - 1);
+    }
+    if (close >= rest.size()) return out;
+    for (const std::string& element : splitTopLevel(rest.substr(open + 1, close - open - 1))) {
+        Words e(element);
+        Parameter p{.name = e.next(), .type = {}};
+        std::string text;
+        p.type = declaredType(e, text);
+        out.push_back(std::move(p));
+    }
+    rest.remove_prefix(close + 1);
+    return out;
+}
+
+// The form a CREATE [OR ALTER] PROCEDURE of the script gives, from its words after the name.
+std::optional<ProcedureForm> scriptForm(const std::string& original) {
+    const std::size_t start = bodyStart(original);
+    if (start == std::string::npos) return std::nullopt;
+    const std::string header = withoutComments(std::string_view(original).substr(0, start - 2));
+    Words w(header);
+    for (std::string word = w.next(); word != "PROCEDURE"; word = w.next())
+        if (word.empty()) return std::nullopt;
+    w.next();  // the name
+    std::string_view rest = w.rest();
+    ProcedureForm form;
+    form.inputs = parameterList(rest);
+    Words r(rest);
+    if (r.take("RETURNS")) {
+        rest = r.rest();
+        form.outputs = parameterList(rest);
+    }
+    form.body = normalisedBody(std::string_view(original).substr(start));
+    return form;
+}
+
+// The form of a procedure the database has (not one of a package).
+ProcedureForm storedForm(Database& database, const std::string& name) {
+    Transaction tr(database, TransactionOptions::readOnlyReadCommitted());
+    tr.start();
+    Query q(database, tr);
+    ProcedureForm form;
+    q.setSql(
+        "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :NAME "
+        "AND RDB$PACKAGE_NAME IS NULL");
+    q.set("NAME", name);
+    q.open();
+    if (!q.eof()) form.body = normalisedBody(q.fieldAt(0).asString());
+    q.close();
+    q.setSql(
+        "SELECT PP.RDB$PARAMETER_TYPE, TRIM(PP.RDB$PARAMETER_NAME), F.RDB$FIELD_TYPE, "
+        "COALESCE(F.RDB$FIELD_SUB_TYPE, 0), COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), "
+        "COALESCE(F.RDB$FIELD_PRECISION, 0), COALESCE(F.RDB$FIELD_SCALE, 0) "
+        "FROM RDB$PROCEDURE_PARAMETERS PP JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = PP.RDB$FIELD_SOURCE "
+        "WHERE PP.RDB$PROCEDURE_NAME = :NAME AND PP.RDB$PACKAGE_NAME IS NULL "
+        "ORDER BY PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER");
+    q.set("NAME", name);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        Parameter p{.name = q.fieldAt(1).asString(),
+                    .type = storedType(q.fieldAt(2).asInt(), q.fieldAt(3).asInt(), q.fieldAt(4).asInt(),
+                                       q.fieldAt(5).asInt(), q.fieldAt(6).asInt())};
+        (q.fieldAt(0).asInt() == 0 ? form.inputs : form.outputs).push_back(std::move(p));
+    }
+    q.close();
+    return form;
+}
+
 // The names of one catalogue, as "NAME" or "TABLE.COLUMN".
 std::set<std::string> names(Query& q, const std::string& sql) {
     std::set<std::string> out;
@@ -248,7 +397,7 @@ private:
     static bool missing(std::set<std::string>& have, const std::string& name) { return have.insert(name).second; }
 
     void create(Words& w, const std::string& original) {
-        if (w.take("OR")) w.take("ALTER");
+        const bool orAlter = w.take("OR") && w.take("ALTER");
         std::string kind = w.next();
         if (kind == "UNIQUE") kind = w.next();
         if (kind == "ASC" || kind == "ASCENDING" || kind == "DESC" || kind == "DESCENDING") kind = w.next();
@@ -272,10 +421,25 @@ private:
             if (missing(*s.have, name)) {
                 define(s.object + name, original);
                 if (kind == "PROCEDURE" || kind == "TRIGGER") made_.insert(name);
+            } else if (orAlter && kind == "PROCEDURE") {
+                reshape(name, original);
             }
             return;
         }
         unknownForm(original);
+    }
+
+    // A procedure the script keeps to its own form (CREATE OR ALTER), which the database has:
+    // brought to that form when its parameters or body differ, its GRANTs given again.
+    void reshape(const std::string& name, const std::string& original) {
+        const auto wanted = scriptForm(original);
+        if (!wanted) unknownForm(original);
+        const ProcedureForm stored = storedForm(database_, name);
+        if (wanted->body == stored.body && sameParameters(wanted->inputs, stored.inputs) &&
+            sameParameters(wanted->outputs, stored.outputs))
+            return;
+        define("forma do procedimento " + name, original);
+        made_.insert(name);
     }
 
     void table(const std::string& name, Words& w, const std::string& original) {
@@ -359,6 +523,12 @@ private:
     std::set<std::string> made_;     // procedures and triggers this plan makes
 };
 
+[[noreturn]] void failed(const std::string& where, const Error& e) {
+    const std::string message = "Atualização da base: " + where + ": " + e.what();
+    if (e.hasCode(gds::objectInUse)) throw ObjectInUse(message, e.sqlCode(), e.gdsCodes(), e.sqlState());
+    throw Error(message, e.sqlCode(), e.gdsCodes(), e.sqlState());
+}
+
 void runInOne(Database& database, const std::vector<SchemaStep>& steps) {
     if (steps.empty()) return;
     Transaction tr(database);
@@ -366,17 +536,11 @@ void runInOne(Database& database, const std::vector<SchemaStep>& steps) {
     for (const SchemaStep& step : steps) {
         try {
             tr.execute(step.sql);
-        } catch (const Error& e) {
-            throw Error("Atualização da base: " + step.object + ": " + e.what(), e.sqlCode(), e.gdsCodes(),
-                        e.sqlState());
-        }
+        } catch (const Error& e) { failed(step.object, e); }
     }
     try {
         tr.commit();
-    } catch (const Error& e) {
-        throw Error("Atualização da base: ao confirmar " + steps.front().object + " e seguintes: " + e.what(),
-                    e.sqlCode(), e.gdsCodes(), e.sqlState());
-    }
+    } catch (const Error& e) { failed("ao confirmar " + steps.front().object + " e seguintes", e); }
 }
 
 }  // namespace

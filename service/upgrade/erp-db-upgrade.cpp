@@ -5,13 +5,16 @@
 // the default password come from service.ini beside this program, as for erp-host. With --check it
 // changes nothing and ends with 2 when the database is older than the schema. A column whose type
 // differs from the schema's in a way the upgrade does not change is named, with exit 2 and nothing
-// changed. A stop at any point leaves the database as it was or fully upgraded (AtualizarInstalacao).
+// changed. A procedure a running host holds is not changed: the upgrade says to let the installation
+// go (erp-host --let-go) and changes nothing, exit 1. A stop at any point leaves the database as it
+// was or fully upgraded (AtualizarInstalacao).
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "platform/core/Exception.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaUpgrade.h"
 #include "platform/db/Signals.h"
 #include "platform/settings/ServiceSettings.h"
 #include "foundation/UConfigIni.h"
@@ -36,12 +39,13 @@ int main(int argc, char** argv) {
         std::cerr << "uso: erp-db-upgrade [--check] INSTALAÇÃO (a pasta da instalação sob htdocs, ex.: loja1)\n";
         return 1;
     }
+    std::string nome = "A base de dados da instalação " + instalacao;
     try {
         const auto servico = platform::settings::ServiceSettings::loadBesideExecutable();
         const auto config = quenzo::LerBancoConfigIni("http://localhost/" + instalacao + "/", servico);
         const platform::db::ConnectionParams params{.database = config.wLocalBancoDados,
                                                     .password = config.wSenhaBancoDados};
-        const std::string nome = "A base de dados " + config.wLocalBancoDados + " da instalação " + instalacao;
+        nome = "A base de dados " + config.wLocalBancoDados + " da instalação " + instalacao;
         if (soVerificar) {
             platform::db::Database banco(params);
             banco.open();
@@ -66,6 +70,15 @@ int main(int argc, char** argv) {
                       << situacao.faltas(1000) << "\n";
         else std::cout << nome << " já estava no esquema " << atualizacao::VersaoDistribuida() << "; nada a fazer\n";
         return 0;
+    } catch (const platform::db::ObjectInUse& e) {
+        // A running host holds a procedure it called; the engine changes none while it is held.
+        std::cerr << "erp-db-upgrade: " << nome
+                  << " não foi atualizada: um erp-host em funcionamento usa o que a atualização muda. Libere a "
+                     "instalação com erp-host --let-go "
+                  << instalacao << " (ou pare os hosts que a servem), repita erp-db-upgrade " << instalacao
+                  << " e depois retome-a com erp-host --take-back " << instalacao
+                  << "; nada foi alterado (causa: " << e.what() << ")\n";
+        return 1;
     } catch (const atualizacao::TiposIncompativeis& e) {
         std::cerr << "erp-db-upgrade: " << e.what() << "\n";
         return 2;

@@ -1267,10 +1267,10 @@ TEST_F(ConferenciaConcorrente, AReadingProcedureChangesWhileTheInstallationIsLet
     ASSERT_EQ(efetuar(true), kCadastrada);
 
     const std::string esquema = testsupport::lerArquivo(ERP_SOURCE_DIR "/db/schema.sql");
-    const std::size_t inicio = esquema.find("CREATE PROCEDURE CONF_LEITURA_PEDIDOS");
+    const std::size_t inicio = esquema.find("CREATE OR ALTER PROCEDURE CONF_LEITURA_PEDIDOS");
     const std::size_t fim = esquema.find("END^", inicio);
     ASSERT_TRUE(inicio != std::string::npos && fim != std::string::npos);
-    const std::string distribuido = "ALTER" + esquema.substr(inicio + 6, fim + 3 - inicio - 6);
+    const std::string distribuido = esquema.substr(inicio, fim + 3 - inicio);
     const std::string vazio =
         "ALTER PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255)) "
         "RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1)) AS BEGIN IF (1 = 0) THEN SUSPEND; END";
@@ -1289,6 +1289,80 @@ TEST_F(ConferenciaConcorrente, AReadingProcedureChangesWhileTheInstallationIsLet
     EXPECT_EQ(efetuar(false), kCadastrada);
     EXPECT_EQ(efetuar(true), kCadastrada);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM CONFERENCIASLEITURA WHERE NROLOTE = " + N(lote)), "5");
+}
+
+// erp-db-upgrade keeps the system's procedures to the shipped form. A current database is left
+// alone while the hosts hold its procedures (an ALTER would fail as in use); one whose reading
+// procedure has an older body (here: the product is in no order) is named older, and while a host
+// holds that procedure the upgrade says to let the installation go and changes nothing; with the
+// installation let go it brings the shipped body, which both hosts run once it is taken back.
+TEST_F(ConferenciaConcorrente, TheUpgradeBringsAnOlderProcedureBodyToTheShippedOne) {
+    const int pedido = NovoPedido({{1001, 10}});
+    const int lote = NovoLote(1, {pedido});
+    testsupport::HttpClient http;
+    int id = 0;
+    const auto efetuar = [&](bool segundo) {
+        return chamar(http, "EfetuarLeitura", Leitura{lote, pedido, 1, ++id, "1001", "", 1}.json(), segundo);
+    };
+    const auto bin = ambiente->inst.raiz.path() / "bin";
+    std::filesystem::copy_file(ERP_UPGRADE_EXE, bin / "erp-db-upgrade",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto rodar = [&](std::vector<std::string> argv) {
+        argv[0] = (bin / argv[0]).string();
+        return testsupport::runCommand(argv);
+    };
+    const auto corpo = [] {
+        return Valor(
+            "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'CONF_LEITURA_PEDIDOS'");
+    };
+    const std::string distribuido = corpo();
+    ASSERT_EQ(efetuar(false), kCadastrada);
+    ASSERT_EQ(efetuar(true), kCadastrada);
+
+    const auto atual = rodar({"erp-db-upgrade", "teste"});
+    EXPECT_EQ(atual.exitCode, 0) << atual.output;
+    EXPECT_NE(atual.output.find("nada a fazer"), std::string::npos) << atual.output;
+
+    // An attachment that changed a procedure holds it: the older form comes from one of its own,
+    // as from a desktop program that then ends, and the test's own starts anew.
+    ambiente->db->close();
+    ambiente->db->open();
+    ASSERT_EQ(rodar({"erp-host", "--let-go", "teste"}).exitCode, 0);
+    {
+        platform::db::Database outro(ambiente->servidor.params(ambiente->inst.banco().path()));
+        outro.open();
+        outro.executeImmediate(
+            "ALTER PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255)) "
+            "RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1)) AS BEGIN IF (1 = 0) THEN SUSPEND; "
+            "END");
+    }
+    ASSERT_EQ(rodar({"erp-host", "--take-back", "teste"}).exitCode, 0);
+    EXPECT_EQ(efetuar(false), Resp(28));
+    EXPECT_EQ(efetuar(true), Resp(28));
+    const auto verificada = rodar({"erp-db-upgrade", "--check", "teste"});
+    EXPECT_EQ(verificada.exitCode, 2) << verificada.output;
+    EXPECT_NE(verificada.output.find("forma do procedimento CONF_LEITURA_PEDIDOS"), std::string::npos)
+        << verificada.output;
+    EXPECT_EQ(verificada.output.find("CONF_USUARIO"), std::string::npos) << verificada.output;
+
+    const auto presa = rodar({"erp-db-upgrade", "teste"});
+    EXPECT_EQ(presa.exitCode, 1) << presa.output;
+    for (const char* trecho :
+         {"não foi atualizada: um erp-host em funcionamento usa o que a atualização muda",
+          "erp-host --let-go teste (ou pare os hosts que a servem)", "erp-host --take-back teste", "nada foi alterado"})
+        EXPECT_NE(presa.output.find(trecho), std::string::npos) << trecho << "\n" << presa.output;
+    EXPECT_NE(corpo(), distribuido);
+    EXPECT_EQ(efetuar(false), Resp(28));
+
+    ASSERT_EQ(rodar({"erp-host", "--let-go", "teste"}).exitCode, 0);
+    const auto liberada = rodar({"erp-db-upgrade", "teste"});
+    EXPECT_EQ(liberada.exitCode, 0) << liberada.output;
+    EXPECT_NE(liberada.output.find("foi atualizada"), std::string::npos) << liberada.output;
+    ASSERT_EQ(rodar({"erp-host", "--take-back", "teste"}).exitCode, 0);
+    EXPECT_EQ(corpo(), distribuido);
+    EXPECT_EQ(efetuar(false), kCadastrada);
+    EXPECT_EQ(efetuar(true), kCadastrada);
+    EXPECT_EQ(rodar({"erp-db-upgrade", "--check", "teste"}).exitCode, 0);
 }
 
 // The host hands a call an attachment it kept only for the same database and login: a folder whose

@@ -13,6 +13,7 @@
 #include "platform/core/Text.h"
 #include "platform/db/Db.h"
 #include "platform/db/SchemaUpgrade.h"
+#include "platform/db/SqlText.h"
 #include "service/upgrade/AtualizacaoBanco.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TempDir.h"
@@ -205,6 +206,82 @@ TEST_F(BancoAnterior, ColumnTypesAreWidenedOrNamedWhenTheyCannotBe) {
     }
     EXPECT_EQ(objetos(*db), objetosAntes);
     EXPECT_EQ(tipo(*db, "EMPRESAS", "NOME"), "VARCHAR 20");
+}
+
+// The shipped statement that defines a procedure.
+std::string definicao(const std::string& procedimento) {
+    for (const std::string& s : platform::db::splitScript(atualizacao::EsquemaDistribuido()))
+        if (s.find("PROCEDURE " + procedimento + " ") != std::string::npos && s.rfind("GRANT", 0) != 0) return s;
+    ADD_FAILURE() << procedimento;
+    return {};
+}
+
+std::string trocado(std::string texto, const std::string& de, const std::string& para) {
+    for (std::size_t at = texto.find(de); at != std::string::npos; at = texto.find(de, at + para.size()))
+        texto.replace(at, de.size(), para);
+    return texto;
+}
+
+std::string corpo(Database& db, const std::string& procedimento) {
+    return valor(db,
+                 "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '" + procedimento + "'");
+}
+
+// The system's procedures (CREATE OR ALTER in the schema) are brought to the shipped form where
+// their body or parameters differ, not where only line ends or blanks at the ends of lines do; the
+// desktop's, listed or not, keep their own.
+TEST(AtualizacaoBanco, TheSystemsProceduresAreBroughtToTheShippedFormAndNoOthers) {
+    testsupport::TestDatabase tdb;
+    Database& db = tdb.db();
+    const std::string proprio = "CREATE PROCEDURE DO_CLIENTE RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END";
+    const std::string vencimento =
+        "ALTER PROCEDURE VENCTO_BANCO (DATA DATE, TIPO INTEGER, CODCIDADE INTEGER) RETURNS (DATABANCO DATE) AS "
+        "BEGIN DATABANCO = DATA + 1; SUSPEND; END";
+    const struct {
+        const char* procedimento;
+        std::string sql;
+        bool passo;
+    } casos[] = {
+        {"CONF_LINHAS_LEITURA",
+         trocado(trocado(definicao("CONF_LINHAS_LEITURA"), "\n", " \t\r\n"), "CREATE OR ALTER", "ALTER"), false},
+        {"CONF_USUARIO", trocado(definicao("CONF_USUARIO"), "DO SUSPEND;", "DO BEGIN SENHA = ''; SUSPEND; END"), true},
+        {"CONF_FATOR_CODBARRAS", trocado(definicao("CONF_FATOR_CODBARRAS"), "PCB VARCHAR(60)", "PCB VARCHAR(40)"),
+         true},
+        {"VENDA_MENSAGENS_REGRAS",
+         trocado(trocado(definicao("VENDA_MENSAGENS_REGRAS"), "NROVENDA INTEGER", "PVENDA INTEGER"), ":NROVENDA",
+                 ":PVENDA"),
+         true},
+        {"VENCTO_BANCO", vencimento, false},
+        {"DO_CLIENTE", proprio, false},
+    };
+    std::vector<std::string> esperados;
+    for (const auto& c : casos) {
+        db.executeImmediate(c.sql);
+        if (c.passo) esperados.push_back(std::string("forma do procedimento ") + c.procedimento);
+    }
+    const std::string vencimentoDoCliente = corpo(db, "VENCTO_BANCO");
+    const auto antes = atualizacao::Examinar(db);
+    std::vector<std::string> passos;
+    for (const auto& p : antes.plano.definitions)
+        if (p.object.find("procedimento") != std::string::npos) passos.push_back(p.object);
+    EXPECT_EQ(passos, esperados);
+
+    atualizacao::Atualizar(db);
+    testsupport::TestDatabase novo;
+    for (const char* p : {"CONF_USUARIO", "CONF_FATOR_CODBARRAS", "VENDA_MENSAGENS_REGRAS"})
+        EXPECT_EQ(corpo(db, p), corpo(novo.db(), p)) << p;
+    const std::string parametros =
+        "SELECT LIST(TRIM(PP.RDB$PARAMETER_NAME) || ' ' || COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_TYPE)) "
+        "FROM RDB$PROCEDURE_PARAMETERS PP JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = PP.RDB$FIELD_SOURCE "
+        "WHERE PP.RDB$PARAMETER_TYPE = 0 AND PP.RDB$PROCEDURE_NAME = ";
+    EXPECT_EQ(valor(db, parametros + "'CONF_FATOR_CODBARRAS'"), "PCB 60");
+    EXPECT_EQ(valor(db, parametros + "'VENDA_MENSAGENS_REGRAS'"), "NROVENDA 8");
+    EXPECT_EQ(corpo(db, "VENCTO_BANCO"), vencimentoDoCliente);
+    EXPECT_EQ(valor(db, "SELECT X FROM DO_CLIENTE"), "1");
+    auto esperadosObjetos = objetos(novo.db());
+    esperadosObjetos.insert("procedimento DO_CLIENTE");
+    EXPECT_EQ(objetos(db), esperadosObjetos);
+    EXPECT_FALSE(atualizacao::Examinar(db).anterior()) << atualizacao::Examinar(db).faltas();
 }
 
 TEST(AtualizacaoBanco, AFreshDatabaseOfTheShippedSchemaNeedsNothing) {
