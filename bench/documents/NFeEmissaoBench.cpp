@@ -2,7 +2,8 @@
 // client certificate (batch, receipt query, recording, nfeProc kept), for sales of 10 and 100 items,
 // beside the floor every issue pays before its exchanges: the signature and schema validation of the
 // same note alone. Each repetition runs the floor and then an issue of a new sale of the same items,
-// so both see the machine at the same moments. The issue's own work is the CPU time the process spent
+// so both see the machine at the same moments; an issue goes on the TLS connection the one before
+// left kept, as a company's consecutive issues do in the host. The issue's own work is the CPU time the process spent
 // across the issue, the database engine's threads included, less what the stand-in's threads spent
 // (it runs in this process): everything the issue does but wait on the authority. The floor is the
 // CPU time of the thread that signs and validates. Both run under the host's heap policy. The ratio
@@ -179,8 +180,8 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 // The issue as the operation runs it: the component made for the company, the sale opened, the
 // note assembled, numbered, signed, validated, sent, its receipt asked, its protocol recorded, the
-// component ended (its connection closed). The answer is read from the model before it ends and
-// from the sale after the timing.
+// component ended (its connection kept for the next issue, as in the host). The answer is read from
+// the model before it ends and from the sale after the timing.
 Instalacao::Emissao Instalacao::Emitir(int venda) {
     Emissao e;
     platform::db::Transaction t(tdb.db());
@@ -307,7 +308,7 @@ void EmissaoNFe(benchmark::State& state) {
 BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A status exchange on a kept connection (a message with nothing to sign), on the same
-// configuration, and the connection the first one opened.
+// configuration, and the connection the first one opened (0 when it found one kept).
 void TrocaStatus(benchmark::State& state) {
     auto& inst = instalacao();
     platform::db::Transaction t(inst.tdb.db());

@@ -4,16 +4,23 @@
 // the authorised document against procNFe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "../nfe/ModelosNFe.h"
 #include "../nfe/ValidadorXSD.h"
 #include "ComponenteTeste.h"
 #include "nfe/services/core/DFeException.h"
 #include "nfe/services/core/DFeWebService.h"
+#include "nfe/services/core/detail/DFeConexoesHttp.h"
 #include "nfe/services/nfe/NotasFiscais.h"
 #include "nfe/services/nfe/WebServices.h"
 #include "tests/support/Command.h"
@@ -163,28 +170,33 @@ TEST_F(ServicosSefaz, StatusDoServicoEmOperacao) {
     EXPECT_EQ(ErrosEsquema("consStatServ_v4.00.xsd", msg), "");
 }
 
-TEST_F(ServicosSefaz, UmaConexaoPorCertificadoEPorComponente) {
+// A connection is kept for the process: the next component (the next call) of the same certificate
+// goes on it; another company's certificate, or the public certificate without its key, never does.
+TEST_F(ServicosSefaz, ConexaoMantidaEntreChamadasSoDoMesmoCertificado) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
     });
     auto& status = nfe_->WebServices().StatusServico();
     ASSERT_TRUE(status.Executar());
     ASSERT_TRUE(status.Executar());
-    // Another company's certificate in the same component never speaks on the first one's connection.
+    const std::string publico = nfe_->SSL().DadosCertificado().DERBase64;
     nfe_->Configuracoes().Certificados().SetArquivoPFX(certificados_->PFXDeOutraEmpresa("45997418000153"));
     nfe_->SSL().CarregarCertificado();
     ASSERT_TRUE(status.Executar());
     ASSERT_TRUE(status.Executar());
-    // Nothing is kept from one component (one call) to the next.
     ASSERT_TRUE(NovoComponente()->WebServices().StatusServico().Executar());
+    // The certificate alone, as a caller could hold it: it proves nothing, so it takes no kept
+    // connection, and the authority refuses it on a connection of its own.
+    auto soPublico = NovoComponente();
+    ASSERT_TRUE(soPublico->SSL().CarregarCertificadoPublico(publico));
+    EXPECT_NE(Mensagem([&] { soPublico->WebServices().StatusServico().Executar(); }), "(nenhuma exceção)");
 
     const auto reqs = sefaz_->Requisicoes();
     ASSERT_EQ(reqs.size(), 5u);
     EXPECT_EQ(reqs[1].conexao, reqs[0].conexao);
     EXPECT_NE(reqs[2].conexao, reqs[0].conexao);
     EXPECT_EQ(reqs[3].conexao, reqs[2].conexao);
-    EXPECT_NE(reqs[4].conexao, reqs[0].conexao);
-    EXPECT_NE(reqs[4].conexao, reqs[2].conexao);
+    EXPECT_EQ(reqs[4].conexao, reqs[0].conexao);
     for (int i : {0, 1, 4})
         EXPECT_NE(reqs[i].certificadoCliente.find("EMPRESA TESTE:11222333000181"), std::string::npos);
     for (int i : {2, 3}) EXPECT_NE(reqs[i].certificadoCliente.find("OUTRA EMPRESA:45997418000153"), std::string::npos);
@@ -199,6 +211,79 @@ TEST_F(ServicosSefaz, UmaConexaoPorCertificadoEPorComponente) {
         EXPECT_LE(trocas[i].PrimeiroByte, trocas[i].Fim) << i;
         if (i > 0) { EXPECT_GE(trocas[i].Inicio, trocas[i - 1].Inicio + trocas[i - 1].Fim) << i; }
     }
+}
+
+// Calls at once each have a connection of their own; of those left idle only the bound is kept, and
+// an idle one past its age is closed rather than used.
+TEST_F(ServicosSefaz, ConexoesDeChamadasAoMesmoTempoLimitadasEEnvelhecidas) {
+    const auto antes = backends::LimitesConexoes();
+    backends::FixarLimitesConexoes({2, 32, std::chrono::milliseconds(400)});
+    constexpr int kAoMesmoTempo = 4;
+    std::mutex m;
+    std::condition_variable cv;
+    int chegadas = 0;
+    // Each request waits until all of the round are in: none can go on another's connection.
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao&) {
+        std::unique_lock l(m);
+        const int rodada = chegadas++ / kAoMesmoTempo;
+        cv.notify_all();
+        cv.wait_for(l, std::chrono::seconds(10), [&] { return chegadas >= (rodada + 1) * kAoMesmoTempo; });
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+    });
+    auto rodada = [&] {
+        std::vector<std::unique_ptr<TVuziNFe>> componentes;
+        for (int i = 0; i < kAoMesmoTempo; ++i) componentes.push_back(NovoComponente());
+        std::atomic<int> emOperacao{0};
+        {
+            std::vector<std::jthread> chamadas;
+            for (auto& c : componentes)
+                chamadas.emplace_back([&emOperacao, &c] { emOperacao += c->WebServices().StatusServico().Executar(); });
+        }
+        EXPECT_EQ(emOperacao.load(), kAoMesmoTempo);
+        std::set<int> conexoes;
+        const auto reqs = sefaz_->Requisicoes();
+        for (std::size_t i = reqs.size() - kAoMesmoTempo; i < reqs.size(); ++i) conexoes.insert(reqs[i].conexao);
+        EXPECT_EQ(conexoes.size(), std::size_t{kAoMesmoTempo});
+        return conexoes;
+    };
+    const std::set<int> primeira = rodada();
+    EXPECT_EQ(backends::ConexoesOciosas(), 2u);
+    const std::set<int> segunda = rodada();
+    std::vector<int> denovo;
+    std::ranges::set_intersection(primeira, segunda, std::back_inserter(denovo));
+    EXPECT_EQ(denovo.size(), 2u) << "the two kept, two new";
+
+    sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
+        return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    EXPECT_EQ(segunda.count(sefaz_->Requisicoes().back().conexao), 0u) << "an aged one was used";
+    EXPECT_EQ(backends::ConexoesOciosas(), 1u);
+    backends::FixarLimitesConexoes(antes);
+}
+
+// The authority closes a connection left idle past its time-out: the next exchange, a batch, goes
+// once on a new connection that resumes the TLS session, and the note is authorised.
+TEST_F(ServicosSefaz, ConexaoFechadaPelaAutoridadeRefeitaSemFalha) {
+    sefaz_->FecharOciosasApos(std::chrono::milliseconds(300));
+    NotaFiscal& n = NovaNota();
+    sefaz_->Tratar([&](const TSefazTeste::Requisicao& r) {
+        if (r.contentType.find("NFeStatusServico4/") != std::string::npos)
+            return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
+        if (r.caminho.find("NFeAutorizacao4") != std::string::npos) return LoteRecebido();
+        return NotaAutorizada(n);
+    });
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(nfe_->Enviar(std::int64_t{9}, false));
+    EXPECT_TRUE(n.Confirmada());
+    const auto reqs = sefaz_->Requisicoes();
+    ASSERT_EQ(reqs.size(), 3u) << "the batch went once";
+    EXPECT_FALSE(reqs[0].sessaoRetomada);
+    EXPECT_NE(reqs[1].conexao, reqs[0].conexao);
+    EXPECT_TRUE(reqs[1].sessaoRetomada);
+    EXPECT_EQ(reqs[2].conexao, reqs[1].conexao);
 }
 
 // A batch the authority took whole on a kept connection, which then closed with no answer, may

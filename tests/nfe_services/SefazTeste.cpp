@@ -205,6 +205,7 @@ void TSefazTeste::Atender(int cliente, int numero) {
         ERR_clear_error();
         return;
     }
+    const bool retomada = SSL_session_reused(ssl) == 1;
     std::string certificado;
     if (X509* c = SSL_get1_peer_certificate(ssl)) {
         char buf[512];
@@ -212,10 +213,12 @@ void TSefazTeste::Atender(int cliente, int numero) {
         certificado = buf;
         X509_free(c);
     }
-    // The next bytes of the connection; false when it closed, failed, stayed idle 5 s or the server stops.
+    // The next bytes of the connection; false when it closed, failed, stayed idle past the time-out or
+    // the server stops.
     auto ler = [&](std::string& dados) {
-        for (int ocioso = 0; SSL_pending(ssl) == 0; ocioso += 50) {
-            if (parar_ || ocioso >= 5000) return false;
+        const auto prazo = std::chrono::steady_clock::now() + ociosa_.load();
+        while (SSL_pending(ssl) == 0) {
+            if (parar_ || std::chrono::steady_clock::now() >= prazo) return false;
             pollfd p{cliente, POLLIN, 0};
             if (poll(&p, 1, 50) > 0) break;
         }
@@ -246,6 +249,7 @@ void TSefazTeste::Atender(int cliente, int numero) {
         Requisicao req;
         req.certificadoCliente = certificado;
         req.conexao = numero;
+        req.sessaoRetomada = retomada;
         const std::string linha = dados.substr(0, dados.find("\r\n"));
         const auto e1 = linha.find(' ');
         const auto e2 = linha.find(' ', e1 + 1);

@@ -1,9 +1,11 @@
 #pragma once
 // A stand-in SEFAZ on 127.0.0.1: HTTPS (OpenSSL) with a test authority, a server certificate for
 // 127.0.0.1 and a required client certificate; it keeps every request and answers through a
-// handler of the test. A connection serves requests until the client closes it, as the
-// authorities' servers do. The certificates are made by the openssl program in a folder of the test:
-// the authority, the server's, and the company's (subject "CN=EMPRESA TESTE:<CNPJ>") as PFX.
+// handler of the test. A connection serves requests until the client closes it or it stays idle past
+// the server's idle time-out (5 s unless set), as the authorities' servers do; a client coming back
+// on a new connection may resume its TLS session. The certificates are made by the openssl program
+// in a folder of the test: the authority, the server's, and the company's (subject
+// "CN=EMPRESA TESTE:<CNPJ>") as PFX.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -41,8 +43,9 @@ class TSefazTeste {
 public:
     struct Requisicao {
         std::string metodo, caminho, contentType, soapAction, corpo, certificadoCliente, autorizacao;
-        std::string cabecalhos;  // the request's header lines as received
-        int conexao = 0;         // the TLS connection it came on, numbered from 1 as accepted
+        std::string cabecalhos;       // the request's header lines as received
+        int conexao = 0;              // the TLS connection it came on, numbered from 1 as accepted
+        bool sessaoRetomada = false;  // that connection's handshake resumed an earlier TLS session
         // A header's value by its name in any letter case; empty when absent.
         std::string cabecalho(const std::string& nome) const;
     };
@@ -59,6 +62,8 @@ public:
     TSefazTeste& operator=(const TSefazTeste&) = delete;
 
     void Tratar(Tratador t);
+    // An idle connection is closed (TLS close alert, then the socket) after this long.
+    void FecharOciosasApos(std::chrono::milliseconds m) { ociosa_ = m; }
     std::uint16_t Porta() const { return porta_; }
     std::string Servidor() const { return "127.0.0.1:" + std::to_string(porta_); }
     std::vector<Requisicao> Requisicoes();
@@ -78,6 +83,7 @@ private:
     int escuta_ = -1;
     std::uint16_t porta_ = 0;
     std::atomic<bool> parar_{false};
+    std::atomic<std::chrono::milliseconds> ociosa_{std::chrono::milliseconds(5000)};
     std::thread thread_;
     std::vector<std::thread> conexoes_;  // touched by the accepting thread only, joined at the end
     int aceitas_ = 0;                    // likewise

@@ -97,6 +97,10 @@ public:
     std::map<std::string, nfetest::RecusaSefaz> recusas;                 // receipt -> the rule the note broke
     std::vector<nfetest::RecusaSefaz> recusadas;                         // every rejection answered, in order
     std::atomic<int> lotes{0};
+    // Requests whose TLS client certificate was not their company's: a batch's not its issuer's, a
+    // receipt query's not its batch's.
+    std::vector<std::string> certificadoAlheio;
+    std::map<std::string, std::string> certificadoDoRecibo;
 
     TSefazTeste::Resposta Responder(const TSefazTeste::Requisicao& r) {
         std::lock_guard lock(m);
@@ -114,6 +118,10 @@ public:
             pendente = Campo(r.corpo, "Id=\"NFe([0-9]{44})\"");
             digestPendente = Campo(r.corpo, "<DigestValue>([^<]+)</DigestValue>");
             recibos[recibo] = {pendente, digestPendente};
+            certificadoDoRecibo[recibo] = r.certificadoCliente;
+            if (const std::string emitente = Campo(r.corpo, "<emit><CNPJ>([0-9]{14})</CNPJ>");
+                !r.certificadoCliente.ends_with(":" + emitente))
+                certificadoAlheio.push_back("batch of " + emitente + " with " + r.certificadoCliente);
             if (modo == "215")
                 return env(Ret("retEnviNFe", 215, "Rejeicao: Falha no schema XML", ""), "NFeAutorizacao4");
             if (modo == "108")
@@ -149,6 +157,8 @@ public:
             const std::string recibo = Campo(r.corpo, "<nRec>([0-9]+)</nRec>");
             if (const auto it = recibos.find(recibo); it != recibos.end())
                 std::tie(pendente, digestPendente) = it->second;
+            if (certificadoDoRecibo[recibo] != r.certificadoCliente)
+                certificadoAlheio.push_back("receipt " + recibo + " with " + r.certificadoCliente);
             if (const auto it = recusas.find(recibo); it != recusas.end())
                 return env(Ret("retConsReciNFe", 104, "Lote processado",
                                ProtNFe(pendente, "", it->second.cStat, it->second.xMotivo)),
@@ -297,22 +307,27 @@ protected:
         return r + respTec_;
     }
 
-    std::string Fixture() const {
-        return "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
-               "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
-               "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Banco de dados - Documentos');"
-               "UPDATE EMPRESAS SET NOME = 'EMPRESA TESTE LTDA', FANTASIA = 'EMPRESA TESTE', IE = '110042490114', "
+    // The issuing settings of the company, with its certificate.
+    std::string Empresa(int codigo, const std::string& pfx) const {
+        return "UPDATE EMPRESAS SET NOME = 'EMPRESA TESTE LTDA', FANTASIA = 'EMPRESA TESTE', IE = '110042490114', "
                "CODCIDADE = 3550308, ENDERECO = 'RUA DAS FLORES', NUMERO = '100', CODBAIRRO = 1, CEP = '01001-000', "
                "FONE = '(11) 3333-4444', ENQUADRAMENTO = 3, TIPOPRODHOMO = 'P', VERSAONFE = '4.00', "
                "CERTIFICADO_ARQ = '" +
-               certificados_->PFX() + "', SENHAPIN = '" +
-               Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
+               pfx + "', SENHAPIN = '" + Criptografar("E", nfetest::TCertificadosTeste::kSenha, kChave) +
                "', EMAIL = 'nfe@empresa.com.br', "
                "HOSTS_EMNFE = '127.0.0.1', PORTA_EMNFE = '" +
                std::to_string(smtp.port()) +
                "', "
                "EMAIL_EMNFE = 'nfe@empresa.com.br', SEGSSL_EMNFE = 'F', SEGTSL_EMNFE = 'F', IDCSC = '1', "
-               "CSC = 'CSC-DE-TESTE-0001' WHERE CODEMPRESA = 1;"
+               "CSC = 'CSC-DE-TESTE-0001' WHERE CODEMPRESA = " +
+               std::to_string(codigo) + ";";
+    }
+
+    std::string Fixture() const {
+        return "INSERT INTO CIDADES (CODCIDADE, NOME, UF) VALUES (3550308, 'SAO PAULO', 'SP');"
+               "INSERT INTO BAIRROS (CODBAIRRO, DESCRICAO) VALUES (1, 'CENTRO');"
+               "INSERT INTO MODULOS_INSTALACAO (MODULO) VALUES ('Banco de dados - Documentos');" +
+               Empresa(1, certificados_->PFX()) +
                "INSERT INTO CLIENTES (CODCLIENTE, NOME, FANTASIA, CNPJ, IE, PESSOA, CODCIDADE, ENDERECO, NUMERO, CODBAIRRO, "
                "CEP, FONE1, EMAIL, EMAIL_NFE) VALUES (10, 'CLIENTE DESTINATARIO SA', 'CLIENTE', '11.222.333/0001-81', "
                "'110042490114', 'J', 3550308, 'AV PAULISTA', '1000', 1, '01310-100', '1155556666', 'geral@cliente.com.br', "
@@ -836,6 +851,47 @@ TEST_F(NFeSoap, VinteAparelhosDeUmaEmpresaAoMesmoTempo) {
     EXPECT_EQ(numeros.size(), static_cast<std::size_t>(kAparelhos));
     EXPECT_EQ(Lotes(), kAparelhos);
     EXPECT_GT(ocupados, 0) << "three slots for twenty devices";
+}
+
+// The host keeps its TLS connections to SEFAZ between calls: the issues of one company go on one
+// connection made with its certificate, another company's never on it, and every request carries the
+// certificate of the company whose note it is.
+TEST_F(NFeSoap, EmissoesDeCadaEmpresaNaConexaoDoSeuCertificado) {
+    platform::db::executeScript(
+        *observador, Empresa(2, certificados_->PFXDeOutraEmpresa("45997418000153")) +
+                         "UPDATE EMPRESAS SET CNPJ = '45.997.418/0001-53', SITUACAO = 'A' WHERE CODEMPRESA = 2;" +
+                         Venda(510, 110, "E", 1) + Venda(520, 120, "E", 1) + Venda(530, 130, "E", 1) +
+                         "UPDATE VENDAS SET CODEMPRESA = 2 WHERE NROVENDA IN (520, 530);"
+                         "UPDATE PEDIDOS SET CODEMPRESA = 2 WHERE NROPEDIDO IN (120, 130);"
+                         "UPDATE CONTASRECEBER SET CODEMPRESA = 2 WHERE NROVENDA IN (520, 530);");
+    for (const char* pedido : {"100", "120", "110", "130"})
+        EXPECT_EQ(Chamar("ProcessarNFE", pedido), "RETURN I") << pedido;
+    EXPECT_EQ(Lotes(), 4);
+    EXPECT_EQ(autoridade.certificadoAlheio, std::vector<std::string>{});
+    std::map<std::string, std::set<int>> conexoes;  // by the client certificate
+    std::set<int> todas;
+    for (const auto& r : sefaz->Requisicoes()) {
+        conexoes[r.certificadoCliente].insert(r.conexao);
+        todas.insert(r.conexao);
+    }
+    ASSERT_EQ(conexoes.size(), 2u);
+    for (const auto& [certificado, dele] : conexoes) EXPECT_EQ(dele.size(), 1u) << certificado;
+    EXPECT_EQ(todas.size(), 2u) << "a connection carried both companies";
+}
+
+// SEFAZ closes a connection left idle past its time-out: the next issue goes on a new one (resuming
+// the TLS session) without a failed exchange or a batch sent twice.
+TEST_F(NFeSoap, ConexaoFechadaPelaSefazNaoFalhaAProximaEmissao) {
+    sefaz->FecharOciosasApos(std::chrono::milliseconds(300));
+    platform::db::executeScript(*observador, Venda(510, 110, "E", 1));
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    const int primeira = sefaz->Requisicoes().back().conexao;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(Chamar("ProcessarNFE", "110"), "RETURN I");
+    EXPECT_EQ(Lotes(), 2);
+    const auto reqs = sefaz->Requisicoes();
+    EXPECT_NE(reqs.back().conexao, primeira);
+    EXPECT_TRUE(reqs.back().sessaoRetomada);
 }
 
 // The road from the device's order: billed by ProcessarNotaV2 on the shipped schema, then issued;

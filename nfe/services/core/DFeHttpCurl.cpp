@@ -1,21 +1,53 @@
 // HTTP back-end over libcurl (OpenSSL): HTTPS with the company's certificate as client
-// certificate, the server's certificate verified, proxy, time-out and TLS version. The object's
-// exchanges (one call's batch, receipt query, status...) go on the connection the first one made
-// while the certificate and the connection settings stay the same.
+// certificate, the server's certificate verified, proxy, time-out and TLS version. Connections (and
+// their TLS sessions) are kept for the process between exchanges and calls: the handshake with the
+// client certificate is the larger part of an exchange. A kept one is taken only by an exchange of
+// the same endpoint, the same certificate and key, and the same authorities, TLS version and proxy:
+// libcurl matches its connections by its own options only, and the certificate, installed through
+// the TLS context callback, is not one of them; so every libcurl handle serves one such key.
 #include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "nfe/services/core/DFeException.h"
 #include "platform/core/CallLimits.h"
 #include "platform/core/Deadline.h"
+#include "nfe/services/core/detail/DFeConexoesHttp.h"
 #include "nfe/services/core/detail/DFeOpenSSLInterno.h"
 #include "nfe/services/core/detail/DFeSSLBackends.h"
+
+namespace nfe {
+
+// SHA-256 of the certificate and of its key's public half: the certificate alone would let a caller
+// that holds a company's public certificate without its key speak on that company's connections.
+const std::string& TCredencialTLS::Identidade() const {
+    std::call_once(FIdentidadeFeita, [this] {
+        auto digest = [](unsigned char* der, int n) {
+            const std::string bytes =
+                n > 0 ? std::string(reinterpret_cast<const char*>(der), static_cast<std::size_t>(n)) : std::string();
+            OPENSSL_free(der);
+            return bytes.empty() ? std::string("-") : CalcularDigest(bytes, TSSLDgst::dgstSHA256);
+        };
+        unsigned char* der = nullptr;
+        int n = Certificado ? i2d_X509(Certificado, &der) : 0;
+        FIdentidade = digest(der, n) + ":";
+        der = nullptr;
+        n = Chave ? i2d_PUBKEY(Chave, &der) : 0;
+        FIdentidade += digest(der, n);
+    });
+    return FIdentidade;
+}
+
+}  // namespace nfe
 
 namespace nfe::backends {
 
@@ -35,11 +67,119 @@ struct TCurlHandle {
 
 // What a kept connection was made with; another value needs a connection of its own.
 struct TChaveConexao {
-    std::shared_ptr<const TCredencialTLS> Credencial;  // held: the connection speaks with it
+    std::string Destino;     // scheme://host:port
+    std::string Identidade;  // SHA-256 of the client certificate and of its key's public half; empty: none
     std::string ArquivoCAs, ProxyHost, ProxyPort, ProxyUser, ProxyPass;
     TSSLType SSLType = TSSLType::LT_TLSv1_2;
     bool operator==(const TChaveConexao&) const = default;
 };
+
+// scheme://host:port of the address, as libcurl reads it; the address itself when it reads none.
+std::string Destino(const std::string& url) {
+    std::string r = url;
+    CURLU* u = curl_url();
+    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *esquema = nullptr, *host = nullptr, *porta = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &esquema, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &porta, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            r = std::string(esquema) + "://" + host + ":" + porta;
+        curl_free(esquema);
+        curl_free(host);
+        curl_free(porta);
+    }
+    curl_url_cleanup(u);
+    return r;
+}
+
+// A libcurl handle of one key with the connection and TLS session it keeps, and the identity its
+// connections present.
+struct TConexao {
+    TChaveConexao Chave;
+    TCurlHandle Curl;
+    std::shared_ptr<const TCredencialTLS> Credencial;
+    std::chrono::steady_clock::time_point Livre;  // when its last exchange ended
+};
+
+// The idle handles of the process. An exchange takes one of its key (the last returned, whose
+// connection is the most likely alive) or a new one, and gives it back only when the exchange ended
+// well; past the limits the oldest idle ones are closed. Handles are closed outside the lock.
+class TConexoesGuardadas {
+    using TLivres = std::vector<std::unique_ptr<TConexao>>;
+
+public:
+    std::unique_ptr<TConexao> Tomar(const TChaveConexao& chave) {
+        TLivres fechar;  // closed after the lock is let go
+        std::lock_guard<std::mutex> trava(FTrava);
+        Vencidas(fechar);
+        for (auto it = FLivres.rbegin(); it != FLivres.rend(); ++it)
+            if ((*it)->Chave == chave) {
+                auto r = std::move(*it);
+                FLivres.erase(std::next(it).base());
+                return r;
+            }
+        auto r = std::make_unique<TConexao>();
+        r->Chave = chave;
+        return r;
+    }
+
+    void Devolver(std::unique_ptr<TConexao> c) {
+        TLivres fechar;  // closed after the lock is let go
+        std::lock_guard<std::mutex> trava(FTrava);
+        c->Livre = std::chrono::steady_clock::now();
+        FLivres.push_back(std::move(c));
+        const TChaveConexao& chave = FLivres.back()->Chave;
+        auto daChave = [&](const std::unique_ptr<TConexao>& l) { return l->Chave == chave; };
+        for (auto n = static_cast<std::size_t>(std::count_if(FLivres.begin(), FLivres.end(), daChave));
+             n > FLimites.PorChave; --n)
+            Fechar(std::find_if(FLivres.begin(), FLivres.end(), daChave), fechar);
+        while (FLivres.size() > FLimites.Total) Fechar(FLivres.begin(), fechar);
+        Vencidas(fechar);
+    }
+
+    TLimitesConexoes Limites() {
+        std::lock_guard<std::mutex> trava(FTrava);
+        return FLimites;
+    }
+    void FixarLimites(const TLimitesConexoes& l) {
+        TLivres fechar;
+        std::lock_guard<std::mutex> trava(FTrava);
+        FLimites = l;
+        fechar.swap(FLivres);
+    }
+    std::size_t Ociosas() {
+        std::lock_guard<std::mutex> trava(FTrava);
+        return FLivres.size();
+    }
+
+private:
+    void Fechar(TLivres::iterator it, TLivres& fechar) {
+        fechar.push_back(std::move(*it));
+        FLivres.erase(it);
+    }
+    void Vencidas(TLivres& fechar) {
+        const auto limite = std::chrono::steady_clock::now() - FLimites.Ociosa;
+        for (auto it = FLivres.begin(); it != FLivres.end();)
+            if ((*it)->Livre < limite) {
+                fechar.push_back(std::move(*it));
+                it = FLivres.erase(it);
+            } else {
+                ++it;
+            }
+    }
+
+    std::mutex FTrava;
+    TLivres FLivres;  // in the order they were given back
+    TLimitesConexoes FLimites;
+};
+
+// Made after libcurl and OpenSSL started, so that it closes its handles before they clean up at exit.
+TConexoesGuardadas& Guardadas() {
+    static std::once_flag inicio;
+    std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static TConexoesGuardadas guardadas;
+    return guardadas;
+}
 
 std::chrono::microseconds Momento(CURL* h, CURLINFO info) {
     curl_off_t us = 0;
@@ -79,22 +219,19 @@ public:
         PrepararConexao();
         HeaderResp.clear();
         FErro.clear();
-        static std::once_flag inicio;
-        std::call_once(inicio, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        TConexoesGuardadas& guardadas = Guardadas();
         const TParametrosHttp p = Parametros();
-        TChaveConexao chave{p.Credencial, p.ArquivoCAs, p.ProxyHost, p.ProxyPort, p.ProxyUser, p.ProxyPass, p.SSLType};
-        if (FConexao && chave == FChave) {
-            curl_easy_reset(FConexao->h);  // the options go; the open connection stays
-        } else {
-            FConexao.reset();
-            FConexao = std::make_unique<TCurlHandle>();
-            if (!FConexao->h) {
-                FConexao.reset();
-                throw EVuziDFeException("Falha ao iniciar o cliente HTTP");
-            }
-            FChave = std::move(chave);
-        }
-        TCurlHandle& c = *FConexao;
+        const TChaveConexao chave{Destino(URL), p.Credencial ? p.Credencial->Identidade() : std::string(),
+                                  p.ArquivoCAs, p.ProxyHost,
+                                  p.ProxyPort,  p.ProxyUser,
+                                  p.ProxyPass,  p.SSLType};
+        // Held by this exchange alone; given back only when it ended well, so a connection in an
+        // unknown state (failed, aborted, timed out) is never used again.
+        std::unique_ptr<TConexao> conexao = guardadas.Tomar(chave);
+        if (!conexao->Curl.h) throw EVuziDFeException("Falha ao iniciar o cliente HTTP");
+        // The same identity (the key says so); this exchange's own, should a new connection be made.
+        conexao->Credencial = p.Credencial;
+        TCurlHandle& c = conexao->Curl;
         char erro[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, erro);
         curl_easy_setopt(c.h, CURLOPT_URL, URL.c_str());
@@ -118,10 +255,13 @@ public:
                 curl_easy_setopt(c.h, CURLOPT_PROXYPASSWORD, p.ProxyPass.c_str());
             }
         }
+        {
+            const auto ociosa = std::chrono::duration_cast<std::chrono::seconds>(guardadas.Limites().Ociosa);
+            curl_easy_setopt(c.h, CURLOPT_MAXAGE_CONN, std::max(1L, static_cast<long>(ociosa.count())));
+        }
         if (p.Credencial) {
-            FCredencial = p.Credencial;
             curl_easy_setopt(c.h, CURLOPT_SSL_CTX_FUNCTION, &TDFeHttpOpenSSL::PrepararContexto);
-            curl_easy_setopt(c.h, CURLOPT_SSL_CTX_DATA, this);
+            curl_easy_setopt(c.h, CURLOPT_SSL_CTX_DATA, conexao.get());
         }
         TCurlLista cabecalhos;
         if (Method == "POST") {
@@ -164,17 +304,18 @@ public:
         curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);
         HTTPResultCode = static_cast<int>(status);
         InternalErrorCode = static_cast<int>(rc);
-        FCredencial.reset();
         tempo.Conexao = std::max(Momento(c.h, CURLINFO_CONNECT_TIME_T), Momento(c.h, CURLINFO_APPCONNECT_TIME_T));
         tempo.Pronta = Momento(c.h, CURLINFO_PRETRANSFER_TIME_T);
         tempo.PrimeiroByte = Momento(c.h, CURLINFO_STARTTRANSFER_TIME_T);
         tempo.Fim = Momento(c.h, CURLINFO_TOTAL_TIME_T);
         Trocas.push_back(tempo);
         if (rc != CURLE_OK) {
-            FConexao.reset();  // a failed exchange leaves nothing to go on
             FErro = erro[0] ? erro : curl_easy_strerror(rc);
-            throw EVuziDFeException(FErro);
+            throw EVuziDFeException(FErro);  // the handle and its connection close
         }
+        // The options (pointers into this exchange) go; the open connection and the TLS session stay.
+        curl_easy_reset(c.h);
+        guardadas.Devolver(std::move(conexao));
     }
 
 private:
@@ -208,10 +349,9 @@ private:
     static int Progresso(void* eu, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return static_cast<TDFeHttpOpenSSL*>(eu)->FAbortar.load() ? 1 : 0;
     }
-    static CURLcode PrepararContexto(CURL*, void* sslctx, void* eu) {
-        auto* self = static_cast<TDFeHttpOpenSSL*>(eu);
+    static CURLcode PrepararContexto(CURL*, void* sslctx, void* conexao) {
         auto* ctx = static_cast<SSL_CTX*>(sslctx);
-        const TCredencialTLS& c = *self->FCredencial;
+        const TCredencialTLS& c = *static_cast<const TConexao*>(conexao)->Credencial;
         if (SSL_CTX_use_certificate(ctx, c.Certificado) != 1) return CURLE_SSL_CERTPROBLEM;
         if (c.Chave && SSL_CTX_use_PrivateKey(ctx, c.Chave) != 1) return CURLE_SSL_CERTPROBLEM;
         for (int i = 0; c.Cadeia && i < sk_X509_num(c.Cadeia); ++i) {
@@ -224,14 +364,15 @@ private:
 
     std::string FErro;
     std::atomic<bool> FAbortar{false};
-    std::shared_ptr<const TCredencialTLS> FCredencial;
-    std::size_t FEnviados = 0;              // of DataReq, read by libcurl in this exchange
-    std::unique_ptr<TCurlHandle> FConexao;  // its connections outlive one exchange
-    TChaveConexao FChave;
+    std::size_t FEnviados = 0;  // of DataReq, read by libcurl in this exchange
 };
 
 }  // namespace
 
 std::unique_ptr<TDFeSSLHttpClass> NovoHttpCurl(TDFeSSL& ssl) { return std::make_unique<TDFeHttpOpenSSL>(ssl); }
+
+TLimitesConexoes LimitesConexoes() { return Guardadas().Limites(); }
+void FixarLimitesConexoes(const TLimitesConexoes& limites) { Guardadas().FixarLimites(limites); }
+std::size_t ConexoesOciosas() { return Guardadas().Ociosas(); }
 
 }  // namespace nfe::backends
