@@ -65,14 +65,8 @@ constexpr const char* kSqlVenda =
     "CO.ENQUADRAMENTO, CO.OBRIGARPISCOFINS, "
     "coalesce(nullif(CICO.CODPAIS, 0), 1058) CODPAISEMITENTE, coalesce(PCO.NOME, iif(coalesce(nullif(CICO.CODPAIS, 0), 1058) = 1058, "
     "'BRASIL', null)) PAISEMITENTE, CO.CNPJCONT, CO.CPFSIGNT, "
-    "CO.ENDERECORETIRADA, CO.NUMERORETIRADA, CO.COMPLEMENTORETIRADA, CO.BAIRRORETIRADA, "
-    "coalesce(CIR.CODIBGE, CO.CODCIDADERETIRADA) CODCIDADERETIRADA, CIR.NOME CIDADERETIRADA, CIR.UF UFRETIRADA, "
-    "CO.CEPRETIRADA, coalesce(nullif(CIR.CODPAIS, 0), 1058) CODPAISRETIRADA, "
-    "coalesce(PCOR.NOME, iif(coalesce(nullif(CIR.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISRETIRADA, "
-    "CL.ENDERECOENTREGA, CL.NUMEROENT, CL.COMPLEMENTOENTREGA, CL.BAIRROENTREGA, "
-    "coalesce(CIE.CODIBGE, CL.CODCIDADEENTREGA) CODCIDADEENTREGA, CIE.NOME CIDADEENTREGA, CIE.UF UFENTREGA, "
-    "CL.CEPENTREGA, coalesce(nullif(CIE.CODPAIS, 0), 1058) CODPAISENTREGA, "
-    "coalesce(PCE.NOME, iif(coalesce(nullif(CIE.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISENTREGA, "
+    // the pickup and delivery streets; the rest of those addresses is read only when one is set
+    "CO.ENDERECORETIRADA, CL.ENDERECOENTREGA, "
     "CL.NOME NOMEDESTIN, CL.PESSOA, CL.CNPJ MODCNPJCPFDESTIN, CL.IE IE_DESTIN, CI.UF UFDESTIN, "
     "CL.SUFRAMA SUFRAMA_DESTIN, CL.ENDERECO ENDERECODESTIN, CL.NUMERO NUMERODEST, "
     "CL.COMPLEMENTO COMPLEMENTODESTINATARIO, CL.CAIXAPOSTAL, B.DESCRICAO BAIRRODESTIN, "
@@ -87,8 +81,8 @@ constexpr const char* kSqlVenda =
     "V.FRETEPORCONTA, V.PLACAVEICULO, V.UFVEICULO, V.RNTC, V.VOLQUANTIDADE, V.PESOLIQUIDO, V.PESOBRUTO, "
     "V.ESPECIE ESPECIEVOL, V.OC, V.COMPRADOR, V.OBSADICIONAIS, V.OBS, VEN.NOME VENDEDOR, "
     "PR.DESCRICAO PORTADOR, CP.DESCRICAO CONDPAGTO, "
-    // the texts of the note: its first order's load lot and manifest, the salesperson's city, the
-    // re-dispatch carrier, the items' credit and poverty-fund figures
+    // the texts of the note: its manifest, the salesperson's city, the re-dispatch carrier, the
+    // items' credit and poverty-fund figures
     "V.NROMANIFESTO, CO.OBRIGARIPI, CO.ENV_CBENEF, iif(V.FIN_NFE = 2, 'T', 'F') COMPLEMENTO, V.VICMSMONORET, V.QBCMONORET, CL.FONE2, CO.EXIB_MENS_CREDSN, TRR.NOME REDESPACHO, "
     "TIPOP.ENV_VALIPIDEVOL, "
     // the assembly options: intermediary, export places, payment institution, instalment settings
@@ -96,28 +90,15 @@ constexpr const char* kSqlVenda =
     "INTER.CNPJ CNPJ_INTERMEDIADOR, INTER.DESCRICAO DESC_INTERMEDIADOR, V.LOCALEMBARQUE, V.UFEMBARQUE, "
     "V.LOCALEXPORT, V.UFSAIDA, V.CNPJ_PAGAMENTO, V.BASEPARC, V.RENDIMENTO, V.NRORECARGA, "
     "TIPOP.TIPODEVOLUCAO, "
-    "(select first 1 P.NROLOTECARGA from PEDIDOS P where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) NROLOTECARGA, "
-    "(select first 1 R.NROROMANEIO from PEDIDOS P join ROMANEIO_PED_DST R on R.NROPEDIDO = P.NROPEDIDO "
-    "where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) NROROMANEIO, "
-    "(select first 1 R.LOCALIZACAO from PEDIDOS P join ROMANEIO_PED_DST R on R.NROPEDIDO = P.NROPEDIDO "
-    "where P.NROVENDA = V.NROVENDA order by P.NROPEDIDO) LOCALIZACAO, "
     "coalesce(CIVEN.CODIBGE, VEN.CODCIDADE) CODCIDADEVENDEDOR, CIVEN.NOME CIDADEVENDEDOR, CIVEN.UF UFVENDEDOR, "
-    "VEN.PLACAREDESPACHO, "
-    // the order's contingency key, the SVC of a salesperson in contingency, a receivable's PIX payload
-    "(select first 1 P.CHAVEFSDA from PEDIDOS P where P.NROVENDA = V.NROVENDA and coalesce(P.CHAVEFSDA, '') <> '') "
-    "CHAVEFSDA, iif(VEN.EM_CONTINGENCIA = 'S' and exists(select 1 from PEDIDOS P where P.NROVENDA = V.NROVENDA "
-    "and P.PADRAO_PEDIDO = 'T'), 'T', 'F') SVC_VENDEDOR, (select first 1 R.HASH_PIX from CONTASRECEBER R "
-    "where R.NROVENDA = V.NROVENDA and coalesce(R.HASH_PIX, '') <> '' and coalesce(R.IDENTIF_PIX, '') <> '') HASH_PIX "
+    "VEN.PLACAREDESPACHO, VEN.EM_CONTINGENCIA "
     // left joins to the company and the customer the row must have: the compile weighs no join order
     "from VENDAS V left join EMPRESAS CO on CO.CODEMPRESA = V.CODEMPRESA "
     "left join CLIENTES CL on CL.CODCLIENTE = V.CODCLIENTE "
     "left join CIDADES CICO on CICO.CODCIDADE = CO.CODCIDADE left join BAIRROS BCO on BCO.CODBAIRRO = CO.CODBAIRRO "
     "left join CIDADES CI on CI.CODCIDADE = CL.CODCIDADE left join BAIRROS B on B.CODBAIRRO = CL.CODBAIRRO "
-    "left join CIDADES CIR on CIR.CODCIDADE = CO.CODCIDADERETIRADA "
-    "left join CIDADES CIE on CIE.CODCIDADE = CL.CODCIDADEENTREGA "
     // the country of each address is its city's
     "left join PAISES PCO on PCO.CODPAIS = CICO.CODPAIS left join PAISES P on P.CODPAIS = CI.CODPAIS "
-    "left join PAISES PCOR on PCOR.CODPAIS = CIR.CODPAIS left join PAISES PCE on PCE.CODPAIS = CIE.CODPAIS "
     "left join NATOPERACAO N on N.CODNATOPER = V.CODNATOPER left join TIPOOPERACAO TIPOP on TIPOP.CODTIPO = N.CODTIPO "
     "left join TRANSPORTADORAS TR on TR.CODTRANSP = V.CODTRANSP "
     "left join VENDEDORES VEN on VEN.CODVENDEDOR = V.CODVENDEDOR left join CIDADES CIVEN on CIVEN.CODCIDADE = VEN.CODCIDADE "
@@ -540,7 +521,8 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     }
 
     // SVC: asked by the caller, or a contingency order of a salesperson working in contingency.
-    const bool svc = pContingSVC || v.Texto("SVC_VENDEDOR") == "T";
+    LerPedidosDaVenda();
+    const bool svc = pContingSVC || (v.Texto("EM_CONTINGENCIA") == "S" && qwPedidos.Contingencia);
 
     Montar(DataSaida, HoraSaida, DPEC, svc, pContingOffline, emissao);
     NotaFiscal& nota = VUZiNFe1->NotasFiscais()[0];
@@ -557,8 +539,37 @@ void TNFEEletronicaAux::VUZIEnviarNotas(platform::Date DataSaida, platform::Time
     GerarEEnviar(pURL, true);
 }
 
+void TNFEEletronicaAux::LerPedidosDaVenda() {
+    qwPedidos = {};
+    QryAux.close();
+    QryAux.setSql(
+        "select P.NROLOTECARGA, R.NROPEDIDO NO_ROMANEIO, R.NROROMANEIO, R.LOCALIZACAO, "
+        "iif(coalesce(P.CHAVEFSDA, '') <> '', P.CHAVEFSDA, null) CHAVEFSDA, iif(P.PADRAO_PEDIDO = 'T', 1, 0) CONTINGENCIA "
+        "from PEDIDOS P left join ROMANEIO_PED_DST R on R.NROPEDIDO = P.NROPEDIDO "
+        "where P.NROVENDA = :NROVENDA order by P.NROPEDIDO");
+    QryAux.set("NROVENDA", TLinha(*QryNFE).Inteiro("NROVENDA"));
+    bool primeiro = true, noRomaneio = false, comChave = false;
+    auto texto = [&](const char* c) { return QryAux.field(c).isNull() ? std::string() : QryAux.field(c).asString(); };
+    for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
+        if (primeiro)
+            qwPedidos.NroLoteCarga = QryAux.field("NROLOTECARGA").isNull() ? 0 : QryAux.field("NROLOTECARGA").asInt();
+        primeiro = false;
+        if (!noRomaneio && !QryAux.field("NO_ROMANEIO").isNull()) {
+            noRomaneio = true;
+            qwPedidos.Romaneio = texto("NROROMANEIO");
+            qwPedidos.Localizacao = texto("LOCALIZACAO");
+        }
+        if (!comChave && !QryAux.field("CHAVEFSDA").isNull()) {
+            comChave = true;
+            qwPedidos.ChaveFSDA = QryAux.field("CHAVEFSDA").asString();
+        }
+        if (QryAux.field("CONTINGENCIA").asInt() == 1) qwPedidos.Contingencia = true;
+    }
+    QryAux.close();
+}
+
 std::string TNFEEletronicaAux::ChaveFSDA() {
-    const std::string chave = platform::text::trim(TLinha(*QryNFE).Texto("CHAVEFSDA"));
+    const std::string chave = platform::text::trim(qwPedidos.ChaveFSDA);
     if (!chave.empty() && (chave.size() != 44 || quenzo::SomenteNumeros(chave) != chave))
         throw platform::Exception("[AVISO] Chave de contingência do pedido inválida: " + chave);
     return chave;

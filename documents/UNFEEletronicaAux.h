@@ -151,6 +151,15 @@ private:
     void VerificarContingencia();
     // The order's FS-DA key (44 digits) or empty.
     std::string ChaveFSDA();
+    // What the note takes of the orders billed into the sale, read in one statement.
+    struct TPedidosDaVenda {
+        int NroLoteCarga = 0;               // the first order's load lot
+        std::string Romaneio, Localizacao;  // the first order's that is in a packing list
+        std::string ChaveFSDA;              // an order's contingency key
+        bool Contingencia = false;          // an order of the contingency model ("T")
+    };
+    void LerPedidosDaVenda();
+    TPedidosDaVenda qwPedidos;
     // The reason an offline NFC-e gives, when issued and when transmitted.
     static constexpr const char* kJustificativaOffline =
         "DANFE EM CONTINGENCIA IMPRESSA EM DECORRENCIA DE PROBLEMAS TECNICOS";

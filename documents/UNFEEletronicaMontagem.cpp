@@ -165,6 +165,23 @@ std::string CNPJPagamento(const TLinha& venda, const platform::db::Query& portad
     return f.isNull() ? std::string() : quenzo::SomenteNumeros(f.asString());
 }
 
+// The rest of the pickup address (the company's) and of the delivery address (the customer's),
+// read only for a note that has that street: few companies and customers have one.
+constexpr const char* kSqlRetirada =
+    "select CO.NUMERORETIRADA, CO.COMPLEMENTORETIRADA, CO.BAIRRORETIRADA, "
+    "coalesce(CIR.CODIBGE, CO.CODCIDADERETIRADA) CODCIDADERETIRADA, CIR.NOME CIDADERETIRADA, CIR.UF UFRETIRADA, "
+    "CO.CEPRETIRADA, coalesce(nullif(CIR.CODPAIS, 0), 1058) CODPAISRETIRADA, "
+    "coalesce(PCOR.NOME, iif(coalesce(nullif(CIR.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISRETIRADA "
+    "from EMPRESAS CO left join CIDADES CIR on CIR.CODCIDADE = CO.CODCIDADERETIRADA "
+    "left join PAISES PCOR on PCOR.CODPAIS = CIR.CODPAIS where CO.CODEMPRESA = :CODIGO";
+constexpr const char* kSqlEntrega =
+    "select CL.NUMEROENT, CL.COMPLEMENTOENTREGA, CL.BAIRROENTREGA, "
+    "coalesce(CIE.CODIBGE, CL.CODCIDADEENTREGA) CODCIDADEENTREGA, CIE.NOME CIDADEENTREGA, CIE.UF UFENTREGA, "
+    "CL.CEPENTREGA, coalesce(nullif(CIE.CODPAIS, 0), 1058) CODPAISENTREGA, "
+    "coalesce(PCE.NOME, iif(coalesce(nullif(CIE.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISENTREGA "
+    "from CLIENTES CL left join CIDADES CIE on CIE.CODCIDADE = CL.CODCIDADEENTREGA "
+    "left join PAISES PCE on PCE.CODPAIS = CIE.CODPAIS where CL.CODCLIENTE = :CODIGO";
+
 }  // namespace
 
 void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
@@ -182,12 +199,17 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
     for (QryAux.open(); !QryAux.eof(); QryAux.next()) LerCartaoTEF(QryAux, v.Inteiro("NROVENDA"));
     QryAux.close();
-    // So is the CNPJ each collector's payment entry takes: the sale's, else the collector's.
+    // So is the CNPJ each collector's payment entry takes: the sale's, else the collector's. The
+    // same rows give the PIX payload of a receivable that has one.
     QryAux.setSql(
-        "select distinct P.CNPJ_PAGTO from CONTASRECEBER CR join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
+        "select P.CODPORTADOR, P.CNPJ_PAGTO, iif(coalesce(CR.HASH_PIX, '') <> '' and coalesce(CR.IDENTIF_PIX, '') <> '', "
+        "CR.HASH_PIX, null) HASH_PIX from CONTASRECEBER CR left join PORTADORES P on P.CODPORTADOR = CR.CODPORTADOR "
         "where CR.NROVENDA = :NROVENDA");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
+    std::optional<std::string> pix;
     for (QryAux.open(); !QryAux.eof(); QryAux.next()) {
+        if (!pix && !QryAux.field("HASH_PIX").isNull()) pix = QryAux.field("HASH_PIX").asString();
+        if (QryAux.field("CODPORTADOR").isNull()) continue;  // a receivable without a collector pays no entry
         const std::string cnpj = CNPJPagamento(v, QryAux);
         if (!cnpj.empty() && !quenzo::ValidarCNPJ(cnpj)) {
             QryAux.close();
@@ -368,6 +390,10 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // Pickup place: the issuer's own registration at another address.
     if (!v.Texto("ENDERECORETIRADA").empty()) {
+        platform::db::DataSet endereco(DataBase, Transaction, "QryRetirada");
+        endereco.SetSql(kSqlRetirada);
+        endereco.Set("CODIGO", v.Inteiro("CODEMPRESA")).Open();
+        const TLinha a(endereco);
         TRetirada& r = n.Retirada;
         r.CNPJCPF = emit.CNPJCPF;
         r.xNome = emit.xNome;
@@ -375,15 +401,15 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
         r.IE = emit.IE;
         r.Email = v.Texto("EMAILEMITENTE");
         r.xLgr = v.Texto("ENDERECORETIRADA");
-        r.nro = NumeroEndereco(v.Texto("NUMERORETIRADA"));
-        r.xCpl = v.Texto("COMPLEMENTORETIRADA");
-        r.xBairro = v.Texto("BAIRRORETIRADA");
-        r.cMun = v.Inteiro("CODCIDADERETIRADA");
-        r.xMun = v.Texto("CIDADERETIRADA");
-        r.UF = v.Texto("UFRETIRADA");
-        r.CEP = CEP(v.Texto("CEPRETIRADA"));
-        r.cPais = v.Inteiro("CODPAISRETIRADA");
-        r.xPais = v.Texto("PAISRETIRADA");
+        r.nro = NumeroEndereco(a.Texto("NUMERORETIRADA"));
+        r.xCpl = a.Texto("COMPLEMENTORETIRADA");
+        r.xBairro = a.Texto("BAIRRORETIRADA");
+        r.cMun = a.Inteiro("CODCIDADERETIRADA");
+        r.xMun = a.Texto("CIDADERETIRADA");
+        r.UF = a.Texto("UFRETIRADA");
+        r.CEP = CEP(a.Texto("CEPRETIRADA"));
+        r.cPais = a.Inteiro("CODPAISRETIRADA");
+        r.xPais = a.Texto("PAISRETIRADA");
     }
 
     // Recipient: always on an NF-e, on an NFC-e only when the sale asks for it.
@@ -444,21 +470,25 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // Delivery place: the recipient at another address.
     if (!v.Texto("ENDERECOENTREGA").empty()) {
+        platform::db::DataSet endereco(DataBase, Transaction, "QryEntrega");
+        endereco.SetSql(kSqlEntrega);
+        endereco.Set("CODIGO", v.Inteiro("CODCLIENTE")).Open();
+        const TLinha a(endereco);
         TEntrega& e = n.Entrega;
         e.CNPJCPF = n.Dest.CNPJCPF;
         e.xNome = n.Dest.xNome;
         e.fone = n.Dest.EnderDest.fone;
         e.Email = n.Dest.Email;
         e.xLgr = v.Texto("ENDERECOENTREGA");
-        e.nro = NumeroEndereco(v.Texto("NUMEROENT"));
-        e.xCpl = v.Texto("COMPLEMENTOENTREGA");
-        e.xBairro = v.Texto("BAIRROENTREGA");
-        e.cMun = v.Inteiro("CODCIDADEENTREGA");
-        e.xMun = v.Texto("CIDADEENTREGA");
-        e.UF = v.Texto("UFENTREGA");
-        e.CEP = CEP(v.Texto("CEPENTREGA"));
-        e.cPais = v.Inteiro("CODPAISENTREGA");
-        e.xPais = v.Texto("PAISENTREGA");
+        e.nro = NumeroEndereco(a.Texto("NUMEROENT"));
+        e.xCpl = a.Texto("COMPLEMENTOENTREGA");
+        e.xBairro = a.Texto("BAIRROENTREGA");
+        e.cMun = a.Inteiro("CODCIDADEENTREGA");
+        e.xMun = a.Texto("CIDADEENTREGA");
+        e.UF = a.Texto("UFENTREGA");
+        e.CEP = CEP(a.Texto("CEPENTREGA"));
+        e.cPais = a.Inteiro("CODPAISENTREGA");
+        e.xPais = a.Texto("PAISENTREGA");
     }
 
     MontarExportacao(n);
@@ -539,7 +569,7 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
     }
 
     // PIX payload of a receivable.
-    if (!v.Nulo("HASH_PIX")) n.InfAdic.payloadPix = v.Texto("HASH_PIX");
+    if (pix) n.InfAdic.payloadPix = *pix;
 
     MontarItens(nota);
 

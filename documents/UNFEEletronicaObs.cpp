@@ -132,9 +132,9 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
     else
         mais("Portador: " + v.Texto("PORTADOR") + " - " + v.Texto("CONDPAGTO") +
              (perfil("PerfilPortadorDuplicata") ? "\r\n" : " ") + v.Texto("OBSADICIONAIS"));
-    if (modulo("Lotes de Carga") && v.Inteiro("NROLOTECARGA") != 0)
-        fisco += " Lote de Carga: " + std::to_string(v.Inteiro("NROLOTECARGA"));
-    if (!v.Texto("NROROMANEIO").empty()) mais("Nro do Romaneio: " + v.Texto("NROROMANEIO"));
+    if (modulo("Lotes de Carga") && qwPedidos.NroLoteCarga != 0)
+        fisco += " Lote de Carga: " + std::to_string(qwPedidos.NroLoteCarga);
+    if (!qwPedidos.Romaneio.empty()) mais("Nro do Romaneio: " + qwPedidos.Romaneio);
     if (!nfce || v.Texto("DADOS_NFCE") == "T") {
         mais("Cliente Fantasia: " + std::to_string(v.Inteiro("CODCLIENTE")) + " - " + v.Texto("FANTASIA"));
         if (perfil("PerfilObsFone2") && !v.Texto("FONE2").empty()) mais("Fone 2: " + v.Texto("FONE2"));
@@ -168,7 +168,7 @@ void TNFEEletronicaAux::MontarObservacoes(NotaFiscal& nota) {
         cpl = platform::text::trim(cpl + "\r\n Comprador: " + v.Texto("COMPRADOR"));
     const std::string pedidos = qwDadosAux->PedsFaturados(venda, false);
     if (!pedidos.empty() && !perfil("PerfilSemNroPedido")) cpl += "\r\nNro Pedido: " + pedidos;
-    if (!v.Texto("LOCALIZACAO").empty()) mais("Localização: " + v.Texto("LOCALIZACAO"));
+    if (!qwPedidos.Localizacao.empty()) mais("Localização: " + qwPedidos.Localizacao);
     if (perfil("PerfilObsPortadorCpl")) cpl += "\r\nPortador " + v.Texto("PORTADOR");
     const TICMSTot& tot = n.Total.ICMSTot;
     if (tot.vICMSUFDest.toDouble() > 0 || tot.vICMSUFRemet.toDouble() > 0) {

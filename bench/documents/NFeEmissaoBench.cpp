@@ -10,12 +10,14 @@
 // ("proprio_x_piso") is the issues' CPU over the floor's of the reported repetitions, printed only
 // when every issue was authorised with the same items and total in two exchanges and every floor
 // pass signed the same bytes. The wall time of the issue and of its exchanges as the client saw
-// them are printed beside, as is one status exchange on a kept connection.
+// them are printed beside, as are the statements the issue compiled (the data layer's count,
+// "preparos") and one status exchange on a kept connection.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <regex>
@@ -157,11 +159,12 @@ struct Instalacao {
         int cStat = 0;         // the note's, from the authority's protocol
         int itens = 0;
         double vNF = 0;
-        std::size_t trocas = 0;  // the exchanges with the authority
-        double trocasMs = 0;     // their wall time as the client saw them
-        double paredeMs = 0;     // the issue's wall time
-        double cpuMs = 0;        // the process's CPU time across the issue, the stand-in's taken off
-        double cpuSefazMs = 0;   // the stand-in's
+        std::size_t trocas = 0;      // the exchanges with the authority
+        double trocasMs = 0;         // their wall time as the client saw them
+        double paredeMs = 0;         // the issue's wall time
+        double cpuMs = 0;            // the process's CPU time across the issue, the stand-in's taken off
+        double cpuSefazMs = 0;       // the stand-in's
+        std::uint64_t preparos = 0;  // the statements the issue compiled
         bool operator==(const Emissao& o) const {
             return situacao == o.situacao && cStat == o.cStat && itens == o.itens && vNF == o.vNF && trocas == o.trocas;
         }
@@ -187,6 +190,7 @@ Instalacao::Emissao Instalacao::Emitir(int venda) {
     platform::db::Transaction t(tdb.db());
     t.start();
     platform::db::DataSet qry(tdb.db(), t, "QryNFE");
+    const std::uint64_t preparos0 = tdb.db().compiledStatements();
     const double cpu0 = Cpu(CLOCK_PROCESS_CPUTIME_ID), sefaz0 = CpuSefaz(sefaz);
     const auto inicio = std::chrono::steady_clock::now();
     {
@@ -210,6 +214,7 @@ Instalacao::Emissao Instalacao::Emitir(int venda) {
     e.paredeMs = Ms(std::chrono::steady_clock::now() - inicio);
     e.cpuSefazMs = (CpuSefaz(sefaz) - sefaz0) * 1000;
     e.cpuMs = (Cpu(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1000 - e.cpuSefazMs;
+    e.preparos = tdb.db().compiledStatements() - preparos0;
     platform::db::Query q(tdb.db(), t);
     q.setSql("select SITUACAO from VENDAS where NROVENDA = :N");
     q.set("N", venda);
@@ -278,7 +283,7 @@ void EmissaoNFe(benchmark::State& state) {
     const bool primeiraAutorizada = piso.Primeira().situacao == "I" && piso.Primeira().cStat == 100 &&
                                     piso.Primeira().itens == itens && piso.Primeira().trocas == 2;
     int diferentes = primeiraAutorizada ? 0 : 1;
-    double pisoMs = 0, proprioMs = 0, sefazCpuMs = 0, paredeMs = 0, trocasMs = 0;
+    double pisoMs = 0, proprioMs = 0, sefazCpuMs = 0, paredeMs = 0, trocasMs = 0, preparos = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int venda = inst.NovaVenda(itens);
@@ -292,6 +297,7 @@ void EmissaoNFe(benchmark::State& state) {
         sefazCpuMs += e.cpuSefazMs;
         paredeMs += e.paredeMs;
         trocasMs += e.trocasMs;
+        preparos += static_cast<double>(e.preparos);
         state.SetIterationTime(e.cpuMs / 1000);
     }
     const double n = static_cast<double>(state.iterations());
@@ -303,6 +309,7 @@ void EmissaoNFe(benchmark::State& state) {
     state.counters["sefaz_cpu_ms"] = sefazCpuMs / n;
     state.counters["parede_ms"] = paredeMs / n;
     state.counters["trocas_ms"] = trocasMs / n;
+    state.counters["preparos"] = preparos / n;
     if (diferentes == 0 && pisoMs > 0) state.counters["proprio_x_piso"] = proprioMs / pisoMs;
 }
 BENCHMARK(EmissaoNFe)->Arg(10)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

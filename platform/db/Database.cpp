@@ -329,6 +329,7 @@ void Transaction::execute(const std::string& sql) {
                                        static_cast<unsigned>(database_.params().dialect), nullptr, nullptr, nullptr,
                                        nullptr);
     st.check();
+    ++database_.compiled_;
 }
 
 Transaction::Transaction(Database& database, TransactionOptions options) : database_(database), options_(options) {}

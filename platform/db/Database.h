@@ -92,6 +92,9 @@ public:
     std::size_t keptStatements() const;
     // Frees the statements kept for reuse, as the end of a call does.
     void freeStatements() noexcept;
+    // Statements compiled on this attachment since it was made (a kept one taken again is not
+    // compiled): what a call costs the engine in compiles.
+    std::uint64_t compiledStatements() const { return compiled_; }
 
     // True when text crosses this boundary as ISO8859_1 (converted from/to UTF-8).
     bool latin1() const { return latin1_; }
@@ -120,6 +123,7 @@ private:
     bool latin1_ = true;
     bool inProcess_ = false;
     int activeTransactions_ = 0;
+    std::uint64_t compiled_ = 0;
     std::chrono::steady_clock::time_point attachedAt_{};
 };
 

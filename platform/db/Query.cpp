@@ -383,6 +383,7 @@ void Query::prepare() {
         p_.statement = nullptr;
         st.check();
     }
+    ++database_.compiled_;
     try {
         Description d;
         // Through a server the client kept the description from the prepare: asked again, it is a round trip.

@@ -1,6 +1,7 @@
 // Statements compiled once per attachment and text, and handed from Query to Query within a call.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ protected:
 TEST_F(StatementCacheTest, NextQueryOfTheTextTakesTheStatementWithItsCursorClosed) {
     statementsOf(edb.db());  // its own statement kept too
     const std::size_t first = edb.db().keptStatements();
+    const std::uint64_t compiles = edb.db().compiledStatements();
     {
         Query q(edb.db(), tr);
         q.setSql(kSelect);
@@ -68,7 +70,9 @@ TEST_F(StatementCacheTest, NextQueryOfTheTextTakesTheStatementWithItsCursorClose
         EXPECT_EQ(q.field("ID").asInt(), 1);  // left open on its first row
     }
     EXPECT_EQ(edb.db().keptStatements(), first + 1);
+    EXPECT_EQ(edb.db().compiledStatements(), compiles + 1);
     const int compiled = statementsOf(edb.db());
+    const std::uint64_t compilesTaken = edb.db().compiledStatements();
     const std::size_t before = edb.db().keptStatements() - 1;
     {
         Query q(edb.db(), tr);
@@ -80,6 +84,7 @@ TEST_F(StatementCacheTest, NextQueryOfTheTextTakesTheStatementWithItsCursorClose
         q.set("DE", 1);
         EXPECT_EQ(ids(q), (std::vector<int>{1, 2, 3}));
     }
+    EXPECT_EQ(edb.db().compiledStatements(), compilesTaken) << "the layer counts no compile";
     EXPECT_EQ(statementsOf(edb.db()), compiled) << "no statement compiled again";
 }
 
