@@ -243,9 +243,15 @@ TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps,
         {"CO.TIPOPRODUTO", Texto(p.TipoProduto), "''"},
         {"CO.ORIGEM", Numero(p.Origem), "-1"},
     };
-    if (p.Fin_NFE >= 1) criterios.push_back({"CO.FIN_NFE", Numero(p.Fin_NFE), "0"});
-    if (p.Exigibilidade >= 1) criterios.push_back({"CO.EXIGIBILIDADE", Numero(p.Exigibilidade), "0"});
-    if (p.CodCidadePrestacao >= 1) criterios.push_back({"CO.CODCIDADE_PRESTACAO", Numero(p.CodCidadePrestacao), "0"});
+    // The sales' procedure takes every criterion, a null where one is not given; the statement has
+    // only those given.
+    const bool procedimento = qwSender == TSender::seVendas;
+    for (const TCriterio& c :
+         {TCriterio{"CO.FIN_NFE", Numero(p.Fin_NFE), "0"}, TCriterio{"CO.EXIGIBILIDADE", Numero(p.Exigibilidade), "0"},
+          TCriterio{"CO.CODCIDADE_PRESTACAO", Numero(p.CodCidadePrestacao), "0"}}) {
+        if (std::get<std::int64_t>(c.Valor) >= 1) criterios.push_back(c);
+        else if (procedimento) criterios.push_back({c.Coluna, ParamValue{}, c.Coringa});
+    }
     if (qwSender == TSender::seVendas) {
         // clang-format off
         criterios.insert(criterios.end(), {
@@ -277,12 +283,21 @@ TConfigOper& TCalculoFiscal::getConfigOperacao(const TConfigProps& pConfigProps,
         // clang-format on
     }
 
-    std::string sql =
-        "SELECT FIRST 1 COP.CODPRODUTO, COP.CODCLASSFISCAL, CO.* FROM CONFIG_OPERACOES CO "
-        "LEFT JOIN CONFIG_OPERACOES_PRODS COP ON COP.CODCONFIG = CO.CODCONFIG "
-        "WHERE CO.SITUACAO = 'A' AND CO.DATAVALIDADEINI <= :HOJE AND CO.DATAVALIDADEFIN >= :HOJE";
-    for (std::size_t i = 0; i < criterios.size(); ++i) sql += Condicao(criterios[i], "P" + std::to_string(i));
-    sql += kOrdem;
+    std::string sql;
+    if (procedimento) {
+        // The schema's procedure finds the rule by the same criteria in this order (a short call to
+        // prepare, where the statement's many conditions took long to compile); its row read by key.
+        sql = "SELECT R.CODPRODUTO, R.CODCLASSFISCAL, CO.* FROM REGRA_FISCAL_VENDA(:HOJE";
+        for (std::size_t i = 0; i < criterios.size(); ++i) sql += ", :P" + std::to_string(i);
+        sql += ") R JOIN CONFIG_OPERACOES CO ON CO.CODCONFIG = R.CODCONFIG";
+    } else {
+        sql =
+            "SELECT FIRST 1 COP.CODPRODUTO, COP.CODCLASSFISCAL, CO.* FROM CONFIG_OPERACOES CO "
+            "LEFT JOIN CONFIG_OPERACOES_PRODS COP ON COP.CODCONFIG = CO.CODCONFIG "
+            "WHERE CO.SITUACAO = 'A' AND CO.DATAVALIDADEINI <= :HOJE AND CO.DATAVALIDADEFIN >= :HOJE";
+        for (std::size_t i = 0; i < criterios.size(); ++i) sql += Condicao(criterios[i], "P" + std::to_string(i));
+        sql += kOrdem;
+    }
 
     std::vector<ParamValue> valores{ParamValue(qwDadosAux.Hoje())};
     for (const TCriterio& c : criterios) valores.push_back(c.Valor);

@@ -194,13 +194,9 @@ bool Observacoes::ProdutosLevamSTRetido() const {
 
 // 2. observations of the orders billed into the sale
 void Observacoes::Pedidos() {
-    const char* obs = c.Fiscal ? "" : ", P.OBS";
-    Abrir(
-        D.qwSysDistrib
-            ? std::string("SELECT DISTINCT P.NROPEDIDO, P.OBSADICIONAIS") + obs +
-                  " FROM PEDIDOS P WHERE P.NROVENDA = :NROVENDA"
-            : std::string("SELECT DISTINCT P.NROPEDIDO, P.OBSADICIONAIS") + obs +
-                  " FROM PED_PRODS_VENDS PV JOIN PEDIDOS P ON P.NROPEDIDO = PV.NROPEDIDO WHERE PV.NROVENDA = :NROVENDA")
+    // The distributor's orders by their sale, the others' through the items' links.
+    Abrir("SELECT NROPEDIDO, OBSADICIONAIS, OBS FROM VENDA_PEDIDOS_OBS(:NROVENDA, :DIRETO)", "DIRETO",
+          std::string(D.qwSysDistrib ? "T" : "F"))
         .open();
     struct Pedido {
         std::string nro, adicionais, obs;
@@ -568,10 +564,7 @@ void Observacoes::Referencias() {
         std::string documento, serie, chave;
     };
     std::vector<Referencia> refs;
-    Abrir(
-        "SELECT R.TIPO, R.NRODOCUMENTO, R.NROSERIE, R.CHAVEDOCELETRONICO FROM VENDAS_NFREF R "
-        "WHERE R.NROVENDA = :NROVENDA AND R.TIPO IN (1, 3, 6)")
-        .open();
+    Abrir("SELECT TIPO, NRODOCUMENTO, NROSERIE, CHAVEDOCELETRONICO FROM VENDA_REFERENCIAS_NOTA(:NROVENDA)").open();
     for (; !q.eof(); q.next())
         refs.push_back({q.field("TIPO").asInt(), q.field("NRODOCUMENTO").asString(), q.field("NROSERIE").asString(),
                         q.field("CHAVEDOCELETRONICO").asString()});

@@ -426,9 +426,8 @@ TCondicaoPagtoOperacao TDadosAux::CondicaoPagto(std::int32_t pCodCPagto) {
         return *l;
     // One row per instalment (one with none), the condition's columns on each.
     auto q = Consultas.Obter(
-        "SELECT C.CODCPAGTO, C.DIASPARCELAS, C.NROPARCELAS, C.DIASPRIMPARC, C.PERCDESCONTO, C.PERCACRESC, "
-        "C.DEFINIRVENCIMENTO, P.NROPARC, P.DATAVENCTO, P.DIASPARC, P.DIAFIXO FROM RDB$DATABASE "
-        "LEFT JOIN CPAGTO C ON C.CODCPAGTO = :CODCPAGTO LEFT JOIN CPAGTOPARCS P ON P.CODCPAGTO = :CODCPAGTO");
+        "SELECT CODCPAGTO, DIASPARCELAS, NROPARCELAS, DIASPRIMPARC, PERCDESCONTO, PERCACRESC, DEFINIRVENCIMENTO, "
+        "NROPARC, DATAVENCTO, DIASPARC, DIAFIXO FROM CONDICAO_PAGTO_PARCELAS(:CODCPAGTO)");
     q->set("CODCPAGTO", pCodCPagto).open();
     TCondicaoPagtoOperacao c;
     c.Existe = !q->field("CODCPAGTO").isNull();

@@ -851,44 +851,52 @@ std::string DataSet::updateTable() const {
     return table;
 }
 
+// One statement per table: whether it is there and is a view, its key, its own triggers (check
+// constraints aside: they change nothing; a NOT NULL one names its column where they name their
+// trigger) and the columns that take a value of their own.
+// Other columns need no description: the fields' own tell where they come from.
+std::string tableInfoStatement(bool identity) {
+    return std::string(
+               "SELECT 0 AS GRUPO, 0 AS ORDEM, IIF(R.RDB$VIEW_BLR IS NULL, '', 'V') AS NOME, 0 AS CALCULADO FROM "
+               "RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = :TABELA "
+               "UNION ALL SELECT 1, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME), 0 FROM RDB$RELATION_CONSTRAINTS "
+               "RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE RC.RDB$RELATION_NAME = "
+               ":TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+               "UNION ALL SELECT 2, T.RDB$TRIGGER_TYPE, '', 0 FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = "
+               ":TABELA AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+               "RDB$CHECK_CONSTRAINTS CC JOIN RDB$RELATION_CONSTRAINTS K ON K.RDB$CONSTRAINT_NAME = "
+               "CC.RDB$CONSTRAINT_NAME WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME AND "
+               "K.RDB$CONSTRAINT_TYPE <> 'NOT NULL') "
+               "UNION ALL SELECT 3, 0, TRIM(RF.RDB$FIELD_NAME), IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) FROM "
+               "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+               "RF.RDB$RELATION_NAME = :TABELA AND (F.RDB$COMPUTED_BLR IS NOT NULL OR RF.RDB$DEFAULT_VALUE IS "
+               "NOT NULL OR F.RDB$DEFAULT_VALUE IS NOT NULL") +
+           (identity ? " OR RF.RDB$IDENTITY_TYPE IS NOT NULL" : "") + ") ORDER BY 1, 2";
+}
+
 const DataSet::TableInfo& DataSet::tableInfo() {
     const std::string table = updateTable();
     if (tableInfo_ && tableInfo_->table == table) return *tableInfo_;
     TableInfo info;
     info.table = table;
-    // One statement per table: whether it is there and is a view, its key, its own triggers (check
-    // constraints aside: they change nothing; a NOT NULL one names its column where they name their
-    // trigger) and the columns that take a value of their own.
-    // Other columns need no description: the fields' own tell where they come from.
-    const auto text = [](bool identity) {
-        return std::string(
-                   "SELECT 0 AS GRUPO, 0 AS ORDEM, IIF(R.RDB$VIEW_BLR IS NULL, '', 'V') AS NOME, 0 AS CALCULADO FROM "
-                   "RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = :TABELA "
-                   "UNION ALL SELECT 1, S.RDB$FIELD_POSITION, TRIM(S.RDB$FIELD_NAME), 0 FROM RDB$RELATION_CONSTRAINTS "
-                   "RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME WHERE RC.RDB$RELATION_NAME = "
-                   ":TABELA AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                   "UNION ALL SELECT 2, T.RDB$TRIGGER_TYPE, '', 0 FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = "
-                   ":TABELA AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
-                   "RDB$CHECK_CONSTRAINTS CC JOIN RDB$RELATION_CONSTRAINTS K ON K.RDB$CONSTRAINT_NAME = "
-                   "CC.RDB$CONSTRAINT_NAME WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME AND "
-                   "K.RDB$CONSTRAINT_TYPE <> 'NOT NULL') "
-                   "UNION ALL SELECT 3, 0, TRIM(RF.RDB$FIELD_NAME), IIF(F.RDB$COMPUTED_BLR IS NULL, 0, 1) FROM "
-                   "RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
-                   "RF.RDB$RELATION_NAME = :TABELA AND (F.RDB$COMPUTED_BLR IS NOT NULL OR RF.RDB$DEFAULT_VALUE IS "
-                   "NOT NULL OR F.RDB$DEFAULT_VALUE IS NOT NULL") +
-               (identity ? " OR RF.RDB$IDENTITY_TYPE IS NOT NULL" : "") + ") ORDER BY 1, 2";
-    };
     Query q(*database_, *transaction_);
     bool known = true;  // defaults and identities known: a write reads back only what it may change
     try {
-        q.setSql(text(true));
+        // The same rows from the shipped schema's procedure: a short call to prepare.
+        q.setSql("SELECT GRUPO, ORDEM, NOME, CALCULADO FROM " + std::string(kTableInfoProcedure) + "(:TABELA)");
         q.set("TABELA", table);
         q.open();
     } catch (const Error&) {
-        // A server without identity columns: every write reads its whole row back.
-        known = false;
-        q.setSql(text(false));
-        q.set("TABELA", table);
+        try {
+            q.setSql(tableInfoStatement(true));
+            q.set("TABELA", table);
+            q.open();
+        } catch (const Error&) {
+            // A server without identity columns: every write reads its whole row back.
+            known = false;
+            q.setSql(tableInfoStatement(false));
+            q.set("TABELA", table);
+        }
     }
     bool exists = false, view = false, insertTrigger = false, updateTrigger = false;
     for (Query& r : q.rows()) {

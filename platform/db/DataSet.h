@@ -23,6 +23,15 @@
 namespace platform::db {
 
 class DataSet;
+
+// What a data set's write asks of its table comes from this procedure of the shipped schema (a short
+// call to prepare), or where a database lacks it from tableInfoStatement, with the same rows: the
+// table's (GRUPO 0, NOME "V" for a view), its key's columns in order (1, ORDEM, NOME), its active
+// triggers' types (2, ORDEM) and its computed (3, NOME, CALCULADO 1) and defaulted or identity
+// (CALCULADO 0) columns, in that order; the table as :TABELA. `identity`: the server has identity
+// columns.
+inline constexpr const char* kTableInfoProcedure = "ERP_TABELA_GRAVACAO";
+std::string tableInfoStatement(bool identity);
 class DataField;
 
 using DataSetEvent = std::function<void(DataSet&)>;
