@@ -8,6 +8,7 @@
 // that must survive a later failure (number and key before the send, each answer as it arrives).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,16 @@ private:
     void ReferenciarManifesto(nfe::TNFe& n);
     void MontarExportacao(nfe::TNFe& n);
     void MontarPagamentoECobranca(nfe::NotaFiscal& nota);
+    // An approved card transaction (TEF) of the sale: its collector, integration, acquirer, brand
+    // code and authorisation. An integrated one must name all three, as the authority requires.
+    struct TCartaoTEF {
+        std::optional<std::int32_t> CodPortador;
+        std::string tpIntegra, CNPJ, tBand, cAut;
+    };
+    static TCartaoTEF LerCartaoTEF(const platform::db::Query& q, std::int32_t pNroVenda);
+    // The sale's approved card transactions in their order, as Montar checked them; the payment
+    // group takes each collector's first.
+    std::vector<TCartaoTEF> qwCartoesTEF;
     // The rules of the authority the sale's own rows can break (export group, NCM, payments): a
     // "[AVISO] Venda <n> ..." naming the item or receivable to put right. Run on the built note,
     // before anything of it is committed.

@@ -1,5 +1,6 @@
 // The NF-e / NFC-e built from the sale's rows: identification, parties, items and their taxes,
 // totals, transport, payment, billing and the additional texts.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -98,49 +99,6 @@ TFormaPagto FormaPagamento(const std::string& nome) {
     return {"99"};
 }
 
-// A card transaction of table TEF: integration, acquirer, brand code and authorisation. An
-// integrated one must name all three, as the authority requires.
-struct TCartaoTEF {
-    bool achado = false;
-    std::string tpIntegra, CNPJ, tBand, cAut;
-};
-TCartaoTEF LerCartaoTEF(const platform::db::Query& q, std::int32_t pNroVenda) {
-    auto texto = [&](const char* c) {
-        return q.field(c).isNull() ? std::string() : platform::text::trim(q.field(c).asString());
-    };
-    static constexpr const char* kBandeiras[] = {
-        "VISA",        "MASTERCARD", "AMERICANEXPRESS", "SOROCRED",   "DINERS CLUB", "ELO",    "HIPERCARD",
-        "AURA",        "CABAL",      "ALELO",           "BANESCARD",  "CALCARD",     "CREDZ",  "DISCOVER",
-        "GOODCARD",    "GREENCARD",  "HIPER",           "JCB",        "MAIS",        "MAXVAN", "POLICARD",
-        "REDECOMPRAS", "SODEXO",     "VALECARD",        "VEROCHEQUE", "VR",          "TICKET"};
-    TCartaoTEF c;
-    c.achado = true;
-    const bool integrado = !q.field("TPINTEGRA").isNull() && q.field("TPINTEGRA").asInt() == 1;
-    c.tpIntegra = integrado ? "1" : "2";
-    c.CNPJ = quenzo::SomenteNumeros(texto("CNPJ"));
-    const std::string bandeira = platform::text::upper(texto("TBAND"));
-    c.tBand = "99";
-    for (std::size_t i = 0; i < std::size(kBandeiras); ++i)
-        if (bandeira == kBandeiras[i]) c.tBand = platform::formatFloat("00", static_cast<double>(i + 1));
-    c.cAut = texto("CAUT");
-    const bool cnpjRuim = !c.CNPJ.empty() && !quenzo::ValidarCNPJ(c.CNPJ);
-    if (cnpjRuim || (integrado && (c.CNPJ.empty() || bandeira.empty() || c.cAut.empty())))
-        throw platform::Exception("[AVISO] Pagamento com cartão (TEF) da venda " + std::to_string(pNroVenda) +
-                                  " sem o CNPJ da credenciadora, a bandeira ou a autorização!");
-    return c;
-}
-
-// The first approved card transaction of the bearer, when there is one.
-TCartaoTEF CartaoTEF(platform::db::Query& tef, std::int32_t pNroVenda, std::int32_t pCodPortador) {
-    tef.close();
-    tef.set("NROVENDA", pNroVenda).set("CODPORTADOR", pCodPortador);
-    tef.open();
-    TCartaoTEF c;
-    if (!tef.eof()) c = LerCartaoTEF(tef, pNroVenda);
-    tef.close();
-    return c;
-}
-
 // A column's sum or largest value over the items as the database gives them: NULLs left out, exact
 // in the column's fixed point; none at all reads as zero, as a NULL does.
 class TAgregado {
@@ -184,6 +142,32 @@ constexpr const char* kSqlEntrega =
 
 }  // namespace
 
+TNFEEletronicaAux::TCartaoTEF TNFEEletronicaAux::LerCartaoTEF(const platform::db::Query& q, std::int32_t pNroVenda) {
+    auto texto = [&](const char* c) {
+        return q.field(c).isNull() ? std::string() : platform::text::trim(q.field(c).asString());
+    };
+    static constexpr const char* kBandeiras[] = {
+        "VISA",        "MASTERCARD", "AMERICANEXPRESS", "SOROCRED",   "DINERS CLUB", "ELO",    "HIPERCARD",
+        "AURA",        "CABAL",      "ALELO",           "BANESCARD",  "CALCARD",     "CREDZ",  "DISCOVER",
+        "GOODCARD",    "GREENCARD",  "HIPER",           "JCB",        "MAIS",        "MAXVAN", "POLICARD",
+        "REDECOMPRAS", "SODEXO",     "VALECARD",        "VEROCHEQUE", "VR",          "TICKET"};
+    TCartaoTEF c;
+    if (!q.field("CODPORTADOR").isNull()) c.CodPortador = q.field("CODPORTADOR").asInt();
+    const bool integrado = !q.field("TPINTEGRA").isNull() && q.field("TPINTEGRA").asInt() == 1;
+    c.tpIntegra = integrado ? "1" : "2";
+    c.CNPJ = quenzo::SomenteNumeros(texto("CNPJ"));
+    const std::string bandeira = platform::text::upper(texto("TBAND"));
+    c.tBand = "99";
+    for (std::size_t i = 0; i < std::size(kBandeiras); ++i)
+        if (bandeira == kBandeiras[i]) c.tBand = platform::formatFloat("00", static_cast<double>(i + 1));
+    c.cAut = texto("CAUT");
+    const bool cnpjRuim = !c.CNPJ.empty() && !quenzo::ValidarCNPJ(c.CNPJ);
+    if (cnpjRuim || (integrado && (c.CNPJ.empty() || bandeira.empty() || c.cAut.empty())))
+        throw platform::Exception("[AVISO] Pagamento com cartão (TEF) da venda " + std::to_string(pNroVenda) +
+                                  " sem o CNPJ da credenciadora, a bandeira ou a autorização!");
+    return c;
+}
+
 void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp HoraSaida, bool DPEC, bool pContingSVC,
                                bool pContingOffline, platform::Timestamp emissao) {
     TLinha v(*QryNFE);
@@ -195,9 +179,13 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
                                 "Transportadora", v.Texto("NOMETRANSP"));
     // The sale's card transactions are checked now: the payment group comes after the numbering.
     QryAux.close();
-    QryAux.setSql("select TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2");
+    QryAux.setSql(
+        "select CODPORTADOR, TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2 "
+        "order by T.NROTEF");
     QryAux.set("NROVENDA", v.Inteiro("NROVENDA"));
-    for (QryAux.open(); !QryAux.eof(); QryAux.next()) LerCartaoTEF(QryAux, v.Inteiro("NROVENDA"));
+    qwCartoesTEF.clear();
+    for (QryAux.open(); !QryAux.eof(); QryAux.next())
+        qwCartoesTEF.push_back(LerCartaoTEF(QryAux, v.Inteiro("NROVENDA")));
     QryAux.close();
     // So is the CNPJ each collector's payment entry takes: the sale's, else the collector's. The
     // same rows give the PIX payload of a receivable that has one.
@@ -1226,10 +1214,6 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
         Codigo(p.tPag, StrToFormaPagamento, "90");
         p.vPag = Currency{};
     }
-    platform::db::Query tef(DataBase, Transaction);
-    tef.setSql(
-        "select TPINTEGRA, CNPJ, TBAND, CAUT from TEF T where T.NROVENDA = :NROVENDA and T.SITUACAO = 2 "
-        "and T.CODPORTADOR = :CODPORTADOR order by T.NROTEF");
     std::vector<Currency> despesas;  // the bank charges taken off each entry
     for (; !pag.eof(); pag.next()) {
         const std::string nome = platform::text::upper(quenzo::RemoverAcentos(pag.field("PORTADOR").asString()));
@@ -1245,12 +1229,15 @@ void TNFEEletronicaAux::MontarPagamentoECobranca(NotaFiscal& nota) {
                  nome.find("BOLETO") != std::string::npos)
             p.indPag = TpcnIndicadorPagamento::ipPrazo;
         p.CNPJ = CNPJPagamento(v, pag);
-        const TCartaoTEF cartao = CartaoTEF(tef, v.Inteiro("NROVENDA"), pag.field("CODPORTADOR").asInt());
-        if (cartao.achado) {
-            Codigo(p.tpIntegra, StrToTpIntegra, cartao.tpIntegra);
-            p.CNPJ = cartao.CNPJ;
-            Codigo(p.tBand, StrToBandeiraCartao, cartao.tBand);
-            p.cAut = cartao.cAut;
+        // The collector's first approved card transaction, when there is one.
+        const auto cartao = std::find_if(qwCartoesTEF.begin(), qwCartoesTEF.end(), [&](const TCartaoTEF& c) {
+            return c.CodPortador == pag.field("CODPORTADOR").asInt();
+        });
+        if (cartao != qwCartoesTEF.end()) {
+            Codigo(p.tpIntegra, StrToTpIntegra, cartao->tpIntegra);
+            p.CNPJ = cartao->CNPJ;
+            Codigo(p.tBand, StrToBandeiraCartao, cartao->tBand);
+            p.cAut = cartao->cAut;
         }
         const Currency troco = Currency::fromDouble(quenzo::ArredondarABNT(2, pag.field("VALORTROCO").asDouble()));
         p.vPag = proporcionalAVenda(pag.field("VALTOTAL").asDouble()) + troco;
