@@ -213,11 +213,12 @@ TEST_F(ServicosSefaz, ConexaoMantidaEntreChamadasSoDoMesmoCertificado) {
     }
 }
 
-// Calls at once each have a connection of their own; of those left idle only the bound is kept, and
-// an idle one past its age is closed rather than used.
+// Calls at once each have a connection of their own; of those left idle only the bound is kept. A
+// connection idle past its age is not used: a new one resumes the TLS session, until the handle
+// itself ages out with it.
 TEST_F(ServicosSefaz, ConexoesDeChamadasAoMesmoTempoLimitadasEEnvelhecidas) {
     const auto antes = backends::LimitesConexoes();
-    backends::FixarLimitesConexoes({2, 32, std::chrono::milliseconds(400)});
+    backends::FixarLimitesConexoes({2, 32, std::chrono::milliseconds(300), std::chrono::milliseconds(1500)});
     constexpr int kAoMesmoTempo = 4;
     std::mutex m;
     std::condition_variable cv;
@@ -256,9 +257,17 @@ TEST_F(ServicosSefaz, ConexoesDeChamadasAoMesmoTempoLimitadasEEnvelhecidas) {
     sefaz_->Tratar([](const TSefazTeste::Requisicao&) {
         return TSefazTeste::Resposta{200, TSefazTeste::Envelope(RetStatus(107, "Servico em Operacao")), {}};
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
-    EXPECT_EQ(segunda.count(sefaz_->Requisicoes().back().conexao), 0u) << "an aged one was used";
+    const auto renovada = sefaz_->Requisicoes().back();
+    EXPECT_EQ(segunda.count(renovada.conexao), 0u) << "an aged connection was used";
+    EXPECT_TRUE(renovada.sessaoRetomada);
+    EXPECT_EQ(backends::ConexoesOciosas(), 2u);
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    EXPECT_EQ(sefaz_->Requisicoes().back().conexao, renovada.conexao);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(nfe_->WebServices().StatusServico().Executar());
+    EXPECT_FALSE(sefaz_->Requisicoes().back().sessaoRetomada) << "the session outlived its handle";
     EXPECT_EQ(backends::ConexoesOciosas(), 1u);
     backends::FixarLimitesConexoes(antes);
 }

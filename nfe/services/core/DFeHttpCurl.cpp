@@ -99,6 +99,7 @@ struct TConexao {
     TCurlHandle Curl;
     std::shared_ptr<const TCredencialTLS> Credencial;
     std::chrono::steady_clock::time_point Livre;  // when its last exchange ended
+    bool Renovar = false;                         // its connection idled too long: this exchange makes one
 };
 
 // The idle handles of the process. An exchange takes one of its key (the last returned, whose
@@ -116,6 +117,7 @@ public:
             if ((*it)->Chave == chave) {
                 auto r = std::move(*it);
                 FLivres.erase(std::next(it).base());
+                r->Renovar = std::chrono::steady_clock::now() - r->Livre > FLimites.Ociosa;
                 return r;
             }
         auto r = std::make_unique<TConexao>();
@@ -158,7 +160,7 @@ private:
         FLivres.erase(it);
     }
     void Vencidas(TLivres& fechar) {
-        const auto limite = std::chrono::steady_clock::now() - FLimites.Ociosa;
+        const auto limite = std::chrono::steady_clock::now() - FLimites.Sessao;
         for (auto it = FLivres.begin(); it != FLivres.end();)
             if ((*it)->Livre < limite) {
                 fechar.push_back(std::move(*it));
@@ -255,10 +257,9 @@ public:
                 curl_easy_setopt(c.h, CURLOPT_PROXYPASSWORD, p.ProxyPass.c_str());
             }
         }
-        {
-            const auto ociosa = std::chrono::duration_cast<std::chrono::seconds>(guardadas.Limites().Ociosa);
-            curl_easy_setopt(c.h, CURLOPT_MAXAGE_CONN, std::max(1L, static_cast<long>(ociosa.count())));
-        }
+        // One connection a handle (one endpoint): a new one made closes the one it replaces.
+        curl_easy_setopt(c.h, CURLOPT_MAXCONNECTS, 1L);
+        if (conexao->Renovar) curl_easy_setopt(c.h, CURLOPT_FRESH_CONNECT, 1L);
         if (p.Credencial) {
             curl_easy_setopt(c.h, CURLOPT_SSL_CTX_FUNCTION, &TDFeHttpOpenSSL::PrepararContexto);
             curl_easy_setopt(c.h, CURLOPT_SSL_CTX_DATA, conexao.get());
