@@ -124,21 +124,41 @@ std::string CNPJPagamento(const TLinha& venda, const platform::db::Query& portad
 }
 
 // The rest of the pickup address (the company's) and of the delivery address (the customer's),
-// read only for a note that has that street: few companies and customers have one.
+// read only for a note that has that street: few companies and customers have one. Both selects
+// give the same names.
 constexpr const char* kSqlRetirada =
-    "select CO.NUMERORETIRADA, CO.COMPLEMENTORETIRADA, CO.BAIRRORETIRADA, "
-    "coalesce(CIR.CODIBGE, CO.CODCIDADERETIRADA) CODCIDADERETIRADA, CIR.NOME CIDADERETIRADA, CIR.UF UFRETIRADA, "
-    "CO.CEPRETIRADA, coalesce(nullif(CIR.CODPAIS, 0), 1058) CODPAISRETIRADA, "
-    "coalesce(PCOR.NOME, iif(coalesce(nullif(CIR.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISRETIRADA "
+    "select CO.NUMERORETIRADA NUMERO, CO.COMPLEMENTORETIRADA COMPLEMENTO, CO.BAIRRORETIRADA BAIRRO, "
+    "coalesce(CIR.CODIBGE, CO.CODCIDADERETIRADA) CODCIDADE, CIR.NOME CIDADE, CIR.UF, CO.CEPRETIRADA CEP, "
+    "coalesce(nullif(CIR.CODPAIS, 0), 1058) CODPAIS, "
+    "coalesce(PCOR.NOME, iif(coalesce(nullif(CIR.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAIS "
     "from EMPRESAS CO left join CIDADES CIR on CIR.CODCIDADE = CO.CODCIDADERETIRADA "
     "left join PAISES PCOR on PCOR.CODPAIS = CIR.CODPAIS where CO.CODEMPRESA = :CODIGO";
 constexpr const char* kSqlEntrega =
-    "select CL.NUMEROENT, CL.COMPLEMENTOENTREGA, CL.BAIRROENTREGA, "
-    "coalesce(CIE.CODIBGE, CL.CODCIDADEENTREGA) CODCIDADEENTREGA, CIE.NOME CIDADEENTREGA, CIE.UF UFENTREGA, "
-    "CL.CEPENTREGA, coalesce(nullif(CIE.CODPAIS, 0), 1058) CODPAISENTREGA, "
-    "coalesce(PCE.NOME, iif(coalesce(nullif(CIE.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAISENTREGA "
+    "select CL.NUMEROENT NUMERO, CL.COMPLEMENTOENTREGA COMPLEMENTO, CL.BAIRROENTREGA BAIRRO, "
+    "coalesce(CIE.CODIBGE, CL.CODCIDADEENTREGA) CODCIDADE, CIE.NOME CIDADE, CIE.UF, CL.CEPENTREGA CEP, "
+    "coalesce(nullif(CIE.CODPAIS, 0), 1058) CODPAIS, "
+    "coalesce(PCE.NOME, iif(coalesce(nullif(CIE.CODPAIS, 0), 1058) = 1058, 'BRASIL', null)) PAIS "
     "from CLIENTES CL left join CIDADES CIE on CIE.CODCIDADE = CL.CODCIDADEENTREGA "
     "left join PAISES PCE on PCE.CODPAIS = CIE.CODPAIS where CL.CODCLIENTE = :CODIGO";
+
+// The place at `rua`, the rest of its address read by `sql` for the company or customer `codigo`.
+void LerLocal(TLocal& l, const std::string& rua, platform::db::Database& db, platform::db::Transaction& t,
+              const char* sql, std::int32_t codigo) {
+    platform::db::DataSet endereco(db, t, "QryEndereco");
+    endereco.SetSql(sql);
+    endereco.Set("CODIGO", codigo).Open();
+    const TLinha a(endereco);
+    l.xLgr = rua;
+    l.nro = NumeroEndereco(a.Texto("NUMERO"));
+    l.xCpl = a.Texto("COMPLEMENTO");
+    l.xBairro = a.Texto("BAIRRO");
+    l.cMun = a.Inteiro("CODCIDADE");
+    l.xMun = a.Texto("CIDADE");
+    l.UF = a.Texto("UF");
+    l.CEP = CEP(a.Texto("CEP"));
+    l.cPais = a.Inteiro("CODPAIS");
+    l.xPais = a.Texto("PAIS");
+}
 
 }  // namespace
 
@@ -378,26 +398,13 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // Pickup place: the issuer's own registration at another address.
     if (!v.Texto("ENDERECORETIRADA").empty()) {
-        platform::db::DataSet endereco(DataBase, Transaction, "QryRetirada");
-        endereco.SetSql(kSqlRetirada);
-        endereco.Set("CODIGO", v.Inteiro("CODEMPRESA")).Open();
-        const TLinha a(endereco);
         TRetirada& r = n.Retirada;
         r.CNPJCPF = emit.CNPJCPF;
         r.xNome = emit.xNome;
         r.fone = emit.EnderEmit.fone;
         r.IE = emit.IE;
         r.Email = v.Texto("EMAILEMITENTE");
-        r.xLgr = v.Texto("ENDERECORETIRADA");
-        r.nro = NumeroEndereco(a.Texto("NUMERORETIRADA"));
-        r.xCpl = a.Texto("COMPLEMENTORETIRADA");
-        r.xBairro = a.Texto("BAIRRORETIRADA");
-        r.cMun = a.Inteiro("CODCIDADERETIRADA");
-        r.xMun = a.Texto("CIDADERETIRADA");
-        r.UF = a.Texto("UFRETIRADA");
-        r.CEP = CEP(a.Texto("CEPRETIRADA"));
-        r.cPais = a.Inteiro("CODPAISRETIRADA");
-        r.xPais = a.Texto("PAISRETIRADA");
+        LerLocal(r, v.Texto("ENDERECORETIRADA"), DataBase, Transaction, kSqlRetirada, v.Inteiro("CODEMPRESA"));
     }
 
     // Recipient: always on an NF-e, on an NFC-e only when the sale asks for it.
@@ -458,25 +465,12 @@ void TNFEEletronicaAux::Montar(platform::Date DataSaida, platform::Timestamp Hor
 
     // Delivery place: the recipient at another address.
     if (!v.Texto("ENDERECOENTREGA").empty()) {
-        platform::db::DataSet endereco(DataBase, Transaction, "QryEntrega");
-        endereco.SetSql(kSqlEntrega);
-        endereco.Set("CODIGO", v.Inteiro("CODCLIENTE")).Open();
-        const TLinha a(endereco);
         TEntrega& e = n.Entrega;
         e.CNPJCPF = n.Dest.CNPJCPF;
         e.xNome = n.Dest.xNome;
         e.fone = n.Dest.EnderDest.fone;
         e.Email = n.Dest.Email;
-        e.xLgr = v.Texto("ENDERECOENTREGA");
-        e.nro = NumeroEndereco(a.Texto("NUMEROENT"));
-        e.xCpl = a.Texto("COMPLEMENTOENTREGA");
-        e.xBairro = a.Texto("BAIRROENTREGA");
-        e.cMun = a.Inteiro("CODCIDADEENTREGA");
-        e.xMun = a.Texto("CIDADEENTREGA");
-        e.UF = a.Texto("UFENTREGA");
-        e.CEP = CEP(a.Texto("CEPENTREGA"));
-        e.cPais = a.Inteiro("CODPAISENTREGA");
-        e.xPais = a.Texto("PAISENTREGA");
+        LerLocal(e, v.Texto("ENDERECOENTREGA"), DataBase, Transaction, kSqlEntrega, v.Inteiro("CODCLIENTE"));
     }
 
     MontarExportacao(n);
