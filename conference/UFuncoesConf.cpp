@@ -178,13 +178,18 @@ std::int64_t ChamadasNoBancoPadrao() {
     return padrao;
 }
 
-TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico, bool pNoServidor) {
+std::int64_t LimiteDeVagas(const ServiceSettings& pServico, bool pNoServidor) {
     const platform::CallLimits* chamada = platform::currentCall();
     // Measured with 300 paced devices on a server and 4 workers: 1 each took 7.0 ms of host and
     // server CPU a pair, where 4 each took 10-12 ms and shed more calls.
     const std::int64_t workers = pNoServidor && chamada ? std::max(1u, chamada->workers) : 1;
-    const std::int64_t limite = pServico.count(platform::settings::kConferenceCallsKey,
-                                               std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / workers));
+    return pServico.count(platform::settings::kConferenceCallsKey,
+                          std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / workers));
+}
+
+TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico, bool pNoServidor) {
+    const platform::CallLimits* chamada = platform::currentCall();
+    const std::int64_t limite = LimiteDeVagas(pServico, pNoServidor);
     if (limite == 0) return;
     Vagas& v = VagasNoBanco();
     std::unique_lock lock(v.mutex);

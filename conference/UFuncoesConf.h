@@ -73,6 +73,8 @@ bool PossuiPermissao(int32_t pCodUsuario, std::string_view pModulo, std::string_
 
 // Calls at once inside the database when the service settings name none (see TVagaNoBanco).
 std::int64_t ChamadasNoBancoPadrao();
+// The places TVagaNoBanco gives a worker's calls of a database (0: no limit).
+std::int64_t LimiteDeVagas(const ServiceSettings& pServico, bool pNoServidor);
 
 // A call's place among those working on the database: at most `ConferenceCallsAtOnce` of the
 // service settings at once (0: no limit), the others waiting here, holding nothing, for one to

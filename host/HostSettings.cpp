@@ -62,6 +62,7 @@ HostSettings loadSettings(const std::filesystem::path& file) {
                                         "maxConnectionsPerClient",
                                         "stopTimeoutSeconds",
                                         "workers",
+                                        "warmUp",
                                         "accessLog",
                                         "errorLog",
                                         "libraries"};
@@ -95,6 +96,10 @@ HostSettings loadSettings(const std::filesystem::path& file) {
         unsignedSetting<unsigned>(json, "maxConnectionsPerClient", settings.maxConnectionsPerClient, 1);
     settings.stopTimeoutSeconds = unsignedSetting<unsigned>(json, "stopTimeoutSeconds", settings.stopTimeoutSeconds, 0);
     settings.workers = unsignedSetting<unsigned>(json, "workers", settings.workers, 1);
+    if (json.contains("warmUp")) {
+        if (!json["warmUp"].is_boolean()) throw platform::Exception("Configuração \"warmUp\" inválida");
+        settings.warmUp = json["warmUp"].get<bool>();
+    }
     settings.accessLog = logSetting(json, "accessLog", file);
     settings.errorLog = logSetting(json, "errorLog", file);
 

@@ -32,8 +32,11 @@ struct HostSettings {
 
     unsigned stopTimeoutSeconds = 30;  // how long a stop waits for calls in flight
     unsigned workers = 1;              // worker processes; an embedded database allows only one
-    std::filesystem::path accessLog;   // one line per call; empty: none
-    std::filesystem::path errorLog;    // one line per failed call; empty: none
+    // Before taking calls each worker makes ready the installations it serves (HttpServer::warmUp):
+    // off, a restarted host attaches at its first calls. The packaged settings turn it on.
+    bool warmUp = false;
+    std::filesystem::path accessLog;  // one line per call; empty: none
+    std::filesystem::path errorLog;   // one line per failed call; empty: none
     std::vector<LibrarySetting> libraries;
 
     // outsideCallThreads, or its default.

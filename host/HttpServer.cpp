@@ -327,6 +327,47 @@ HttpServer::~HttpServer() {
     }
 }
 
+void HttpServer::warmUp(const std::vector<std::string>& installations, bool embeddedElsewhere) {
+    struct Left {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::size_t count = 0;
+    };
+    auto left = std::make_shared<Left>();
+    left->count = installations.size();
+    for (const std::string& installation : installations) {
+        warmers_.emplace_back([this, left, installation, embeddedElsewhere] {
+            for (std::size_t i = 0; i < libraries_.size(); ++i) {
+                ErpExtensionControlBlock block{};
+                block.size = sizeof block;
+                block.version = ERP_EXTENSION_VERSION;
+                block.method = "";
+                block.scriptName = "";
+                block.pathInfo = "/";
+                block.queryString = "";
+                block.clientAddress = "";
+                // Nothing is answered: the writes go nowhere.
+                block.writeStatus = [](void*, int) { return 0; };
+                block.writeHeader = [](void*, const char*, const char*) { return 0; };
+                block.writeBody = [](void*, const void*, std::size_t) { return 0; };
+                block.busyWaitMilliseconds = settings_.admissionWaitMilliseconds;
+                block.flags = ERP_EXTENSION_WARM_UP | (embeddedElsewhere ? ERP_EXTENSION_EMBEDDED_ELSEWHERE : 0u);
+                block.library = settings_.libraries[i].segment.c_str();
+                block.installation = installation.c_str();
+                block.operation = "";
+                block.workers = settings_.workers;
+                try {
+                    libraries_[i]->handle(block);
+                } catch (...) {}  // the library should have caught it; its calls will tell
+            }
+            std::lock_guard lock(left->mutex);
+            if (--left->count == 0) left->done.notify_all();
+        });
+    }
+    std::unique_lock lock(left->mutex);
+    left->done.wait_for(lock, kWarmUpBound, [&] { return left->count == 0; });
+}
+
 void HttpServer::start(int listenSocket, EmbeddedRoute route) {
     route_ = std::move(route);
     for (unsigned i = 0; i < settings_.requestThreads; ++i) threads_.emplace_back([this] { runRequests(); });
@@ -410,6 +451,8 @@ bool HttpServer::stop() {
     }
     peersWake_.notify_all();
     if (watcher_.joinable()) watcher_.join();
+    for (auto& warmer : warmers_) warmer.join();
+    warmers_.clear();
     return true;
 }
 

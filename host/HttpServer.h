@@ -67,6 +67,13 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
+    // Before start: every library makes ready for the calls of each of `installations` (their
+    // folders below htdocs) at once, as a host that has been serving holds them (attachments and
+    // their definitions), so that a restarted host answers its first calls like later ones. Waits
+    // at most kWarmUpBound: a warm-up still under way then goes on beside the calls (stop waits
+    // for it). `embeddedElsewhere`: this process passes embedded databases' calls on.
+    void warmUp(const std::vector<std::string>& installations, bool embeddedElsewhere);
+    static constexpr auto kWarmUpBound = std::chrono::seconds(30);
     // Serves on the listening socket; throws platform::Exception when it cannot.
     void start(int listenSocket, EmbeddedRoute route = {});
     // Accepts no more connections; the listening socket may be closed afterwards.
@@ -160,6 +167,8 @@ private:
     std::uint64_t connections_ = 0;  // connections accepted, numbering them
     bool watcherDone_ = false;
     std::thread watcher_;
+
+    std::vector<std::thread> warmers_;  // one an installation, joined by stop
 };
 
 }  // namespace host

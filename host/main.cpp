@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -96,11 +97,28 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+std::filesystem::path htdocsFolder(const platform::settings::ServiceSettings& service) {
+    return std::filesystem::path(quenzo::RaizInstalacoes(platform::settings::executableFolder(), service)) / "htdocs";
+}
+
+// The installations whose calls a worker serves: all, but those of embedded databases where
+// another process opens them.
+std::vector<std::string> servedHere(const host::EmbeddedRoute& route) {
+    std::vector<std::string> served;
+    try {
+        const auto htdocs = htdocsFolder(platform::settings::ServiceSettings::loadBesideExecutable());
+        const auto embedded = route.passTo.empty() ? std::vector<std::string>{} : host::embeddedInstallations(htdocs);
+        for (const auto& installation : host::installations(htdocs))
+            if (std::find(embedded.begin(), embedded.end(), installation.name) == embedded.end())
+                served.push_back(installation.name);
+    } catch (const std::exception&) {}  // nothing made ready: the calls attach for themselves
+    return served;
+}
+
 // An embedded database is open in one process only: every call of such an installation runs in
 // one worker (the first), so a crash there ends all its calls in flight.
 void announceEmbedded(const host::HostSettings& settings, const platform::settings::ServiceSettings& service) {
-    const std::filesystem::path htdocs =
-        std::filesystem::path(quenzo::RaizInstalacoes(platform::settings::executableFolder(), service)) / "htdocs";
+    const std::filesystem::path htdocs = htdocsFolder(service);
     for (const auto& installation : host::embeddedInstallations(htdocs)) {
         std::cout << "erp-host: a instalação " << installation
                   << " usa um banco de dados embarcado: servida por um só processo de trabalho, sem isolamento de "
@@ -129,6 +147,8 @@ int runWorker(const host::HostSettings& settings, int listenSocket, const host::
         host::ErrorLog errors(settings.errorLog);
         {
             host::HttpServer server(settings, libraries, log, errors);
+            // The connections that come meanwhile wait in the socket's queue.
+            if (settings.warmUp) server.warmUp(servedHere(route), !route.passTo.empty());
             server.start(listenSocket, route);
             if (announce) {
                 for (std::size_t i = 0; i < libraries.size(); ++i) {

@@ -3,4 +3,4 @@
 #include "service/PravikIntf.h"
 #include "foundation/webmodule/UDataModule.h"
 
-ERP_DEFINE_SERVICE_LIBRARY("Quenzo", quenzo::RegistrarIPravik)
+ERP_DEFINE_SERVICE_LIBRARY("Quenzo", nullptr, quenzo::RegistrarIPravik)

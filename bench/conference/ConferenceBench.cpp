@@ -2,7 +2,7 @@
 // EfetuarLeitura + ProcessarLeitura pairs on one lot of 50 orders x 100 items, beside the Status
 // call (configuration and connection only) of the same run. The host runs with the serving keys of
 // the settings the package ships (scripts/erp-host.installed.json for the embedded database,
-// erp-host.server.json on a Firebird server: workers, request threads, admission wait), and with
+// erp-host.server.json on a Firebird server: workers, request threads, admission wait, warm-up), with
 // the service.ini the package writes; only one client address may hold as many connections as there
 // are devices (all share loopback, as devices behind one NAT address do). "--host={...}" lays further
 // erp-host.json keys over them and "--service=Key=Value" adds a service.ini line, to measure
@@ -17,15 +17,15 @@
 // Paced devices (what a device sees): each device sends one pair every period (500 ms), spread over
 // the period, for 10 s. A pair's latency runs from its scheduled moment to its second answer, the
 // resends included: a call the host turns away busy is sent again a second later, as a device does,
-// and counted apart ("shed"). Each count starts on a host the bench has just restarted (the embedded
-// engine lets only it hold the database while the lot is cleared), whose first calls attach and
-// load the definitions anew: every device first sends two pairs that are not judged, as devices
-// meet a host that has been serving, and their busy answers are printed apart ("warm_up_shed").
-// A device count is served when the whole pairs' p99 is under 200 ms
-// with nothing shed, answered wrongly (an engine's text is wrong) or miscounted; the end of the run
-// prints the largest count served and the host's CPU per pair there beside the Status call's.
-// Device counts come from --devices=N,M,... (10,50,100,200,300,750 unless given); on the server
-// from --server-devices= (300 unless given), where the server's CPU per pair is printed too.
+// and counted apart ("shed", by the reason the busy answer gives). Each count starts on a host the
+// bench has just restarted (the embedded engine lets only it hold the database while the lot is
+// cleared; the server's host is restarted alike), and is judged from its first pair: the host makes its attachments
+// ready before it takes calls, as its settings say ("warmUp"). "--warm-up-pairs=N" has every device send N pairs first
+// that are not judged, their busy answers printed apart ("warm_up_shed"), to compare. A device count is served when the
+// whole pairs' p99 is under 200 ms with nothing shed, answered wrongly (an engine's text is wrong) or miscounted; the
+// end of the run prints the largest count served and the host's CPU per pair there beside the Status call's. Device
+// counts come from --devices=N,M,... (10,50,100,200,300,750 unless given); on the server from --server-devices= (300
+// unless given), where the server's CPU per pair is printed too.
 //
 // On a Firebird server of its own, the same Status calls beside bare attach-detach pairs of 25
 // threads: the server closes a database at its last detach and opens it at the next attach, and
@@ -71,6 +71,9 @@ constexpr int kPairs = 2000;  // per run, shared among the devices
 constexpr int kStatusPerClient = 200;
 
 testsupport::InstalacaoTeste* inst = nullptr;
+// The server's installation stands in a root of its own: a host makes ready every installation of
+// its root as it starts, and the embedded database opens in one process only.
+testsupport::InstalacaoTeste* serverInst = nullptr;
 std::unique_ptr<testsupport::HostDrapel> host;
 std::unique_ptr<testsupport::HostDrapel> serverHost;      // with the server installation's settings
 nlohmann::json hostOverrides = nlohmann::json::object();  // --host=
@@ -116,8 +119,9 @@ std::string ShippedServing(const char* file) {
     std::ifstream in(file);
     const auto shipped = nlohmann::json::parse(in);
     nlohmann::json kept = nlohmann::json::object();
-    for (const char* key : {"workers", "requestThreads", "outsideCallThreads", "admissionWaitMilliseconds",
-                            "maxConnections", "connectionTimeoutSeconds", "headerTimeoutSeconds", "bodyTimeoutSeconds"})
+    for (const char* key :
+         {"workers", "requestThreads", "outsideCallThreads", "admissionWaitMilliseconds", "maxConnections",
+          "connectionTimeoutSeconds", "headerTimeoutSeconds", "bodyTimeoutSeconds", "warmUp"})
         if (shipped.contains(key)) kept[key] = shipped[key];
     kept["maxConnectionsPerClient"] = 100000;  // every device calls from 127.0.0.1
     kept.update(hostOverrides);
@@ -215,7 +219,17 @@ struct Figures {
     int conflicts = 0;  // the engine's lock-conflict text reached the device (a wrong answer too)
     int wrong = 0;
     int shed = 0;
+    std::map<std::string, int> shedFor;  // by the busy answer's reason
 };
+
+// The reason a busy answer gives ("todas as threads de requisição estão em uso"), or how it came.
+std::string BusyReason(const std::string& r) {
+    constexpr std::string_view lead = "Servidor ocupado: ";
+    const auto at = r.find(lead);
+    if (at == std::string::npos) return r.rfind("HTTP 503", 0) == 0 && r.size() == 8 ? "conexão fechada" : "HTTP 503";
+    const auto from = at + lead.size();
+    return r.substr(from, r.find(';', from) - from);
+}
 
 bool Busy(const std::string& r) { return r.rfind("HTTP 503", 0) == 0 || r.rfind("FAULT Servidor ocupado", 0) == 0; }
 
@@ -235,6 +249,7 @@ void Send(testsupport::HttpClient& http, const std::string& url, const std::stri
         if (r == expected) return;
         if (Busy(r)) {
             ++f.shed;
+            ++f.shedFor[BusyReason(r)];
             std::this_thread::sleep_for(std::chrono::seconds(1));
             continue;
         }
@@ -442,6 +457,9 @@ struct Target {
     pid_t databaseServer;  // 0: the engine is in the host
 };
 
+// Pairs a device sends first, not judged (--warm-up-pairs=N; see the top of the file).
+int warmUpPairs = 0;
+
 void Paced(benchmark::State& state, const Target& target) {
     target.withLot(ClearLot);
     const int devices = static_cast<int>(state.range(0));
@@ -453,7 +471,6 @@ void Paced(benchmark::State& state, const Target& target) {
     std::atomic<int> nextId{1};
     double seconds = 0;
     double cpu = 0, serverCpu = 0;
-    // Two pairs a device on the host as it starts, not judged (see the top of the file).
     const auto pairsFrom = [&](std::chrono::steady_clock::time_point start, int count, std::vector<Figures>& figures,
                                bool judged) {
         return RunClients(figures, [&](int c, Figures& f) {
@@ -471,7 +488,8 @@ void Paced(benchmark::State& state, const Target& target) {
         });
     };
     std::vector<Figures> warmUp(static_cast<std::size_t>(devices));
-    pairsFrom(std::chrono::steady_clock::now() + std::chrono::milliseconds(500), 2, warmUp, false);
+    if (warmUpPairs > 0)
+        pairsFrom(std::chrono::steady_clock::now() + std::chrono::milliseconds(500), warmUpPairs, warmUp, false);
     const int judgedFrom = nextId;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds(hostPid);
@@ -519,6 +537,17 @@ void Paced(benchmark::State& state, const Target& target) {
                       shed, v.hostCpuMsPerPair, serverPart, v.served ? "served" : "not served");
     }
     v.text = text;
+    // What turned the calls away, judged and warming up apart: which bound to look at.
+    const auto reasons = [](const std::vector<Figures>& figures) {
+        std::map<std::string, int> by;
+        for (const auto& f : figures)
+            for (const auto& [reason, n] : f.shedFor) by[reason] += n;
+        std::string list;
+        for (const auto& [reason, n] : by) list += (list.empty() ? "" : ", ") + std::to_string(n) + " " + reason;
+        return list;
+    };
+    if (const auto judged = reasons(perClient); !judged.empty()) v.text += "\n    shed: " + judged;
+    if (const auto warming = reasons(warmUp); !warming.empty()) v.text += "\n    shed warming up: " + warming;
     pacedVerdicts[{target.name, devices}] = v;
 }
 
@@ -529,7 +558,9 @@ void PacedDevices(benchmark::State& state) { Paced(state, kEmbedded); }
 
 void PacedDevicesOnServer(benchmark::State& state) {
     if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
-    if (!serverHost) serverHost = StartHost(*inst, servingServer);
+    // As on the embedded database, each count starts on a host just started.
+    serverHost.reset();
+    serverHost = StartHost(*serverInst, servingServer);
     const Target onServer{"server", [](auto work) { OnServer(work); },
                           []() -> testsupport::HostDrapel& { return *serverHost; }, serverConfig, server->pid()};
     Paced(state, onServer);
@@ -542,7 +573,7 @@ double preparesPerPair = 0;
 void TracedPairsOnServer(benchmark::State& state) {
     if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
     if (!std::filesystem::exists("/usr/bin/fbtracemgr")) return state.SkipWithError("fbtracemgr not installed");
-    if (!serverHost) serverHost = StartHost(*inst, servingServer);
+    if (!serverHost) serverHost = StartHost(*serverInst, servingServer);
     OnServer(ClearLot);
     const auto folder = inst->raiz.path() / "trace";
     std::filesystem::create_directories(folder);
@@ -626,6 +657,7 @@ void Overrides(int& argc, char** argv) {
         const std::string_view a = argv[i];
         if (a.rfind("--host=", 0) == 0) hostOverrides.update(nlohmann::json::parse(a.substr(7)));
         else if (a.rfind("--service=", 0) == 0) inst->servicoExtra += std::string(a.substr(10)) + "\n";
+        else if (a.rfind("--warm-up-pairs=", 0) == 0) warmUpPairs = std::stoi(std::string(a.substr(16)));
         else argv[kept++] = argv[i];
     }
     argc = kept;
@@ -637,6 +669,8 @@ void PrintSummary() {
                     preparesPerPair);
     std::printf("serving keys: embedded %s; server %s%s%s\n", servingEmbedded.c_str(), servingServer.c_str(),
                 inst->servicoExtra.empty() ? "" : "; service.ini adds ", inst->servicoExtra.c_str());
+    if (warmUpPairs > 0) std::printf("paced devices judged after %d unjudged pairs each\n", warmUpPairs);
+    else std::printf("paced devices judged from their first pair on a host just started\n");
     if (statusCpuMsAt10 > 0 && pairCpuMsAt10 > 0)
         std::printf("host CPU per pair at 10 devices: %.2f ms, %.1fx a Status call (%.3f ms)\n", pairCpuMsAt10,
                     pairCpuMsAt10 / statusCpuMsAt10, statusCpuMsAt10);
@@ -680,6 +714,8 @@ BENCHMARK(TracedPairsOnServer)->Iterations(1)->UseManualTime()->Unit(benchmark::
 int main(int argc, char** argv) {
     testsupport::InstalacaoTeste installation;
     inst = &installation;
+    testsupport::InstalacaoTeste serverInstallation;
+    serverInst = &serverInstallation;
     Overrides(argc, argv);
     servingEmbedded = ShippedServing(ERP_SHIPPED_SETTINGS_EMBEDDED);
     servingServer = ShippedServing(ERP_SHIPPED_SETTINGS_SERVER);
@@ -704,12 +740,13 @@ int main(int argc, char** argv) {
     if (testsupport::FirebirdServer::available()) {
         // A copy of the database for the server: the host's embedded engine holds the first.
         server = std::make_unique<testsupport::FirebirdServer>();
-        serverDatabase = installation.raiz.path() / "servidor.fdb";
+        serverDatabase = serverInstallation.raiz.path() / "servidor.fdb";
         std::filesystem::copy_file(installation.banco().path(), serverDatabase);
-        installation.EscreverConfig(
-            "servidor", "local banco dados=" + server->databaseName(serverDatabase) + "\nsenha banco dados=" +
-                            quenzo::Criptografar("E", server->sysdbaPassword(), installation.servico.scramblerKey()) +
-                            "\n");
+        serverInstallation.servicoExtra = installation.servicoExtra;
+        serverInstallation.EscreverConfig(
+            "servidor",
+            "local banco dados=" + server->databaseName(serverDatabase) + "\nsenha banco dados=" +
+                quenzo::Criptografar("E", server->sysdbaPassword(), serverInstallation.servico.scramblerKey()) + "\n");
         serverConfig = testsupport::InstalacaoTeste::ConfigJSON("ANA", "segredo", "servidor");
     }
     host = StartHost(installation, servingEmbedded);

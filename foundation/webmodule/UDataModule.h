@@ -56,8 +56,9 @@ std::string BaseUrl(const platform::http::Request& request);
 
 // Defines a service library: `title` names it, the registration routines publish its
 // interfaces when the library is loaded (and nothing else happens then), and the three
-// extension entry points hand every request to a TWebModule1.
-#define ERP_DEFINE_SERVICE_LIBRARY(title, ...)                                                      \
+// extension entry points hand every request to a TWebModule1 and the host's warm-up of an
+// installation to `warmUp` (a void(const std::string& installation), or nullptr).
+#define ERP_DEFINE_SERVICE_LIBRARY(title, warmUp, ...)                                              \
     namespace {                                                                                     \
     const ::quenzo::TWebApplication& erpApplication() {                                             \
         static const ::quenzo::TWebApplication application(title, {__VA_ARGS__});                   \
@@ -68,9 +69,13 @@ std::string BaseUrl(const platform::http::Request& request);
         ::platform::db::InstallationKeeper::instance().enable();                                    \
         erpApplication().Serve(request, response);                                                  \
     }                                                                                               \
+    void erpWarmUp(const std::string& installation) {                                               \
+        ::platform::db::InstallationKeeper::instance().enable();                                    \
+        if (void (*routine)(const std::string&) = warmUp) routine(installation);                    \
+    }                                                                                               \
     void erpTerminate() noexcept {                                                                  \
         ::platform::callfailure::closeLateWriting();                                                \
         ::platform::db::InstallationKeeper::instance().stop();                                      \
     }                                                                                               \
     }                                                                                               \
-    ERP_DEFINE_EXTENSION(title, erpServe, erpTerminate)
+    ERP_DEFINE_EXTENSION(title, erpServe, erpWarmUp, erpTerminate)

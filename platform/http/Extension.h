@@ -21,6 +21,10 @@ extern "C" {
 
 // Control block flags.
 #define ERP_EXTENSION_EMBEDDED_ELSEWHERE 1u  // embedded databases are opened by another process
+// No request: before the host takes calls, the library makes ready for those of `installation`
+// (its database's attachments and definitions) and writes nothing. A library with nothing to make
+// ready, or that fails to, returns ERP_EXTENSION_SUCCESS all the same: the calls find their own way.
+#define ERP_EXTENSION_WARM_UP 2u
 
 typedef struct ErpExtensionHeader {
     const char* name;  // as the client sent it; compare without regard to case

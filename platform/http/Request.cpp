@@ -69,7 +69,7 @@ void writeFailure(ErpExtensionControlBlock& block, const callfailure::Scope& not
 
 }  // namespace
 
-uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler) noexcept {
+uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler, const WarmUp& warmUp) noexcept {
     if (!block || block->version != ERP_EXTENSION_VERSION ||
         block->size < offsetof(ErpExtensionControlBlock, writeFailure) || !block->writeStatus || !block->writeHeader ||
         !block->writeBody) {
@@ -85,6 +85,15 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
     if (block->size >= offsetof(ErpExtensionControlBlock, workers) + sizeof block->workers && block->workers > 0)
         limits.workers = block->workers;
     ScopedCallLimits scope(limits);
+    const bool flagged = block->size >= offsetof(ErpExtensionControlBlock, flags) + sizeof block->flags;
+    if (flagged && (block->flags & ERP_EXTENSION_WARM_UP) != 0) {
+        try {
+            const bool named =
+                block->size >= offsetof(ErpExtensionControlBlock, installation) + sizeof block->installation;
+            if (warmUp && named && block->installation) warmUp(block->installation);
+        } catch (...) {}
+        return ERP_EXTENSION_SUCCESS;
+    }
     // A call refused a place fails like any other; its answer tells the device to send it again.
     auto busyAnswer = [&](Response& response) {
         if (!limits.busy || response.status < 500) return;

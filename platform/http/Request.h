@@ -31,6 +31,9 @@ struct Response {
 };
 
 using Handler = std::function<void(const Request&, Response&)>;
+// What a library makes ready for an installation's calls before the host takes any (the
+// installation as the host names it: its folder below htdocs, "loja1").
+using WarmUp = std::function<void(const std::string& installation)>;
 
 // The request this thread serves while serveExtensionRequest runs its handler, for what an
 // operation must know of its caller (the peer's address, a credential header); nullptr elsewhere.
@@ -49,8 +52,11 @@ private:
 };
 
 // Runs the handler for one control block and writes its answer back. Never throws:
-// an exception that leaves the handler becomes a 500 carrying its message.
-uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler) noexcept;
+// an exception that leaves the handler becomes a 500 carrying its message. A block flagged
+// ERP_EXTENSION_WARM_UP runs `warmUp` instead, when given, and writes nothing; what it throws is
+// dropped (the calls to come attach and prepare for themselves, and report what fails).
+uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& handler,
+                               const WarmUp& warmUp = {}) noexcept;
 
 // Fills the version block for GetExtensionVersion.
 int describeExtension(ErpExtensionVersion* version, const char* description) noexcept;
@@ -58,13 +64,14 @@ int describeExtension(ErpExtensionVersion* version, const char* description) noe
 }  // namespace platform::http
 
 // Defines the three entry points of a service library. `handler` is an expression giving
-// a platform::http::Handler; `terminate` a noexcept callable run by TerminateExtension.
-#define ERP_DEFINE_EXTENSION(description, handler, terminate)                                                       \
+// a platform::http::Handler, `warmUp` a platform::http::WarmUp (or {}); `terminate` a noexcept
+// callable run by TerminateExtension.
+#define ERP_DEFINE_EXTENSION(description, handler, warmUp, terminate)                                               \
     extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(ErpExtensionVersion* version) {       \
         return ::platform::http::describeExtension(version, description);                                           \
     }                                                                                                               \
     extern "C" __attribute__((visibility("default"))) uint32_t HttpExtensionProc(ErpExtensionControlBlock* block) { \
-        return ::platform::http::serveExtensionRequest(block, handler);                                             \
+        return ::platform::http::serveExtensionRequest(block, handler, warmUp);                                     \
     }                                                                                                               \
     extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t flags) {                      \
         (void)flags;                                                                                                \

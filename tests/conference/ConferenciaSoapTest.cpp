@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "conference/UJSONClasses.h"
+#include "conference/UFuncoesConf.h"
 #include "conference/UTratamentoErros.h"
 #include "platform/crypto/Md5.h"
 #include "platform/db/Db.h"
@@ -1363,6 +1364,57 @@ TEST_F(ConferenciaConcorrente, TheUpgradeBringsAnOlderProcedureBodyToTheShippedO
     EXPECT_EQ(efetuar(false), kCadastrada);
     EXPECT_EQ(efetuar(true), kCadastrada);
     EXPECT_EQ(rodar({"erp-db-upgrade", "--check", "teste"}).exitCode, 0);
+}
+
+// A host makes ready before it takes calls: it holds an attachment for each call it lets into the
+// database at once, with no statement left prepared on them, and its first burst of as many devices
+// (each its own product) is served on those, none attaching anew or answered busy (the host's
+// admission wait is 0: a call that finds no place at once is). As started and restarted.
+TEST_F(ConferenciaConcorrente, AStartedHostServesItsFirstBurstOnAttachmentsMadeReady) {
+    const int vagas = static_cast<int>(drapel::ChamadasNoBancoPadrao());
+    const std::vector<int> produtos{1001, 1002, 1003, 1004};
+    ASSERT_LE(vagas, static_cast<int>(produtos.size()));
+    std::vector<Item> itens;
+    for (int i = 0; i < vagas; ++i) itens.push_back({produtos[static_cast<std::size_t>(i)], 10});
+    const int pedido = NovoPedido(itens);
+    const int lote = NovoLote(1, {pedido});
+    int id = 0;
+    for (const char* vez : {"started", "restarted"}) {
+        SCOPED_TRACE(vez);
+        testsupport::HostDrapel host(ambiente->inst, 25, 0, R"({"warmUp": true})");
+        const auto workers = testsupport::childProcesses(host.Pid());
+        ASSERT_EQ(workers.size(), 1u);
+        const std::string doHost = " WHERE A.MON$REMOTE_PID = " + std::to_string(workers[0]);
+        const std::string anexos = "SELECT A.MON$ATTACHMENT_ID FROM MON$ATTACHMENTS A" + doHost + " ORDER BY 1";
+        const std::string prontos = Linhas(anexos);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MON$ATTACHMENTS A" + doHost), std::to_string(vagas));
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A "
+                        "ON A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID" +
+                        doHost),
+                  "0");
+        std::vector<std::string> respostas(static_cast<std::size_t>(vagas));
+        std::latch largada(vagas);
+        std::vector<std::thread> dispositivos;
+        for (int d = 0; d < vagas; ++d) {
+            const Leitura l{lote, pedido, 1, ++id, std::to_string(produtos[static_cast<std::size_t>(d)]), "", 1};
+            dispositivos.emplace_back([&, d, l] {
+                testsupport::HttpClient http;
+                const auto chamada = [&](const char* operacao) {
+                    return testsupport::ChamarEnvelope(
+                        http, host.Url("/teste/drapel.dll/soap/IDrapel"), operacao,
+                        {{"pJSONConfig", Ana()}, {"pJSONConferencia_Leitura", l.json()}});
+                };
+                largada.arrive_and_wait();
+                const std::string efetuada = chamada("EfetuarLeitura");
+                respostas[static_cast<std::size_t>(d)] = efetuada + " " + chamada("ProcessarLeitura");
+            });
+        }
+        for (auto& t : dispositivos) t.join();
+        for (const auto& r : respostas) EXPECT_EQ(r, kCadastrada + " " + kSucesso);
+        EXPECT_EQ(Linhas(anexos), prontos);
+    }
+    EXPECT_EQ(Valor("SELECT CAST(SUM(QTDELIDA) AS INTEGER) FROM PED_PRODS WHERE NROPEDIDO = " + N(pedido)),
+              std::to_string(2 * vagas));
 }
 
 // The host hands a call an attachment it kept only for the same database and login: a folder whose

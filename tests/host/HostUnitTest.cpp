@@ -101,6 +101,7 @@ TEST(HostSettings, SaysWhatIsWrong) {
         {R"({"headerTimeoutSeconds":0,"libraries":{"q":"a.so"}})", "\"headerTimeoutSeconds\""},
         {R"({"maxConnectionsPerClient":-5,"libraries":{"q":"a.so"}})", "\"maxConnectionsPerClient\""},
         {R"({"accessLog":true,"libraries":{"q":"a.so"}})", "\"accessLog\""},
+        {R"({"warmUp":1,"libraries":{"q":"a.so"}})", "\"warmUp\""},
         {R"({"requestThread":4,"libraries":{"q":"a.so"}})", "desconhecida \"requestThread\""},
     };
     for (const auto& [text, why] : cases) {
