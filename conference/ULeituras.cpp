@@ -178,14 +178,25 @@ bool TipoValido(int32_t tipo) { return tipo == kTipoPedido || tipo == kTipoRoman
 // across processes while they hold only the rows they change: locking every row wrote a new
 // version of each one on every reading. Exchange items are few and are each locked as well (the
 // first one takes turns when the lot's orders hold the product only as exchange items).
-std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto) {
+// For a reading of pQtde, the order items it leaves as they are past the first few are not read
+// (CONF_LINHAS_PARA_LEITURA): a row marked `omitidas` stands where the first of them would be.
+std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t codProduto,
+                                           std::optional<double> pQtde) {
     Query& ds = s.DataSet();
     ds.close();
     // An order with k items and t exchange items of the product gives k x t rows (mostly one); the
     // factor of the product's own unit, the same for every item, comes once in a last row with
     // neither order nor exchange.
-    ds.setSql(
-        "SELECT NROPEDIDO, NROITEM, QTDE, QTDELIDA, CONFERIDO, FATOR, NROTROCA FROM CONF_LINHAS_LEITURA(:LOTE, :COD)");
+    if (pQtde) {
+        ds.setSql(
+            "SELECT NROPEDIDO, NROITEM, QTDE, QTDELIDA, CONFERIDO, FATOR, NROTROCA, OMITIDA "
+            "FROM CONF_LINHAS_PARA_LEITURA(:LOTE, :COD, :QTDE)");
+        ds.set("QTDE", *pQtde);
+    } else {
+        ds.setSql(
+            "SELECT NROPEDIDO, NROITEM, QTDE, QTDELIDA, CONFERIDO, FATOR, NROTROCA "
+            "FROM CONF_LINHAS_LEITURA(:LOTE, :COD)");
+    }
     ds.set("LOTE", lote).set("COD", codProduto);
     std::map<std::pair<int32_t, int32_t>, TLinhaLeitura> itens;  // by order and item
     std::set<int32_t> trocas;
@@ -202,6 +213,11 @@ std::vector<TLinhaLeitura> LinhasDaLeitura(TSessaoConf& s, int32_t lote, int32_t
         TLinhaLeitura l;
         l.nro = r.field("NROPEDIDO").asInt();
         l.nroitem = r.field("NROITEM").asInt();
+        if (pQtde && r.field("OMITIDA").asInt() == 1) {
+            l.omitidas = true;
+            itens.emplace(std::pair(l.nro, l.nroitem), std::move(l));
+            continue;
+        }
         l.fatorItem = r.field("FATOR").asDouble();  // missing: 0, no conversion
         l.qtde = r.field("QTDE").asCurrency();
         l.qtdelida = r.field("QTDELIDA").asCurrency();
@@ -248,19 +264,19 @@ std::unique_lock<std::mutex> VezDoProduto(std::string_view banco, int32_t lote, 
 // The order items a reading fills were read, not locked (only the first is): one that another
 // program changed and committed since is not overwritten from the stale read, and the reading
 // fails as a row another transaction holds does, to be sent again. Product and quantities are
-// compared as read, to four decimals (the read values typed as they are sent: the engine compiles
-// that more cheaply than typing them from the columns).
+// compared as read: both have four decimals, so an equality is exact, and it compiles in less
+// than half the time of a difference within 0.0001.
 void GravarLinhas(TSessaoConf& s, int32_t codProduto, const std::vector<TLinhaLeitura>& linhas,
                   const std::vector<Currency>& lidas) {
     Query item(s.DataBase(), s.Transaction());
     item.setSql(
         "UPDATE PED_PRODS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROPEDIDO = :NRO AND NROITEM = :ITEM "
-        "AND CODPRODUTO = :COD AND ABS(COALESCE(QTDE, 0) - CAST(:QTDE AS NUMERIC(18,4))) < 0.0001 "
-        "AND ABS(COALESCE(QTDELIDA, 0) - CAST(:ANTES AS NUMERIC(18,4))) < 0.0001");
+        "AND CODPRODUTO = :COD AND COALESCE(QTDE, 0) = :QTDE AND COALESCE(QTDELIDA, 0) = :ANTES");
     Query troca(s.DataBase(), s.Transaction());
     troca.setSql("UPDATE TROCAS SET QTDELIDA = :LIDA, CONFERIDO = :CONF WHERE NROTROCA = :NRO AND CODPRODUTO = :COD");
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         const auto& l = linhas[i];
+        if (l.omitidas) continue;
         const std::string conferido = l.qtde == lidas[i] ? "T" : "F";
         if (lidas[i] == l.qtdelida && conferido == l.conferido) continue;  // nothing changes
         Query& q = l.troca ? troca : item;
@@ -339,11 +355,16 @@ double ConverterQtde(double pQtde, double pFatorDivide, double pFatorMultiplica)
     return pQtde;
 }
 
-std::vector<Currency> DistribuirLeitura(double pQtde, const std::vector<TLinhaLeitura>& pLinhas) {
+std::vector<Currency> DistribuirLeitura(double pQtde, const std::vector<TLinhaLeitura>& pLinhas, bool* pFaltaram) {
     std::vector<Currency> lidas;
     double restante = pQtde;
     for (std::size_t i = 0; i < pLinhas.size(); ++i) {
         const auto& l = pLinhas[i];
+        if (l.omitidas) {
+            if (restante > 0 && pFaltaram) *pFaltaram = true;
+            lidas.push_back(Currency());
+            continue;
+        }
         if (restante <= 0) {
             lidas.push_back(Currency());
             continue;
@@ -566,15 +587,23 @@ void GravarResultadoLeitura(int32_t pCod, const TLeituraGravada& pLeitura, doubl
     int32_t cod = pCod;
     double qtde = pQtde;
     std::vector<TLinhaLeitura> linhas;
+    std::vector<Currency> lidas;
     std::unique_lock<std::mutex> vez;  // until the commit
     if (cod == 1) {
         if (pLeitura.codprodutoResultado != 0) {
             vez = VezDoProduto(s.DataBase().params().database, pLeitura.nrolote, pLeitura.codprodutoResultado);
-            linhas = LinhasDaLeitura(s, pLeitura.nrolote, pLeitura.codprodutoResultado);
+            linhas = LinhasDaLeitura(s, pLeitura.nrolote, pLeitura.codprodutoResultado, qtde);
         }
         if (linhas.empty()) {
             cod = 28;
             qtde = 0;
+        } else {
+            bool faltaram = false;
+            lidas = DistribuirLeitura(qtde, linhas, &faltaram);
+            if (faltaram) {  // the reading reaches the rows left unread
+                linhas = LinhasDaLeitura(s, pLeitura.nrolote, pLeitura.codprodutoResultado, std::nullopt);
+                lidas = DistribuirLeitura(qtde, linhas);
+            }
         }
     }
     ds.setSql(
@@ -582,7 +611,7 @@ void GravarResultadoLeitura(int32_t pCod, const TLeituraGravada& pLeitura, doubl
         "WHERE NROLEITURA = :NRO");
     ds.set("STATUS", cod).set("MSG", MensagemDoCodigo(cod)).set("QTDE", qtde).set("NRO", pLeitura.nroleitura);
     ds.execute();
-    if (cod == 1) GravarLinhas(s, pLeitura.codprodutoResultado, linhas, DistribuirLeitura(qtde, linhas));
+    if (cod == 1) GravarLinhas(s, pLeitura.codprodutoResultado, linhas, lidas);
     s.Transaction().commit();
     throw ZeltoException(cod);
 }

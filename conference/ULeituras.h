@@ -28,13 +28,17 @@ struct TLinhaLeitura {
     std::string conferido;
     double fatorProd = 0;
     double fatorItem = 0;
+    // Stands where order items that were not read start: all unchanged unless the reading gets there.
+    bool omitidas = false;
 };
 
 // The read quantity of each row after adding pQtde (in the default unit) to the rows in order:
 // each row but the last takes what it still lacks (an over-read row gives its excess back), the
 // last row takes whatever remains; once nothing remains, or for a negative quantity from the
-// first row on, rows are reset to 0.
-std::vector<platform::Currency> DistribuirLeitura(double pQtde, const std::vector<TLinhaLeitura>& pLinhas);
+// first row on, rows are reset to 0. A row `omitidas` takes nothing; *pFaltaram becomes true when
+// some quantity remains there (the rows it stands for must be read for the answer).
+std::vector<platform::Currency> DistribuirLeitura(double pQtde, const std::vector<TLinhaLeitura>& pLinhas,
+                                                  bool* pFaltaram = nullptr);
 
 std::string EfetuarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r);
 std::string ProcessarLeitura(TSessaoConf& s, const Conferencias_LeituraVO& r);

@@ -3717,47 +3717,54 @@ END^
 -- state: by code (PCOD) or, without one, every product whose manufacturer's bar code or one of
 -- whose unit bar codes is PCB. Per product, by order number, its conferred or partly conferred
 -- orders ("C", "P": a reading reopens them) and its first other one, which says the product is in
--- the lot: a lot holds many orders, and the service needs no more of them.
+-- the lot: a lot holds many orders, and the service needs no more of them. An order is looked into
+-- for the product only while it can still be one of those.
 CREATE OR ALTER PROCEDURE CONF_LEITURA_PEDIDOS (PLOTE INTEGER, PCOD INTEGER, PCB VARCHAR(255))
 RETURNS (CODPRODUTO INTEGER, NROPEDIDO INTEGER, SITCONFERENCIA CHAR(1))
 AS
 DECLARE ABERTO INTEGER;  -- the product whose first other order is given
+DECLARE CONFERIDO SMALLINT;
 BEGIN
     ABERTO = NULL;
     IF (PCOD IS NOT NULL) THEN
-        FOR SELECT :PCOD, P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P
-            WHERE P.NROLOTECONF = :PLOTE AND (
-                EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = :PCOD)
-                OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = :PCOD))
+    BEGIN
+        CODPRODUTO = PCOD;
+        FOR SELECT P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P WHERE P.NROLOTECONF = :PLOTE
             ORDER BY P.NROLOTECONF, P.NROPEDIDO
-            INTO :CODPRODUTO, :NROPEDIDO, :SITCONFERENCIA
+            INTO :NROPEDIDO, :SITCONFERENCIA
         DO
         BEGIN
-            IF (SITCONFERENCIA IN ('C', 'P')) THEN SUSPEND;
-            ELSE IF (ABERTO IS NULL) THEN
-            BEGIN
-                ABERTO = CODPRODUTO;
-                SUSPEND;
-            END
+            CONFERIDO = IIF(SITCONFERENCIA IN ('C', 'P'), 1, 0);
+            IF (CONFERIDO = 1 OR ABERTO IS NULL) THEN
+                IF (EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = :NROPEDIDO AND I.CODPRODUTO = :PCOD)
+                    OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = :NROPEDIDO AND T.CODPRODUTO = :PCOD)) THEN
+                BEGIN
+                    IF (CONFERIDO = 0) THEN ABERTO = CODPRODUTO;
+                    SUSPEND;
+                END
         END
+    END
     ELSE
-        FOR SELECT X.CODPRODUTO, P.NROPEDIDO, P.SITCONFERENCIA
-            FROM (SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = :PCB
-                  UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = :PCB) X
-            JOIN PEDIDOS P ON P.NROLOTECONF = :PLOTE AND (
-                EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = P.NROPEDIDO AND I.CODPRODUTO = X.CODPRODUTO)
-                OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = P.NROPEDIDO AND T.CODPRODUTO = X.CODPRODUTO))
-            ORDER BY X.CODPRODUTO, P.NROPEDIDO
-            INTO :CODPRODUTO, :NROPEDIDO, :SITCONFERENCIA
+        FOR SELECT CODPRODUTO FROM PRODUTOS WHERE CODBARRASFAB = :PCB
+            UNION SELECT CODPRODUTO FROM PRODUTOS_UNCONV WHERE CODBARRAS = :PCB
+            ORDER BY 1
+            INTO :CODPRODUTO
         DO
-        BEGIN
-            IF (SITCONFERENCIA IN ('C', 'P')) THEN SUSPEND;
-            ELSE IF (ABERTO IS DISTINCT FROM CODPRODUTO) THEN
+            FOR SELECT P.NROPEDIDO, P.SITCONFERENCIA FROM PEDIDOS P WHERE P.NROLOTECONF = :PLOTE
+                ORDER BY P.NROLOTECONF, P.NROPEDIDO
+                INTO :NROPEDIDO, :SITCONFERENCIA
+            DO
             BEGIN
-                ABERTO = CODPRODUTO;
-                SUSPEND;
+                CONFERIDO = IIF(SITCONFERENCIA IN ('C', 'P'), 1, 0);
+                IF (CONFERIDO = 1 OR ABERTO IS DISTINCT FROM CODPRODUTO) THEN
+                    IF (EXISTS (SELECT 1 FROM PED_PRODS I WHERE I.NROPEDIDO = :NROPEDIDO AND I.CODPRODUTO = :CODPRODUTO)
+                        OR EXISTS (SELECT 1 FROM TROCAS T WHERE T.NROPEDIDO = :NROPEDIDO AND T.CODPRODUTO = :CODPRODUTO))
+                    THEN
+                    BEGIN
+                        IF (CONFERIDO = 0) THEN ABERTO = CODPRODUTO;
+                        SUSPEND;
+                    END
             END
-        END
 END^
 
 -- The units with bar code PCB: each unit's product and factor, and the factor of its product's
@@ -3826,6 +3833,111 @@ BEGIN
         WHERE PR.CODPRODUTO = :PCOD
         INTO :FATOR
     DO SUSPEND;
+END^
+
+-- The rows CONF_LINHAS_LEITURA gives, after the same lock, less the order items that a reading of
+-- PQTDE (in the product's default unit) leaves as they are: an item with nothing read and the
+-- mark of nothing read ("T" for no quantity, else "F") is left out once the items kept with
+-- nothing read take more than PQTDE. Order items come as rows without NROTROCA and exchange items
+-- as rows with NROTROCA alone. The first item left out, by order and item, comes as a row with
+-- OMITIDA 1: a reading that still has some quantity when it gets there reads them all. A lot holds
+-- many orders, and a reading fills the first few.
+CREATE OR ALTER PROCEDURE CONF_LINHAS_PARA_LEITURA (PLOTE INTEGER, PCOD INTEGER, PQTDE DOUBLE PRECISION)
+RETURNS (NROPEDIDO INTEGER, NROITEM INTEGER, QTDE NUMERIC(15,4), QTDELIDA NUMERIC(15,4), CONFERIDO CHAR(1),
+    FATOR NUMERIC(15,4), NROTROCA INTEGER, OMITIDA SMALLINT)
+AS
+DECLARE PEDIDO INTEGER;
+DECLARE UN VARCHAR(6);
+DECLARE UNLIDA VARCHAR(6);  -- the unit whose factor FATORLIDO is
+DECLARE FATORLIDO NUMERIC(15,4);
+DECLARE LIDO SMALLINT;
+DECLARE FATORPROD NUMERIC(15,4);
+DECLARE TEMPROD SMALLINT;
+DECLARE INTOCADO SMALLINT;
+DECLARE CABE DOUBLE PRECISION;  -- what the items kept with nothing read take, in the default unit
+DECLARE OMITIDOPED INTEGER;
+DECLARE OMITIDOITEM INTEGER;
+BEGIN
+    FOR SELECT FIRST 1 I.NROITEM FROM PED_PRODS I WHERE I.CODPRODUTO = :PCOD AND I.NROPEDIDO =
+            (SELECT FIRST 1 P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :PLOTE AND EXISTS
+                (SELECT 1 FROM PED_PRODS X WHERE X.NROPEDIDO = P.NROPEDIDO AND X.CODPRODUTO = :PCOD)
+             ORDER BY P.NROLOTECONF, P.NROPEDIDO)
+        ORDER BY I.NROITEM + 0 WITH LOCK
+        INTO :NROITEM
+    DO NROITEM = NULL;
+    TEMPROD = 0;
+    FOR SELECT FP.FATOR FROM PRODUTOS PR
+        LEFT JOIN PRODUTOS_UNCONV FP ON FP.CODPRODUTO = PR.CODPRODUTO AND FP.UN = PR.UN
+        WHERE PR.CODPRODUTO = :PCOD
+        INTO :FATORPROD
+    DO TEMPROD = 1;
+    LIDO = 0;
+    CABE = 0;
+    OMITIDA = 0;
+    FOR SELECT P.NROPEDIDO FROM PEDIDOS P WHERE P.NROLOTECONF = :PLOTE ORDER BY P.NROLOTECONF, P.NROPEDIDO
+        INTO :PEDIDO
+    DO
+    BEGIN
+        NROTROCA = NULL;
+        FOR SELECT I.NROITEM, I.QTDE, I.QTDELIDA, I.CONFERIDO, I.UN FROM PED_PRODS I
+            WHERE I.NROPEDIDO = :PEDIDO AND I.CODPRODUTO = :PCOD
+            INTO :NROITEM, :QTDE, :QTDELIDA, :CONFERIDO, :UN
+        DO
+        BEGIN
+            NROPEDIDO = PEDIDO;
+            -- The factor of the item's unit, looked up once per unit: a product's items mostly share one.
+            FATOR = NULL;
+            IF (UN IS NOT NULL) THEN
+            BEGIN
+                IF (LIDO = 0 OR UN IS DISTINCT FROM UNLIDA) THEN
+                BEGIN
+                    FATORLIDO = NULL;
+                    SELECT FATOR FROM PRODUTOS_UNCONV WHERE CODPRODUTO = :PCOD AND UN = :UN INTO :FATORLIDO;
+                    UNLIDA = UN;
+                    LIDO = 1;
+                END
+                FATOR = FATORLIDO;
+            END
+            INTOCADO = IIF(COALESCE(QTDELIDA, 0) = 0 AND CONFERIDO = IIF(COALESCE(QTDE, 0) = 0, 'T', 'F'), 1, 0);
+            IF (INTOCADO = 0 OR CABE <= PQTDE) THEN
+            BEGIN
+                IF (INTOCADO = 1 AND QTDE > 0) THEN
+                    CABE = CABE + IIF(FATOR > 0 AND FATORPROD > 0, CAST(QTDE AS DOUBLE PRECISION) * FATOR / FATORPROD,
+                        QTDE);
+                SUSPEND;
+            END
+            ELSE IF (OMITIDOPED IS NULL OR (PEDIDO = OMITIDOPED AND NROITEM < OMITIDOITEM)) THEN
+            BEGIN
+                OMITIDOPED = PEDIDO;
+                OMITIDOITEM = NROITEM;
+            END
+        END
+        NROPEDIDO = NULL;
+        NROITEM = NULL;
+        QTDE = NULL;
+        QTDELIDA = NULL;
+        CONFERIDO = NULL;
+        FATOR = NULL;
+        FOR SELECT T.NROTROCA FROM TROCAS T WHERE T.NROPEDIDO = :PEDIDO AND T.CODPRODUTO = :PCOD
+            INTO :NROTROCA
+        DO SUSPEND;
+    END
+    NROTROCA = NULL;
+    IF (OMITIDOPED IS NOT NULL) THEN
+    BEGIN
+        NROPEDIDO = OMITIDOPED;
+        NROITEM = OMITIDOITEM;
+        OMITIDA = 1;
+        SUSPEND;
+        NROPEDIDO = NULL;
+        NROITEM = NULL;
+        OMITIDA = 0;
+    END
+    IF (TEMPROD = 1) THEN
+    BEGIN
+        FATOR = FATORPROD;
+        SUSPEND;
+    END
 END^
 SET TERM ; ^
 

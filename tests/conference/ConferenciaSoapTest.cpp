@@ -491,6 +491,28 @@ TEST_P(ConferenciaSoapTest, ReadingsFillTheOrdersInTurnAndANegativeReadingResets
                     R"("obs":""}}],"FCount":1,"FCapacity":1}})");
 }
 
+// Orders A (over-read: 8 of 5), B (10), C (4) and D (4) of one product, read 9: A gives its excess
+// of 3 back, B takes 10 and C the 2 left, D stays as it was. Items nothing was read into are read
+// only as far as the reading's own quantity goes, and this one goes past B's 10.
+TEST_P(ConferenciaSoapTest, AnOverReadOrderGivesItsExcessToTheOrdersAfterIt) {
+    const int carga = ++proximoNumero;
+    const int a = NovoPedido({{1002, 5}}, {.carga = carga});
+    const int b = NovoPedido({{1002, 10}}, {.carga = carga});
+    const int c = NovoPedido({{1002, 4}}, {.carga = carga});
+    const int d = NovoPedido({{1002, 4}}, {.carga = carga});
+    const int lote = iniciar(carga, 3);
+    Sql("UPDATE PED_PRODS SET QTDELIDA = 8 WHERE NROPEDIDO = " + N(a) + ";");
+    Sql("UPDATE PED_PRODS SET CONFERIDO = 'F' WHERE NROPEDIDO IN (" + N(a) + ", " + N(b) + ", " + N(c) + ", " + N(d) +
+        ");");
+    Chamadas chamadas;
+    Ler(chamadas, {lote, carga, 3, 1, "1002", "", 9});
+    EXPECT_EQ(chamar(chamadas)[1], kSucesso);
+    EXPECT_EQ(Lidas(a), "5|T");
+    EXPECT_EQ(Lidas(b), "10|T");
+    EXPECT_EQ(Lidas(c), "2|F");
+    EXPECT_EQ(Lidas(d), "null|F");
+}
+
 // An order holding a product in two items and two exchange items, beside an order of the lot
 // without it and one with a single item: each row is filled once, order items by order and item
 // first, then exchange items by number, the last row taking what remains.

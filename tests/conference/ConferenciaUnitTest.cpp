@@ -65,6 +65,34 @@ TEST(DistribuirLeitura, ConvertsToEachRowsUnit) {
     EXPECT_EQ(Distribuir(3, {Linha(1, 0, 0, 0), Linha(5, 0, 0, 0)}), (std::vector<double>{1, 2}));
 }
 
+// A row standing for rows that were not read takes nothing, and tells whether some quantity was
+// left when the reading got there.
+TEST(DistribuirLeitura, ARowStandingForRowsNotReadTellsWhenTheReadingGetsThere) {
+    TLinhaLeitura omitidas;
+    omitidas.omitidas = true;
+    struct Caso {
+        double qtde;
+        std::vector<TLinhaLeitura> linhas;
+        std::vector<double> esperado;
+        bool faltaram;
+    };
+    const Caso casos[] = {
+        {4, {Linha(10, 0), omitidas}, {4, 0}, false},
+        {10, {Linha(10, 0), omitidas}, {10, 0}, false},
+        {12, {Linha(10, 0), omitidas}, {10, 0}, true},
+        {1, {Linha(10, 12), Linha(2, 0), omitidas}, {10, 2, 0}, true},  // the excess given back
+        {-1, {Linha(10, 4), omitidas, Linha(5, 5)}, {0, 0, 0}, false},
+        {3, {omitidas, Linha(5, 0)}, {0, 3}, true},
+    };
+    for (const auto& c : casos) {
+        bool faltaram = false;
+        std::vector<double> r;
+        for (const auto& q : DistribuirLeitura(c.qtde, c.linhas, &faltaram)) r.push_back(q.toDouble());
+        EXPECT_EQ(r, c.esperado) << c.qtde;
+        EXPECT_EQ(faltaram, c.faltaram) << c.qtde;
+    }
+}
+
 TEST(ObsEtiqueta, BreaksBecomeBlanksAndTheTextGoesOnTwoLines) {
     struct Caso {
         std::string obs, obs1, obs2;
