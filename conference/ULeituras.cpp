@@ -139,9 +139,7 @@ TLidoDaLeitura LerParaLeitura(Query& ds, const Conferencias_LeituraVO& r, std::o
         "UNION ALL SELECT 2, NULL, NROLOTECONF, SITUACAO, SITCORTE, NULL, NULL, NULL FROM CONF_LISTA_PEDIDOS(:TIPO, :NRO) "
         "UNION ALL SELECT 4, CODPRODUTO, NROLEITURA, NULL, NULL, CODBARRAS, QTDE, CODUSUARIO "
         "FROM CONF_LEITURA_TRAVADA(:LOTE, :ID)";
-    if (codigo)
-        sql +=
-            " UNION ALL SELECT 3, CODPRODUTO, NULL, NULL, NULL, NULL, NULL, NULL FROM PRODUTOS WHERE CODPRODUTO = :COD";
+    if (codigo) sql += " UNION ALL SELECT 3, CODPRODUTO, NULL, NULL, NULL, NULL, NULL, NULL FROM CONF_PRODUTO(:COD)";
     ds.setSql(sql);
     ds.set("LOTE", lote).set("TIPO", r.tipo).set("NRO", r.nropedido).set("ID", r.idleitura);
     if (codigo) ds.set("COD", *codigo);

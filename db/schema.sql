@@ -3713,6 +3713,17 @@ BEGIN
         DO SUSPEND;
 END^
 
+-- The product of the code, when there is one: a plain read of the table costs a reading's
+-- statement more to compile than this call.
+CREATE OR ALTER PROCEDURE CONF_PRODUTO (PCOD INTEGER)
+RETURNS (CODPRODUTO INTEGER)
+AS
+BEGIN
+    FOR SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :PCOD
+        INTO :CODPRODUTO
+    DO SUSPEND;
+END^
+
 -- The orders of a lot that hold the product in an order item or an exchange item, with their
 -- state: by code (PCOD) or, without one, every product whose manufacturer's bar code or one of
 -- whose unit bar codes is PCB. Per product, by order number, its conferred or partly conferred
