@@ -179,12 +179,13 @@ std::int64_t ChamadasNoBancoPadrao() {
 }
 
 std::int64_t LimiteDeVagas(const ServiceSettings& pServico, bool pNoServidor) {
-    const platform::CallLimits* chamada = platform::currentCall();
-    // Measured with 300 paced devices on a server and 4 workers: 1 each took 7.0 ms of host and
-    // server CPU a pair, where 4 each took 10-12 ms and shed more calls.
-    const std::int64_t workers = pNoServidor && chamada ? std::max(1u, chamada->workers) : 1;
+    // On a server, half the default a worker, whose calls share its engine with the other workers'.
+    // Measured with 300 paced devices and 4 workers at load 10-16: 2 each served them, p99 10-20 ms,
+    // 6.1-6.6 ms of host and server CPU a pair; 1 each shed 1,076-3,530 calls, 3 each 1,763 (server
+    // CPU 6.7 ms a pair); with 2 workers, 2 each shed fewer than 4 each.
+    const std::int64_t padrao = ChamadasNoBancoPadrao();
     return pServico.count(platform::settings::kConferenceCallsKey,
-                          std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / workers));
+                          pNoServidor ? std::max<std::int64_t>(1, padrao / 2) : padrao);
 }
 
 TVagaNoBanco::TVagaNoBanco(const ServiceSettings& pServico, bool pNoServidor) {

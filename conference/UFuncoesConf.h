@@ -79,9 +79,8 @@ std::int64_t LimiteDeVagas(const ServiceSettings& pServico, bool pNoServidor);
 // A call's place among those working on the database: at most `ConferenceCallsAtOnce` of the
 // service settings at once (0: no limit), the others waiting here, holding nothing, for one to
 // end. More calls at once only make each one slower inside the engine, whose shared counters
-// every call updates. Without the setting, ChamadasNoBancoPadrao, shared out among the host's
-// workers (at least one each) when the database is on a server (pNoServidor), whose engine they
-// share.
+// every call updates. Without the setting, ChamadasNoBancoPadrao, or half of it (at least one) in
+// each of the host's workers when the database is on a server (pNoServidor), whose engine they share.
 class TVagaNoBanco {
 public:
     explicit TVagaNoBanco(const ServiceSettings& pServico, bool pNoServidor = false);

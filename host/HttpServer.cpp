@@ -355,7 +355,6 @@ void HttpServer::warmUp(const std::vector<std::string>& installations, bool embe
                 block.library = settings_.libraries[i].segment.c_str();
                 block.installation = installation.c_str();
                 block.operation = "";
-                block.workers = settings_.workers;
                 try {
                     libraries_[i]->handle(block);
                 } catch (...) {}  // the library should have caught it; its calls will tell
@@ -886,7 +885,6 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         // The worker's error log outlives the libraries' unload, where late lines stop.
         block.lateFailureContext = &errors_;
         block.writeLateFailure = &writeLateFailure;
-        block.workers = settings_.workers;
 
         const ExtensionLibrary& library = *libraries_.at(target->library);
         uint32_t status = ERP_EXTENSION_ERROR;

@@ -29,8 +29,6 @@ struct CallLimits {
     // passed there whole (`passed`), and what it answered here is dropped.
     bool embeddedElsewhere = false;
     bool passed = false;
-    // The host's worker processes, whose calls share a database server's engine.
-    unsigned workers = 1;
 };
 
 // The call of this thread, or nullptr.

@@ -84,10 +84,6 @@ typedef struct ErpExtensionControlBlock {
     void* lateFailureContext;
     int (*writeLateFailure)(void* context, const char* library, const char* installation, const char* operation,
                             const char* answer, const char* cause);
-
-    // The host's worker processes, whose calls share a database server's engine. Present when
-    // `size` covers it.
-    uint32_t workers;
 } ErpExtensionControlBlock;
 
 // Entry points every service library exports, and nothing else.

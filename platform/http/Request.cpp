@@ -82,8 +82,6 @@ uint32_t serveExtensionRequest(ErpExtensionControlBlock* block, const Handler& h
     if (block->enterOutsideCall) limits.busyWait = std::chrono::milliseconds(block->busyWaitMilliseconds);
     limits.embeddedElsewhere = block->size >= offsetof(ErpExtensionControlBlock, flags) + sizeof block->flags &&
                                (block->flags & ERP_EXTENSION_EMBEDDED_ELSEWHERE) != 0;
-    if (block->size >= offsetof(ErpExtensionControlBlock, workers) + sizeof block->workers && block->workers > 0)
-        limits.workers = block->workers;
     ScopedCallLimits scope(limits);
     const bool flagged = block->size >= offsetof(ErpExtensionControlBlock, flags) + sizeof block->flags;
     if (flagged && (block->flags & ERP_EXTENSION_WARM_UP) != 0) {

@@ -24,8 +24,7 @@ namespace platform::settings {
 //                                      within this time (0: no bound)
 //   ConferenceCallsAtOnce=4            warehouse calls of a worker working on the database at once,
 //                                      the others waiting (0: no limit; without it, on a database
-//                                      server, 4 shared out among the workers; see
-//                                      conference/UFuncoesConf.h)
+//                                      server, half of it, 2 a worker; see conference/UFuncoesConf.h)
 //   SmtpTimeoutMilliseconds=0          a whole SMTP exchange (0: OutsideCallTimeoutMilliseconds)
 //   BackgroundMailsAtOnce=4            mails sent in the background at once per process
 //   BackgroundMailQueue=100            background mails waiting for them; beyond, dropped with an

@@ -1393,7 +1393,7 @@ TEST_F(ConferenciaConcorrente, TheUpgradeBringsAnOlderProcedureBodyToTheShippedO
 // (each its own product) is served on those, none attaching anew or answered busy (the host's
 // admission wait is 0: a call that finds no place at once is). As started and restarted.
 TEST_F(ConferenciaConcorrente, AStartedHostServesItsFirstBurstOnAttachmentsMadeReady) {
-    const int vagas = static_cast<int>(drapel::ChamadasNoBancoPadrao());
+    const int vagas = static_cast<int>(drapel::LimiteDeVagas(ambiente->inst.servico, true));
     const std::vector<int> produtos{1001, 1002, 1003, 1004};
     ASSERT_LE(vagas, static_cast<int>(produtos.size()));
     std::vector<Item> itens;

@@ -254,10 +254,10 @@ TEST(VagaNoBanco, CallsPastTheLimitWaitForOneToEnd) {
     for (auto& v : muitas) v.emplace(livre);
 }
 
-// Without the setting, the places of a database server's calls are shared out among the host's
-// workers, whose calls all reach its engine; an embedded database's are not. Counted by the call
-// that finds no place within the host's wait.
-TEST(VagaNoBanco, ADatabaseServersPlacesAreSharedAmongTheHostsWorkers) {
+// Without the setting, a worker's calls of a database server, whose engine the host's other
+// workers reach too, get half the places of an embedded database's. Counted by the call that finds
+// no place within the host's wait.
+TEST(VagaNoBanco, ADatabaseServersCallsGetHalfThePlaces) {
     testsupport::TempDir dir("vagas-padrao");
     const auto file = dir.path() / "service.ini";
     std::ofstream(file) << "[Service]\n";
@@ -266,18 +266,15 @@ TEST(VagaNoBanco, ADatabaseServersPlacesAreSharedAmongTheHostsWorkers) {
     platform::CallLimits limites;
     limites.busyWait = std::chrono::milliseconds(20);
     platform::ScopedCallLimits chamada(limites);
-    const auto cabem = [&](unsigned workers, bool servidor) {
-        limites.workers = workers;
+    const auto cabem = [&](bool servidor) {
         std::vector<std::unique_ptr<TVagaNoBanco>> dentro;
         try {
             while (dentro.size() < 16) dentro.push_back(std::make_unique<TVagaNoBanco>(padrao, servidor));
         } catch (const platform::ServerBusy&) {}
         return static_cast<std::int64_t>(dentro.size());
     };
-    EXPECT_EQ(cabem(4, true), 1);
-    EXPECT_EQ(cabem(2, true), std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / 2));
-    EXPECT_EQ(cabem(1, true), ChamadasNoBancoPadrao());
-    EXPECT_EQ(cabem(4, false), ChamadasNoBancoPadrao());
+    EXPECT_EQ(cabem(true), std::max<std::int64_t>(1, ChamadasNoBancoPadrao() / 2));
+    EXPECT_EQ(cabem(false), ChamadasNoBancoPadrao());
 }
 
 }  // namespace
