@@ -22,6 +22,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/FormatFloat.h"
 #include "platform/core/Text.h"
+#include "platform/db/Error.h"
 #include "platform/ini/IniFile.h"
 #include "foundation/Criptografia.h"
 #include "foundation/UDadosAux.h"
@@ -807,6 +808,9 @@ void TNFEEletronicaAux::GerarEEnviar(const std::string& pURL, bool pGerar, bool 
             if (!EnviarUmaNota) return;
         }
         if (EnviarUmaNota) return;
+        // A database error keeps its kind: a row another writer holds is the caller's busy answer,
+        // and the sale, still sent under its key, is asked after at SEFAZ by the next call.
+        if (dynamic_cast<const platform::db::Error*>(&e)) throw;
         throw platform::Exception(e.what());
     }
 }

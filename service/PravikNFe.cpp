@@ -81,8 +81,16 @@ int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
                                      ConfigIni().wLocalRelatorios,
                                      documents::LerAmbienteNFe(Configuracao(), qwPastaHost.string()));
     TravarProcesso(faixas::ProcessarNFE);
+    // One issue per sale at a time, for the whole exchange: the issue commits the sale as sent before
+    // it speaks to SEFAZ, and a second call that then took the sale would ask after the note before
+    // it was answered, find nothing and send the sale again under another key.
+    const TTravaDocumento umaEmissao(DataBase(), nroVenda, faixas::ProcessarNFE.wRotulo);
+    // Read again under the hold: an issue that ended meanwhile left the sale issued.
+    lerVenda();
+    if (venda.field("SITUACAO").asString() == "I") return std::max(venda.field("NRODOCUMENTO").asInt(), 0);
+    venda.close();
     try {
-        // One issue per sale at a time: a second call for the same sale meets this lock.
+        // The sale's row against other writers while the issue starts.
         venda.setSql("select NROVENDA from VENDAS where NROVENDA = :NROVENDA with lock");
         venda.set("NROVENDA", nroVenda);
         venda.open();
@@ -93,7 +101,7 @@ int32_t TPravik::EmitirNFE(int32_t pNroPedido) {
         nfe.VUZIEnviarNotas(platform::dateOf(agora), agora, false, false, ConfigIni().wUrlEMail, agora, false, false,
                             false, true, false);
     } catch (const platform::db::Error& e) {
-        // Rows another issue still holds: the device sends again, as for a busy slot.
+        // Rows another writer still holds: the device sends again, as for a busy slot.
         if (e.isLockConflict()) throw platform::Exception(MensagemOcupado(faixas::ProcessarNFE.wRotulo));
         throw;
     }

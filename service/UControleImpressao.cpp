@@ -75,6 +75,26 @@ std::int32_t TravarProcesso(platform::db::Database& pDataBase, platform::db::Tra
     throw platform::Exception(MensagemOcupado(pRotulo));
 }
 
+TTravaDocumento::TTravaDocumento(platform::db::Database& pDataBase, std::int32_t pNro, std::string_view pRotulo)
+    : qwTransacao(pDataBase, platform::db::TransactionOptions::defaults()) {
+    qwTransacao.start();
+    Tentativa t = travar(pDataBase, qwTransacao, -pNro);  // a row left committed is held by its lock
+    if (t == Tentativa::SemLinha) {
+        platform::db::Query q(pDataBase, qwTransacao);
+        q.setSql("INSERT INTO CONTROLEIMPRESSAO (NRO) VALUES (:NRO)");
+        q.set("NRO", -pNro);
+        try {
+            q.execute();
+            t = Tentativa::Travado;
+        } catch (const platform::db::Error& e) {
+            if (!(ehChaveDuplicada(e) || ehConflitoDeTrava(e) || e.isLockConflict()))
+                throw platform::Exception(e.what());
+            t = Tentativa::Ocupado;
+        }
+    }
+    if (t != Tentativa::Travado) throw platform::Exception(MensagemOcupado(pRotulo));
+}
+
 std::string MensagemOcupado(std::string_view pRotulo) {
     const std::string texto = "Processo ocupado, tente novamente!";
     return pRotulo.empty() ? texto : std::string(pRotulo) + ": " + texto;

@@ -53,4 +53,17 @@ inline std::int32_t TravarProcesso(platform::db::Database& pDataBase, platform::
     return TravarProcesso(pDataBase, pTransaction, pFaixa.wPrimeiro, pFaixa.wUltimo, pFaixa.wRotulo, pEspera);
 }
 
+// One document's work at a time (a sale's issue), across threads, processes and servers: the call's
+// own transaction commits along the way and so lets every row lock go, so the hold is a transaction
+// of its own on an uncommitted row of CONTROLEIMPRESSAO numbered -pNro, below every slot. A second
+// holder fails at once with pRotulo's busy message. Let go when destroyed (rolled back: the row was
+// never there), or with the attachment when the process dies.
+class TTravaDocumento {
+public:
+    TTravaDocumento(platform::db::Database& pDataBase, std::int32_t pNro, std::string_view pRotulo);
+
+private:
+    platform::db::Transaction qwTransacao;
+};
+
 }  // namespace quenzo

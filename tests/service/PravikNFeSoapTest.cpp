@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -397,6 +398,45 @@ protected:
         return q.eof() ? "(sem venda)" : q.field("C").asString();
     }
     int Lotes() const { return autoridade.lotes.load(); }
+    // Order 100 issued by a device of its own while the stand-in holds the first receipt query
+    // (a bounded wait) until `durante` has run; gives the device's answer.
+    std::string EmitirComReciboSegurado(const std::function<void()>& durante) {
+        std::mutex m;
+        std::condition_variable cv;
+        bool segurada = false, solta = false;
+        sefaz->Tratar([&](const TSefazTeste::Requisicao& r) {
+            if (r.contentType.find("NFeRetAutorizacao4/") != std::string::npos) {
+                std::unique_lock lock(m);
+                if (!segurada) {
+                    segurada = true;
+                    cv.notify_all();
+                    cv.wait_for(lock, std::chrono::seconds(25), [&] { return solta; });
+                }
+            }
+            return autoridade.Responder(r);
+        });
+        std::string resposta;
+        std::thread aparelho([&] {
+            try {
+                testsupport::HttpClient proprio;
+                resposta = chamarPor(proprio, "ProcessarNFE",
+                                     {{"pUsuario", "1"}, {"pSenha", kIMEI}, {"pNroPedido", "100"}, {"pURL", url}});
+            } catch (const std::exception& e) { resposta = e.what(); }
+        });
+        {
+            std::unique_lock lock(m);
+            EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(25), [&] { return segurada; }));
+        }
+        durante();
+        {
+            std::lock_guard lock(m);
+            solta = true;
+        }
+        cv.notify_all();
+        aparelho.join();
+        sefaz->Tratar([this](const TSefazTeste::Requisicao& r) { return autoridade.Responder(r); });
+        return resposta;
+    }
 
     // The sale issued offline by the component (no operation asks it yet): signed and kept in the
     // batch folder, left in "T" for its transmission.
@@ -798,6 +838,43 @@ TEST_F(NFeSoap, DoisAparelhosAoMesmoTempoEnviamUmaVez) {
     EXPECT_GE(autorizadas, 1) << respostas[0] << respostas[1];
     EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
     EXPECT_EQ(Lotes(), 1);
+}
+
+// A device's issue waits for SEFAZ's answer on the batch it sent (the sale is saved as sent by
+// then); another device asks for the same order meanwhile. It gets the busy answer and sends
+// nothing, and the first issue records the note it sent.
+TEST_F(NFeSoap, OutroAparelhoEnquantoASefazProcessaOLote) {
+    std::string segundo;
+    const std::string primeiro = EmitirComReciboSegurado([&] {
+        EXPECT_EQ(Venda(500, "SITUACAO"), "E");
+        segundo = Chamar("ProcessarNFE", "100");
+    });
+    EXPECT_EQ(segundo, "Emissão NFE: Processo ocupado, tente novamente!");
+    EXPECT_EQ(primeiro, "RETURN I");
+    EXPECT_EQ(Lotes(), 1);
+    EXPECT_EQ(Venda(500, "SITUACAO"), "I");
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Lotes(), 1);
+}
+
+// SEFAZ authorises the note while another writer holds the sale's row: the device gets the busy
+// answer, and its next call finds the authorisation at SEFAZ and records it without sending again.
+TEST_F(NFeSoap, AutorizadaComAVendaPresaPorOutro) {
+    platform::db::Transaction outro(*observador);
+    const std::string primeiro = EmitirComReciboSegurado([&] {
+        outro.start();
+        platform::db::Query trava(*observador, outro);
+        trava.setSql("select NROVENDA from VENDAS where NROVENDA = 500 with lock");
+        trava.open();
+    });
+    outro.rollback();
+    EXPECT_EQ(primeiro, "Emissão NFE: Processo ocupado, tente novamente!");
+    EXPECT_EQ(Venda(500, "SITUACAO"), "E");
+    EXPECT_EQ(Chamar("ProcessarNFE", "100"), "RETURN I");
+    EXPECT_EQ(Lotes(), 1);
+    EXPECT_EQ(Venda(500, "NRODOCUMENTO"), "1001");
+    EXPECT_EQ(Venda(500, "NROPROTOCOLO_NFE"), "135240000000001");
 }
 
 // Twenty devices issuing invoices of one company at once, on busy slots that are given up on
