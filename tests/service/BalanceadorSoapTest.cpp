@@ -1,7 +1,8 @@
 // Two hosts behind haproxy (Debian's package), both on one database of a Firebird server, each
 // host's health checked by the warehouse's Status operation, by the README's haproxy configuration
 // as it stands (but its addresses): one host stopped while the devices call, every call is answered by the other (a
-// busy answer may be sent again), and the hosts' access logs hold exactly the calls made.
+// busy answer may be sent again), and the hosts' access logs hold exactly the calls answered. A request the stop
+// cut off as it arrived is logged unanswered by the stopped host, and the balancer sends it to the other.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -118,6 +119,8 @@ TEST_F(Balanceador, AStoppedHostsCallsAreAnsweredByTheOther) {
     std::this_thread::sleep_for(500ms);
     const std::size_t antes1 = contar(raiz / "acesso-1.log", "ValidarCliente");
     const std::size_t antes2 = contar(raiz / "acesso-2.log", "ValidarCliente");
+    const std::size_t cortadasAntes = contar(raiz / "acesso-1.log", "ValidarCliente - ");
+    const std::size_t cortadasAntes2 = contar(raiz / "acesso-2.log", "ValidarCliente - ");
 
     constexpr int kDispositivos = 8, kChamadas = 60;
     std::atomic<int> feitas{0}, certas{0}, reenvios{0};
@@ -152,14 +155,19 @@ TEST_F(Balanceador, AStoppedHostsCallsAreAnsweredByTheOther) {
         for (const auto& e : lista) ADD_FAILURE() << e;
     EXPECT_EQ(certas.load(), kDispositivos * kChamadas);
     segundo->stop();
-    // Every call reached one host once, and the busy answers sent again once more each.
-    const std::size_t primeiro = contar(raiz / "acesso-1.log", "ValidarCliente") - antes1;
+    // Every call was answered by one host once, and the busy answers sent again once more each. Unanswered
+    // ("-") only on the stopped host: each a device's call in flight at the stop, which the balancer tries at
+    // most four times (retries 3).
+    const std::size_t cortadas = contar(raiz / "acesso-1.log", "ValidarCliente - ") - cortadasAntes;
+    EXPECT_EQ(contar(raiz / "acesso-2.log", "ValidarCliente - "), cortadasAntes2);
+    EXPECT_LE(cortadas, static_cast<std::size_t>(kDispositivos * 4));
+    const std::size_t primeiro = contar(raiz / "acesso-1.log", "ValidarCliente") - cortadas - antes1;
     const std::size_t outro = contar(raiz / "acesso-2.log", "ValidarCliente") - antes2;
     EXPECT_EQ(primeiro + outro, static_cast<std::size_t>(kDispositivos * kChamadas + reenvios.load()));
     EXPECT_GT(primeiro, 0u);
     EXPECT_GT(outro, primeiro) << "the second host took the rest";
     std::cout << "first host " << primeiro << " calls, second " << outro << ", busy answers sent again "
-              << reenvios.load() << "\n";
+              << reenvios.load() << ", cut off by the stop " << cortadas << "\n";
 }
 
 }  // namespace
