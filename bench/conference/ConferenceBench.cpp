@@ -343,13 +343,14 @@ struct Verdict {
 };
 std::map<std::pair<std::string, int>, Verdict> pacedVerdicts;  // by where and device count
 
-void StatusOf(benchmark::State& state, const std::string& configuration, int clients) {
-    const std::string url = host->Url("/teste/drapel.dll/soap/IDrapel");
+void StatusOf(benchmark::State& state, testsupport::HostDrapel& serving, const std::string& configuration,
+              int clients) {
+    const std::string url = serving.Url("/teste/drapel.dll/soap/IDrapel");
     std::vector<Figures> perClient(static_cast<std::size_t>(clients));
     double seconds = 0;
     double cpu = 0;
     for (auto _ : state) {
-        const double cpu0 = HostCpuSeconds();
+        const double cpu0 = CpuSeconds(serving.Pid());
         seconds = RunClients(perClient, [&](int, Figures& f) {
             testsupport::HttpClient http;
             for (int i = 0; i < kStatusPerClient; ++i) {
@@ -365,7 +366,7 @@ void StatusOf(benchmark::State& state, const std::string& configuration, int cli
                 if (r != R"({"cod":"1","msg":"Servidor Ativo"})") ++f.wrong;
             }
         });
-        cpu = HostCpuSeconds() - cpu0;
+        cpu = CpuSeconds(serving.Pid()) - cpu0;
         state.SetIterationTime(seconds);
     }
     Report(state, perClient, seconds, "calls_per_s");
@@ -375,11 +376,13 @@ void StatusOf(benchmark::State& state, const std::string& configuration, int cli
         statusCpuMsAt10 = state.counters["host_cpu_ms_per_call"];
 }
 
-void StatusBaseline(benchmark::State& state) { StatusOf(state, config, static_cast<int>(state.range(0))); }
+void StatusBaseline(benchmark::State& state) { StatusOf(state, *host, config, static_cast<int>(state.range(0))); }
 
 void StatusOnServer(benchmark::State& state) {
     if (!server) return state.SkipWithError(testsupport::FirebirdServer::missing().c_str());
-    StatusOf(state, serverConfig, kServerClients);
+    // The server installation has a root of its own, served by its own host.
+    if (!serverHost) serverHost = StartHost(*serverInst, servingServer);
+    StatusOf(state, *serverHost, serverConfig, kServerClients);
 }
 
 // What a call's own attach and detach cost on the server with nothing else holding the database.
