@@ -1,14 +1,14 @@
 // Writing a 500-item NF-e with TNFeW (key, identification, parties, items with their products and
-// ICMS, PIS and COFINS), beside the floor of the same run: libxml2 building the same tree node by
-// node from texts ready made (element names, attributes, namespace and field texts taken once from
-// the written document) and serialising it to memory. The floor formats no number and checks no
-// field. Both run under the host's heap policy, set before anything else, so that neither gains
-// from the state the heap is left in. Each pass of the benchmark runs the floor and then the writer,
-// each timed by itself in the thread's CPU time, so both see the same machine at the same
-// moments; the ratio ("x_piso") is
-// the writer's timed passes over the floor's timed passes of the reported run (Google Benchmark's
-// shorter estimation runs count in neither), printed only when every pass wrote the same document
-// and the floor the same bytes.
+// ICMS, PIS and COFINS), beside the floor of the same run: libxml2's streaming writer writing the
+// same elements, attributes, namespace and field texts, taken once from the written document, into
+// memory. The floor formats no number and checks no field. Both run under the host's heap policy, set
+// before anything else, so that neither gains from the state the heap is left in. The floor streams
+// rather than building a tree: a tree built and freed beside the writer's passes ran 6 to 20 ms from
+// one process to the next with the heap's state, while the writer stayed at its time. Each pass of the
+// benchmark runs the floor and then the writer, each timed by itself in the thread's CPU time, so both
+// see the same machine at the same moments; the ratio ("x_piso") is the writer's timed passes over the
+// floor's timed passes of the reported run (Google Benchmark's shorter estimation runs count in
+// neither), printed only when every pass wrote the same document and the floor the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -17,6 +17,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
 
 #include <string_view>
 #include <vector>
@@ -167,31 +168,27 @@ const NoPronto& ArvorePronta() {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
-void Construir(xmlNode* pai, xmlNs* ns, const NoPronto& p) {
-    for (const auto& f : p.filhos) {
-        xmlNode* n = xmlNewChild(pai, ns, X(f.nome), nullptr);
-        for (const auto& [nome, valor] : f.atributos) xmlNewProp(n, X(nome), X(valor));
-        if (!f.texto.empty()) xmlAddChild(n, xmlNewText(X(f.texto)));
-        Construir(n, ns, f);
-    }
+void Escrever(xmlTextWriter* w, const NoPronto& p) {
+    xmlTextWriterStartElement(w, X(p.nome));
+    if (!p.xmlns.empty()) xmlTextWriterWriteAttribute(w, X(std::string("xmlns")), X(p.xmlns));
+    for (const auto& [nome, valor] : p.atributos) xmlTextWriterWriteAttribute(w, X(nome), X(valor));
+    if (!p.texto.empty()) xmlTextWriterWriteString(w, X(p.texto));
+    for (const auto& f : p.filhos) Escrever(w, f);
+    xmlTextWriterEndElement(w);
 }
 
-// One floor pass: the tree built from the ready texts and serialised; the bytes written.
+// One floor pass: the document streamed from the ready texts into memory; the bytes written.
 std::size_t PassadaDoPiso(const NoPronto& raiz) {
-    xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    xmlNode* r = xmlNewDocNode(doc, nullptr, X(raiz.nome), nullptr);
-    xmlDocSetRootElement(doc, r);
-    xmlNs* ns = raiz.xmlns.empty() ? nullptr : xmlNewNs(r, X(raiz.xmlns), nullptr);
-    xmlSetNs(r, ns);
-    for (const auto& [nome, valor] : raiz.atributos) xmlNewProp(r, X(nome), X(valor));
-    Construir(r, ns, raiz);
-    xmlChar* saida = nullptr;
-    int n = 0;
-    xmlDocDumpMemoryEnc(doc, &saida, &n, "UTF-8");
-    benchmark::DoNotOptimize(saida);
-    xmlFree(saida);
-    xmlFreeDoc(doc);
-    return static_cast<std::size_t>(n);
+    xmlBuffer* b = xmlBufferCreate();
+    xmlTextWriter* w = xmlNewTextWriterMemory(b, 0);
+    xmlTextWriterStartDocument(w, "1.0", "UTF-8", nullptr);
+    Escrever(w, raiz);
+    xmlTextWriterEndDocument(w);
+    xmlFreeTextWriter(w);
+    const auto n = static_cast<std::size_t>(xmlBufferLength(b));
+    benchmark::DoNotOptimize(xmlBufferContent(b));
+    xmlBufferFree(b);
+    return n;
 }
 
 void BM_TNFeW_GerarXml500ItensTributados(benchmark::State& state) {
@@ -218,6 +215,7 @@ void BM_TNFeW_GerarXml500ItensTributados(benchmark::State& state) {
     state.counters["piso_ms"] = piso * 1000 / n;
     if (diferentes == 0 && piso > 0) state.counters["x_piso"] = escritor / piso;
     state.counters["bytes_out"] = static_cast<double>(w.Gerador.ArquivoFormatoXML.size());
+    state.counters["bytes_piso"] = static_cast<double>(bytesDoPiso);
     state.SetItemsProcessed(state.iterations() * kItens);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(TextoFixo().size()));
 }
