@@ -103,6 +103,19 @@ public:
     std::vector<std::string> certificadoAlheio;
     std::map<std::string, std::string> certificadoDoRecibo;
 
+    // The same note (issuer, model, series, number) authorised before under another key (539, or
+    // 204 when the key is not named); the answer's protocol, empty when the note is new.
+    std::string Duplicidade() const {
+        for (const auto& [anterior, digest] : autorizadas)
+            if (anterior != pendente && anterior.substr(6, 28) == pendente.substr(6, 28))
+                return chaveNaDuplicidade ? ProtNFe(pendente, "", 539,
+                                                    "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de "
+                                                    "Acesso [chNFe:" +
+                                                        anterior + "][nRec:351000000000001]")
+                                          : ProtNFe(pendente, "", 204, "Rejeicao: Duplicidade de NF-e");
+        return {};
+    }
+
     TSefazTeste::Resposta Responder(const TSefazTeste::Requisicao& r) {
         std::lock_guard lock(m);
         const std::string& a = r.contentType;
@@ -144,6 +157,8 @@ public:
                     break;
                 }
             if (sincrono) {
+                if (auto d = Duplicidade(); !d.empty())
+                    return env(Ret("retEnviNFe", 104, "Lote processado", d), "NFeAutorizacao4");
                 autorizadas[pendente] = digestPendente;
                 return env(Ret("retEnviNFe", 104, "Lote processado",
                                ProtNFe(pendente, digestPendente, 100, "Autorizado o uso da NF-e")),
@@ -187,17 +202,9 @@ public:
                                        "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" +
                                            std::string(44, '9') + "]")),
                            "NFeRetAutorizacao4");
-            // The same note (issuer, model, series, number) authorised before under another key.
-            for (const auto& [anterior, digest] : autorizadas)
-                if (modo.empty() && anterior != pendente && anterior.substr(6, 28) == pendente.substr(6, 28))
-                    return env(
-                        Ret("retConsReciNFe", 104, "Lote processado",
-                            chaveNaDuplicidade ? ProtNFe(pendente, "", 539,
-                                                         "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de "
-                                                         "Acesso [chNFe:" +
-                                                             anterior + "][nRec:351000000000001]")
-                                               : ProtNFe(pendente, "", 204, "Rejeicao: Duplicidade de NF-e")),
-                        "NFeRetAutorizacao4");
+            if (modo.empty())
+                if (auto d = Duplicidade(); !d.empty())
+                    return env(Ret("retConsReciNFe", 104, "Lote processado", d), "NFeRetAutorizacao4");
             const std::string chave =
                 modo == "outrachave" ? std::string(pendente).replace(30, 1, pendente[30] == '1' ? "2" : "1") : pendente;
             if (modo.empty()) autorizadas[pendente] = digestPendente;
