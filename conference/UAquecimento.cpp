@@ -26,6 +26,7 @@ constexpr const char* kDoPar[] = {
     "SELECT NROPEDIDO, NROITEM, QTDE, QTDELIDA, CONFERIDO, FATOR, NROTROCA FROM CONF_LINHAS_LEITURA(:LOTE, :COD)",
     "SELECT NROPEDIDO, NROITEM, QTDE, QTDELIDA, CONFERIDO, FATOR, NROTROCA, OMITIDA "
     "FROM CONF_LINHAS_PARA_LEITURA(:LOTE, :COD, :QTDE)",
+    "SELECT CODPRODUTO FROM CONF_PRODUTO(:COD)",
     "SELECT CODPRODUTO FROM PRODUTOS WHERE CODPRODUTO = :COD",
     "INSERT INTO CONFERENCIASLEITURA (NROLEITURA, NROLOTE, CODBARRAS, CODPRODUTO, QTDE, CODUSUARIO, IDLEITURA, "
     "STATUS, RESULTADOCONF, CODPRODUTO_RESULTADO) VALUES (NEXT VALUE FOR GEN_CONFERENCIAS_LEITURA, :LOTE, :CB, "
@@ -38,6 +39,8 @@ constexpr const char* kDoPar[] = {
 };
 
 }  // namespace
+
+std::span<const char* const> EnunciadosDoAquecimento() { return kDoPar; }
 
 void AquecerInstalacao(const std::string& pInstalacao) {
     const auto servico = ServiceSettings::loadBesideExecutable();

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 
 namespace drapel {
@@ -10,5 +11,9 @@ namespace drapel {
 // host's find, where they attached together and loaded the definitions while the devices behind
 // them were turned away busy. Throws what reading Config.ini or attaching throws (the host drops it).
 void AquecerInstalacao(const std::string& pInstalacao);
+
+// The statements the warm-up prepares: one naming each of the reading pair's procedures and each
+// row it writes.
+std::span<const char* const> EnunciadosDoAquecimento();
 
 }  // namespace drapel

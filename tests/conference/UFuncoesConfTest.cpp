@@ -1,4 +1,5 @@
 #include "conference/UFuncoesConf.h"
+#include "conference/UAquecimento.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,33 @@ protected:
     void SetUp() override { inst.CriarBanco(); }
     InstalacaoTeste inst;
 };
+
+// The warm-up's statements prepare on the shipped schema (the warm-up itself lets a failure pass,
+// for an older database), and they name every procedure the reading pair calls.
+TEST_F(FrameTest, TheWarmUpPreparesEveryProcedureOfTheReadingPair) {
+    inst.CriarBanco();
+    platform::db::Database& db = inst.banco().db();
+    platform::db::Transaction tr(db, platform::db::TransactionOptions::defaults());
+    tr.start();
+    std::string todos;
+    for (const char* sql : EnunciadosDoAquecimento()) {
+        platform::db::Query q(db, tr);
+        q.setSql(sql);
+        EXPECT_NO_THROW(q.prepare()) << sql;
+        todos += std::string(sql) + "\n";
+    }
+    platform::db::Query procs(db, tr);
+    procs.setSql(
+        "SELECT TRIM(RDB$PROCEDURE_NAME) NOME FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME STARTING WITH 'CONF_'");
+    int vistos = 0;
+    for (platform::db::Query& linha : procs.rows()) {
+        const std::string nome = linha.field("NOME").asString();
+        ++vistos;
+        EXPECT_NE(todos.find(" " + nome + "("), std::string::npos) << nome;
+    }
+    EXPECT_GT(vistos, 0);
+    tr.rollback();
+}
 
 int32_t codigoDoLogin(InstalacaoTeste& inst, std::string_view login, std::string_view senha) {
     auto conexao = inst.Conectar();
