@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Currency.h"
+
 namespace platform {
 
 // Number masks of the original platform's FormatFloat ("#,###,##0.00", "##0.##", "000000"):
@@ -11,6 +13,9 @@ namespace platform {
 // locale is never used. Rounds half away from zero after removing binary noise, so 2.675 gives
 // "2,68" with "0.00".
 std::string formatFloat(std::string_view mask, double value, char decimalSeparator = ',',
+                        char thousandsSeparator = '.');
+// The same text as for value.toDouble(), without the double's digit search where the units allow.
+std::string formatFloat(std::string_view mask, Currency value, char decimalSeparator = ',',
                         char thousandsSeparator = '.');
 
 }  // namespace platform

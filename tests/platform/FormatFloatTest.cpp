@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,47 @@ TEST(FormatFloat, HugeAndNonFiniteValuesAndLongMasks) {
     EXPECT_EQ(largest.size(), 1 + 309 + 3u) << largest;
     EXPECT_EQ(largest.substr(0, 16), "-179769313486231") << largest;
     EXPECT_EQ(largest.substr(largest.size() - 3), ",00") << largest;
+}
+
+// Money takes a shorter road to its digits: every mask, sign and magnitude must give the text
+// of the money's double, including halves at the last kept place and the type's extremes.
+TEST(FormatFloat, MoneyGivesTheTextOfItsDouble) {
+    const char* masks[] = {
+        "0",      "0.0",    "0.00",          "0.000",        "0.0000", "0.000000", "0.0000000000", "#,###,##0.00",
+        "##0.##", "000000", "R$ #,##0.00 x", "0.##########", "#"};
+    std::vector<std::int64_t> units = {0,
+                                       1,
+                                       -1,
+                                       5,
+                                       49,
+                                       50,
+                                       -50,
+                                       95,
+                                       995,
+                                       9995,
+                                       99995,
+                                       -99995,
+                                       12345,
+                                       125,
+                                       999'999'999'999'999,
+                                       -999'999'999'999'999,
+                                       1'000'000'000'000'000,
+                                       std::numeric_limits<std::int64_t>::max(),
+                                       std::numeric_limits<std::int64_t>::min()};
+    std::mt19937_64 gerador(20261231);
+    for (int i = 0; i < 20000; ++i) {
+        const int digitos = 1 + static_cast<int>(gerador() % 19);
+        std::int64_t limite = 1;
+        for (int k = 0; k < digitos && limite < std::numeric_limits<std::int64_t>::max() / 10; ++k) limite *= 10;
+        const auto u = static_cast<std::int64_t>(gerador() % static_cast<std::uint64_t>(limite));
+        units.push_back(gerador() % 2 ? u : -u);
+    }
+    for (std::int64_t u : units) {
+        const auto money = platform::Currency::fromRaw(u);
+        for (const char* mask : masks)
+            ASSERT_EQ(platform::formatFloat(mask, money), platform::formatFloat(mask, money.toDouble()))
+                << mask << " " << u;
+    }
 }
 
 TEST(FormatFloat, SeparatorsAreExplicit) { EXPECT_EQ(platform::formatFloat("#,##0.00", 1234.5, '.', ','), "1,234.50"); }
