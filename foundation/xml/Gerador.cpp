@@ -50,7 +50,20 @@ bool SubstituirPrimeiro(std::string& s, std::string_view de, std::string_view pa
     return true;
 }
 
-void ZerosAte(std::string& s, int min) { s = quenzo::NMinimo(s, min); }
+void ZerosAte(std::string& s, int min) {
+    if (min <= 0 || platform::text::length(s) >= static_cast<std::size_t>(min)) return;
+    s = quenzo::NMinimo(s, min);
+}
+
+// The value's text, trimmed or not, into `out` (a reused buffer): a text value is not copied twice.
+void TextoDoValor(const Variant& valor, bool aparar, std::string& out) {
+    if (const auto* texto = std::get_if<std::string>(&valor.Valor())) {
+        out.assign(aparar ? platform::text::trimView(*texto) : std::string_view(*texto));
+        return;
+    }
+    out = valor.AsString();
+    if (aparar) out.assign(platform::text::trimView(std::string_view(out)));
+}
 
 // True when some non-empty item of the "|"-separated list begins the tag text.
 bool TagIgnorada(std::string_view tag, std::string_view lista) {
@@ -64,8 +77,10 @@ bool TagIgnorada(std::string_view tag, std::string_view lista) {
     return false;
 }
 
-// The number with exactly `casas` decimals (none for 0), half away from zero.
-std::string FormatarDecimal(double numero, int casas, char separador) {
+// The number with exactly `casas` decimals (none for 0), half away from zero. Money gives the
+// text of its double.
+template <class Numero>
+std::string FormatarDecimal(Numero numero, int casas, char separador) {
     std::string mascara = casas > 0 ? "0." + std::string(static_cast<std::size_t>(casas), '0') : "0";
     return platform::formatFloat(mascara, numero, separador);
 }
@@ -106,8 +121,7 @@ std::string FormatarData(TpcnTipoCampo tipo, platform::Timestamp t) {
 }
 
 std::optional<std::int64_t> InteiroDoTexto(std::string_view s, bool de32) {
-    std::string t = trim(s);
-    std::string_view v = t;
+    std::string_view v = platform::text::trimView(s);
     if (!v.empty() && v.front() == '+') v.remove_prefix(1);
     std::int64_t n = 0;
     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -124,7 +138,7 @@ std::string TGerador::Identacao() const {
 }
 
 void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao, std::string_view Alerta) {
-    if (trim(Alerta).empty()) return;
+    if (platform::text::trimView(Alerta).empty()) return;
     std::string linha = Opcoes.FormatoAlerta;
     SubstituirTodos(linha, "%TAGNIVEL%", FTagNivel);
     SubstituirTodos(linha, "%TAG%", TAG);
@@ -141,29 +155,33 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
                       std::string_view Atributo) {
     using enum TpcnTipoCampo;
     if (ocorrencias < 0) return;
-    const std::string id = trim(ID);
-    std::string atributo = trim(Atributo);
-    const std::string nome = Prefixo + trim(TAG);
-    std::string conteudo;
+    const std::string_view id = platform::text::trimView(ID);
+    const std::string_view atributo = platform::text::trimView(Atributo);
+    // Buffers kept from field to field: most fields then allocate nothing.
+    std::string& nome = FNome;
+    nome.assign(Prefixo);
+    nome += platform::text::trimView(TAG);
+    std::string& conteudo = FConteudo;
+    conteudo.clear();
     bool vazio = false;
     int mn = min, mx = max;
 
     switch (Tipo) {
         case tcStr:
-            conteudo = trim(valor.AsString());
+            TextoDoValor(valor, true, conteudo);
             vazio = conteudo.empty();
             break;
         case tcStrOrig:
-            conteudo = valor.AsString();
+            TextoDoValor(valor, false, conteudo);
             vazio = conteudo.empty();
             break;
         case tcNumStr:
-            conteudo = trim(valor.AsString());
+            TextoDoValor(valor, true, conteudo);
             vazio = conteudo.empty();
             ZerosAte(conteudo, mn);
             break;
         case tcEsp:
-            conteudo = trim(valor.AsString());
+            TextoDoValor(valor, true, conteudo);
             vazio = conteudo.empty();
             if (!ValidarNumeros(conteudo)) wAlerta(id, nome, Descricao, kMsgInvalido);
             break;
@@ -217,7 +235,9 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
             }
             std::optional<double> numero = valor.ParaNumero();
             if (numero && std::isfinite(*numero)) {
-                conteudo = FormatarDecimal(*numero, casas, Opcoes.DecimalChar);
+                const auto* dinheiro = std::get_if<platform::Currency>(&valor.Valor());
+                conteudo = dinheiro ? FormatarDecimal(*dinheiro, casas, Opcoes.DecimalChar)
+                                    : FormatarDecimal(*numero, casas, Opcoes.DecimalChar);
             } else {
                 numero = 0.0;
                 conteudo = std::string("0") + Opcoes.DecimalChar + "00";
@@ -248,8 +268,7 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
     wAlerta(id, nome, Descricao, alerta);
 
     if (Opcoes.SomenteValidar) return;
-    gtCampo(nome, vazio ? std::string() : conteudo);
-    if (!atributo.empty()) atributo = " " + EscaparAtributos(atributo);
+    gtCampo(nome, vazio ? std::string_view() : std::string_view(conteudo));
 
     if (!(ocorrencias == 1 || !vazio)) return;
     // Written straight into the document: no element text of its own to copy.
@@ -257,7 +276,10 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
     if (Opcoes.IdentarXML) xml += Identacao();
     xml += '<';
     xml += nome;
-    xml += atributo;
+    if (!atributo.empty()) {
+        xml += ' ';
+        AcrescentarAtributos(xml, atributo);
+    }
     if (ocorrencias == 1 && vazio) {
         if (Opcoes.TagVaziaNoFormatoResumido) {
             xml += "/>";
@@ -268,9 +290,10 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
         }
     } else {
         xml += '>';
-        xml += ParseTextoXML
-                   ? TratarTextoCampo(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, Opcoes.QuebraLinha, true)
-                   : EscaparConteudoBruto(conteudo);
+        if (ParseTextoXML)
+            AcrescentarTextoCampo(xml, Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, Opcoes.QuebraLinha,
+                                  true);
+        else xml += EscaparConteudoBruto(conteudo);
         xml += "</";
         xml += nome;
         xml += '>';
@@ -280,26 +303,41 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, std::string_view ID, std::string_view 
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
     const bool fecha = !TAG.empty() && TAG.front() == '/';
-    const std::string texto = fecha ? "/" + Prefixo + std::string(TAG.substr(1)) : Prefixo + std::string(TAG);
+    std::string& texto = FNome;
+    texto.clear();
+    if (fecha) texto += '/';
+    texto += Prefixo;
+    texto += fecha ? TAG.substr(1) : TAG;
 
     gtNivel(ID);
     if (texto.find("=\"") != std::string::npos || texto.find("= \"") != std::string::npos) {
-        auto espaco = texto.find(' ');
-        auto igual = texto.find('=', espaco == std::string::npos ? 0 : espaco);
-        auto aspa = texto.find('"');
-        auto aspaFim = texto.find('"', aspa + 1);
+        const std::string_view t = texto;
+        auto espaco = t.find(' ');
+        auto igual = t.find('=', espaco == std::string::npos ? 0 : espaco);
+        auto aspa = t.find('"');
+        auto aspaFim = t.find('"', aspa + 1);
         if (espaco != std::string::npos && igual != std::string::npos && aspaFim != std::string::npos)
-            gtCampo(texto.substr(espaco + 1, igual - espaco - 1), texto.substr(aspa + 1, aspaFim - aspa - 1));
+            gtCampo(t.substr(espaco + 1, igual - espaco - 1), t.substr(aspa + 1, aspaFim - aspa - 1));
     }
 
     if (!TagIgnorada(texto, FIgnorarTagNivel)) {
         if (!fecha) {
-            FTagNivel += "<" + texto + ">";
+            FTagNivel += '<';
+            FTagNivel += texto;
+            FTagNivel += '>';
         } else if (texto.compare(1, 3, "det") == 0) {
             auto p = FTagNivel.find("<det");
-            FTagNivel = p == std::string::npos ? std::string() : FTagNivel.substr(0, p);
+            FTagNivel.resize(p == std::string::npos ? 0 : p);
         } else {
-            SubstituirPrimeiro(FTagNivel, "<" + texto.substr(1) + ">", "");
+            // The element's own opening, "<name>", without building it apart.
+            const std::string_view nome = std::string_view(texto).substr(1);
+            for (std::size_t p = FTagNivel.find('<'); p != std::string::npos; p = FTagNivel.find('<', p + 1)) {
+                if (FTagNivel.compare(p + 1, nome.size(), nome) == 0 && p + 1 + nome.size() < FTagNivel.size() &&
+                    FTagNivel[p + 1 + nome.size()] == '>') {
+                    FTagNivel.erase(p, nome.size() + 2);
+                    break;
+                }
+            }
         }
     }
 
@@ -308,7 +346,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
     std::string& xml = ArquivoFormatoXML;
     if (Opcoes.IdentarXML) xml += Identacao();
     xml += '<';
-    xml += EscaparAtributos(texto);
+    AcrescentarAtributos(xml, texto);
     xml += '>';
     if (Opcoes.IdentarXML) xml += kQuebra;
     if (Identar && !fecha) ++FNivelIdentacao;

@@ -115,6 +115,9 @@ private:
                          bool obrigatorio, std::int16_t tamanho, std::string_view descricao,
                          bool (*valido)(std::string_view));
     std::string FTagNivel;
+    // The element name and the value text of the field being written, reused from call to call.
+    std::string FNome;
+    std::string FConteudo;
     int FNivelIdentacao = 0;
     // Where in ArquivoFormatoTXT the latest copy of each group id's lines begins.
     std::unordered_map<std::string, std::size_t> FInicioTXT;

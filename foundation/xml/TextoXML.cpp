@@ -269,6 +269,24 @@ std::string EscaparXML(std::string_view texto) {
 
 std::string TratarTextoCampo(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                              std::string_view quebraLinha, bool substituirQuebras) {
+    std::string s;
+    AcrescentarTextoCampo(s, retirarEspacos, texto, retirarAcentos, quebraLinha, substituirQuebras);
+    return s;
+}
+
+void AcrescentarTextoCampo(std::string& destino, bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                           std::string_view quebraLinha, bool substituirQuebras) {
+    // Most fields are printable ASCII with nothing to escape, map or collapse: only trimmed.
+    bool simples = true;
+    for (std::size_t i = 0; i < texto.size() && simples; ++i) {
+        const char c = texto[i];
+        simples = c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'' &&
+                  !(retirarEspacos && c == ' ' && i > 0 && texto[i - 1] == ' ');
+    }
+    if (simples) {
+        destino += platform::text::trimView(texto);
+        return;
+    }
     std::string s = LimparCaracteres(texto, retirarAcentos);
     if (PedeEscape(s)) s = EscaparXML(s);
     if (retirarEspacos && s.find("  ") != std::string::npos) {
@@ -278,15 +296,24 @@ std::string TratarTextoCampo(bool retirarEspacos, std::string_view texto, bool r
             if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
         s = std::move(out);
     }
-    if (substituirQuebras && !platform::text::trim(s).empty()) {
+    if (substituirQuebras && !platform::text::trimView(s).empty()) {
         SubstituirTodos(s, "\r\n", "\n");
         SubstituirTodos(s, "\r", "\n");
         if (quebraLinha != "\n") SubstituirTodos(s, "\n", quebraLinha);
     }
-    return platform::text::trim(s);
+    destino += platform::text::trimView(s);
 }
 
 std::string EscaparAtributos(std::string_view texto) { return Normalizar(texto, true); }
+
+void AcrescentarAtributos(std::string& destino, std::string_view texto) {
+    // Tag texts with no reference, bracket or control character stay as they are.
+    const bool intacto = std::none_of(texto.begin(), texto.end(), [](char c) {
+        return c == '&' || c == '<' || c == '>' || ControleProibido(static_cast<unsigned char>(c));
+    });
+    if (intacto) destino += texto;
+    else destino += Normalizar(texto, true);
+}
 std::string EscaparConteudoBruto(std::string_view texto) { return Normalizar(texto, false); }
 
 std::string DecodificarTextoXML(std::string_view texto) {

@@ -33,12 +33,16 @@ std::string EscaparXML(std::string_view texto);
 //  6. trim.
 std::string TratarTextoCampo(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                              std::string_view quebraLinha, bool substituirQuebras);
+// The same, appended to `destino`.
+void AcrescentarTextoCampo(std::string& destino, bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                           std::string_view quebraLinha, bool substituirQuebras);
 
 // Makes raw XML text well-formed where it is not, changing nothing that already is: a "&" that
 // does not begin a character or entity reference becomes "&amp;"; forbidden control characters
 // are dropped. EscaparAtributos also escapes "<" and ">" inside quoted attribute values (for
 // tag texts such as `det nItem="1"`); EscaparConteudoBruto keeps markup (ready-made XML).
 std::string EscaparAtributos(std::string_view texto);
+void AcrescentarAtributos(std::string& destino, std::string_view texto);  // EscaparAtributos, appended
 std::string EscaparConteudoBruto(std::string_view texto);
 
 // The reader's decoding of a text value or attribute:
