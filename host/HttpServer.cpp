@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -50,6 +52,7 @@ struct HttpServer::Pending {
     std::size_t discarded = 0;
     bool dispatched = false;
     bool counted = false;       // a call in flight (inFlight_)
+    bool quick = false;         // an answer of the host's own until it is sent (answering_)
     bool forwarded = false;     // run by the process that opens embedded databases, which logs it
     unsigned outsideDepth = 0;  // outside calls it holds a thread for (one thread however many)
     int status = 0;
@@ -313,6 +316,10 @@ HttpServer::Peer* peerOf(MHD_Connection* connection) {
 
 void HttpServer::DaemonStopper::operator()(MHD_Daemon* daemon) const { MHD_stop_daemon(daemon); }
 
+HttpServer::Descriptor::~Descriptor() {
+    if (fd >= 0) close(fd);
+}
+
 HttpServer::HttpServer(const HostSettings& settings, const std::vector<std::unique_ptr<ExtensionLibrary>>& libraries,
                        AccessLog& log, ErrorLog& errors)
     : settings_(settings), libraries_(libraries), log_(log), errors_(errors) {
@@ -376,7 +383,12 @@ void HttpServer::start(int listenSocket, EmbeddedRoute route) {
     // a new connection gets in and the oldest unfinished one goes (onConnection); the connections of
     // one address are capped in admit(), which answers the surplus busy.
     const unsigned polling = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    daemon_.reset(startDaemon(listenSocket, 2 * settings_.maxConnections + 64, polling));
+    daemon_.reset(startDaemon(-1, 2 * settings_.maxConnections + 64, polling));
+    if (daemon_) {
+        wake_.fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wake_.fd < 0) daemon_.reset();
+    }
+    if (daemon_) acceptor_ = std::thread([this, listenSocket] { acceptConnections(listenSocket); });
     if (daemon_ && route_.socket >= 0) {
         // The other workers admitted these calls against their own caps, and each passes one per
         // request thread at a time: the device caps do not bound them here, the request threads and
@@ -392,16 +404,21 @@ void HttpServer::start(int listenSocket, EmbeddedRoute route) {
 }
 
 MHD_Daemon* HttpServer::startDaemon(int listenSocket, unsigned connectionLimit, unsigned polling) {
-    const auto start = [&](auto... pool) {
-        return MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr,
-                                nullptr, &Callbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenSocket, pool...,
-                                MHD_OPTION_CONNECTION_LIMIT, connectionLimit, MHD_OPTION_CONNECTION_TIMEOUT,
-                                settings_.connectionTimeoutSeconds, MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri,
-                                this, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::onConnection, this,
-                                MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this, MHD_OPTION_END);
+    const auto start = [&](unsigned flags, auto... more) {
+        return MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG | flags, 0,
+                                nullptr, nullptr, &Callbacks::onRequest, this, more..., MHD_OPTION_CONNECTION_LIMIT,
+                                connectionLimit, MHD_OPTION_CONNECTION_TIMEOUT, settings_.connectionTimeoutSeconds,
+                                MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this, MHD_OPTION_NOTIFY_CONNECTION,
+                                &Callbacks::onConnection, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted,
+                                this, MHD_OPTION_END);
     };
     // A pool of one is no pool: the library says so on standard error at each start.
-    return polling > 1 ? start(MHD_OPTION_THREAD_POOL_SIZE, polling) : start();
+    if (listenSocket < 0) {
+        const unsigned handed = MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ITC;
+        return polling > 1 ? start(handed, MHD_OPTION_THREAD_POOL_SIZE, polling) : start(handed);
+    }
+    return polling > 1 ? start(0u, MHD_OPTION_LISTEN_SOCKET, listenSocket, MHD_OPTION_THREAD_POOL_SIZE, polling)
+                       : start(0u, MHD_OPTION_LISTEN_SOCKET, listenSocket);
 }
 
 bool HttpServer::passedHere(MHD_Connection* connection) const {
@@ -411,21 +428,58 @@ bool HttpServer::passedHere(MHD_Connection* connection) const {
     return info && info->client_addr && info->client_addr->sa_family == AF_UNIX;
 }
 
+// The listening socket's connections are accepted here and handed to the daemon, which never holds
+// the socket: letting go of it inside the library (MHD_quiesce_daemon) races the epoll polling
+// threads, which take it out of their own epoll sets, and the library aborts the process with the
+// calls in flight (about 1 stop in 2,000 under load; with one polling thread a daemon as well). Its
+// poll() threads let go safely, but cost about 8 % more host CPU a pair at 300 paced devices.
+void HttpServer::acceptConnections(int listenSocket) {
+    pollfd waits[2] = {{listenSocket, POLLIN, 0}, {wake_.fd, POLLIN, 0}};
+    for (;;) {
+        if (poll(waits, 2, -1) < 0 && errno != EINTR) return;
+        if (waits[1].revents != 0) return;
+        if (waits[0].revents == 0) continue;
+        for (;;) {
+            sockaddr_storage address{};
+            socklen_t length = sizeof address;
+            const int fd =
+                accept4(listenSocket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                // Closed by the daemon when it cannot take it.
+                MHD_add_connection(daemon_.get(), fd, reinterpret_cast<sockaddr*>(&address), length);
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors or memory: the queue waits a moment rather than spin (the stop does not).
+            pollfd wake{wake_.fd, POLLIN, 0};
+            if (poll(&wake, 1, 20) > 0) return;
+            break;
+        }
+    }
+}
+
 void HttpServer::quiesce() {
     if (!daemon_ || stopping_.exchange(true)) return;
-    // The listening socket is the caller's (shared by the workers): only this daemon lets go of it.
-    MHD_quiesce_daemon(daemon_.get());
+    // The listening socket is the caller's (shared by the workers): this server only stops taking from it.
+    const std::uint64_t one = 1;
+    if (write(wake_.fd, &one, sizeof one) < 0) {}  // an eventfd counter far from full
+    if (acceptor_.joinable()) acceptor_.join();
 }
 
 bool HttpServer::stop() {
     if (daemon_) {
         quiesce();
+        const auto deadline = Clock::now() + std::chrono::seconds(settings_.stopTimeoutSeconds);
         std::unique_lock lock(mutex_);
-        if (!idle_.wait_for(lock, std::chrono::seconds(settings_.stopTimeoutSeconds),
-                            [this] { return inFlight_ == 0; }))
-            return false;
+        if (!idle_.wait_until(lock, deadline, [this] { return inFlight_ == 0; })) return false;
         // From here a request on a kept connection is answered busy where it arrives, never suspended.
         closed_ = true;
+        // Every answer queued goes out before its connection closes with the daemons; the requests
+        // that still come get none (hold), as at any close of a kept connection. One answer a
+        // client does not take in time is dropped with its connection, and logged unanswered.
+        idle_.wait_until(lock, deadline, [this] { return answering_ == 0; });
+        final_ = true;
         lock.unlock();
         // The other processes' calls came through their own connections, all answered by now.
         passed_.reset();
@@ -711,10 +765,10 @@ void HttpServer::Callbacks::onCompleted(void* self, MHD_Connection* connection, 
             server.errors_.write({pending->started, pending->library, pending->installation, pending->operation,
                                   pending->status, pending->failure, pending->cause});
     }
-    if (!pending->counted) return;
+    if (!pending->counted && !pending->quick) return;
     std::lock_guard lock(server.mutex_);
-    --server.inFlight_;
-    if (server.inFlight_ == 0) server.idle_.notify_all();
+    --(pending->counted ? server.inFlight_ : server.answering_);
+    if (server.inFlight_ == 0 && server.answering_ == 0) server.idle_.notify_all();
 }
 
 MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
@@ -796,52 +850,59 @@ MHD_Result HttpServer::Callbacks::onRequest(void* self, MHD_Connection* connecti
         if (pending->dispatched) return MHD_NO;
         pending->dispatched = true;
         if (refused) return server.queueBusy(connection, *pending, kBusyConnections, true) ? MHD_YES : MHD_NO;
-        server.call(connection, *pending);
-        return MHD_YES;
+        return server.call(connection, *pending) ? MHD_YES : MHD_NO;
     } catch (const std::exception& e) {
         std::cerr << "erp-host: falha na requisição " << pending->rawUri << ": " << e.what() << std::endl;
         return MHD_NO;
     }
 }
 
+bool HttpServer::hold(Pending& pending, bool libraryCall) {
+    std::lock_guard lock(mutex_);
+    if (pending.counted || pending.quick) return true;
+    if (final_) return false;
+    if (libraryCall && !closed_) {
+        ++inFlight_;
+        pending.counted = true;
+    } else {
+        ++answering_;
+        pending.quick = true;
+    }
+    return true;
+}
+
+bool HttpServer::queueAnswer(MHD_Connection* connection, Pending& pending, int status, const Headers& headers,
+                             const std::string& contentType, const std::string& body, bool closeAfter) {
+    if (!hold(pending, false)) return false;
+    auto response = makeResponse(headers, contentType, body, closesAfterAnswer(connection, closeAfter));
+    pending.status = status;
+    if (!response || MHD_queue_response(connection, static_cast<unsigned int>(status), response.get()) != MHD_YES) {
+        pending.status = 0;
+        return false;
+    }
+    return true;
+}
+
 bool HttpServer::answerNow(MHD_Connection* connection, Pending& pending, int status, const std::string& body,
                            bool closeAfter) {
-    auto response = makeResponse({}, kPlainText, body, closesAfterAnswer(connection, closeAfter));
-    if (!response) return false;
-    pending.status = status;
-    return MHD_queue_response(connection, static_cast<unsigned int>(status), response.get()) == MHD_YES;
+    return queueAnswer(connection, pending, status, {}, kPlainText, body, closeAfter);
 }
 
 // Hands the complete request to a request thread; the connection waits, suspended, for the answer.
-void HttpServer::call(MHD_Connection* connection, Pending& pending) {
+bool HttpServer::call(MHD_Connection* connection, Pending& pending) {
     if (pending.library.empty()) {
         // The files of an installation's invoice folder that the services name to a device.
         if (const auto file = invoiceFile(pending.method, pending.rawUri)) {
             pending.installation = file->installation;
-            auto response = makeResponse(file->headers, file->contentType, file->body, closesAfterAnswer(connection));
-            pending.status = file->status;
-            if (!response ||
-                MHD_queue_response(connection, static_cast<unsigned int>(file->status), response.get()) != MHD_YES)
-                pending.status = 0;
-            return;
+            return queueAnswer(connection, pending, file->status, file->headers, file->contentType, file->body);
         }
-        answerNow(connection, pending, MHD_HTTP_NOT_FOUND, "Nenhum serviço atende " + pending.url);
-        return;
+        return answerNow(connection, pending, MHD_HTTP_NOT_FOUND, "Nenhum serviço atende " + pending.url);
     }
-    {
-        // Counted under the lock of the stop's last look, which then waits for this call: the library
-        // must not stop while a connection is suspended, and a kept connection brings a request at any
-        // moment.
-        std::lock_guard lock(mutex_);
-        if (!closed_) {
-            ++inFlight_;
-            pending.counted = true;
-        }
-    }
-    if (!pending.counted) {
-        queueBusy(connection, pending, kBusyStopping, true);
-        return;
-    }
+    // Counted under the lock of the stop's last look, which then waits for this call: the library
+    // must not stop while a connection is suspended, and a kept connection brings a request at any
+    // moment.
+    if (!hold(pending, true)) return false;
+    if (!pending.counted) return queueBusy(connection, pending, kBusyStopping, true);
     MHD_suspend_connection(connection);
     Job job;
     job.deadline = Clock::now() + std::chrono::milliseconds(settings_.admissionWaitMilliseconds);
@@ -942,6 +1003,7 @@ void HttpServer::call(MHD_Connection* connection, Pending& pending) {
         MHD_resume_connection(connection);
     };
     if (!submit(std::move(job))) answerBusy(connection, pending);
+    return true;
 }
 
 // No request thread for the call in time: a fault the device can send again, at once rather than late.
@@ -952,17 +1014,11 @@ void HttpServer::answerBusy(MHD_Connection* connection, Pending& pending) {
 
 bool HttpServer::queueBusy(MHD_Connection* connection, Pending& pending, const char* message, bool closeAfter) {
     const bool soap = pending.method == "POST";
-    auto response = makeResponse({{"Retry-After", "1"}}, soap ? "text/xml; charset=utf-8" : kPlainText,
-                                 soap ? platform::soap::encodeFault(message) : std::string(message),
-                                 closesAfterAnswer(connection, closeAfter));
-    pending.status = MHD_HTTP_SERVICE_UNAVAILABLE;
     pending.failed = true;
     pending.failure = message;
-    if (!response || MHD_queue_response(connection, MHD_HTTP_SERVICE_UNAVAILABLE, response.get()) != MHD_YES) {
-        pending.status = 0;
-        return false;
-    }
-    return true;
+    return queueAnswer(connection, pending, MHD_HTTP_SERVICE_UNAVAILABLE, {{"Retry-After", "1"}},
+                       soap ? "text/xml; charset=utf-8" : kPlainText,
+                       soap ? platform::soap::encodeFault(message) : std::string(message), closeAfter);
 }
 
 }  // namespace host

@@ -16,6 +16,7 @@
 
 #include "host/AccessLog.h"
 #include "host/ExtensionLibrary.h"
+#include "host/Forward.h"
 #include "host/HostSettings.h"
 
 struct MHD_Daemon;
@@ -102,8 +103,16 @@ private:
         Clock::time_point deadline;
     };
 
-    // A daemon serving the listening socket with `polling` polling threads.
+    struct Descriptor {
+        int fd = -1;
+        ~Descriptor();
+    };
+
+    // A daemon serving the listening socket with `polling` polling threads; with none (-1), the
+    // connections acceptConnections hands it.
     MHD_Daemon* startDaemon(int listenSocket, unsigned connectionLimit, unsigned polling);
+    // Until quiesce.
+    void acceptConnections(int listenSocket);
     bool submit(Job job);
     void runRequests();
     void refuseLateJobs();
@@ -117,8 +126,16 @@ private:
     bool closesAfterAnswer(MHD_Connection* connection, bool closeAfter = false);  // takes peersMutex_
     bool enterOutsideCall(Pending& pending);
     void leaveOutsideCall(Pending& pending);
-    void call(MHD_Connection* connection, Pending& pending);
+    // False: nothing was queued, and the connection closes without an answer.
+    bool call(MHD_Connection* connection, Pending& pending);
     bool passedHere(MHD_Connection* connection) const;
+    // Counts the request until its answer is sent (onCompleted), under the lock of the stop's looks, so
+    // that the stop waits for it: as a library call (inFlight_) before the stop's last look at the
+    // calls, else as an answer of the host's own (answering_). False once the daemons are going:
+    // an answer queued then would be dropped with its connection. Counts once however often called.
+    bool hold(Pending& pending, bool libraryCall);
+    bool queueAnswer(MHD_Connection* connection, Pending& pending, int status, const Headers& headers,
+                     const std::string& contentType, const std::string& body, bool closeAfter = false);
     bool answerNow(MHD_Connection* connection, Pending& pending, int status, const std::string& body,
                    bool closeAfter = false);
 
@@ -128,6 +145,8 @@ private:
     ErrorLog& errors_;
     std::vector<std::string> segments_;
     std::unique_ptr<MHD_Daemon, DaemonStopper> daemon_;
+    Descriptor wake_;  // ends acceptor_
+    std::thread acceptor_;
     EmbeddedRoute route_;
     std::unique_ptr<MHD_Daemon, DaemonStopper> passed_;  // serves the calls other processes pass here
     std::atomic<bool> stopping_{false};
@@ -136,7 +155,9 @@ private:
     std::mutex mutex_;
     std::condition_variable idle_;
     std::size_t inFlight_ = 0;
-    bool closed_ = false;  // the daemons are stopping: no connection is suspended any more
+    std::size_t answering_ = 0;  // answers of the host's own (busy, not found, files) being sent
+    bool closed_ = false;        // the daemons are stopping: no connection is suspended any more
+    bool final_ = false;         // the daemons are going: nothing more is answered
 
     // The request threads and their queue; `running_` counts calls on a thread.
     // A request thread waiting for a call; the one that waited least is woken first, so that calls

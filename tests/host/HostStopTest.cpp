@@ -5,18 +5,24 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <map>
+#include <numeric>
 #include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "host/AccessLog.h"
+#include "host/ExtensionLibrary.h"
+#include "host/HttpServer.h"
 #include "tests/support/HostProcess.h"
 #include "tests/support/HttpClient.h"
 #include "tests/support/TempDir.h"
@@ -62,12 +68,44 @@ TEST(HostStop, AnIdleHostStopsAtOnce) {
 
 namespace {
 
+// What the access log tells wrongly of the calls sent (by id: the status of the whole answer its
+// device received, 0 for none): an answered call has exactly one line, with its status; an unanswered
+// one at most one, unanswered ("-"). The id is the installation of the call's path. With `resends`,
+// the client sent a request again on a new connection when its kept one ended without an answer:
+// such a call may have one more unanswered line.
+std::vector<std::string> misLogged(const std::map<std::string, int>& calls, const std::filesystem::path& accessLog,
+                                   bool resends) {
+    std::map<std::string, std::vector<std::string>> logged;
+    std::istringstream text(testsupport::lerArquivo(accessLog));
+    for (std::string time, client, method, library, id, operation, status, ms;
+         text >> time >> client >> method >> library >> id >> operation >> status >> ms;)
+        logged[id].push_back(status);
+    std::vector<std::string> wrong;
+    for (const auto& [id, statuses] : logged)
+        if (!calls.count(id)) wrong.push_back(id + " logged, never sent");
+    for (const auto& [id, status] : calls) {
+        const auto it = logged.find(id);
+        const std::vector<std::string> lines = it == logged.end() ? std::vector<std::string>{} : it->second;
+        const auto count = [&](const std::string& s) { return std::count(lines.begin(), lines.end(), s); };
+        const auto unanswered = count("-");
+        const bool right = status == 0 ? unanswered == std::ssize(lines) && unanswered <= 1 + resends
+                                       : count(std::to_string(status)) == 1 && unanswered == std::ssize(lines) - 1 &&
+                                             unanswered <= resends;
+        if (!right)
+            wrong.push_back(id + " answered " + std::to_string(status) + ", logged" +
+                            std::accumulate(lines.begin(), lines.end(), std::string(),
+                                            [](std::string all, const std::string& s) { return all + " " + s; }));
+    }
+    return wrong;
+}
+
 // One stop of a host under devices calling on kept connections, pausing between calls.
 struct StopUnderLoad {
     int exitCode = -1;
     std::string output;
     std::vector<std::string> wrong;     // answers neither the call's own nor busy, and early failures
     std::set<std::string> served, ran;  // the ids answered by the library, and those it ran
+    std::vector<std::string> misLogged;
     int answeredAfterSignal = 0;
 };
 
@@ -80,10 +118,12 @@ StopUnderLoad stopUnderLoad(unsigned workers, const std::string& path, int round
     options.admissionWaitMilliseconds = 100;
     options.errorsInOutput = true;
     options.environment = {{"ERP_PROBE_RAN", ran.string()}};
-    options.extraSettings = R"({"workers":)" + std::to_string(workers) + "}";
+    const auto accessLog = ran.string() + ".acessos";
+    options.extraSettings = nlohmann::json{{"workers", workers}, {"accessLog", accessLog}}.dump();
     HostProcess host(ERP_HOST_EXE, options);
 
     StopUnderLoad result;
+    std::map<std::string, int> calls;
     std::atomic<bool> signalled{false}, ended{false};
     std::mutex mutex;
     std::vector<std::thread> devices;
@@ -98,16 +138,18 @@ StopUnderLoad stopUnderLoad(unsigned workers, const std::string& path, int round
                 const bool late = signalled;
                 testsupport::HttpResult answer;
                 try {
-                    answer = client.get(host.url(path + "?ms=" + std::to_string(ms) + "&id=" + id));
+                    answer = client.get(host.url("/" + id + path + "?ms=" + std::to_string(ms) + "&id=" + id));
                 } catch (const std::runtime_error& e) {
                     // Not taken: the host no longer accepts, or it closed a connection kept idle.
                     std::lock_guard lock(mutex);
+                    calls[id] = 0;
                     if (!late && !signalled) result.wrong.push_back(id + ": " + e.what());
                     return;
                 }
                 const bool own = workers == 1 ? answer.body == "dormiu " + std::to_string(ms)
                                               : answer.body.find_first_not_of("0123456789") == std::string::npos;
                 std::lock_guard lock(mutex);
+                calls[id] = static_cast<int>(answer.status);
                 result.answeredAfterSignal += signalled;
                 if (answer.status == 200 && !answer.body.empty() && own) {
                     result.served.insert(id);
@@ -127,6 +169,7 @@ StopUnderLoad stopUnderLoad(unsigned workers, const std::string& path, int round
     for (auto& device : devices) device.join();
     std::ifstream in(ran);
     for (std::string line; std::getline(in, line);) result.ran.insert(line);
+    result.misLogged = misLogged(calls, accessLog, true);
     return result;
 }
 
@@ -134,8 +177,9 @@ StopUnderLoad stopUnderLoad(unsigned workers, const std::string& path, int round
 
 // SIGTERM while devices call on kept connections, so that requests reach the host at every moment of
 // its stop, the last ones once its calls in flight are done. Many quick stops, each ending with code
-// 0; every answer is the call's own or the busy one, and every call the library ran reached its
-// device. With four workers the calls of an embedded database are passed to the one that opens it.
+// 0; every answer is the call's own or the busy one, every call the library ran reached its device,
+// and the access log tells each call as its device saw it. With four workers the calls of an embedded
+// database are passed to the one that opens it.
 TEST(HostStop, QuickStopsUnderLoadAnswerEveryCallAndEndCleanly) {
     constexpr int kStops = 25;
     testsupport::TempDir dir("paradas");
@@ -148,11 +192,124 @@ TEST(HostStop, QuickStopsUnderLoadAnswerEveryCallAndEndCleanly) {
             EXPECT_EQ(stop.exitCode, 0) << stop.output;
             EXPECT_EQ(stop.wrong, std::vector<std::string>{});
             EXPECT_EQ(stop.ran, stop.served) << "every call run was answered, and only those";
+            EXPECT_EQ(stop.misLogged, std::vector<std::string>{});
             answeredAfterSignal += stop.answeredAfterSignal;
         }
     }
     // The stops came while the devices were calling.
     EXPECT_GT(answeredAfterSignal, 2 * kStops);
+}
+
+namespace {
+
+// One device on a connection of its own, kept while the answers keep it: call K of device D is
+// /D-K/probe/sleep?ms=K%3&id=D-K, so the installation field of its access-log line names it. What came
+// back of each call: a whole answer's status, or 0 when the connection ended without one.
+void callUntilEnded(const sockaddr_in& address, int device, const std::atomic<bool>& ended, std::atomic<int>& answers,
+                    std::vector<std::pair<std::string, int>>& calls) {
+    int s = -1;
+    std::string buffer;
+    for (int k = 0; !ended; ++k) {
+        if (s < 0) {
+            s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const timeval wait{2, 0};
+            setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) break;
+            buffer.clear();
+        }
+        const std::string id = std::to_string(device) + "-" + std::to_string(k);
+        // Calls of 0-2 ms with pauses of 0-400 us between them, so that requests reach every moment of the stop.
+        std::this_thread::sleep_for(std::chrono::microseconds((device * 7 + k) % 5 * 100));
+        const std::string request =
+            "GET /" + id + "/probe/sleep?ms=" + std::to_string(k % 3) + "&id=" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        if (write(s, request.data(), request.size()) != static_cast<ssize_t>(request.size())) break;
+        calls.emplace_back(id, 0);
+        // The answer: its head, then Content-Length bytes.
+        std::size_t end = std::string::npos, length = 0;
+        for (;;) {
+            if (end == std::string::npos && (end = buffer.find("\r\n\r\n")) != std::string::npos) {
+                const auto at = buffer.find("Content-Length: ");
+                length = at < end ? std::stoul(buffer.substr(at + 16)) : 0;
+            }
+            if (end != std::string::npos && buffer.size() >= end + 4 + length) break;
+            char chunk[4096];
+            const ssize_t got = read(s, chunk, sizeof chunk);
+            if (got <= 0) break;
+            buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (end == std::string::npos || buffer.size() < end + 4 + length) break;
+        calls.back().second = std::stoi(buffer.substr(9, 3));
+        ++answers;
+        const bool closes = buffer.substr(0, end).find("Connection: close") != std::string::npos;
+        buffer.erase(0, end + 4 + length);
+        if (closes) {
+            close(s);
+            s = -1;
+        }
+    }
+    if (s >= 0) close(s);
+}
+
+}  // namespace
+
+// A worker stops while kept connections bring requests at every moment of its stop, in process so
+// that a thousand stops take seconds. It lets go of its port while its polling threads are busy,
+// and the process lives on (a stop that aborted it would lose the calls in flight). Every call is
+// logged once: with the status the device received, or unanswered ("-") when none came; every call
+// the library ran reached its device.
+TEST(HostStop, ThousandStopsUnderLoadLogEveryAnswerOnceAndLoseNone) {
+    constexpr int kStops = 1000, kDevices = 8;
+    testsupport::TempDir dir("paradas-internas");
+    const auto ran = dir / "executadas";
+    setenv("ERP_PROBE_RAN", ran.c_str(), 1);
+    host::HostSettings settings;
+    settings.requestThreads = 4;
+    settings.libraries = {{"probe", ERP_PROBE_LIB}};
+    std::vector<std::unique_ptr<host::ExtensionLibrary>> libraries;
+    libraries.push_back(std::make_unique<host::ExtensionLibrary>(ERP_PROBE_LIB));
+    host::AccessLog log(dir / "acesso.log");
+    host::ErrorLog errors({});
+    std::map<std::string, int> calls;  // the status each call's device received, by its id
+    std::set<std::string> served;
+    for (int round = 0; round < kStops; ++round) {
+        const int listening = host::openListenSocket("127.0.0.1", 0);
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+        std::vector<std::vector<std::pair<std::string, int>>> made(kDevices);
+        {
+            host::HttpServer server(settings, libraries, log, errors);
+            server.start(listening);
+            std::atomic<bool> ended{false};
+            std::atomic<int> answers{0};
+            std::vector<std::thread> devices;
+            for (int d = 0; d < kDevices; ++d)
+                devices.emplace_back(
+                    [&, d] { callUntilEnded(address, round * kDevices + d, ended, answers, made[d]); });
+            // The stop comes once the devices call, at a moment that moves from round to round.
+            const auto busy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (answers < kDevices && std::chrono::steady_clock::now() < busy) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(round % 20 * 100));
+            server.quiesce();
+            EXPECT_TRUE(server.stop());
+            close(listening);  // connections still queued are refused
+            ended = true;
+            for (auto& device : devices) device.join();
+        }
+        for (const auto& device : made) {
+            for (const auto& [id, status] : device) {
+                calls[id] = status;
+                if (status == 200) served.insert(id);
+            }
+        }
+    }
+    unsetenv("ERP_PROBE_RAN");
+    EXPECT_EQ(misLogged(calls, dir / "acesso.log", false), std::vector<std::string>{});
+    std::set<std::string> libraryRan;
+    std::istringstream runs(testsupport::lerArquivo(ran));
+    for (std::string id; runs >> id;) libraryRan.insert(id);
+    EXPECT_EQ(libraryRan, served) << "every call run was answered, and only those";
+    EXPECT_GE(served.size(), std::size_t{kStops});
 }
 
 namespace {
