@@ -431,8 +431,9 @@ bool HttpServer::passedHere(MHD_Connection* connection) const {
 // The listening socket's connections are accepted here and handed to the daemon, which never holds
 // the socket: letting go of it inside the library (MHD_quiesce_daemon) races the epoll polling
 // threads, which take it out of their own epoll sets, and the library aborts the process with the
-// calls in flight (about 1 stop in 2,000 under load; with one polling thread a daemon as well). Its
-// poll() threads let go safely, but cost about 8 % more host CPU a pair at 300 paced devices.
+// calls in flight (within a thousand quick stops under load, every time; with one polling thread a
+// daemon, 4 times in 10). Its poll() threads let go safely, but cost about 8 % more host CPU a pair
+// at 300 paced devices.
 void HttpServer::acceptConnections(int listenSocket) {
     pollfd waits[2] = {{listenSocket, POLLIN, 0}, {wake_.fd, POLLIN, 0}};
     for (;;) {
