@@ -329,15 +329,7 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
             auto p = FTagNivel.find("<det");
             FTagNivel.resize(p == std::string::npos ? 0 : p);
         } else {
-            // The element's own opening, "<name>", without building it apart.
-            const std::string_view nome = std::string_view(texto).substr(1);
-            for (std::size_t p = FTagNivel.find('<'); p != std::string::npos; p = FTagNivel.find('<', p + 1)) {
-                if (FTagNivel.compare(p + 1, nome.size(), nome) == 0 && p + 1 + nome.size() < FTagNivel.size() &&
-                    FTagNivel[p + 1 + nome.size()] == '>') {
-                    FTagNivel.erase(p, nome.size() + 2);
-                    break;
-                }
-            }
+            SubstituirPrimeiro(FTagNivel, "<" + texto.substr(1) + ">", "");
         }
     }
 

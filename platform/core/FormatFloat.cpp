@@ -120,9 +120,11 @@ std::string formatWithDigits(std::string_view mask, double value, std::string_vi
     const std::size_t digitsSize = wholeSize + padding;
     const bool grouped = grouping && digitsSize > 3;
 
-    bool zero = std::all_of(frac, frac + fracSize, [](char c) { return c == '0'; }) &&
-                std::all_of(whole, whole + wholeSize, [](char c) { return c == '0'; }) &&
-                (!grouped || thousandsSeparator == '0' || thousandsSeparator == '.');
+    // A zero is written without its sign. Grouped, it reads as zero only with a '.' or '0' separator,
+    // as the written text is what was always judged.
+    const bool zero = std::all_of(frac, frac + fracSize, [](char c) { return c == '0'; }) &&
+                      std::all_of(whole, whole + wholeSize, [](char c) { return c == '0'; }) &&
+                      (!grouped || thousandsSeparator == '0' || thousandsSeparator == '.');
     std::string out;
     out.reserve(prefix.size() + digitsSize + digitsSize / 3 + fracSize + suffix.size() + 2);
     if (value < 0 && !zero) out += '-';
